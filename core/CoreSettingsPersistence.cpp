@@ -1,0 +1,163 @@
+// core/CoreSettingsPersistence.cpp — the stored names of the core records.
+#include "core/CoreSettingsPersistence.h"
+
+#include "core/SettingsRecords.h"
+#include "platform/SettingsStore.h"
+
+#include <cmath>
+
+namespace {
+constexpr const char* kDevices = "Devices";
+constexpr const char* kSettings = "Settings";
+using B = SettingBinding;
+
+// The single values are reached through setters; they are bound through these copies,
+// refreshed from the live values each time the bindings are built.
+int decimalSeparator;
+int onLoadCursorPos;
+}  // namespace
+
+std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage) {
+    DeviceSettings* dev = GetDeviceSettings();
+    GeneratorSettings* gen = GetGeneratorSettings();
+    GeneratorSettings* tran = GetTranGeneratorSettings();
+    PirMeasurementSettings* pir = GetPirMeasurementSettings();
+    PirAnalysisSettings* analysis = GetPirAnalysisSettings();
+    AnalyzerSettings* rta = GetRtaSettings();
+    AnalyzerSettings* tf = GetTfSettings();
+    decimalSeparator = GetDecimalSeparatorChar();
+    onLoadCursorPos = GetOnLoadCursorPosFlag();
+
+    return {
+        B::Int(kDevices, "DeviceDriverType", &dev->DeviceDriverType),
+        B::Int(kDevices, "AsioDeviceNum", &dev->AsioDeviceNum),
+        B::Int(kDevices, "AsioNumInpCh", &dev->AsioNumInpCh),
+        B::Int(kDevices, "AsioNumOutCh", &dev->AsioNumOutCh),
+        B::Int(kDevices, "AsioInpOffset", &dev->AsioInpOffset),
+        B::Int(kDevices, "AsioOutOffset", &dev->AsioOutOffset),
+        B::Int(kDevices, "InpDeviceNum", &dev->InpDeviceNum),
+        B::Int(kDevices, "OutDeviceNum", &dev->OutDeviceNum),
+        B::Int(kDevices, "PcmFormat", &dev->PcmFormat),
+        B::Int(kDevices, "UseMic", &dev->UseMic),
+        B::Float(kDevices, "LineInFSmV", &dev->LineInFSmV),
+        B::Float(kDevices, "LineOutFSmV", &dev->LineOutFSmV),
+        B::Float(kDevices, "LRdiffdB", &dev->LRdiffdB),
+        B::Float(kDevices, "ExtLeftGain", &dev->ExtLeftGain),
+        B::Float(kDevices, "ExtRightGain", &dev->ExtRightGain),
+        B::Float(kDevices, "MicSens", &dev->MicSens),
+        B::Float(kDevices, "PowerAmpGain", &dev->PowerAmpGain),
+        B::IntAsFloat(kDevices, "ADDAtransientsIdx", &dev->ADDAtransientsIdx),
+
+        // analyser generator
+        B::Int(kSettings, "SpectrumGenType", &gen->SpectrumGenType),
+        B::Int(kSettings, "TfGenType", &gen->TfGenType),
+        B::Int(kSettings, "DitherType", &gen->DitherType),
+        B::Int(kSettings, "TwoSineType", &gen->TwoSineType),
+        B::Int(kSettings, "GenSpeechTypeNoise", &gen->SpeechType),
+        B::Float(kSettings, "GenSineFr", &gen->SineFr),
+        B::Float(kSettings, "GenSineFr1User", &gen->SineFr1User),
+        B::Float(kSettings, "GenSineFr2User", &gen->SineFr2User),
+        B::Float(kSettings, "GenTwoSineRatioUser", &gen->TwoSineRatioUser),
+        B::Float(kSettings, "GenSineLevelFS", &gen->SineLevelFS),
+        B::Float(kSettings, "GenPeakLevel", &gen->Level),
+        B::Float(kSettings, "GenPinkCutOff", &gen->PinkCutOff),
+        B::Int(kSettings, "MultitoneType", &gen->MultitoneType),
+        B::Int(kSettings, "MultitoneRes", &gen->MultitoneRes),
+        B::Float(kSettings, "MultitoneFhigh", &gen->MultitoneFhigh),
+        B::Float(kSettings, "MutitoneFlow", &gen->MultitoneFlow),
+        B::Int(kSettings, "MultitoneUseFilter", &gen->MultitoneUseFilter),
+
+        // recording generator
+        B::Int(kSettings, "TranGenKind", &tran->GenKind),
+        B::Int(kSettings, "TranGenSigType", &tran->SpectrumGenType),
+        B::Float(kSettings, "TranGenBurstSineFr", &tran->BurstSineFr),
+        B::Int(kSettings, "TranGenBurstShape", &tran->BurstShape),
+        B::Int(kSettings, "TranGenBurstCycles", &tran->BurstCycles),
+        B::Int(kSettings, "TranGenAddHalfSine", &tran->AddHalfSine),
+        B::Int(kSettings, "TranGenTriggerInRightCh", &tran->TriggerInRightCh),
+        B::Int(kSettings, "TranGenPulseSamples", &tran->PulseSamples),
+        B::Int(kSettings, "TranGenInvert pulse", &tran->InvertPulse),
+        B::Int(kSettings, "TranGenLinkGenAndRec", &tran->LinkGenAndRec),
+        B::Float(kSettings, "TranLevelFS", &tran->PulseLevel),
+        B::Int(kSettings, "TranMultitoneType", &tran->MultitoneType),
+        B::Int(kSettings, "TranTwoSineType", &tran->TwoSineType),
+        B::Float(kSettings, "TranGenSineFr", &tran->SineFr),
+        B::Float(kSettings, "TranGenSineFr1User", &tran->SineFr1User),
+        B::Float(kSettings, "TranGenSineFr2User", &tran->SineFr2User),
+        B::Float(kSettings, "TranGenTwoSineRatioUser", &tran->TwoSineRatioUser),
+        B::Float(kSettings, "TranGenSineLevelFS", &tran->SineLevelFS),
+        B::Float(kSettings, "TranGenPeakLevel", &tran->Level),
+        B::Float(kSettings, "TranGenPinkCutOff", &tran->PinkCutOff),
+        B::Int(kSettings, "TranGenNoiseSpeechType", &tran->SpeechType),
+
+        // impulse-response measurement
+        B::Int(kSettings, "LastPirMeasurementMode", lastMeasurementPage),
+        B::Int(kSettings, "PirMlsLength", &pir->MlsLength),
+        B::Int(kSettings, "PirLength", &pir->Length),
+        B::Int(kSettings, "PirSampleRate", &pir->SampleRate),
+        B::Int(kSettings, "PirNumAverages", &pir->NumAverages),
+        B::Int(kSettings, "PirInputChannel", &pir->InputChannel),
+        B::Int(kSettings, "PirInvertPhase", &pir->InvertPhase),
+        B::Int(kSettings, "Pir2Channel", &pir->DualChannel),
+        B::Int(kSettings, "PirFrAveraging", &pir->FrAveraging),
+        B::Int(kSettings, "PirMsineType", &pir->NoiseSpectrum),
+        B::Int(kSettings, "PirLogFrSweep", &pir->LogFrSweep),
+        B::Int(kSettings, "PirSpeechActivation", &pir->SpeechActivation),
+        B::Float(kSettings, "PirPinkCuttOff", &pir->PinkCutOff),
+        B::Float(kSettings, "PirOutVolume", &pir->OutVolume),
+        B::Int(kSettings, "PirTrAcqLen", &pir->TrAcqLen),
+        B::Int(kSettings, "PirTriggeredAcq", &pir->TriggeredAcq),
+        B::Float(kSettings, "PirTriggerWaitTime", &pir->TriggerWaitTime),
+        B::Int(kSettings, "PirTriggerChannel", &pir->TriggerChannel),
+        B::Int(kSettings, "PirTriggerSlope", &pir->TriggerSlope),
+        B::Float(kSettings, "PirTriggerValFS", &pir->TriggerValFS),
+        B::Int(kSettings, "PirTriggerPreDelaySamples", &pir->TriggerPreDelaySamples),
+        B::Int(kSettings, "PirCloseOnRecording", &pir->CloseOnRecording),
+
+        // impulse-response analysis
+        B::Int(kSettings, "PirAnalysisEtcWindow", &analysis->EtcWindow),
+        B::Int(kSettings, "PirAnalysisFftLenght", &analysis->FftLength),
+        B::Int(kSettings, "PirAnalysisGateWindow", &analysis->FrWindow),
+        B::Int(kSettings, "PirAnalysisSpectrumWindow", &analysis->SpectrumWindow),
+        B::Int(kSettings, "PirAnalysisGateWarning", &analysis->GateWarning),
+
+        // analyser acquisition
+        B::Int(kSettings, "RtaFFTlen", &rta->FftLength),
+        B::Int(kSettings, "RtaInpCh", &rta->InputChannel),
+        B::Int(kSettings, "RtaSamplerate", &rta->SampleRate),
+        B::Int(kSettings, "RtaNumAvg", &rta->NumAverages),
+        B::Int(kSettings, "RtaWinType", &rta->WindowType),
+        B::Int(kSettings, "RtaGenType", &rta->GenType),
+
+        // transfer-function acquisition
+        B::Int(kSettings, "TfChmode", &tf->ChannelMode),
+        B::Int(kSettings, "TfFFTlen", &tf->FftLength),
+        B::Int(kSettings, "TfInpCh", &tf->InputChannel),
+        B::Int(kSettings, "TfSamplerate", &tf->SampleRate),
+        B::Int(kSettings, "TfNumAvg", &tf->NumAverages),
+        B::Int(kSettings, "TfWinType", &tf->WindowType),
+        B::Int(kSettings, "TfAvgType", &tf->AveragingType),
+        B::Int(kSettings, "TfFRaveraging", &tf->FrAveraging),
+        B::Int(kSettings, "TfInvertPhase", &tf->InvertPhase),
+
+        B::Int(kSettings, "DecimalSeparatorChar", &decimalSeparator),
+        B::Int(kSettings, "OnLoadCursorPosFlag", &onLoadCursorPos),
+    };
+}
+
+void LoadCoreSettings(const SettingsStore& store, int* lastMeasurementPage) {
+    LoadBindings(store, CoreSettingBindings(lastMeasurementPage));
+    SetDecimalSeparatorChar(decimalSeparator);
+    SetOnLoadCursorPosFlag(onLoadCursorPos);
+
+    DeviceSettings* dev = GetDeviceSettings();
+    dev->RightLineInFSmV = dev->LineInFSmV / std::pow(10.0f, dev->LRdiffdB / 20.0f);
+    // All four pages of the measurement sheet, the external-excitation page included,
+    // are restored; anything else opens the first page.
+    if (*lastMeasurementPage < 0 || *lastMeasurementPage > 3)
+        *lastMeasurementPage = 0;
+}
+
+void SaveCoreSettings(SettingsStore& store, int* lastMeasurementPage) {
+    SaveBindings(store, CoreSettingBindings(lastMeasurementPage));
+}

@@ -1,0 +1,11 @@
+// core/KelvoMain.cpp — the kelvo program's entry point.
+#include "core/RtaApp.h"
+#include "platform/TerminationSignal.h"
+
+wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
+
+int main(int argc, char** argv) {
+    // Before the toolkit starts its own threads, so only our watcher receives them.
+    BlockTerminationSignals();
+    return wxEntry(argc, argv);
+}

@@ -1,0 +1,172 @@
+// core/SampleBuffers.cpp — buffer allocation and the float-array helpers.
+#include "core/SampleBuffers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kBigBufferSamples = 2 * kRecordHalfSamples;  // 4 MB of floats
+
+float* DefaultAllocator(std::size_t count) {
+    return new (std::nothrow) float[count];
+}
+
+SampleBufferAllocator allocator = DefaultAllocator;
+
+float* excitation = nullptr;
+float* leftCapture = nullptr;
+float* rightCapture = nullptr;
+float* leftBlock = nullptr;
+float* rightBlock = nullptr;
+float* analysisWindow = nullptr;
+float* frCompDb = nullptr;
+float* frCompPower = nullptr;
+float* generatorWork = nullptr;
+float* leftRecord = nullptr;
+float* rightRecord = nullptr;
+
+bool Allocate(float*& buffer, std::size_t count) {
+    if (!buffer)
+        buffer = allocator(count);
+    return buffer != nullptr;
+}
+
+}  // namespace
+
+void SetSampleBufferAllocator(SampleBufferAllocator newAllocator) {
+    allocator = newAllocator ? newAllocator : DefaultAllocator;
+}
+
+bool AllocGlobalBuffers() {
+    const bool ok = Allocate(excitation, kBigBufferSamples) && Allocate(rightCapture, kBigBufferSamples) &&
+                    Allocate(leftCapture, kBigBufferSamples) && Allocate(leftBlock, kBlockBufferSamples) &&
+                    Allocate(rightBlock, kBlockBufferSamples) && Allocate(analysisWindow, kBlockBufferSamples) &&
+                    Allocate(frCompDb, kBlockBufferSamples) && Allocate(frCompPower, kBlockBufferSamples);
+    if (!ok)
+        return false;
+    generatorWork = excitation + kRecordHalfSamples;
+    rightRecord = rightCapture + kRecordHalfSamples;
+    leftRecord = leftCapture + kRecordHalfSamples;
+    for (float* buffer : {excitation, rightCapture, leftCapture})
+        std::memset(buffer, 0, kBigBufferSamples * sizeof(float));
+    for (float* buffer : {leftBlock, rightBlock})
+        std::memset(buffer, 0, kBlockBufferSamples * sizeof(float));
+    return true;
+}
+
+bool GlobalBuffersAllocated() {
+    return generatorWork != nullptr;
+}
+
+void FreeGlobalBuffers() {
+    for (float** buffer : {&excitation, &rightCapture, &leftCapture, &leftBlock, &rightBlock, &analysisWindow,
+                           &frCompDb, &frCompPower}) {
+        delete[] *buffer;
+        *buffer = nullptr;
+    }
+    generatorWork = leftRecord = rightRecord = nullptr;
+}
+
+float* GetExcitationBuffer() { return excitation; }
+float* GetGeneratorWorkBuffer() { return generatorWork; }
+float* GetLeftCaptureBuffer() { return leftCapture; }
+float* GetLeftRecordBuffer() { return leftRecord; }
+float* GetRightCaptureBuffer() { return rightCapture; }
+float* GetRightRecordBuffer() { return rightRecord; }
+float* GetAnalysisWindowBuffer() { return analysisWindow; }
+float* GetFrCompDbBuffer() { return frCompDb; }
+float* GetFrCompPowerBuffer() { return frCompPower; }
+float* GetLeftBlockBuffer() { return leftBlock; }
+float* GetRightBlockBuffer() { return rightBlock; }
+float* GetLeftCaptureBufferUpper() { return leftCapture ? leftCapture + kBlockBufferSamples : nullptr; }
+float* GetRightCaptureBufferUpper() { return rightCapture ? rightCapture + kBlockBufferSamples : nullptr; }
+float* GetExcitationBufferUpper() { return excitation ? excitation + kBlockBufferSamples : nullptr; }
+float* GetGeneratorWorkBufferUpper() { return generatorWork ? generatorWork + kBlockBufferSamples : nullptr; }
+
+float MaxOfFloats(const float* values, int count) {
+    float result = values[0];
+    for (int i = 1; i < count; ++i)
+        result = std::max(result, values[i]);
+    return result;
+}
+
+float MinOfFloats(const float* values, int count) {
+    float result = values[0];
+    for (int i = 1; i < count; ++i)
+        result = std::min(result, values[i]);
+    return result;
+}
+
+float MaxAbsOfFloats(const float* values, int count) {
+    float result = 0;
+    for (int i = 0; i < count; ++i)
+        result = std::max(result, std::fabs(values[i]));
+    return result;
+}
+
+int MaxOfInts(const int* values, int count) {
+    int result = values[0];
+    for (int i = 1; i < count; ++i)
+        result = std::max(result, values[i]);
+    return result;
+}
+
+int MinOfInts(const int* values, int count) {
+    int result = values[0];
+    for (int i = 1; i < count; ++i)
+        result = std::min(result, values[i]);
+    return result;
+}
+
+int FindPeakIndex(const float* values, int count) {
+    int peak = 0;
+    float largest = 0;
+    for (int i = 0; i < count; ++i) {
+        const float magnitude = std::fabs(values[i]);
+        if (magnitude > largest) {
+            largest = magnitude;
+            peak = i;
+        }
+    }
+    return peak;
+}
+
+int FindPeakOnset(const float* values, int count, float ratio) {
+    if (count <= 0)
+        return 0;
+    const int peak = FindPeakIndex(values, count);
+    if (peak == 0)
+        return 0;
+    const int start = std::max(peak - 1000, 0);
+    const float threshold = std::fabs(values[peak] / ratio);
+    for (int i = start; i < peak; ++i)
+        if (std::fabs(values[i]) > threshold)
+            return i;
+    return peak;
+}
+
+void RotateArrayRight(float* values, int count, int n) {
+    if (n <= 0 || n > count)
+        return;
+    std::unique_ptr<float[]> temp(new (std::nothrow) float[count]);
+    if (!temp)
+        return;
+    std::memcpy(temp.get(), values + count - n, n * sizeof(float));
+    std::memcpy(temp.get() + n, values, (count - n) * sizeof(float));
+    std::memcpy(values, temp.get(), count * sizeof(float));
+}
+
+void RotateArrayLeft(float* values, int count, int n) {
+    if (n <= 0 || n > count)
+        return;
+    std::unique_ptr<float[]> temp(new (std::nothrow) float[count]);
+    if (!temp)
+        return;
+    std::memcpy(temp.get(), values + n, (count - n) * sizeof(float));
+    std::memcpy(temp.get() + count - n, values, n * sizeof(float));
+    std::memcpy(values, temp.get(), count * sizeof(float));
+}

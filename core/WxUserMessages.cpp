@@ -1,0 +1,35 @@
+// core/WxUserMessages.cpp — the wx message-box sink.
+#include "core/WxUserMessages.h"
+
+#include "platform/UserMessages.h"
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+
+namespace {
+
+class WxUserMessageSink : public UserMessageSink {
+public:
+    void Show(const std::string& text, MessageKind kind) override {
+        long style = wxOK;
+        switch (kind) {
+        case MessageKind::Information: style |= wxICON_INFORMATION; break;
+        case MessageKind::Warning: style |= wxICON_WARNING; break;
+        case MessageKind::Error: style |= wxICON_ERROR; break;
+        }
+        wxMessageBox(wxString::FromUTF8(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Kelvo"), style,
+                     wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    }
+    bool AskYesNo(const std::string& text) override {
+        return wxMessageBox(wxString::FromUTF8(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Kelvo"),
+                            wxYES_NO | wxICON_QUESTION, wxTheApp ? wxTheApp->GetTopWindow() : nullptr) == wxYES;
+    }
+};
+
+WxUserMessageSink sink;
+
+}  // namespace
+
+void InstallWxUserMessageSink(bool install) {
+    SetUserMessageSink(install ? &sink : nullptr);
+}

@@ -1,0 +1,21 @@
+// platform/UserMessages.h — message boxes asked for by computational code, routed to the GUI or a test.
+#pragma once
+
+#include <string>
+
+enum class MessageKind { Information, Warning, Error };
+
+// The GUI installs a sink that shows wx message boxes; tests install one that records.
+// Without a sink, messages go to standard error and questions are answered No.
+class UserMessageSink {
+public:
+    virtual ~UserMessageSink() = default;
+    virtual void Show(const std::string& text, MessageKind kind) = 0;
+    virtual bool AskYesNo(const std::string& text) = 0;
+};
+
+// Installs `sink` (nullptr restores the default) and returns the previous one.
+UserMessageSink* SetUserMessageSink(UserMessageSink* sink);
+
+void ShowMessage(const std::string& text, MessageKind kind = MessageKind::Error);
+bool AskYesNo(const std::string& text);

@@ -1,0 +1,26 @@
+// tests/support/RecordingMessages.h — a message sink that records what would have been shown.
+#pragma once
+
+#include "platform/UserMessages.h"
+
+#include <string>
+#include <vector>
+
+class RecordingMessages : public UserMessageSink {
+public:
+    RecordingMessages() { previous_ = SetUserMessageSink(this); }
+    ~RecordingMessages() override { SetUserMessageSink(previous_); }
+
+    void Show(const std::string& text, MessageKind) override { shown.push_back(text); }
+    bool AskYesNo(const std::string& text) override {
+        asked.push_back(text);
+        return answer;
+    }
+
+    std::vector<std::string> shown;
+    std::vector<std::string> asked;
+    bool answer = false;
+
+private:
+    UserMessageSink* previous_ = nullptr;
+};
