@@ -10,6 +10,7 @@
 #include "core/WxUserMessages.h"
 #include "ir/PirView.h"
 #include "platform/TerminationSignal.h"
+#include "platform/UserMessages.h"
 
 #include <wx/cmdline.h>
 #include <wx/display.h>
@@ -30,6 +31,8 @@ constexpr const char* kRecentFileSection = "Recent File List";
 // documents named the way users of desktop programs know.
 class CRtaDocManager : public wxDocManager {
 public:
+    // Initialised after construction so that our own file history is the one created.
+    CRtaDocManager() : wxDocManager(0, false) { Initialize(); }
     wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(kRecentFileCount); }
     wxString MakeNewDocumentName() override { return "Untitled"; }
 };
@@ -74,7 +77,9 @@ wxString CRtaApp::SetHelpFilePath() {
 }
 
 bool CRtaApp::InitInstance() {
-    InstallWxUserMessageSink();
+    // A test may have installed a sink of its own before starting the application.
+    if (!HasUserMessageSink())
+        InstallWxUserMessageSink();
     StartTerminationWatcher([] {
         if (wxTheApp)
             wxTheApp->CallAfter([] {
@@ -97,7 +102,7 @@ bool CRtaApp::InitInstance() {
     LoadRecentFiles();
 
     if (!AllocGlobalBuffers()) {
-        wxMessageBox("Not enough memory to run the program", "Kelvo", wxOK | wxICON_ERROR);
+        ShowMessage("Not enough memory to run the program");
         ExitInstance();
         return false;
     }
@@ -142,7 +147,6 @@ int CRtaApp::ExitInstance() {
     help_ = nullptr;
     delete docManager_;
     docManager_ = nullptr;
-    InstallWxUserMessageSink(false);
     return wxApp::OnExit();
 }
 

@@ -12,6 +12,10 @@ UserMessageSink* SetUserMessageSink(UserMessageSink* sink) {
     return currentSink.exchange(sink);
 }
 
+bool HasUserMessageSink() {
+    return currentSink.load() != nullptr;
+}
+
 void ShowMessage(const std::string& text, MessageKind kind) {
     if (UserMessageSink* sink = currentSink.load()) {
         sink->Show(text, kind);

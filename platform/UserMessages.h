@@ -16,6 +16,7 @@ public:
 
 // Installs `sink` (nullptr restores the default) and returns the previous one.
 UserMessageSink* SetUserMessageSink(UserMessageSink* sink);
+bool HasUserMessageSink();
 
 void ShowMessage(const std::string& text, MessageKind kind = MessageKind::Error);
 bool AskYesNo(const std::string& text);
