@@ -2,6 +2,7 @@
 #include "core/CoreSettingsPersistence.h"
 
 #include "core/SettingsRecords.h"
+#include "dsp/Fft.h"
 #include "platform/SettingsStore.h"
 
 #include <cmath>
@@ -15,6 +16,7 @@ using B = SettingBinding;
 // refreshed from the live values each time the bindings are built.
 int decimalSeparator;
 int onLoadCursorPos;
+int use64bitFft;
 }  // namespace
 
 std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage) {
@@ -27,6 +29,7 @@ std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage) {
     AnalyzerSettings* tf = GetTfSettings();
     decimalSeparator = GetDecimalSeparatorChar();
     onLoadCursorPos = GetOnLoadCursorPosFlag();
+    use64bitFft = GetUse64bitFFT();
 
     return {
         B::Int(kDevices, "DeviceDriverType", &dev->DeviceDriverType),
@@ -140,6 +143,8 @@ std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage) {
         B::Int(kSettings, "TfFRaveraging", &tf->FrAveraging),
         B::Int(kSettings, "TfInvertPhase", &tf->InvertPhase),
 
+        B::Int(kSettings, "Use64bitFFT", &use64bitFft),
+
         B::Int(kSettings, "DecimalSeparatorChar", &decimalSeparator),
         B::Int(kSettings, "OnLoadCursorPosFlag", &onLoadCursorPos),
     };
@@ -149,6 +154,8 @@ void LoadCoreSettings(const SettingsStore& store, int* lastMeasurementPage) {
     LoadBindings(store, CoreSettingBindings(lastMeasurementPage));
     SetDecimalSeparatorChar(decimalSeparator);
     SetOnLoadCursorPosFlag(onLoadCursorPos);
+    // The work buffer covers the longest transform any window asks for.
+    SetUse64bitFFT(use64bitFft != 0, 524288);
 
     DeviceSettings* dev = GetDeviceSettings();
     dev->RightLineInFSmV = dev->LineInFSmV / std::pow(10.0f, dev->LRdiffdB / 20.0f);

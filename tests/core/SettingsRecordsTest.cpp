@@ -1,5 +1,6 @@
 #include "core/CoreSettingsPersistence.h"
 #include "core/SettingsRecords.h"
+#include "dsp/Fft.h"
 #include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,7 @@ TEST(CoreSettingsPersistence, StoredValuesReplaceStartValues) {
     store.WriteProfileFloat("Settings", "TranGenPeakLevel", -6.0f);
     store.WriteProfileInt("Settings", "DecimalSeparatorChar", ',');
     store.WriteProfileInt("Settings", "TfAvgType", 2);
+    store.WriteProfileInt("Settings", "Use64bitFFT", 7);
 
     struct PageCase { int stored; int loaded; };
     for (PageCase c : {PageCase{3, 3}, PageCase{2, 2}, PageCase{4, 0}, PageCase{-1, 0}}) {
@@ -132,6 +134,8 @@ TEST(CoreSettingsPersistence, StoredValuesReplaceStartValues) {
     EXPECT_EQ(GetGeneratorSettings()->Level, 0.0f) << "the recording generator's value must not reach the analyser's";
     EXPECT_EQ(GetDecimalSeparatorChar(), ',');
     EXPECT_EQ(GetTfSettings()->AveragingType, 2);
+    EXPECT_EQ(GetUse64bitFFT(), 1);
+    EXPECT_EQ(GetFftWorkBufferLength(), 524288u);
 
     // A round trip of the loaded state writes back what was read.
     SettingsStore again;
@@ -140,5 +144,7 @@ TEST(CoreSettingsPersistence, StoredValuesReplaceStartValues) {
     EXPECT_EQ(again.GetProfileInt("Settings", "LastPirMeasurementMode", -1), 3);
     EXPECT_EQ(again.GetProfileFloat("Devices", "LineInFSmV", 0), 2000.0f);
     EXPECT_EQ(again.GetProfileInt("Settings", "PirMlsLength", 0), 131071);
+    EXPECT_EQ(again.GetProfileInt("Settings", "Use64bitFFT", -1), 1);
     SetDecimalSeparatorChar('.');
+    SetUse64bitFFT(0, 0);
 }
