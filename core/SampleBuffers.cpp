@@ -87,18 +87,23 @@ float* GetRightCaptureBufferUpper() { return rightCapture ? rightCapture + kBloc
 float* GetExcitationBufferUpper() { return excitation ? excitation + kBlockBufferSamples : nullptr; }
 float* GetGeneratorWorkBufferUpper() { return generatorWork ? generatorWork + kBlockBufferSamples : nullptr; }
 
-float MaxOfFloats(const float* values, int count) {
-    float result = values[0];
+namespace {
+// Folds `pick` over values[0..count-1], starting from the first element.
+template <typename T, typename Pick>
+T Fold(const T* values, int count, Pick pick) {
+    T result = values[0];
     for (int i = 1; i < count; ++i)
-        result = std::max(result, values[i]);
+        result = pick(result, values[i]);
     return result;
+}
+}  // namespace
+
+float MaxOfFloats(const float* values, int count) {
+    return Fold(values, count, [](float a, float b) { return std::max(a, b); });
 }
 
 float MinOfFloats(const float* values, int count) {
-    float result = values[0];
-    for (int i = 1; i < count; ++i)
-        result = std::min(result, values[i]);
-    return result;
+    return Fold(values, count, [](float a, float b) { return std::min(a, b); });
 }
 
 float MaxAbsOfFloats(const float* values, int count) {
@@ -109,17 +114,11 @@ float MaxAbsOfFloats(const float* values, int count) {
 }
 
 int MaxOfInts(const int* values, int count) {
-    int result = values[0];
-    for (int i = 1; i < count; ++i)
-        result = std::max(result, values[i]);
-    return result;
+    return Fold(values, count, [](int a, int b) { return std::max(a, b); });
 }
 
 int MinOfInts(const int* values, int count) {
-    int result = values[0];
-    for (int i = 1; i < count; ++i)
-        result = std::min(result, values[i]);
-    return result;
+    return Fold(values, count, [](int a, int b) { return std::min(a, b); });
 }
 
 int FindPeakIndex(const float* values, int count) {
