@@ -15,8 +15,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <mutex>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -94,6 +99,60 @@ inline void ButterflyUnit(T* a, int q) {  // j = 0: both twiddles are 1
     p3[1] = t1i - t2r;
 }
 
+// Butterflies j = 0 .. count-1 of a block whose quarter is q, with the twiddles
+// w^j and w^3j interleaved (re, im) in w1 and w3.
+template <typename T, bool Conj>
+inline void StageRange(T* a, int q, const T* w1, const T* w3, int count) {
+    for (int j = 0; j < count; ++j)
+        Butterfly<T, Conj>(a, q, j, w1[2 * j], w1[2 * j + 1], w3[2 * j], w3[2 * j + 1]);
+}
+
+#if defined(__SSE2__)
+// Two complex points per SSE register: [re_j, im_j, re_j+1, im_j+1].
+inline __m128 SignOfRe() { return _mm_castsi128_ps(_mm_set_epi32(0, int(0x80000000u), 0, int(0x80000000u))); }
+inline __m128 SignOfIm() { return _mm_castsi128_ps(_mm_set_epi32(int(0x80000000u), 0, int(0x80000000u), 0)); }
+inline __m128 SwapReIm(__m128 x) { return _mm_shuffle_ps(x, x, _MM_SHUFFLE(2, 3, 0, 1)); }
+
+inline __m128 ComplexMul(__m128 x, __m128 w) {
+    const __m128 wr = _mm_shuffle_ps(w, w, _MM_SHUFFLE(2, 2, 0, 0));
+    const __m128 wi = _mm_shuffle_ps(w, w, _MM_SHUFFLE(3, 3, 1, 1));
+    return _mm_add_ps(_mm_mul_ps(x, wr), _mm_xor_ps(_mm_mul_ps(SwapReIm(x), wi), SignOfRe()));
+}
+
+template <bool Conj>
+inline void StageRangeSse(float* a, int q, const float* w1, const float* w3, int count) {
+    float* p1 = a + 2 * q;
+    float* p2 = p1 + 2 * q;
+    float* p3 = p2 + 2 * q;
+    const __m128 negRe = SignOfRe(), negIm = SignOfIm();
+    for (int k = 0; k < 2 * count; k += 4) {
+        __m128 va = _mm_loadu_ps(a + k), vb = _mm_loadu_ps(p1 + k);
+        __m128 vc = _mm_loadu_ps(p2 + k), vd = _mm_loadu_ps(p3 + k);
+        if (Conj) {
+            va = _mm_xor_ps(va, negIm);
+            vb = _mm_xor_ps(vb, negIm);
+            vc = _mm_xor_ps(vc, negIm);
+            vd = _mm_xor_ps(vd, negIm);
+        }
+        const __m128 t1 = _mm_sub_ps(va, vc), t2 = _mm_sub_ps(vb, vd);
+        _mm_storeu_ps(a + k, _mm_add_ps(va, vc));
+        _mm_storeu_ps(p1 + k, _mm_add_ps(vb, vd));
+        const __m128 it2 = _mm_xor_ps(SwapReIm(t2), negRe);  // i * t2
+        _mm_storeu_ps(p2 + k, ComplexMul(_mm_add_ps(t1, it2), _mm_loadu_ps(w1 + k)));
+        _mm_storeu_ps(p3 + k, ComplexMul(_mm_sub_ps(t1, it2), _mm_loadu_ps(w3 + k)));
+    }
+}
+
+template <>
+inline void StageRange<float, false>(float* a, int q, const float* w1, const float* w3, int count) {
+    StageRangeSse<false>(a, q, w1, w3, count);
+}
+template <>
+inline void StageRange<float, true>(float* a, int q, const float* w1, const float* w3, int count) {
+    StageRangeSse<true>(a, q, w1, w3, count);
+}
+#endif
+
 // ---- Fixed small kernels (plus direction, bit-reversed output) ------------------------
 
 template <typename T>
@@ -135,6 +194,54 @@ inline void Kernel16(T* a) {
     Kernel4(a + 24);
 }
 
+#if defined(__SSE2__)
+// The same kernels on two complex points per register.
+template <>
+inline void Kernel2<float>(float* a) {
+    const __m128 x = _mm_loadu_ps(a);
+    const __m128 y = _mm_shuffle_ps(x, x, _MM_SHUFFLE(1, 0, 3, 2));
+    _mm_storeu_ps(a, _mm_movelh_ps(_mm_add_ps(x, y), _mm_sub_ps(x, y)));
+}
+
+template <>
+inline void Kernel4<float>(float* a) {
+    const __m128 lo = _mm_loadu_ps(a), hi = _mm_loadu_ps(a + 4);
+    const __m128 sum = _mm_add_ps(lo, hi), diff = _mm_sub_ps(lo, hi);  // [s0, s1], [d0, d1]
+    const __m128 x = _mm_movelh_ps(sum, diff);                         // [s0, d0]
+    __m128 y = _mm_movehl_ps(diff, sum);                               // [s1, d1]
+    // [s1, i*d1]: swap and negate only in the upper complex
+    const __m128 upperSwapped = _mm_xor_ps(SwapReIm(y), SignOfRe());
+    y = _mm_shuffle_ps(y, upperSwapped, _MM_SHUFFLE(3, 2, 1, 0));
+    const __m128 plus = _mm_add_ps(x, y), minus = _mm_sub_ps(x, y);    // [o0, o2], [o1, o3]
+    _mm_storeu_ps(a, _mm_movelh_ps(plus, minus));
+    _mm_storeu_ps(a + 4, _mm_movehl_ps(minus, plus));
+}
+
+template <>
+inline void Kernel8<float>(float* a) {
+    constexpr float r = 0.70710678118654752440f;
+    alignas(16) static constexpr float w1[4] = {1, 0, r, r};
+    alignas(16) static constexpr float w3[4] = {1, 0, -r, r};
+    StageRangeSse<false>(a, 2, w1, w3, 2);
+    Kernel4(a);
+    Kernel2(a + 8);
+    Kernel2(a + 12);
+}
+
+template <>
+inline void Kernel16<float>(float* a) {
+    constexpr float r = 0.70710678118654752440f;
+    constexpr float c = 0.92387953251128675613f;
+    constexpr float s = 0.38268343236508977173f;
+    alignas(16) static constexpr float w1[8] = {1, 0, c, s, r, r, s, c};
+    alignas(16) static constexpr float w3[8] = {1, 0, s, c, -r, r, -c, -s};
+    StageRangeSse<false>(a, 4, w1, w3, 4);
+    Kernel8(a);
+    Kernel4(a + 16);
+    Kernel4(a + 24);
+}
+#endif
+
 template <typename T>
 inline void SmallKernel(T* a, int points) {
     switch (points) {
@@ -148,49 +255,58 @@ inline void SmallKernel(T* a, int points) {
 
 // ---- Leaf blocks ----------------------------------------------------------------------
 
-// e^(+2*pi*i*t/points) for t < 3*points/4, made once per transform. Only the first
-// eighth is computed by a double-precision rotation recurrence; the rest follows by
-// the symmetries of the circle.
+// The twiddles of the leaf stages, made once per transform: for every stage size P from
+// 32 up to the leaf size, w^j and w^3j (w = e^(+2*pi*i/P), j < P/4) side by side so that
+// a stage reads them in order. Only the first eighth of the circle is computed, by a
+// double-precision rotation recurrence; the rest follows by its symmetries.
 template <typename T>
 struct LeafTwiddles {
     int points = 0;
-    T w[2 * (3 * kLeafPoints / 4)];
+    T w[2 * kLeafPoints - 32];  // size P at offset P - 32: w^j at +2j, w^3j at +P/2+2j
+
+    const T* W1(int p) const { return w + (p - 32); }
+    const T* W3(int p) const { return w + (p - 32) + p / 2; }
 
     void Fill(int pointCount) {
         points = pointCount;
+        T circle[2 * (3 * kLeafPoints / 4)];  // e^(2*pi*i*t/points), t < 3*points/4
         const int eighth = points / 8;
         const double step = 2 * kPi / points;
         const double sr = std::cos(step), si = std::sin(step);
         double cr = 1, ci = 0;
         for (int t = 0; t <= eighth; ++t) {
-            w[2 * t] = T(cr);
-            w[2 * t + 1] = T(ci);
+            circle[2 * t] = T(cr);
+            circle[2 * t + 1] = T(ci);
             double nr = cr * sr - ci * si;
             ci = cr * si + ci * sr;
             cr = nr;
         }
         const int quarter = points / 4;
         for (int t = eighth + 1; t <= quarter; ++t) {
-            w[2 * t] = w[2 * (quarter - t) + 1];
-            w[2 * t + 1] = w[2 * (quarter - t)];
+            circle[2 * t] = circle[2 * (quarter - t) + 1];
+            circle[2 * t + 1] = circle[2 * (quarter - t)];
         }
         for (int t = quarter + 1; t < 3 * quarter; ++t) {
-            w[2 * t] = -w[2 * (t - quarter) + 1];
-            w[2 * t + 1] = w[2 * (t - quarter)];
+            circle[2 * t] = -circle[2 * (t - quarter) + 1];
+            circle[2 * t + 1] = circle[2 * (t - quarter)];
+        }
+        for (int p = 32; p <= points; p *= 2) {
+            T* w1 = w + (p - 32);
+            T* w3 = w1 + p / 2;
+            const int stride = points / p;
+            for (int j = 0; j < p / 4; ++j) {
+                w1[2 * j] = circle[2 * j * stride];
+                w1[2 * j + 1] = circle[2 * j * stride + 1];
+                w3[2 * j] = circle[6 * j * stride];
+                w3[2 * j + 1] = circle[6 * j * stride + 1];
+            }
         }
     }
 };
 
 template <typename T, bool Conj>
 inline void LeafStage(T* a, int points, const LeafTwiddles<T>& tw) {
-    const int q = points / 4;
-    const int stride = tw.points / points;
-    ButterflyUnit<T, Conj>(a, q);
-    for (int j = 1; j < q; ++j) {
-        const T* w1 = tw.w + 2 * (j * stride);
-        const T* w3 = tw.w + 2 * (3 * j * stride);
-        Butterfly<T, Conj>(a, q, j, w1[0], w1[1], w3[0], w3[1]);
-    }
+    StageRange<T, Conj>(a, points / 4, tw.W1(points), tw.W3(points), points / 4);
 }
 
 template <typename T>
@@ -207,23 +323,25 @@ void LeafBlock(T* a, int points, const LeafTwiddles<T>& tw) {
 
 // ---- Large stages ---------------------------------------------------------------------
 
-template <typename T, bool Conj>
-void LargeStage(T* a, int points) {
-    const int q = points / 4;
-    const double theta = 2 * kPi / points;
+// What a large stage of one size needs, made the first time a transform reaches that
+// size: e^(i*theta*k) and e^(3i*theta*k) for k < kChunk (interleaved) and the chunk
+// steps e^(i*theta*kChunk), e^(3i*theta*kChunk) in double, theta = 2*pi/points.
+template <typename T>
+struct LargeStageTwiddles {
+    bool ready = false;
+    T p1[2 * kChunk], p3[2 * kChunk];
+    double step1r, step1i, step3r, step3i;
 
-    // e^(i*theta*k) and e^(3i*theta*k) for k < kChunk; a chunk's twiddles are its seed
-    // times these, so every twiddle is at most two roundings from the exact value.
-    T p1r[kChunk], p1i[kChunk], p3r[kChunk], p3i[kChunk];
-    {
+    void Fill(int points) {
+        const double theta = 2 * kPi / points;
         const double s1r = std::cos(theta), s1i = std::sin(theta);
         const double s3r = std::cos(3 * theta), s3i = std::sin(3 * theta);
         double c1r = 1, c1i = 0, c3r = 1, c3i = 0;
         for (int k = 0; k < kChunk; ++k) {
-            p1r[k] = T(c1r);
-            p1i[k] = T(c1i);
-            p3r[k] = T(c3r);
-            p3i[k] = T(c3i);
+            p1[2 * k] = T(c1r);
+            p1[2 * k + 1] = T(c1i);
+            p3[2 * k] = T(c3r);
+            p3[2 * k + 1] = T(c3i);
             double n1r = c1r * s1r - c1i * s1i;
             c1i = c1r * s1i + c1i * s1r;
             c1r = n1r;
@@ -231,17 +349,36 @@ void LargeStage(T* a, int points) {
             c3i = c3r * s3i + c3i * s3r;
             c3r = n3r;
         }
+        step1r = std::cos(theta * kChunk);
+        step1i = std::sin(theta * kChunk);
+        step3r = std::cos(3 * theta * kChunk);
+        step3i = std::sin(3 * theta * kChunk);
+        ready = true;
     }
-    const double chunkAngle = theta * kChunk;
-    const double step1r = std::cos(chunkAngle), step1i = std::sin(chunkAngle);
-    const double step3r = std::cos(3 * chunkAngle), step3i = std::sin(3 * chunkAngle);
-    double seed1r = 1, seed1i = 0, seed3r = 1, seed3i = 0;
+};
 
-    T* a0 = a;
-    T* a1 = a + 2 * q;
-    T* a2 = a + 4 * q;
-    T* a3 = a + 6 * q;
-    const T s = Conj ? T(-1) : T(1);
+// All twiddles of one transform: the leaf set and one entry per large stage size.
+template <typename T>
+struct Twiddles {
+    LeafTwiddles<T> leaf;
+    LargeStageTwiddles<T> large[32];  // indexed by log2 of the stage size
+
+    LargeStageTwiddles<T>& Large(int points) {
+        int bits = 0;
+        while ((1 << bits) < points) ++bits;
+        if (!large[bits].ready) large[bits].Fill(points);
+        return large[bits];
+    }
+};
+
+// A chunk's twiddles are its seed times the stage's p1/p3, so each is at most two
+// roundings from the exact value. The seeds advance by a double-precision rotation and
+// are re-seeded from sine and cosine every kReseedChunks chunks.
+template <typename T, bool Conj>
+void LargeStage(T* a, int points, LargeStageTwiddles<T>& tw) {
+    const int q = points / 4;
+    const double theta = 2 * kPi / points;
+    double seed1r = 1, seed1i = 0, seed3r = 1, seed3i = 0;
     for (int j0 = 0, chunk = 0; j0 < q; j0 += kChunk, ++chunk) {
         if (chunk % kReseedChunks == 0 && chunk > 0) {
             seed1r = std::cos(theta * j0);
@@ -250,40 +387,19 @@ void LargeStage(T* a, int points) {
             seed3i = std::sin(3 * theta * j0);
         }
         const T e1r = T(seed1r), e1i = T(seed1i), e3r = T(seed3r), e3i = T(seed3i);
-        T w1r[kChunk], w1i[kChunk], w3r[kChunk], w3i[kChunk];
+        T w1[2 * kChunk], w3[2 * kChunk];
         for (int k = 0; k < kChunk; ++k) {
-            w1r[k] = e1r * p1r[k] - e1i * p1i[k];
-            w1i[k] = e1r * p1i[k] + e1i * p1r[k];
-            w3r[k] = e3r * p3r[k] - e3i * p3i[k];
-            w3i[k] = e3r * p3i[k] + e3i * p3r[k];
+            w1[2 * k] = e1r * tw.p1[2 * k] - e1i * tw.p1[2 * k + 1];
+            w1[2 * k + 1] = e1r * tw.p1[2 * k + 1] + e1i * tw.p1[2 * k];
+            w3[2 * k] = e3r * tw.p3[2 * k] - e3i * tw.p3[2 * k + 1];
+            w3[2 * k + 1] = e3r * tw.p3[2 * k + 1] + e3i * tw.p3[2 * k];
         }
-        T* b0 = a0 + 2 * j0;
-        T* b1 = a1 + 2 * j0;
-        T* b2 = a2 + 2 * j0;
-        T* b3 = a3 + 2 * j0;
-        for (int k = 0; k < kChunk; ++k) {
-            T ar = b0[2 * k], ai = s * b0[2 * k + 1];
-            T br = b1[2 * k], bi = s * b1[2 * k + 1];
-            T cr = b2[2 * k], ci = s * b2[2 * k + 1];
-            T dr = b3[2 * k], di = s * b3[2 * k + 1];
-            T t1r = ar - cr, t1i = ai - ci;
-            T t2r = br - dr, t2i = bi - di;
-            b0[2 * k] = ar + cr;
-            b0[2 * k + 1] = ai + ci;
-            b1[2 * k] = br + dr;
-            b1[2 * k + 1] = bi + di;
-            T ur = t1r - t2i, ui = t1i + t2r;
-            T vr = t1r + t2i, vi = t1i - t2r;
-            b2[2 * k] = ur * w1r[k] - ui * w1i[k];
-            b2[2 * k + 1] = ur * w1i[k] + ui * w1r[k];
-            b3[2 * k] = vr * w3r[k] - vi * w3i[k];
-            b3[2 * k + 1] = vr * w3i[k] + vi * w3r[k];
-        }
-        double n1r = seed1r * step1r - seed1i * step1i;
-        seed1i = seed1r * step1i + seed1i * step1r;
+        StageRange<T, Conj>(a + 2 * j0, q, w1, w3, kChunk);
+        double n1r = seed1r * tw.step1r - seed1i * tw.step1i;
+        seed1i = seed1r * tw.step1i + seed1i * tw.step1r;
         seed1r = n1r;
-        double n3r = seed3r * step3r - seed3i * step3i;
-        seed3i = seed3r * step3i + seed3i * step3r;
+        double n3r = seed3r * tw.step3r - seed3i * tw.step3i;
+        seed3i = seed3r * tw.step3i + seed3i * tw.step3r;
         seed3r = n3r;
     }
 }
@@ -291,12 +407,12 @@ void LargeStage(T* a, int points) {
 // Blocks above the leaf size split into a half and two quarters, depth first, so that
 // every block of at most 512 floats is finished while it is in the cache.
 template <typename T>
-void LargeBlock(T* a, int points, const LeafTwiddles<T>& tw) {
+void LargeBlock(T* a, int points, Twiddles<T>& tw) {
     if (points <= kLeafPoints) {
-        LeafBlock(a, points, tw);
+        LeafBlock(a, points, tw.leaf);
         return;
     }
-    LargeStage<T, false>(a, points);
+    LargeStage<T, false>(a, points, tw.Large(points));
     LargeBlock(a, points / 2, tw);
     LargeBlock(a + points, points / 4, tw);
     LargeBlock(a + points + points / 2, points / 4, tw);
@@ -306,11 +422,20 @@ void LargeBlock(T* a, int points, const LeafTwiddles<T>& tw) {
 
 template <typename T, bool Conj>
 inline void SwapPoints(T* a, std::uint32_t i, std::uint32_t j) {
-    T xr = a[2 * i], xi = a[2 * i + 1];
-    a[2 * i] = a[2 * j];
-    a[2 * i + 1] = Conj ? -a[2 * j + 1] : a[2 * j + 1];
-    a[2 * j] = xr;
-    a[2 * j + 1] = Conj ? -xi : xi;
+    T* x = a + 2 * i;
+    T* y = a + 2 * j;
+    if (Conj) {
+        T xr = x[0], xi = x[1];
+        x[0] = y[0];
+        x[1] = -y[1];
+        y[0] = xr;
+        y[1] = -xi;
+    } else {  // one complex value moved as a whole
+        T tmp[2];
+        std::memcpy(tmp, x, sizeof tmp);
+        std::memcpy(x, y, sizeof tmp);
+        std::memcpy(y, tmp, sizeof tmp);
+    }
 }
 
 template <typename T, bool Conj>
@@ -327,26 +452,35 @@ void BitReverse(T* a, int points) {
         }
         return;
     }
-    // Index = (high 4 bits, middle bits, low 4 bits). The partner of (h, m, l) is
-    // (rev l, rev m, rev h), so the 256 points of middle value m pair with those of
-    // rev m: two small groups of cache lines per step instead of strides across the array.
+    // Index = (high 4 bits h, middle bits m, low 4 bits l); its partner is
+    // (rev l, rev m, rev h). The 256 points of middle value m pair with those of rev m,
+    // two small groups of cache lines at a time instead of strides across the array.
     const int midBits = bits - 8;
     const int highShift = bits - 4;
     const std::uint32_t midCount = 1u << midBits;
     for (std::uint32_t m = 0; m < midCount; ++m) {
         const std::uint32_t mr = midBits > 0 ? ReverseBits32(m) >> (32 - midBits) : 0;
         if (mr < m) continue;
-        for (int h = 0; h < 16; ++h) {
-            const std::uint32_t hr = std::uint32_t(ReverseBits4(h));
-            const std::uint32_t base = (std::uint32_t(h) << highShift) | (m << 4);
-            for (int l = 0; l < 16; ++l) {
-                const std::uint32_t i = base | std::uint32_t(l);
-                const std::uint32_t j =
-                    (std::uint32_t(ReverseBits4(l)) << highShift) | (mr << 4) | hr;
-                if (mr > m || i < j)
-                    SwapPoints<T, Conj>(a, i, j);
-                else if (i == j && Conj)
-                    a[2 * i + 1] = -a[2 * i + 1];
+        const std::uint32_t mid = m << 4, midR = mr << 4;
+        if (mr > m) {
+            for (std::uint32_t h = 0; h < 16; ++h) {
+                const std::uint32_t hr = std::uint32_t(ReverseBits4(int(h)));
+                for (std::uint32_t l = 0; l < 16; ++l)
+                    SwapPoints<T, Conj>(a, (h << highShift) | mid | l,
+                                        (std::uint32_t(ReverseBits4(int(l))) << highShift) | midR | hr);
+            }
+        } else {
+            // Within one group: (h, m, l) pairs with (rev l, m, rev h). Taking lr = rev l
+            // above h visits each pair once; lr == h is a fixed point.
+            for (std::uint32_t h = 0; h < 16; ++h) {
+                const std::uint32_t hr = std::uint32_t(ReverseBits4(int(h)));
+                for (std::uint32_t lr = h + 1; lr < 16; ++lr)
+                    SwapPoints<T, Conj>(a, (h << highShift) | mid | std::uint32_t(ReverseBits4(int(lr))),
+                                        (lr << highShift) | mid | hr);
+                if (Conj) {
+                    T* fixed = a + 2 * ((h << highShift) | mid | hr);
+                    fixed[1] = -fixed[1];
+                }
             }
         }
     }
@@ -368,15 +502,15 @@ void Kernel(T* a, int m) {
             for (int k = 1; k < m; k += 2) a[k] = -a[k];
         SmallKernel(a, points);
     } else {
-        LeafTwiddles<T> tw;
-        tw.Fill(points < kLeafPoints ? points : kLeafPoints);
+        Twiddles<T> tw;
+        tw.leaf.Fill(points < kLeafPoints ? points : kLeafPoints);
         if (points <= kLeafPoints) {
-            LeafStage<T, Minus>(a, points, tw);
-            LeafBlock(a, points / 2, tw);
-            LeafBlock(a + points, points / 4, tw);
-            LeafBlock(a + points + points / 2, points / 4, tw);
+            LeafStage<T, Minus>(a, points, tw.leaf);
+            LeafBlock(a, points / 2, tw.leaf);
+            LeafBlock(a + points, points / 4, tw.leaf);
+            LeafBlock(a + points + points / 2, points / 4, tw.leaf);
         } else {
-            LargeStage<T, Minus>(a, points);
+            LargeStage<T, Minus>(a, points, tw.Large(points));
             LargeBlock(a, points / 2, tw);
             LargeBlock(a + points, points / 4, tw);
             LargeBlock(a + points + points / 2, points / 4, tw);
@@ -393,39 +527,89 @@ void Kernel(T* a, int m) {
 // uses conj(c_k). The twiddle e^(i*pi*k/N) is advanced by rotation and re-seeded from
 // sine and cosine every 32 bins (64 elements).
 
-template <typename T, bool Inverse>
-void SeparateHalves(T* a, int n) {
-    const int N = n / 2;
-    const double theta = kPi / N;
-    const T stepR = T(std::cos(theta)), stepI = T(std::sin(theta));
-    T wr = 1, wi = 0;
-    for (int k = 1; k < N / 2; ++k) {
-        if ((k - 1) % 32 == 0) {
-            wr = T(std::cos(theta * k));
-            wi = T(std::sin(theta * k));
-        } else {
-            T nr = wr * stepR - wi * stepI;
-            wi = wr * stepI + wi * stepR;
-            wr = nr;
-        }
-        const T cr = T(0.5) - T(0.5) * wi;
-        const T ci = T(0.5) * wr;
-        T* p = a + 2 * k;
-        T* r = a + 2 * (N - k);
+// Bins k0 .. k0+count-1 and their mirrors N-k, with c (or its conjugate for the inverse)
+// interleaved in c; results are multiplied by (scaleRe, scaleIm).
+template <typename T>
+inline void SeparateRange(T* a, int N, int k0, int count, const T* c, T scaleRe, T scaleIm) {
+    for (int d = 0; d < count; ++d) {
+        T* p = a + 2 * (k0 + d);
+        T* r = a + 2 * (N - k0 - d);
         const T dr = p[0] - r[0];
         const T di = p[1] + r[1];
-        T tr, ti;
-        if (Inverse) {
-            tr = cr * dr + ci * di;
-            ti = cr * di - ci * dr;
-        } else {
-            tr = cr * dr - ci * di;
-            ti = cr * di + ci * dr;
+        const T tr = c[2 * d] * dr - c[2 * d + 1] * di;
+        const T ti = c[2 * d] * di + c[2 * d + 1] * dr;
+        p[0] = (p[0] - tr) * scaleRe;
+        p[1] = (p[1] - ti) * scaleIm;
+        r[0] = (r[0] + tr) * scaleRe;
+        r[1] = (r[1] - ti) * scaleIm;
+    }
+}
+
+#if defined(__SSE2__)
+template <>
+inline void SeparateRange<float>(float* a, int N, int k0, int count, const float* c, float scaleRe,
+                                 float scaleIm) {
+    const __m128 negRe = SignOfRe(), negIm = SignOfIm();
+    const __m128 scale = _mm_setr_ps(scaleRe, scaleIm, scaleRe, scaleIm);
+    int d = 0;
+    for (; d + 2 <= count; d += 2) {
+        float* pp = a + 2 * (k0 + d);
+        float* rp = a + 2 * (N - k0 - d - 1);  // bins N-k-1, N-k
+        const __m128 p = _mm_loadu_ps(pp);
+        const __m128 rRaw = _mm_loadu_ps(rp);
+        const __m128 r = _mm_shuffle_ps(rRaw, rRaw, _MM_SHUFFLE(1, 0, 3, 2));  // bins N-k, N-k-1
+        const __m128 diff = _mm_add_ps(p, _mm_xor_ps(r, negRe));              // p - conj(r)
+        const __m128 t = ComplexMul(diff, _mm_loadu_ps(c + 2 * d));
+        const __m128 pNew = _mm_mul_ps(_mm_sub_ps(p, t), scale);
+        const __m128 rNew = _mm_mul_ps(_mm_add_ps(r, _mm_xor_ps(t, negIm)), scale);  // r + conj(t)
+        _mm_storeu_ps(pp, pNew);
+        _mm_storeu_ps(rp, _mm_shuffle_ps(rNew, rNew, _MM_SHUFFLE(1, 0, 3, 2)));
+    }
+    for (; d < count; ++d) {
+        float* p = a + 2 * (k0 + d);
+        float* r = a + 2 * (N - k0 - d);
+        const float dr = p[0] - r[0];
+        const float di = p[1] + r[1];
+        const float tr = c[2 * d] * dr - c[2 * d + 1] * di;
+        const float ti = c[2 * d] * di + c[2 * d + 1] * dr;
+        p[0] = (p[0] - tr) * scaleRe;
+        p[1] = (p[1] - ti) * scaleIm;
+        r[0] = (r[0] + tr) * scaleRe;
+        r[1] = (r[1] - ti) * scaleIm;
+    }
+}
+#endif
+
+// Bins 1 .. N/2-1 with their mirrors (the middle bin N/2 is left alone: c = 0 there).
+// Each block of 32 bins is seeded from sine and cosine at its first bin and advanced
+// by the rotations e^(i*pi*d/N), d < 32.
+template <typename T, bool Inverse>
+void SeparateHalves(T* a, int n, T scaleRe, T scaleIm) {
+    const int N = n / 2;
+    const double theta = kPi / N;
+    T rotation[64];
+    {
+        const double sr = std::cos(theta), si = std::sin(theta);
+        double cr = 1, ci = 0;
+        for (int d = 0; d < 32; ++d) {
+            rotation[2 * d] = T(cr);
+            rotation[2 * d + 1] = T(ci);
+            double nr = cr * sr - ci * si;
+            ci = cr * si + ci * sr;
+            cr = nr;
         }
-        p[0] -= tr;
-        p[1] -= ti;
-        r[0] += tr;
-        r[1] -= ti;
+    }
+    T c[64];
+    for (int k0 = 1; k0 < N / 2; k0 += 32) {
+        const int count = N / 2 - k0 < 32 ? N / 2 - k0 : 32;
+        const T seedR = T(std::cos(theta * k0)), seedI = T(std::sin(theta * k0));
+        for (int d = 0; d < count; ++d) {
+            const T wr = seedR * rotation[2 * d] - seedI * rotation[2 * d + 1];
+            const T wi = seedR * rotation[2 * d + 1] + seedI * rotation[2 * d];
+            c[2 * d] = T(0.5) - T(0.5) * wi;
+            c[2 * d + 1] = Inverse ? -(T(0.5) * wr) : T(0.5) * wr;
+        }
+        SeparateRange<T>(a, N, k0, count, c, scaleRe, scaleIm);
     }
 }
 
@@ -434,7 +618,7 @@ void SeparateHalves(T* a, int n) {
 template <typename T>
 void RealForwardCore(T* a, int n) {
     if (n > 2) Kernel<T, false>(a, n);
-    if (n > 4) SeparateHalves<T, false>(a, n);
+    if (n > 4) SeparateHalves<T, false>(a, n, T(1), T(1));
 }
 
 // Inverse real transform of a doubled, conjugated packed spectrum.
@@ -443,7 +627,7 @@ void RealInverseCore(T* a, int n) {
     const T a0 = a[0], a1 = a[1];
     a[1] = (a0 - a1) * T(0.5);
     a[0] = a0 - a[1];
-    if (n > 4) SeparateHalves<T, true>(a, n);
+    if (n > 4) SeparateHalves<T, true>(a, n, T(1), T(1));
     if (n > 2) Kernel<T, true>(a, n);
 }
 
@@ -514,15 +698,21 @@ void RealFft(float* data, int n) {
         }
         return;
     }
-    RealForwardCore(data, n);
+    // Float path: the 1/n scaling and the sign of the imaginary parts are folded into
+    // the separation pass.
+    if (n > 2) Kernel<float, false>(data, n);
+    const float scale = 1.0f / float(n);
+    if (n > 4) {
+        SeparateHalves<float, false>(data, n, scale, -scale);
+        data[n / 2] *= scale;  // the middle bin, untouched by the separation
+        data[n / 2 + 1] *= -scale;
+    } else if (n == 4) {
+        data[2] *= scale;
+        data[3] *= -scale;
+    }
     const float a0 = data[0], a1 = data[1];
     data[0] = (a0 + a1) / float(n);
     data[1] = (a0 - a1) / float(n);
-    const float scale = 1.0f / float(n);
-    for (int k = 2; k < n; k += 2) {
-        data[k] *= scale;
-        data[k + 1] *= -scale;
-    }
 }
 
 void RealIfft(float* data, int n) {

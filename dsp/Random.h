@@ -1,0 +1,28 @@
+// dsp/Random.h — the process-wide random sequence, the generator level state and the periodic noise builders.
+#pragma once
+
+// Random sources. The sequence is one lagged rotate-add generator shared by every caller
+// (noise builders, dither, real-time noise); it seeds itself with 12345 on first use.
+// Its words are atomics, so the GUI thread and an audio callback never race in C++
+// terms; the engine's hand-over keeps them from stepping it at the same time.
+void SeedRandom(unsigned seed);  // 0 is taken as 0xFFFFFFFF
+double RandomUniform();          // [0, 1)
+double RandomGaussian8();        // [-1, 1): sum of eight words
+double RandomSign();             // +1 or -1
+float PinkNoiseSample();         // one sample of continuous pink noise
+void ResetPinkNoiseVoss(int rows);
+
+// Level state shared by every excitation.
+void SetGenAmplitude(float scale, float dB);  // RMS amplitude A = scale * 10^(dB/20)
+float GetGenAmplitude();
+void SetGenPeakLevel(float dB);  // stored linear
+float GetGenPeakLevel();
+void SetPinkCutoff(float hz);
+float GetPinkCutoff();
+void SetTargetCrestFactor(float crest);
+float GetTargetCrestFactor();
+float GetLastCrestFactor();
+
+// Block functions.
+void SignalStats(const float* x, int n, float* rms, float* peak, float* crest);
+void ClipSignal(float* x, float limit, int n);  // in place to +-|limit|
