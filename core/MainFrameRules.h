@@ -1,0 +1,58 @@
+// core/MainFrameRules.h — the numbers behind the main frame: its measurement modes, tool-bar
+// metrics, minimum size and the input-level texts of the status bar (no wx).
+#pragma once
+
+#include <string>
+
+// Command ids of the four measurement modes; the frame's `Mode` holds one of them.
+inline constexpr int kModeImpulseResponse = 32798;
+inline constexpr int kModeSpectrumAnalyzer = 32796;
+inline constexpr int kModeDualChannelFr = 32797;
+inline constexpr int kModeSingleChannelFr = 32799;
+
+// Dialog bars of the frame, by their dialog numbers.
+enum class FrameBar { Analyzer = 140, Fr = 159, Pir = 158, PirSide = 1078, Graph = 218 };
+
+struct MeasurementMode {
+    int Mode;
+    const char* MenuText;   // the item of the "Mode" menu
+    const char* ViewClass;  // run-time class name of the mode's view
+    int MenuId;             // the mode's menu resource
+    FrameBar TopBar;
+    FrameBar SideBar;
+};
+
+// The four modes in menu order; nullptr for an id that is not a mode.
+const MeasurementMode* FindMeasurementMode(int mode);
+const MeasurementMode* MeasurementModes(int* count);
+
+// Whether a bar is shown while `mode` is current.
+bool IsBarShownInMode(FrameBar bar, int mode);
+
+// Status pane 3: the impulse-response and analyser modes show " dBFS", the two
+// frequency-response modes "dBFS".
+std::string LevelUnitPaneText(int mode);
+
+// Screen resolution as the frame keeps it: dots per inch, at least 96, 96 when unknown (<= 0).
+int EffectiveDpi(int measuredDpi);
+
+struct ToolBarMetrics {
+    int PirBitmap;    // bitmap resource of the impulse-response mode
+    int OtherBitmap;  // bitmap resource of the other modes
+    int ImageWidth, ImageHeight;
+    int ButtonWidth, ButtonHeight;
+};
+ToolBarMetrics ToolBarMetricsForDpi(int dpi);
+
+struct FrameSize {
+    int Width, Height;
+};
+// The smallest size the user may drag the frame to.
+FrameSize MinimumFrameSize(int screenWidth, int dpi);
+
+// Status pane widths: panes 1 and 2 (input levels) and pane 3 (unit).
+int LevelPaneWidth(int dpi);
+int UnitPaneWidth(int dpi);
+
+// The text of status pane 1 (`left`) or 2 for a linear peak (1.0 = digital full scale).
+std::string PeakLevelText(float peak, bool left);
