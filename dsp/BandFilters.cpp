@@ -1,0 +1,92 @@
+// dsp/BandFilters.cpp — design of the bandwidth-corrected third-order Butterworth band-pass.
+#include "dsp/BandFilters.h"
+
+#include <cmath>
+#include <complex>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+CBandFilter g_sharedFilter;
+
+} // namespace
+
+void CBandFilter::Design(int b, float fc, float fs) {
+    const double f1 = fc * std::pow(2.0, -1.0 / (2.0 * b));
+    const double f2 = fc * std::pow(2.0, 1.0 / (2.0 * b));
+    // A third-order Butterworth band-pass has an effective (noise) bandwidth (pi/6)/sin(pi/6)
+    // times its -3 dB bandwidth; narrowing by that factor makes the effective band nominal.
+    const double qe = (kPi / 3.0) * fc / (f2 - f1);
+    const double r = (1.0 + std::sqrt(1.0 + 4.0 * qe * qe)) / (2.0 * qe);
+    const double fl = fc / r, fh = fc * r;
+
+    const double wl = std::tan(kPi * fl / fs), wh = std::tan(kPi * fh / fs);
+    const double w0sq = wl * wh, bw = wh - wl;
+
+    // Analogue band-pass sections: numerator bw*s, denominators from the prototype poles.
+    struct Analog { double d0, d1, d2; };
+    Analog sections[3];
+    const std::complex<double> pole(-0.5, std::sqrt(3.0) / 2.0);
+    // Real pole p = -1: s^2 + bw s + w0^2.
+    sections[0] = {w0sq, bw, 1.0};
+    // Complex pole: the roots of s^2 - bw p s + w0^2, each with its conjugate.
+    const std::complex<double> bp = bw * pole;
+    const std::complex<double> root = std::sqrt(bp * bp - 4.0 * w0sq);
+    const std::complex<double> r1 = (bp + root) / 2.0, r2 = (bp - root) / 2.0;
+    sections[1] = {std::norm(r1), -2.0 * r1.real(), 1.0};
+    sections[2] = {std::norm(r2), -2.0 * r2.real(), 1.0};
+
+    float gain = 1;
+    for (int k = 0; k < 3; ++k) {
+        const Analog& d = sections[k];
+        const double u = d.d0 + d.d1 + d.d2;
+        // Numerator bw*s: e0 = 0, e1 = bw, e2 = 0 -> (bw, 0, -bw) / u.
+        const double n0 = bw / u, n1 = 0.0, n2 = -bw / u;
+        a1_[k] = float(2.0 * (d.d0 - d.d2) / u);
+        a2_[k] = float((d.d0 - d.d1 + d.d2) / u);
+        b1_[k] = float(n1 / n0);
+        b2_[k] = float(n2 / n0);
+        gain *= float(n0);
+    }
+    gain_ = gain;
+    sectionCount_ = 3;
+    Reset();
+}
+
+float CBandFilter::Process(float x) {
+    float v = gain_ * x;
+    for (int k = 0; k < sectionCount_; ++k) {
+        const float y = v + b1_[k] * x1_[k] + b2_[k] * x2_[k] - a1_[k] * y1_[k] - a2_[k] * y2_[k];
+        x2_[k] = x1_[k], x1_[k] = v, y2_[k] = y1_[k], y1_[k] = y;
+        v = y;
+    }
+    return v;
+}
+
+void CBandFilter::Reset() {
+    for (int k = 0; k < kMaxSections; ++k) x1_[k] = x2_[k] = y1_[k] = y2_[k] = 0;
+}
+
+void CBandFilter::Section(int k, float* b1, float* b2, float* a1, float* a2) const {
+    *b1 = b1_[k], *b2 = b2_[k], *a1 = a1_[k], *a2 = a2_[k];
+}
+
+void FilterBand(float* buf, int n, int b, float fc, float fs) {
+    g_sharedFilter.Design(b, fc, fs);
+    for (int i = 0; i < n; ++i) buf[i] = g_sharedFilter.Process(buf[i]);
+}
+
+void FilterBandReverse(float* buf, int n, int b, float fc, float fs) {
+    g_sharedFilter.Design(b, fc, fs);
+    for (int i = n - 1; i >= 0; --i) buf[i] = g_sharedFilter.Process(buf[i]);
+}
+
+float BandFilterQ(int b) {
+    return float(1.047198 / (std::pow(2.0, 1.0 / (2.0 * b)) - std::pow(2.0, -1.0 / (2.0 * b))));
+}
+
+float BandFilterPowerGain(float f, float fc, float q) {
+    const double x = q * (double(f) / fc - double(fc) / f);
+    return float(1.0 / (1.0 + std::pow(x, 6)));
+}
