@@ -1,0 +1,42 @@
+// core/PirFile.h — reading and writing .pir files on byte streams, with the messages of each refusal.
+#pragma once
+
+#include "core/PirHeader.h"
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// A record read from a .pir file. Readers fill it and leave committing to the caller,
+// so a refused file never reaches a document.
+struct PirFileContents {
+    PirHeader Header{};
+    std::vector<float> Samples; // Header.NumSamples values
+    std::string Note;           // the note's bytes as stored (8-bit code page)
+};
+
+// Writes a complete version-257 file: file header, `header`, NumSamples floats of
+// `samples`, then the note's bytes. False when NumSamples is outside 1..524,288, the
+// note does not fit the length field, or a write fails.
+bool WritePirFile(std::ostream& out, const PirHeader& header, const float* samples, const std::string& note);
+
+// Reads the file header and the record header, converting the old layout to the
+// current one (CursorPos 0, MarkerPos -1, ExcitationVariant 0). Refuses a wrong magic,
+// a newer version, a short header and a sample count outside 1..524,288, each with its
+// message, and returns false. On success the stream stands at the first sample.
+bool ReadPirHeaders(std::istream& in, PirFileHeader& fileHeader, PirHeader& header);
+
+// Reads `count` samples in one block; a short block shows the layout's bad-data message.
+bool ReadPirSamples(std::istream& in, const PirFileHeader& fileHeader, float* samples, int count);
+
+// Reads a whole document file. The record header's cursor and marker are brought into
+// range; an old-layout file has no note. Every refusal shows its message and returns
+// false; `contents` must then be discarded.
+bool ReadPirDocument(std::istream& in, PirFileContents& contents);
+
+// Keeps a header's cursor and marker inside the record: a marker on the cursor is
+// dropped, a cursor outside the record goes to 0, a marker outside it to -1.
+void NormaliseCursorAndMarker(PirHeader& header);
+
+// The old layout's 60 bytes in the current header (see ReadPirHeaders).
+PirHeader HeaderFromOldLayout(const unsigned char (&oldHeader)[60]);

@@ -1,0 +1,177 @@
+// core/RtaDocData.cpp — the document's record, overlay, sum and target-curve operations.
+#include "core/RtaDocData.h"
+
+#include "core/PirFile.h"
+#include "core/SampleBuffers.h"
+#include "platform/UserMessages.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <istream>
+#include <new>
+
+RtaDocData::RtaDocData()
+    : LeftRecord(GetLeftRecordBuffer()),
+      RightRecord(GetRightRecordBuffer()),
+      Samples(new float[kPirMaxSamples]()),
+      Params(*GetAnalyzerParams()),
+      GenSettings(*GetGeneratorSettings()) {}
+
+RtaDocData::~RtaDocData() {
+    delete[] Samples;
+    delete[] OverlaySamples;
+}
+
+void RtaDocData::ResetRecord(const PirHeader& header) {
+    std::fill_n(Samples, kPirMaxSamples, 0.0f);
+    Note.clear();
+    Header = header;
+}
+
+bool RtaDocData::ReadRecord(std::istream& in) {
+    PirFileContents contents;
+    if (!ReadPirDocument(in, contents))
+        return false;
+    Header = contents.Header;
+    std::copy(contents.Samples.begin(), contents.Samples.end(), Samples);
+    Note = std::move(contents.Note);
+    return true;
+}
+
+bool RtaDocData::WriteRecord(std::ostream& out) const {
+    return WritePirFile(out, Header, Samples, Note);
+}
+
+void RtaDocData::ClearChannelRecords() {
+    if (LeftRecord)
+        std::fill_n(LeftRecord, kRecordHalfSamples, 0.0f);
+    if (RightRecord)
+        std::fill_n(RightRecord, kRecordHalfSamples, 0.0f);
+    NewBlockFlag = 1;
+}
+
+bool RtaDocData::SumRecord(std::istream& in) {
+    PirFileHeader fileHeader;
+    in.read(reinterpret_cast<char*>(&fileHeader), sizeof fileHeader);
+    if (in.gcount() != static_cast<std::streamsize>(sizeof fileHeader) ||
+        std::memcmp(fileHeader.Magic, kPirMagic, sizeof kPirMagic) != 0) {
+        ShowMessage("Error:This is not valid .pir file");
+        return false;
+    }
+    if (fileHeader.Version == kPirOldVersion) {
+        ShowMessage("Error: old .pir format\n save file in new format");
+        return false;
+    }
+    if (fileHeader.Version > kPirVersion) {
+        ShowMessage("Error: this .pir file was made with newer version of KELVO!");
+        return false;
+    }
+    PirHeader header;
+    in.read(reinterpret_cast<char*>(&header), sizeof header);
+    if (in.gcount() != static_cast<std::streamsize>(sizeof header) || header.NumSamples < 1 ||
+        header.NumSamples > kPirMaxSamples) {
+        ShowMessage("Error: This is not valid .pir file");
+        return false;
+    }
+    if (header.InputDevice != Header.InputDevice) {
+        ShowMessage("Error: Loaded PIR measured with different input device!");
+        return false;
+    }
+    if (header.NumSamples != Header.NumSamples) {
+        ShowMessage("Error: Loaded PIR has different length!");
+        return false;
+    }
+    if (header.SampleRate != Header.SampleRate) {
+        ShowMessage("Error: Loaded PIR measured with different sample rate!");
+        return false;
+    }
+    if (header.Sensitivity != Header.Sensitivity) {
+        ShowMessage("Error: Loaded PIR measured with different device sensitivity!");
+        return false;
+    }
+    // The whole block first, so that a short file adds nothing.
+    std::vector<float> added(static_cast<std::size_t>(header.NumSamples));
+    if (!ReadPirSamples(in, fileHeader, added.data(), header.NumSamples))
+        return false;
+    for (int i = 0; i < header.NumSamples; ++i)
+        Samples[i] += added[static_cast<std::size_t>(i)];
+    return true;
+}
+
+void RtaDocData::CopyRecordToOverlay() {
+    DropOverlay();
+    const int count = std::clamp(Header.NumSamples, 0, kPirMaxSamples);
+    if (count < 1)
+        return;
+    OverlaySamples = new (std::nothrow) float[static_cast<std::size_t>(count)];
+    if (!OverlaySamples)
+        return;
+    std::copy_n(Samples, count, OverlaySamples);
+    OverlayHeader = Header;
+}
+
+void RtaDocData::DropOverlay() {
+    delete[] OverlaySamples;
+    OverlaySamples = nullptr;
+}
+
+bool RtaDocData::ReadOverlay(std::istream& in) {
+    PirFileHeader fileHeader;
+    PirHeader header;
+    if (!ReadPirHeaders(in, fileHeader, header))
+        return false;
+    DropOverlay();
+    auto* samples = new (std::nothrow) float[static_cast<std::size_t>(header.NumSamples)];
+    if (!samples) {
+        ShowMessage("Error: Can't alloc overlay buffer");
+        return false;
+    }
+    if (!ReadPirSamples(in, fileHeader, samples, header.NumSamples)) {
+        delete[] samples;
+        return false;
+    }
+    OverlaySamples = samples;
+    OverlayHeader = header;
+    return true;
+}
+
+void RtaDocData::ShowOverlayInfo() const {
+    if (!OverlaySamples) {
+        ShowMessage("Overlay does not exist!", MessageKind::Information);
+        return;
+    }
+    std::string text = "Overlay information\r\n";
+    text += "Number of samples:" + std::to_string(OverlayHeader.NumSamples) + "\r\n";
+    text += "Sampling rate:" + std::to_string(OverlayHeader.SampleRate) + " Hz\r\n";
+    if (OverlayHeader.InputDevice == 1) {
+        char number[64];
+        const float milliVolts = OverlayHeader.Sensitivity * 1000.0f;
+        const auto result = std::to_chars(number, number + sizeof number, static_cast<double>(milliVolts),
+                                          std::chars_format::fixed, 2);
+        text += "Mic. sensitivity:" + std::string(number, result.ptr) + " mV/Pa";
+    }
+    ShowMessage(text, MessageKind::Information);
+}
+
+void RtaDocData::AddTargetCurve(const std::vector<float>& freq, const std::vector<float>& mag,
+                                TargetFrMagArray& target) {
+    ::AddTargetCurve(freq, mag, target);
+}
+
+int RtaDocData::LoadTargetSpectrumTxt(const std::string& path, int showMessages) {
+    auto spectrum = ReadTargetSpectrumTxt(path, showMessages != 0);
+    if (!spectrum)
+        return 0;
+    TargetSpectra.push_back(std::move(spectrum));
+    return 1;
+}
+
+void RtaDocData::DeleteAllTargetSpectra() {
+    TargetSpectra.clear();
+}
+
+void RtaDocData::DeleteLastTargetSpectrum() {
+    if (!TargetSpectra.empty())
+        TargetSpectra.pop_back();
+}

@@ -1,0 +1,132 @@
+// core/TargetCurves.cpp — building target curves and reading target spectra from text.
+#include "core/TargetCurves.h"
+
+#include "platform/UserMessages.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+
+namespace {
+
+// Numbers in target files are read with '.' as the decimal point whatever the user's locale.
+locale_t CLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+// A "%lg" conversion: leading white space, then a floating-point number.
+bool ReadNumber(const char* text, double& value) {
+    char* end = nullptr;
+    value = strtod_l(text, &end, CLocale());
+    return end != text;
+}
+
+bool IsSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == ',';
+}
+
+bool IsNumberCharacter(char c) {
+    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
+}
+
+std::string Format(const char* format, int value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+}  // namespace
+
+void AddTargetCurve(const std::vector<float>& freq, const std::vector<float>& mag, TargetFrMagArray& target) {
+    if (freq.size() != mag.size())
+        return;
+    auto curve = std::make_unique<CTargetFrMag>();
+    curve->Type = 0;
+    curve->Count = static_cast<std::int32_t>(freq.size());
+    curve->Flag = 1;
+    curve->BandsPerOctave = 0;
+    curve->PenIndex = 0;
+    curve->Freq = freq;
+    curve->Mag = mag;
+    curve->Extra.assign(freq.size(), 0.0f);
+    curve->Name = "Target";
+    target.push_back(std::move(curve));
+}
+
+std::unique_ptr<CTargetSpectrum> ReadTargetSpectrumTxt(const std::string& path, bool showMessages) {
+    auto report = [showMessages](const std::string& text) {
+        if (showMessages)
+            ShowMessage(text);
+    };
+    if (path.empty())
+        return nullptr;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "r"));
+    if (!file) {
+        report("Can't open: " + path + "!");
+        return nullptr;
+    }
+
+    std::vector<float> freq;
+    std::vector<float> mag;
+    char line[256]; // a longer line is read in pieces of 255 characters, each counted as a line
+    int lineNumber = 0;
+    while (freq.size() < static_cast<std::size_t>(kMaxTargetSpectrumPoints) &&
+           std::fgets(line, sizeof line, file.get())) {
+        ++lineNumber;
+        const char* p = line;
+        while (IsSeparator(*p))
+            ++p;
+        if (!((*p >= '0' && *p <= '9') || *p == '.'))
+            continue; // headers and comments
+        double frequency = 0;
+        double magnitude = 0;
+        if (!ReadNumber(p, frequency)) {
+            report(Format("Lexical error in line %d!", lineNumber));
+            return nullptr;
+        }
+        while (IsNumberCharacter(*p))
+            ++p;
+        while (IsSeparator(*p))
+            ++p;
+        if (!ReadNumber(p, magnitude)) {
+            report(Format("Lexical error in line %d!", lineNumber));
+            return nullptr;
+        }
+        freq.push_back(static_cast<float>(frequency));
+        mag.push_back(static_cast<float>(magnitude));
+    }
+
+    if (freq.size() < 3) {
+        report("At least 3 frequencies must be defined!");
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < freq.size(); ++i) {
+        // Written so that a magnitude that is not a number is out of range too.
+        if (!(mag[i] <= 200.0f && mag[i] >= -200.0f)) {
+            report("Magnitudes out of range(-200dB..200dB)!");
+            return nullptr;
+        }
+        if (i > 0 && freq[i] < freq[i - 1]) {
+            report("Frequencies must be entered in ascending order!");
+            return nullptr;
+        }
+    }
+
+    auto spectrum = std::make_unique<CTargetSpectrum>();
+    spectrum->Type = 0;
+    spectrum->Count = static_cast<std::int32_t>(freq.size());
+    spectrum->Flag = 1;
+    spectrum->ModeKey = 0;
+    spectrum->BandsPerOctave = 0;
+    spectrum->PenIndex = 0;
+    spectrum->Freq = std::move(freq);
+    spectrum->Mag = std::move(mag);
+    spectrum->Name = "Target";
+    return spectrum;
+}
