@@ -1,0 +1,60 @@
+// audio/SoundEngine.h — the audio engine: driver choice, the primitives sent to the wave
+// layer or the stream driver, and the composite operations that set up one playing or
+// recording task each and report through posted messages.
+#pragma once
+
+#include "audio/SoundEngineState.h"
+#include "audio/SoundMessages.h"
+
+#include <string>
+
+class CSampleRing;
+struct PirHeader;
+
+// 1 selects the stream driver (JACK); any other value the wave layer (ALSA).
+void SoundSetDriverType(int kind);
+int SoundGetDriverType();
+std::string SoundGetErrorText();
+int SoundGetBufferFrames();
+
+int SoundOpenOutput(int channels, int format, int rate, SoundBufferCallback callback, int mask);
+int SoundOpenInput(int channels, int format, int rate, SoundBufferCallback callback, int mask);
+int SoundQueryOutputFormat(int channels, int format, int rate, int mask);
+int SoundQueryInputFormat(int channels, int format, int rate, int mask);
+int SoundStartOutput(); // 0 = started
+int SoundStartInput();  // 1 = started
+int SoundIsOutputOpen();
+int SoundIsInputOpen();
+int SoundCloseOutput();
+int SoundCloseInput();
+int SoundCloseOutputIfOpen();
+int SoundCloseInputIfOpen();
+int SoundRefillOutput();
+
+// Composite operations: a failed open or start shows the active layer's error text and
+// returns 0; success returns 1.
+int SoundPlayNoise(int pink, int format, int channels, int rate);
+int SoundPlayLoop(int channels, int format, const float* signal, int length, int rate);
+int SoundPlayLoopWithMarker(int format, const float* signal, int length, int rate);
+int SoundPlaySilence(int channels, int format, int rate);
+int SoundStartLevelMonitor(int format, int rate, wxWindow* window);
+void SoundMonitorInput(int milliseconds, int format, int rate, wxWindow* window);
+void SoundMonitorInputWithSilence(int milliseconds, int channels, int format, int rate,
+                                  wxWindow* window);
+int SoundStartCapture(int blockLength, int channels, int rate, int format, wxWindow* window,
+                      int align, int skipOneBlock, double delayMs);
+int SoundIsCaptureRunning();
+void SoundSetCaptureRunning(int running);
+void SoundSetCaptureDelay(int samples);
+int SoundBeginAveraging(int format, const PirHeader* header, wxWindow* window);
+int SoundMeasureResponse(int format, const PirHeader* header, wxWindow* window, int prePulse);
+void SoundRequestStop();
+float SoundGetLeftPeak();
+float SoundGetRightPeak();
+int SoundStartRingRecording(int channels, int rate, int format, wxWindow* window,
+                            CSampleRing* left, CSampleRing* right, int invert);
+
+// Called by the device layers when a device lost samples (an xrun) or the stream ended
+// because its server went away: posts WM_SOUND_OVERRUN to the target window.
+// Real-time safe.
+void SoundNotifyDeviceOverrun();

@@ -1,0 +1,68 @@
+// audio/SoundMessages.h — the engine's posted messages: a lock-free queue filled by the
+// audio threads and drained by a forwarder thread that hands each message, in order, to
+// the window it was posted to (dropped when that window has unregistered itself).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+class wxWindow; // never dereferenced here: only the forwarder's delivery function knows it
+
+inline constexpr int WM_SOUND_BLOCK_READY = 0x713;
+inline constexpr int WM_SOUND_FINISHED = 0x714;
+inline constexpr int WM_SOUND_PEAKS = 0x715;
+inline constexpr int WM_SOUND_OVERRUN = 0x716;
+
+// Bounded queue of (window, message) pairs. Push never blocks, locks or allocates, so an
+// audio thread may call it; several producers may push (each producer's order is kept);
+// one consumer pops.
+class SoundMessageQueue {
+public:
+    struct Item {
+        wxWindow* window;
+        int message;
+    };
+    explicit SoundMessageQueue(unsigned capacityPowerOfTwo = 8192);
+    ~SoundMessageQueue();
+    SoundMessageQueue(const SoundMessageQueue&) = delete;
+    SoundMessageQueue& operator=(const SoundMessageQueue&) = delete;
+
+    bool Push(Item item) noexcept; // false (and counted as lost) when the queue is full
+    bool Pop(Item& item) noexcept;
+    std::uint64_t Lost() const { return lost_.load(std::memory_order_relaxed); }
+
+private:
+    struct Cell {
+        std::atomic<std::uint64_t> sequence;
+        Item item;
+    };
+    Cell* cells_;
+    std::uint64_t mask_;
+    alignas(64) std::atomic<std::uint64_t> head_{0}; // producers
+    alignas(64) std::atomic<std::uint64_t> tail_{0}; // consumer
+    std::atomic<std::uint64_t> lost_{0};
+};
+
+// Posts to the process-wide queue and wakes the forwarder. Real-time safe.
+void SoundPostMessage(wxWindow* window, int message) noexcept;
+
+// The forwarder calls `delivery` on its own thread for every message whose window is
+// registered. Starting replaces a running forwarder; stopping drains what is queued.
+using SoundMessageDelivery = void (*)(wxWindow* window, int message);
+void SoundStartMessageForwarder(SoundMessageDelivery delivery);
+void SoundStopMessageForwarder();
+
+// Windows that receive messages. The engine registers every window it is given; a window
+// unregisters itself when it is destroyed, and messages still queued for it are dropped.
+// Once SoundUnregisterWindow returns, no delivery to that window is in progress or follows.
+void SoundRegisterWindow(wxWindow* window);
+void SoundUnregisterWindow(wxWindow* window);
+bool SoundIsWindowRegistered(wxWindow* window);
+// Called on the registering thread for each newly registered window (the GUI part uses it
+// to unregister the window automatically when it is destroyed).
+using SoundWindowHook = void (*)(wxWindow* window);
+void SoundSetRegisterHook(SoundWindowHook hook);
+
+// Waits (bounded) until every message posted so far has been delivered or dropped.
+bool SoundWaitMessagesForwarded(int timeoutMs);

@@ -1,0 +1,731 @@
+// audio/SoundStream.cpp — the stream classes and the stream driver over a JACK server.
+#include "audio/SoundStream.h"
+
+#include "audio/SampleConvert.h"
+#include "audio/SoundEngine.h"
+#include "platform/JackClient.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <semaphore.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+std::atomic<int> AsioOverrunFlag{0};
+
+void CSoundErrorEx::PrintMessage() const { std::cerr << '\n' << message_ << "\n\n"; }
+
+// ---------------------------------------------------------------- CSoundApi
+
+CSoundApi::CSoundApi() { ClearStreamInfo(); }
+
+CSoundApi::~CSoundApi() = default;
+
+void CSoundApi::ClearStreamInfo()
+{
+    stream_.mode = -75;
+    stream_.state.store(-50);
+    stream_.sampleRate = 0;
+    stream_.bufferSize = 0;
+    stream_.nBuffers = 0;
+    stream_.userFormat = 0;
+    stream_.userInterleaved = true;
+    stream_.streamTime.store(0.0);
+    stream_.callback = nullptr;
+    stream_.userData = nullptr;
+    stream_.apiHandle = nullptr;
+    stream_.deviceBuffer = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        stream_.device[i] = 11111;
+        stream_.doConvertBuffer[i] = false;
+        stream_.deviceInterleaved[i] = true;
+        stream_.doByteSwap[i] = false;
+        stream_.nUserChannels[i] = 0;
+        stream_.nDeviceChannels[i] = 0;
+        stream_.channelOffset[i] = 0;
+        stream_.deviceFormat[i] = 0;
+        stream_.latency[i] = 0;
+        stream_.userBuffer[i] = nullptr;
+        stream_.convertInfo[i] = SoundConvertInfo{};
+    }
+}
+
+unsigned CSoundApi::GetFormatBytes(unsigned long format)
+{
+    switch (format) {
+    case kSoundSInt8: return 1;
+    case kSoundSInt16: return 2;
+    case kSoundSInt24: return 3;
+    case kSoundSInt32: return 4;
+    case kSoundFloat32: return 4;
+    case kSoundFloat64: return 8;
+    default: return 0; // "Undefined audio format." is a warning only
+    }
+}
+
+void CSoundApi::CheckStreamOpen()
+{
+    if (stream_.state.load() == -50) {
+        errorText_ = "A sound stream is not open!";
+        RaiseError(CSoundErrorEx::kInvalidParameter);
+    }
+}
+
+void CSoundApi::RaiseError(int type)
+{
+    compose_.str("");
+    compose_.clear();
+    if (type == CSoundErrorEx::kWarning) {
+        if (showWarnings_) std::cerr << '\n' << errorText_ << "\n\n";
+        return;
+    }
+    throw CSoundErrorEx(errorText_, type);
+}
+
+void CSoundApi::AdvanceStreamTime()
+{
+    if (stream_.sampleRate)
+        stream_.streamTime.store(stream_.streamTime.load(std::memory_order_relaxed) +
+                                     double(stream_.bufferSize) / stream_.sampleRate,
+                                 std::memory_order_relaxed);
+}
+
+double CSoundApi::GetStreamTime()
+{
+    CheckStreamOpen();
+    return stream_.streamTime.load();
+}
+
+unsigned CSoundApi::GetStreamSampleRate()
+{
+    CheckStreamOpen();
+    return stream_.sampleRate;
+}
+
+bool CSoundApi::OpenDirection(unsigned, int, unsigned, unsigned, unsigned, unsigned long, unsigned*,
+                              SoundStreamOptions*)
+{
+    return false;
+}
+
+void CSoundApi::OpenStream(const SoundStreamParameters* out, const SoundStreamParameters* in,
+                           unsigned long format, unsigned sampleRate, unsigned* bufferFrames,
+                           SoundStreamCallback callback, void* userData, SoundStreamOptions* options)
+{
+    if (stream_.state.load() != -50) {
+        errorText_ = "Stream is already open!";
+        RaiseError(CSoundErrorEx::kInvalidParameter);
+    }
+    if (out && out->nChannels < 1) {
+        errorText_ = "Number of output channels undefined!";
+        RaiseError(CSoundErrorEx::kInvalidParameter);
+    }
+    if (in && in->nChannels < 1) {
+        errorText_ = "Number of input channels undefined!";
+        RaiseError(CSoundErrorEx::kInvalidParameter);
+    }
+    if (!out && !in) {
+        errorText_ = "I/O parameters undefined!";
+        RaiseError(CSoundErrorEx::kInvalidParameter);
+    }
+    if (GetFormatBytes(format) == 0) {
+        errorText_ = "Undefined wave format!";
+        RaiseError(CSoundErrorEx::kInvalidParameter);
+    }
+    unsigned count = GetDeviceCount();
+    if (out && out->deviceId >= count) {
+        errorText_ = "Requested output device is invalid.";
+        RaiseError(CSoundErrorEx::kInvalidParameter);
+    }
+    if (in && in->deviceId >= count) {
+        errorText_ = "Requested input device is invalid.";
+        RaiseError(CSoundErrorEx::kInvalidParameter);
+    }
+    ClearStreamInfo();
+    if (out && !OpenDirection(out->deviceId, 0, out->nChannels, out->firstChannel, sampleRate,
+                              format, bufferFrames, options))
+        RaiseError(CSoundErrorEx::kDriverError);
+    if (in && !OpenDirection(in->deviceId, 1, in->nChannels, in->firstChannel, sampleRate, format,
+                             bufferFrames, options)) {
+        if (out) {
+            std::string text = errorText_;
+            CloseStream();
+            errorText_ = text;
+        }
+        RaiseError(CSoundErrorEx::kDriverError);
+    }
+    stream_.callback = callback;
+    stream_.userData = userData;
+    if (options) options->numberOfBuffers = stream_.nBuffers;
+    stream_.state.store(0);
+}
+
+void CSoundApi::SetConversionInfo(int direction, unsigned firstChannel)
+{
+    SoundConvertInfo& ci = stream_.convertInfo[direction];
+    const int d = direction;
+    if (d == 0) {
+        ci.inJump = stream_.nUserChannels[0];
+        ci.outJump = stream_.nDeviceChannels[0];
+        ci.inFormat = stream_.userFormat;
+        ci.outFormat = stream_.deviceFormat[0];
+    } else {
+        ci.inJump = stream_.nDeviceChannels[1];
+        ci.outJump = stream_.nUserChannels[1];
+        ci.inFormat = stream_.deviceFormat[1];
+        ci.outFormat = stream_.userFormat;
+    }
+    ci.channels = std::min(ci.inJump, ci.outJump);
+    ci.inOffset.clear();
+    ci.outOffset.clear();
+    const int frames = static_cast<int>(stream_.bufferSize);
+    const bool userIl = stream_.userInterleaved;
+    const bool devIl = stream_.deviceInterleaved[d];
+    if (userIl == devIl) {
+        for (int k = 0; k < ci.channels; ++k) {
+            ci.inOffset.push_back(userIl ? k : k * frames);
+            ci.outOffset.push_back(userIl ? k : k * frames);
+        }
+        if (!userIl) ci.inJump = ci.outJump = 1;
+    } else if ((d == 0 && !userIl) || (d == 1 && !devIl)) {
+        // The reading side is not interleaved.
+        for (int k = 0; k < ci.channels; ++k) {
+            ci.inOffset.push_back(k * frames);
+            ci.outOffset.push_back(k);
+        }
+        ci.inJump = 1;
+    } else {
+        for (int k = 0; k < ci.channels; ++k) {
+            ci.inOffset.push_back(k);
+            ci.outOffset.push_back(k * frames);
+        }
+        ci.outJump = 1;
+    }
+    if (firstChannel > 0) {
+        std::vector<int>& deviceSide = d == 0 ? ci.outOffset : ci.inOffset;
+        int add = devIl ? static_cast<int>(firstChannel) : static_cast<int>(firstChannel) * frames;
+        for (int& o : deviceSide) o += add;
+    }
+}
+
+namespace {
+
+// One sample read as an integer aligned to 32 bits or as a double in [-1, 1).
+struct Sample {
+    bool isFloat;
+    std::int64_t i; // the sample's integer in its own width
+    double f;
+};
+
+Sample Load(const char* p, unsigned long format)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    switch (format) {
+    case kSoundSInt8: return {false, static_cast<std::int8_t>(u[0]), 0};
+    case kSoundSInt16: return {false, sample::GetS16(u), 0};
+    case kSoundSInt24: return {false, sample::GetUpper24(u) >> 8, 0};
+    case kSoundSInt32: return {false, sample::GetS32(u), 0};
+    case kSoundFloat32: return {true, 0, sample::GetF32(u)};
+    default: {
+        double d;
+        std::memcpy(&d, p, 8);
+        return {true, 0, d};
+    }
+    }
+}
+
+int Bits(unsigned long format)
+{
+    switch (format) {
+    case kSoundSInt8: return 8;
+    case kSoundSInt16: return 16;
+    case kSoundSInt24: return 24;
+    default: return 32;
+    }
+}
+
+std::int64_t Saturate(double v, int bits)
+{
+    double hi = std::ldexp(1.0, bits - 1) - 1.0;
+    double lo = -std::ldexp(1.0, bits - 1);
+    if (!(v == v)) return 0;
+    if (v >= hi) return static_cast<std::int64_t>(hi);
+    if (v <= lo) return static_cast<std::int64_t>(lo);
+    return static_cast<std::int64_t>(v); // truncation toward zero
+}
+
+void Store(char* p, unsigned long format, const Sample& s, unsigned long fromFormat)
+{
+    auto* u = reinterpret_cast<unsigned char*>(p);
+    if (format == kSoundFloat32 || format == kSoundFloat64) {
+        double v;
+        if (s.isFloat) {
+            v = s.f;
+        } else if (format == kSoundFloat32) {
+            v = std::ldexp(static_cast<double>(s.i), -(Bits(fromFormat) - 1));
+        } else {
+            static const double kDiv[] = {0, 0, 32767.5, 8388607.5, 2147483647.5};
+            int b = Bits(fromFormat);
+            v = b == 8 ? std::ldexp(static_cast<double>(s.i), -7) : s.i / kDiv[b / 8];
+        }
+        if (format == kSoundFloat32) {
+            float f = static_cast<float>(v);
+            std::memcpy(p, &f, 4);
+        } else {
+            std::memcpy(p, &v, 8);
+        }
+        return;
+    }
+    const int bits = Bits(format);
+    std::int64_t w;
+    if (s.isFloat) {
+        w = Saturate(s.f * (std::ldexp(1.0, bits - 1) - 1.0), bits);
+    } else {
+        int shift = bits - Bits(fromFormat);
+        w = shift >= 0 ? s.i * (std::int64_t(1) << shift) : s.i >> -shift;
+    }
+    switch (format) {
+    case kSoundSInt8: u[0] = static_cast<unsigned char>(static_cast<std::int8_t>(w)); break;
+    case kSoundSInt16: sample::PutS16(u, static_cast<std::int16_t>(w)); break;
+    case kSoundSInt24: sample::PutUpper24(u, static_cast<std::int32_t>(w * 256)); break;
+    case kSoundSInt32: sample::PutS32(u, static_cast<std::int32_t>(w)); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+void CSoundApi::ConvertSamples(char* outBuffer, const char* inBuffer, const SoundConvertInfo& info)
+{
+    const unsigned outBytes = GetFormatBytes(info.outFormat);
+    const unsigned inBytes = GetFormatBytes(info.inFormat);
+    if (outBytes == 0 || inBytes == 0) return;
+    if (outBuffer == stream_.deviceBuffer && stream_.mode == 2 &&
+        stream_.nDeviceChannels[0] < stream_.nDeviceChannels[1])
+        std::memset(outBuffer, 0, std::size_t(stream_.bufferSize) * info.outJump * outBytes);
+    const unsigned frames = stream_.bufferSize;
+    if (info.inFormat == kSoundFloat32 && info.outFormat == kSoundFloat32) {
+        // The stream driver's own case: de-interleaving and interleaving floats.
+        const float* in = reinterpret_cast<const float*>(inBuffer);
+        float* out = reinterpret_cast<float*>(outBuffer);
+        for (unsigned i = 0; i < frames; ++i, in += info.inJump, out += info.outJump)
+            for (int k = 0; k < info.channels; ++k)
+                out[info.outOffset[k]] = in[info.inOffset[k]];
+        return;
+    }
+    for (unsigned i = 0; i < frames; ++i) {
+        for (int k = 0; k < info.channels; ++k) {
+            const char* src = inBuffer + (std::size_t(i) * info.inJump + info.inOffset[k]) * inBytes;
+            char* dst = outBuffer + (std::size_t(i) * info.outJump + info.outOffset[k]) * outBytes;
+            if (info.inFormat == info.outFormat)
+                std::memcpy(dst, src, inBytes);
+            else
+                Store(dst, info.outFormat, Load(src, info.inFormat), info.inFormat);
+        }
+    }
+}
+
+void CSoundApi::SwapSampleBytes(char* buffer, unsigned samples, unsigned long format)
+{
+    unsigned bytes = GetFormatBytes(format);
+    if (bytes <= 1) return;
+    for (unsigned i = 0; i < samples; ++i, buffer += bytes)
+        std::reverse(buffer, buffer + bytes);
+}
+
+// ---------------------------------------------------------------- CSoundAsio
+
+class CSoundAsio::Handler : public JackClient::Handler {
+public:
+    explicit Handler(CSoundAsio& owner) : owner_(owner) {}
+    void Process(int frames) override { owner_.ProcessBuffers(frames); }
+    void Xrun() override { AsioOverrunFlag.store(1, std::memory_order_relaxed); }
+    void ServerShutdown(const char* reason) override
+    {
+        std::strncpy(owner_.lostReason_, reason ? reason : "", sizeof(owner_.lostReason_) - 1);
+        owner_.serverLost_.store(true, std::memory_order_release);
+        sem_post(static_cast<sem_t*>(owner_.drained_));
+        SoundNotifyDeviceOverrun();
+    }
+    void SampleRateChanged(int rate) override
+    {
+        // Only flagged here: stopping waits for the stream's own thread, so the stop is
+        // left to the next operation on the GUI thread.
+        unsigned current = owner_.stream_.sampleRate;
+        if (current && static_cast<unsigned>(rate) != current)
+            owner_.rateChanged_.store(true, std::memory_order_release);
+    }
+
+private:
+    CSoundAsio& owner_;
+};
+
+CSoundAsio::CSoundAsio()
+{
+    auto* sem = new sem_t;
+    sem_init(sem, 0, 0);
+    drained_ = sem;
+}
+
+CSoundAsio::~CSoundAsio()
+{
+    try {
+        CloseStream();
+    } catch (...) {
+    }
+    auto* sem = static_cast<sem_t*>(drained_);
+    sem_destroy(sem);
+    delete sem;
+}
+
+unsigned CSoundAsio::GetDeviceCount()
+{
+    if (stream_.state.load() == -50)
+        servers_ = JackClient::ReachableServers();
+    return static_cast<unsigned>(servers_.size());
+}
+
+bool CSoundAsio::GetDriverName(unsigned device, std::string& name)
+{
+    if (!servers_.empty() && device < servers_.size()) {
+        name = servers_[device].substr(0, 31);
+        return true;
+    }
+    name.clear();
+    return false;
+}
+
+SoundDeviceInfo CSoundAsio::GetDeviceInfo(unsigned device)
+{
+    SoundDeviceInfo info;
+    if (stream_.state.load() != -50) {
+        errorText_ = " Identification of ASIO devices not allowed while stream is opened.";
+        RaiseError(CSoundErrorEx::kWarning);
+        return info;
+    }
+    unsigned count = GetDeviceCount();
+    if (count == 0) {
+        errorText_ = "ASIO devices not found!";
+        RaiseError(CSoundErrorEx::kInvalidParameter);
+    }
+    if (device >= count) {
+        errorText_ = " ASIO device number is invalid!";
+        RaiseError(CSoundErrorEx::kInvalidParameter);
+    }
+    std::string name;
+    GetDriverName(device, name);
+    info.name = name;
+    JackClient probe;
+    Handler quiet(*this);
+    std::string why;
+    if (!probe.Open(name, "kelvo-probe", &quiet, why)) {
+        errorText_ = "ASIO error (" + why + ") initializing (" + name + ").";
+        RaiseError(CSoundErrorEx::kWarning);
+        return info;
+    }
+    info.outputChannels = static_cast<unsigned>(probe.PhysicalPorts(true).size());
+    info.inputChannels = static_cast<unsigned>(probe.PhysicalPorts(false).size());
+    if (info.outputChannels && info.inputChannels)
+        info.duplexChannels = std::min(info.outputChannels, info.inputChannels);
+    static const unsigned kRates[] = {8000, 11025, 16000, 22050, 32000, 44100,
+                                      48000, 88200, 96000, 176400, 192000};
+    unsigned rate = static_cast<unsigned>(probe.SampleRate());
+    for (unsigned r : kRates)
+        if (r == rate) info.sampleRates.push_back(r);
+    info.nativeFormats = kSoundFloat32;
+    info.isDefaultOutput = info.outputChannels > 0 && device == GetDefaultOutputDevice();
+    info.isDefaultInput = info.inputChannels > 0 && device == GetDefaultInputDevice();
+    info.probed = true;
+    probe.Close();
+    return info;
+}
+
+bool CSoundAsio::ShowControlPanel(unsigned device)
+{
+    if (stream_.state.load() != -50) {
+        try {
+            AbortStream();
+        } catch (const CSoundErrorEx&) {
+        }
+    }
+    std::string name;
+    if (!GetDriverName(device, name)) {
+        errorText_ = "Unable to get driver name. ";
+        return false;
+    }
+    pid_t pid;
+    char program[] = "qjackctl";
+    char* argv[] = {program, nullptr};
+    extern char** environ;
+    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
+        errorText_ = "Error opening control panel for " + name + ".";
+        return false;
+    }
+    return true;
+}
+
+void CSoundAsio::ReleaseClient()
+{
+    if (client_) client_->Close();
+    client_.reset();
+}
+
+void CSoundAsio::FreeStreamBuffers()
+{
+    for (auto& b : stream_.userBuffer) {
+        std::free(b);
+        b = nullptr;
+    }
+    std::free(stream_.deviceBuffer);
+    stream_.deviceBuffer = nullptr;
+}
+
+bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels,
+                               unsigned firstChannel, unsigned sampleRate, unsigned long format,
+                               unsigned* bufferFrames, SoundStreamOptions* options)
+{
+    const bool inputOfOpenOutput = direction == 1 && stream_.mode == 0;
+    if (inputOfOpenOutput && stream_.device[0] != device) {
+        errorText_ = "ASIO must use the same device for input and output!";
+        return false;
+    }
+    std::string name;
+    if (!GetDriverName(device, name)) {
+        errorText_ = "Unable to get driver name (Invalid input parameter.).";
+        return false;
+    }
+    auto fail = [&](const std::string& text) {
+        errorText_ = text;
+        ReleaseClient();
+        FreeStreamBuffers();
+        return false;
+    };
+    if (!inputOfOpenOutput) {
+        serverLost_.store(false);
+        rateChanged_.store(false);
+        if (!handler_) handler_ = std::make_unique<Handler>(*this);
+        client_ = std::make_unique<JackClient>();
+        std::string why;
+        if (!client_->Open(name, "kelvo", handler_.get(), why)) {
+            client_.reset();
+            errorText_ = "Error (" + why + ") initializing driver (" + name + ").";
+            return false;
+        }
+        serverName_ = name;
+    }
+    std::vector<std::string> ports = client_->PhysicalPorts(direction == 0);
+    if (channels + firstChannel > ports.size())
+        return fail("ASIO driver (" + name + ") does not support requested num. channels (" +
+                    std::to_string(channels) + ") + offset (" + std::to_string(firstChannel) + ").");
+    stream_.nUserChannels[direction] = channels;
+    stream_.nDeviceChannels[direction] = channels;
+    stream_.channelOffset[direction] = firstChannel;
+    if (static_cast<unsigned>(client_->SampleRate()) != sampleRate)
+        return fail("ASIO driver (" + name + ") does not support sample rate: " +
+                    std::to_string(sampleRate) + ".");
+    stream_.userFormat = format;
+    stream_.deviceFormat[direction] = kSoundFloat32;
+    unsigned frames = static_cast<unsigned>(client_->BufferSize());
+    if (inputOfOpenOutput && frames != stream_.bufferSize)
+        return fail("ASIO input/output buffer sizes differ!");
+    *bufferFrames = frames;
+    stream_.bufferSize = frames;
+    stream_.nBuffers = 2;
+    stream_.userInterleaved = !(options && (options->flags & 1));
+    stream_.deviceInterleaved[direction] = false;
+    std::string why;
+    if (!client_->RegisterPorts(direction == 0 ? channels : client_->OutputCount(),
+                                direction == 1 ? channels : 0, why))
+        return fail("ASIO driver (" + name + ") error (" + why + ") creating buffers.");
+    stream_.doConvertBuffer[direction] =
+        stream_.userFormat != stream_.deviceFormat[direction] ||
+        (stream_.userInterleaved != stream_.deviceInterleaved[direction] && channels > 1);
+    std::size_t userBytes = std::size_t(channels) * GetFormatBytes(format) * frames;
+    std::free(stream_.userBuffer[direction]);
+    stream_.userBuffer[direction] = static_cast<char*>(std::calloc(userBytes, 1));
+    if (!stream_.userBuffer[direction]) return fail("Error allocating user buffer memory.");
+    // The device buffer holds one slice per channel; both directions share it.
+    std::size_t deviceBytes = std::size_t(channels) * 4 * frames;
+    if (inputOfOpenOutput)
+        deviceBytes = std::max(deviceBytes, std::size_t(stream_.nDeviceChannels[0]) * 4 * frames);
+    std::free(stream_.deviceBuffer);
+    stream_.deviceBuffer = static_cast<char*>(std::calloc(deviceBytes, 1));
+    if (!stream_.deviceBuffer) return fail("Error allocating ASIO buffer memory.");
+    stream_.sampleRate = sampleRate;
+    stream_.device[direction] = device;
+    stream_.state.store(0);
+    stream_.mode = inputOfOpenOutput ? 2 : direction;
+    // Latency: the physical port's own latency range at the first channel.
+    stream_.latency[direction] =
+        static_cast<unsigned long>(client_->PortLatency(ports[firstChannel], direction == 0));
+    if (stream_.doConvertBuffer[direction]) SetConversionInfo(direction, 0);
+    return true;
+}
+
+void CSoundAsio::StartStream()
+{
+    CheckStreamOpen();
+    if (stream_.state.load() == 1) return;
+    std::string why;
+    if (serverLost_.load()) why = "the server has shut down";
+    else if (client_->Activate(why) &&
+             client_->ConnectPhysical(stream_.channelOffset[0], stream_.channelOffset[1], why))
+        why.clear();
+    if (!why.empty()) {
+        errorText_ = "ASIO error (" + why + ") starting device.";
+        RaiseError(CSoundErrorEx::kDriverError);
+    }
+    drainCounter_.store(0);
+    internalDrain_.store(false);
+    AsioOverrunFlag.store(0);
+    while (sem_trywait(static_cast<sem_t*>(drained_)) == 0) {
+    }
+    stream_.state.store(1, std::memory_order_release);
+}
+
+void CSoundAsio::StopStream()
+{
+    CheckStreamOpen();
+    if (stream_.state.load() == 0 && !(client_ && !serverLost_.load())) return;
+    if (stream_.state.load() == 1 && (stream_.mode == 0 || stream_.mode == 2) &&
+        drainCounter_.load() == 0 && !serverLost_.load() && !rateChanged_.load()) {
+        // Let the output play out two buffers of silence, but never wait without end: a
+        // server that stops calling us must not hang the caller.
+        drainCounter_.store(1);
+        timespec until{};
+        clock_gettime(CLOCK_REALTIME, &until);
+        long ms = 500 + 8L * 1000 * stream_.bufferSize / std::max(1u, stream_.sampleRate);
+        until.tv_sec += ms / 1000;
+        until.tv_nsec += (ms % 1000) * 1000000L;
+        if (until.tv_nsec >= 1000000000L) {
+            until.tv_sec += 1;
+            until.tv_nsec -= 1000000000L;
+        }
+        while (sem_timedwait(static_cast<sem_t*>(drained_), &until) != 0 && errno == EINTR) {
+        }
+    }
+    stream_.state.store(0, std::memory_order_release);
+    if (client_ && !serverLost_.load()) client_->Deactivate();
+    rateChanged_.store(false);
+}
+
+void CSoundAsio::AbortStream()
+{
+    CheckStreamOpen();
+    if (stream_.state.load() != 0) StopStream();
+}
+
+long CSoundAsio::GetStreamLatency()
+{
+    CheckStreamOpen();
+    long total = 0;
+    if (stream_.mode == 0 || stream_.mode == 2) total += static_cast<long>(stream_.latency[0]);
+    if (stream_.mode == 1 || stream_.mode == 2) total += static_cast<long>(stream_.latency[1]);
+    return total;
+}
+
+void CSoundAsio::CloseStream()
+{
+    if (stream_.state.load() == -50) return;
+    stream_.state.store(0, std::memory_order_release);
+    // After the deactivation (or the server's end) no cycle runs any more, so the
+    // buffers can go.
+    if (client_ && !serverLost_.load()) client_->Deactivate();
+    ReleaseClient();
+    FreeStreamBuffers();
+    stream_.mode = -75;
+    stream_.state.store(-50);
+}
+
+std::string CSoundAsio::CurrentErrorText() const
+{
+    if (serverLost_.load(std::memory_order_acquire))
+        return std::string("The sound server has shut down (") + lostReason_ + ").";
+    return errorText_;
+}
+
+bool CSoundAsio::ProcessBuffers(int frames)
+{
+    const int state = stream_.state.load(std::memory_order_acquire);
+    if (state == -50) return false;
+    const unsigned nOut = client_ ? static_cast<unsigned>(client_->OutputCount()) : 0;
+    auto silence = [&] {
+        for (unsigned k = 0; k < nOut; ++k)
+            std::memset(client_->OutputBuffer(k, frames), 0, sizeof(float) * frames);
+    };
+    if (state != 1 || rateChanged_.load(std::memory_order_relaxed) ||
+        static_cast<unsigned>(frames) != stream_.bufferSize) {
+        silence();
+        return true;
+    }
+    if (drainCounter_.load(std::memory_order_relaxed) > 3) {
+        silence();
+        if (internalDrain_.load(std::memory_order_relaxed))
+            stream_.state.store(0, std::memory_order_release);
+        sem_post(static_cast<sem_t*>(drained_));
+        return true;
+    }
+    const int mode = stream_.mode;
+    int drain = drainCounter_.load(std::memory_order_relaxed);
+    if (drain == 0) {
+        unsigned status = 0;
+        if (mode != 1 && AsioOverrunFlag.load(std::memory_order_relaxed)) {
+            status = 2;
+            AsioOverrunFlag.store(0, std::memory_order_relaxed);
+        }
+        if (mode != 0 && AsioOverrunFlag.load(std::memory_order_relaxed)) {
+            status = 1;
+            AsioOverrunFlag.store(0, std::memory_order_relaxed);
+        }
+        int result = stream_.callback(stream_.userBuffer[0], stream_.userBuffer[1],
+                                      stream_.bufferSize, stream_.streamTime.load(), status,
+                                      stream_.userData);
+        if (result == 2) {
+            stream_.state.store(0, std::memory_order_release);
+            silence();
+            return true;
+        }
+        drain = result;
+        drainCounter_.store(result, std::memory_order_relaxed);
+        if (result == 1) internalDrain_.store(true, std::memory_order_relaxed);
+    }
+    bool skipInput = false;
+    if (mode == 0 || mode == 2) {
+        if (drain > 1) {
+            silence();
+        } else {
+            const char* source = stream_.userBuffer[0];
+            if (stream_.doConvertBuffer[0]) {
+                ConvertSamples(stream_.deviceBuffer, stream_.userBuffer[0], stream_.convertInfo[0]);
+                source = stream_.deviceBuffer;
+            }
+            for (unsigned k = 0; k < stream_.nDeviceChannels[0]; ++k)
+                std::memcpy(client_->OutputBuffer(k, frames),
+                            source + std::size_t(k) * frames * sizeof(float), sizeof(float) * frames);
+        }
+        if (drain != 0) {
+            drainCounter_.fetch_add(1, std::memory_order_relaxed);
+            skipInput = true;
+        }
+    }
+    if (!skipInput && (mode == 1 || mode == 2)) {
+        char* target = stream_.doConvertBuffer[1] ? stream_.deviceBuffer : stream_.userBuffer[1];
+        for (unsigned k = 0; k < stream_.nDeviceChannels[1]; ++k)
+            std::memcpy(target + std::size_t(k) * frames * sizeof(float), client_->InputBuffer(k, frames),
+                        sizeof(float) * frames);
+        if (stream_.doConvertBuffer[1])
+            ConvertSamples(stream_.userBuffer[1], stream_.deviceBuffer, stream_.convertInfo[1]);
+    }
+    AdvanceStreamTime();
+    return true;
+}
+
+CSoundAsio& GetSoundAsio()
+{
+    static CSoundAsio stream;
+    return stream;
+}

@@ -1,0 +1,197 @@
+// audio/SoundStream.h — the duplex stream classes: the abstract stream with its format
+// conversions, and the stream driver implementation over a JACK server, where each
+// reachable server is one driver and its physical ports are the driver's channels.
+#pragma once
+
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// Stream sample formats, one bit each.
+inline constexpr unsigned long kSoundSInt8 = 1;
+inline constexpr unsigned long kSoundSInt16 = 2;
+inline constexpr unsigned long kSoundSInt24 = 4;
+inline constexpr unsigned long kSoundSInt32 = 8;
+inline constexpr unsigned long kSoundFloat32 = 16;
+inline constexpr unsigned long kSoundFloat64 = 32;
+
+class CSoundErrorEx : public std::exception {
+public:
+    enum Type { kWarning = 0, kInvalidParameter = 6, kDriverError = 8 };
+    CSoundErrorEx(std::string message, int type) : message_(std::move(message)), type_(type) {}
+    ~CSoundErrorEx() override = default;
+    const char* what() const noexcept override { return message_.c_str(); }
+    virtual void PrintMessage() const;
+    virtual int GetType() const { return type_; }
+    virtual const std::string& GetMessage() const { return message_; }
+
+private:
+    std::string message_;
+    int type_;
+};
+
+struct SoundDeviceInfo {
+    bool probed = false;
+    std::string name;
+    unsigned outputChannels = 0;
+    unsigned inputChannels = 0;
+    unsigned duplexChannels = 0;
+    bool isDefaultOutput = false;
+    bool isDefaultInput = false;
+    std::vector<unsigned> sampleRates;
+    unsigned long nativeFormats = 0;
+};
+
+struct SoundStreamParameters {
+    unsigned deviceId = 0;
+    unsigned nChannels = 0;
+    unsigned firstChannel = 0;
+};
+
+struct SoundStreamOptions {
+    unsigned flags = 0; // bit 0: user buffers not interleaved
+    unsigned numberOfBuffers = 0;
+};
+
+// status bit 0: input overflow, bit 1: output underflow. Returns 0 to go on, 1 to drain
+// the output and stop, 2 to stop at once.
+using SoundStreamCallback = int (*)(void* outputBuffer, void* inputBuffer, unsigned frames,
+                                    double streamTime, unsigned status, void* userData);
+
+struct SoundConvertInfo {
+    int channels = 0;
+    int inJump = 0;
+    int outJump = 0;
+    unsigned long inFormat = 0;
+    unsigned long outFormat = 0;
+    std::vector<int> inOffset;
+    std::vector<int> outOffset;
+};
+
+struct SoundStreamInfo {
+    unsigned device[2] = {11111, 11111};
+    void* apiHandle = nullptr;
+    int mode = -75;  // 0 output, 1 input, 2 duplex, -75 none
+    std::atomic<int> state{-50}; // 0 stopped, 1 running, -50 closed
+    char* userBuffer[2] = {nullptr, nullptr};
+    char* deviceBuffer = nullptr;
+    bool doConvertBuffer[2] = {false, false};
+    bool userInterleaved = true;
+    bool deviceInterleaved[2] = {true, true};
+    bool doByteSwap[2] = {false, false};
+    unsigned sampleRate = 0;
+    unsigned bufferSize = 0;
+    unsigned nBuffers = 0;
+    unsigned nUserChannels[2] = {0, 0};
+    unsigned nDeviceChannels[2] = {0, 0};
+    unsigned channelOffset[2] = {0, 0};
+    unsigned long latency[2] = {0, 0};
+    unsigned long userFormat = 0;
+    unsigned long deviceFormat[2] = {0, 0};
+    SoundStreamCallback callback = nullptr;
+    void* userData = nullptr;
+    SoundConvertInfo convertInfo[2];
+    std::atomic<double> streamTime{0.0};
+};
+
+class CSoundApi {
+public:
+    CSoundApi();
+    virtual ~CSoundApi();
+    virtual int GetApiType() const = 0;
+    virtual unsigned GetDeviceCount() = 0;
+    virtual SoundDeviceInfo GetDeviceInfo(unsigned device) = 0;
+    virtual unsigned GetDefaultInputDevice() { return 0; }
+    virtual unsigned GetDefaultOutputDevice() { return 0; }
+    virtual void CloseStream() {}
+    virtual void StartStream() = 0;
+    virtual void StopStream() = 0;
+    virtual void AbortStream() = 0;
+    virtual long GetStreamLatency() = 0;
+    virtual double GetStreamTime();
+
+    // Opens a stream; throws CSoundErrorEx. bufferFrames returns the granted size.
+    void OpenStream(const SoundStreamParameters* outputParameters,
+                    const SoundStreamParameters* inputParameters, unsigned long format,
+                    unsigned sampleRate, unsigned* bufferFrames, SoundStreamCallback callback,
+                    void* userData, SoundStreamOptions* options);
+    unsigned GetStreamSampleRate();
+    bool IsStreamOpen() const { return stream_.state.load() != -50; }
+    bool IsStreamRunning() const { return stream_.state.load() == 1; }
+    const std::string& GetErrorText() const { return errorText_; }
+
+    static unsigned GetFormatBytes(unsigned long format);
+    // Converts one buffer between formats and layouts; float to integer truncates toward
+    // zero and saturates at the integer range.
+    void ConvertSamples(char* outBuffer, const char* inBuffer, const SoundConvertInfo& info);
+    static void SwapSampleBytes(char* buffer, unsigned samples, unsigned long format);
+    void SetConversionInfo(int direction, unsigned firstChannel);
+    SoundStreamInfo& Stream() { return stream_; }
+
+protected:
+    virtual bool OpenDirection(unsigned device, int direction, unsigned channels,
+                               unsigned firstChannel, unsigned sampleRate, unsigned long format,
+                               unsigned* bufferFrames, SoundStreamOptions* options);
+    void CheckStreamOpen();
+    void RaiseError(int type);
+    void AdvanceStreamTime();
+    void ClearStreamInfo();
+
+    std::ostringstream compose_;
+    std::string errorText_;
+    bool showWarnings_ = false;
+    SoundStreamInfo stream_;
+};
+
+class JackClient;
+
+class CSoundAsio : public CSoundApi {
+public:
+    CSoundAsio();
+    ~CSoundAsio() override;
+    int GetApiType() const override { return 1; }
+    unsigned GetDeviceCount() override; // servers reachable now, the default one first
+    SoundDeviceInfo GetDeviceInfo(unsigned device) override;
+    void CloseStream() override;
+    void StartStream() override;
+    void StopStream() override;
+    void AbortStream() override;
+    long GetStreamLatency() override;
+
+    bool GetDriverName(unsigned device, std::string& name);
+    bool ShowControlPanel(unsigned device);
+    // The real-time work of one cycle; false only when the stream is closed.
+    bool ProcessBuffers(int frames);
+    // Set when the server went away while the stream was open.
+    bool ServerLost() const { return serverLost_.load(); }
+    // The error text, or the reason the server gave when it went away.
+    std::string CurrentErrorText() const;
+
+protected:
+    bool OpenDirection(unsigned device, int direction, unsigned channels, unsigned firstChannel,
+                       unsigned sampleRate, unsigned long format, unsigned* bufferFrames,
+                       SoundStreamOptions* options) override;
+
+private:
+    class Handler;
+    void FreeStreamBuffers();
+    void ReleaseClient();
+    std::vector<std::string> servers_;
+    std::unique_ptr<JackClient> client_;
+    std::unique_ptr<Handler> handler_;
+    std::string serverName_;
+    std::atomic<int> drainCounter_{0};
+    std::atomic<bool> internalDrain_{false};
+    std::atomic<bool> serverLost_{false};
+    std::atomic<bool> rateChanged_{false};
+    char lostReason_[128] = {};
+    void* drained_ = nullptr; // semaphore posted when the drain has played out
+};
+
+// The one stream object of the process.
+CSoundAsio& GetSoundAsio();
+// Set by the server's xrun notification; read and cleared by the stream's cycle.
+extern std::atomic<int> AsioOverrunFlag;

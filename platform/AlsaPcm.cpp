@@ -1,0 +1,217 @@
+// platform/AlsaPcm.cpp — PCM devices over ALSA: interleaved, non-blocking with bounded
+// waits, the measurement rate taken exactly (no resampling).
+#include "platform/PcmDevice.h"
+
+#include <alsa/asoundlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+snd_pcm_format_t AlsaFormat(int code)
+{
+    switch (code) {
+    case 2: return SND_PCM_FORMAT_S16_LE;
+    case 3: return SND_PCM_FORMAT_S24_3LE;
+    case 4: return SND_PCM_FORMAT_S32_LE;
+    case 5: return SND_PCM_FORMAT_FLOAT_LE;
+    default: return SND_PCM_FORMAT_UNKNOWN;
+    }
+}
+
+int FrameBytes(const PcmFormatSpec& f) { return f.channels * (f.formatCode == 5 ? 4 : f.formatCode); }
+
+std::vector<std::string> DeviceNames(bool capture)
+{
+    std::vector<std::string> names{"default"};
+    void** hints = nullptr;
+    if (snd_device_name_hint(-1, "pcm", &hints) < 0 || !hints)
+        return names;
+    for (void** h = hints; *h; ++h) {
+        char* name = snd_device_name_get_hint(*h, "NAME");
+        char* ioid = snd_device_name_get_hint(*h, "IOID");
+        bool wanted = !ioid || std::strcmp(ioid, capture ? "Input" : "Output") == 0;
+        if (name && wanted && std::find(names.begin(), names.end(), name) == names.end())
+            names.emplace_back(name);
+        free(name);
+        free(ioid);
+    }
+    snd_device_name_free_hint(hints);
+    return names;
+}
+
+// Sets the access, format, channels and exact rate; resampling stays off.
+int SetBasicParams(snd_pcm_t* pcm, snd_pcm_hw_params_t* hw, const PcmFormatSpec& f)
+{
+    int err = snd_pcm_hw_params_any(pcm, hw);
+    if (err < 0) return err;
+    if ((err = snd_pcm_hw_params_set_rate_resample(pcm, hw, 0)) < 0) return err;
+    if ((err = snd_pcm_hw_params_set_access(pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0)
+        return err;
+    snd_pcm_format_t format = AlsaFormat(f.formatCode);
+    if (format == SND_PCM_FORMAT_UNKNOWN) return -EINVAL;
+    if ((err = snd_pcm_hw_params_set_format(pcm, hw, format)) < 0) return err;
+    if ((err = snd_pcm_hw_params_set_channels(pcm, hw, f.channels)) < 0) return err;
+    return snd_pcm_hw_params_set_rate(pcm, hw, f.rate, 0);
+}
+
+class AlsaPcmDevice : public PcmDevice {
+public:
+    ~AlsaPcmDevice() override { Close(); }
+
+    int Open(int deviceNumber, bool capture, const PcmFormatSpec& format, int& periodFrames,
+             int& bufferFrames) override
+    {
+        Close();
+        std::vector<std::string> names = DeviceNames(capture);
+        if (deviceNumber < 0 || deviceNumber >= static_cast<int>(names.size()))
+            return -ENODEV;
+        capture_ = capture;
+        frameBytes_ = FrameBytes(format);
+        int err = snd_pcm_open(&pcm_, names[deviceNumber].c_str(),
+                               capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK,
+                               SND_PCM_NONBLOCK);
+        if (err < 0) {
+            pcm_ = nullptr;
+            return err;
+        }
+        snd_pcm_hw_params_t* hw;
+        snd_pcm_hw_params_alloca(&hw);
+        snd_pcm_uframes_t period = periodFrames;
+        snd_pcm_uframes_t buffer = bufferFrames;
+        if ((err = SetBasicParams(pcm_, hw, format)) < 0 ||
+            (err = snd_pcm_hw_params_set_period_size_near(pcm_, hw, &period, nullptr)) < 0 ||
+            (err = snd_pcm_hw_params_set_buffer_size_near(pcm_, hw, &buffer)) < 0 ||
+            (err = snd_pcm_hw_params(pcm_, hw)) < 0) {
+            Close();
+            return err;
+        }
+        snd_pcm_hw_params_get_period_size(hw, &period, nullptr);
+        snd_pcm_hw_params_get_buffer_size(hw, &buffer);
+        periodFrames = static_cast<int>(period);
+        bufferFrames = static_cast<int>(buffer);
+        bufferSize_ = buffer;
+        snd_pcm_sw_params_t* sw;
+        snd_pcm_sw_params_alloca(&sw);
+        snd_pcm_sw_params_current(pcm_, sw);
+        snd_pcm_sw_params_set_avail_min(pcm_, sw, period);
+        // Playback restarts by itself once full again after an underrun; capture is
+        // started explicitly.
+        snd_pcm_sw_params_set_start_threshold(pcm_, sw, capture ? buffer * 2 : buffer);
+        if ((err = snd_pcm_sw_params(pcm_, sw)) < 0) {
+            Close();
+            return err;
+        }
+        return 0;
+    }
+
+    int Start() override
+    {
+        if (!pcm_) return -EBADFD;
+        if (snd_pcm_state(pcm_) == SND_PCM_STATE_RUNNING) return 0;
+        return snd_pcm_start(pcm_);
+    }
+
+    int Transfer(void* data, int frames, int timeoutMs) override
+    {
+        if (!pcm_) return -EBADFD;
+        auto* p = static_cast<unsigned char*>(data);
+        int done = 0;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (done < frames) {
+            snd_pcm_sframes_t r = capture_ ? snd_pcm_readi(pcm_, p + done * frameBytes_, frames - done)
+                                           : snd_pcm_writei(pcm_, p + done * frameBytes_, frames - done);
+            if (r > 0) {
+                done += static_cast<int>(r);
+                continue;
+            }
+            if (r == -EPIPE || r == -ESTRPIPE) {
+                xrun_ = true;
+                int err = snd_pcm_recover(pcm_, static_cast<int>(r), 1);
+                if (err < 0) return err;
+                if (capture_) snd_pcm_start(pcm_);
+                continue;
+            }
+            if (r < 0 && r != -EAGAIN) return static_cast<int>(r);
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now()).count();
+            if (left <= 0) break;
+            int w = snd_pcm_wait(pcm_, static_cast<int>(left));
+            if (w < 0 && w != -EPIPE && w != -ESTRPIPE) return w;
+            if (w == -EPIPE || w == -ESTRPIPE) {
+                xrun_ = true;
+                int err = snd_pcm_recover(pcm_, w, 1);
+                if (err < 0) return err;
+                if (capture_) snd_pcm_start(pcm_);
+            }
+        }
+        return done;
+    }
+
+    bool TakeXrun() override
+    {
+        bool x = xrun_;
+        xrun_ = false;
+        return x;
+    }
+
+    void Close() override
+    {
+        if (pcm_) {
+            snd_pcm_drop(pcm_);
+            snd_pcm_close(pcm_);
+            pcm_ = nullptr;
+        }
+    }
+
+private:
+    snd_pcm_t* pcm_ = nullptr;
+    bool capture_ = false;
+    bool xrun_ = false;
+    int frameBytes_ = 4;
+    snd_pcm_uframes_t bufferSize_ = 0;
+};
+
+class AlsaBackend : public PcmBackend {
+public:
+    int DeviceCount(bool capture) override { return static_cast<int>(DeviceNames(capture).size()); }
+
+    std::string DeviceName(int deviceNumber, bool capture) override
+    {
+        std::vector<std::string> names = DeviceNames(capture);
+        if (deviceNumber < 0 || deviceNumber >= static_cast<int>(names.size())) return {};
+        return names[deviceNumber];
+    }
+
+    int Query(int deviceNumber, bool capture, const PcmFormatSpec& format) override
+    {
+        std::vector<std::string> names = DeviceNames(capture);
+        if (deviceNumber < 0 || deviceNumber >= static_cast<int>(names.size())) return -ENODEV;
+        snd_pcm_t* pcm = nullptr;
+        int err = snd_pcm_open(&pcm, names[deviceNumber].c_str(),
+                               capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK,
+                               SND_PCM_NONBLOCK);
+        if (err < 0) return err;
+        snd_pcm_hw_params_t* hw;
+        snd_pcm_hw_params_alloca(&hw);
+        err = SetBasicParams(pcm, hw, format);
+        snd_pcm_close(pcm);
+        return err < 0 ? err : 0;
+    }
+
+    std::unique_ptr<PcmDevice> CreateDevice() override { return std::make_unique<AlsaPcmDevice>(); }
+
+    std::string ErrorText(int error) override { return snd_strerror(error); }
+};
+
+} // namespace
+
+PcmBackend& AlsaPcmBackend()
+{
+    static AlsaBackend backend;
+    return backend;
+}

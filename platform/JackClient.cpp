@@ -1,0 +1,258 @@
+// platform/JackClient.cpp — JACK client: server discovery, ports and callbacks.
+#include "platform/JackClient.h"
+
+#include <jack/jack.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+jack_client_t* C(void* p) { return static_cast<jack_client_t*>(p); }
+
+std::string StatusText(jack_status_t status)
+{
+    std::string text;
+    auto add = [&](jack_status_t bit, const char* what) {
+        if (status & bit) {
+            if (!text.empty()) text += ", ";
+            text += what;
+        }
+    };
+    add(JackServerFailed, "server not reachable");
+    add(JackServerError, "server communication error");
+    add(JackNoSuchClient, "no such client");
+    add(JackLoadFailure, "load failure");
+    add(JackInitFailure, "init failure");
+    add(JackShmFailure, "shared memory failure");
+    add(JackVersionError, "protocol version mismatch");
+    add(JackInvalidOption, "invalid option");
+    add(JackNameNotUnique, "client name not unique");
+    if (text.empty()) text = "failure";
+    return text;
+}
+
+void SilenceJackErrors()
+{
+    // A probe of a server that is not running is an expected answer, not an error.
+    static bool done = false;
+    if (!done) {
+        jack_set_error_function([](const char*) {});
+        jack_set_info_function([](const char*) {});
+        done = true;
+    }
+}
+
+bool Reachable(const std::string& name)
+{
+    jack_status_t status{};
+    jack_client_t* c = jack_client_open("kelvo-probe", static_cast<jack_options_t>(
+                                            JackNoStartServer | JackServerName | JackUseExactName),
+                                        &status, name.c_str());
+    if (!c) {
+        // A name clash means the server answered.
+        return (status & JackNameNotUnique) != 0;
+    }
+    jack_client_close(c);
+    return true;
+}
+
+} // namespace
+
+JackClient::~JackClient() { Close(); }
+
+std::vector<std::string> JackClient::ReachableServers()
+{
+    SilenceJackErrors();
+    std::vector<std::string> candidates;
+    const char* env = std::getenv("JACK_DEFAULT_SERVER");
+    candidates.emplace_back(env && *env ? env : "default");
+    // A running server leaves its socket as /dev/shm/jack_<name>_<uid>_0.
+    std::string suffix = "_" + std::to_string(getuid()) + "_0";
+    if (DIR* dir = opendir("/dev/shm")) {
+        while (dirent* e = readdir(dir)) {
+            std::string file = e->d_name;
+            if (file.rfind("jack_", 0) != 0 || file.size() <= 5 + suffix.size() ||
+                file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            struct stat st{};
+            if (stat(("/dev/shm/" + file).c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
+                continue;
+            std::string name = file.substr(5, file.size() - 5 - suffix.size());
+            if (std::find(candidates.begin(), candidates.end(), name) == candidates.end())
+                candidates.push_back(name);
+        }
+        closedir(dir);
+        std::sort(candidates.begin() + 1, candidates.end());
+    }
+    std::vector<std::string> servers;
+    for (const std::string& name : candidates)
+        if (Reachable(name))
+            servers.push_back(name);
+    return servers;
+}
+
+bool JackClient::Open(const std::string& server, const std::string& clientName, Handler* handler,
+                      std::string& error)
+{
+    SilenceJackErrors();
+    Close();
+    jack_status_t status{};
+    client_ = jack_client_open(clientName.c_str(),
+                               static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                               &status, server.c_str());
+    if (!client_) {
+        error = StatusText(status);
+        return false;
+    }
+    handler_ = handler;
+    jack_set_process_callback(
+        C(client_),
+        [](jack_nframes_t frames, void* arg) -> int {
+            static_cast<JackClient*>(arg)->handler_->Process(static_cast<int>(frames));
+            return 0;
+        },
+        this);
+    jack_set_xrun_callback(
+        C(client_),
+        [](void* arg) -> int {
+            static_cast<JackClient*>(arg)->handler_->Xrun();
+            return 0;
+        },
+        this);
+    jack_set_sample_rate_callback(
+        C(client_),
+        [](jack_nframes_t rate, void* arg) -> int {
+            static_cast<JackClient*>(arg)->handler_->SampleRateChanged(static_cast<int>(rate));
+            return 0;
+        },
+        this);
+    jack_on_info_shutdown(
+        C(client_),
+        [](jack_status_t, const char* reason, void* arg) {
+            static_cast<JackClient*>(arg)->handler_->ServerShutdown(reason);
+        },
+        this);
+    return true;
+}
+
+int JackClient::SampleRate() const { return client_ ? static_cast<int>(jack_get_sample_rate(C(client_))) : 0; }
+
+int JackClient::BufferSize() const { return client_ ? static_cast<int>(jack_get_buffer_size(C(client_))) : 0; }
+
+std::vector<std::string> JackClient::PhysicalPorts(bool playback) const
+{
+    std::vector<std::string> ports;
+    if (!client_) return ports;
+    // The ports we play to are the server's physical inputs, and the other way round.
+    const char** names = jack_get_ports(C(client_), nullptr, JACK_DEFAULT_AUDIO_TYPE,
+                                        JackPortIsPhysical | (playback ? JackPortIsInput : JackPortIsOutput));
+    if (names) {
+        for (const char** n = names; *n; ++n)
+            ports.emplace_back(*n);
+        jack_free(names);
+    }
+    return ports;
+}
+
+int JackClient::PortLatency(const std::string& port, bool playback) const
+{
+    if (!client_) return 0;
+    jack_port_t* p = jack_port_by_name(C(client_), port.c_str());
+    if (!p) return 0;
+    jack_latency_range_t range{};
+    jack_port_get_latency_range(p, playback ? JackPlaybackLatency : JackCaptureLatency, &range);
+    return static_cast<int>(range.max);
+}
+
+bool JackClient::RegisterPorts(int outputs, int inputs, std::string& error)
+{
+    auto add = [&](std::vector<void*>& list, int count, bool output) {
+        while (static_cast<int>(list.size()) < count) {
+            std::string name = (output ? "out_" : "in_") + std::to_string(list.size() + 1);
+            jack_port_t* p = jack_port_register(C(client_), name.c_str(), JACK_DEFAULT_AUDIO_TYPE,
+                                                output ? JackPortIsOutput : JackPortIsInput, 0);
+            if (!p) {
+                error = "cannot register port " + name;
+                return false;
+            }
+            list.push_back(p);
+        }
+        return true;
+    };
+    return client_ && add(outputs_, outputs, true) && add(inputs_, inputs, false);
+}
+
+bool JackClient::ConnectPhysical(int firstOutput, int firstInput, std::string& error)
+{
+    std::vector<std::string> playback = PhysicalPorts(true);
+    std::vector<std::string> capture = PhysicalPorts(false);
+    for (size_t i = 0; i < outputs_.size(); ++i) {
+        size_t k = firstOutput + i;
+        if (k >= playback.size()) break;
+        int r = jack_connect(C(client_), jack_port_name(static_cast<jack_port_t*>(outputs_[i])),
+                             playback[k].c_str());
+        if (r != 0 && r != EEXIST) {
+            error = "cannot connect to " + playback[k];
+            return false;
+        }
+    }
+    for (size_t i = 0; i < inputs_.size(); ++i) {
+        size_t k = firstInput + i;
+        if (k >= capture.size()) break;
+        int r = jack_connect(C(client_), capture[k].c_str(),
+                             jack_port_name(static_cast<jack_port_t*>(inputs_[i])));
+        if (r != 0 && r != EEXIST) {
+            error = "cannot connect from " + capture[k];
+            return false;
+        }
+    }
+    return true;
+}
+
+bool JackClient::Activate(std::string& error)
+{
+    if (!client_) {
+        error = "no client";
+        return false;
+    }
+    if (active_) return true;
+    if (jack_activate(C(client_)) != 0) {
+        error = "cannot activate the client";
+        return false;
+    }
+    active_ = true;
+    return true;
+}
+
+void JackClient::Deactivate()
+{
+    if (client_ && active_) jack_deactivate(C(client_));
+    active_ = false;
+}
+
+void JackClient::Close()
+{
+    if (!client_) return;
+    Deactivate();
+    jack_client_close(C(client_));
+    client_ = nullptr;
+    outputs_.clear();
+    inputs_.clear();
+}
+
+float* JackClient::OutputBuffer(int port, int frames)
+{
+    return static_cast<float*>(jack_port_get_buffer(static_cast<jack_port_t*>(outputs_[port]),
+                                                    static_cast<jack_nframes_t>(frames)));
+}
+
+const float* JackClient::InputBuffer(int port, int frames)
+{
+    return static_cast<const float*>(jack_port_get_buffer(static_cast<jack_port_t*>(inputs_[port]),
+                                                          static_cast<jack_nframes_t>(frames)));
+}

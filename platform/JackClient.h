@@ -1,0 +1,60 @@
+// platform/JackClient.h — a client of a JACK server with its own ports: the stream
+// driver's device side (server list, physical ports, latency, process callback).
+#pragma once
+
+#include <string>
+#include <vector>
+
+class JackClient {
+public:
+    // Called on the server's threads. Process runs on the real-time thread.
+    class Handler {
+    public:
+        virtual ~Handler() = default;
+        virtual void Process(int frames) = 0;
+        virtual void Xrun() {}
+        virtual void ServerShutdown(const char* reason) { (void)reason; }
+        virtual void SampleRateChanged(int rate) { (void)rate; }
+    };
+
+    JackClient() = default;
+    ~JackClient();
+    JackClient(const JackClient&) = delete;
+    JackClient& operator=(const JackClient&) = delete;
+
+    // The server names one can reach, the default server first (JACK_DEFAULT_SERVER or
+    // "default"); every name is checked by opening a client on it.
+    static std::vector<std::string> ReachableServers();
+
+    // Opens a client without starting a server. Returns false with the reason in `error`.
+    bool Open(const std::string& server, const std::string& clientName, Handler* handler,
+              std::string& error);
+    bool IsOpen() const { return client_ != nullptr; }
+    int SampleRate() const;
+    int BufferSize() const;
+    // Physical ports in the server's order: the ones we play to (playback) or record from.
+    std::vector<std::string> PhysicalPorts(bool playback) const;
+    // Greatest latency of a port in frames (playback or capture latency range).
+    int PortLatency(const std::string& port, bool playback) const;
+
+    bool RegisterPorts(int outputs, int inputs, std::string& error);
+    int OutputCount() const { return static_cast<int>(outputs_.size()); }
+    int InputCount() const { return static_cast<int>(inputs_.size()); }
+    // Output i to playback port first + i; capture port first + i to input i.
+    bool ConnectPhysical(int firstOutput, int firstInput, std::string& error);
+
+    bool Activate(std::string& error);
+    void Deactivate();
+    void Close();
+
+    // Inside Process only.
+    float* OutputBuffer(int port, int frames);
+    const float* InputBuffer(int port, int frames);
+
+private:
+    void* client_ = nullptr; // jack_client_t
+    std::vector<void*> outputs_;
+    std::vector<void*> inputs_;
+    Handler* handler_ = nullptr;
+    bool active_ = false;
+};

@@ -1,0 +1,42 @@
+// platform/PcmDevice.h — one direction of a PCM sound device as the wave layer uses it,
+// and the list of devices; the ALSA implementation lives in AlsaPcm.cpp.
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct PcmFormatSpec {
+    int channels = 2;
+    int formatCode = 2; // 2 16-bit, 3 24-bit packed, 4 32-bit, 5 float; little-endian
+    int rate = 48000;
+};
+
+// Results are 0 or a negative error number; ErrorText gives the system's text for it.
+class PcmDevice {
+public:
+    virtual ~PcmDevice() = default;
+    // periodFrames and bufferFrames are the wishes; they return what the device granted.
+    virtual int Open(int deviceNumber, bool capture, const PcmFormatSpec& format,
+                     int& periodFrames, int& bufferFrames) = 0;
+    virtual int Start() = 0;
+    // Moves up to `frames` frames (writes for playback, reads for capture), waiting at most
+    // `timeoutMs` for the device. Returns the frames moved (fewer on a time-out) or an
+    // error. An over- or underrun is recovered on the spot and remembered for TakeXrun.
+    virtual int Transfer(void* data, int frames, int timeoutMs) = 0;
+    virtual bool TakeXrun() = 0;
+    virtual void Close() = 0;
+};
+
+class PcmBackend {
+public:
+    virtual ~PcmBackend() = default;
+    virtual int DeviceCount(bool capture) = 0;
+    virtual std::string DeviceName(int deviceNumber, bool capture) = 0;
+    // 0 when the device takes the format as it is (no rate conversion), else an error.
+    virtual int Query(int deviceNumber, bool capture, const PcmFormatSpec& format) = 0;
+    virtual std::unique_ptr<PcmDevice> CreateDevice() = 0;
+    virtual std::string ErrorText(int error) = 0;
+};
+
+// Devices are numbered "default" first, then the system's PCM hints for that direction.
+PcmBackend& AlsaPcmBackend();
