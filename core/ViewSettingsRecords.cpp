@@ -1,0 +1,242 @@
+// core/ViewSettingsRecords.cpp — storage, start values and stored names of the view records.
+#include "core/ViewSettingsRecords.h"
+
+#include <cmath>
+#include <cstdlib>
+
+FilterResponseSettings::FilterResponseSettings()
+    : FilterType(0), ListEntry(0), RefSensitivity(0), LowerCrossover(500), UpperCrossover(1000), Q(1) {}
+
+BoxDiffractionSettings::BoxDiffractionSettings() : BoxForm(0), BaffleWidth(30), BaffleHeight(50) {}
+
+void FrDistParams::ComputeHarmonicPositions() {
+    const double a = std::log(static_cast<double>(EndFr) / StartFr);
+    FundamentalPos = PeakIndex;
+    FundamentalWindowStart = PeakIndex;
+    for (int k = 2; k <= 4; ++k)
+        HarmonicWindowStart[k - 2] = PeakIndex - static_cast<int>(Length * std::log(static_cast<double>(k)) / a);
+    FundamentalWindowStart -= 100;
+    for (int& start : HarmonicWindowStart)
+        start -= 100;
+    HalfDistance = std::abs(HarmonicWindowStart[1] - HarmonicWindowStart[2] - 100) / 2;
+    if (WindowLength > HalfDistance)
+        WindowLength = HalfDistance;
+}
+
+namespace {
+
+FrViewSettings frViewSettings;
+FrViewSettings defaultFrViewSettings;
+FrViewSettings four2ViewSettings;
+FrViewSettings defaultFour2ViewSettings;
+FrViewSettings four1ViewSettings;
+FrViewSettings defaultFour1ViewSettings;
+RtaViewSettings rtaViewSettings;
+RtaViewSettings defaultRtaViewSettings;
+TranViewSettings tranViewSettings;
+TranViewSettings defaultTranViewSettings;
+CsdSettings csdSettings;
+CsdSettings defaultCsdSettings;
+BurstDecaySettings burstDecaySettings;
+BurstDecaySettings defaultBurstDecaySettings;
+DirectivitySettings directivitySettings;
+DirectivitySettings defaultDirectivitySettings;
+FilterResponseSettings filterResponseSettings;
+FilterResponseSettings defaultFilterResponseSettings;
+BoxDiffractionSettings boxDiffractionSettings;
+BoxDiffractionSettings defaultBoxDiffractionSettings;
+FrDistParams frDistParams;
+
+// The two frequency-response views differ from the window in two ranges and leave the
+// distortion fields, which only the window reads, at 0.
+FrViewSettings ViewStartValues() {
+    FrViewSettings s;
+    s.MagnRange = 100;
+    s.GroupDelayTop = 50;
+    s.ShowH2 = s.ShowH3 = s.ShowH4 = s.FourthHarmonic = 0;
+    s.DistMagnRange = s.DistMagnTop = 0;
+    s.ShowPercentageDist = 0;
+    s.LowestDist = 0;
+    s.DistViewValue = 0;
+    return s;
+}
+
+constexpr const char* kSettings = "Settings";
+using B = SettingBinding;
+
+}  // namespace
+
+FrViewSettings* GetFrViewSettings() { return &frViewSettings; }
+FrViewSettings* GetDefaultFrViewSettings() { return &defaultFrViewSettings; }
+void SetFrViewSettings(const FrViewSettings& s) { frViewSettings = s; }
+void SetDefaultFrViewSettings(const FrViewSettings& s) { defaultFrViewSettings = s; }
+FrViewSettings* GetFour2ViewSettings() { return &four2ViewSettings; }
+FrViewSettings* GetDefaultFour2ViewSettings() { return &defaultFour2ViewSettings; }
+void SetFour2ViewSettings(const FrViewSettings& s) { four2ViewSettings = s; }
+void SetDefaultFour2ViewSettings(const FrViewSettings& s) { defaultFour2ViewSettings = s; }
+FrViewSettings* GetFour1ViewSettings() { return &four1ViewSettings; }
+FrViewSettings* GetDefaultFour1ViewSettings() { return &defaultFour1ViewSettings; }
+void SetFour1ViewSettings(const FrViewSettings& s) { four1ViewSettings = s; }
+void SetDefaultFour1ViewSettings(const FrViewSettings& s) { defaultFour1ViewSettings = s; }
+
+void InitFrViewSettings() {
+    frViewSettings = FrViewSettings{};
+    defaultFrViewSettings = frViewSettings;
+}
+void InitFour2ViewSettings() {
+    four2ViewSettings = ViewStartValues();
+    defaultFour2ViewSettings = four2ViewSettings;
+}
+void InitFour1ViewSettings() {
+    four1ViewSettings = ViewStartValues();
+    defaultFour1ViewSettings = four1ViewSettings;
+}
+
+RtaViewSettings* GetRtaViewSettings() { return &rtaViewSettings; }
+RtaViewSettings* GetDefaultRtaViewSettings() { return &defaultRtaViewSettings; }
+TranViewSettings* GetTranViewSettings() { return &tranViewSettings; }
+TranViewSettings* GetDefaultTranViewSettings() { return &defaultTranViewSettings; }
+CsdSettings* GetCsdSettings() { return &csdSettings; }
+CsdSettings* GetDefaultCsdSettings() { return &defaultCsdSettings; }
+BurstDecaySettings* GetBurstDecaySettings() { return &burstDecaySettings; }
+BurstDecaySettings* GetDefaultBurstDecaySettings() { return &defaultBurstDecaySettings; }
+DirectivitySettings* GetDirectivitySettings() { return &directivitySettings; }
+DirectivitySettings* GetDefaultDirectivitySettings() { return &defaultDirectivitySettings; }
+FilterResponseSettings* GetFilterResponseSettings() { return &filterResponseSettings; }
+FilterResponseSettings* GetDefaultFilterResponseSettings() { return &defaultFilterResponseSettings; }
+BoxDiffractionSettings* GetBoxDiffractionSettings() { return &boxDiffractionSettings; }
+BoxDiffractionSettings* GetDefaultBoxDiffractionSettings() { return &defaultBoxDiffractionSettings; }
+FrDistParams* GetFrDistParams() { return &frDistParams; }
+
+std::vector<SettingBinding> ViewSettingBindings() {
+    CsdSettings* csd = &csdSettings;
+    BurstDecaySettings* bd = &burstDecaySettings;
+    TranViewSettings* tran = &tranViewSettings;
+    RtaViewSettings* rta = &rtaViewSettings;
+    FrViewSettings* f2 = &four2ViewSettings;
+    FrViewSettings* f1 = &four1ViewSettings;
+    FrViewSettings* fr = &frViewSettings;
+    DirectivitySettings* dir = &directivitySettings;
+    return {
+        // cumulative spectral decay
+        B::Int(kSettings, "CSDmaxSlices", &csd->MaxSlices),
+        B::Int(kSettings, "CSDshift", &csd->Shift),
+        B::Int(kSettings, "CSDfftlen", &csd->FftLength),
+        B::Int(kSettings, "CSDbSmooth", &csd->Smoothing),
+        B::Int(kSettings, "CSDbLogFrAxis", &csd->LogFrAxis),
+        B::Int(kSettings, "CSDbRemoveAntialias", &csd->RemoveAntialias),
+        B::Int(kSettings, "CSDsmoothingRes", &csd->SmoothingRes),
+        B::Float(kSettings, "CSDriseTime", &csd->RiseTime),
+        B::Float(kSettings, "CSDdBrange", &csd->DbRange),
+        B::Int(kSettings, "CsdDrawMode", &csd->DrawMode),
+        B::Int(kSettings, "CsdPaletteType", &csd->PaletteType),
+        B::Int(kSettings, "CsdContouredColors", &csd->ContouredColors),
+        B::Int(kSettings, "CsdColoredWaterfall", &csd->ColoredWaterfall),
+        B::Int(kSettings, "CsdShowSonogramGrid", &csd->ShowSonogramGrid),
+        B::Int(kSettings, "CsdShowThickLines", &csd->ThickLines),
+        B::Int(kSettings, "CsdShowThickGrid", &csd->ThickGrid),
+
+        // burst decay
+        B::Int(kSettings, "BDDrawMode", &bd->DrawMode),
+        B::Int(kSettings, "BDFrAxisRes", &bd->FrAxisRes),
+        B::Int(kSettings, "BDUseFrComp", &bd->UseFrComp),
+        B::Int(kSettings, "BDColoredWaterfall", &bd->ColoredWaterfall),
+        B::Int(kSettings, "BDContouredColors", &bd->ContouredColors),
+        B::Float(kSettings, "BDdBrange", &bd->DbRange),
+        B::Float(kSettings, "BDFrHigh", &bd->HighFr),
+        B::Float(kSettings, "BDFrLow", &bd->LowFr),
+        B::Int(kSettings, "BDNumPeriods", &bd->NumPeriods),
+        B::Int(kSettings, "BDStepsPerPeriod", &bd->StepsPerPeriod),
+        B::Int(kSettings, "BDColorPallete", &bd->ColorPalette),
+        B::Int(kSettings, "BDShowSonogramGrid", &bd->ShowSonogramGrid),
+        B::Int(kSettings, "BurstShowThickLines", &bd->ThickLines),
+        B::Int(kSettings, "BurstShowThickGrid", &bd->ThickGrid),
+
+        // spectrum of a signal record
+        B::Int(kSettings, "TranSpectrumMode", &tran->SpectrumMode),
+        B::Int(kSettings, "TranLevelUnits", &tran->LevelUnits),
+        B::Int(kSettings, "TranSPLunits", &tran->SplUnits),
+        B::Int(kSettings, "TranStdWeighting", &tran->Weighting),
+        B::Int(kSettings, "TranShowRMS", &tran->ShowRms),
+        B::Int(kSettings, "TranFiteredSmoothing", &tran->FilteredSmoothing),
+        B::Int(kSettings, "TranFrAxisType", &tran->FrAxisType),
+        B::Int(kSettings, "TranFrSmoothing", &tran->Smoothing),
+        B::Int(kSettings, "TranFrThickLine", &tran->ThickLines),
+        B::Int(kSettings, "TranFrThickGrid", &tran->ThickGrid),
+
+        // analyser spectrum graph
+        B::Int(kSettings, "RtaSpectrumMode", &rta->SpectrumMode),
+        B::Int(kSettings, "RtaLevelUnits", &rta->LevelUnits),
+        B::Int(kSettings, "RtaSPLunits", &rta->SplUnits),
+        B::Int(kSettings, "RtaStdWeighting", &rta->Weighting),
+        B::Int(kSettings, "RtaShowRMS", &rta->ShowRms),
+        B::Int(kSettings, "RtaFiteredSmoothing", &rta->FilteredSmoothing),
+        B::Int(kSettings, "RtaFrAxisType", &rta->FrAxisType),
+        B::Int(kSettings, "RtaFrSmoothing", &rta->Smoothing),
+        B::Int(kSettings, "RtaShowTHD", &rta->ShowThd),
+        B::Int(kSettings, "RtaNormalizeTHDFullPower", &rta->NormalizeThdFullPower),
+        B::Int(kSettings, "RtaShowTHDA", &rta->ShowThdN),
+        B::Int(kSettings, "RtaShowIMD", &rta->ShowImd),
+        B::Int(kSettings, "RtaShowLowOrdImd", &rta->ShowLowOrderImd),
+        B::Int(kSettings, "RtaShowMultitoneDist", &rta->ShowMultitoneDist),
+        B::Int(kSettings, "RtaDistFrWeightedt", &rta->FrWeightedDist),
+        B::Float(kSettings, "RtaThdnLowFr", &rta->ThdnLowFr),
+        B::Int(kSettings, "RtaThickLines", &rta->ThickLines),
+        B::Int(kSettings, "RtaThickGrid", &rta->ThickGrid),
+
+        // dual-channel frequency-response view
+        B::Int(kSettings, "Four2ViewFilteredSmoothing", &f2->FilteredSmoothing),
+        B::Int(kSettings, "Four2ViewAxisType", &f2->AxisType),
+        B::Int(kSettings, "Four2ViewSmoothing", &f2->Smoothing),
+        B::Int(kSettings, "Four2ViewLevelUnits", &f2->LevelUnits),
+        B::Int(kSettings, "Four2ViewAPLunits", &f2->PressureUnits),
+        B::Int(kSettings, "Four2ViewSPLref283V", &f2->SplRef283V),
+        B::Int(kSettings, "Four2ViewThickLines", &f2->ThickLines),
+        B::Int(kSettings, "Four2ViewThickGrid", &f2->ThickGrid),
+
+        // single-channel frequency-response view
+        B::Int(kSettings, "Four1ViewFilteredSmoothing", &f1->FilteredSmoothing),
+        B::Int(kSettings, "Four1ViewAxisType", &f1->AxisType),
+        B::Int(kSettings, "Four1ViewSmoothing", &f1->Smoothing),
+        B::Int(kSettings, "Four1ViewLevelUnits", &f1->LevelUnits),
+        B::Int(kSettings, "Four1ViewAPLunits", &f1->PressureUnits),
+        B::Int(kSettings, "Four1ViewSPLref283V", &f1->SplRef283V),
+        B::Int(kSettings, "Four1ViewThickLines", &f1->ThickLines),
+        B::Int(kSettings, "Four1ViewThickLines", &f1->ThickGrid),
+
+        // gated frequency-response window
+        B::Int(kSettings, "FrViewFilteredSmoothing", &fr->FilteredSmoothing),
+        B::Int(kSettings, "FrViewAxisType", &fr->AxisType),
+        B::Int(kSettings, "FrViewSmoothing", &fr->Smoothing),
+        B::Int(kSettings, "FrViewLevelUnits", &fr->LevelUnits),
+        B::Int(kSettings, "FrViewAPLunits", &fr->PressureUnits),
+        B::Int(kSettings, "FrViewSPLref283V", &fr->SplRef283V),
+        B::Int(kSettings, "ShowPercentageDist", &fr->ShowPercentageDist),
+        B::Float(kSettings, "FrDistLowest", &fr->LowestDist),
+        B::Int(kSettings, "FrThickLine", &fr->ThickLines),
+        B::Int(kSettings, "FrDFTThickLine", &fr->DftThickLines),
+        B::Int(kSettings, "FrThickGrid", &fr->ThickGrid),
+        B::Int(kSettings, "FrDFTThickGrid", &fr->DftThickGrid),
+
+        // directivity
+        B::Float(kSettings, "DirDBrange", &dir->DbRange),
+        B::Float(kSettings, "DirGateStart", &dir->GateStart),
+        B::Float(kSettings, "DirGateLength", &dir->GateLength),
+        B::Int(kSettings, "DirGateType", &dir->GateType),
+        B::Int(kSettings, "DirDrawMode", &dir->DrawMode),
+        B::Int(kSettings, "DirPalette", &dir->Palette),
+        B::Int(kSettings, "DirContouredColors", &dir->ContouredColors),
+        B::Int(kSettings, "DirColouredWaterfall", &dir->ColouredWaterfall),
+        B::Int(kSettings, "DirNormalizeZeroDeg", &dir->NormalizeZeroDeg),
+        B::Int(kSettings, "DirPolarNormalizeZeroDeg", &dir->PolarNormalizeZeroDeg),
+        B::Int(kSettings, "DirPolarSymetrical", &dir->PolarSymmetrical),
+        B::Int(kSettings, "DirShowDI", &dir->ShowDI),
+        B::Int(kSettings, "DirShowSonogramGrid", &dir->ShowSonogramGrid),
+        B::Int(kSettings, "DirDItypeIdx", &dir->DITypeIdx),
+        B::Int(kSettings, "DirPolarThickLine", &dir->PolarThickLine),
+        B::Int(kSettings, "DirPolarThickGrid", &dir->PolarThickGrid),
+    };
+}
+
+void LoadViewSettings(const SettingsStore& store) { LoadBindings(store, ViewSettingBindings()); }
+void SaveViewSettings(SettingsStore& store) { SaveBindings(store, ViewSettingBindings()); }
