@@ -62,6 +62,9 @@ struct Direction {
     std::atomic<int> open{0};
     std::atomic<int> started{0};
     std::atomic<int> alive{0};
+    // Cleared when the callback returns 0: buffers already given to the device still go
+    // out, but none is handed to the callback or queued again until the next start.
+    std::atomic<int> feeding{0};
     int channels = 0;
     int format = 0;
     int frames = 0;
@@ -142,13 +145,13 @@ void Worker(Direction* d)
                 if (d->done.Empty()) break;
                 index = d->done.Pop();
             }
-            if (!d->started.load(std::memory_order_acquire))
+            if (!d->feeding.load(std::memory_order_acquire))
                 continue;
             if (d->callback(d->buffers[index].data(), d->bufferBytes, d->channels, d->format)) {
                 std::lock_guard<std::mutex> lock(d->cs);
                 d->toDevice.Push(index);
             } else {
-                d->started.store(0, std::memory_order_release);
+                d->feeding.store(0, std::memory_order_release);
             }
         }
     }
@@ -298,6 +301,7 @@ int WdmStartPlay()
             d.toDevice.Push(i);
     }
     d.refilled.store(0);
+    d.feeding.store(1);
     d.started.store(1, std::memory_order_release);
     d.wake.notify_all();
     return 0;
@@ -339,6 +343,7 @@ int WdmStartRecord()
         d.started.store(0);
         return 0;
     }
+    d.feeding.store(1);
     d.started.store(1, std::memory_order_release);
     d.wake.notify_all();
     return 1;

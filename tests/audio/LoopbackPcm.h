@@ -1,0 +1,28 @@
+// tests/audio/LoopbackPcm.h — an in-process PCM backend for deterministic engine tests:
+// what the output device plays comes back, frame for frame, at the input device (the
+// first channel of the output, on every input channel); without an open output the input
+// reads a test-given source. Waits are bounded like a real device's.
+#pragma once
+
+#include "platform/PcmDevice.h"
+
+#include <atomic>
+#include <functional>
+
+class LoopbackPcm : public PcmBackend {
+public:
+    int DeviceCount(bool) override { return 1; }
+    std::string DeviceName(int, bool) override { return "loopback"; }
+    int Query(int deviceNumber, bool capture, const PcmFormatSpec& format) override;
+    std::unique_ptr<PcmDevice> CreateDevice() override;
+    std::string ErrorText(int error) override;
+
+    // Test controls.
+    std::atomic<int> refusedRate{0};    // Query and Open fail with -EINVAL for this rate
+    std::atomic<bool> failInputStart{false};
+    std::atomic<bool> failOutputOpen{false}; // the output open fails with -EBUSY
+    std::atomic<bool> silentInput{false}; // the input never delivers a frame
+    std::atomic<bool> xrunOnNextRead{false};
+    std::function<float(long frame)> source; // the input's signal without an output
+    void Reset();
+};

@@ -1,0 +1,191 @@
+// tests/audio/SoundEngineTest.cpp — the engine's composite operations over the wave layer,
+// on the in-process loopback device: alignment of the skipped and silent buffers, the
+// message flow, the error reports, and bounded stops.
+#include "LoopbackPcm.h"
+#include "MessageLog.h"
+#include "support/RecordingMessages.h"
+#include "audio/SoundEngine.h"
+#include "audio/WaveLayer.h"
+#include "core/PirHeader.h"
+#include "core/SampleBuffers.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+LoopbackPcm loopback;
+
+void TestSweep(bool, float* out, int n, int leadingZeros, int, int)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = i < leadingZeros ? 0.0f : 0.5f * static_cast<float>(std::sin(1e-4 * double(i) * i));
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!GlobalBuffersAllocated()) {
+            ASSERT_TRUE(AllocGlobalBuffers());
+        }
+        loopback.Reset();
+        WdmSetBackend(&loopback);
+        SoundSetDriverType(0);
+        SoundSetSweepGenerator(TestSweep);
+        messagelog::Start();
+        window = messagelog::FakeWindow(4);
+    }
+    void TearDown() override
+    {
+        SoundCloseOutputIfOpen();
+        SoundCloseInputIfOpen();
+        WdmSetBackend(nullptr);
+        SoundSetSweepGenerator(nullptr);
+    }
+    std::vector<int> Flow()
+    {
+        std::vector<int> out;
+        for (int m : messagelog::Messages(window))
+            if (m != WM_SOUND_PEAKS) out.push_back(m);
+        return out;
+    }
+    static PirHeader Header(int numSamples, int averages, int rate = 48000)
+    {
+        PirHeader h{};
+        h.NumSamples = numSamples;
+        h.NumAverages = averages;
+        h.SampleRate = rate;
+        h.ExcitationType = 14;
+        return h;
+    }
+    RecordingMessages shown;
+    wxWindow* window = nullptr;
+    std::vector<float> signal; // outlives the output, which TearDown closes
+};
+
+TEST_F(EngineTest, ResponseIsAlignedWithTheFirstSweepAndSummed)
+{
+    for (int format : {5, 2}) {
+        messagelog::Clear();
+        PirHeader h = Header(4096, 3);
+        ASSERT_EQ(SoundMeasureResponse(format, &h, window, 0), 1);
+        ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_FINISHED, 1, 10000)) << "format " << format;
+        EXPECT_EQ(Flow(), (std::vector<int>{WM_SOUND_BLOCK_READY, WM_SOUND_BLOCK_READY, WM_SOUND_FINISHED}));
+        const float* excitation = GetExcitationBuffer();
+        // Float passes exactly; 16 bits round once per play (half a step each).
+        const float tolerance = format == 5 ? 0.0f : 3 * 0.5f / 32767.0f + 1e-6f;
+        int worst = 0;
+        float worstError = 0;
+        for (int i = 0; i < 8192; ++i) {
+            float e = std::fabs(GetLeftCaptureBuffer()[i] - 3 * excitation[i]);
+            if (e > worstError) worstError = e, worst = i;
+        }
+        EXPECT_LE(worstError, tolerance) << "format " << format << " at " << worst;
+        EXPECT_NE(excitation[5000], 0.0f);
+        SoundCloseOutput();
+        SoundCloseInput();
+        EXPECT_TRUE(shown.shown.empty());
+    }
+}
+
+TEST_F(EngineTest, ResponseWithAFailingSideReportsAndClosesBoth)
+{
+    struct Case { bool failOutputOpen; bool failInputStart; std::string text; };
+    const Case cases[] = {
+        {true, false, std::string("waveOutOpen") + std::strerror(EBUSY)},
+        {false, true, std::string("waveInStart:") + std::strerror(EIO)},
+    };
+    for (const Case& c : cases) {
+        loopback.failOutputOpen = c.failOutputOpen;
+        loopback.failInputStart = c.failInputStart;
+        shown.shown.clear();
+        PirHeader h = Header(4096, 2);
+        EXPECT_EQ(SoundMeasureResponse(5, &h, window, 0), 0) << c.text;
+        EXPECT_EQ(shown.shown, std::vector<std::string>{c.text});
+        EXPECT_EQ(SoundIsInputOpen(), 0);
+        EXPECT_EQ(SoundIsOutputOpen(), 0);
+        loopback.Reset();
+    }
+}
+
+TEST_F(EngineTest, AveragingHoldsNPeriodsAfterNBlockReadyMessages)
+{
+    const int period = 4096;
+    signal.resize(period);
+    for (int i = 0; i < period; ++i) signal[i] = 0.25f * static_cast<float>(std::cos(0.003 * i * i));
+    ASSERT_EQ(SoundPlayLoop(1, 5, signal.data(), period, 48000), 1);
+    PirHeader h = Header(period, 3);
+    ASSERT_EQ(SoundBeginAveraging(5, &h, window), 1);
+    ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_FINISHED, 1, 10000));
+    EXPECT_EQ(Flow(), (std::vector<int>{WM_SOUND_BLOCK_READY, WM_SOUND_BLOCK_READY, WM_SOUND_BLOCK_READY,
+                                        WM_SOUND_FINISHED}));
+    // One silent buffer played, one buffer skipped: the periods start at the signal's start.
+    for (int i = 0; i < period; i += 97)
+        EXPECT_EQ(GetLeftCaptureBuffer()[i], 3 * signal[i]) << i;
+}
+
+TEST_F(EngineTest, AnOutputStartsAfterAnEarlierRefusal)
+{
+    const int length = 1000;
+    signal.resize(length);
+    for (int i = 0; i < length; ++i) signal[i] = (i % 50) / 100.0f;
+    loopback.refusedRate = 44100;
+    EXPECT_EQ(SoundPlayLoop(1, 5, signal.data(), length, 44100), 0);
+    EXPECT_EQ(shown.shown, std::vector<std::string>{std::string("waveOutQuerry") + std::strerror(EINVAL)});
+
+    ASSERT_EQ(SoundPlayLoop(1, 5, signal.data(), length, 48000), 1);
+    ASSERT_EQ(SoundStartCapture(3000, 2, 48000, 5, window, 0, 0, 0.0), 1);
+    ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, 1, 10000));
+    for (int i = 0; i < 3000; i += 7) EXPECT_EQ(GetRightCaptureBuffer()[i], signal[i % length]) << i;
+}
+
+TEST_F(EngineTest, CaptureDelayIsTruncatedAndLimitedToTheBlock)
+{
+    struct Case { double delayMs; int rate; int block; int delay; };
+    for (Case c : {Case{0.01, 8000, 512, 0}, Case{-1000.0, 8000, 512, 511}, Case{1.0, 48000, 512, 48}}) {
+        messagelog::Clear();
+        loopback.source = [](long frame) { return -0.001f * (frame % 100); };
+        ASSERT_EQ(SoundStartCapture(c.block, 2, c.rate, 5, window, 0, 0, c.delayMs), 1);
+        ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, 1, 10000));
+        SoundCloseInput();
+        EXPECT_EQ(GetSoundEngineState().interChannelDelay.load(), c.delay) << c.delayMs;
+        // The delayed captures keep no peaks: only the block message arrives.
+        EXPECT_EQ(messagelog::Messages(window), std::vector<int>{WM_SOUND_BLOCK_READY}) << c.delayMs;
+    }
+}
+
+TEST_F(EngineTest, RefusedInputFormatShowsTheQueryText)
+{
+    loopback.refusedRate = 12345;
+    EXPECT_EQ(SoundStartCapture(1024, 2, 12345, 2, window, 0, 0, 0.0), 0);
+    EXPECT_EQ(shown.shown, std::vector<std::string>{std::string("waveInQuerry") + std::strerror(EINVAL)});
+    EXPECT_EQ(SoundIsInputOpen(), 0);
+}
+
+TEST_F(EngineTest, InputXrunPostsOverrun)
+{
+    loopback.source = [](long) { return 0.1f; };
+    ASSERT_EQ(SoundStartLevelMonitor(2, 48000, window), 1);
+    ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_PEAKS, 2, 10000));
+    loopback.xrunOnNextRead = true;
+    EXPECT_TRUE(messagelog::WaitFor(window, WM_SOUND_OVERRUN, 1, 10000));
+    EXPECT_NEAR(SoundGetLeftPeak(), 0.1f, 1.0f / 32767);
+}
+
+TEST_F(EngineTest, ClosingAnInputThatDeliversNothingReturns)
+{
+    loopback.silentInput = true;
+    ASSERT_EQ(SoundStartLevelMonitor(5, 48000, window), 1);
+    auto start = std::chrono::steady_clock::now();
+    SoundCloseInput(); // the worker waits for the device at most 100 ms at a time
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(waited, std::chrono::seconds(2));
+    EXPECT_EQ(SoundIsInputOpen(), 0);
+}
+
+} // namespace
