@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -212,6 +213,56 @@ bool JackClient::ConnectPhysical(int firstOutput, int firstInput, std::string& e
         }
     }
     return true;
+}
+
+std::vector<std::string> JackClient::PortsOf(const std::string& prefix, bool outputs) const
+{
+    std::vector<std::string> ports;
+    if (!client_) return ports;
+    const char** names = jack_get_ports(C(client_), nullptr, JACK_DEFAULT_AUDIO_TYPE,
+                                        outputs ? JackPortIsOutput : JackPortIsInput);
+    if (names) {
+        for (const char** n = names; *n; ++n)
+            if (std::strncmp(*n, prefix.c_str(), prefix.size()) == 0) ports.emplace_back(*n);
+        jack_free(names);
+    }
+    return ports;
+}
+
+std::vector<std::string> JackClient::ConnectionsOf(const std::string& port) const
+{
+    std::vector<std::string> out;
+    jack_port_t* p = client_ ? jack_port_by_name(C(client_), port.c_str()) : nullptr;
+    if (!p) return out;
+    if (const char** names = jack_port_get_all_connections(C(client_), p)) {
+        for (const char** n = names; *n; ++n) out.emplace_back(*n);
+        jack_free(names);
+    }
+    return out;
+}
+
+bool JackClient::IsPhysical(const std::string& port) const
+{
+    jack_port_t* p = client_ ? jack_port_by_name(C(client_), port.c_str()) : nullptr;
+    return p && (jack_port_flags(p) & JackPortIsPhysical);
+}
+
+bool JackClient::ConnectPorts(const std::string& source, const std::string& destination)
+{
+    int r = client_ ? jack_connect(C(client_), source.c_str(), destination.c_str()) : -1;
+    return r == 0 || r == EEXIST;
+}
+
+bool JackClient::DisconnectPorts(const std::string& source, const std::string& destination)
+{
+    return client_ && jack_disconnect(C(client_), source.c_str(), destination.c_str()) == 0;
+}
+
+std::string JackClient::OwnPortName(bool output, int index) const
+{
+    const std::vector<void*>& list = output ? outputs_ : inputs_;
+    if (index < 0 || index >= static_cast<int>(list.size())) return {};
+    return jack_port_name(static_cast<jack_port_t*>(list[index]));
 }
 
 bool JackClient::Activate(std::string& error)

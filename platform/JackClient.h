@@ -43,6 +43,15 @@ public:
     // Output i to playback port first + i; capture port first + i to input i.
     bool ConnectPhysical(int firstOutput, int firstInput, std::string& error);
 
+    // Port names and connections of any client (for tools that rewire the graph).
+    // Ports whose full name starts with `prefix`; outputs or inputs.
+    std::vector<std::string> PortsOf(const std::string& prefix, bool outputs) const;
+    std::vector<std::string> ConnectionsOf(const std::string& port) const;
+    bool IsPhysical(const std::string& port) const;
+    bool ConnectPorts(const std::string& source, const std::string& destination);
+    bool DisconnectPorts(const std::string& source, const std::string& destination);
+    std::string OwnPortName(bool output, int index) const;
+
     bool Activate(std::string& error);
     void Deactivate();
     void Close();

@@ -1,0 +1,141 @@
+// tests/audio/JackTestSupport.cpp — sound-server helpers of the audio tests.
+#include "JackTestSupport.h"
+
+#include "audio/AsioWrapper.h"
+#include "audio/SoundStream.h"
+#include "platform/JackClient.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace jacktest {
+namespace {
+
+pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+    else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Ends a child: the signal, then up to five seconds of waiting, then SIGKILL.
+void Reap(pid_t pid, int signal)
+{
+    if (pid <= 0) return;
+    kill(pid, signal);
+    for (int i = 0; i < 500; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+bool Reachable(const std::string& name)
+{
+    std::vector<std::string> servers = JackClient::ReachableServers();
+    return std::find(servers.begin(), servers.end(), name) != servers.end();
+}
+
+} // namespace
+
+std::string SharedServer()
+{
+    const char* env = std::getenv("JACK_DEFAULT_SERVER");
+    std::string name = env && *env ? env : "default";
+    return Reachable(name) ? name : std::string();
+}
+
+int DriverIndexOf(const std::string& server)
+{
+    CSoundAsio& s = GetSoundAsio();
+    unsigned count = s.GetDeviceCount();
+    for (unsigned i = 0; i < count; ++i) {
+        std::string name;
+        if (s.GetDriverName(i, name) && name == server) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+SharedServerLock::SharedServerLock()
+{
+    std::string path = "/tmp/kelvo-audio-tests-" + std::to_string(getuid()) + ".lock";
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT, 0600);
+    for (int i = 0; i < 3000 && fd_ >= 0; ++i) { // up to five minutes
+        if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+SharedServerLock::~SharedServerLock()
+{
+    if (fd_ >= 0) {
+        flock(fd_, LOCK_UN);
+        close(fd_);
+    }
+}
+
+PrivateServer::PrivateServer()
+{
+    static int serial = 0;
+    std::string name = "kelvo_private_" + std::to_string(getpid()) + "_" + std::to_string(serial++);
+    pid_ = Spawn({"jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256"}, -1);
+    if (pid_ <= 0) return;
+    for (int i = 0; i < 100; ++i) {
+        if (Reachable(name)) {
+            name_ = name;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Reap(pid_, SIGKILL);
+    pid_ = -1;
+}
+
+PrivateServer::~PrivateServer() { Reap(pid_, SIGTERM); }
+
+void PrivateServer::Kill()
+{
+    Reap(pid_, SIGKILL);
+    pid_ = -1;
+}
+
+Simulator::Simulator(const std::string& server, const std::vector<std::string>& arguments)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::vector<std::string> argv{std::string(KELVO_BINARY_DIR) + "/bin/LoopbackSimulator", "--server", server};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    pid_ = Spawn(argv, fds[1]);
+    close(fds[1]);
+    if (pid_ > 0) {
+        pollfd p{fds[0], POLLIN, 0};
+        char text[16] = {};
+        if (poll(&p, 1, 10000) == 1 && read(fds[0], text, 5) == 5) ready_ = std::string(text) == "ready";
+    }
+    close(fds[0]);
+}
+
+Simulator::~Simulator() { Reap(pid_, SIGTERM); }
+
+} // namespace jacktest

@@ -1,0 +1,192 @@
+// tools/LoopbackSimulator.cpp — a loopback device for the audio tests: a client of the
+// sound server that passes what a program plays through a known impulse response
+// (an FIR), with optional gain, extra delay and seeded noise, back to the program's
+// inputs. It places itself between the program's ports and the server's physical ports:
+// every connection from a watched client to a physical playback port is moved to the
+// simulator's input of the same number, and every connection from a physical capture
+// port to a watched client now comes from the simulator's output of that number.
+//
+//   LoopbackSimulator [--server NAME] [--name CLIENT] [--channels N]
+//                     (--fir "c0,c1,..." | --fir-file PATH) [--gain G] [--delay FRAMES]
+//                     [--noise PEAK --seed S] --watch PREFIX [--watch PREFIX ...]
+//
+// It prints "ready" once active and runs until SIGTERM or SIGINT.
+#include "platform/JackClient.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> quit{false};
+
+struct Options {
+    std::string server;
+    std::string name = "loopsim";
+    int channels = 2;
+    std::vector<float> fir{1.0f};
+    float gain = 1.0f;
+    int delay = 0;
+    float noise = 0.0f;
+    std::uint32_t seed = 1;
+    std::vector<std::string> watch;
+};
+
+std::vector<float> ParseList(const std::string& text)
+{
+    std::vector<float> values;
+    std::string item;
+    std::istringstream in(text);
+    while (std::getline(in, item, ','))
+        if (!item.empty()) values.push_back(std::stof(item));
+    return values;
+}
+
+// Processing: per channel a history of delay + taps input samples, preallocated.
+class Simulator : public JackClient::Handler {
+public:
+    Simulator(JackClient& client, const Options& o) : client_(client), o_(o)
+    {
+        historyLength_ = o.delay + static_cast<int>(o.fir.size());
+        history_.assign(o.channels, std::vector<float>(historyLength_, 0.0f));
+        noiseState_ = o.seed ? o.seed : 1;
+    }
+
+    void Process(int frames) override
+    {
+        for (int c = 0; c < o_.channels; ++c) {
+            const float* in = client_.InputBuffer(c, frames);
+            float* out = client_.OutputBuffer(c, frames);
+            std::vector<float>& h = history_[c];
+            int pos = position_;
+            for (int n = 0; n < frames; ++n) {
+                h[pos] = in[n];
+                float y = 0.0f;
+                for (std::size_t k = 0; k < o_.fir.size(); ++k) {
+                    int idx = pos - o_.delay - static_cast<int>(k);
+                    if (idx < 0) idx += historyLength_;
+                    y += o_.fir[k] * h[idx];
+                }
+                y *= o_.gain;
+                if (o_.noise > 0.0f) y += o_.noise * (2.0f * NextUniform() - 1.0f);
+                out[n] = y;
+                if (++pos == historyLength_) pos = 0;
+            }
+            if (c == o_.channels - 1) position_ = pos;
+        }
+    }
+
+private:
+    float NextUniform() // xorshift32, seeded from the command line
+    {
+        noiseState_ ^= noiseState_ << 13;
+        noiseState_ ^= noiseState_ >> 17;
+        noiseState_ ^= noiseState_ << 5;
+        return static_cast<float>(noiseState_ >> 8) / 16777216.0f;
+    }
+
+    JackClient& client_;
+    const Options& o_;
+    std::vector<std::vector<float>> history_;
+    int historyLength_ = 1;
+    int position_ = 0;
+    std::uint32_t noiseState_ = 1;
+};
+
+int IndexIn(const std::vector<std::string>& list, const std::string& name)
+{
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+void Rewire(JackClient& client, const Options& o)
+{
+    const std::vector<std::string> playback = client.PhysicalPorts(true);
+    const std::vector<std::string> capture = client.PhysicalPorts(false);
+    for (const std::string& prefix : o.watch) {
+        for (const std::string& port : client.PortsOf(prefix, true))
+            for (const std::string& to : client.ConnectionsOf(port)) {
+                int k = IndexIn(playback, to);
+                if (k < 0 || k >= o.channels) continue;
+                client.DisconnectPorts(port, to);
+                client.ConnectPorts(port, client.OwnPortName(false, k));
+            }
+        for (const std::string& port : client.PortsOf(prefix, false))
+            for (const std::string& from : client.ConnectionsOf(port)) {
+                int k = IndexIn(capture, from);
+                if (k < 0 || k >= o.channels) continue;
+                client.DisconnectPorts(from, port);
+                client.ConnectPorts(client.OwnPortName(true, k), port);
+            }
+    }
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: LoopbackSimulator [--server NAME] [--name CLIENT] [--channels N] "
+                         "(--fir c0,c1,... | --fir-file PATH) [--gain G] [--delay FRAMES] "
+                         "[--noise PEAK --seed S] --watch PREFIX ...\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options o;
+    if (const char* env = std::getenv("JACK_DEFAULT_SERVER")) o.server = env;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
+        if (a == "--server") o.server = next();
+        else if (a == "--name") o.name = next();
+        else if (a == "--channels") o.channels = std::stoi(next());
+        else if (a == "--fir") o.fir = ParseList(next());
+        else if (a == "--fir-file") {
+            std::ifstream in(next());
+            std::stringstream all;
+            all << in.rdbuf();
+            std::string text = all.str();
+            for (char& ch : text)
+                if (ch == '\n' || ch == ' ' || ch == '\t' || ch == '\r') ch = ',';
+            o.fir = ParseList(text);
+        } else if (a == "--gain") o.gain = std::stof(next());
+        else if (a == "--delay") o.delay = std::stoi(next());
+        else if (a == "--noise") o.noise = std::stof(next());
+        else if (a == "--seed") o.seed = static_cast<std::uint32_t>(std::stoul(next()));
+        else if (a == "--watch") o.watch.push_back(next());
+        else return Usage();
+    }
+    if (o.fir.empty() || o.channels < 1 || o.delay < 0) return Usage();
+    if (o.server.empty()) o.server = "default";
+
+    std::signal(SIGTERM, [](int) { quit = true; });
+    std::signal(SIGINT, [](int) { quit = true; });
+
+    JackClient client;
+    Simulator simulator(client, o);
+    std::string error;
+    if (!client.Open(o.server, o.name, &simulator, error) ||
+        !client.RegisterPorts(o.channels, o.channels, error) || !client.Activate(error)) {
+        std::fprintf(stderr, "LoopbackSimulator: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    while (!quit) {
+        Rewire(client, o);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    client.Close();
+    return 0;
+}
