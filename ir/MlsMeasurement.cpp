@@ -1,0 +1,175 @@
+// ir/MlsMeasurement.cpp — the MLS measurement without its window.
+#include "ir/MlsMeasurement.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "audio/SoundEngine.h"
+#include "core/SampleBuffers.h"
+#include "dsp/Mls.h"
+#include "dsp/Random.h"
+#include "platform/UserMessages.h"
+
+namespace {
+
+constexpr float kPeakFloor = 1e-5f;
+
+int BytesPerSample(int format) { return format == 5 ? 4 : format; }
+
+}  // namespace
+
+int PlayMlsExcitation(const PirMeasurementSettings* settings) {
+    SoundCloseOutputIfOpen();
+    const DeviceSettings* device = GetDeviceSettings();
+    const int format = device->PcmFormat;
+    if (SoundQueryOutputFormat(2, format, settings->SampleRate, 0) != 0) {
+        char text[128];
+        std::snprintf(text, sizeof text, "MM device absent or unsuported format: %dHz, %d bits", settings->SampleRate,
+                      BytesPerSample(format) * 8);
+        ShowMessage(text);
+        return 0;
+    }
+    SetGenAmplitude(settings->OutScale, settings->OutVolume);
+    float* excitation = GetExcitationBuffer();
+    MlsGenerate(settings->MlsLength, excitation);
+    if (SoundPlayLoop(2, format, excitation, settings->MlsLength, settings->SampleRate) != 1) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    return 1;
+}
+
+std::string MlsTimeConstantText(int mlsLength, int sampleRate) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f ms", double(mlsLength) * 1000.0 / double(sampleRate));
+    return text;
+}
+
+int ParseAverages(const std::string& text) {
+    errno = 0;
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (errno == ERANGE) return value > 0 ? INT_MAX : 1;
+    return value < 1 ? 1 : value > INT_MAX ? INT_MAX : int(value);
+}
+
+int MlsSettlingWaitMs(int addaTransientsIdx, int numSamples, float sampleRateKHz, bool firstRecord) {
+    constexpr int kShortWait = 300;
+    if (!firstRecord) return kShortWait;
+    const int periodMs = int(float(numSamples) / sampleRateKHz);
+    return std::max(addaTransientsIdx * 300 - periodMs, kShortWait);
+}
+
+float MlsCalibration(const DeviceSettings& device, int inputChannel) {
+    if (inputChannel == 0)
+        return device.LineInFSmV / device.LineOutFSmV / (device.PowerAmpGain * device.ExtLeftGain);
+    return device.RightLineInFSmV / device.LineOutFSmV / (device.PowerAmpGain * device.ExtRightGain);
+}
+
+int ReferencePeakIndex(const float* reference, int count) {
+    float greatest = 0, mostNegative = 0;
+    int greatestAt = 0, mostNegativeAt = 0;
+    for (int k = 0; k < count; ++k) {
+        if (reference[k] > greatest) {
+            greatest = reference[k];
+            greatestAt = k;
+        }
+        if (reference[k] < mostNegative) {
+            mostNegative = reference[k];
+            mostNegativeAt = k;
+        }
+    }
+    return -mostNegative > greatest ? mostNegativeAt : greatestAt;
+}
+
+int PlacementShift(int d, int count) {
+    return d <= kMlsImpulsePosition ? kMlsImpulsePosition - d : count - d + kMlsImpulsePosition;
+}
+
+MlsRecorder::MlsRecorder(PirMeasResult& result, float* referenceBuffer)
+    : Settings(*GetPirMeasurementSettings()), result_(result), reference_(referenceBuffer) {}
+
+int MlsRecorder::StartRecord(bool outputPlays, const DeviceSettings& device) {
+    SoundCloseInputIfOpen();
+
+    PirHeader& h = result_.ResultHeader;
+    h.SampleRate = Settings.SampleRate;
+    h.SampleRateKHz = float(Settings.SampleRate) / 1000.0f;
+    h.NumSamples = Settings.MlsLength;
+    h.NumAverages = Settings.NumAverages;
+    h.RecordKind = kRecordImpulseResponse;
+    h.MeasuredFlag = 1;
+    h.DualChFilter = 0;
+    h.ExcitationType = 12;  // MLS
+    h.InputDevice = device.UseMic ? 1 : 0;
+    h.Sensitivity = device.UseMic ? device.MicSens / 1000.0f : 1.0f;
+
+    result_.MaxLeftPeak = result_.MaxRightPeak = kPeakFloor;
+
+    if (!outputPlays && !PlayMlsExcitation(&Settings)) return -1;
+
+    const int wait = MlsSettlingWaitMs(device.ADDAtransientsIdx, h.NumSamples, h.SampleRateKHz, FirstRecordWait != 0);
+    FirstRecordWait = 0;
+    return wait;
+}
+
+int MlsRecorder::BeginAveraging(const DeviceSettings& device, wxWindow* window) {
+    BlockCount = 0;
+    return SoundBeginAveraging(device.PcmFormat, &result_.ResultHeader, window);
+}
+
+void MlsRecorder::OnPeakLevel(float& left, float& right) {
+    left = std::max(left, kPeakFloor);
+    right = std::max(right, kPeakFloor);
+    result_.MaxLeftPeak = std::max(result_.MaxLeftPeak, left);
+    result_.MaxRightPeak = std::max(result_.MaxRightPeak, right);
+}
+
+int MlsRecorder::Finish(const float* leftSums, const float* rightSums, float* work, const DeviceSettings& device) {
+    PirHeader& h = result_.ResultHeader;
+    const int n = h.NumSamples;
+    int count = BlockCount;
+    if (count == 0) {
+        ShowMessage("Something wrong with averaging!");
+        count = 1;
+    }
+
+    const int primary = Settings.InputChannel == 0 ? 0 : 1;
+    const float* primarySums = primary == 0 ? leftSums : rightSums;
+    const float* referenceSums = primary == 0 ? rightSums : leftSums;
+    float* result = result_.ResultSamples;
+    if (count > 1) {
+        for (int k = 0; k < n; ++k) result[k] = primarySums[k] / float(count);
+        for (int k = 0; k < n; ++k) reference_[k] = referenceSums[k] / float(count);
+    } else {
+        std::copy(primarySums, primarySums + n, result);
+        std::copy(referenceSums, referenceSums + n, reference_);
+    }
+    if (Settings.InvertPhase)
+        for (int k = 0; k < n; ++k) result[k] = -result[k];
+    h.NumAverages = count;
+
+    MlsDeconvolve(result, work, n);
+    const float calibration = MlsCalibration(device, primary);
+    for (int k = 0; k < n; ++k) result[k] *= calibration;
+
+    int d;
+    if (Settings.DualChannel) {
+        MlsDeconvolve(reference_, work, n);
+        if (Settings.InvertPhase)
+            for (int k = 0; k < n; ++k) reference_[k] = -reference_[k];
+        // The main impulse, also a negative one, is taken from the reference response
+        // alone: the reference is the direct electrical path whose timing the placement
+        // must keep, and the primary (acoustic) response may well have its largest
+        // excursion in a reflection or with the opposite polarity.
+        d = ReferencePeakIndex(reference_, n);
+    } else {
+        d = FindPeakOnset(result, n, 10);
+    }
+    RotateArrayRight(result, n, PlacementShift(d, n));
+
+    result_.ResultReady = 1;
+    return d;
+}

@@ -1,0 +1,85 @@
+// ir/MlsMeasurement.h — the MLS measurement without its window: the looped MLS
+// excitation, the start of a recording, and the finish step that turns the averaged
+// period sums into the calibrated impulse response with its main impulse at sample 300.
+#pragma once
+
+#include <string>
+
+#include "core/SettingsRecords.h"
+#include "ir/PirMeasResult.h"
+
+class wxWindow;
+
+// Where the main impulse of a finished response is placed.
+inline constexpr int kMlsImpulsePosition = 300;
+
+// Generates the MLS of the settings (length, output level and level scale) into the
+// excitation buffer and starts its looped playback on two channels at the settings'
+// sample rate. Closes a playing output first. A device that refuses the format shows
+// "MM device absent or unsuported format: %dHz, %d bits" and starts nothing; a failed
+// open or start shows the engine's message. Returns 1 when the MLS plays, else 0.
+// (It lives beside the measurement rather than in the signal library because it drives
+// the audio engine, which itself builds on the signal library.)
+int PlayMlsExcitation(const PirMeasurementSettings* settings);
+
+// The period of the MLS as the page shows it: "%.2f ms".
+std::string MlsTimeConstantText(int mlsLength, int sampleRate);
+
+// The number of averages in the edit: a leading integer; anything below 1, or no
+// number at all, counts as 1.
+int ParseAverages(const std::string& text);
+
+// Milliseconds to let the converters settle between starting the MLS and starting to
+// average. The first Record after the page was activated (or the rate changed) waits
+// the device's settling time, addaTransientsIdx x 300 ms, less the MLS period already
+// played (whole ms), and at least 300 ms; every later Record waits 300 ms.
+int MlsSettlingWaitMs(int addaTransientsIdx, int numSamples, float sampleRateKHz, bool firstRecord);
+
+// Scale from full-scale units to volts at the input per volt at the amplifier output,
+// for input channel 0 (left) or 1 (right).
+float MlsCalibration(const DeviceSettings& device, int inputChannel);
+
+// The main impulse of a reference response: the index of its greatest value (first on
+// ties, starting from 0 at index 0), or of its most negative value when that one is
+// larger in magnitude.
+int ReferencePeakIndex(const float* reference, int count);
+
+// The circular right rotation that moves sample d of a count-sample response to
+// kMlsImpulsePosition.
+int PlacementShift(int d, int count);
+
+// The state of one MLS page between Record and the finished response.
+class MlsRecorder {
+public:
+    // `result` receives the measurement; its ResultSamples must point to a buffer of
+    // the longest MLS. `referenceBuffer` holds the second channel's response.
+    MlsRecorder(PirMeasResult& result, float* referenceBuffer);
+
+    PirMeasurementSettings Settings;  // the page's copy of the live record
+    int BlockCount = 0;               // summed periods reported since Record
+    int FirstRecordWait = 1;          // 1 until the first Record after activation or a rate change
+
+    // Record pressed: fills the result header from the settings and the device, resets
+    // the peaks, and starts the MLS unless `outputPlays`. Returns the settling wait in
+    // ms, or -1 when the MLS could not be started: then there is nothing to measure
+    // (averaging whatever the input hears would report silence as a response).
+    int StartRecord(bool outputPlays, const DeviceSettings& device);
+
+    // After the wait: starts averaging the periods into the capture buffers, messages to
+    // `window`. Returns 1 when the input runs.
+    int BeginAveraging(const DeviceSettings& device, wxWindow* window);
+
+    void OnBlockReady() { ++BlockCount; }
+
+    // New input peaks: each raised to 1e-5 when smaller, and the maxima raised to them.
+    void OnPeakLevel(float& left, float& right);
+
+    // The averaging finished: divides the sums by the summed periods, deconvolves,
+    // calibrates and places the main impulse at sample 300; ResultReady becomes 1.
+    // `work` holds 2^19 floats. Returns the index the main impulse was found at.
+    int Finish(const float* leftSums, const float* rightSums, float* work, const DeviceSettings& device);
+
+private:
+    PirMeasResult& result_;
+    float* reference_;
+};
