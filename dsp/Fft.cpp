@@ -42,6 +42,38 @@ inline int ReverseBits4(int x) {
     return ((x & 1) << 3) | ((x & 2) << 1) | ((x & 4) >> 1) | ((x & 8) >> 3);
 }
 
+// e^(i*angle*d) for d < count, interleaved, by two short rotation recurrences in double
+// (d = 8g + r: the value at 8g times the value at r) seeded from one sine/cosine pair.
+// Returns e^(i*angle*count) in endR, endI.
+template <typename T>
+void RotationSeries(double angle, int count, T* out, double* endR, double* endI) {
+    double baseR[9], baseI[9];
+    baseR[0] = 1;
+    baseI[0] = 0;
+    baseR[1] = std::cos(angle);
+    baseI[1] = std::sin(angle);
+    for (int r = 2; r <= 8; ++r) {
+        baseR[r] = baseR[r - 1] * baseR[1] - baseI[r - 1] * baseI[1];
+        baseI[r] = baseR[r - 1] * baseI[1] + baseI[r - 1] * baseR[1];
+    }
+    double gr = 1, gi = 0;  // e^(i*angle*8g)
+    int d = 0;
+    while (d < count) {
+        for (int r = 0; r < 8 && d < count; ++r, ++d) {
+            out[2 * d] = T(gr * baseR[r] - gi * baseI[r]);
+            out[2 * d + 1] = T(gr * baseI[r] + gi * baseR[r]);
+        }
+        if (d % 8 == 0) {
+            const double nr = gr * baseR[8] - gi * baseI[8];
+            gi = gr * baseI[8] + gi * baseR[8];
+            gr = nr;
+        }
+    }
+    // count is a multiple of 8 wherever the end value is used
+    *endR = gr;
+    *endI = gi;
+}
+
 // ---- Split-radix butterfly ------------------------------------------------------------
 //
 // For a block of N complex points with quarter q = N/4 and j < q, with a, b, c, d the
@@ -102,9 +134,10 @@ inline void ButterflyUnit(T* a, int q) {  // j = 0: both twiddles are 1
 // Butterflies j = 0 .. count-1 of a block whose quarter is q, with the twiddles
 // w^j and w^3j interleaved (re, im) in w1 and w3.
 template <typename T, bool Conj>
-inline void StageRange(T* a, int q, const T* w1, const T* w3, int count) {
+inline void StageRange(T* a, int q, const T* w1, const T* w3, int count, int stride = 1) {
     for (int j = 0; j < count; ++j)
-        Butterfly<T, Conj>(a, q, j, w1[2 * j], w1[2 * j + 1], w3[2 * j], w3[2 * j + 1]);
+        Butterfly<T, Conj>(a, q, j, w1[2 * j * stride], w1[2 * j * stride + 1], w3[2 * j * stride],
+                           w3[2 * j * stride + 1]);
 }
 
 #if defined(__SSE2__)
@@ -119,8 +152,15 @@ inline __m128 ComplexMul(__m128 x, __m128 w) {
     return _mm_add_ps(_mm_mul_ps(x, wr), _mm_xor_ps(_mm_mul_ps(SwapReIm(x), wi), SignOfRe()));
 }
 
+// Two complex twiddles: adjacent ones, or every stride-th.
+inline __m128 LoadTwiddles(const float* w, int j, int stride) {
+    if (stride == 1) return _mm_loadu_ps(w + 2 * j);
+    const __m128 lo = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(w + 2 * j * stride)));
+    return _mm_loadh_pi(lo, reinterpret_cast<const __m64*>(w + 2 * (j + 1) * stride));
+}
+
 template <bool Conj>
-inline void StageRangeSse(float* a, int q, const float* w1, const float* w3, int count) {
+inline void StageRangeSse(float* a, int q, const float* w1, const float* w3, int count, int stride = 1) {
     float* p1 = a + 2 * q;
     float* p2 = p1 + 2 * q;
     float* p3 = p2 + 2 * q;
@@ -138,18 +178,18 @@ inline void StageRangeSse(float* a, int q, const float* w1, const float* w3, int
         _mm_storeu_ps(a + k, _mm_add_ps(va, vc));
         _mm_storeu_ps(p1 + k, _mm_add_ps(vb, vd));
         const __m128 it2 = _mm_xor_ps(SwapReIm(t2), negRe);  // i * t2
-        _mm_storeu_ps(p2 + k, ComplexMul(_mm_add_ps(t1, it2), _mm_loadu_ps(w1 + k)));
-        _mm_storeu_ps(p3 + k, ComplexMul(_mm_sub_ps(t1, it2), _mm_loadu_ps(w3 + k)));
+        _mm_storeu_ps(p2 + k, ComplexMul(_mm_add_ps(t1, it2), LoadTwiddles(w1, k / 2, stride)));
+        _mm_storeu_ps(p3 + k, ComplexMul(_mm_sub_ps(t1, it2), LoadTwiddles(w3, k / 2, stride)));
     }
 }
 
 template <>
-inline void StageRange<float, false>(float* a, int q, const float* w1, const float* w3, int count) {
-    StageRangeSse<false>(a, q, w1, w3, count);
+inline void StageRange<float, false>(float* a, int q, const float* w1, const float* w3, int count, int stride) {
+    StageRangeSse<false>(a, q, w1, w3, count, stride);
 }
 template <>
-inline void StageRange<float, true>(float* a, int q, const float* w1, const float* w3, int count) {
-    StageRangeSse<true>(a, q, w1, w3, count);
+inline void StageRange<float, true>(float* a, int q, const float* w1, const float* w3, int count, int stride) {
+    StageRangeSse<true>(a, q, w1, w3, count, stride);
 }
 #endif
 
@@ -255,50 +295,37 @@ inline void SmallKernel(T* a, int points) {
 
 // ---- Leaf blocks ----------------------------------------------------------------------
 
-// The twiddles of the leaf stages, made once per transform: for every stage size P from
-// 32 up to the leaf size, w^j and w^3j (w = e^(+2*pi*i/P), j < P/4) side by side so that
-// a stage reads them in order. Only the first eighth of the circle is computed, by a
-// double-precision rotation recurrence; the rest follows by its symmetries.
+// The twiddles of the leaf stages, made once per transform: w^j and w^3j for
+// w = e^(+2*pi*i/points), j < points/4, side by side so that a stage reads them in
+// order; a smaller stage of size P reads every (points/P)-th of them. Only the first
+// eighth of the circle is computed (by rotation recurrences); the rest follows by its
+// symmetries.
 template <typename T>
 struct LeafTwiddles {
     int points = 0;
-    T w[2 * kLeafPoints - 32];  // size P at offset P - 32: w^j at +2j, w^3j at +P/2+2j
-
-    const T* W1(int p) const { return w + (p - 32); }
-    const T* W3(int p) const { return w + (p - 32) + p / 2; }
+    T w1[2 * (kLeafPoints / 4)];
+    T w3[2 * (kLeafPoints / 4)];
 
     void Fill(int pointCount) {
         points = pointCount;
-        T circle[2 * (3 * kLeafPoints / 4)];  // e^(2*pi*i*t/points), t < 3*points/4
-        const int eighth = points / 8;
-        const double step = 2 * kPi / points;
-        const double sr = std::cos(step), si = std::sin(step);
-        double cr = 1, ci = 0;
-        for (int t = 0; t <= eighth; ++t) {
-            circle[2 * t] = T(cr);
-            circle[2 * t + 1] = T(ci);
-            double nr = cr * sr - ci * si;
-            ci = cr * si + ci * sr;
-            cr = nr;
+        const int quarter = points / 4, eighth = points / 8;
+        double endR, endI;
+        RotationSeries(2 * kPi / points, eighth + 1, w1, &endR, &endI);
+        for (int t = eighth + 1; t < quarter; ++t) {
+            w1[2 * t] = w1[2 * (quarter - t) + 1];
+            w1[2 * t + 1] = w1[2 * (quarter - t)];
         }
-        const int quarter = points / 4;
-        for (int t = eighth + 1; t <= quarter; ++t) {
-            circle[2 * t] = circle[2 * (quarter - t) + 1];
-            circle[2 * t + 1] = circle[2 * (quarter - t)];
-        }
-        for (int t = quarter + 1; t < 3 * quarter; ++t) {
-            circle[2 * t] = -circle[2 * (t - quarter) + 1];
-            circle[2 * t + 1] = circle[2 * (t - quarter)];
-        }
-        for (int p = 32; p <= points; p *= 2) {
-            T* w1 = w + (p - 32);
-            T* w3 = w1 + p / 2;
-            const int stride = points / p;
-            for (int j = 0; j < p / 4; ++j) {
-                w1[2 * j] = circle[2 * j * stride];
-                w1[2 * j + 1] = circle[2 * j * stride + 1];
-                w3[2 * j] = circle[6 * j * stride];
-                w3[2 * j + 1] = circle[6 * j * stride + 1];
+        for (int j = 0; j < quarter; ++j) {  // w^3j from the first quarter of the circle
+            const int t = 3 * j;
+            if (t < quarter) {
+                w3[2 * j] = w1[2 * t];
+                w3[2 * j + 1] = w1[2 * t + 1];
+            } else if (t < 2 * quarter) {
+                w3[2 * j] = -w1[2 * (t - quarter) + 1];
+                w3[2 * j + 1] = w1[2 * (t - quarter)];
+            } else {
+                w3[2 * j] = -w1[2 * (t - 2 * quarter)];
+                w3[2 * j + 1] = -w1[2 * (t - 2 * quarter) + 1];
             }
         }
     }
@@ -306,7 +333,7 @@ struct LeafTwiddles {
 
 template <typename T, bool Conj>
 inline void LeafStage(T* a, int points, const LeafTwiddles<T>& tw) {
-    StageRange<T, Conj>(a, points / 4, tw.W1(points), tw.W3(points), points / 4);
+    StageRange<T, Conj>(a, points / 4, tw.w1, tw.w3, points / 4, tw.points / points);
 }
 
 template <typename T>
@@ -334,25 +361,8 @@ struct LargeStageTwiddles {
 
     void Fill(int points) {
         const double theta = 2 * kPi / points;
-        const double s1r = std::cos(theta), s1i = std::sin(theta);
-        const double s3r = std::cos(3 * theta), s3i = std::sin(3 * theta);
-        double c1r = 1, c1i = 0, c3r = 1, c3i = 0;
-        for (int k = 0; k < kChunk; ++k) {
-            p1[2 * k] = T(c1r);
-            p1[2 * k + 1] = T(c1i);
-            p3[2 * k] = T(c3r);
-            p3[2 * k + 1] = T(c3i);
-            double n1r = c1r * s1r - c1i * s1i;
-            c1i = c1r * s1i + c1i * s1r;
-            c1r = n1r;
-            double n3r = c3r * s3r - c3i * s3i;
-            c3i = c3r * s3i + c3i * s3r;
-            c3r = n3r;
-        }
-        step1r = std::cos(theta * kChunk);
-        step1i = std::sin(theta * kChunk);
-        step3r = std::cos(3 * theta * kChunk);
-        step3i = std::sin(3 * theta * kChunk);
+        RotationSeries(theta, kChunk, p1, &step1r, &step1i);
+        RotationSeries(3 * theta, kChunk, p3, &step3r, &step3i);
         ready = true;
     }
 };
@@ -371,6 +381,23 @@ struct Twiddles {
     }
 };
 
+// w[k] = e * p[k] for the kChunk interleaved complex values of p.
+template <typename T>
+inline void RotateAll(const T* p, T er, T ei, T* w) {
+    for (int k = 0; k < kChunk; ++k) {
+        w[2 * k] = er * p[2 * k] - ei * p[2 * k + 1];
+        w[2 * k + 1] = er * p[2 * k + 1] + ei * p[2 * k];
+    }
+}
+
+#if defined(__SSE2__)
+template <>
+inline void RotateAll<float>(const float* p, float er, float ei, float* w) {
+    const __m128 e = _mm_setr_ps(er, ei, er, ei);
+    for (int k = 0; k < 2 * kChunk; k += 4) _mm_storeu_ps(w + k, ComplexMul(_mm_loadu_ps(p + k), e));
+}
+#endif
+
 // A chunk's twiddles are its seed times the stage's p1/p3, so each is at most two
 // roundings from the exact value. The seeds advance by a double-precision rotation and
 // are re-seeded from sine and cosine every kReseedChunks chunks.
@@ -388,12 +415,8 @@ void LargeStage(T* a, int points, LargeStageTwiddles<T>& tw) {
         }
         const T e1r = T(seed1r), e1i = T(seed1i), e3r = T(seed3r), e3i = T(seed3i);
         T w1[2 * kChunk], w3[2 * kChunk];
-        for (int k = 0; k < kChunk; ++k) {
-            w1[2 * k] = e1r * tw.p1[2 * k] - e1i * tw.p1[2 * k + 1];
-            w1[2 * k + 1] = e1r * tw.p1[2 * k + 1] + e1i * tw.p1[2 * k];
-            w3[2 * k] = e3r * tw.p3[2 * k] - e3i * tw.p3[2 * k + 1];
-            w3[2 * k + 1] = e3r * tw.p3[2 * k + 1] + e3i * tw.p3[2 * k];
-        }
+        RotateAll(tw.p1, e1r, e1i, w1);
+        RotateAll(tw.p3, e3r, e3i, w3);
         StageRange<T, Conj>(a + 2 * j0, q, w1, w3, kChunk);
         double n1r = seed1r * tw.step1r - seed1i * tw.step1i;
         seed1i = seed1r * tw.step1i + seed1i * tw.step1r;
@@ -438,6 +461,118 @@ inline void SwapPoints(T* a, std::uint32_t i, std::uint32_t j) {
     }
 }
 
+// Swaps the 256 points (h, m, l) with their partners (rev l, rev m, rev h) for a middle
+// value m below its reverse.
+template <typename T, bool Conj>
+inline void SwapGroups(T* a, int highShift, std::uint32_t mid, std::uint32_t midR) {
+    for (std::uint32_t h = 0; h < 16; ++h) {
+        const std::uint32_t hr = std::uint32_t(ReverseBits4(int(h)));
+        for (std::uint32_t l = 0; l < 16; ++l)
+            SwapPoints<T, Conj>(a, (h << highShift) | mid | l,
+                                (std::uint32_t(ReverseBits4(int(l))) << highShift) | midR | hr);
+    }
+}
+
+#if defined(__SSE2__)
+// The same swap as 2x2 transposes of complex points: (h, l), (h, l+1), (h+8, l),
+// (h+8, l+1) for even l have the partners (rl, rh), (rl+8, rh), (rl, rh+1),
+// (rl+8, rh+1), which are two adjacent pairs again.
+template <bool Conj>
+inline void SwapGroupsSse(float* a, int highShift, std::uint32_t mid, std::uint32_t midR) {
+    const __m128 negIm = SignOfIm();
+    for (std::uint32_t h = 0; h < 8; ++h) {
+        const std::uint32_t hr = std::uint32_t(ReverseBits4(int(h)));  // even: rev(h+8) = hr + 1
+        float* rowA = a + 2 * ((h << highShift) | mid);
+        float* rowB = a + 2 * (((h + 8) << highShift) | mid);
+        for (std::uint32_t l = 0; l < 16; l += 2) {
+            const std::uint32_t lr = std::uint32_t(ReverseBits4(int(l)));  // rev(l+1) = lr + 8
+            float* p = a + 2 * ((lr << highShift) | midR | hr);
+            float* q = a + 2 * (((lr + 8) << highShift) | midR | hr);
+            __m128 va = _mm_loadu_ps(rowA + 2 * l), vb = _mm_loadu_ps(rowB + 2 * l);
+            __m128 vp = _mm_loadu_ps(p), vq = _mm_loadu_ps(q);
+            if (Conj) {
+                va = _mm_xor_ps(va, negIm);
+                vb = _mm_xor_ps(vb, negIm);
+                vp = _mm_xor_ps(vp, negIm);
+                vq = _mm_xor_ps(vq, negIm);
+            }
+            _mm_storeu_ps(rowA + 2 * l, _mm_movelh_ps(vp, vq));
+            _mm_storeu_ps(rowB + 2 * l, _mm_movehl_ps(vq, vp));
+            _mm_storeu_ps(p, _mm_movelh_ps(va, vb));
+            _mm_storeu_ps(q, _mm_movehl_ps(vb, va));
+        }
+    }
+}
+
+// Within one self-paired group the 2x2 blocks (h, l) (h < 8, l even) map to the blocks
+// (rev l, rev h); each pair of blocks is swapped once and a block mapped to itself is
+// transposed in place.
+template <bool Conj>
+inline void ReverseGroupSse(float* a, int highShift, std::uint32_t mid) {
+    const __m128 negIm = SignOfIm();
+    for (std::uint32_t h = 0; h < 8; ++h) {
+        const std::uint32_t hr = std::uint32_t(ReverseBits4(int(h)));
+        float* rowA = a + 2 * ((h << highShift) | mid);
+        float* rowB = a + 2 * (((h + 8) << highShift) | mid);
+        // Block (h, l) pairs with block (rev l, rev h); taking lr = rev l from h up visits
+        // each pair once (for lr == h only l <= rev h).
+        for (std::uint32_t lr = h; lr < 8; ++lr) {
+            const std::uint32_t l = std::uint32_t(ReverseBits4(int(lr)));
+            if (lr == h && l > hr) continue;
+            __m128 va = _mm_loadu_ps(rowA + 2 * l), vb = _mm_loadu_ps(rowB + 2 * l);
+            if (Conj) {
+                va = _mm_xor_ps(va, negIm);
+                vb = _mm_xor_ps(vb, negIm);
+            }
+            if (lr == h && l == hr) {  // the block maps to itself: transpose in place
+                _mm_storeu_ps(rowA + 2 * l, _mm_movelh_ps(va, vb));
+                _mm_storeu_ps(rowB + 2 * l, _mm_movehl_ps(vb, va));
+                continue;
+            }
+            float* p = a + 2 * ((lr << highShift) | mid | hr);
+            float* q = a + 2 * (((lr + 8) << highShift) | mid | hr);
+            __m128 vp = _mm_loadu_ps(p), vq = _mm_loadu_ps(q);
+            if (Conj) {
+                vp = _mm_xor_ps(vp, negIm);
+                vq = _mm_xor_ps(vq, negIm);
+            }
+            _mm_storeu_ps(rowA + 2 * l, _mm_movelh_ps(vp, vq));
+            _mm_storeu_ps(rowB + 2 * l, _mm_movehl_ps(vq, vp));
+            _mm_storeu_ps(p, _mm_movelh_ps(va, vb));
+            _mm_storeu_ps(q, _mm_movehl_ps(vb, va));
+        }
+    }
+}
+
+template <>
+inline void SwapGroups<float, false>(float* a, int highShift, std::uint32_t mid, std::uint32_t midR) {
+    SwapGroupsSse<false>(a, highShift, mid, midR);
+}
+template <>
+inline void SwapGroups<float, true>(float* a, int highShift, std::uint32_t mid, std::uint32_t midR) {
+    SwapGroupsSse<true>(a, highShift, mid, midR);
+}
+#endif
+
+// Vectorised permutation of a self-paired group where there is one; false otherwise.
+template <typename T, bool Conj>
+inline bool ReverseSelfGroup(T*, int, std::uint32_t) {
+    return false;
+}
+
+#if defined(__SSE2__)
+template <>
+inline bool ReverseSelfGroup<float, false>(float* a, int highShift, std::uint32_t mid) {
+    ReverseGroupSse<false>(a, highShift, mid);
+    return true;
+}
+template <>
+inline bool ReverseSelfGroup<float, true>(float* a, int highShift, std::uint32_t mid) {
+    ReverseGroupSse<true>(a, highShift, mid);
+    return true;
+}
+#endif
+
 template <typename T, bool Conj>
 void BitReverse(T* a, int points) {
     int bits = 0;
@@ -463,12 +598,8 @@ void BitReverse(T* a, int points) {
         if (mr < m) continue;
         const std::uint32_t mid = m << 4, midR = mr << 4;
         if (mr > m) {
-            for (std::uint32_t h = 0; h < 16; ++h) {
-                const std::uint32_t hr = std::uint32_t(ReverseBits4(int(h)));
-                for (std::uint32_t l = 0; l < 16; ++l)
-                    SwapPoints<T, Conj>(a, (h << highShift) | mid | l,
-                                        (std::uint32_t(ReverseBits4(int(l))) << highShift) | midR | hr);
-            }
+            SwapGroups<T, Conj>(a, highShift, mid, midR);
+        } else if (ReverseSelfGroup<T, Conj>(a, highShift, mid)) {
         } else {
             // Within one group: (h, m, l) pairs with (rev l, m, rev h). Taking lr = rev l
             // above h visits each pair once; lr == h is a fixed point.
@@ -527,17 +658,23 @@ void Kernel(T* a, int m) {
 // uses conj(c_k). The twiddle e^(i*pi*k/N) is advanced by rotation and re-seeded from
 // sine and cosine every 32 bins (64 elements).
 
-// Bins k0 .. k0+count-1 and their mirrors N-k, with c (or its conjugate for the inverse)
-// interleaved in c; results are multiplied by (scaleRe, scaleIm).
-template <typename T>
-inline void SeparateRange(T* a, int N, int k0, int count, const T* c, T scaleRe, T scaleIm) {
+// Bins k0 .. k0+count-1 and their mirrors N-k. The twiddle of bin k0+d is
+// w = seed * rotation[d], c = (1 + i*w)/2 (conjugated for the inverse); the results are
+// multiplied by (scaleRe, scaleIm).
+template <typename T, bool Inverse>
+inline void SeparateBlockScalar(T* a, int N, int k0, int count, const T* rotation, T seedR, T seedI, T scaleRe,
+                                T scaleIm) {
     for (int d = 0; d < count; ++d) {
+        const T wr = seedR * rotation[2 * d] - seedI * rotation[2 * d + 1];
+        const T wi = seedR * rotation[2 * d + 1] + seedI * rotation[2 * d];
+        const T cr = T(0.5) - T(0.5) * wi;
+        const T ci = Inverse ? -(T(0.5) * wr) : T(0.5) * wr;
         T* p = a + 2 * (k0 + d);
         T* r = a + 2 * (N - k0 - d);
         const T dr = p[0] - r[0];
         const T di = p[1] + r[1];
-        const T tr = c[2 * d] * dr - c[2 * d + 1] * di;
-        const T ti = c[2 * d] * di + c[2 * d + 1] * dr;
+        const T tr = cr * dr - ci * di;
+        const T ti = cr * di + ci * dr;
         p[0] = (p[0] - tr) * scaleRe;
         p[1] = (p[1] - ti) * scaleIm;
         r[0] = (r[0] + tr) * scaleRe;
@@ -545,71 +682,77 @@ inline void SeparateRange(T* a, int N, int k0, int count, const T* c, T scaleRe,
     }
 }
 
+template <typename T, bool Inverse>
+inline void SeparateBlock(T* a, int N, int k0, int count, const T* rotation, T seedR, T seedI, T scaleRe,
+                          T scaleIm) {
+    SeparateBlockScalar<T, Inverse>(a, N, k0, count, rotation, seedR, seedI, scaleRe, scaleIm);
+}
+
 #if defined(__SSE2__)
-template <>
-inline void SeparateRange<float>(float* a, int N, int k0, int count, const float* c, float scaleRe,
-                                 float scaleIm) {
+template <bool Inverse>
+inline void SeparateBlockSse(float* a, int N, int k0, int count, const float* rotation, float seedR, float seedI,
+                             float scaleRe, float scaleIm) {
     const __m128 negRe = SignOfRe(), negIm = SignOfIm();
+    const __m128 half = _mm_set1_ps(0.5f);
+    const __m128 halfRe = _mm_setr_ps(0.5f, 0.0f, 0.5f, 0.0f);
+    const __m128 seed = _mm_setr_ps(seedR, seedI, seedR, seedI);
     const __m128 scale = _mm_setr_ps(scaleRe, scaleIm, scaleRe, scaleIm);
     int d = 0;
     for (; d + 2 <= count; d += 2) {
+        const __m128 w = ComplexMul(_mm_loadu_ps(rotation + 2 * d), seed);
+        __m128 c = _mm_add_ps(halfRe, _mm_mul_ps(half, _mm_xor_ps(SwapReIm(w), negRe)));  // (1 + i*w)/2
+        if (Inverse) c = _mm_xor_ps(c, negIm);
         float* pp = a + 2 * (k0 + d);
         float* rp = a + 2 * (N - k0 - d - 1);  // bins N-k-1, N-k
         const __m128 p = _mm_loadu_ps(pp);
         const __m128 rRaw = _mm_loadu_ps(rp);
         const __m128 r = _mm_shuffle_ps(rRaw, rRaw, _MM_SHUFFLE(1, 0, 3, 2));  // bins N-k, N-k-1
         const __m128 diff = _mm_add_ps(p, _mm_xor_ps(r, negRe));              // p - conj(r)
-        const __m128 t = ComplexMul(diff, _mm_loadu_ps(c + 2 * d));
+        const __m128 t = ComplexMul(diff, c);
         const __m128 pNew = _mm_mul_ps(_mm_sub_ps(p, t), scale);
         const __m128 rNew = _mm_mul_ps(_mm_add_ps(r, _mm_xor_ps(t, negIm)), scale);  // r + conj(t)
         _mm_storeu_ps(pp, pNew);
         _mm_storeu_ps(rp, _mm_shuffle_ps(rNew, rNew, _MM_SHUFFLE(1, 0, 3, 2)));
     }
-    for (; d < count; ++d) {
-        float* p = a + 2 * (k0 + d);
-        float* r = a + 2 * (N - k0 - d);
-        const float dr = p[0] - r[0];
-        const float di = p[1] + r[1];
-        const float tr = c[2 * d] * dr - c[2 * d + 1] * di;
-        const float ti = c[2 * d] * di + c[2 * d + 1] * dr;
-        p[0] = (p[0] - tr) * scaleRe;
-        p[1] = (p[1] - ti) * scaleIm;
-        r[0] = (r[0] + tr) * scaleRe;
-        r[1] = (r[1] - ti) * scaleIm;
-    }
+    if (d < count)
+        SeparateBlockScalar<float, Inverse>(a, N, k0 + d, count - d, rotation + 2 * d, seedR, seedI, scaleRe,
+                                            scaleIm);
+}
+
+template <>
+inline void SeparateBlock<float, false>(float* a, int N, int k0, int count, const float* rotation, float seedR,
+                                        float seedI, float scaleRe, float scaleIm) {
+    SeparateBlockSse<false>(a, N, k0, count, rotation, seedR, seedI, scaleRe, scaleIm);
+}
+template <>
+inline void SeparateBlock<float, true>(float* a, int N, int k0, int count, const float* rotation, float seedR,
+                                       float seedI, float scaleRe, float scaleIm) {
+    SeparateBlockSse<true>(a, N, k0, count, rotation, seedR, seedI, scaleRe, scaleIm);
 }
 #endif
 
 // Bins 1 .. N/2-1 with their mirrors (the middle bin N/2 is left alone: c = 0 there).
-// Each block of 32 bins is seeded from sine and cosine at its first bin and advanced
-// by the rotations e^(i*pi*d/N), d < 32.
+// Within a block of 32 bins the twiddle is the block's seed times e^(i*pi*d/N), d < 32.
+// The seeds advance from block to block by a double-precision rotation that is
+// re-seeded from sine and cosine every kReseedChunks blocks.
 template <typename T, bool Inverse>
 void SeparateHalves(T* a, int n, T scaleRe, T scaleIm) {
     const int N = n / 2;
     const double theta = kPi / N;
     T rotation[64];
-    {
-        const double sr = std::cos(theta), si = std::sin(theta);
-        double cr = 1, ci = 0;
-        for (int d = 0; d < 32; ++d) {
-            rotation[2 * d] = T(cr);
-            rotation[2 * d + 1] = T(ci);
-            double nr = cr * sr - ci * si;
-            ci = cr * si + ci * sr;
-            cr = nr;
+    double stepR, stepI;  // e^(i*theta*32)
+    RotationSeries(theta, 32, rotation, &stepR, &stepI);
+    double seedR = 0, seedI = 0;
+    for (int k0 = 1, block = 0; k0 < N / 2; k0 += 32, ++block) {
+        if (block % kReseedChunks == 0) {
+            seedR = std::cos(theta * k0);
+            seedI = std::sin(theta * k0);
         }
-    }
-    T c[64];
-    for (int k0 = 1; k0 < N / 2; k0 += 32) {
         const int count = N / 2 - k0 < 32 ? N / 2 - k0 : 32;
-        const T seedR = T(std::cos(theta * k0)), seedI = T(std::sin(theta * k0));
-        for (int d = 0; d < count; ++d) {
-            const T wr = seedR * rotation[2 * d] - seedI * rotation[2 * d + 1];
-            const T wi = seedR * rotation[2 * d + 1] + seedI * rotation[2 * d];
-            c[2 * d] = T(0.5) - T(0.5) * wi;
-            c[2 * d + 1] = Inverse ? -(T(0.5) * wr) : T(0.5) * wr;
-        }
-        SeparateRange<T>(a, N, k0, count, c, scaleRe, scaleIm);
+        SeparateBlock<T, Inverse>(a, N, k0, count, rotation, T(seedR), T(seedI), scaleRe, scaleIm);
+        const double nr = seedR * stepR - seedI * stepI;
+        seedI = seedR * stepI + seedI * stepR;
+        seedR = nr;
     }
 }
 
