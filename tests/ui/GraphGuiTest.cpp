@@ -1,0 +1,239 @@
+#include "ui/GraphDrawing.h"
+#include "ui/GraphImage.h"
+#include "ui/GraphWindow.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include <cmath>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+class GraphGui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitGraphColorsFromSystem();
+        SetIsBWBkgColor(0);
+        frame = new wxFrame(nullptr, wxID_ANY, "graph", wxDefaultPosition, wxSize(900, 600));
+        graph = new CGraphWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(800, 500));
+        frame->Show();
+        // Two periods of a sine of amplitude 0.8 over 700 samples at 48 kHz.
+        data.resize(4000);
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] = 0.8f * static_cast<float>(std::sin(2 * M_PI * static_cast<double>(i) / 350.0));
+        graph->SetData(data.data(), static_cast<int>(data.size()), 48000, 1.0f, true);
+        graph->Model().Title = "Time record";
+    }
+    void TearDown() override { frame->Destroy(); }
+
+    static bool Near(const wxImage& image, int x, int y, const wxColour& colour, int radius = 1) {
+        for (int dy = -radius; dy <= radius; ++dy)
+            for (int dx = -radius; dx <= radius; ++dx) {
+                const int px = x + dx, py = y + dy;
+                if (px < 0 || py < 0 || px >= image.GetWidth() || py >= image.GetHeight())
+                    continue;
+                if (image.GetRed(px, py) == colour.Red() && image.GetGreen(px, py) == colour.Green() &&
+                    image.GetBlue(px, py) == colour.Blue())
+                    return true;
+            }
+        return false;
+    }
+    static wxColour At(const wxImage& image, int x, int y) {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    }
+
+    wxFrame* frame = nullptr;
+    CGraphWindow* graph = nullptr;
+    std::vector<float> data;
+};
+
+}  // namespace
+
+TEST_F(GraphGui, CurveLiesWhereTheModelSays) {
+    const wxImage image = graph->RenderBitmap(wxSize(800, 500)).ConvertToImage();
+    const GraphModel& m = graph->Model();
+    const IntRect& p = m.Plot();
+    ASSERT_GT(m.PlotWidth(), 500);
+    const wxColour plot1 = ToWxColour(GetGraphColors()->plot1);
+    const int middle = p.top + m.PlotHeight() / 2;
+    // Samples at the sine's peaks and zero crossings: 64 pixels of amplitude per 1.0 at the
+    // smallest gain, 0.8 / 0.8 of the peak here, so the peaks lie 64 pixels from the middle.
+    for (int x : {0, 87, 175, 262, 350, 437, 525}) {
+        const int y = middle + m.CurveY(data[static_cast<std::size_t>(x)]);
+        EXPECT_TRUE(Near(image, p.left + x, y, plot1)) << "x " << x << " y " << y;
+    }
+    EXPECT_EQ(m.CurveY(data[87]), -64);
+    // Between the curve and the plot's edge only background or grid.
+    EXPECT_FALSE(Near(image, p.left + 87, middle - 120, plot1, 2));
+}
+
+TEST_F(GraphGui, BackgroundsAndGridOfBothColourSets) {
+    for (bool bw : {false, true}) {
+        if (bw)
+            graph->UseBwColors();
+        else
+            graph->UseNormalColors();
+        const GraphColors& c = bw ? *GetBwGraphColors() : *GetGraphColors();
+        const wxImage image = graph->RenderBitmap(wxSize(800, 500)).ConvertToImage();
+        const GraphModel& m = graph->Model();
+        const IntRect& p = m.Plot();
+        EXPECT_EQ(At(image, p.right - 3, p.top + 3), ToWxColour(c.graphBkg)) << bw;
+        EXPECT_EQ(At(image, 2, 2), ToWxColour(c.marginBkg)) << bw;
+        const std::vector<AxisTick> ticks = m.YAxisTicks();
+        ASSERT_FALSE(ticks.empty());
+        // A horizontal grid line, well right of the curve's last sample.
+        const AxisTick& top = ticks.back();
+        EXPECT_TRUE(Near(image, p.right - 20, top.pixel, ToWxColour(c.grid), 0) ||
+                    Near(image, p.right - 21, top.pixel, ToWxColour(c.grid), 0))
+            << bw << " grid at y " << top.pixel;
+        EXPECT_EQ(graph->IsBw(), bw);
+    }
+}
+
+TEST_F(GraphGui, VerticalNameBesideThePlot) {
+    const wxImage image = graph->RenderBitmap(wxSize(800, 500)).ConvertToImage();
+    const GraphModel& m = graph->Model();
+    const IntRect& p = m.Plot();
+    const wxColour margin = ToWxColour(graph->MarginBkg());
+    auto inked = [&](int top, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = p.right + 5; x < std::min(p.right + 25, image.GetWidth()); ++x)
+                if (At(image, x, y) != margin)
+                    ++n;
+        return n;
+    };
+    const int letters = 5 * (m.Layout().textCy - 2);
+    EXPECT_GT(inked(p.top, p.top + letters), 40);          // "KELVO", one letter under the other
+    EXPECT_EQ(inked(p.top + letters + 4, p.bottom - 4), 0); // nothing below it
+    // Each of the five letters has ink in its own line.
+    const int pitch = m.Layout().textCy - 2;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_GT(inked(p.top + i * pitch, p.top + (i + 1) * pitch), 3) << "letter " << i;
+}
+
+TEST_F(GraphGui, CopyGivesBitmapAndSvg) {
+    ASSERT_TRUE(graph->CopyAsMetafile());
+    wxClipboardLocker lock;
+    ASSERT_FALSE(!lock);
+    EXPECT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
+    ASSERT_TRUE(wxTheClipboard->IsSupported(SvgDataFormat()));
+    wxCustomDataObject svg(SvgDataFormat());
+    ASSERT_TRUE(wxTheClipboard->GetData(svg));
+    const std::string text(static_cast<const char*>(svg.GetData()), svg.GetSize());
+    EXPECT_NE(text.find("<svg"), std::string::npos);
+    EXPECT_NE(text.find("KELVO"[0]), std::string::npos);
+    wxBitmapDataObject bitmap;
+    ASSERT_TRUE(wxTheClipboard->GetData(bitmap));
+    EXPECT_EQ(bitmap.GetBitmap().GetSize(), graph->GetClientSize());
+}
+
+TEST_F(GraphGui, SizedCopiesWithAndWithoutCaption) {
+    GraphCopyRequest request;
+    request.sizeIndex = 3; // 800 x 533
+    const wxBitmap plain = graph->MakeCopyBitmap(request, std::time(nullptr));
+    EXPECT_EQ(plain.GetSize(), wxSize(800, 533)); // no title, no date: no strip
+    request.title = "Woofer, 1 m";
+    request.addFileNameAndDate = true;
+    request.aspectCode = 21; // 800 x 400
+    const wxBitmap captioned = graph->MakeCopyBitmap(request, std::time(nullptr));
+    EXPECT_EQ(captioned.GetWidth(), 800);
+    EXPECT_GT(captioned.GetHeight(), 400 + 2 * 8);
+    EXPECT_LT(captioned.GetHeight(), 400 + 2 * 40);
+    // The view on screen is what it was before the copy.
+    EXPECT_EQ(graph->Model().PixelsPerSample(), 1);
+    EXPECT_EQ(graph->Model().SamplesPerPixel(), 1);
+}
+
+TEST_F(GraphGui, SavedImagesAreReadableAtTheChosenSize) {
+    TempFolder folder;
+    GraphCopyRequest request;
+    request.sizeIndex = 2; // 600 x 400
+    const wxBitmap bitmap = graph->MakeCopyBitmap(request, std::time(nullptr));
+    EnsureImageHandlers();
+    struct Case { const char* name; ImageFormat format; wxBitmapType type; };
+    for (Case c : {Case{"g.png", ImageFormat::Png, wxBITMAP_TYPE_PNG}, Case{"g.JPG", ImageFormat::Jpeg, wxBITMAP_TYPE_JPEG},
+                   Case{"g.gif", ImageFormat::Gif, wxBITMAP_TYPE_GIF}, Case{"g.bmp", ImageFormat::Bmp, wxBITMAP_TYPE_BMP}}) {
+        const std::string path = (folder / c.name).string();
+        ASSERT_TRUE(SaveImageFile(bitmap, {path, c.format})) << c.name;
+        wxImage back;
+        ASSERT_TRUE(back.LoadFile(path, c.type)) << c.name;
+        EXPECT_EQ(back.GetSize(), wxSize(600, 400)) << c.name;
+    }
+}
+
+TEST_F(GraphGui, PlotMapReleasesItsWindowDcAndClip) {
+    const int before = CPlotMap::LiveWindowDCs();
+    {
+        CPlotMap map(graph);
+        EXPECT_TRUE(map.OwnsDC());
+        EXPECT_EQ(CPlotMap::LiveWindowDCs(), before + 1);
+        EXPECT_EQ(map.DeviceRect(), (IntRect{0, 0, graph->GetClientSize().x, graph->GetClientSize().y}));
+    }
+    EXPECT_EQ(CPlotMap::LiveWindowDCs(), before);
+
+    wxBitmap bitmap(200, 100, 24);
+    wxMemoryDC dc(bitmap);
+    {
+        CPlotMap map;
+        map.SetDeviceRect(&dc, 10, 10, 50, 50);
+        map.ClipOn();
+        wxCoord x, y, w, h;
+        dc.GetClippingBox(&x, &y, &w, &h);
+        EXPECT_EQ(w, 40);
+    }
+    wxCoord x, y, w, h;
+    dc.GetClippingBox(&x, &y, &w, &h);
+    EXPECT_EQ(w, 200); // the map took its clip with it
+    CPlotMap never;
+    never.SetDeviceRect(&dc, 0, 0, 10, 10);
+    never.ClipOff();
+    dc.GetClippingBox(&x, &y, &w, &h);
+    EXPECT_EQ(w, 200);
+}
+
+TEST_F(GraphGui, MemoryDcCopiesInOneBlockOnDestruction) {
+    wxBitmap target(100, 60, 24);
+    wxMemoryDC dc(target);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    {
+        const wxRect area(20, 10, 40, 30);
+        CMemoryDC memory(dc, &area);
+        EXPECT_TRUE(memory.IsBuffered());
+        memory.Dc().SetPen(*wxTRANSPARENT_PEN);
+        memory.Dc().SetBrush(*wxRED_BRUSH);
+        memory.Dc().DrawRectangle(20, 10, 40, 30); // the target's coordinates
+        wxColour before;
+        dc.GetPixel(30, 20, &before);
+        EXPECT_EQ(before, *wxWHITE); // nothing reaches the target yet
+    }
+    dc.SelectObject(wxNullBitmap);
+    const wxImage image = target.ConvertToImage();
+    EXPECT_EQ(At(image, 30, 20), *wxRED);
+    EXPECT_EQ(At(image, 10, 5), *wxWHITE);
+}
+
+TEST_F(GraphGui, PensFollowTheOptions) {
+    GetGraphColors()->individualOverlayColors = 0;
+    CGraphPens pens;
+    ASSERT_TRUE(pens.Create(false, true, false));
+    for (const wxPen& pen : pens.overlay)
+        EXPECT_EQ(pen.GetColour(), ToWxColour(GetGraphColors()->overlay[0]));
+    EXPECT_EQ(pens.plot1.GetWidth(), 2);
+    EXPECT_EQ(pens.grid.GetWidth(), 1);
+    SetGridStyle(kGridStyleDot);
+    ASSERT_TRUE(pens.Create(true, false, true));
+    EXPECT_EQ(pens.grid.GetStyle(), wxPENSTYLE_DOT);
+    EXPECT_EQ(pens.cursor.GetStyle(), wxPENSTYLE_SOLID);
+    EXPECT_EQ(pens.grid.GetWidth(), 2);
+    EXPECT_EQ(pens.plot1.GetColour(), ToWxColour(GetBwGraphColors()->plot1));
+    SetGridStyle(kGridStyleSolid);
+    GetGraphColors()->individualOverlayColors = 1;
+}

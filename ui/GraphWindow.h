@@ -1,0 +1,144 @@
+// ui/GraphWindow.h — the graph-window family: a wx window that draws a GraphModel and
+// forwards keys and mouse to it, with colours, pens, fonts and the image copies.
+//
+// How a graph is built on it:
+//   1. Derive the model from GraphModel when the graph has numbers of its own (other axes,
+//      read-outs, data); override YAxisTicks, XAxisTicks, TitleText, CursorReadout and
+//      GateReadout. Everything numeric lives there and is tested without a display.
+//   2. Derive the window from CGraphWindow, pass the model to the constructor (or let the
+//      window own a plain GraphModel), and override the Draw* steps that differ: DrawCurve
+//      for other curves, DrawAxes for other grids. DrawGraph calls, in this order, the
+//      margin layout, the background fills, DrawAxes, DrawCursorAndMarker, DrawCurve,
+//      DrawZoomLabel and the vertical program name; every step draws into the wxDC given,
+//      so the same code paints the screen, a sized bitmap copy and the SVG copy.
+//   3. A view of the main frame (a wxView) uses such a window as its canvas.
+// The host dialog (CGraphHostDialog) wires menus, accelerators and the copy dialog.
+#pragma once
+
+#include "ui/GraphDrawing.h"
+#include "ui/GraphModel.h"
+
+#include <wx/window.h>
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+// What the "Copy / Save Image with Extended Information" dialog hands to a copy.
+struct GraphCopyRequest {
+    std::string title;
+    int sizeIndex = 0;         // 0 window size, 1 .. 7 the image size table
+    bool addFileNameAndDate = false;
+    int target = 0;            // 0 clipboard, 1 file, 2 file and clipboard
+    int aspectCode = 32;       // 32 = 3 : 2, 21 = 2 : 1
+};
+
+class CGraphWindow : public wxWindow {
+public:
+    // The window draws `model` (not owned) or, when null, a GraphModel of its own.
+    CGraphWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                 const wxSize& size = wxDefaultSize, GraphModel* model = nullptr);
+    ~CGraphWindow() override;
+
+    GraphModel& Model() { return *model_; }
+    const GraphModel& Model() const { return *model_; }
+
+    // Binds the record; optionally resets zoom, cursor and marker; redraws.
+    void SetData(const float* data, int count, int sampleRate, float voltsPerUnit, bool resetView);
+
+    // Colour set and pens. The thick-line, thick-grid and black-and-white options are
+    // taken from the settings at construction and are the window's own afterwards.
+    void InitColors();
+    void UpdatePens();
+    void UseBwColors();
+    void UseNormalColors();
+    bool IsBw() const { return bw_; }
+    bool ThickLines() const { return thickLines_; }
+    bool ThickGrid() const { return thickGrid_; }
+    void SetThickLines(bool on) { thickLines_ = on; }
+    void SetThickGrid(bool on) { thickGrid_ = on; }
+    const CGraphPens& Pens() const { return pens_; }
+    ColorRef MarginBkg() const { return marginBkg_; }
+    ColorRef GraphBkg() const { return graphBkg_; }
+    ColorRef LabelText() const { return labelText_; }
+
+    // Paints at once (after a change of view or data).
+    void Redraw();
+    // Draws the whole graph for a client rectangle into any DC, with the fonts chosen for
+    // that rectangle (or those given).
+    void Render(wxDC& dc, const wxRect& client);
+    void Render(wxDC& dc, const wxRect& client, const wxFont& normal, const wxFont& large);
+
+    // Horizontal and vertical view, cursor and marker; each redraws when it changed something.
+    void Scroll(int n);
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomToGate();
+    void ZoomAll();
+    void GainUp();
+    void GainDown();
+    void GainMax();
+    void GainMin();
+    void OffsetUp();
+    void OffsetDown();
+    void OffsetNull();
+    void SetCursorAtPixel(int x);
+    void SetMarkerAtPixel(int x);
+
+    // Image copies.
+    wxBitmap RenderBitmap(const wxSize& size);
+    std::string RenderSvg(); // the graph at window size as an SVG document
+    bool CopyScreenBitmap(); // bitmap at window size, no caption
+    bool CopyAsMetafile();   // SVG beside a bitmap on the clipboard
+    // The bitmap of a captioned copy, made at `now`.
+    wxBitmap MakeCopyBitmap(const GraphCopyRequest& request, std::time_t now);
+    // Clipboard and/or image file (asking for the name) by request.target.
+    bool CopyToClipboard(const GraphCopyRequest& request);
+
+    // Members that show a document print "File: " and its title in the date line.
+    virtual std::string DocumentTitle() const { return {}; }
+
+protected:
+    virtual void DrawGraph(wxDC& dc);
+    virtual void ComputeMargins(wxDC& dc);
+    virtual void DrawAxes(wxDC& dc);
+    virtual void DrawCurve(wxDC& dc);
+    virtual void DrawCursorAndMarker(wxDC& dc);
+    virtual void DrawZoomLabel(wxDC& dc);
+    virtual void DrawCaption(wxDC& dc, const GraphCopyRequest& request, std::time_t now, int graphHeight,
+                             int lineHeight);
+
+    // Fonts of the paint in progress.
+    const wxFont& NormalFont() const { return normalFont_; }
+    const wxFont& LargeFont() const { return largeFont_; }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnButtonUp(wxMouseEvent& event);
+    void OnRightDoubleClick(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void ReleaseCapture();
+    void CopyColors(const GraphColors& colors);
+
+    std::unique_ptr<GraphModel> ownModel_;
+    GraphModel* model_;
+    CGraphPens pens_;
+    bool bw_ = false;
+    bool thickLines_ = false;
+    bool thickGrid_ = false;
+    ColorRef marginBkg_ = 0;
+    ColorRef graphBkg_ = 0;
+    ColorRef labelText_ = 0;
+    ColorRef titleText_ = 0;
+    ColorRef accentText_ = 0;
+    wxFont normalFont_;
+    wxFont largeFont_;
+    bool leftShiftDown_ = false;
+    bool rightShiftDown_ = false;
+};
