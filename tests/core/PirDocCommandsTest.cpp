@@ -2,11 +2,14 @@
 #include "PirTestBytes.h"
 
 #include "core/RtaDocData.h"
+#include "core/SampleBuffers.h"
+#include "core/SettingsRecords.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <climits>
 
@@ -296,4 +299,30 @@ TEST(PirTargets, MissingFilesQuietModeAndDeletion) {
     EXPECT_TRUE(doc.TargetSpectra.empty());
     doc.DeleteLastTargetSpectrum(); // on an empty array: nothing
     EXPECT_TRUE(doc.TargetSpectra.empty());
+}
+
+TEST(PirDocData, ConstructionTakesTheProcessRecordsAndClearingFlagsANewBlock) {
+    ASSERT_TRUE(GlobalBuffersAllocated() || AllocGlobalBuffers());
+    AnalyzerParams* params = GetAnalyzerParams();
+    const AnalyzerParams savedParams = *params;
+    const GeneratorSettings savedGenerator = *GetGeneratorSettings();
+    params->SampleRate = 22050;
+    GetGeneratorSettings()->SineFr = 997.0f;
+
+    RtaDocData doc;
+    EXPECT_EQ(doc.LeftRecord, GetLeftRecordBuffer());
+    EXPECT_EQ(doc.RightRecord, GetRightRecordBuffer());
+    EXPECT_EQ(doc.OverlaySamples, nullptr);
+    EXPECT_EQ(doc.NewBlockFlag, 0);
+    EXPECT_EQ(doc.Params.SampleRate, 22050);
+    EXPECT_EQ(doc.GenSettings.SineFr, 997.0f);
+    *params = savedParams;
+    *GetGeneratorSettings() = savedGenerator;
+
+    std::fill_n(doc.LeftRecord, kRecordHalfSamples, 1.0f);
+    std::fill_n(doc.RightRecord, kRecordHalfSamples, -1.0f);
+    doc.ClearChannelRecords();
+    EXPECT_EQ(std::count(doc.LeftRecord, doc.LeftRecord + kRecordHalfSamples, 0.0f), kRecordHalfSamples);
+    EXPECT_EQ(std::count(doc.RightRecord, doc.RightRecord + kRecordHalfSamples, 0.0f), kRecordHalfSamples);
+    EXPECT_EQ(doc.NewBlockFlag, 1);
 }
