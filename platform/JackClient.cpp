@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -48,18 +50,38 @@ void SilenceJackErrors()
     }
 }
 
+// A server that died without cleaning up leaves its socket file behind; a plain connect
+// tells such a leftover from a live server at once, where opening a client would wait.
+bool SocketAnswers(const std::string& name)
+{
+    std::string path = "/dev/shm/jack_" + name + "_" + std::to_string(getuid()) + "_0";
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return true;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    bool answers = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    close(fd);
+    return answers;
+}
+
 bool Reachable(const std::string& name)
 {
-    jack_status_t status{};
-    jack_client_t* c = jack_client_open("kelvo-probe", static_cast<jack_options_t>(
-                                            JackNoStartServer | JackServerName | JackUseExactName),
-                                        &status, name.c_str());
-    if (!c) {
-        // A name clash means the server answered.
-        return (status & JackNameNotUnique) != 0;
+    if (!SocketAnswers(name)) return false;
+    // The server gives a probe a unique name of its own, so probes never clash; a busy
+    // server gets a second chance.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        jack_status_t status{};
+        jack_client_t* c = jack_client_open(
+            "kelvo-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
+            name.c_str());
+        if (c) {
+            jack_client_close(c);
+            return true;
+        }
+        usleep(50000);
     }
-    jack_client_close(c);
-    return true;
+    return false;
 }
 
 } // namespace

@@ -110,10 +110,20 @@ TEST_F(JackLoopTest, ResponseComesBackThroughTheSimulatorExactly)
     for (int extra : {0, 100}) {
         jacktest::Simulator sim(server, {"--fir", kFirArgument, "--delay", std::to_string(extra), "--watch", "kelvo"});
         ASSERT_TRUE(sim.Ready());
+        jacktest::XrunWatch watch(server);
         float error = 0;
-        int delay = MeasureLoopDelay(&error);
+        int delay = -1;
+        int attempts = 0;
+        // A late cycle (the test server runs without real-time priority) shifts the loop
+        // by a whole buffer; only an undisturbed measurement is judged.
+        do {
+            int before = watch.Count();
+            delay = MeasureLoopDelay(&error);
+            ++attempts;
+            if (watch.Count() == before && messagelog::Count(window, WM_SOUND_OVERRUN) == 0) break;
+        } while (attempts < 10);
         ASSERT_GE(delay, 0) << "extra delay " << extra;
-        EXPECT_EQ(error, 0.0f) << "extra delay " << extra << ", loop delay " << delay;
+        EXPECT_EQ(error, 0.0f) << "extra delay " << extra << ", loop delay " << delay << ", attempts " << attempts;
         delays[extra ? 1 : 0] = delay;
         RecordProperty(extra ? "loop_delay_with_100" : "loop_delay", delay);
     }
@@ -147,8 +157,9 @@ public:
 
 TEST_F(JackLoopTest, AnXrunDuringCaptureRaisesTheOverrunMessage)
 {
+    jacktest::SharedServerLock lock;
     jacktest::PrivateServer own;
-    if (!own.Running()) GTEST_SKIP() << "cannot start a private sound server";
+    ASSERT_TRUE(own.Running()) << "cannot start a private sound server";
     ASSERT_TRUE(UseServer(own.Name()));
     ASSERT_EQ(SoundStartCapture(48000, 2, 48000, 5, window, 0, 0, 0.0), 1);
     ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_PEAKS, 2, 10000));
@@ -165,8 +176,9 @@ TEST_F(JackLoopTest, AnXrunDuringCaptureRaisesTheOverrunMessage)
 
 TEST_F(JackLoopTest, AServerThatDiesEndsTheStreamWithAnError)
 {
+    jacktest::SharedServerLock lock;
     jacktest::PrivateServer own;
-    if (!own.Running()) GTEST_SKIP() << "cannot start a private sound server";
+    ASSERT_TRUE(own.Running()) << "cannot start a private sound server";
     ASSERT_TRUE(UseServer(own.Name()));
     std::vector<float> signal(4096, 0.25f);
     ASSERT_EQ(SoundPlayLoop(2, 5, signal.data(), 4096, 48000), 1);

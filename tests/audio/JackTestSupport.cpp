@@ -9,6 +9,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <dirent.h>
+#include <atomic>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -97,8 +99,9 @@ SharedServerLock::~SharedServerLock()
 
 PrivateServer::PrivateServer()
 {
-    static int serial = 0;
-    std::string name = "kelvo_private_" + std::to_string(getpid()) + "_" + std::to_string(serial++);
+    // One fixed name: the server registry has few places and frees the place of a killed
+    // server only for a new server of the same name. Tests using it hold the lock.
+    std::string name = "kelvo_private_" + std::to_string(getuid());
     pid_ = Spawn({"jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256"}, -1);
     if (pid_ <= 0) return;
     for (int i = 0; i < 100; ++i) {
@@ -112,13 +115,55 @@ PrivateServer::PrivateServer()
     pid_ = -1;
 }
 
-PrivateServer::~PrivateServer() { Reap(pid_, SIGTERM); }
+// A killed server leaves its socket and semaphore files behind.
+void RemoveLeftovers(const std::string& name)
+{
+    if (name.empty()) return;
+    const std::string uid = std::to_string(getuid());
+    const std::string socketPrefix = "jack_" + name + "_";
+    const std::string semaphorePrefix = "jack_sem." + uid + "_" + name + "_";
+    if (DIR* dir = opendir("/dev/shm")) {
+        while (dirent* e = readdir(dir)) {
+            std::string file = e->d_name;
+            if (file.rfind(socketPrefix, 0) == 0 || file.rfind(semaphorePrefix, 0) == 0)
+                unlink(("/dev/shm/" + file).c_str());
+        }
+        closedir(dir);
+    }
+}
+
+PrivateServer::~PrivateServer()
+{
+    Reap(pid_, SIGTERM);
+    RemoveLeftovers(name_);
+}
 
 void PrivateServer::Kill()
 {
     Reap(pid_, SIGKILL);
     pid_ = -1;
 }
+
+struct XrunWatch::Impl : JackClient::Handler {
+    JackClient client;
+    std::atomic<int> count{0};
+    void Process(int) override {}
+    void Xrun() override { count.fetch_add(1); }
+};
+
+XrunWatch::XrunWatch(const std::string& server) : impl_(new Impl)
+{
+    std::string error;
+    if (impl_->client.Open(server, "xrunwatch", impl_, error)) impl_->client.Activate(error);
+}
+
+XrunWatch::~XrunWatch()
+{
+    impl_->client.Close();
+    delete impl_;
+}
+
+int XrunWatch::Count() const { return impl_->count.load(); }
 
 Simulator::Simulator(const std::string& server, const std::vector<std::string>& arguments)
 {

@@ -26,7 +26,8 @@ private:
     int fd_ = -1;
 };
 
-// A server of its own with the dummy driver, for tests that disturb or kill it.
+// A server of its own with the dummy driver, for tests that disturb or kill it (while
+// holding SharedServerLock: there is one such server name).
 class PrivateServer {
 public:
     PrivateServer();
@@ -38,6 +39,19 @@ public:
 private:
     pid_t pid_ = -1;
     std::string name_;
+};
+
+// Counts the xruns the server reports while it exists (a late cycle anywhere disturbs
+// every client, so a measurement that saw one is repeated rather than judged).
+class XrunWatch {
+public:
+    explicit XrunWatch(const std::string& server);
+    ~XrunWatch();
+    int Count() const;
+
+private:
+    struct Impl;
+    Impl* impl_;
 };
 
 // The loopback device simulator, started with the given arguments on `server`; it runs

@@ -1,0 +1,130 @@
+// tests/audio/AlsaJackTest.cpp — the wave layer over ALSA, on a test PCM that lies on the
+// sound server (a plug over the server plugin): a looped signal comes back through the
+// loopback device simulator as its known response, bit for bit in float and within one
+// step in 16 bits; a rate the device does not run at is refused with the layer's text.
+#include "JackTestSupport.h"
+#include "MessageLog.h"
+#include "audio/SoundEngine.h"
+#include "audio/WaveLayer.h"
+#include "core/SampleBuffers.h"
+#include "platform/PcmDevice.h"
+#include "support/RecordingMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// ALSA reads its configuration once per process, so the test configuration is in place
+// before anything of ALSA runs.
+const bool kConfigured = [] {
+    setenv("ALSA_CONFIG_PATH", KELVO_FIXTURE_DIR "/asound-jack.conf", 1);
+    return true;
+}();
+
+const std::vector<double> kFir{0.5, 0.25, -0.125};
+
+class AlsaJackTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(kConfigured);
+        server = jacktest::SharedServer();
+        if (server.empty()) GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+        if (!GlobalBuffersAllocated()) {
+            ASSERT_TRUE(AllocGlobalBuffers());
+        }
+        WdmSetBackend(nullptr);
+        WdmSetInputDevice(0);
+        WdmSetOutputDevice(0);
+        SoundSetDriverType(0);
+        messagelog::Start();
+        window = messagelog::FakeWindow(6);
+    }
+    void TearDown() override
+    {
+        SoundCloseOutputIfOpen();
+        SoundCloseInputIfOpen();
+    }
+    std::string server;
+    wxWindow* window = nullptr;
+    std::vector<float> signal;
+};
+
+TEST_F(AlsaJackTest, DevicesStartWithTheDefault)
+{
+    EXPECT_GE(WdmGetNumOutputDevices(), 1);
+    EXPECT_GE(WdmGetNumInputDevices(), 1);
+    EXPECT_EQ(AlsaPcmBackend().DeviceName(0, false), "default");
+}
+
+TEST_F(AlsaJackTest, LoopedSignalReturnsAsTheSimulatorsResponse)
+{
+    jacktest::SharedServerLock lock;
+    // The server plugin names its clients <program>.P.<pid>.<n> and <program>.C.<pid>.<n>.
+    const std::string pid = std::to_string(getpid());
+    jacktest::Simulator sim(server, {"--fir", "0.5,0.25,-0.125", "--watch", "audio_tests.P." + pid + ".",
+                                     "--watch", "audio_tests.C." + pid + "."});
+    ASSERT_TRUE(sim.Ready());
+    jacktest::XrunWatch watch(server);
+    const int period = 4096;
+    signal.resize(period);
+    for (int i = 0; i < period; ++i)
+        signal[i] = static_cast<float>(std::round(0.4 * std::sin(2e-4 * double(i) * i) * 4096.0) / 4096.0);
+    // The response to the periodic signal, by circular convolution.
+    std::vector<double> through(period, 0.0);
+    for (int i = 0; i < period; ++i)
+        for (std::size_t k = 0; k < kFir.size(); ++k) through[i] += kFir[k] * signal[(i - k + period) % period];
+
+    struct Case { int format; double tolerance; };
+    for (Case c : {Case{5, 0.0}, Case{2, 1.0 / 32767.0 + 1e-7}}) {
+        std::vector<float> captured;
+        // Judge only a capture that no late server cycle disturbed (the test server runs
+        // without real-time priority).
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            messagelog::Clear();
+            int before = watch.Count();
+            ASSERT_EQ(SoundPlayLoop(2, c.format, signal.data(), period, 48000), 1);
+            ASSERT_EQ(SoundStartCapture(period, 2, 48000, c.format, window, 0, 1, 0.0), 1);
+            // The first block may hold the moment the simulator moved in; the second counts.
+            ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, 1, 20000)) << c.format;
+            SoundSetCaptureRunning(1);
+            ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, 2, 20000)) << c.format;
+            captured.assign(GetLeftCaptureBuffer(), GetLeftCaptureBuffer() + period);
+            SoundCloseInput();
+            SoundCloseOutput();
+            if (watch.Count() == before && messagelog::Count(window, WM_SOUND_OVERRUN) == 0) break;
+        }
+        int bestShift = -1;
+        double bestError = 1e9;
+        for (int shift = 0; shift < period; ++shift) {
+            double worst = 0;
+            for (int i = 0; i < period && worst < bestError; ++i)
+                worst = std::max(worst, std::fabs(captured[i] - through[(i - shift + period) % period]));
+            if (worst < bestError) bestError = worst, bestShift = shift;
+        }
+        EXPECT_LE(bestError, c.tolerance) << "format " << c.format << " shift " << bestShift;
+        RecordProperty(c.format == 5 ? "loop_delay_mod_4096_float" : "loop_delay_mod_4096_16bit", bestShift);
+        int period_, buffer;
+        WdmGetGrantedFrames(true, period_, buffer);
+        RecordProperty("granted_capture_period", period_);
+        RecordProperty("granted_capture_buffer", buffer);
+    }
+}
+
+TEST_F(AlsaJackTest, ARateTheDeviceDoesNotRunAtIsRefused)
+{
+    RecordingMessages shown;
+    signal.assign(64, 0.0f);
+    EXPECT_EQ(SoundPlayLoop(2, 2, signal.data(), 64, 44100), 0);
+    EXPECT_EQ(shown.shown, std::vector<std::string>{std::string("waveOutQuerry") + std::strerror(EINVAL)});
+    EXPECT_EQ(SoundIsOutputOpen(), 0);
+}
+
+} // namespace
