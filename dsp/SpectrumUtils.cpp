@@ -1,0 +1,433 @@
+// dsp/SpectrumUtils.cpp — spectrum toolbox over packed real spectra.
+#include "dsp/SpectrumUtils.h"
+
+#include <cmath>
+#include <memory>
+#include <new>
+
+#include "dsp/Fft.h"
+#include "dsp/FrequencyWeighting.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr float kTwoPiF = 6.2831855f;
+constexpr float kPiF = 3.14159274f;
+constexpr float kUnwrapRise = 3.4557519f;  // 1.1 pi
+
+inline float Power(const float* S, int k) {
+    return S[2 * k] * S[2 * k] + S[2 * k + 1] * S[2 * k + 1];
+}
+
+// A work array that may be missing (the callers then zero their output).
+std::unique_ptr<float[]> TryAllocate(int count) {
+    return std::unique_ptr<float[]>(new (std::nothrow) float[size_t(count > 0 ? count : 1)]);
+}
+
+void Zero(float* out, int count) {
+    for (int k = 0; k < count; ++k) out[k] = 0;
+}
+
+// Group delay from m unwrapped phase values (phase[m] may be read as 0 padding).
+void PhaseDifferences(int m, float fs, const float* phase, float* out) {
+    if (m < 1) return;
+    out[0] = 0;
+    if (m < 3) {
+        for (int i = 1; i < m; ++i) out[i] = 0;
+        return;
+    }
+    const float b = float(m / (kPi * fs));
+    out[1] = b * (phase[1] - phase[2]);
+    for (int i = 2; i <= m - 2; ++i) out[i] = 0.5f * b * (phase[i - 1] - phase[i + 1]);
+    out[m - 1] = out[m - 2];
+}
+
+// Unwrapped phase of S into phase[0 .. m-1] (phase[m] set to 0).
+void UnwrappedPhase(int n, const float* S, float* phase) {
+    const int m = n / 2;
+    phase[0] = 0;
+    for (int k = 1; k < m; ++k) phase[k] = std::atan2(S[2 * k + 1], S[2 * k]);
+    phase[m] = 0;
+    UnwrapPhase(m, phase);
+}
+
+// The first-block rule shared by the power averages.
+void FirstPowerBlock(int n, const float* S, float* out, float minimum) {
+    out[0] = 0;
+    for (int b = 1; b < n / 2; ++b) {
+        const float p = Power(S, b);
+        out[b] = p > minimum ? p : minimum;
+    }
+}
+
+}  // namespace
+
+int IntLog2(int x) {
+    if (x == 0) return 0;
+    int halvings = 0;
+    while (x != 0) {
+        x /= 2;
+        ++halvings;
+    }
+    return halvings - 1;
+}
+
+int IsPow2(int x) {
+    return x >= 2 && (x & (x - 1)) == 0 ? 1 : 0;
+}
+
+int NextPow2(unsigned x) {
+    unsigned p = 1;
+    while (p < x && p != 0x80000000u) p <<= 1;
+    return int(p);
+}
+
+int NextPow2Above(unsigned x) {
+    unsigned p = 1;
+    while (p <= x && p != 0x80000000u) p <<= 1;
+    return int(p);
+}
+
+int PrevPow2(unsigned x) {
+    if (x <= 1) return 0;
+    unsigned p = 1;
+    while (p * 2 < x && p != 0x80000000u) p <<= 1;
+    return int(p);
+}
+
+void RemoveDcOffset(float* x, int n) {
+    if (n <= 0) return;
+    float sum = 0;
+    for (int k = 0; k < n; ++k) sum += x[k];
+    const float mean = sum / float(n);
+    for (int k = 0; k < n; ++k) x[k] -= mean;
+}
+
+double SumOfSquares(const float* x, int n) {
+    long double sum = 0;
+    for (int k = 0; k < n; ++k) sum += (long double)x[k] * x[k];
+    return double(sum);
+}
+
+double MeanSquare(const float* x, int n) {
+    return n > 0 ? SumOfSquares(x, n) / n : 0.0;
+}
+
+void MagnitudeSpectrum(int n, const float* S, float* out) {
+    out[0] = 0;
+    for (int k = 1; k < n / 2; ++k) out[k] = std::sqrt(Power(S, k));
+}
+
+void PowerSpectrum(int n, const float* S, float* out, float minimum) {
+    FirstPowerBlock(n, S, out, minimum);
+}
+
+void PhaseSpectrum(int n, const float* S, float* out) {
+    out[0] = 0;
+    for (int k = 1; k < n / 2; ++k) out[k] = std::atan2(S[2 * k + 1], S[2 * k]);
+}
+
+void PhaseSpectrumDelay(int n, const float* S, float* out, float fs, float delayMs) {
+    out[0] = 0;
+    if (n < 4) return;
+    if (delayMs == 0) {
+        PhaseSpectrum(n, S, out);
+        return;
+    }
+    const double theta = 2 * kPi * double(fs) * double(delayMs) / (1000.0 * n);
+    for (int k = 1; k < n / 2; ++k) {
+        const double c = std::cos(theta * k), s = std::sin(theta * k);
+        const double re = S[2 * k], im = S[2 * k + 1];
+        out[k] = float(std::atan2(im * c + re * s, re * c - im * s));
+    }
+}
+
+void MinimumPhase(int n, const float* S, float* out) {
+    const int m = n / 2;
+    auto work = TryAllocate(n);
+    if (!work) {
+        Zero(out, m);
+        return;
+    }
+    float* w = work.get();
+    // Log magnitude, then the real cepstrum folded onto its causal part: its transform
+    // has the minimum phase as imaginary part.
+    for (int k = 1; k < m; ++k) {
+        const float p = Power(S, k);
+        w[2 * k] = float(0.5 * std::log(p > 1e-20f ? p : 1e-20f));
+        w[2 * k + 1] = 0;
+    }
+    w[0] = n > 2 ? w[2] : 0;
+    const float nyquistPower = S[1] * S[1];
+    w[1] = float(0.5 * std::log(nyquistPower > 1e-20f ? nyquistPower : 1e-20f));
+    RealIfft(w, n);
+    for (int j = 1; j < m; ++j) {
+        w[j] *= 2;
+        w[n - j] = 0;
+    }
+    RealFft(w, n);
+    out[0] = 0;
+    for (int k = 1; k < m; ++k) out[k] = w[2 * k + 1];
+}
+
+void UnwrapPhase(int m, float* phase) {
+    if (m < 2) return;
+    phase[0] = phase[1];
+    float offset = 0;
+    float previous = phase[1];
+    for (int i = 2; i < m; ++i) {
+        const float raw = phase[i];
+        const float d = raw - previous;
+        if (d > kUnwrapRise)
+            offset += kTwoPiF;
+        else if (d < -kPiF)
+            offset -= kTwoPiF;
+        phase[i] = raw - offset;
+        previous = raw;
+    }
+}
+
+void ExcessPhase(int n, const float* S, float* phase) {
+    const int m = n / 2;
+    auto minimum = TryAllocate(m);
+    if (!minimum) {
+        Zero(phase, m);
+        return;
+    }
+    MinimumPhase(n, S, minimum.get());
+    UnwrapPhase(m, minimum.get());
+    UnwrapPhase(m, phase);
+    for (int k = 0; k < m; ++k) phase[k] -= minimum[k];
+}
+
+void GroupDelay(int n, float fs, const float* S, float* out) {
+    const int m = n / 2;
+    auto phase = TryAllocate(m + 1);
+    if (!phase) {
+        Zero(out, m);
+        return;
+    }
+    UnwrappedPhase(n, S, phase.get());
+    PhaseDifferences(m, fs, phase.get(), out);
+}
+
+void GroupDelayFromPhase(int m, float fs, const float* phase, float* out) {
+    PhaseDifferences(m, fs, phase, out);
+}
+
+void ExcessGroupDelay(int n, float fs, const float* S, float* out) {
+    const int m = n / 2;
+    auto phase = TryAllocate(m + 1);
+    auto minimum = TryAllocate(m);
+    if (!phase || !minimum) {
+        Zero(out, m);
+        return;
+    }
+    UnwrappedPhase(n, S, phase.get());
+    MinimumPhase(n, S, minimum.get());
+    UnwrapPhase(m, minimum.get());
+    for (int k = 0; k < m; ++k) phase[k] -= minimum[k];
+    PhaseDifferences(m, fs, phase.get(), out);
+}
+
+void GroupDelayTimeWeighted(int n, float fs, const float* S, float* out) {
+    const int m = n / 2;
+    for (int k = 0; k < n; ++k) out[k] = S[k];
+    out[0] = 0;
+    RealIfft(out, n);
+    for (int i = 0; i < n; ++i) {
+        const float exponent = -2.0f * float(i) / float(n);
+        out[i] *= float(i / double(fs) * std::exp(double(exponent)));
+    }
+    RealFft(out, n);
+    // Results go to out[k] while the transform is read from out[2k] on: never overtaken.
+    out[0] = 0;
+    for (int k = 1; k < m; ++k) {
+        const float p = Power(S, k);
+        out[k] = p == 0 ? 0.0f : (out[2 * k] * S[2 * k] + out[2 * k + 1] * S[2 * k + 1]) / p;
+    }
+}
+
+void NormalizeSpectrumMagnitude(int n, float* S) {
+    for (int k = 1; k < n / 2; ++k) {
+        const float p = Power(S, k);
+        if (p == 0) {
+            S[2 * k] = S[2 * k + 1] = 0;
+            continue;
+        }
+        const double scale = 1.0 / std::sqrt(double(p));
+        S[2 * k] = float(S[2 * k] * scale);
+        S[2 * k + 1] = float(S[2 * k + 1] * scale);
+    }
+    S[0] = 0;
+    S[1] = 1;
+}
+
+void AveragePowerSpectrum(int k, int n, const float* S, float* out, float minimum) {
+    if (k <= 1) {
+        FirstPowerBlock(n, S, out, minimum);
+        return;
+    }
+    const float c = 1.0f / float(k);
+    const float d = c * float(k - 1);
+    out[0] = 0;
+    for (int b = 1; b < n / 2; ++b) out[b] = c * Power(S, b) + d * out[b];
+}
+
+void PeakHoldPowerSpectrum(int k, int n, const float* S, float* out, float minimum) {
+    if (k <= 1) {
+        FirstPowerBlock(n, S, out, minimum);
+        return;
+    }
+    out[0] = 0;
+    for (int b = 1; b < n / 2; ++b) {
+        const float p = Power(S, b);
+        if (p > out[b]) out[b] = p;
+    }
+}
+
+void AccumulatePowerSpectrum(int k, int n, const float* S, float* out, float minimum) {
+    if (k <= 1) {
+        FirstPowerBlock(n, S, out, minimum);
+        return;
+    }
+    out[0] = 0;
+    for (int b = 1; b < n / 2; ++b) out[b] += Power(S, b);
+}
+
+void CrossSpectrum(int n, const float* A, const float* B, float* out) {
+    out[0] = A[0] * B[0];
+    out[1] = A[1] * B[1];
+    for (int k = 1; k < n / 2; ++k) {
+        const float ar = A[2 * k], ai = A[2 * k + 1], br = B[2 * k], bi = B[2 * k + 1];
+        out[2 * k] = ar * br + ai * bi;
+        out[2 * k + 1] = ar * bi - ai * br;
+    }
+}
+
+void AverageCrossSpectrum(int k, int n, const float* A, const float* B, float* out) {
+    // The first block (and any count below it, which has no mean to continue) starts afresh.
+    if (k <= 1) {
+        CrossSpectrum(n, A, B, out);
+        return;
+    }
+    const float c = 1.0f / float(k);
+    const float d = c * float(k - 1);
+    out[0] = c * (A[0] * B[0]) + d * out[0];
+    out[1] = c * (A[1] * B[1]) + d * out[1];
+    for (int b = 1; b < n / 2; ++b) {
+        const float ar = A[2 * b], ai = A[2 * b + 1], br = B[2 * b], bi = B[2 * b + 1];
+        out[2 * b] = c * (ar * br + ai * bi) + d * out[2 * b];
+        out[2 * b + 1] = c * (ar * bi - ai * br) + d * out[2 * b + 1];
+    }
+}
+
+void AccumulateCrossSpectrum(int k, int n, const float* A, const float* B, float* out) {
+    const int m = n / 2;
+    if (k <= 1) out[0] = 0;
+    for (int b = 1; b < m; ++b) {
+        const float ar = A[2 * b], ai = A[2 * b + 1], br = B[2 * b], bi = B[2 * b + 1];
+        const float re = ar * br + ai * bi, im = ar * bi - ai * br;
+        if (k <= 1) {
+            out[2 * b] = re;
+            out[2 * b + 1] = im;
+        } else {
+            out[2 * b] += re;
+            out[2 * b + 1] += im;
+        }
+    }
+    if (m >= 2) out[1] = out[2 * (m - 1)];
+}
+
+void AccumulateTransferFunction(int k, int n, const float* A, const float* B, float* out) {
+    const int m = n / 2;
+    out[0] = 0;
+    for (int b = 1; b < m; ++b) {
+        const float ar = A[2 * b], ai = A[2 * b + 1], br = B[2 * b], bi = B[2 * b + 1];
+        float p = ar * ar + ai * ai;
+        if (p < 1e-20f) p = 1e-20f;
+        const float re = (br * ar + bi * ai) / p, im = (bi * ar - br * ai) / p;
+        if (k <= 1) {
+            out[2 * b] = re;
+            out[2 * b + 1] = im;
+        } else {
+            out[2 * b] += re;
+            out[2 * b + 1] += im;
+        }
+    }
+    if (m >= 2) out[1] = out[2 * (m - 1)];
+}
+
+void DivideSpectra(int n, const float* den, const float* num, float* out, float minimum) {
+    const int m = n / 2;
+    for (int b = 1; b < m; ++b) {
+        const float dr = den[2 * b], di = den[2 * b + 1], nr = num[2 * b], ni = num[2 * b + 1];
+        float p = dr * dr + di * di;
+        if (p < minimum) p = minimum;
+        out[2 * b] = (nr * dr + ni * di) / p;
+        out[2 * b + 1] = (ni * dr - nr * di) / p;
+    }
+    out[0] = 0;
+    if (m >= 2) out[1] = out[2 * (m - 1)];
+}
+
+void SpectrumQuotient(int n, const float* num, const float* den, float* out) {
+    for (int b = 1; b < n / 2; ++b) {
+        const float dr = den[2 * b], di = den[2 * b + 1], nr = num[2 * b], ni = num[2 * b + 1];
+        float p = dr * dr + di * di;
+        if (p <= 1e-20f) p = 1e-20f;
+        out[2 * b] = (nr * dr + ni * di) / p;
+        out[2 * b + 1] = (ni * dr - nr * di) / p;
+    }
+    if (den[0] != 0) out[0] = num[0] / den[0];
+    if (den[1] != 0) out[1] = num[1] / den[1];
+}
+
+// With the forward transform scaled by 1/n, the circular correlation has the spectrum
+// n conj(A) B; the unscaled inverse transform then gives the sums directly.
+void Autocorrelation(int n, float* x, float* out) {
+    RealFft(x, n);
+    const float scale = float(n);
+    out[0] = scale * x[0] * x[0];
+    out[1] = scale * x[1] * x[1];
+    for (int k = 1; k < n / 2; ++k) {
+        out[2 * k] = scale * Power(x, k);
+        out[2 * k + 1] = 0;
+    }
+    RealIfft(out, n);
+}
+
+void CrossCorrelation(int n, float* a, float* b, float* out) {
+    RealFft(a, n);
+    RealFft(b, n);
+    CrossSpectrum(n, a, b, out);
+    const float scale = float(n);
+    for (int k = 0; k < n; ++k) out[k] *= scale;
+    RealIfft(out, n);
+}
+
+void LogFrequencyGrid(int count, float* out, float f1, float f2) {
+    if (count <= 0) return;
+    out[0] = f1;
+    if (count == 1) return;
+    const float ratio = f2 / f1;
+    const float logRatio = float(std::log10(double(ratio)));
+    const float c = logRatio / float(count - 1);
+    for (int i = 1; i < count; ++i) out[i] = float(double(f1) * std::pow(10.0, double(c) * i));
+}
+
+double WeightedPowerSum(const float* P, int n, float df, int type) {
+    double sum = 0;
+    for (int i = 1; i < n; ++i) {
+        const float f = float(i) * df;
+        double g = 1;
+        switch (type) {
+        case 1: g = WeightingGainA(f); break;
+        case 2: g = WeightingGainB(f); break;
+        case 3: g = WeightingGainC(f); break;
+        default: break;
+        }
+        sum += double(P[i]) * g * g;
+    }
+    return sum;
+}
