@@ -57,17 +57,35 @@ TEST(PirRead, CurrentLayoutFieldByField) {
     EXPECT_EQ(doc.Note, std::string("Room 2, mic at 1 m, caf\xe9"));
 }
 
-TEST(PirRead, OlderCurrentVersionsUseTheCurrentLayout) {
-    RtaDocData doc;
-    ASSERT_TRUE(Read(doc, PirFixture("version256.pir")));
-    EXPECT_EQ(doc.Header.SampleRate, 96000);
-    EXPECT_EQ(doc.Header.NumSamples, 5);
-    EXPECT_EQ(doc.Header.RecordKind, 0);
-    EXPECT_EQ(doc.Header.CursorPos, 2);
-    EXPECT_EQ(doc.Header.MarkerPos, -1);
-    EXPECT_EQ(std::vector<float>(doc.Samples, doc.Samples + 5),
-              (std::vector<float>{0.75f, -0.5f, 0.25f, -0.125f, 2.0f}));
-    EXPECT_EQ(doc.Note, "v256");
+// Without a note the file ends after the samples; version 256 is read with the current layout.
+TEST(PirRead, VoltageRecordWithoutNoteAndVersion256) {
+    struct Case { const char* file; const char* note; };
+    for (Case c : {Case{"current_no_note.pir", ""}, Case{"version256.pir", "v256"}}) {
+        RecordingMessages messages;
+        RtaDocData doc;
+        FillWithPreviousState(doc);
+        ASSERT_TRUE(Read(doc, PirFixture(c.file))) << c.file;
+        EXPECT_TRUE(messages.shown.empty()) << c.file;
+        const PirHeader& h = doc.Header;
+        EXPECT_EQ(h.SampleRateKHz, 96.0f) << c.file;
+        EXPECT_EQ(h.SampleRate, 96000) << c.file;
+        EXPECT_EQ(h.NumSamples, 5) << c.file;
+        EXPECT_EQ(h.InputDevice, 0) << c.file;
+        EXPECT_EQ(h.Sensitivity, 1.0f) << c.file;
+        EXPECT_EQ(h.RecordKind, 0) << c.file;
+        EXPECT_EQ(h.MeasuredFlag, 1) << c.file;
+        EXPECT_EQ(h.NumAverages, 1) << c.file;
+        EXPECT_EQ(h.DualChFilter, 0) << c.file;
+        EXPECT_EQ(h.ExcitationType, 0) << c.file;
+        EXPECT_EQ(h.Level1, 1.0f) << c.file;
+        EXPECT_EQ(h.Level2, 1.0f) << c.file;
+        EXPECT_EQ(h.ExcitationVariant, 0) << c.file;
+        EXPECT_EQ(h.CursorPos, 2) << c.file;
+        EXPECT_EQ(h.MarkerPos, -1) << c.file;
+        EXPECT_EQ(std::vector<float>(doc.Samples, doc.Samples + 5),
+                  (std::vector<float>{0.75f, -0.5f, 0.25f, -0.125f, 2.0f})) << c.file;
+        EXPECT_EQ(doc.Note, c.note) << c.file;
+    }
 }
 
 // The old layout moves its fields, keeps the level as a percentage and has no note; the
