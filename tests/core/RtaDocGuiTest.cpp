@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <wx/docview.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
