@@ -1,0 +1,211 @@
+// End to end: an MLS measurement through the sound server and the loopback device
+// simulator, over the stream driver and over the wave layer (ALSA on the server). The
+// simulator's known response (a direct sound and a few decaying reflections) must come
+// back placed at sample 300 and scaled by the calibration.
+#include "../audio/JackTestSupport.h"
+#include "../audio/MessageLog.h"
+#include "audio/AsioWrapper.h"
+#include "audio/SoundEngine.h"
+#include "audio/WaveLayer.h"
+#include "core/SampleBuffers.h"
+#include "ir/MlsMeasurement.h"
+#include "support/RecordingMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// ALSA reads its configuration once per process: the test PCM on the server is in place
+// before anything of ALSA runs.
+const bool kConfigured = [] {
+    setenv("ALSA_CONFIG_PATH", KELVO_FIXTURE_DIR "/asound-jack.conf", 1);
+    return true;
+}();
+
+constexpr int kL = 16383;
+
+std::vector<double> KnownResponse() {
+    std::vector<double> h(431, 0.0);
+    h[0] = 0.5;
+    h[1] = 0.2;
+    h[57] = -0.15;
+    h[180] = 0.08;
+    h[181] = 0.04;
+    h[430] = -0.03;
+    return h;
+}
+
+std::string FirArgument(const std::vector<double>& h) {
+    std::string text;
+    for (double v : h) {
+        char item[32];
+        std::snprintf(item, sizeof item, "%.9g,", v);
+        text += item;
+    }
+    text.pop_back();
+    return text;
+}
+
+// Error energy of a finished response against the known response as the MLS measures
+// it, ((L+1) h - sum(h)) / L, times the calibration, with h's first tap at sample 300.
+// In dB relative to the energy of that expected response.
+double ErrorDb(const float* result, const std::vector<double>& h, double calibration) {
+    double sum = 0;
+    for (double v : h) sum += v;
+    double error = 0, energy = 0;
+    for (int n = 0; n < kL; ++n) {
+        const int j = (n - 300 + kL) % kL;
+        const double hj = j < int(h.size()) ? h[j] : 0.0;
+        const double expected = calibration * ((kL + 1) * hj - sum) / kL;
+        error += (result[n] - expected) * (result[n] - expected);
+        energy += expected * expected;
+    }
+    return 10 * std::log10(error / energy);
+}
+
+class MlsThroughServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(kConfigured);
+        server = jacktest::SharedServer();
+        if (server.empty()) GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+        if (!GlobalBuffersAllocated()) {
+            ASSERT_TRUE(AllocGlobalBuffers());
+        }
+        messagelog::Start();
+        window = messagelog::FakeWindow(7);
+        saved = *GetDeviceSettings();
+        device = DeviceSettings();
+        device.PcmFormat = 5;
+        device.LineInFSmV = 2000;  // calibration of the left input: 2000 / 1000 / (1 * 1) = 2
+        *GetDeviceSettings() = device;
+        result.ResultSamples = GetGeneratorWorkBuffer();
+    }
+    void TearDown() override {
+        SoundCloseOutputIfOpen();
+        SoundCloseInputIfOpen();
+        SoundSetDriverType(0);
+        WdmSetBackend(nullptr);
+        *GetDeviceSettings() = saved;
+    }
+
+    // One measurement as the page runs it; false when it did not finish. `undisturbed`
+    // tells whether the server ran every cycle in time meanwhile (the test server runs
+    // without real-time priority, and a lost cycle shifts the loop by a whole buffer).
+    bool Measure(MlsRecorder& recorder, jacktest::XrunWatch& watch, bool& undisturbed) {
+        messagelog::Clear();
+        const int before = watch.Count();
+        const int wait = recorder.StartRecord(false, device);
+        if (wait < 0) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        if (recorder.BeginAveraging(device, window) != 1) return false;
+        if (!messagelog::WaitFor(window, WM_SOUND_FINISHED, 1, 30000)) return false;
+        for (int i = messagelog::Count(window, WM_SOUND_BLOCK_READY); i > 0; --i) recorder.OnBlockReady();
+        SoundCloseInputIfOpen();
+        SoundCloseOutputIfOpen();
+        recorder.Finish(GetLeftCaptureBuffer(), GetRightCaptureBuffer(), GetLeftRecordBuffer(), device);
+        undisturbed = watch.Count() == before && messagelog::Count(window, WM_SOUND_OVERRUN) == 0;
+        return true;
+    }
+
+    MlsRecorder Recorder(int averages) {
+        MlsRecorder recorder(result, GetRightRecordBuffer());
+        recorder.Settings = PirMeasurementSettings();
+        recorder.Settings.SampleRate = 48000;
+        recorder.Settings.MlsLength = kL;
+        recorder.Settings.NumAverages = averages;
+        recorder.Settings.InputChannel = 0;
+        recorder.Settings.OutVolume = -3;
+        return recorder;
+    }
+
+    // The error of a measurement with `averages` periods. A lost server cycle can only
+    // add error, so on a loaded machine the best of a few measurements is taken, and
+    // the first undisturbed one ends the search.
+    double MeasuredErrorDb(int averages, jacktest::XrunWatch& watch) {
+        MlsRecorder recorder = Recorder(averages);
+        double best = 0;
+        bool measured = false;
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            result.ResultReady = 0;
+            bool undisturbed = false;
+            if (!Measure(recorder, watch, undisturbed)) continue;
+            EXPECT_EQ(result.ResultReady, 1);
+            EXPECT_EQ(result.ResultHeader.NumAverages, averages);
+            const double error = ErrorDb(result.ResultSamples, KnownResponse(), 2.0);
+            best = measured ? std::min(best, error) : error;
+            measured = true;
+            if (undisturbed) break;
+        }
+        EXPECT_TRUE(measured) << "no measurement with " << averages << " averages finished";
+        return best;
+    }
+
+    std::string server;
+    wxWindow* window = nullptr;
+    DeviceSettings saved, device;
+    PirMeasResult result;
+};
+
+TEST_F(MlsThroughServer, StreamDriverMeasuresTheKnownResponse) {
+    jacktest::SharedServerLock lock;
+    const int index = jacktest::DriverIndexOf(server);
+    ASSERT_GE(index, 0);
+    SoundSetDriverType(1);
+    AsioSetDevice(index, 0, 0);
+    jacktest::Simulator sim(server, {"--fir", FirArgument(KnownResponse()), "--delay", "37", "--watch", "kelvo"});
+    ASSERT_TRUE(sim.Ready());
+    jacktest::XrunWatch watch(server);
+
+    const double error = MeasuredErrorDb(2, watch);
+    EXPECT_LT(error, -80.0);
+    RecordProperty("error_db_stream_driver", std::to_string(error));
+}
+
+TEST_F(MlsThroughServer, AveragingFourTimesLowersTheNoiseBySixDecibels) {
+    jacktest::SharedServerLock lock;
+    const int index = jacktest::DriverIndexOf(server);
+    ASSERT_GE(index, 0);
+    SoundSetDriverType(1);
+    AsioSetDevice(index, 0, 0);
+    jacktest::Simulator sim(server, {"--fir", FirArgument(KnownResponse()), "--noise", "0.02", "--seed", "6",
+                                     "--watch", "kelvo"});
+    ASSERT_TRUE(sim.Ready());
+    jacktest::XrunWatch watch(server);
+
+    const double one = MeasuredErrorDb(1, watch);
+    const double four = MeasuredErrorDb(4, watch);
+    EXPECT_NEAR(one - four, 6.02, 1.0) << "one average " << one << " dB, four averages " << four << " dB";
+    RecordProperty("error_db_one_average", std::to_string(one));
+    RecordProperty("error_db_four_averages", std::to_string(four));
+}
+
+TEST_F(MlsThroughServer, WaveLayerOnTheServerMeasuresTheKnownResponse) {
+    jacktest::SharedServerLock lock;
+    WdmSetBackend(nullptr);
+    WdmSetInputDevice(0);
+    WdmSetOutputDevice(0);
+    SoundSetDriverType(0);
+    // The server plugin names its clients <program>.P.<pid>.<n> and <program>.C.<pid>.<n>.
+    const std::string pid = std::to_string(getpid());
+    jacktest::Simulator sim(server, {"--fir", FirArgument(KnownResponse()), "--watch", "ir_tests.P." + pid + ".",
+                                     "--watch", "ir_tests.C." + pid + "."});
+    ASSERT_TRUE(sim.Ready());
+    jacktest::XrunWatch watch(server);
+
+    const double error = MeasuredErrorDb(2, watch);
+    EXPECT_LT(error, -80.0);
+    RecordProperty("error_db_wave_layer", std::to_string(error));
+}
+
+}  // namespace
