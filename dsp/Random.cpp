@@ -12,6 +12,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/SampleBuffers.h"
+#include "dsp/Fft.h"
+#include "dsp/SpectrumUtils.h"
+
 namespace {
 
 constexpr int kWords = 11;
@@ -182,4 +186,153 @@ void ClipSignal(float* x, float limit, int n) {
         else if (x[k] < -bound)
             x[k] = -bound;
     }
+}
+
+// ---- Periodic pseudo-noise ---------------------------------------------------------
+
+namespace {
+
+constexpr float kNoiseLimit = 0.9995f;
+constexpr int kCrestRounds = 29;
+
+std::atomic<SpeechLevelCompensation> speechCompensation{nullptr};
+
+// Clipping rounds that lower the crest factor of `signal` while keeping its spectrum
+// flat; `peak` and `rms` hold the last measurement and are updated.
+void LowerCrest(int n, float* signal, float* peak, float* rms) {
+    float crest;
+    const float target = GetTargetCrestFactor();
+    for (int round = 1; round <= kCrestRounds; ++round) {
+        ClipSignal(signal, *peak * (round <= 9 ? 0.85f : 0.9f), n);
+        RealFft(signal, n);
+        NormalizeSpectrumMagnitude(n, signal);
+        RealIfft(signal, n);
+        SignalStats(signal, n, rms, peak, &crest);
+        if (crest < target) break;
+    }
+}
+
+void ScaleToAmplitude(int n, const float* signal, float* out, float amplitude, float rms) {
+    const float scale = rms > 0 ? amplitude / rms : 0.0f;  // silence stays silence
+    for (int k = 0; k < n; ++k) out[k] = signal[k] * scale;
+}
+
+void FillUniformNoise(float* work, int n) {
+    for (int k = 0; k < n; ++k) work[k] = float(RandomUniform() - 0.5);
+}
+
+// Keeps each bin's phase and sets its magnitude to level(k) * g, where g is 1 up to the
+// cut-off bin and falls by sqrt(1 - 1/k) per bin from it on (3 dB per octave in power).
+// Slot 0 becomes 0 and slot 1 the final g.
+template <typename Level>
+void ShapeSpectrum(float* S, int n, int cutoffBin, Level level) {
+    float g = 1.0f;
+    for (int k = 1; k < n / 2; ++k) {
+        const double phase = std::atan2(double(S[2 * k + 1]), double(S[2 * k]));
+        if (k >= cutoffBin) g = float(g * std::sqrt(1.0 - 1.0 / k));
+        const float magnitude = level(k) * g;
+        S[2 * k] = float(magnitude * std::cos(phase));
+        S[2 * k + 1] = float(magnitude * std::sin(phase));
+    }
+    S[0] = 0;
+    S[1] = g;
+}
+
+constexpr int kSpeechBands = 22;
+const float kSpeechFrequencies[kSpeechBands] = {80,   100,  125,  160,  200,  250,  315,  400,  500,  630,  800,
+                                                1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000};
+const float kSpeechLevels[3][kSpeechBands] = {
+    {-10, 3.4f, 3.2f, 3.3f, 3.3f, 3.2f, 3.0f, -0.8f, -0.8f, -0.8f, -6.8f, -6.8f, -6.8f, -12.8f, -12.8f, -12.8f,
+     -18.8f, -18.8f, -18.8f, -24.8f, -24.8f, -24.8f},  // "Male[2011]"
+    {-10, -4.7f, -4.7f, -4.7f, 5.3f, 5.3f, 5.3f, -1.9f, -1.9f, -1.9f, -9.1f, -9.1f, -9.1f, -15.8f, -15.8f, -15.8f,
+     -16.7f, -16.7f, -16.7f, -18.0f, -18.0f, -18.0f},  // "Female[2011]"
+    {-10, -2.6f, -2.4f, -2.4f, 0.6f, 0.6f, 0.6f, 0.1f, 0.1f, 0.1f, -5.9f, -5.9f, -5.9f, -11.9f, -11.9f, -11.9f,
+     -17.9f, -17.9f, -17.9f, -23.9f, -23.9f, -23.9f},  // "Male[2020]"
+};
+
+float SpeechLevelDb(float f, const float* levels) {
+    if (f <= 80.0f) return levels[0] - 6.0f;
+    if (f >= 10000.0f) return levels[kSpeechBands - 1] - 10.0f;
+    int m = 1;
+    while (kSpeechFrequencies[m] <= f) ++m;
+    const float f0 = kSpeechFrequencies[m - 1], f1 = kSpeechFrequencies[m];
+    return levels[m - 1] + (levels[m] - levels[m - 1]) * (f - f0) / (f1 - f0);
+}
+
+}  // namespace
+
+void SetSpeechLevelCompensation(SpeechLevelCompensation compensation) {
+    speechCompensation.store(compensation, std::memory_order_release);
+}
+
+void FinishPnSignal(int n, float* spectrum, float* out, int lowerCrest) {
+    float rms, peak, crest;
+    RealIfft(spectrum, n);
+    SignalStats(spectrum, n, &rms, &peak, &crest);
+    if (lowerCrest) LowerCrest(n, spectrum, &peak, &rms);
+    ScaleToAmplitude(n, spectrum, out, GetGenAmplitude(), rms);
+}
+
+int GenerateWhitePn(int n, float* out) {
+    float* work = GetGeneratorWorkBuffer();
+    FillUniformNoise(work, n);
+    RealFft(work, n);
+    NormalizeSpectrumMagnitude(n, work);
+    FinishPnSignal(n, work, out, 1);
+    ClipSignal(out, kNoiseLimit, n);
+    return 1;
+}
+
+int GenerateWhitePnLowCrest(int n, float* out) {
+    float* work = GetGeneratorWorkBuffer();
+    for (int k = 0; k < n; ++k) work[k] = RandomUniform() > 0.5 ? 1.0f : -1.0f;
+    RealFft(work, n);
+    NormalizeSpectrumMagnitude(n, work);
+    RealIfft(work, n);
+    float rms, peak, crest;
+    SignalStats(work, n, &rms, &peak, &crest);
+    LowerCrest(n, work, &peak, &rms);
+    ScaleToAmplitude(n, work, out, GetGenAmplitude(), rms);
+    return 1;
+}
+
+int GeneratePinkPn(int n, float* out, float fs) {
+    float* work = GetGeneratorWorkBuffer();
+    int cutoffBin = int(GetPinkCutoff() / (fs / float(n)));
+    if (cutoffBin < 2) cutoffBin = 2;
+    auto flat = [](int) { return 1.0f; };
+    FillUniformNoise(work, n);
+    RealFft(work, n);
+    ShapeSpectrum(work, n, cutoffBin, flat);
+    RealIfft(work, n);
+    ClipSignal(work, kNoiseLimit, n);
+    RealFft(work, n);
+    ShapeSpectrum(work, n, cutoffBin, flat);
+    FinishPnSignal(n, work, out, 0);
+    ClipSignal(out, kNoiseLimit, n);
+    return 1;
+}
+
+int GenerateSpeechPn(int n, float* out, int fs, int speechType) {
+    float* work = GetGeneratorWorkBuffer();
+    const float df = float(fs) / float(n);
+    int cutoffBin = int(62.5f / df);
+    if (cutoffBin < 2) cutoffBin = 2;
+    float levels[kSpeechBands];
+    const float* table = kSpeechLevels[speechType == 0 ? 0 : speechType == 1 ? 1 : 2];
+    for (int b = 0; b < kSpeechBands; ++b) levels[b] = table[b];
+    if (SpeechLevelCompensation compensate = speechCompensation.load(std::memory_order_acquire))
+        compensate(kSpeechFrequencies, levels, kSpeechBands);
+
+    FillUniformNoise(work, n);
+    RealFft(work, n);
+    ShapeSpectrum(work, n, cutoffBin, [&](int k) {
+        return float(std::pow(10.0, SpeechLevelDb(float(k) * df, levels) / 20.0));
+    });
+    RealIfft(work, n);
+    float rms, peak, crest;
+    SignalStats(work, n, &rms, &peak, &crest);
+    ScaleToAmplitude(n, work, out, 0.8f * GetGenAmplitude(), rms);
+    ClipSignal(out, kNoiseLimit, n);
+    return 1;
 }
