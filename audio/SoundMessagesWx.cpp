@@ -1,0 +1,51 @@
+// audio/SoundMessagesWx.cpp — delivers the engine's messages as queued wx events.
+#include "audio/SoundMessagesWx.h"
+
+#include "audio/SoundMessages.h"
+
+#include <wx/window.h>
+
+wxDEFINE_EVENT(wxEVT_SOUND_BLOCK_READY, wxThreadEvent);
+wxDEFINE_EVENT(wxEVT_SOUND_FINISHED, wxThreadEvent);
+wxDEFINE_EVENT(wxEVT_SOUND_PEAKS, wxThreadEvent);
+wxDEFINE_EVENT(wxEVT_SOUND_OVERRUN, wxThreadEvent);
+
+namespace {
+
+// Runs on the forwarder thread; wxQueueEvent is the thread-safe way in.
+void Deliver(wxWindow* window, int message)
+{
+    wxEventType type;
+    switch (message) {
+    case WM_SOUND_BLOCK_READY: type = wxEVT_SOUND_BLOCK_READY; break;
+    case WM_SOUND_FINISHED: type = wxEVT_SOUND_FINISHED; break;
+    case WM_SOUND_PEAKS: type = wxEVT_SOUND_PEAKS; break;
+    case WM_SOUND_OVERRUN: type = wxEVT_SOUND_OVERRUN; break;
+    default: return;
+    }
+    auto* event = new wxThreadEvent(type, message);
+    event->SetInt(message);
+    wxQueueEvent(window, event);
+}
+
+// On the GUI thread, when the engine first sees a window.
+void WatchDestruction(wxWindow* window)
+{
+    window->Bind(wxEVT_DESTROY, [window](wxWindowDestroyEvent& event) {
+        if (event.GetWindow() == window) SoundUnregisterWindow(window);
+        event.Skip();
+    });
+}
+
+} // namespace
+
+void InstallWxSoundMessageForwarder(bool install)
+{
+    if (install) {
+        SoundSetRegisterHook(WatchDestruction);
+        SoundStartMessageForwarder(Deliver);
+    } else {
+        SoundStopMessageForwarder();
+        SoundSetRegisterHook(nullptr);
+    }
+}

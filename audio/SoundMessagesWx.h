@@ -1,0 +1,15 @@
+// audio/SoundMessagesWx.h — the engine's posted messages as wx events: one event type per
+// message, queued to the window that started the stream; the event's int and id carry the
+// message number (0x713 to 0x716).
+#pragma once
+
+#include <wx/event.h>
+
+wxDECLARE_EVENT(wxEVT_SOUND_BLOCK_READY, wxThreadEvent);
+wxDECLARE_EVENT(wxEVT_SOUND_FINISHED, wxThreadEvent);
+wxDECLARE_EVENT(wxEVT_SOUND_PEAKS, wxThreadEvent);
+wxDECLARE_EVENT(wxEVT_SOUND_OVERRUN, wxThreadEvent);
+
+// Starts the forwarder with wx delivery and makes every window the engine is given
+// unregister itself when it is destroyed; false stops the forwarder (at exit).
+void InstallWxSoundMessageForwarder(bool install = true);

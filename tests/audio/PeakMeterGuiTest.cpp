@@ -1,0 +1,97 @@
+// tests/audio/PeakMeterGuiTest.cpp — the peak meter draws its bands in their colours and
+// holds; the engine's messages reach a window as wx events and stop when it is destroyed.
+#include "audio/PeakMeter.h"
+#include "audio/SoundMessages.h"
+#include "audio/SoundMessagesWx.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+wxImage Render(CPeakMeter* meter)
+{
+    const wxSize size = meter->GetClientSize();
+    wxBitmap bitmap(size);
+    wxMemoryDC memory(bitmap);
+    wxClientDC client(meter);
+    memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    return bitmap.ConvertToImage();
+}
+
+std::string At(const wxImage& image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)).GetAsString(wxC2S_CSS_SYNTAX).ToStdString();
+}
+
+std::string Css(int r, int g, int b) { return wxColour(r, g, b).GetAsString(wxC2S_CSS_SYNTAX).ToStdString(); }
+
+void Pump(int milliseconds)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < until) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+TEST(PeakMeterGui, BarsTakeTheColourOfTheirLevel)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "meter");
+    auto* meter = new CPeakMeter(frame, wxID_ANY, wxDefaultPosition, wxSize(181, 40));
+    frame->SetClientSize(181, 40);
+    frame->Show();
+    meter->Setup(0, 90, 0);
+    meter->SetLevels(0.7079458f, 1.0f); // -3 dB: middle band; 0 dB: high band
+    meter->Update();
+    Pump(100);
+    wxImage image = Render(meter);
+    // At 180 pixels for 90 dB, -10 dB ends at x = 160 and 0 dB at 180.
+    EXPECT_EQ(At(image, 100, 3), Css(255, 255, 0));
+    EXPECT_EQ(At(image, 100, 37), Css(255, 0, 0));
+    EXPECT_EQ(At(image, 179, 3), Css(192, 192, 192)); // beyond the -3 dB bar: background
+    meter->SetLevels(0.01f, 0.01f);                        // -40 dB, holds stay at -3 and 0 dB
+    meter->Update();
+    Pump(50);
+    image = Render(meter);
+    EXPECT_EQ(At(image, 30, 3), Css(0, 255, 128));
+    EXPECT_EQ(At(image, 100, 3), Css(192, 192, 192));
+    EXPECT_EQ(At(image, meter->Levels().LevelToPixel(-3.0103, 181) - 1, 3), Css(255, 0, 0)); // hold mark
+    frame->Destroy();
+    Pump(20);
+}
+
+TEST(PeakMeterGui, MessagesArriveAsEventsUntilTheWindowIsDestroyed)
+{
+    InstallWxSoundMessageForwarder();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "receiver");
+    std::vector<int> received;
+    auto record = [&received](wxThreadEvent& e) { received.push_back(e.GetInt()); };
+    frame->Bind(wxEVT_SOUND_BLOCK_READY, record);
+    frame->Bind(wxEVT_SOUND_FINISHED, record);
+    frame->Bind(wxEVT_SOUND_PEAKS, record);
+    frame->Bind(wxEVT_SOUND_OVERRUN, record);
+    SoundRegisterWindow(frame);
+    for (int m : {WM_SOUND_PEAKS, WM_SOUND_BLOCK_READY, WM_SOUND_BLOCK_READY, WM_SOUND_FINISHED, WM_SOUND_OVERRUN})
+        SoundPostMessage(frame, m);
+    SoundWaitMessagesForwarded(2000);
+    Pump(100);
+    EXPECT_EQ(received, (std::vector<int>{WM_SOUND_PEAKS, WM_SOUND_BLOCK_READY, WM_SOUND_BLOCK_READY,
+                                          WM_SOUND_FINISHED, WM_SOUND_OVERRUN}));
+    frame->Destroy();
+    Pump(50);
+    EXPECT_FALSE(SoundIsWindowRegistered(frame));
+    InstallWxSoundMessageForwarder(false);
+}
+
+} // namespace
