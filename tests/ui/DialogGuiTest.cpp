@@ -1,0 +1,269 @@
+#include "platform/SettingsStore.h"
+#include "ui/ColorDialogs.h"
+#include "ui/DialogHelpers.h"
+#include "ui/GraphHostDialog.h"
+#include "ui/GraphImage.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/clipbrd.h>
+#include <wx/menu.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+constexpr int kDialogId = 0x1abc;
+constexpr int kButtonId = 2001;
+constexpr int kStretchId = 2002;
+
+class TestDialog : public CResizingDialog {
+public:
+    explicit TestDialog(wxWindow* parent = nullptr) : CResizingDialog(parent, kDialogId, "test", wxDefaultPosition, wxSize(400, 300)) {
+        button = new wxButton(this, kButtonId, "Go", wxPoint(300, 10), wxSize(80, 30));
+        stretch = new wxWindow(this, kStretchId, wxPoint(10, 10), wxSize(200, 150));
+        AddControl(kButtonId, kAnchorMoveRight);
+        AddControl(kStretchId, kAnchorStretchX | kAnchorStretchY);
+    }
+    wxButton* button;
+    wxWindow* stretch;
+};
+
+void Settle() {
+    for (int i = 0; i < 20; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+}
+
+struct ProfileFixture : ::testing::Test {
+    void SetUp() override { previous = SetProfileStore(&store); }
+    void TearDown() override { SetProfileStore(previous); }
+    SettingsStore store;
+    SettingsStore* previous = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ProfileFixture, ResizingDialogKeepsItsSizeAndMovesItsControls) {
+    {
+        TestDialog dialog;
+        dialog.Show();
+        dialog.OnInitDialog();
+        Settle();
+        const wxPoint buttonBefore = dialog.button->GetPosition();
+        const wxSize stretchBefore = dialog.stretch->GetSize();
+        const wxSize clientBefore = dialog.GetClientSize();
+        dialog.SetSize(dialog.GetSize() + wxSize(100, 50));
+        Settle();
+        const wxSize grown = dialog.GetClientSize() - clientBefore;
+        ASSERT_GT(grown.x, 0);
+        EXPECT_EQ(dialog.button->GetPosition(), buttonBefore + wxPoint(grown.x, 0));
+        EXPECT_EQ(dialog.stretch->GetSize(), stretchBefore + grown);
+    }
+    const std::string section = DialogProfileSection(kDialogId);
+    ASSERT_TRUE(store.Contains(section, "CX"));
+    const int cx = store.GetProfileInt(section, "CX", 0);
+    const int cy = store.GetProfileInt(section, "CY", 0);
+    EXPECT_GE(cx, 500);
+    EXPECT_EQ(store.GetProfileInt(section, "Maximized", -1), 0);
+
+    TestDialog again;
+    again.Show();
+    again.OnInitDialog();
+    Settle();
+    EXPECT_EQ(again.GetSize(), wxSize(cx, cy));
+}
+
+TEST_F(ProfileFixture, DialogClosedWithoutResizingLeavesTheProfile) {
+    {
+        TestDialog dialog;
+        dialog.Show();
+        dialog.OnInitDialog();
+        Settle();
+    }
+    EXPECT_EQ(store.ValueCount(), 0u);
+    store.WriteProfileInt(DialogProfileSection(kDialogId), "CX", 0); // 0 keeps the template size
+    TestDialog dialog;
+    const wxSize made = dialog.GetSize();
+    dialog.Show();
+    dialog.OnInitDialog();
+    Settle();
+    EXPECT_EQ(dialog.GetSize(), made);
+}
+
+TEST(UserInpStr, OkStoresTheChoicesAndTheTitleLivesOnlyWhenKept) {
+    CUserInpStr::Title().clear();
+    CUserInpStr::KeepTitle() = false;
+    *GetImageCopyOptions() = ImageCopyOptions();
+    {
+        CUserInpStr dialog(nullptr);
+        wxTheApp->CallAfter([&dialog] {
+            static_cast<wxTextCtrl*>(dialog.FindWindow(1332))->SetValue("Woofer");
+            static_cast<wxChoice*>(dialog.FindWindow(1329))->SetSelection(3);
+            static_cast<wxChoice*>(dialog.FindWindow(1627))->SetSelection(1);
+            static_cast<wxCheckBox*>(dialog.FindWindow(1554))->SetValue(true);
+            static_cast<wxChoice*>(dialog.FindWindow(1579))->SetSelection(1);
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            dialog.ProcessWindowEvent(ok);
+        });
+        ASSERT_EQ(dialog.ShowModal(), wxID_OK);
+        const GraphCopyRequest r = dialog.Request();
+        EXPECT_EQ(r.title, "Woofer");
+        EXPECT_EQ(r.sizeIndex, 3);
+        EXPECT_EQ(r.aspectCode, 21);
+        EXPECT_EQ(r.target, 1);
+    }
+    EXPECT_EQ(GetImageCopyOptions()->AspectCode, 21);
+    EXPECT_EQ(CUserInpStr::Title(), "Woofer"); // "Save text" ticked: offered again
+    {
+        CUserInpStr dialog(nullptr);
+        EXPECT_EQ(static_cast<wxTextCtrl*>(dialog.FindWindow(1332))->GetValue(), "Woofer");
+        EXPECT_EQ(static_cast<wxChoice*>(dialog.FindWindow(1329))->GetSelection(), 3);
+    }
+    CUserInpStr::KeepTitle() = false;
+    {
+        CUserInpStr dialog(nullptr); // cancelled without "Save text"
+    }
+    EXPECT_EQ(CUserInpStr::Title(), "");
+    *GetImageCopyOptions() = ImageCopyOptions();
+}
+
+TEST(ColorDialog, OkWritesCancelDoesNot) {
+    InitGraphColors();
+    SetGridStyle(kGridStyleSolid);
+    {
+        CColorDlg dialog(false, nullptr);
+        dialog.PickColor = [](ColorRef, ColorRef* chosen) {
+            *chosen = Rgb(10, 20, 30);
+            return true;
+        };
+        wxTheApp->CallAfter([&dialog] {
+            EXPECT_TRUE(dialog.ClickSwatch(0));
+            auto* dotted = static_cast<wxCheckBox*>(dialog.FindWindow(1236));
+            dotted->SetValue(true);
+            wxCommandEvent check(wxEVT_CHECKBOX, 1236);
+            check.SetInt(1);
+            check.SetEventObject(dotted);
+            dotted->ProcessWindowEvent(check);
+            dialog.EndModal(wxID_CANCEL);
+        });
+        EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+    }
+    EXPECT_EQ(GetGraphColors()->graphBkg, Rgb(0, 0, 0));
+    EXPECT_EQ(GetGridStyle(), kGridStyleSolid);
+    {
+        CColorDlg dialog(false, nullptr);
+        dialog.PickColor = [](ColorRef, ColorRef* chosen) {
+            *chosen = Rgb(10, 20, 30);
+            return true;
+        };
+        wxTheApp->CallAfter([&dialog] {
+            dialog.ClickSwatch(0);
+            auto* dotted = static_cast<wxCheckBox*>(dialog.FindWindow(1236));
+            wxCommandEvent check(wxEVT_CHECKBOX, 1236);
+            check.SetInt(1);
+            check.SetEventObject(dotted);
+            dotted->ProcessWindowEvent(check);
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            dialog.ProcessWindowEvent(ok);
+        });
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    }
+    EXPECT_EQ(GetGraphColors()->graphBkg, Rgb(10, 20, 30));
+    EXPECT_EQ(GetGridStyle(), kGridStyleDot);
+    SetGridStyle(kGridStyleSolid);
+    InitGraphColors();
+}
+
+TEST(ColorDialog, OverlayPickerStartsAtTheGivenIndex) {
+    InitGraphColors();
+    COvrClrDlg high(20, *GetGraphColors(), nullptr);
+    EXPECT_EQ(high.Index(), 0);
+    COvrClrDlg dialog(6, *GetGraphColors(), nullptr);
+    EXPECT_EQ(dialog.List()->GetSelection(), 6);
+    EXPECT_EQ(dialog.List()->GetItemCount(), 15u);
+}
+
+TEST(GraphHost, CommandsActOnTheGraph) {
+    InitGraphColors();
+    SettingsStore store;
+    SettingsStore* previous = SetProfileStore(&store);
+    auto* host = new CGraphHostDialog(nullptr, 0x2222, "host", wxDefaultPosition, wxSize(700, 450));
+    auto* graph = new CGraphWindow(host, 1500, wxPoint(0, 0), wxSize(600, 400));
+    std::vector<float> data(3000, 0.1f);
+    host->SetGraph(graph);
+    host->AddControl(1500, kAnchorStretchX | kAnchorStretchY);
+    graph->SetData(data.data(), 3000, 48000, 1.0f, true);
+    host->Show();
+    host->OnInitDialog();
+    Settle();
+
+    auto command = [&](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        host->ProcessWindowEvent(event);
+    };
+    EXPECT_FALSE(graph->ThickLines());
+    command(kCmdThickLines);
+    EXPECT_TRUE(graph->ThickLines());
+    EXPECT_EQ(graph->Pens().plot1.GetWidth(), 2);
+    command(kCmdThickGrid);
+    EXPECT_TRUE(graph->ThickGrid());
+    EXPECT_FALSE(graph->IsBw());
+    command(kCmdBwBackground);
+    EXPECT_TRUE(graph->IsBw());
+    EXPECT_EQ(GetIsBWBkgColor(), 0); // a window does not change the global option
+    command(kCmdBwBackground);
+    EXPECT_FALSE(graph->IsBw());
+
+    std::unique_ptr<wxMenu> menu(host->CreateGraphMenu());
+    UpdateMenuCommandUI(host, menu.get());
+    EXPECT_TRUE(menu->IsChecked(kCmdThickLines));
+    EXPECT_TRUE(menu->IsChecked(kCmdThickGrid));
+
+    command(kCmdCopyDialogWindow);
+    {
+        wxClipboardLocker lock;
+        ASSERT_FALSE(!lock);
+        EXPECT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
+    }
+    host->Destroy();
+    Settle();
+    SetProfileStore(previous);
+}
+
+TEST(ModelessDialogs, TrackerKnowsWhenTheDialogEnds) {
+    struct Tracker : ModelessDialogTracker {
+        void OnDialogClosed() override { ++closed; }
+        int closed = 0;
+    } tracker;
+    EXPECT_FALSE(tracker.ActivateDialog());
+    struct Modeless : wxDialog, ModelessDialogHelper {
+        explicit Modeless(ModelessDialogTracker* t) : wxDialog(nullptr, wxID_ANY, "m"), ModelessDialogHelper(t, this) {}
+    };
+    new Modeless(&tracker);
+    EXPECT_TRUE(tracker.IsDialogOpen());
+    EXPECT_TRUE(tracker.ActivateDialog());
+    tracker.CloseDialog();
+    Settle();
+    EXPECT_FALSE(tracker.IsDialogOpen());
+    EXPECT_FALSE(tracker.ActivateDialog()); // the owner then makes a new one
+    EXPECT_EQ(tracker.closed, 1);
+}
+
+TEST(StaticFontColor, FirstAlignmentWins) {
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "s");
+    auto* text = new CStaticFontColor(frame, wxID_ANY, "Level", wxDefaultPosition, wxSize(100, 20));
+    EXPECT_EQ(text->Alignment(), CStaticFontColor::kLeft);
+    text->MakeFont("Arial", 14, CStaticFontColor::kHeavy | CStaticFontColor::kRight | CStaticFontColor::kBottom);
+    EXPECT_EQ(text->Alignment(), CStaticFontColor::kRight);
+    EXPECT_EQ(text->GetFont().GetWeight(), wxFONTWEIGHT_HEAVY);
+    text->SetFont(*wxNORMAL_FONT, CStaticFontColor::kSingleLine);
+    EXPECT_EQ(text->Alignment(), CStaticFontColor::kSingleLine);
+    text->SetFont(*wxNORMAL_FONT, CStaticFontColor::kCentre | CStaticFontColor::kSingleLine);
+    EXPECT_EQ(text->Alignment(), CStaticFontColor::kCentre);
+    frame->Destroy();
+}
