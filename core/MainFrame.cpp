@@ -1,17 +1,485 @@
-// core/MainFrame.cpp — the frame and its File and Help menus.
+// core/MainFrame.cpp — creation of the frame and its bars, the mode switch, the input-level
+// panes and the window size kept between runs.
 #include "core/MainFrame.h"
 
+#include "core/MainFrameRules.h"
 #include "core/RtaApp.h"
+#include "core/SettingsRecords.h"
+#include "platform/SettingsStore.h"
+#include "platform/UserMessages.h"
 
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
 
-CMainFrame::CMainFrame(wxDocManager* manager)
-    : wxDocParentFrame(manager, nullptr, wxID_ANY, "Kelvo", wxDefaultPosition, wxSize(1000, 700)) {
-    SetMenuBar(BuildMenuBar(manager));
-    CreateStatusBar();
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kSettings = "Settings";
+
+// Command and control ids of the frame and of the impulse-response view's bars.
+enum : int {
+    ID_MEASURE = 172,
+    ID_CURSOR_AT_MAX = 1499,
+    ID_SET_MARKER = WxCommandId(32818),
+    ID_DELETE_MARKER = WxCommandId(32819),
+    ID_BW_BACKGROUND = WxCommandId(37545),
+    ID_GATE_IN_METRES = WxCommandId(37742),
+};
+
+CMainFrame* g_mainFrame = nullptr;
+
+wxArrayString Items(std::initializer_list<const char*> texts) {
+    wxArrayString items;
+    for (const char* t : texts)
+        items.Add(t);
+    return items;
 }
 
-wxMenuBar* CMainFrame::BuildMenuBar(wxDocManager* manager) {
+const wxArrayString& GeneratorItems() {
+    static const wxArrayString items = Items({"External", "White noise", "Pink noise", "PN white", "PN pink",
+                                              "PN speech", "Sine", "Two Sine", "Multitone", "Square", "Triangle",
+                                              "Jitter test"});
+    return items;
+}
+
+wxArrayString SampleRateItems() {
+    return Items({"8000", "11025", "16000", "22050", "32000", "44100", "48000", "88200", "96000", "192000"});
+}
+
+wxArrayString FftLengthItems() {
+    wxArrayString items;
+    for (int n = 4096; n <= 131072; n *= 2)
+        items.Add(wxString::Format("%d", n));
+    return items;
+}
+
+wxArrayString WindowItems() {
+    return Items({"Uniform", "Hanning", "Blackman3", "Blackman4", "Kaiser5", "Kaiser7", "FlatTop"});
+}
+
+// A labelled control in a horizontal bar.
+void AddLabelled(wxWindow* bar, wxSizer* row, const char* label, wxWindow* control) {
+    if (label && *label)
+        row->Add(new wxStaticText(bar, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
+    row->Add(control, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 3);
+}
+
+void Select(wxPanel* bar, int id, int index) {
+    if (auto* choice = wxDynamicCast(bar->FindWindow(id), wxChoice))
+        if (index >= 0 && index < static_cast<int>(choice->GetCount()))
+            choice->SetSelection(index);
+}
+
+// A tool image for the commands without a stock picture: the command's short text.
+wxBitmap TextToolBitmap(const wxString& text, int width, int height) {
+    wxBitmap bitmap(width, height);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetTextForeground(*wxBLACK);
+    wxFont font = wxNORMAL_FONT->Bold();
+    font.SetPixelSize(wxSize(0, height * 3 / 5));
+    dc.SetFont(font);
+    const wxSize extent = dc.GetTextExtent(text);
+    dc.DrawText(text, (width - extent.x) / 2, (height - extent.y) / 2);
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+}  // namespace
+
+wxIMPLEMENT_CLASS(CMainFrame, wxDocParentFrame);
+
+wxBEGIN_EVENT_TABLE(CMainFrame, wxDocParentFrame)
+    EVT_CLOSE(CMainFrame::OnClose)
+    EVT_MENU(WxCommandId(kModeImpulseResponse), CMainFrame::OnModeCommand)
+    EVT_MENU(WxCommandId(kModeSpectrumAnalyzer), CMainFrame::OnModeCommand)
+    EVT_MENU(WxCommandId(kModeDualChannelFr), CMainFrame::OnModeCommand)
+    EVT_MENU(WxCommandId(kModeSingleChannelFr), CMainFrame::OnModeCommand)
+    EVT_UPDATE_UI(WxCommandId(kModeImpulseResponse), CMainFrame::OnUpdateModeCommand)
+    EVT_UPDATE_UI(WxCommandId(kModeSpectrumAnalyzer), CMainFrame::OnUpdateModeCommand)
+    EVT_UPDATE_UI(WxCommandId(kModeDualChannelFr), CMainFrame::OnUpdateModeCommand)
+    EVT_UPDATE_UI(WxCommandId(kModeSingleChannelFr), CMainFrame::OnUpdateModeCommand)
+wxEND_EVENT_TABLE()
+
+CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
+    : wxDocParentFrame(manager, nullptr, wxID_ANY, "Kelvo", wxDefaultPosition, wxSize(1000, 700)),
+      profile_(profile) {
+    g_mainFrame = this;
+    SetIcon(wxArtProvider::GetIcon(wxART_EXECUTABLE_FILE, wxART_FRAME_ICON));
+
+    wxSize ppi = wxGetDisplayPPI();
+    dpi_ = EffectiveDpi(ppi.x);
+
+    CreateToolBarForMode(Mode);
+    CreateStatusPanes();
+    CreateDialogBars();
+    SwitchMenu(FindMeasurementMode(Mode)->MenuId);
+
+    const int screenWidth = wxDisplay(0u).GetGeometry().GetWidth();
+    const FrameSize minimum = MinimumFrameSize(screenWidth, dpi_);
+    SetMinSize(wxSize(minimum.Width, minimum.Height));
+
+    RestorePlacement();
+    Bind(wxEVT_SIZE, &CMainFrame::OnSizeOrMove, this);
+    Bind(wxEVT_MOVE, &CMainFrame::OnSizeOrMove, this);
+}
+
+CMainFrame::~CMainFrame() {
+    if (g_mainFrame == this)
+        g_mainFrame = nullptr;
+}
+
+CMainFrame* CMainFrame::Get() { return g_mainFrame; }
+
+SettingsStore* CMainFrame::Profile() const {
+    if (profile_)
+        return profile_;
+    if (auto* app = dynamic_cast<CRtaApp*>(wxApp::GetInstance()))
+        return &app->Profile();
+    return nullptr;
+}
+
+void CMainFrame::CreateToolBarForMode(int mode) {
+    if (wxToolBar* old = GetToolBar()) {
+        SetToolBar(nullptr);
+        old->Destroy();
+    }
+    const ToolBarMetrics metrics = ToolBarMetricsForDpi(dpi_);
+    const wxSize image(metrics.ImageWidth, metrics.ImageHeight);
+    wxToolBar* bar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TOP);
+    bar->SetToolBitmapSize(image);
+    bar->AddTool(wxID_NEW, "New", wxArtProvider::GetBitmap(wxART_NEW, wxART_TOOLBAR, image), "New");
+    bar->AddTool(wxID_OPEN, "Open", wxArtProvider::GetBitmap(wxART_FILE_OPEN, wxART_TOOLBAR, image), "Open");
+    bar->AddTool(wxID_SAVE, "Save", wxArtProvider::GetBitmap(wxART_FILE_SAVE, wxART_TOOLBAR, image), "Save");
+    if (mode == kModeImpulseResponse) {
+        bar->AddSeparator();
+        bar->AddTool(ID_MEASURE, "Measure", TextToolBitmap("IR", image.x, image.y), "Impulse response / Time record",
+                     wxITEM_NORMAL);
+        bar->SetToolLongHelp(ID_MEASURE, "Measure impulse response or record signal");
+        bar->AddTool(ID_CURSOR_AT_MAX, "Max", TextToolBitmap("Max", image.x, image.y), "Cursor at max");
+        bar->SetToolLongHelp(ID_CURSOR_AT_MAX, "Set cursor at max. position");
+    }
+    bar->AddSeparator();
+    bar->AddTool(wxID_HELP, "Help", wxArtProvider::GetBitmap(wxART_HELP, wxART_TOOLBAR, image), "Help");
+    bar->Realize();
+}
+
+void CMainFrame::CreateStatusPanes() {
+    CreateStatusBar(4);
+    const int widths[4] = {-1, LevelPaneWidth(dpi_), LevelPaneWidth(dpi_), UnitPaneWidth(dpi_)};
+    const int styles[4] = {wxSB_FLAT, wxSB_NORMAL, wxSB_NORMAL, wxSB_NORMAL};
+    SetStatusWidths(4, widths);
+    GetStatusBar()->SetStatusStyles(4, styles);
+    SetStatusText(" L:-100.0", 1);
+    SetStatusText(" R:-100.0", 2);
+    SetStatusText(LevelUnitPaneText(Mode), 3);
+}
+
+void CMainFrame::CreateDialogBars() {
+    auto* layout = new wxBoxSizer(wxVERTICAL);
+    topBars_ = new wxBoxSizer(wxVERTICAL);
+    viewRow_ = new wxBoxSizer(wxHORIZONTAL);
+    layout->Add(topBars_, 0, wxEXPAND);
+    layout->Add(viewRow_, 1, wxEXPAND);
+
+    analyzerBar_ = CreateAnalyzerBar();
+    frBar_ = CreateFrBar();
+    graphBar_ = CreateGraphBar();
+    pirBar_ = CreatePirBar();
+    pirSideBar_ = CreatePirSideBar();
+    topBars_->Add(analyzerBar_, 0, wxEXPAND);
+    topBars_->Add(frBar_, 0, wxEXPAND);
+    topBars_->Add(pirBar_, 0, wxEXPAND);
+    viewRow_->Add(graphBar_, 0, wxEXPAND);
+    viewRow_->Add(pirSideBar_, 0, wxEXPAND);
+
+    UpdateAnalyzerBars();
+    UpdatePirBar();
+    SetSizer(layout);
+    ShowBarsForMode(Mode);
+}
+
+wxPanel* CMainFrame::CreateAnalyzerBar() {
+    auto* bar = new wxPanel(this, 140);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    AddLabelled(bar, row, "Generator", new wxChoice(bar, 1046, wxDefaultPosition, wxDefaultSize, GeneratorItems()));
+    AddLabelled(bar, row, "Input", new wxChoice(bar, 1261, wxDefaultPosition, wxDefaultSize, Items({"Left", "Right"})));
+    AddLabelled(bar, row, "Fs", new wxChoice(bar, 1000, wxDefaultPosition, wxDefaultSize, SampleRateItems()));
+    AddLabelled(bar, row, "FFT", new wxChoice(bar, 1002, wxDefaultPosition, wxDefaultSize, FftLengthItems()));
+    AddLabelled(bar, row, "Window", new wxChoice(bar, 1010, wxDefaultPosition, wxDefaultSize, WindowItems()));
+    AddLabelled(bar, row, "Averaging",
+                new wxChoice(bar, 1066, wxDefaultPosition, wxDefaultSize,
+                             Items({"None", "Linear", "Exp", "Peak Hold"})));
+    AddLabelled(bar, row, nullptr, new wxButton(bar, 1067, "Reset"));
+    bar->SetSizer(row);
+    return bar;
+}
+
+wxPanel* CMainFrame::CreateFrBar() {
+    auto* bar = new wxPanel(this, 159);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    wxArrayString generators;
+    for (int i = 0; i < 6; ++i)
+        generators.Add(GeneratorItems()[i]);
+    AddLabelled(bar, row, "Generator", new wxChoice(bar, 1205, wxDefaultPosition, wxDefaultSize, generators));
+    AddLabelled(bar, row, "Input", new wxChoice(bar, 1628, wxDefaultPosition, wxDefaultSize, Items({"Left", "Right"})));
+    AddLabelled(bar, row, "Fs", new wxChoice(bar, 1000, wxDefaultPosition, wxDefaultSize, SampleRateItems()));
+    AddLabelled(bar, row, "FFT", new wxChoice(bar, 1002, wxDefaultPosition, wxDefaultSize, FftLengthItems()));
+    AddLabelled(bar, row, "Delay(ms)", new wxTextCtrl(bar, 1305, "", wxDefaultPosition, wxSize(70, -1)));
+    AddLabelled(bar, row, "Averaging",
+                new wxChoice(bar, 1066, wxDefaultPosition, wxDefaultSize, Items({"None", "Linear", "Exp"})));
+    AddLabelled(bar, row, nullptr, new wxButton(bar, 1067, "Reset"));
+    bar->SetSizer(row);
+    return bar;
+}
+
+wxPanel* CMainFrame::CreatePirBar() {
+    auto* bar = new wxPanel(this, 158);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    AddLabelled(bar, row, "FFT",
+                new wxChoice(bar, 1074, wxDefaultPosition, wxDefaultSize,
+                             Items({"1k", "2k", "4k", "8k", "16k", "32k", "64k", "128k", "256k", "512k"})));
+    AddLabelled(bar, row, "IR Wnd",
+                new wxChoice(bar, 1095, wxDefaultPosition, wxDefaultSize,
+                             Items({"Uniform", "Hann 12%", "Hann 25%", "Hann 50%"})));
+    wxArrayString signalWindows = WindowItems();
+    signalWindows.Add("Exp");
+    AddLabelled(bar, row, "Sig Wnd", new wxChoice(bar, 1569, wxDefaultPosition, wxDefaultSize, signalWindows));
+    AddLabelled(bar, row, "PreDelay (ms)", new wxTextCtrl(bar, 1296, "", wxDefaultPosition, wxSize(70, -1)));
+    AddLabelled(bar, row, nullptr, new wxButton(bar, 1302, "Get", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
+    AddLabelled(bar, row, nullptr, new wxButton(bar, 1301, "Zero", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
+    AddLabelled(bar, row, nullptr, new wxButton(bar, 1098, "Inv", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
+    AddLabelled(bar, row, nullptr, new wxButton(bar, 1499, "Max", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
+    bar->SetSizer(row);
+    return bar;
+}
+
+wxPanel* CMainFrame::CreateGraphBar() {
+    auto* bar = new wxPanel(this, 218);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    const struct { int id; const char* label; } spins[] = {{1104, "Top"}, {1207, "Range"}, {1209, "FrHigh"}, {1208, "FrLow"}};
+    for (const auto& s : spins) {
+        column->Add(new wxStaticText(bar, wxID_ANY, s.label), 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 6);
+        column->Add(new wxSpinButton(bar, s.id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0,
+                    wxALIGN_CENTER_HORIZONTAL);
+    }
+    column->Add(new wxButton(bar, 194, "Fit", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxEXPAND | wxTOP, 8);
+    column->Add(new wxButton(bar, WxCommandId(32776), "Set", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
+                wxEXPAND | wxTOP, 2);
+    bar->SetSizer(column);
+    return bar;
+}
+
+wxPanel* CMainFrame::CreatePirSideBar() {
+    auto* bar = new wxPanel(this, 1078);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto group = [&](const char* title) {
+        auto* box = new wxStaticBoxSizer(wxVERTICAL, bar, title);
+        column->Add(box, 0, wxEXPAND | wxALL, 2);
+        return box;
+    };
+    auto button = [&](wxStaticBoxSizer* box, int id, const char* text) {
+        box->Add(new wxButton(box->GetStaticBox(), id, text, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
+                 wxEXPAND | wxTOP, 1);
+    };
+    auto spin = [&](wxStaticBoxSizer* box, int id, long style) {
+        box->Add(new wxSpinButton(box->GetStaticBox(), id, wxDefaultPosition, wxDefaultSize, style), 0,
+                 wxALIGN_CENTER_HORIZONTAL);
+    };
+    wxStaticBoxSizer* marker = group("Marker");
+    button(marker, 1099, "Set");
+    button(marker, 1101, "Del");
+    wxStaticBoxSizer* offset = group("Offset");
+    spin(offset, 1309, wxSP_VERTICAL);
+    button(offset, 1089, "Null");
+    wxStaticBoxSizer* gain = group("Gain");
+    spin(gain, 1312, wxSP_VERTICAL);
+    button(gain, 1083, "Max");
+    button(gain, 1084, "Min");
+    wxStaticBoxSizer* zoom = group("Zoom");
+    spin(zoom, 1085, wxSP_VERTICAL);
+    button(zoom, 1087, "Max");
+    button(zoom, 1088, "Min");
+    wxStaticBoxSizer* scroll = group("Scroll");
+    spin(scroll, 1086, wxSP_HORIZONTAL);
+    bar->SetSizer(column);
+    return bar;
+}
+
+wxPanel* CMainFrame::Bar(int dialogId) const {
+    switch (dialogId) {
+    case 140: return analyzerBar_;
+    case 159: return frBar_;
+    case 158: return pirBar_;
+    case 1078: return pirSideBar_;
+    case 218: return graphBar_;
+    default: return nullptr;
+    }
+}
+
+void CMainFrame::ShowBarsForMode(int mode) {
+    for (FrameBar bar : {FrameBar::Analyzer, FrameBar::Fr, FrameBar::Pir, FrameBar::PirSide, FrameBar::Graph})
+        if (wxPanel* panel = Bar(static_cast<int>(bar)))
+            panel->Show(IsBarShownInMode(bar, mode));
+}
+
+void CMainFrame::UpdatePirBar() {
+    if (!pirBar_)
+        return;
+    const PirAnalysisSettings* analysis = GetPirAnalysisSettings();
+    Select(pirBar_, 1074, GetPirFftLengthIndex(analysis->FftLength));
+    Select(pirBar_, 1095, analysis->FrWindow);
+    Select(pirBar_, 1569, analysis->SpectrumWindow);
+    if (auto* edit = wxDynamicCast(pirBar_->FindWindow(1296), wxTextCtrl))
+        edit->SetValue(wxString::Format("%.3f", analysis->PreDelay));
+}
+
+void CMainFrame::UpdateAnalyzerBars() {
+    if (analyzerBar_ && analyzerBar_->IsShown()) {
+        const AnalyzerSettings* rta = GetRtaSettings();
+        Select(analyzerBar_, 1046, GetGeneratorSettings()->SpectrumGenType);
+        Select(analyzerBar_, 1002, GetFftLengthIndex(rta->FftLength));
+        Select(analyzerBar_, 1000, GetSampleRateIndex(rta->SampleRate));
+        Select(analyzerBar_, 1010, rta->WindowType);
+        Select(analyzerBar_, 1066, rta->AveragingType);
+        Select(analyzerBar_, 1261, rta->InputChannel);
+    }
+    if (frBar_ && frBar_->IsShown()) {
+        const AnalyzerSettings* tf = GetTfSettings();
+        Select(frBar_, 1205, GetGeneratorSettings()->TfGenType);
+        Select(frBar_, 1002, GetFftLengthIndex(tf->FftLength));
+        Select(frBar_, 1000, GetSampleRateIndex(tf->SampleRate));
+        Select(frBar_, 1066, tf->AveragingType);
+        if (auto* input = wxDynamicCast(frBar_->FindWindow(1628), wxChoice)) {
+            const bool single = Mode == kModeSingleChannelFr;
+            input->SetString(0, single ? "Left" : "Left/R");
+            input->SetString(1, single ? "Right" : "Right/L");
+            input->SetSelection(tf->InputChannel);
+        }
+        if (auto* delay = wxDynamicCast(frBar_->FindWindow(1305), wxTextCtrl)) {
+            delay->Enable(Mode != kModeSingleChannelFr);
+            if (Mode != kModeSingleChannelFr)
+                delay->SetValue(wxString::Format("%.3f", tf->PropagationDelay));
+        }
+    }
+}
+
+void CMainFrame::ShowPeakLevels(float left, float right) {
+    SetStatusText(PeakLevelText(left, true), 1);
+    SetStatusText(PeakLevelText(right, false), 2);
+}
+
+bool CMainFrame::IsModeAvailable(int mode) {
+    const MeasurementMode* m = FindMeasurementMode(mode);
+    return m && wxClassInfo::FindClass(m->ViewClass) != nullptr;
+}
+
+wxView* CMainFrame::ActiveView() const {
+    wxDocManager* manager = GetDocumentManager();
+    return manager ? manager->GetCurrentView() : nullptr;
+}
+
+bool CMainFrame::SwitchMode(int target) {
+    if (target == Mode)
+        return true;
+    const MeasurementMode* mode = FindMeasurementMode(target);
+    if (!mode)
+        return false;
+    wxClassInfo* viewClass = wxClassInfo::FindClass(mode->ViewClass);
+    wxView* oldView = ActiveView();
+    wxDocument* document = oldView ? oldView->GetDocument() : nullptr;
+    if (!viewClass || !document)
+        return false;
+
+    if (target == kModeImpulseResponse && (Mode == kModeSingleChannelFr || Mode == kModeDualChannelFr) && HasRun == 1) {
+        if (AskYesNo("Convert to impulse response?"))
+            if (auto* convertible = dynamic_cast<IConvertToImpulseResponse*>(oldView))
+                convertible->ConvertToImpulseResponse();
+    }
+
+    // The new view exists before anything of the old mode is taken down, so a view that
+    // cannot be created leaves the previous mode complete.
+    auto* newView = dynamic_cast<wxView*>(viewClass->CreateObject());
+    if (!newView)
+        return false;
+    newView->SetDocument(document);
+    if (!newView->OnCreate(document, 0)) {
+        delete newView;
+        return false;
+    }
+
+    // The streams of the old mode stop here; the audio engine is not part of this build yet.
+
+    const int previous = Mode;
+    Mode = target;
+    if ((previous == kModeImpulseResponse) != (target == kModeImpulseResponse))
+        CreateToolBarForMode(target);
+    ShowBarsForMode(target);
+    if (target != kModeImpulseResponse)
+        UpdateAnalyzerBars();
+    else
+        UpdatePirBar();
+    SetStatusText(LevelUnitPaneText(target), 3);
+
+    if (wxWindow* old = ViewWindow(oldView))
+        old->Hide();
+    if (wxWindow* fresh = ViewWindow(newView))
+        fresh->Show();
+    newView->OnUpdate(nullptr, nullptr);
+    newView->Activate(true);
+    Layout();
+    delete oldView;
+
+    SwitchMenu(mode->MenuId);
+    if (target != kModeImpulseResponse)
+        HasRun = 0;
+    return true;
+}
+
+void CMainFrame::OnModeCommand(wxCommandEvent& event) { SwitchMode(CommandFromWxId(event.GetId())); }
+
+void CMainFrame::OnUpdateModeCommand(wxUpdateUIEvent& event) { event.Check(CommandFromWxId(event.GetId()) == Mode); }
+
+void CMainFrame::AttachViewWindow(wxView* view, wxWindow* window) {
+    viewWindows_.push_back({view, window});
+    if (viewRow_)
+        viewRow_->Insert(0, window, 1, wxEXPAND);
+    Layout();
+}
+
+void CMainFrame::DetachViewWindow(wxView* view) {
+    for (auto it = viewWindows_.begin(); it != viewWindows_.end(); ++it)
+        if (it->view == view) {
+            if (viewRow_)
+                viewRow_->Detach(it->window);
+            viewWindows_.erase(it);
+            return;
+        }
+}
+
+wxWindow* CMainFrame::ViewWindow(wxView* view) const {
+    for (const PlacedView& v : viewWindows_)
+        if (v.view == view)
+            return v.window;
+    return nullptr;
+}
+
+wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
+    wxDocManager* manager = GetDocumentManager();
     auto* file = new wxMenu;
     file->Append(wxID_NEW, "&New\tCtrl+N");
     file->Append(wxID_OPEN, "&Open...\tCtrl+O");
@@ -19,15 +487,101 @@ wxMenuBar* CMainFrame::BuildMenuBar(wxDocManager* manager) {
     file->Append(wxID_SAVEAS, "Save &As...");
     file->AppendSeparator();
     file->Append(wxID_EXIT, "E&xit");
-    manager->FileHistoryUseMenu(file);
-    manager->FileHistoryAddFilesToMenu(file);
-
-    auto* help = new wxMenu;
-    help->Append(wxID_HELP, "&Help Topics\tF1");
-    help->Append(wxID_ABOUT, "&About ...");
+    if (manager) {
+        manager->FileHistoryUseMenu(file);
+        manager->FileHistoryAddFilesToMenu(file);
+    }
 
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
+
+    if (menuId == 128) {
+        auto* measure = new wxMenu;
+        measure->Append(ID_MEASURE, "Impulse &response / Time record\tCtrl+R");
+        bar->Append(measure, "&Measure");
+
+        auto* view = new wxMenu;
+        view->Append(ID_SET_MARKER, "Set &Marker");
+        view->Append(ID_DELETE_MARKER, "&Delete Marker");
+        view->Append(ID_CURSOR_AT_MAX, "Cursor at &max");
+        view->AppendSeparator();
+        view->Append(ID_BW_BACKGROUND, "&B/W background color\tCtrl+B");
+        view->AppendCheckItem(ID_GATE_IN_METRES, "&Gate time  (m @ 344m/s)");
+        bar->Append(view, "&View");
+    }
+
+    auto* modes = new wxMenu;
+    int count = 0;
+    const MeasurementMode* all = MeasurementModes(&count);
+    for (int i = 0; i < count; ++i)
+        if (IsModeAvailable(all[i].Mode))
+            modes->AppendCheckItem(WxCommandId(all[i].Mode), all[i].MenuText);
+    bar->Append(modes, "&Mode");
+
+    auto* help = new wxMenu;
+    help->Append(wxID_HELP, "&User Manual ...\tF1");
+    help->Append(wxID_ABOUT, "&About ...");
     bar->Append(help, "&Help");
     return bar;
+}
+
+void CMainFrame::SwitchMenu(int menuId) {
+    wxMenuBar* old = GetMenuBar();
+    if (old && GetDocumentManager() && old->GetMenuCount() > 0)
+        GetDocumentManager()->FileHistoryRemoveMenu(old->GetMenu(0));
+    SetMenuBar(BuildMenuBar(menuId));
+    delete old;
+}
+
+void CMainFrame::RestorePlacement() {
+    SettingsStore* profile = Profile();
+    if (!profile)
+        return;
+    SettingsStore::Binary rect;
+    if (profile->GetProfileBinary(kSettings, "MainFrmPos", rect) && rect.size() == 16) {
+        std::int32_t v[4];
+        for (int i = 0; i < 4; ++i)
+            v[i] = static_cast<std::int32_t>(rect[4 * i] | rect[4 * i + 1] << 8 | rect[4 * i + 2] << 16 |
+                                             static_cast<std::uint32_t>(rect[4 * i + 3]) << 24);
+        const int width = v[2] - v[0];
+        const int height = v[3] - v[1];
+        if (width > 0 && height > 0) {
+            SetSize(wxSize(width, height));
+            // A position is honoured only where the window system lets a program place
+            // its windows.
+#ifdef __WXGTK__
+            if (wxGetDisplayInfo().type == wxDisplayX11)
+                Move(v[0], v[1]);
+#endif
+        }
+        if (profile->GetProfileInt(kSettings, "MainFrmMax", 0) != 0)
+            Maximize(true);
+    }
+    normalRect_ = GetRect();
+}
+
+void CMainFrame::SavePlacement() {
+    SettingsStore* profile = Profile();
+    if (!profile)
+        return;
+    const wxRect r = IsMaximized() || IsIconized() ? normalRect_ : GetRect();
+    const std::int32_t v[4] = {r.GetLeft(), r.GetTop(), r.GetLeft() + r.GetWidth(), r.GetTop() + r.GetHeight()};
+    std::uint8_t bytes[16];
+    for (int i = 0; i < 4; ++i)
+        for (int b = 0; b < 4; ++b)
+            bytes[4 * i + b] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v[i]) >> (8 * b));
+    profile->WriteProfileBinary(kSettings, "MainFrmPos", bytes, sizeof bytes);
+    profile->WriteProfileInt(kSettings, "MainFrmMax", IsMaximized() ? 1 : 0);
+}
+
+void CMainFrame::OnSizeOrMove(wxEvent& event) {
+    if (!IsMaximized() && !IsIconized() && !IsFullScreen())
+        normalRect_ = GetRect();
+    event.Skip();
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+    // The streams are closed here once the audio engine is part of the build.
+    SavePlacement();
+    event.Skip();
 }

@@ -1,12 +1,98 @@
-// core/MainFrame.h — Kelvo's main frame: menus, tool bar and status bar around the active view.
+// core/MainFrame.h — Kelvo's main frame: menus, tool bar, status bar and dialog bars around
+// the view of the current measurement mode, and the switch between the modes.
 #pragma once
 
 #include <wx/docview.h>
 
+#include <vector>
+
+class SettingsStore;
+class wxBoxSizer;
+class wxPanel;
+class wxToolBar;
+
+// A view that can turn its averaged transfer function into the document's impulse response
+// (the frequency-response views), asked for when their mode is left for the impulse-response mode.
+class IConvertToImpulseResponse {
+public:
+    virtual ~IConvertToImpulseResponse() = default;
+    virtual void ConvertToImpulseResponse() = 0;
+};
+
 class CMainFrame : public wxDocParentFrame {
 public:
-    explicit CMainFrame(wxDocManager* manager);
+    // Settings come from the application's store; `profile` replaces it (for a host other
+    // than the application object).
+    explicit CMainFrame(wxDocManager* manager, SettingsStore* profile = nullptr);
+    ~CMainFrame() override;
+
+    // The frame of the running program (nullptr before it exists).
+    static CMainFrame* Get();
+
+    int Mode = 32798;
+    int AvgCounter = 0;
+    int HasRun = 0;
+    int BlockBusy = 0;
+    int LongSettle = 1;
+    float PeakLeft = 0;
+    float PeakRight = 0;
+
+    // Linear peaks (1.0 = digital full scale) into status panes 1 and 2.
+    void ShowPeakLevels(float left, float right);
+    void UpdatePirBar();
+    void UpdateAnalyzerBars();
+    // Switches to mode `target` (a "Mode" command id). False when the mode's view could not
+    // be created; the previous mode then stays complete: view, menu, bars and `Mode`.
+    bool SwitchMode(int target);
+    // Whether the mode's view is part of this build (only those are offered).
+    static bool IsModeAvailable(int mode);
+
+    // Views place their window into the frame's layout and take it out again.
+    void AttachViewWindow(wxView* view, wxWindow* window);
+    void DetachViewWindow(wxView* view);
+    wxWindow* ViewWindow(wxView* view) const;
+
+    wxPanel* Bar(int dialogId) const;
+    int ScreenDpi() const { return dpi_; }
 
 private:
-    wxMenuBar* BuildMenuBar(wxDocManager* manager);
+    void CreateToolBarForMode(int mode);
+    void CreateStatusPanes();
+    void CreateDialogBars();
+    wxPanel* CreateAnalyzerBar();
+    wxPanel* CreateFrBar();
+    wxPanel* CreatePirBar();
+    wxPanel* CreateGraphBar();
+    wxPanel* CreatePirSideBar();
+    void ShowBarsForMode(int mode);
+    void SwitchMenu(int menuId);
+    wxMenuBar* BuildMenuBar(int menuId);
+    void RestorePlacement();
+    void SavePlacement();
+    SettingsStore* Profile() const;
+    wxView* ActiveView() const;
+
+    void OnClose(wxCloseEvent& event);
+    void OnModeCommand(wxCommandEvent& event);
+    void OnUpdateModeCommand(wxUpdateUIEvent& event);
+    void OnSizeOrMove(wxEvent& event);
+
+    SettingsStore* profile_ = nullptr;
+    int dpi_ = 96;
+    wxBoxSizer* topBars_ = nullptr;
+    wxBoxSizer* viewRow_ = nullptr;
+    wxPanel* analyzerBar_ = nullptr;
+    wxPanel* frBar_ = nullptr;
+    wxPanel* pirBar_ = nullptr;
+    wxPanel* pirSideBar_ = nullptr;
+    wxPanel* graphBar_ = nullptr;
+    wxRect normalRect_;
+    struct PlacedView {
+        wxView* view;
+        wxWindow* window;
+    };
+    std::vector<PlacedView> viewWindows_;
+
+    wxDECLARE_CLASS(CMainFrame);
+    wxDECLARE_EVENT_TABLE();
 };

@@ -1,6 +1,8 @@
 // ir/PirView.cpp — view creation inside the main frame and the frame title.
 #include "ir/PirView.h"
 
+#include "core/MainFrame.h"
+
 #include <wx/app.h>
 #include <wx/frame.h>
 
@@ -9,24 +11,25 @@ wxIMPLEMENT_DYNAMIC_CLASS(CPirView, wxView);
 bool CPirView::OnCreate(wxDocument* doc, long flags) {
     if (!wxView::OnCreate(doc, flags))
         return false;
-    auto* frame = wxDynamicCast(wxTheApp->GetTopWindow(), wxFrame);
+    CMainFrame* frame = CMainFrame::Get();
     if (!frame)
         return false;
     SetFrame(frame);
     canvas_ = new wxWindow(frame, wxID_ANY);
     canvas_->SetBackgroundColour(*wxWHITE);
-    frame->SendSizeEvent();
+    frame->AttachViewWindow(this, canvas_);
     return true;
 }
 
-bool CPirView::OnClose(bool deleteWindow) {
-    if (!wxView::OnClose(deleteWindow))
-        return false;
-    if (deleteWindow && canvas_) {
+CPirView::~CPirView() {
+    if (CMainFrame* frame = CMainFrame::Get())
+        frame->DetachViewWindow(this);
+    if (canvas_)
         canvas_->Destroy();
-        canvas_ = nullptr;
-    }
-    return true;
+}
+
+bool CPirView::OnClose(bool deleteWindow) {
+    return wxView::OnClose(deleteWindow);
 }
 
 void CPirView::OnDraw(wxDC*) {}

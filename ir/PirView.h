@@ -6,6 +6,7 @@
 class CPirView : public wxView {
 public:
     CPirView() = default;
+    ~CPirView() override;
 
     bool OnCreate(wxDocument* doc, long flags) override;
     bool OnClose(bool deleteWindow) override;

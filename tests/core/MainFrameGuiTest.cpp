@@ -1,0 +1,251 @@
+// The main frame driven through its own commands: the mode switch with stand-in views of the
+// other modes, a view that cannot be created, the status panes and the kept window size.
+#include "core/MainFrame.h"
+#include "core/MainFrameRules.h"
+#include "core/RtaDoc.h"
+#include "platform/SettingsStore.h"
+#include "support/RecordingMessages.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/docview.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+int g_liveViews = 0;
+
+// A view that puts a plain window into the frame, as every mode's view does.
+class StandInView : public wxView {
+public:
+    StandInView() { ++g_liveViews; }
+    ~StandInView() override {
+        --g_liveViews;
+        if (CMainFrame* frame = CMainFrame::Get())
+            frame->DetachViewWindow(this);
+        if (window_)
+            window_->Destroy();
+    }
+    bool OnCreate(wxDocument* doc, long flags) override {
+        if (!wxView::OnCreate(doc, flags))
+            return false;
+        window_ = new wxWindow(CMainFrame::Get(), wxID_ANY);
+        CMainFrame::Get()->AttachViewWindow(this, window_);
+        return true;
+    }
+    void OnDraw(wxDC*) override {}
+
+private:
+    wxWindow* window_ = nullptr;
+};
+
+}  // namespace
+
+// Stand-ins under the run-time class names the frame looks its modes' views up by; the
+// single-channel view is left out, so that mode is not offered.
+class CPirView : public StandInView {
+    wxDECLARE_DYNAMIC_CLASS(CPirView);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(CPirView, wxView);
+
+class CRtaView : public StandInView {
+    wxDECLARE_DYNAMIC_CLASS(CRtaView);
+};
+wxIMPLEMENT_DYNAMIC_CLASS(CRtaView, wxView);
+
+// The dual-channel view fails to be created; it converts when asked.
+int g_conversions = 0;
+class CCtfView : public StandInView, public IConvertToImpulseResponse {
+public:
+    static bool failCreate;
+    bool OnCreate(wxDocument* doc, long flags) override { return !failCreate && StandInView::OnCreate(doc, flags); }
+    void ConvertToImpulseResponse() override { ++g_conversions; }
+    wxDECLARE_DYNAMIC_CLASS(CCtfView);
+};
+bool CCtfView::failCreate = true;
+wxIMPLEMENT_DYNAMIC_CLASS(CCtfView, wxView);
+
+namespace {
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override { Start(); }
+    void TearDown() override { Stop(); }
+
+    void Start() {
+        manager = new wxDocManager;
+        new wxDocTemplate(manager, "Kelvo Files (*.pir)", "*.pir", "", "pir", "Kelvo.Document", "Kelvo.View",
+                          CLASSINFO(CRtaDoc), CLASSINFO(CPirView));
+        frame = new CMainFrame(manager, &store);
+        wxTheApp->SetTopWindow(frame);
+        ASSERT_NE(manager->CreateNewDocument(), nullptr);
+        frame->Show();
+    }
+    void Stop() {
+        if (!frame)
+            return;
+        manager->CloseDocuments(true);
+        frame->Destroy();
+        wxTheApp->ProcessIdle();
+        delete manager;
+        frame = nullptr;
+    }
+
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, WxCommandId(id));
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+    }
+    bool BarShown(int id) const { return frame->Bar(id)->IsShown(); }
+    bool MenuHas(const char* title) const { return frame->GetMenuBar()->FindMenu(title) != wxNOT_FOUND; }
+    wxView* View() const { return manager->GetCurrentView(); }
+
+    SettingsStore store;
+    wxDocManager* manager = nullptr;
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(MainFrameTest, StartsInTheImpulseResponseModeAndOffersOnlyBuiltModes) {
+    EXPECT_EQ(frame->Mode, 32798);
+    EXPECT_TRUE(wxDynamicCast(View(), CPirView));
+    EXPECT_TRUE(BarShown(158));
+    EXPECT_TRUE(BarShown(1078));
+    for (int bar : {140, 159, 218})
+        EXPECT_FALSE(BarShown(bar)) << bar;
+    wxMenuBar* menus = frame->GetMenuBar();
+    EXPECT_NE(menus->FindItem(WxCommandId(32798)), nullptr);
+    EXPECT_NE(menus->FindItem(WxCommandId(32796)), nullptr);
+    EXPECT_NE(menus->FindItem(WxCommandId(32797)), nullptr);
+    EXPECT_EQ(menus->FindItem(WxCommandId(32799)), nullptr);  // no single-channel view in this build
+    EXPECT_NE(menus->FindItem(172), nullptr);
+    EXPECT_EQ(menus->GetLabel(172), "Impulse &response / Time record\tCtrl+R");
+    EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 4);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), " L:-100.0");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), " R:-100.0");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(3), " dBFS");
+}
+
+TEST_F(MainFrameTest, SwitchesToTheAnalyserAndBack) {
+    wxView* pirView = View();
+    wxDocument* document = pirView->GetDocument();
+    frame->HasRun = 1;
+    Command(32796);
+    EXPECT_EQ(frame->Mode, 32796);
+    EXPECT_TRUE(wxDynamicCast(View(), CRtaView));
+    EXPECT_EQ(View()->GetDocument(), document);
+    EXPECT_EQ(g_liveViews, 1);  // the old view is gone
+    EXPECT_TRUE(BarShown(140));
+    EXPECT_TRUE(BarShown(218));
+    for (int bar : {158, 1078, 159})
+        EXPECT_FALSE(BarShown(bar)) << bar;
+    EXPECT_FALSE(MenuHas("Measure"));
+    EXPECT_TRUE(MenuHas("Mode"));
+    EXPECT_EQ(frame->HasRun, 0);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(3), " dBFS");
+    EXPECT_EQ(frame->GetToolBar()->FindById(172), nullptr);
+
+    Command(32798);
+    EXPECT_EQ(frame->Mode, 32798);
+    EXPECT_TRUE(wxDynamicCast(View(), CPirView));
+    EXPECT_EQ(View()->GetDocument(), document);
+    EXPECT_EQ(g_liveViews, 1);
+    EXPECT_TRUE(BarShown(158));
+    EXPECT_TRUE(BarShown(1078));
+    EXPECT_FALSE(BarShown(140));
+    EXPECT_FALSE(BarShown(218));
+    EXPECT_TRUE(MenuHas("Measure"));
+    EXPECT_NE(frame->GetToolBar()->FindById(172), nullptr);
+}
+
+TEST_F(MainFrameTest, ChoosingTheCurrentModeAgainDoesNothing) {
+    wxView* before = View();
+    Command(32798);
+    EXPECT_EQ(View(), before);
+    EXPECT_EQ(frame->Mode, 32798);
+}
+
+TEST_F(MainFrameTest, AViewThatCannotBeCreatedLeavesTheOldModeComplete) {
+    CCtfView::failCreate = true;
+    wxView* before = View();
+    wxDocument* document = before->GetDocument();
+    Command(32797);
+    EXPECT_EQ(frame->Mode, 32798);
+    EXPECT_EQ(View(), before);
+    EXPECT_EQ(before->GetDocument(), document);
+    EXPECT_EQ(manager->GetDocuments().GetCount(), 1u);
+    EXPECT_TRUE(BarShown(158));
+    EXPECT_TRUE(BarShown(1078));
+    EXPECT_FALSE(BarShown(159));
+    EXPECT_FALSE(BarShown(218));
+    EXPECT_TRUE(MenuHas("Measure"));
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(3), " dBFS");
+    EXPECT_EQ(g_liveViews, 1);
+}
+
+TEST_F(MainFrameTest, LeavingTheDualChannelModeAfterARunAsksToConvert) {
+    CCtfView::failCreate = false;
+    RecordingMessages messages;
+    messages.answer = true;
+    g_conversions = 0;
+
+    Command(32797);
+    ASSERT_EQ(frame->Mode, 32797);
+    EXPECT_TRUE(BarShown(159));
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(3), "dBFS");
+    Command(32798);  // no run: no question
+    EXPECT_TRUE(messages.asked.empty());
+
+    Command(32797);
+    frame->HasRun = 1;
+    Command(32798);
+    ASSERT_EQ(messages.asked.size(), 1u);
+    EXPECT_EQ(messages.asked[0], "Convert to impulse response?");
+    EXPECT_EQ(g_conversions, 1);
+
+    Command(32796);  // leaving the analyser never asks
+    frame->HasRun = 1;
+    Command(32798);
+    EXPECT_EQ(messages.asked.size(), 1u);
+    CCtfView::failCreate = true;
+}
+
+TEST_F(MainFrameTest, PeakLevelsGoToTheInputPanes) {
+    frame->ShowPeakLevels(1.0f, 0.5f);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), " L:OVRL");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), " R:-6.0");
+}
+
+TEST_F(MainFrameTest, MinimumSizeFollowsTheScreen) {
+    const FrameSize minimum = MinimumFrameSize(wxDisplay(0u).GetGeometry().GetWidth(), frame->ScreenDpi());
+    EXPECT_EQ(frame->GetMinSize(), wxSize(minimum.Width, minimum.Height));
+}
+
+TEST_F(MainFrameTest, SizeIsKeptInTheSettingsAcrossRuns) {
+    frame->SetSize(wxSize(820, 610));
+    wxTheApp->Yield();
+    frame->Close(true);
+    wxTheApp->ProcessIdle();
+    frame = nullptr;
+    delete manager;
+
+    SettingsStore::Binary rect;
+    ASSERT_TRUE(store.GetProfileBinary("Settings", "MainFrmPos", rect));
+    ASSERT_EQ(rect.size(), 16u);
+    std::int32_t v[4];
+    std::memcpy(v, rect.data(), 16);
+    EXPECT_EQ(v[2] - v[0], 820);
+    EXPECT_EQ(v[3] - v[1], 610);
+    EXPECT_EQ(store.GetProfileInt("Settings", "MainFrmMax", -1), 0);
+
+    Start();
+    EXPECT_EQ(frame->GetSize(), wxSize(820, 610));
+}
+
+}  // namespace
