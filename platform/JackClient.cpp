@@ -95,7 +95,9 @@ std::vector<std::string> JackClient::ReachableServers()
     const char* env = std::getenv("JACK_DEFAULT_SERVER");
     candidates.emplace_back(env && *env ? env : "default");
     // A running server leaves its socket as /dev/shm/jack_<name>_<uid>_0.
-    std::string suffix = "_" + std::to_string(getuid()) + "_0";
+    std::string suffix = "_";
+    suffix += std::to_string(getuid());
+    suffix += "_0";
     if (DIR* dir = opendir("/dev/shm")) {
         while (dirent* e = readdir(dir)) {
             std::string file = e->d_name;
