@@ -7,6 +7,7 @@
 #include "core/RtaDoc.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
+#include "core/WxAssertFilter.h"
 #include "core/WxUserMessages.h"
 #include "ir/PirView.h"
 #include "platform/TerminationSignal.h"
@@ -29,10 +30,10 @@ constexpr const char* kRecentFileSection = "Recent File List";
 
 // The document manager of a single-document program: four recent files, and new
 // documents named the way users of desktop programs know.
-class CRtaDocManager : public wxDocManager {
+class CRtaDocManager : public CSingleDocManager {
 public:
     // Initialised after construction so that our own file history is the one created.
-    CRtaDocManager() : wxDocManager(0, false) { Initialize(); }
+    CRtaDocManager() : CSingleDocManager(false) { Initialize(); }
     wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(kRecentFileCount); }
     wxString MakeNewDocumentName() override { return "Untitled"; }
 };
@@ -45,6 +46,7 @@ wxBEGIN_EVENT_TABLE(CRtaApp, wxApp)
 wxEND_EVENT_TABLE()
 
 CRtaApp::CRtaApp() {
+    InstallWxAssertFilter();
     SetAppName("Kelvo");
     SetAppDisplayName("Kelvo");
     LastMeasurementPage = 0;

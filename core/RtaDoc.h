@@ -61,5 +61,8 @@ private:
 // as it was (name, record and modified flag). The first document is created as usual.
 class CSingleDocManager : public wxDocManager {
 public:
+    // A derived manager that creates its own file history passes false and calls
+    // Initialize() from its own constructor.
+    explicit CSingleDocManager(bool initialize = true) : wxDocManager(0, initialize) {}
     wxDocument* CreateDocument(const wxString& path, long flags = 0) override;
 };

@@ -8,6 +8,13 @@
 
 namespace {
 
+// Some texts keep the line ends of the files they describe; a message box wants plain newlines.
+wxString ForDisplay(const std::string& text) {
+    wxString shown = wxString::FromUTF8(text);
+    shown.Replace("\r\n", "\n");
+    return shown;
+}
+
 class WxUserMessageSink : public UserMessageSink {
 public:
     void Show(const std::string& text, MessageKind kind) override {
@@ -17,11 +24,11 @@ public:
         case MessageKind::Warning: style |= wxICON_WARNING; break;
         case MessageKind::Error: style |= wxICON_ERROR; break;
         }
-        wxMessageBox(wxString::FromUTF8(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Kelvo"), style,
+        wxMessageBox(ForDisplay(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Kelvo"), style,
                      wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     }
     bool AskYesNo(const std::string& text) override {
-        return wxMessageBox(wxString::FromUTF8(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Kelvo"),
+        return wxMessageBox(ForDisplay(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Kelvo"),
                             wxYES_NO | wxICON_QUESTION, wxTheApp ? wxTheApp->GetTopWindow() : nullptr) == wxYES;
     }
 };
