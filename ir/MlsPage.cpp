@@ -13,7 +13,9 @@
 #include <wx/tglbtn.h>
 #include <wx/utils.h>
 
+#include "audio/PeakMeter.h"
 #include "audio/SoundEngine.h"
+#include "audio/SoundMessagesWx.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
 
@@ -101,7 +103,8 @@ CMlsPage::CMlsPage(wxWindow* parent) : recorder_(*this, GetRightRecordBuffer()) 
     default_ = new wxButton(rb, IDC_MLS_DEFAULT, "&Default");
     averagesRow->Add(default_, 0, wxALL, 4);
     recorderBox->Add(averagesRow);
-    meter_ = new wxStaticText(rb, IDC_MLS_PEAK_METER, "Peak Input Level", wxDefaultPosition, wxSize(300, 28));
+    meter_ = new CPeakMeter(rb, IDC_MLS_PEAK_METER, wxDefaultPosition, wxSize(320, 30));
+    meter_->SetLabel("Peak Input Level");
     recorderBox->Add(meter_, 0, wxEXPAND | wxALL, 4);
     top->Add(recorderBox, 0, wxEXPAND | wxALL, 6);
 
@@ -118,6 +121,9 @@ CMlsPage::CMlsPage(wxWindow* parent) : recorder_(*this, GetRightRecordBuffer()) 
     Bind(wxEVT_CHOICE, &CMlsPage::OnLengthChanged, this, IDC_MLS_LENGTH);
     Bind(wxEVT_CHOICE, &CMlsPage::OnRateChanged, this, IDC_MLS_RATE);
     Bind(wxEVT_CHOICE, &CMlsPage::OnVolumeChanged, this, IDC_MLS_VOLUME);
+    Bind(wxEVT_SOUND_BLOCK_READY, [this](wxThreadEvent&) { OnBlockReady(); });
+    Bind(wxEVT_SOUND_FINISHED, [this](wxThreadEvent&) { OnMeasurementDone(); });
+    Bind(wxEVT_SOUND_PEAKS, [this](wxThreadEvent&) { OnPeakLevel(); });
 }
 
 CMlsPage::~CMlsPage() { SoundUnregisterWindow(this); }
@@ -166,6 +172,7 @@ bool CMlsPage::OnSetActive() {
     SetControls(recorder_.Settings);
     generate_->SetValue(false);
     record_->SetValue(false);
+    meter_->Setup(0, 90, 0);
     ResultReady = 0;
     recorder_.FirstRecordWait = 1;
     return true;
@@ -202,10 +209,12 @@ void CMlsPage::OnGenerate(wxCommandEvent&) {
     if (generate_->GetValue()) {
         ReadControls();
         PlayMlsExcitation(&recorder_.Settings);
+        meter_->ResetPeakHold();
         SoundStartLevelMonitor(GetDeviceSettings()->PcmFormat, recorder_.Settings.SampleRate, this);
     } else {
         SoundCloseInputIfOpen();
         SoundCloseOutputIfOpen();
+        meter_->SetLevels(0, 0);
     }
 }
 
@@ -214,6 +223,7 @@ void CMlsPage::OnListChanged(bool lengthOrRate) {
     ReadControls();
     if (lengthOrRate) ShowTimeConstant();
     if (playing) {
+        meter_->ResetPeakHold();
         SoundCloseOutputIfOpen();
         PlayMlsExcitation(&recorder_.Settings);
     }
@@ -236,6 +246,7 @@ void CMlsPage::OnRecord(wxCommandEvent&) {
     const bool playing = SoundIsOutputOpen();
     ReadControls();
     const DeviceSettings& device = *GetDeviceSettings();
+    meter_->ResetPeakHold();
     const int wait = recorder_.StartRecord(playing, device);
     if (wait < 0) {
         // The MLS does not play, so there is nothing to measure: Record stops at once.
@@ -260,6 +271,7 @@ void CMlsPage::OnBlockReady() {
 void CMlsPage::OnPeakLevel() {
     float left = SoundGetLeftPeak(), right = SoundGetRightPeak();
     recorder_.OnPeakLevel(left, right);
+    meter_->SetLevels(left, right);
 }
 
 void CMlsPage::OnMeasurementDone() {
@@ -267,6 +279,7 @@ void CMlsPage::OnMeasurementDone() {
     averaging_ = false;
     SoundCloseInputIfOpen();
     SoundCloseOutputIfOpen();
+    meter_->SetLevels(0, 0);
     generate_->SetValue(false);
     record_->SetValue(false);
     EnableControls(true);
@@ -279,21 +292,5 @@ void CMlsPage::OnMeasurementDone() {
         auto* ok = new wxCommandEvent(wxEVT_BUTTON, wxID_OK);
         ok->SetEventObject(sheet);
         wxQueueEvent(sheet, ok);
-    }
-}
-
-void CMlsPage::HandleSoundMessage(int message) {
-    switch (message) {
-        case WM_SOUND_BLOCK_READY:
-            OnBlockReady();
-            break;
-        case WM_SOUND_FINISHED:
-            OnMeasurementDone();
-            break;
-        case WM_SOUND_PEAKS:
-            OnPeakLevel();
-            break;
-        default:
-            break;
     }
 }

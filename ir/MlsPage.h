@@ -11,6 +11,7 @@ class wxChoice;
 class wxStaticText;
 class wxTextCtrl;
 class wxToggleButton;
+class CPeakMeter;
 
 // Control ids of dialog 1082.
 enum MlsPageId {
@@ -40,8 +41,7 @@ public:
     bool OnKillActive() override;
     void OnCancel() override;
 
-    // The engine's messages, as delivered to this window.
-    void HandleSoundMessage(int message);
+    // The engine's messages.
     void OnBlockReady();
     void OnMeasurementDone();
     void OnPeakLevel();
@@ -78,6 +78,6 @@ private:
     wxTextCtrl* averages_ = nullptr;
     wxToggleButton* record_ = nullptr;
     wxButton* default_ = nullptr;
-    wxWindow* meter_ = nullptr;
+    CPeakMeter* meter_ = nullptr;
     wxCheckBox* closeAfter_ = nullptr;
 };

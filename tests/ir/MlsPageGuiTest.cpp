@@ -1,0 +1,205 @@
+// The measurement sheet with its MLS page, driven through its own controls while the
+// engine plays into the in-process loopback device: a finished measurement closes the
+// sheet as OK with the response at sample 300, OK while summing keeps the sheet open
+// and stops the averaging, Cancel closes both sides, and an output that cannot play
+// leaves Record unchecked with nothing measured.
+#include "../audio/LoopbackPcm.cpp"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+
+#include "audio/SoundEngine.h"
+#include "audio/SoundMessagesWx.h"
+#include "audio/WaveLayer.h"
+#include "core/SampleBuffers.h"
+#include "core/SettingsRecords.h"
+#include "ir/MlsPage.h"
+#include "ir/PirMeasSheet.h"
+#include "support/RecordingMessages.h"
+
+namespace {
+
+LoopbackPcm loopback;
+
+// Processes events until `done` holds or the time is up.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+class MlsPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!GlobalBuffersAllocated()) {
+            ASSERT_TRUE(AllocGlobalBuffers());
+        }
+        loopback.Reset();
+        WdmSetBackend(&loopback);
+        SoundSetDriverType(0);
+        InstallWxSoundMessageForwarder(true);
+        savedDevice = *GetDeviceSettings();
+        savedSettings = *GetPirMeasurementSettings();
+        GetDeviceSettings()->PcmFormat = 5;  // the loop is exact in float
+        PirMeasurementSettings& s = *GetPirMeasurementSettings();
+        s.MlsLength = 16383;
+        s.SampleRate = 48000;
+        s.NumAverages = 1;
+        s.InputChannel = 0;
+        s.DualChannel = 0;
+        s.InvertPhase = 0;
+        s.CloseOnRecording = 0;
+
+        sheet = new CPirMeasSheet("Impulse response measurement / Signal recording", nullptr, 0);
+        page = new CMlsPage(sheet->GetBookCtrl());
+        sheet->AddPage(page, "MLS");
+    }
+    void TearDown() override {
+        sheet->Destroy();
+        wxTheApp->Yield(true);
+        SoundCloseOutputIfOpen();
+        SoundCloseInputIfOpen();
+        InstallWxSoundMessageForwarder(false);
+        WdmSetBackend(nullptr);
+        *GetDeviceSettings() = savedDevice;
+        *GetPirMeasurementSettings() = savedSettings;
+    }
+
+    template <typename T>
+    T* Control(int id) {
+        return dynamic_cast<T*>(page->FindWindow(id));
+    }
+    void Toggle(int id, bool on) {
+        auto* button = Control<wxToggleButton>(id);
+        button->SetValue(on);
+        wxCommandEvent event(wxEVT_TOGGLEBUTTON, id);
+        event.SetEventObject(button);
+        event.SetInt(on ? 1 : 0);
+        button->HandleWindowEvent(event);
+    }
+    void PressSheetButton(int id) {
+        wxWindow* button = sheet->FindWindow(id);
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(button);
+        button->HandleWindowEvent(event);
+    }
+    // Runs the sheet modally with `script` run inside its event loop.
+    int RunSheet(std::function<void()> script) {
+        wxTheApp->CallAfter([script] { script(); });
+        return sheet->ShowModal();
+    }
+
+    DeviceSettings savedDevice;
+    PirMeasurementSettings savedSettings;
+    CPirMeasSheet* sheet = nullptr;
+    CMlsPage* page = nullptr;
+};
+
+// Averages 0 in the edit measure one average and the edit then shows 1; "Close after
+// recording" closes the sheet as OK; the loopback's identity response comes back at
+// sample 300 with the default calibration of 1.
+TEST_F(MlsPageTest, RecordMeasuresAndClosesTheSheetAsOk) {
+    bool finished = false;
+    const int code = RunSheet([&] {
+        Control<wxTextCtrl>(IDC_MLS_AVERAGES)->ChangeValue("0");
+        Control<wxCheckBox>(IDC_MLS_CLOSE_AFTER)->SetValue(true);
+        Toggle(IDC_MLS_RECORD, true);
+        EXPECT_EQ(Control<wxTextCtrl>(IDC_MLS_AVERAGES)->GetValue(), "1");
+        EXPECT_TRUE(page->Averaging());
+        EXPECT_FALSE(Control<wxChoice>(IDC_MLS_LENGTH)->IsEnabled());
+        EXPECT_TRUE(Control<wxToggleButton>(IDC_MLS_RECORD)->IsEnabled());
+        finished = WaitUntil([&] { return page->ResultReady == 1; }, 20000);
+        if (!finished) PressSheetButton(wxID_CANCEL);  // the sheet closed itself otherwise
+    });
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(code, wxID_OK);
+    EXPECT_EQ(sheet->ActivePage, page);
+    EXPECT_EQ(sheet->ActivePageIndex, 0);
+    EXPECT_EQ(page->ResultHeader.NumAverages, 1);
+    EXPECT_EQ(page->ResultHeader.NumSamples, 16383);
+    EXPECT_EQ(page->ResultHeader.ExcitationType, 12);
+    EXPECT_EQ(page->ResultHeader.MarkerPos, -1);
+    EXPECT_EQ(page->ResultSamples, GetGeneratorWorkBuffer());
+    EXPECT_NEAR(page->ResultSamples[300], 1.0f, 1e-5f);
+    EXPECT_NEAR(page->ResultSamples[301], -1.0f / 16383, 1e-5f);
+    EXPECT_GT(page->MaxLeftPeak, 0.2f);  // the MLS at 0.25 came back
+    EXPECT_FALSE(SoundIsInputOpen());
+    EXPECT_FALSE(SoundIsOutputOpen());
+    EXPECT_TRUE(Control<wxChoice>(IDC_MLS_LENGTH)->IsEnabled());
+    EXPECT_EQ(GetPirMeasurementSettings()->NumAverages, 1) << "leaving the page stores its settings";
+}
+
+// OK while periods are being summed: the page refuses to be left and asks the engine to
+// stop; the measurement then finishes with the periods summed so far, and the next OK
+// closes the sheet.
+TEST_F(MlsPageTest, OkWhileSummingKeepsTheSheetOpenAndStops) {
+    bool stopped = false, closedEarly = false;
+    const int code = RunSheet([&] {
+        Control<wxTextCtrl>(IDC_MLS_AVERAGES)->ChangeValue("50");
+        Toggle(IDC_MLS_RECORD, true);
+        if (!WaitUntil([&] { return page->BlockCount() >= 2; }, 20000)) {
+            ADD_FAILURE() << "no periods summed";
+            PressSheetButton(wxID_CANCEL);
+            return;
+        }
+        PressSheetButton(wxID_OK);
+        closedEarly = !sheet->IsModal() || !sheet->IsShown();
+        stopped = WaitUntil([&] { return page->ResultReady == 1; }, 20000);
+        PressSheetButton(wxID_OK);
+    });
+    EXPECT_FALSE(closedEarly);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(code, wxID_OK);
+    EXPECT_GE(page->ResultHeader.NumAverages, 2);
+    EXPECT_LT(page->ResultHeader.NumAverages, 50);
+    EXPECT_NEAR(page->ResultSamples[300], 1.0f, 1e-5f);
+}
+
+TEST_F(MlsPageTest, CancelClosesBothSides) {
+    bool playing = false;
+    const int code = RunSheet([&] {
+        Toggle(IDC_MLS_GENERATE, true);
+        playing = SoundIsOutputOpen() && SoundIsInputOpen();
+        WaitUntil([&] { return page->MaxLeftPeak > 0.2f; }, 300);
+        PressSheetButton(wxID_CANCEL);
+    });
+    EXPECT_TRUE(playing) << "Generate MLS plays the MLS and monitors the input";
+    EXPECT_EQ(code, wxID_CANCEL);
+    EXPECT_FALSE(SoundIsOutputOpen());
+    EXPECT_FALSE(SoundIsInputOpen());
+}
+
+// The output cannot be opened: the engine says why, Record unchecks itself, nothing is
+// averaged and no result is delivered.
+TEST_F(MlsPageTest, RecordWithoutAPlayingOutputDeliversNothing) {
+    RecordingMessages shown;
+    loopback.failOutputOpen = true;
+    const int code = RunSheet([&] {
+        Toggle(IDC_MLS_RECORD, true);
+        EXPECT_FALSE(Control<wxToggleButton>(IDC_MLS_RECORD)->GetValue());
+        EXPECT_FALSE(SoundIsInputOpen());
+        EXPECT_FALSE(page->Averaging());
+        WaitUntil([] { return false; }, 200);  // nothing arrives later either
+        PressSheetButton(wxID_OK);
+    });
+    EXPECT_EQ(code, wxID_OK);
+    EXPECT_EQ(page->ResultReady, 0);
+    EXPECT_EQ(shown.shown.size(), 1u);
+}
+
+}  // namespace
