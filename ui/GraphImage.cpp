@@ -128,7 +128,8 @@ int RunProgramAndWaitModal(const std::vector<std::string>& arguments, const std:
     wxWindowDisabler disableAll;
     wxBusyCursor busy;
     return RunProgramAndWait(arguments, workingFolder, show, [] {
-        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-            loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT | wxEVT_CATEGORY_TIMER);
+        // The other windows are disabled, so what runs is painting, timers and posted calls.
+        if (wxTheApp)
+            wxTheApp->Yield(true);
     });
 }

@@ -485,8 +485,12 @@ bool CGraphWindow::CopyToClipboard(const GraphCopyRequest& request) {
     bool ok = true;
     if (request.target == 0 || request.target == 2)
         ok = PutImageOnClipboard(bitmap);
-    if (request.target == 1 || request.target == 2)
-        SaveBitmapAsImage(bitmap, this);
+    if (request.target == 1 || request.target == 2) {
+        if (SaveImage)
+            SaveImage(bitmap);
+        else
+            SaveBitmapAsImage(bitmap, this);
+    }
     Refresh(false);
     return ok;
 }

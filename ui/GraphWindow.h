@@ -21,6 +21,7 @@
 #include <wx/window.h>
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -94,6 +95,8 @@ public:
     wxBitmap MakeCopyBitmap(const GraphCopyRequest& request, std::time_t now);
     // Clipboard and/or image file (asking for the name) by request.target.
     bool CopyToClipboard(const GraphCopyRequest& request);
+    // How an image goes to a file; by default the save dialog (SaveBitmapAsImage).
+    std::function<void(const wxBitmap&)> SaveImage;
 
     // Members that show a document print "File: " and its title in the date line.
     virtual std::string DocumentTitle() const { return {}; }

@@ -8,6 +8,7 @@
 #include <wx/clipbrd.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/app.h>
 
 #include <cmath>
 #include <ctime>
@@ -236,4 +237,115 @@ TEST_F(GraphGui, PensFollowTheOptions) {
     EXPECT_EQ(pens.plot1.GetColour(), ToWxColour(GetBwGraphColors()->plot1));
     SetGridStyle(kGridStyleSolid);
     GetGraphColors()->individualOverlayColors = 1;
+}
+
+TEST_F(GraphGui, CopyTargetsClipboardFileOrBoth) {
+    int saved = 0;
+    wxSize savedSize;
+    graph->SaveImage = [&](const wxBitmap& bitmap) {
+        ++saved;
+        savedSize = bitmap.GetSize();
+    };
+    {
+        wxClipboardLocker lock;
+        wxTheClipboard->Clear();
+    }
+    GraphCopyRequest request;
+    request.sizeIndex = 1; // 500 x 333, bold fonts
+    request.target = 1;    // file only: the clipboard is not touched
+    EXPECT_TRUE(graph->CopyToClipboard(request));
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(savedSize, wxSize(500, 333));
+    {
+        wxClipboardLocker lock;
+        EXPECT_FALSE(wxTheClipboard->IsSupported(wxDF_BITMAP));
+    }
+    request.target = 2;
+    EXPECT_TRUE(graph->CopyToClipboard(request));
+    EXPECT_EQ(saved, 2);
+    wxClipboardLocker lock;
+    ASSERT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
+    wxBitmapDataObject bitmap;
+    ASSERT_TRUE(wxTheClipboard->GetData(bitmap));
+    EXPECT_EQ(bitmap.GetBitmap().GetSize(), wxSize(500, 333));
+}
+
+TEST_F(GraphGui, KeysAndMouseReachTheModel) {
+    wxRect client(wxPoint(0, 0), graph->GetClientSize());
+    {
+        wxBitmap bitmap(client.width, client.height, 24);
+        wxMemoryDC dc(bitmap);
+        graph->Render(dc, client); // lays out for the window's own size
+    }
+    auto key = [&](int code, bool ctrl = false) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.m_controlDown = ctrl;
+        event.SetEventObject(graph);
+        graph->ProcessWindowEvent(event);
+    };
+    key(WXK_PAGEUP);
+    EXPECT_EQ(graph->Model().PixelsPerSample(), 2);
+    key(WXK_PAGEDOWN);
+    key(WXK_LEFT, true);
+    EXPECT_EQ(graph->Model().FirstSample(), 40);
+    key(WXK_INSERT, true);
+    EXPECT_EQ(graph->Model().Marker(), 0);
+
+    const IntRect& p = graph->Model().Plot();
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.m_x = p.left + 100;
+    down.m_y = p.top + 20;
+    graph->ProcessWindowEvent(down);
+    EXPECT_EQ(graph->Model().Cursor(), 140);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    graph->ProcessWindowEvent(up);
+    EXPECT_EQ(graph->Model().DragMode(), GraphModel::Drag::None);
+    wxMouseEvent dclick(wxEVT_RIGHT_DCLICK);
+    dclick.m_x = p.left + 10;
+    dclick.m_y = p.top + 10;
+    graph->ProcessWindowEvent(dclick);
+    EXPECT_FALSE(graph->Model().HasMarker());
+}
+
+TEST_F(GraphGui, PlotMapDrawsRelativeToItsOrigin) {
+    wxBitmap bitmap(100, 100, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        UsePixelExactDrawing(dc);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        CPlotMap map;
+        map.SetDeviceRect(&dc, 10, 20, 90, 80);
+        map.SetOrigin(0, 30); // the vertical middle of the plot
+        map.FillSolidRectDevice(5, -10, 15, 0, Rgb(255, 0, 0));
+        map.SetWorld(0, 0, 80, 60);
+        dc.SetPen(*wxBLUE_PEN);
+        map.FrameRectDoubleTop(40, 10, 70, 50); // top edge at y 30, second line at 31
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    EXPECT_EQ(At(image, 20, 45), *wxRED);  // (5 + 10 .. 15 + 10, -10 + 50 .. 0 + 50)
+    EXPECT_EQ(At(image, 14, 45), *wxWHITE);
+    EXPECT_EQ(At(image, 20, 51), *wxWHITE);
+    EXPECT_TRUE(Near(image, 65, 30, *wxBLUE, 0));
+    EXPECT_TRUE(Near(image, 65, 31, *wxBLUE, 0));
+    EXPECT_TRUE(Near(image, 65, 70, *wxBLUE, 0)); // bottom edge at world y 10
+    EXPECT_EQ(At(image, 65, 50), *wxWHITE);
+}
+
+TEST_F(GraphGui, FontsFollowTheGraphSize) {
+    const CGraphFonts& fonts = CGraphFonts::Instance();
+    if (fonts.Dpi() != 96)
+        GTEST_SKIP() << "screen at " << fonts.Dpi() << " dpi";
+    EXPECT_FLOAT_EQ(fonts.GetNormalFont(wxRect(0, 0, 700, 600)).GetFractionalPointSize(), 10.0f);
+    EXPECT_FLOAT_EQ(fonts.GetLargeFont(wxRect(0, 0, 300, 600)).GetFractionalPointSize(), 9.0f);
+    EXPECT_FLOAT_EQ(fonts.GetSmallFont(wxRect(0, 0, 1600, 900)).GetFractionalPointSize(), 12.5f);
+}
+
+TEST_F(GraphGui, ProgramWaitKeepsHandlingEvents) {
+    bool handled = false;
+    wxTheApp->CallAfter([&] { handled = true; });
+    EXPECT_EQ(RunProgramAndWaitModal({"sleep", "0.3"}, "", false), 0);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(RunProgramAndWaitModal({"/bin/false"}, "", false), 1);
 }
