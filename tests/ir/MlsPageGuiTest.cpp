@@ -11,6 +11,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 #include <wx/utils.h>
@@ -200,6 +201,50 @@ TEST_F(MlsPageTest, RecordWithoutAPlayingOutputDeliversNothing) {
     EXPECT_EQ(code, wxID_OK);
     EXPECT_EQ(page->ResultReady, 0);
     EXPECT_EQ(shown.shown.size(), 1u);
+}
+
+// The lists write the settings when the page is left; the length and rate lists update
+// the time constant, a new rate makes the next Record wait the full settling time, and
+// Default shows the default record without touching the page's settings.
+TEST_F(MlsPageTest, ListsTimeConstantAndDefault) {
+    GetDefaultPirMeasurementSettings()->NumAverages = 7;
+    const int code = RunSheet([&] {
+        auto* text = Control<wxStaticText>(IDC_MLS_TIME_CONSTANT);
+        EXPECT_EQ(text->GetLabel(), "341.31 ms");
+        auto select = [&](int id, int index) {
+            auto* list = Control<wxChoice>(id);
+            list->SetSelection(index);
+            wxCommandEvent event(wxEVT_CHOICE, id);
+            event.SetEventObject(list);
+            event.SetInt(index);
+            list->HandleWindowEvent(event);
+        };
+        select(IDC_MLS_LENGTH, 5);  // 524287
+        EXPECT_EQ(text->GetLabel(), "10922.65 ms");
+        select(IDC_MLS_RATE, 8);    // 96000
+        EXPECT_EQ(text->GetLabel(), "5461.32 ms");
+        EXPECT_EQ(page->FirstRecordWait(), 1);
+        select(IDC_MLS_VOLUME, 6);
+        Control<wxCheckBox>(IDC_MLS_INVERT)->SetValue(true);
+        PressSheetButton(wxID_OK);
+    });
+    EXPECT_EQ(code, wxID_OK);
+    const PirMeasurementSettings& s = *GetPirMeasurementSettings();
+    EXPECT_EQ(s.MlsLength, 524287);
+    EXPECT_EQ(s.Length, 524288);
+    EXPECT_EQ(s.SampleRate, 96000);
+    EXPECT_EQ(s.OutVolume, -6.0f);
+    EXPECT_EQ(s.InvertPhase, 1);
+
+    wxCommandEvent press(wxEVT_BUTTON, IDC_MLS_DEFAULT);
+    press.SetEventObject(page->FindWindow(IDC_MLS_DEFAULT));
+    page->FindWindow(IDC_MLS_DEFAULT)->HandleWindowEvent(press);
+    EXPECT_EQ(Control<wxChoice>(IDC_MLS_LENGTH)->GetSelection(), 1);  // the default 32767
+    EXPECT_EQ(Control<wxChoice>(IDC_MLS_RATE)->GetSelection(), 6);    // 48000
+    EXPECT_EQ(Control<wxTextCtrl>(IDC_MLS_AVERAGES)->GetValue(), "7");
+    EXPECT_FALSE(Control<wxCheckBox>(IDC_MLS_INVERT)->GetValue());
+    EXPECT_EQ(Control<wxStaticText>(IDC_MLS_TIME_CONSTANT)->GetLabel(), "682.65 ms");
+    GetDefaultPirMeasurementSettings()->NumAverages = 1;
 }
 
 }  // namespace
