@@ -83,7 +83,9 @@ TEST_F(AlsaJackTest, LoopedSignalReturnsAsTheSimulatorsResponse)
         for (std::size_t k = 0; k < kFir.size(); ++k) through[i] += kFir[k] * signal[(i - k + period) % period];
 
     struct Case { int format; double tolerance; };
-    for (Case c : {Case{5, 0.0}, Case{2, 1.0 / 32767.0 + 1e-7}}) {
+    // Float passes as it is; the integer formats go through the plug's conversion to and
+    // from float: within one step of 16 bits, within a few float steps for 24 and 32 bits.
+    for (Case c : {Case{5, 0.0}, Case{2, 1.0 / 32767.0 + 1e-7}, Case{3, 1e-6}, Case{4, 1e-6}}) {
         std::vector<float> captured;
         // Judge only a capture that no late server cycle disturbed (the test server runs
         // without real-time priority).
@@ -110,7 +112,7 @@ TEST_F(AlsaJackTest, LoopedSignalReturnsAsTheSimulatorsResponse)
             if (worst < bestError) bestError = worst, bestShift = shift;
         }
         EXPECT_LE(bestError, c.tolerance) << "format " << c.format << " shift " << bestShift;
-        RecordProperty(c.format == 5 ? "loop_delay_mod_4096_float" : "loop_delay_mod_4096_16bit", bestShift);
+        RecordProperty("loop_delay_mod_4096_format_" + std::to_string(c.format), bestShift);
         int period_, buffer;
         WdmGetGrantedFrames(true, period_, buffer);
         RecordProperty("granted_capture_period", period_);

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <thread>
 #include <vector>
@@ -143,6 +144,28 @@ TEST_F(JackLoopTest, AnotherRateIsRefusedWithTheDriverText)
     EXPECT_EQ(SoundPlayLoop(2, 5, signal.data(), 64, 44100), 0);
     EXPECT_EQ(shown.shown, std::vector<std::string>{"ASIO driver (" + server + ") does not support sample rate: 44100."});
     EXPECT_EQ(SoundIsOutputOpen(), 0);
+}
+
+std::atomic<int> outputChannelsSeen{0};
+std::atomic<int> outputCalls{0};
+int RecordChannels(void* buffer, int bytes, int channels, int format)
+{
+    outputChannelsSeen = channels;
+    outputCalls.fetch_add(1);
+    std::memset(buffer, 0, bytes);
+    return format == 5 ? 1 : 0;
+}
+
+TEST_F(JackLoopTest, TheOutputSideFollowsTheOpenStream)
+{
+    jacktest::SharedServerLock lock;
+    ASSERT_TRUE(UseServer(server));
+    ASSERT_EQ(SoundStartLevelMonitor(5, 48000, window), 1); // two input channels
+    ASSERT_EQ(SoundOpenOutput(1, 2, 48000, RecordChannels, 0), 0);
+    EXPECT_EQ(SoundStartOutput(), 0);
+    for (int i = 0; i < 200 && outputCalls.load() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GE(outputCalls.load(), 3);
+    EXPECT_EQ(outputChannelsSeen.load(), 2); // and always float, whatever format was asked
 }
 
 // A client whose cycle overruns once, so that the server reports an xrun to everyone.

@@ -4,6 +4,7 @@
 #include "LoopbackPcm.h"
 #include "MessageLog.h"
 #include "support/RecordingMessages.h"
+#include "audio/SampleRing.h"
 #include "audio/SoundEngine.h"
 #include "audio/WaveLayer.h"
 #include "core/PirHeader.h"
@@ -175,6 +176,26 @@ TEST_F(EngineTest, InputXrunPostsOverrun)
     loopback.xrunOnNextRead = true;
     EXPECT_TRUE(messagelog::WaitFor(window, WM_SOUND_OVERRUN, 1, 10000));
     EXPECT_NEAR(SoundGetLeftPeak(), 0.1f, 1.0f / 32767);
+}
+
+TEST_F(EngineTest, RingRecordingKeepsEveryFrameUntilTheRingsAreFull)
+{
+    // Frame f arrives as f / 2^20: exact in every step of the float path.
+    loopback.source = [](long frame) { return static_cast<float>(frame) / 1048576.0f; };
+    CSampleRing left, right;
+    ASSERT_EQ(SoundStartRingRecording(2, 48000, 5, window, &left, &right, 1), 1);
+    ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_OVERRUN, 2, 10000));
+    SoundCloseInput();
+    // Rings of 0x20000 samples keep one slot free: 31 buffers of 4096 fit, the 32nd not.
+    EXPECT_EQ(left.Stored(), 31 * 4096);
+    EXPECT_EQ(right.Stored(), 31 * 4096);
+    std::vector<float> samples(31 * 4096);
+    ASSERT_EQ(left.Read(samples.data(), 31 * 4096), 31 * 4096);
+    const float first = samples[0] * -1048576.0f; // the inverted form: minus the sample
+    EXPECT_EQ(first, 4096.0f);                   // after the one skipped buffer
+    for (int i = 0; i < 31 * 4096; i += 331) EXPECT_EQ(samples[i] * -1048576.0f, first + i) << i;
+    EXPECT_EQ(messagelog::Count(window, WM_SOUND_BLOCK_READY), 31);
+    EXPECT_FLOAT_EQ(left.minLevel.load(), -(32 * 4096 - 1) / 1048576.0f);
 }
 
 TEST_F(EngineTest, ClosingAnInputThatDeliversNothingReturns)
