@@ -1,4 +1,4 @@
-// Tests of the fractional-octave band filters: SciPy's Butterworth band-pass, the IEC 61260-1
+// Tests of the fractional-octave band filters: a reference Butterworth band-pass, the IEC 61260-1
 // class-1 limits, the effective bandwidth and the zero-phase block form.
 #include "dsp/BandFilters.h"
 
@@ -45,8 +45,8 @@ TEST(BandFilterPowerGain, CentreAndNominalEdges) {
     }
 }
 
-TEST(CBandFilter, MatchesScipyButterworthBandpass) {
-    const auto blocks = filterref::ReadResponses(KELVO_FIXTURE_DIR "/band_scipy_responses.txt");
+TEST(CBandFilter, MatchesReferenceButterworthBandpass) {
+    const auto blocks = filterref::ReadResponses(KELVO_FIXTURE_DIR "/band_reference_responses.txt");
     ASSERT_EQ(blocks.size(), 8u);
     for (const auto& b : blocks) {
         const int bands = std::stoi(b.header[1]);
@@ -82,7 +82,7 @@ TEST(CBandFilter, UnitGainAtTheCentreOfThePrewarpedEdges) {
             const double qe = (kPi / 3) * fc / (f2 - f1), r = (1 + std::sqrt(1 + 4 * qe * qe)) / (2 * qe);
             const double centre = std::atan(std::sqrt(std::tan(kPi * fc / r / fs) * std::tan(kPi * fc * r / fs))) * fs / kPi;
             // Below 250 Hz the poles crowd z = 1 and float coefficients move the peak by up to
-            // about 0.15 dB (SciPy's design rounded to float does the same).
+            // about 0.15 dB (the reference design rounded to float does the same).
             EXPECT_NEAR(FilterGain(filter, centre, fs), 1.0, fc >= 250 ? 2e-4 : 0.02) << b << " " << fc;
         }
     }

@@ -1,4 +1,4 @@
-// Tests of the recursive filter design against SciPy's designs and analytic properties.
+// Tests of the recursive filter design against reference designs (fixtures from the committed script) and analytic properties.
 #include "dsp/IirDesign.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +28,8 @@ std::vector<float> Sine(double f, double fs, int n) {
     return x;
 }
 
-TEST(IirDesign, MatchesScipyDesigns) {
-    const auto blocks = filterref::ReadResponses(KELVO_FIXTURE_DIR "/iir_scipy_responses.txt");
+TEST(IirDesign, MatchesReferenceDesigns) {
+    const auto blocks = filterref::ReadResponses(KELVO_FIXTURE_DIR "/iir_reference_responses.txt");
     ASSERT_EQ(blocks.size(), 19u);
     for (const auto& b : blocks) {
         const std::string& proto = b.header[1];

@@ -1,5 +1,5 @@
 // Tests of the polyphase resampler: ratio and table sizes, DC gain, block continuity, and the
-// pass band against SciPy's resample_poly.
+// pass band against a reference polyphase resampler with a Kaiser-windowed filter.
 #include "dsp/Resampler.h"
 
 #include <gtest/gtest.h>
@@ -89,10 +89,10 @@ TEST(CResample, BlocksJoinSeamlessly) {
     }
 }
 
-// The pass band of the converter against SciPy's polyphase resampler: sines of whole cycles
+// The pass band of the converter against the reference resampler: sines of whole cycles
 // per second, two seconds of input, the amplitude over the middle second of output.
-TEST(CResample, PassBandMatchesScipyResamplePoly) {
-    const auto blocks = filterref::ReadResponses(KELVO_FIXTURE_DIR "/resample_poly_passband.txt");
+TEST(CResample, PassBandMatchesReferenceResampler) {
+    const auto blocks = filterref::ReadResponses(KELVO_FIXTURE_DIR "/resample_reference_passband.txt");
     ASSERT_EQ(blocks.size(), 4u);
     for (const auto& b : blocks) {
         const unsigned rateOut = std::stoul(b.header[1]), rateIn = std::stoul(b.header[2]);

@@ -251,6 +251,39 @@ TEST_F(Generator, SweepsPeakAndLayout) {
     }
 }
 
+// Through a memoryless x + 0.1 x^2, the deconvolved response of the logarithmic sweep shows
+// its second harmonic T ln 2 / ln(f2 / f1) ahead of the linear response.
+TEST_F(Generator, LogSweepPutsTheSecondHarmonicAheadOfTheLinearResponse) {
+    SetGenAmplitude(0.25f, 0);
+    const int n = 65536, fs = 48000;
+    GenerateLogSweep(n, 0, out.data(), fs, 0);
+    std::vector<float> x(out.begin(), out.begin() + n), y(n);
+    for (int i = 0; i < n; ++i) y[i] = x[i] + 0.1f * x[i] * x[i];
+    RealFft(x.data(), n);
+    RealFft(y.data(), n);
+    double largest = 0;
+    for (int k = 1; k < n / 2; ++k) largest = std::max(largest, std::norm(std::complex<double>(x[2 * k], x[2 * k + 1])));
+    std::vector<float> h(n, 0.0f);
+    for (int k = 1; k < n / 2; ++k) {
+        const std::complex<double> X(x[2 * k], x[2 * k + 1]), Y(y[2 * k], y[2 * k + 1]);
+        const std::complex<double> H = Y * std::conj(X) / (std::norm(X) + 1e-8 * largest);
+        h[2 * k] = float(H.real());
+        h[2 * k + 1] = float(H.imag());
+    }
+    RealIfft(h.data(), n);
+    int linear = 0;
+    for (int i = 0; i < n; ++i)
+        if (std::fabs(h[i]) > std::fabs(h[linear])) linear = i;
+    EXPECT_TRUE(linear <= 2 || linear >= n - 2) << linear;
+    // The harmonic's response, in the last quarter (negative times, wrapped round).
+    int harmonic = 3 * n / 4;
+    for (int i = 3 * n / 4; i < n - 200; ++i)
+        if (std::fabs(h[i]) > std::fabs(h[harmonic])) harmonic = i;
+    const double T = double(n / 2) / fs, lead = T * std::log(2.0) / std::log(fs / 2 / 5.0);
+    EXPECT_NEAR(n - harmonic, lead * fs, 3.0);
+    EXPECT_GT(std::fabs(h[harmonic]), 0.01 * std::fabs(h[linear]));
+}
+
 TEST_F(Generator, PrePulseHasNoMean) {
     const int count = GenerateSweepPrePulse(out.data(), 0.5f, 48000);
     EXPECT_EQ(count, 1920);
