@@ -7,6 +7,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcsvg.h>
 #include <wx/filename.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include <cstdio>
@@ -44,6 +45,20 @@ CGraphWindow::CGraphWindow(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
 }
 
 CGraphWindow::~CGraphWindow() { ReleaseCapture(); }
+
+bool CGraphWindow::AttachToDlgItem(wxWindowID placeholderId, wxWindow* dialog) {
+    wxWindow* placeholder = dialog ? dialog->FindWindow(placeholderId) : nullptr;
+    if (!placeholder || placeholder == this)
+        return false;
+    if (GetParent() != placeholder->GetParent())
+        Reparent(placeholder->GetParent());
+    SetSize(placeholder->GetRect());
+    if (wxSizer* sizer = placeholder->GetContainingSizer())
+        sizer->Replace(placeholder, this);
+    placeholder->Destroy();
+    SetId(placeholderId);
+    return true;
+}
 
 void CGraphWindow::SetData(const float* data, int count, int sampleRate, float voltsPerUnit, bool resetView) {
     model_->SetData(data, count, sampleRate, voltsPerUnit, resetView);

@@ -41,6 +41,10 @@ public:
                  const wxSize& size = wxDefaultSize, GraphModel* model = nullptr);
     ~CGraphWindow() override;
 
+    // Takes the place, size and id of a placeholder window of the dialog (in its sizer
+    // too); false when there is no such placeholder.
+    bool AttachToDlgItem(wxWindowID placeholderId, wxWindow* dialog);
+
     GraphModel& Model() { return *model_; }
     const GraphModel& Model() const { return *model_; }
 

@@ -193,7 +193,12 @@ TEST(GraphHost, CommandsActOnTheGraph) {
     SettingsStore store;
     SettingsStore* previous = SetProfileStore(&store);
     auto* host = new CGraphHostDialog(nullptr, 0x2222, "host", wxDefaultPosition, wxSize(700, 450));
-    auto* graph = new CGraphWindow(host, 1500, wxPoint(0, 0), wxSize(600, 400));
+    new wxWindow(host, 1500, wxPoint(5, 6), wxSize(600, 400)); // the placeholder
+    auto* graph = new CGraphWindow(host, wxID_ANY);
+    EXPECT_FALSE(graph->AttachToDlgItem(1499, host));
+    ASSERT_TRUE(graph->AttachToDlgItem(1500, host));
+    EXPECT_EQ(graph->GetId(), 1500);
+    EXPECT_EQ(graph->GetRect(), wxRect(5, 6, 600, 400));
     std::vector<float> data(3000, 0.1f);
     host->SetGraph(graph);
     host->AddControl(1500, kAnchorStretchX | kAnchorStretchY);
