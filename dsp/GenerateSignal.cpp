@@ -4,10 +4,13 @@
 #include <string>
 
 #include "core/SettingsRecords.h"
+#include "core/SampleBuffers.h"
+#include "dsp/Fft.h"
 #include "dsp/GeneratorOutput.h"
 #include "dsp/Multitone.h"
 #include "dsp/Random.h"
 #include "dsp/SignalGenerator.h"
+#include "dsp/SpectrumUtils.h"
 #include "platform/UserMessages.h"
 
 namespace {
@@ -59,6 +62,27 @@ int GenerateSignal(GeneratorSettings* setup, int type, int marker) {
     switch (type) {
     case 1:
     case 2: return output.PlayNoise(type == 2, format, channels, fs);
+    case 3:
+    case 4:
+    case 5: {
+        const int n = setup->SequenceLength;
+        SetGenAmplitude(setup->LevelScale, setup->Level);
+        if (type == 3) {
+            float* work = GetGeneratorWorkBuffer();
+            for (int i = 0; i < n; ++i) work[i] = float(RandomUniform() - 0.5);
+            RealFft(work, n);
+            NormalizeSpectrumMagnitude(n, work);
+            FinishPnSignal(n, work, out, 1);
+            ClipSignal(out, 0.9995f, n);
+        } else if (type == 4) {
+            SetPinkCutoff(setup->PinkCutOff);
+            GeneratePinkPn(n, out, float(fs));
+        } else {
+            GenerateSpeechPn(n, out, fs, setup->SpeechType);
+        }
+        StoreExcitationSpectrum(setup);
+        return play(n);
+    }
     case 6:
     case 9:
     case 10: {

@@ -349,6 +349,31 @@ TEST_F(GenerateSignalTest, StartsThePlaybackOfEachType) {
     EXPECT_EQ(output.calls.at(0), "marker 4096");
 }
 
+// The periodic noises play one sequence at the record's level and leave their spectrum in the
+// generator work buffer for the analysis.
+TEST_F(GenerateSignalTest, PeriodicNoisesPlayOneSequence) {
+    struct Case { int type; double rmsShare; };
+    setup.SequenceLength = 16384;
+    setup.LevelScale = 0.25f;
+    setup.Level = -6;
+    const double A = 0.25 * std::pow(10.0, -6 / 20.0);
+    for (Case c : {Case{3, 1.0}, Case{4, 1.0}, Case{5, 0.8}}) {
+        output.calls.clear();
+        EXPECT_EQ(GenerateSignal(&setup, c.type, 0), 1) << c.type;
+        ASSERT_EQ(output.calls.size(), 1u);
+        EXPECT_EQ(output.calls[0], "loop 2 16384") << c.type;
+        const float* x = setup.OutputBuffer;
+        double sum = 0;
+        for (int i = 0; i < 16384; ++i) sum += double(x[i]) * x[i];
+        EXPECT_NEAR(std::sqrt(sum / 16384), A * c.rmsShare, 0.01 * A) << c.type;
+        EXPECT_LE(Peak(x, 16384), 0.9995) << c.type;
+        std::vector<float> spectrum(x, x + 16384);
+        RealFft(spectrum.data(), 16384);
+        const float* work = GetGeneratorWorkBuffer();
+        for (int k = 0; k < 16384; k += 509) ASSERT_FLOAT_EQ(work[k], spectrum[k]) << c.type << " " << k;
+    }
+}
+
 TEST_F(GenerateSignalTest, RefusalsAndTheirMessages) {
     struct Case { int type; float sineFr; float burstFr; int rate; const char* message; };
     const Case cases[] = {
