@@ -17,7 +17,7 @@
 #include <wx/utils.h>
 
 namespace {
-// Wayland does not let a program place its windows; only the size is restored there.
+// Some window systems do not let a program place its windows; only the size is restored there.
 bool CanPlaceWindows() { return wxGetDisplayInfo().type != wxDisplayWayland; }
 }  // namespace
 
@@ -143,7 +143,7 @@ void CStaticFontColor::SetFont(const wxFont& font, int flags) {
 
 void CStaticFontColor::MakeFont(const wxString& face, int pixelHeight, int flags) {
     wxFontInfo info(wxSize(0, pixelHeight));
-    info.FaceName(face == "Arial" ? wxString(kGraphFontFace) : face);
+    info.FaceName(face);
     if (flags & kHeavy)
         info.Weight(wxFONTWEIGHT_HEAVY);
     info.Italic((flags & kItalic) != 0).Underlined((flags & kUnderline) != 0).Strikethrough((flags & kStrikeOut) != 0);

@@ -22,9 +22,9 @@ inline ColorRef FromWxColour(const wxColour& c) { return Rgb(c.Red(), c.Green(),
 // InitGraphColors with the desktop's button-face and button-text colours.
 void InitGraphColorsFromSystem();
 
-// The face that stands in for "Arial": metric-compatible, so texts take the widths the
-// layouts were made for.
-inline constexpr const char* kGraphFontFace = "Liberation Sans";
+// The graph face. The font configuration resolves it to a metric-compatible face (the
+// set-up script installs one), so texts take the widths the layouts were made for.
+inline constexpr const char* kGraphFontFace = "Arial";
 
 // Lines and pixels as the graphs expect them: one pixel wide, not blended into neighbours.
 void UsePixelExactDrawing(wxDC& dc);

@@ -15,7 +15,7 @@
 #include <sstream>
 
 namespace {
-// GTK's key value of the right Shift key: the key tables tell left and right Shift apart.
+// The toolkit's raw key value of the right Shift key: the key tables tell left and right Shift apart.
 constexpr unsigned kRawRightShift = 0xffe2;
 }  // namespace
 

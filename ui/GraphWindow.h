@@ -66,6 +66,8 @@ public:
     ColorRef MarginBkg() const { return marginBkg_; }
     ColorRef GraphBkg() const { return graphBkg_; }
     ColorRef LabelText() const { return labelText_; }
+    ColorRef TitleText() const { return titleText_; }
+    ColorRef AccentText() const { return accentText_; }
 
     // Paints at once (after a change of view or data).
     void Redraw();
