@@ -126,15 +126,20 @@ void FftwComplexForward(benchmark::State& state) {
     fftwf_free(data);
 }
 
-// Console output as usual, and the time per iteration of every run kept by name.
+// Console output as usual, and the best CPU time per iteration of every benchmark over
+// its repetitions, kept by name (the best is the least disturbed by other load).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> times;
 
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            const double t = run.GetAdjustedCPUTime();
+            auto it = times.find(name);
+            if (it == times.end() || t < it->second) times[name] = t;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -153,7 +158,8 @@ public:
             {"ComplexFft", "ComplexFft/float", "ComplexFft/fftw"},
             {"ComplexFft64", "ComplexFft/64bit", "ComplexFft/fftw"},
         };
-        std::printf("\nTime relative to single-precision FFTW (FFTW_ESTIMATE, in place), lower is faster\n");
+        std::printf("\nTime relative to single-precision FFTW (FFTW_ESTIMATE, in place; best CPU time of the\n"
+                    "repetitions on each side), lower is faster\n");
         std::printf("%8s", "n");
         for (const Column& c : columns) std::printf(" %12s", c.title);
         std::printf("\n");
@@ -176,6 +182,8 @@ void Register() {
     auto sizes = [](benchmark::internal::Benchmark* b) {
         for (int bits = kMinBits; bits <= kMaxBits; ++bits) b->Arg(1 << bits);
         b->Unit(benchmark::kMicrosecond);
+        b->Repetitions(5);
+        b->ReportAggregatesOnly(false);
     };
     sizes(benchmark::RegisterBenchmark("RealFft/float", OursRealFft, false));
     sizes(benchmark::RegisterBenchmark("RealFft/64bit", OursRealFft, true));

@@ -22,6 +22,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -155,7 +158,7 @@ inline __m128 ComplexMul(__m128 x, __m128 w) {
 // Two complex twiddles: adjacent ones, or every stride-th.
 inline __m128 LoadTwiddles(const float* w, int j, int stride) {
     if (stride == 1) return _mm_loadu_ps(w + 2 * j);
-    const __m128 lo = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(w + 2 * j * stride)));
+    const __m128 lo = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(w + 2 * j * stride));
     return _mm_loadh_pi(lo, reinterpret_cast<const __m64*>(w + 2 * (j + 1) * stride));
 }
 
@@ -183,13 +186,78 @@ inline void StageRangeSse(float* a, int q, const float* w1, const float* w3, int
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+#define KELVO_FFT_AVX 1
+// The same stage loop on four complex points per 256-bit register, for processors that
+// have AVX (chosen at run time; the SSE2 loop is the baseline).
+__attribute__((target("avx"))) inline __m256 ComplexMulAvx(__m256 x, __m256 w) {
+    const __m256 wr = _mm256_moveldup_ps(w);
+    const __m256 wi = _mm256_movehdup_ps(w);
+    const __m256 swapped = _mm256_permute_ps(x, _MM_SHUFFLE(2, 3, 0, 1));
+    return _mm256_addsub_ps(_mm256_mul_ps(x, wr), _mm256_mul_ps(swapped, wi));
+}
+
+__attribute__((target("avx"))) inline __m256 LoadTwiddlesAvx(const float* w, int j, int stride) {
+    if (stride == 1) return _mm256_loadu_ps(w + 2 * j);
+    const __m128 lo = LoadTwiddles(w, j, stride), hi = LoadTwiddles(w, j + 2, stride);
+    return _mm256_insertf128_ps(_mm256_castps128_ps256(lo), hi, 1);
+}
+
+template <bool Conj>
+__attribute__((target("avx"))) void StageRangeAvx(float* a, int q, const float* w1, const float* w3, int count,
+                                                  int stride) {
+    float* p1 = a + 2 * q;
+    float* p2 = p1 + 2 * q;
+    float* p3 = p2 + 2 * q;
+    const __m256 negRe = _mm256_castsi256_ps(_mm256_set_epi32(0, int(0x80000000u), 0, int(0x80000000u), 0,
+                                                              int(0x80000000u), 0, int(0x80000000u)));
+    const __m256 negIm = _mm256_castsi256_ps(_mm256_set_epi32(int(0x80000000u), 0, int(0x80000000u), 0,
+                                                              int(0x80000000u), 0, int(0x80000000u), 0));
+    for (int k = 0; k < 2 * count; k += 8) {
+        __m256 va = _mm256_loadu_ps(a + k), vb = _mm256_loadu_ps(p1 + k);
+        __m256 vc = _mm256_loadu_ps(p2 + k), vd = _mm256_loadu_ps(p3 + k);
+        if (Conj) {
+            va = _mm256_xor_ps(va, negIm);
+            vb = _mm256_xor_ps(vb, negIm);
+            vc = _mm256_xor_ps(vc, negIm);
+            vd = _mm256_xor_ps(vd, negIm);
+        }
+        const __m256 t1 = _mm256_sub_ps(va, vc), t2 = _mm256_sub_ps(vb, vd);
+        _mm256_storeu_ps(a + k, _mm256_add_ps(va, vc));
+        _mm256_storeu_ps(p1 + k, _mm256_add_ps(vb, vd));
+        const __m256 it2 = _mm256_xor_ps(_mm256_permute_ps(t2, _MM_SHUFFLE(2, 3, 0, 1)), negRe);  // i * t2
+        _mm256_storeu_ps(p2 + k, ComplexMulAvx(_mm256_add_ps(t1, it2), LoadTwiddlesAvx(w1, k / 2, stride)));
+        _mm256_storeu_ps(p3 + k, ComplexMulAvx(_mm256_sub_ps(t1, it2), LoadTwiddlesAvx(w3, k / 2, stride)));
+    }
+}
+
+inline bool HasAvx() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    return has;
+}
+#endif
+
+template <bool Conj>
+inline void StageRangeFloat(float* a, int q, const float* w1, const float* w3, int count, int stride) {
+#ifdef KELVO_FFT_AVX
+    if (count % 4 == 0 && HasAvx()) {
+        StageRangeAvx<Conj>(a, q, w1, w3, count, stride);
+        return;
+    }
+#endif
+    StageRangeSse<Conj>(a, q, w1, w3, count, stride);
+}
+
 template <>
 inline void StageRange<float, false>(float* a, int q, const float* w1, const float* w3, int count, int stride) {
-    StageRangeSse<false>(a, q, w1, w3, count, stride);
+    StageRangeFloat<false>(a, q, w1, w3, count, stride);
 }
 template <>
 inline void StageRange<float, true>(float* a, int q, const float* w1, const float* w3, int count, int stride) {
-    StageRangeSse<true>(a, q, w1, w3, count, stride);
+    StageRangeFloat<true>(a, q, w1, w3, count, stride);
 }
 #endif
 
@@ -360,9 +428,24 @@ struct LargeStageTwiddles {
     double step1r, step1i, step3r, step3i;
 
     void Fill(int points) {
+        // e^(3i*phi) is the cube of e^(i*phi), taken in double.
         const double theta = 2 * kPi / points;
-        RotationSeries(theta, kChunk, p1, &step1r, &step1i);
-        RotationSeries(3 * theta, kChunk, p3, &step3r, &step3i);
+        double e1[2 * kChunk];
+        RotationSeries(theta, kChunk, e1, &step1r, &step1i);
+        auto cube = [](double r, double i, double* cr, double* ci) {
+            const double r2 = r * r - i * i, i2 = 2 * r * i;
+            *cr = r2 * r - i2 * i;
+            *ci = r2 * i + i2 * r;
+        };
+        for (int k = 0; k < kChunk; ++k) {
+            double r3, i3;
+            cube(e1[2 * k], e1[2 * k + 1], &r3, &i3);
+            p1[2 * k] = T(e1[2 * k]);
+            p1[2 * k + 1] = T(e1[2 * k + 1]);
+            p3[2 * k] = T(r3);
+            p3[2 * k + 1] = T(i3);
+        }
+        cube(step1r, step1i, &step3r, &step3i);
         ready = true;
     }
 };
@@ -719,15 +802,62 @@ inline void SeparateBlockSse(float* a, int N, int k0, int count, const float* ro
                                             scaleIm);
 }
 
+#ifdef KELVO_FFT_AVX
+// Reverses the order of the four complex values of a register (an involution).
+__attribute__((target("avx"))) inline __m256 ReverseComplex4(__m256 x) {
+    return _mm256_permute_ps(_mm256_permute2f128_ps(x, x, 1), _MM_SHUFFLE(1, 0, 3, 2));
+}
+
+// Four bins and their four mirrors per iteration; returns how many bins it did.
+template <bool Inverse>
+__attribute__((target("avx"))) int SeparateBlockAvx(float* a, int N, int k0, int count, const float* rotation,
+                                                    float seedR, float seedI, float scaleRe, float scaleIm) {
+    const __m256 negRe = _mm256_castsi256_ps(_mm256_set_epi32(0, int(0x80000000u), 0, int(0x80000000u), 0,
+                                                              int(0x80000000u), 0, int(0x80000000u)));
+    const __m256 negIm = _mm256_castsi256_ps(_mm256_set_epi32(int(0x80000000u), 0, int(0x80000000u), 0,
+                                                              int(0x80000000u), 0, int(0x80000000u), 0));
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 halfRe = _mm256_setr_ps(0.5f, 0.0f, 0.5f, 0.0f, 0.5f, 0.0f, 0.5f, 0.0f);
+    const __m256 seed = _mm256_setr_ps(seedR, seedI, seedR, seedI, seedR, seedI, seedR, seedI);
+    const __m256 scale = _mm256_setr_ps(scaleRe, scaleIm, scaleRe, scaleIm, scaleRe, scaleIm, scaleRe, scaleIm);
+    int d = 0;
+    for (; d + 4 <= count; d += 4) {
+        const __m256 w = ComplexMulAvx(_mm256_loadu_ps(rotation + 2 * d), seed);
+        __m256 c = _mm256_add_ps(halfRe, _mm256_mul_ps(half, _mm256_xor_ps(_mm256_permute_ps(w, _MM_SHUFFLE(2, 3, 0, 1)), negRe)));
+        if (Inverse) c = _mm256_xor_ps(c, negIm);
+        float* pp = a + 2 * (k0 + d);
+        float* rp = a + 2 * (N - k0 - d - 3);  // bins N-k-3 .. N-k
+        const __m256 p = _mm256_loadu_ps(pp);
+        const __m256 r = ReverseComplex4(_mm256_loadu_ps(rp));  // bins N-k .. N-k-3
+        const __m256 diff = _mm256_add_ps(p, _mm256_xor_ps(r, negRe));
+        const __m256 t = ComplexMulAvx(diff, c);
+        _mm256_storeu_ps(pp, _mm256_mul_ps(_mm256_sub_ps(p, t), scale));
+        _mm256_storeu_ps(rp, ReverseComplex4(_mm256_mul_ps(_mm256_add_ps(r, _mm256_xor_ps(t, negIm)), scale)));
+    }
+    return d;
+}
+#endif
+
+template <bool Inverse>
+inline void SeparateBlockFloat(float* a, int N, int k0, int count, const float* rotation, float seedR, float seedI,
+                               float scaleRe, float scaleIm) {
+    int done = 0;
+#ifdef KELVO_FFT_AVX
+    if (HasAvx()) done = SeparateBlockAvx<Inverse>(a, N, k0, count, rotation, seedR, seedI, scaleRe, scaleIm);
+#endif
+    if (done < count)
+        SeparateBlockSse<Inverse>(a, N, k0 + done, count - done, rotation + 2 * done, seedR, seedI, scaleRe, scaleIm);
+}
+
 template <>
 inline void SeparateBlock<float, false>(float* a, int N, int k0, int count, const float* rotation, float seedR,
                                         float seedI, float scaleRe, float scaleIm) {
-    SeparateBlockSse<false>(a, N, k0, count, rotation, seedR, seedI, scaleRe, scaleIm);
+    SeparateBlockFloat<false>(a, N, k0, count, rotation, seedR, seedI, scaleRe, scaleIm);
 }
 template <>
 inline void SeparateBlock<float, true>(float* a, int N, int k0, int count, const float* rotation, float seedR,
                                        float seedI, float scaleRe, float scaleIm) {
-    SeparateBlockSse<true>(a, N, k0, count, rotation, seedR, seedI, scaleRe, scaleIm);
+    SeparateBlockFloat<true>(a, N, k0, count, rotation, seedR, seedI, scaleRe, scaleIm);
 }
 #endif
 
