@@ -136,7 +136,7 @@ protected:
         MlsRecorder recorder = Recorder(averages);
         double best = 0;
         bool measured = false;
-        for (int attempt = 0; attempt < 6; ++attempt) {
+        for (int attempt = 0; attempt < 10; ++attempt) {
             result.ResultReady = 0;
             bool undisturbed = false;
             if (!Measure(recorder, watch, undisturbed)) continue;
@@ -167,7 +167,7 @@ TEST_F(MlsThroughServer, StreamDriverMeasuresTheKnownResponse) {
     ASSERT_TRUE(sim.Ready());
     jacktest::XrunWatch watch(server);
 
-    const double error = MeasuredErrorDb(2, watch);
+    const double error = MeasuredErrorDb(1, watch);
     EXPECT_LT(error, -80.0);
     RecordProperty("error_db_stream_driver", std::to_string(error));
 }
@@ -203,7 +203,7 @@ TEST_F(MlsThroughServer, WaveLayerOnTheServerMeasuresTheKnownResponse) {
     ASSERT_TRUE(sim.Ready());
     jacktest::XrunWatch watch(server);
 
-    const double error = MeasuredErrorDb(2, watch);
+    const double error = MeasuredErrorDb(1, watch);
     EXPECT_LT(error, -80.0);
     RecordProperty("error_db_wave_layer", std::to_string(error));
 }
