@@ -862,27 +862,19 @@ inline void SeparateBlock<float, true>(float* a, int N, int k0, int count, const
 #endif
 
 // Bins 1 .. N/2-1 with their mirrors (the middle bin N/2 is left alone: c = 0 there).
-// Within a block of 32 bins the twiddle is the block's seed times e^(i*pi*d/N), d < 32.
-// The seeds advance from block to block by a double-precision rotation that is
-// re-seeded from sine and cosine every kReseedChunks blocks.
+// Every block of 32 bins (64 elements) is seeded from sine and cosine at its first bin
+// and advanced by the rotations e^(i*pi*d/N), d < 32.
 template <typename T, bool Inverse>
 void SeparateHalves(T* a, int n, T scaleRe, T scaleIm) {
     const int N = n / 2;
     const double theta = kPi / N;
     T rotation[64];
-    double stepR, stepI;  // e^(i*theta*32)
-    RotationSeries(theta, 32, rotation, &stepR, &stepI);
-    double seedR = 0, seedI = 0;
-    for (int k0 = 1, block = 0; k0 < N / 2; k0 += 32, ++block) {
-        if (block % kReseedChunks == 0) {
-            seedR = std::cos(theta * k0);
-            seedI = std::sin(theta * k0);
-        }
+    double endR, endI;
+    RotationSeries(theta, 32, rotation, &endR, &endI);
+    for (int k0 = 1; k0 < N / 2; k0 += 32) {
         const int count = N / 2 - k0 < 32 ? N / 2 - k0 : 32;
-        SeparateBlock<T, Inverse>(a, N, k0, count, rotation, T(seedR), T(seedI), scaleRe, scaleIm);
-        const double nr = seedR * stepR - seedI * stepI;
-        seedI = seedR * stepI + seedI * stepR;
-        seedR = nr;
+        SeparateBlock<T, Inverse>(a, N, k0, count, rotation, T(std::cos(theta * k0)), T(std::sin(theta * k0)),
+                                  scaleRe, scaleIm);
     }
 }
 
