@@ -229,12 +229,16 @@ TEST(GraphHost, CommandsActOnTheGraph) {
     EXPECT_TRUE(menu->IsChecked(kCmdThickLines));
     EXPECT_TRUE(menu->IsChecked(kCmdThickGrid));
 
-    command(kCmdCopyDialogWindow);
-    {
+    // The clipboard is shared with other programs on the display: read back at once, and
+    // try again if another one took it in between.
+    bool copied = false;
+    for (int attempt = 0; attempt < 5 && !copied; ++attempt) {
+        command(kCmdCopyDialogWindow);
         wxClipboardLocker lock;
-        ASSERT_FALSE(!lock);
-        EXPECT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
+        wxBitmapDataObject bitmap;
+        copied = !!lock && wxTheClipboard->GetData(bitmap) && bitmap.GetBitmap().GetSize() == host->GetSize();
     }
+    EXPECT_TRUE(copied);
     host->Destroy();
     Settle();
     SetProfileStore(previous);

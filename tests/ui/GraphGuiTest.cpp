@@ -119,20 +119,45 @@ TEST_F(GraphGui, VerticalNameBesideThePlot) {
         EXPECT_GT(inked(p.top + i * pitch, p.top + (i + 1) * pitch), 3) << "letter " << i;
 }
 
+// The X clipboard is shared by every program on the display, and GUI tests run side by
+// side: a copy is read back at once and tried again if another program took the clipboard
+// in between.
+namespace {
+template <typename Copy, typename Check>
+bool CopyAndCheck(Copy copy, Check check) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        copy();
+        {
+            wxClipboardLocker lock;
+            if (!!lock && check())
+                return true;
+        }
+        wxMilliSleep(50);
+    }
+    return false;
+}
+}  // namespace
+
 TEST_F(GraphGui, CopyGivesBitmapAndSvg) {
-    ASSERT_TRUE(graph->CopyAsMetafile());
-    wxClipboardLocker lock;
-    ASSERT_FALSE(!lock);
-    EXPECT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
-    ASSERT_TRUE(wxTheClipboard->IsSupported(SvgDataFormat()));
-    wxCustomDataObject svg(SvgDataFormat());
-    ASSERT_TRUE(wxTheClipboard->GetData(svg));
-    const std::string text(static_cast<const char*>(svg.GetData()), svg.GetSize());
-    EXPECT_NE(text.find("<svg"), std::string::npos);
-    EXPECT_NE(text.find("KELVO"[0]), std::string::npos);
-    wxBitmapDataObject bitmap;
-    ASSERT_TRUE(wxTheClipboard->GetData(bitmap));
-    EXPECT_EQ(bitmap.GetBitmap().GetSize(), graph->GetClientSize());
+    std::string svgText;
+    wxSize bitmapSize;
+    const bool ok = CopyAndCheck([&] { ASSERT_TRUE(graph->CopyAsMetafile()); },
+                                 [&] {
+                                     if (!wxTheClipboard->IsSupported(wxDF_BITMAP) ||
+                                         !wxTheClipboard->IsSupported(SvgDataFormat()))
+                                         return false;
+                                     wxCustomDataObject svg(SvgDataFormat());
+                                     wxBitmapDataObject bitmap;
+                                     if (!wxTheClipboard->GetData(svg) || !wxTheClipboard->GetData(bitmap))
+                                         return false;
+                                     svgText.assign(static_cast<const char*>(svg.GetData()), svg.GetSize());
+                                     bitmapSize = bitmap.GetBitmap().GetSize();
+                                     return true;
+                                 });
+    ASSERT_TRUE(ok);
+    EXPECT_NE(svgText.find("<svg"), std::string::npos);
+    EXPECT_NE(svgText.find("Time record"), std::string::npos); // the title, as text
+    EXPECT_EQ(bitmapSize, graph->GetClientSize());
 }
 
 TEST_F(GraphGui, SizedCopiesWithAndWithoutCaption) {
@@ -246,28 +271,37 @@ TEST_F(GraphGui, CopyTargetsClipboardFileOrBoth) {
         ++saved;
         savedSize = bitmap.GetSize();
     };
-    {
-        wxClipboardLocker lock;
-        wxTheClipboard->Clear();
-    }
     GraphCopyRequest request;
     request.sizeIndex = 1; // 500 x 333, bold fonts
-    request.target = 1;    // file only: the clipboard is not touched
-    EXPECT_TRUE(graph->CopyToClipboard(request));
+    // File only: a marker left on the clipboard stays there.
+    const wxBitmap marker(7, 7, 24);
+    const bool untouched = CopyAndCheck(
+        [&] {
+            PutImageOnClipboard(marker);
+            request.target = 1;
+            saved = 0;
+            EXPECT_TRUE(graph->CopyToClipboard(request));
+        },
+        [&] {
+            wxBitmapDataObject bitmap;
+            return wxTheClipboard->GetData(bitmap) && bitmap.GetBitmap().GetSize() == wxSize(7, 7);
+        });
+    EXPECT_TRUE(untouched);
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(savedSize, wxSize(500, 333));
-    {
-        wxClipboardLocker lock;
-        EXPECT_FALSE(wxTheClipboard->IsSupported(wxDF_BITMAP));
-    }
-    request.target = 2;
-    EXPECT_TRUE(graph->CopyToClipboard(request));
-    EXPECT_EQ(saved, 2);
-    wxClipboardLocker lock;
-    ASSERT_TRUE(wxTheClipboard->IsSupported(wxDF_BITMAP));
-    wxBitmapDataObject bitmap;
-    ASSERT_TRUE(wxTheClipboard->GetData(bitmap));
-    EXPECT_EQ(bitmap.GetBitmap().GetSize(), wxSize(500, 333));
+
+    const bool both = CopyAndCheck(
+        [&] {
+            request.target = 2;
+            saved = 0;
+            EXPECT_TRUE(graph->CopyToClipboard(request));
+        },
+        [&] {
+            wxBitmapDataObject bitmap;
+            return wxTheClipboard->GetData(bitmap) && bitmap.GetBitmap().GetSize() == wxSize(500, 333);
+        });
+    EXPECT_TRUE(both);
+    EXPECT_EQ(saved, 1);
 }
 
 TEST_F(GraphGui, KeysAndMouseReachTheModel) {
