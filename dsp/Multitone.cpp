@@ -208,7 +208,8 @@ bool ReadNumber(const char*& p, const char* end, double* value) {
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
     const auto result = std::from_chars(p, end, *value, std::chars_format::general);
-    if (result.ec != std::errc()) return false;
+    // "nan" and "inf" would poison every gain of the spline: not a number here either.
+    if (result.ec != std::errc() || !std::isfinite(*value)) return false;
     if (negative) *value = -*value;
     p = result.ptr;
     return true;

@@ -204,6 +204,7 @@ TEST(MultitoneFilterFile, ReadsPointsAndRefusesBadFiles) {
         {"multitone_curve_equal.txt", 0, "Frequencies must be entered in ascending order!", 0},
         {"multitone_curve_zero.txt", 0, "Frequencies must be entered in ascending order!", 0},
         {"multitone_curve_lexical.txt", 0, "Lexical error in line 3!", 0},
+        {"multitone_curve_nan.txt", 0, "Lexical error in line 4!", 0},
         {"no_such_file.txt", 0, "Can't open file: " KELVO_FIXTURE_DIR "/no_such_file.txt", 0},
     };
     for (const Case& c : cases) {
