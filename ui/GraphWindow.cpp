@@ -6,6 +6,7 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/dcsvg.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
@@ -494,6 +495,23 @@ void CGraphWindow::DrawCaption(wxDC& dc, const GraphCopyRequest& request, std::t
     if (!request.title.empty())
         dc.DrawText(wxString::FromUTF8(request.title), g.plot.left, y);
 }
+
+namespace {
+bool Export(CGraphWindow& graph, bool csv) {
+    const std::vector<std::string> lines = graph.ExportLines(csv);
+    if (lines.empty())
+        return false;
+    wxFileDialog dialog(&graph, "Save As", "", wxString::FromUTF8(graph.ExportFileName(csv)),
+                        csv ? "CSV files (*.csv)|*.csv|All files (*.*)|*.*" : "Text files (*.txt)|*.txt|All files (*.*)|*.*",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    return WriteExportFile(dialog.GetPath().utf8_string(), lines, csv);
+}
+}  // namespace
+
+bool CGraphWindow::ExportText() { return Export(*this, false); }
+bool CGraphWindow::ExportCsv() { return Export(*this, true); }
 
 bool CGraphWindow::CopyToClipboard(const GraphCopyRequest& request) {
     const wxBitmap bitmap = MakeCopyBitmap(request, std::time(nullptr));

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // What the "Copy / Save Image with Extended Information" dialog hands to a copy.
 struct GraphCopyRequest {
@@ -103,6 +104,13 @@ public:
     bool CopyToClipboard(const GraphCopyRequest& request);
     // How an image goes to a file; by default the save dialog (SaveBitmapAsImage).
     std::function<void(const wxBitmap&)> SaveImage;
+
+    // Text and CSV exports: a save-file dialog, then the member's ExportLines. Members
+    // without exports leave ExportLines empty and nothing is asked.
+    bool ExportText();
+    bool ExportCsv();
+    virtual std::vector<std::string> ExportLines(bool /*csv*/) const { return {}; }
+    virtual std::string ExportFileName(bool csv) const { return csv ? "graph.csv" : "graph.txt"; }
 
     // Members that show a document print "File: " and its title in the date line.
     virtual std::string DocumentTitle() const { return {}; }

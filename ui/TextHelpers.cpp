@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 ImageCopyOptions::ImageCopyOptions() : SizeIndex(0), AspectCode(32), AddFileNameAndDate(0), Destination(0) {}
 
@@ -56,6 +57,18 @@ void LocalizeCsvLine(std::string& line) {
         return;
     std::replace(line.begin(), line.end(), ',', ';');
     std::replace(line.begin(), line.end(), '.', ',');
+}
+
+bool WriteExportFile(const std::string& path, const std::vector<std::string>& lines, bool csv) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    for (std::string line : lines) {
+        if (csv)
+            LocalizeCsvLine(line);
+        out << line << "\r\n";
+    }
+    return static_cast<bool>(out.flush());
 }
 
 void SecondsToHms(double seconds, int* hours, int* minutes, int* wholeSeconds) {

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Choices of the "Copy / Save Image with Extended Information" dialog (not stored).
 struct ImageCopyOptions {
@@ -38,6 +39,10 @@ bool ConfirmOverwrite(const std::string& path);
 
 // With the decimal separator ',' every ',' becomes ';' and then every '.' a ','.
 void LocalizeCsvLine(std::string& line);
+
+// Writes the lines of a text or CSV export, each ended with "\r\n"; CSV lines are
+// localised first. False when the file cannot be written.
+bool WriteExportFile(const std::string& path, const std::vector<std::string>& lines, bool csv);
 
 void SecondsToHms(double seconds, int* hours, int* minutes, int* wholeSeconds);
 void SecondsToHmsHundredths(double seconds, int* hours, int* minutes, int* wholeSeconds, int* hundredths);

@@ -73,6 +73,18 @@ TEST(TextHelpers, CsvLocalisation) {
     SetDecimalSeparatorChar(saved);
 }
 
+TEST(TextHelpers, ExportFilesEndLinesWithCrLfAndLocaliseCsv) {
+    TempFolder folder;
+    const int saved = GetDecimalSeparatorChar();
+    SetDecimalSeparatorChar(',');
+    ASSERT_TRUE(WriteExportFile((folder / "a.csv").string(), {"t,v", "0.5,1.25"}, true));
+    EXPECT_EQ(ReadWholeFile(folder / "a.csv"), "t;v\r\n0,5;1,25\r\n");
+    ASSERT_TRUE(WriteExportFile((folder / "a.txt").string(), {"0.5 1.25"}, false));
+    EXPECT_EQ(ReadWholeFile(folder / "a.txt"), "0.5 1.25\r\n");
+    EXPECT_FALSE(WriteExportFile((folder / "no" / "x.txt").string(), {"x"}, false));
+    SetDecimalSeparatorChar(saved);
+}
+
 TEST(TextHelpers, ClockArithmetic) {
     int h, m, s, hundredths;
     SecondsToHmsHundredths(3723.456, &h, &m, &s, &hundredths);
