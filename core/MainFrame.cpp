@@ -4,6 +4,7 @@
 
 #include "core/MainFrameRules.h"
 #include "core/RtaApp.h"
+#include "core/RtaDoc.h"
 #include "core/SettingsRecords.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserMessages.h"
@@ -18,10 +19,12 @@
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
+#include <wx/statusbr.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -40,6 +43,7 @@ enum : int {
 };
 
 CMainFrame* g_mainFrame = nullptr;
+void (*g_streamCloser)() = nullptr;
 
 wxArrayString Items(std::initializer_list<const char*> texts) {
     wxArrayString items;
@@ -145,6 +149,13 @@ CMainFrame::~CMainFrame() {
 
 CMainFrame* CMainFrame::Get() { return g_mainFrame; }
 
+void CMainFrame::SetStreamCloser(void (*closer)()) { g_streamCloser = closer; }
+
+void CMainFrame::CloseStreams() {
+    if (g_streamCloser)
+        g_streamCloser();
+}
+
 SettingsStore* CMainFrame::Profile() const {
     if (profile_)
         return profile_;
@@ -179,8 +190,13 @@ void CMainFrame::CreateToolBarForMode(int mode) {
 }
 
 void CMainFrame::CreateStatusPanes() {
-    CreateStatusBar(4);
-    const int widths[4] = {-1, LevelPaneWidth(dpi_), LevelPaneWidth(dpi_), UnitPaneWidth(dpi_)};
+    wxStatusBar* bar = CreateStatusBar(4);
+    // The panes are never narrower than their widest text in the desktop's status font,
+    // which on most desktops is wider than the pixel widths the panes were planned with.
+    const int padding = 16;
+    const int level = std::max(LevelPaneWidth(dpi_), bar->GetTextExtent(" L:-100.0").x + padding);
+    const int unit = std::max(UnitPaneWidth(dpi_), bar->GetTextExtent(" dBFS").x + 2 * padding);
+    const int widths[4] = {-1, level, level, unit};
     const int styles[4] = {wxSB_FLAT, wxSB_NORMAL, wxSB_NORMAL, wxSB_NORMAL};
     SetStatusWidths(4, widths);
     GetStatusBar()->SetStatusStyles(4, styles);
@@ -296,9 +312,13 @@ wxPanel* CMainFrame::CreatePirSideBar() {
         box->Add(new wxButton(box->GetStaticBox(), id, text, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
                  wxEXPAND | wxTOP, 1);
     };
+    // The view reads each click as one step and sets the position back to 0, so a spin
+    // never runs into the end of its range.
     auto spin = [&](wxStaticBoxSizer* box, int id, long style) {
-        box->Add(new wxSpinButton(box->GetStaticBox(), id, wxDefaultPosition, wxDefaultSize, style), 0,
-                 wxALIGN_CENTER_HORIZONTAL);
+        auto* button = new wxSpinButton(box->GetStaticBox(), id, wxDefaultPosition, wxDefaultSize, style);
+        button->SetRange(-1000, 1000);
+        button->SetValue(0);
+        box->Add(button, 0, wxALIGN_CENTER_HORIZONTAL);
     };
     wxStaticBoxSizer* marker = group("Marker");
     button(marker, 1099, "Set");
@@ -422,7 +442,9 @@ bool CMainFrame::SwitchMode(int target) {
         return false;
     }
 
-    // The streams of the old mode stop here; the audio engine is not part of this build yet.
+    CloseStreams();
+    if (auto* rtaDoc = wxDynamicCast(document, CRtaDoc))
+        rtaDoc->ClearChannelRecords();
 
     const int previous = Mode;
     Mode = target;
@@ -581,7 +603,7 @@ void CMainFrame::OnSizeOrMove(wxEvent& event) {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
-    // The streams are closed here once the audio engine is part of the build.
+    CloseStreams();
     SavePlacement();
     event.Skip();
 }

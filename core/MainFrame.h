@@ -44,6 +44,11 @@ public:
     // Switches to mode `target` (a "Mode" command id). False when the mode's view could not
     // be created; the previous mode then stays complete: view, menu, bars and `Mode`.
     bool SwitchMode(int target);
+    // The audio layer lies above this folder; it hands the frame the operation that closes
+    // the output and the input when they are open.
+    static void SetStreamCloser(void (*closer)());
+    static void CloseStreams();
+
     // Whether the mode's view is part of this build (only those are offered).
     static bool IsModeAvailable(int mode);
 

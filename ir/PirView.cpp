@@ -1,12 +1,295 @@
-// ir/PirView.cpp — view creation inside the main frame and the frame title.
+// ir/PirView.cpp — the impulse-response view: its canvas on the graph-window family, how it
+// follows the document, its commands, keys and mouse, and the measurement command.
 #include "ir/PirView.h"
 
+#include "core/GraphColors.h"
 #include "core/MainFrame.h"
+#include "core/MainFrameRules.h"
+#include "core/MeterSettingsRecords.h"
+#include "core/RtaApp.h"
+#include "core/RtaDoc.h"
+#include "core/SettingsRecords.h"
+#include "audio/SoundEngine.h"
+#include "audio/SoundMessagesWx.h"
+#include "ir/MlsPage.h"
+#include "ir/PirMeasSheet.h"
+#include "ui/GraphWindow.h"
 
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/frame.h>
+#include <wx/spinbutt.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+enum : int {
+    ID_MEASURE = 172,
+    ID_CURSOR_AT_MAX = 1499,
+    ID_BAR_SET_MARKER = 1099,
+    ID_BAR_DELETE_MARKER = 1101,
+    ID_OFFSET_NULL = 1089,
+    ID_GAIN_MAX = 1083,
+    ID_GAIN_MIN = 1084,
+    ID_ZOOM_MAX = 1087,
+    ID_ZOOM_MIN = 1088,
+    ID_SPIN_OFFSET = 1309,
+    ID_SPIN_GAIN = 1312,
+    ID_SPIN_ZOOM = 1085,
+    ID_SPIN_SCROLL = 1086,
+};
+
+// GTK's key values of the two Shift keys.
+constexpr unsigned kRawLeftShift = 0xffe1;
+constexpr unsigned kRawRightShift = 0xffe2;
+
+// The page of the measurement sheet used last, kept by the application; a host that is
+// not the application (a test) keeps it here.
+int& LastMeasurementPage() {
+    if (auto* app = dynamic_cast<CRtaApp*>(wxApp::GetInstance()))
+        return app->LastMeasurementPage;
+    static int page = 0;
+    return page;
+}
+
+// Sheet indexes of the four excitations, in the order the sheet shows them.
+constexpr int kNoisePage = 0;
+constexpr int kSweepPage = 1;
+constexpr int kMlsPage = 2;
+constexpr int kExternalPage = 3;
+
+}  // namespace
+
+// The view's window: a member of the graph-window family that draws a PirGraphModel and
+// takes the keys and the left-margin click that are the view's own.
+class CPirCanvas : public CGraphWindow {
+public:
+    CPirCanvas(wxWindow* parent, CPirView* view) : CGraphWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, &view->model_), view_(view) {
+        // Bound after the family's handlers, so these run first.
+        Bind(wxEVT_KEY_DOWN, &CPirCanvas::OnKeyDown, this);
+        Bind(wxEVT_KEY_UP, &CPirCanvas::OnKeyUp, this);
+        Bind(wxEVT_RIGHT_DOWN, &CPirCanvas::OnRightDown, this);
+        Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+            leftShift_ = rightShift_ = false;
+            e.Skip();
+        });
+    }
+
+    PirGraphModel& Pir() { return view_->model_; }
+
+protected:
+    void ComputeMargins(wxDC& dc) override {
+        dc.SetFont(NormalFont());
+        const wxSize extent = dc.GetTextExtent("01234567");
+        Pir().ComputePirMargins(Pir().Layout().client, extent.x, extent.y);
+    }
+
+    void DrawGraph(wxDC& dc) override {
+        ComputeMargins(dc);
+        PirGraphModel& m = Pir();
+        m.FitView();
+        const GraphLayout& g = m.Layout();
+        auto fill = [&dc](const IntRect& r, ColorRef color) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(ToWxColour(color)));
+            dc.DrawRectangle(r.left, r.top, r.Width(), r.Height());
+        };
+        fill(g.bottom, MarginBkg());
+        fill(g.left, MarginBkg());
+        fill(g.top, MarginBkg());
+        fill(g.right, MarginBkg());
+        fill(g.plot, GraphBkg());
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+
+        DrawAxes(dc);
+        DrawZoomLabel(dc);
+        DrawCursorAndMarker(dc);
+        DrawOverlay(dc);
+        DrawCurve(dc);
+        DrawOverlayLegend(dc);
+        DrawVerticalText(dc, NormalFont(), Colors().titleText, g.plot.right + 5, g.plot.top, true);
+        view_->WriteCursorToHeader();
+    }
+
+    void DrawCurve(wxDC& dc) override {
+        const PirGraphModel& m = Pir();
+        DrawStrokes(dc, m.Curve(), Pens().plot1, Pens().plot3, Colors().plot1);
+    }
+
+    void DrawCursorAndMarker(wxDC& dc) override {
+        const PirGraphModel& m = Pir();
+        const GraphLayout& g = m.Layout();
+        const IntRect& p = g.plot;
+        if (m.CursorLineVisible()) {
+            const int x = p.left + m.PixelOfSample(m.Cursor());
+            dc.SetPen(Pens().cursor);
+            dc.DrawLine(x, p.top, x, p.bottom);
+        }
+        if (m.MarkerLineVisible()) {
+            const int x = p.left + m.PixelOfSample(m.Marker());
+            dc.SetPen(Pens().marker);
+            dc.DrawLine(x, p.top, x, p.bottom);
+        }
+        dc.SetFont(NormalFont());
+        dc.SetTextForeground(ToWxColour(LabelText()));
+        const wxString text = wxString::FromUTF8(m.CursorReadout());
+        const wxSize size = dc.GetTextExtent(text);
+        const int y = g.bottom.bottom - size.y / 4 - size.y;
+        int x = p.left;
+        if (size.x >= p.Width())
+            x = size.x > g.client.Width() ? 8 : (g.client.Width() - size.x) / 2;
+        dc.DrawText(text, x, y);
+    }
+
+private:
+    const GraphColors& Colors() const { return IsBw() ? *GetBwGraphColors() : *GetGraphColors(); }
+
+    void DrawStrokes(wxDC& dc, const PirCurve& curve, const wxPen& pen1, const wxPen& pen3, ColorRef markColor) {
+        const IntRect& p = Pir().Layout().plot;
+        const int x0 = p.left;
+        const int y0 = p.top + p.Height() / 2;
+        wxDCClipper clip(dc, wxRect(p.left, p.top, p.Width(), p.Height()));
+        int current = 0;
+        for (const PirStroke& s : curve.Strokes) {
+            if (s.Pen != current) {
+                dc.SetPen(s.Pen == 3 ? pen3 : pen1);
+                current = s.Pen;
+            }
+            dc.DrawLine(x0 + s.X0, y0 + s.Y0, x0 + s.X1, y0 + s.Y1);
+        }
+        if (!curve.SampleMarks.empty()) {
+            dc.SetPen(wxPen(ToWxColour(markColor)));
+            for (const IntPoint& c : curve.SampleMarks)
+                for (int dx = -1; dx <= 1; ++dx)
+                    for (int dy = -1; dy <= 1; ++dy)
+                        if (dx || dy)
+                            dc.DrawPoint(x0 + c.x + dx, y0 + c.y + dy);
+        }
+    }
+
+    void DrawOverlay(wxDC& dc) {
+        const PirGraphModel& m = Pir();
+        if (!m.HasDrawableOverlay())
+            return;
+        DrawStrokes(dc, m.OverlayCurve(), Pens().overlay[0], Pens().overlay[0], Colors().plot1);
+    }
+
+    void DrawOverlayLegend(wxDC& dc) {
+        const PirGraphModel& m = Pir();
+        if (!m.HasDrawableOverlay())
+            return;
+        const IntRect& p = m.Layout().plot;
+        dc.SetFont(NormalFont());
+        const int cy = dc.GetTextExtent("Imp").y;
+        const int s = std::max(5, cy / 3);
+        const int y = p.bottom - cy / 2 - cy;
+        auto entry = [&](int top, ColorRef color, const char* text) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(ToWxColour(color)));
+            dc.DrawRectangle(p.right + s, top + s + 1, s, s);
+            dc.SetTextForeground(ToWxColour(LabelText()));
+            dc.DrawText(text, p.right + 3 * s - 2, top);
+        };
+        entry(y, Colors().plot1, m.RecordKind() != 0 ? "Imp" : "Rec");
+        entry(y - cy - 2, Colors().overlay[0], "Ovr");
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    }
+
+    void OnKeyDown(wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_SHIFT) {
+            (event.GetRawKeyCode() == kRawRightShift ? rightShift_ : leftShift_) = true;
+            return;
+        }
+        PirKey key;
+        switch (event.GetKeyCode()) {
+        case WXK_LEFT: key = PirKey::Left; break;
+        case WXK_RIGHT: key = PirKey::Right; break;
+        case WXK_UP: key = PirKey::Up; break;
+        case WXK_DOWN: key = PirKey::Down; break;
+        case WXK_PAGEUP: key = PirKey::PageUp; break;
+        case WXK_PAGEDOWN: key = PirKey::PageDown; break;
+        case WXK_HOME: key = PirKey::Home; break;
+        case WXK_INSERT: key = PirKey::Insert; break;
+        case WXK_DELETE: key = PirKey::Delete; break;
+        case WXK_F4: key = PirKey::F4; break;
+        case WXK_F5: key = PirKey::F5; break;
+        case WXK_F6: key = PirKey::F6; break;
+        case WXK_F12: key = PirKey::F12; break;
+        default: event.Skip(); return;
+        }
+        PirKeyModifiers mods;
+        mods.Ctrl = event.ControlDown();
+        if (event.ShiftDown()) {
+            // A Shift held before the window had the focus left no key-down here: count it as left.
+            mods.LeftShift = leftShift_ || !rightShift_;
+            mods.RightShift = rightShift_;
+        }
+        switch (Pir().KeyDown(key, mods)) {
+        case PirKeyResult::Redraw: Redraw(); break;
+        case PirKeyResult::Invalidate: Refresh(false); break;
+        case PirKeyResult::Swallowed: break;
+        case PirKeyResult::FrDistortion: break;  // the distortion analysis is not part of this build
+        case PirKeyResult::Default: event.Skip(); break;
+        }
+    }
+
+    void OnKeyUp(wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_SHIFT) {
+            if (event.GetRawKeyCode() == kRawRightShift)
+                rightShift_ = false;
+            else if (event.GetRawKeyCode() == kRawLeftShift)
+                leftShift_ = false;
+            else
+                leftShift_ = rightShift_ = false;
+        }
+        event.Skip();
+    }
+
+    void OnRightDown(wxMouseEvent& event) {
+        const GraphLayout& g = Pir().Layout();
+        if (Pir().DragMode() == GraphModel::Drag::None && g.left.Contains(event.GetX(), event.GetY())) {
+            SetFocus();
+            Pir().ToggleAmplitudeUnit();
+            Redraw();
+            return;
+        }
+        event.Skip();
+    }
+
+    CPirView* view_;
+    bool leftShift_ = false;
+    bool rightShift_ = false;
+};
 
 wxIMPLEMENT_DYNAMIC_CLASS(CPirView, wxView);
+
+wxBEGIN_EVENT_TABLE(CPirView, wxView)
+    EVT_MENU(ID_MEASURE, CPirView::OnMeasure)
+    EVT_MENU(WxCommandId(37545), CPirView::OnBwBackground)
+    EVT_MENU(WxCommandId(32818), CPirView::OnSetMarker)
+    EVT_BUTTON(ID_BAR_SET_MARKER, CPirView::OnSetMarker)
+    EVT_MENU(WxCommandId(32819), CPirView::OnDeleteMarker)
+    EVT_BUTTON(ID_BAR_DELETE_MARKER, CPirView::OnDeleteMarker)
+    EVT_MENU(ID_CURSOR_AT_MAX, CPirView::OnCursorAtMax)
+    EVT_BUTTON(ID_CURSOR_AT_MAX, CPirView::OnCursorAtMax)
+    EVT_MENU(WxCommandId(37742), CPirView::OnGateInMetres)
+    EVT_UPDATE_UI(WxCommandId(37742), CPirView::OnUpdateGateInMetres)
+    EVT_BUTTON(ID_OFFSET_NULL, CPirView::OnOffsetNull)
+    EVT_BUTTON(ID_GAIN_MAX, CPirView::OnGainMax)
+    EVT_BUTTON(ID_GAIN_MIN, CPirView::OnGainMin)
+    EVT_BUTTON(ID_ZOOM_MAX, CPirView::OnZoomMax)
+    EVT_BUTTON(ID_ZOOM_MIN, CPirView::OnZoomMin)
+    EVT_SPIN_UP(ID_SPIN_OFFSET, CPirView::OnSpin)
+    EVT_SPIN_DOWN(ID_SPIN_OFFSET, CPirView::OnSpin)
+    EVT_SPIN_UP(ID_SPIN_GAIN, CPirView::OnSpin)
+    EVT_SPIN_DOWN(ID_SPIN_GAIN, CPirView::OnSpin)
+    EVT_SPIN_UP(ID_SPIN_ZOOM, CPirView::OnSpin)
+    EVT_SPIN_DOWN(ID_SPIN_ZOOM, CPirView::OnSpin)
+    EVT_SPIN_UP(ID_SPIN_SCROLL, CPirView::OnSpin)
+    EVT_SPIN_DOWN(ID_SPIN_SCROLL, CPirView::OnSpin)
+wxEND_EVENT_TABLE()
 
 bool CPirView::OnCreate(wxDocument* doc, long flags) {
     if (!wxView::OnCreate(doc, flags))
@@ -15,9 +298,13 @@ bool CPirView::OnCreate(wxDocument* doc, long flags) {
     if (!frame)
         return false;
     SetFrame(frame);
-    canvas_ = new wxWindow(frame, wxID_ANY);
-    canvas_->SetBackgroundColour(*wxWHITE);
+    CMainFrame::SetStreamCloser([] {
+        SoundCloseOutputIfOpen();
+        SoundCloseInputIfOpen();
+    });
+    canvas_ = new CPirCanvas(frame, this);
     frame->AttachViewWindow(this, canvas_);
+    canvas_->SetFocus();
     return true;
 }
 
@@ -28,13 +315,229 @@ CPirView::~CPirView() {
         canvas_->Destroy();
 }
 
-bool CPirView::OnClose(bool deleteWindow) {
-    return wxView::OnClose(deleteWindow);
+wxWindow* CPirView::Canvas() const { return canvas_; }
+
+CRtaDoc* CPirView::Document() const { return wxDynamicCast(GetDocument(), CRtaDoc); }
+
+void CPirView::OnDraw(wxDC* dc) {
+    if (canvas_ && dc)
+        canvas_->Render(*dc, wxRect(canvas_->GetClientSize()));
 }
 
-void CPirView::OnDraw(wxDC*) {}
+void CPirView::OnUpdate(wxView*, wxObject*) {
+    UpdateFromDocument();
+    if (canvas_)
+        canvas_->Refresh(false);
+}
 
 void CPirView::OnChangeFilename() {
     if (wxWindow* frame = GetFrame(); frame && GetDocument())
         frame->SetLabel(GetDocument()->GetUserReadableName() + " - " + wxTheApp->GetAppDisplayName());
+}
+
+void CPirView::UpdateFromDocument() {
+    CRtaDoc* doc = Document();
+    if (!doc)
+        return;
+    const PirHeader& h = doc->Header;
+    model_.LoadRecord(doc->Samples, h.NumSamples, h.SampleRate, h.RecordKind, h.CursorPos, h.MarkerPos,
+                      GetOnLoadCursorPosFlag());
+    model_.SetOverlay(doc->OverlaySamples, doc->OverlaySamples ? doc->OverlayHeader.NumSamples : 0,
+                      doc->OverlayHeader.SampleRate);
+    model_.SetGateInMetres(GetGateTimeInMeters() != 0, static_cast<float>(GetEnvironmentSettings()->SoundSpeed));
+}
+
+void CPirView::WriteCursorToHeader() {
+    if (CRtaDoc* doc = Document()) {
+        doc->Header.CursorPos = model_.Cursor();
+        doc->Header.MarkerPos = model_.Marker();
+    }
+}
+
+void CPirView::PlaceRecord(const PirHeader& header, const float* samples, float leftPeak, float rightPeak) {
+    CRtaDoc* doc = Document();
+    if (!doc)
+        return;
+    const int keptCursor = model_.Cursor();
+    const int keptMarker = model_.Marker();
+    doc->OnNewDocument();
+    doc->SetTitle("Untitled");
+    if (CMainFrame* frame = CMainFrame::Get())
+        frame->ShowPeakLevels(leftPeak, rightPeak);
+    const int count = std::clamp(header.NumSamples, 0, kPirMaxSamples);
+    doc->Header = header;
+    doc->Header.NumSamples = count;
+    if (samples && count > 0)
+        std::memcpy(doc->Samples, samples, sizeof(float) * static_cast<std::size_t>(count));
+    UpdateFromDocument();
+    if (model_.RestoreCursorAndMarker(keptCursor, keptMarker) && canvas_)
+        canvas_->SetFocus();
+    WriteCursorToHeader();
+    if (canvas_)
+        canvas_->Refresh(true);
+}
+
+void CPirView::SetDocumentRecord(const PirHeader& header, const float* samples, float leftPeak, float rightPeak) {
+    PlaceRecord(header, samples, leftPeak, rightPeak);
+}
+
+void CPirView::TakeMeasurement(const PirHeader& header, const float* samples, float leftPeak, float rightPeak) {
+    PlaceRecord(header, samples, leftPeak, rightPeak);
+    // A fresh measurement exists nowhere else: closing the document must ask to save it.
+    if (CRtaDoc* doc = Document())
+        doc->Modify(true);
+}
+
+void CPirView::OnMeasure(wxCommandEvent&) {
+    int& lastPage = LastMeasurementPage();
+    // The sheet holds the pages this build has, in the order noise, sweep, MLS, external;
+    // `sheetPages` maps the sheet's indexes to those four.
+    std::vector<int> sheetPages{kMlsPage};
+    int first = 0;
+    for (std::size_t i = 0; i < sheetPages.size(); ++i)
+        if (sheetPages[i] == lastPage)
+            first = static_cast<int>(i);
+
+    // The pages run the engine, whose messages reach them as events.
+    InstallWxSoundMessageForwarder(true);
+    CPirMeasSheet sheet("Impulse response measurement / Signal recording", nullptr, first);
+    auto* mls = new CMlsPage(sheet.GetBookCtrl());
+    sheet.AddPage(mls, "MLS");
+    if (sheet.ShowModal() != wxID_OK)
+        return;
+    if (sheet.ActivePageIndex >= 0 && sheet.ActivePageIndex < static_cast<int>(sheetPages.size()))
+        lastPage = sheetPages[static_cast<std::size_t>(sheet.ActivePageIndex)];
+    (void)kNoisePage;
+    (void)kSweepPage;
+    (void)kExternalPage;
+    CPirMeasPage* page = sheet.ActivePage;
+    if (page && page->ResultReady == 1)
+        TakeMeasurement(page->ResultHeader, page->ResultSamples, page->MaxLeftPeak, page->MaxRightPeak);
+}
+
+void CPirView::ClearMarker() {
+    if (canvas_)
+        canvas_->SetFocus();
+    model_.ClearMarker();
+}
+
+bool CPirView::HasMarker() const { return model_.Marker() >= 0 && model_.Marker() < model_.Count(); }
+
+void CPirView::UpdateColors() {
+    if (GetIsBWBkgColor())
+        UseBwColors();
+    else
+        UseNormalColors();
+}
+
+void CPirView::UseBwColors() {
+    if (canvas_)
+        canvas_->UseBwColors();
+    SetIsBWBkgColor(1);
+}
+
+void CPirView::UseNormalColors() {
+    if (canvas_)
+        canvas_->UseNormalColors();
+}
+
+void CPirView::Redraw() {
+    if (canvas_)
+        canvas_->Redraw();
+}
+
+void CPirView::OnBwBackground(wxCommandEvent&) {
+    if (GetIsBWBkgColor()) {
+        UseNormalColors();
+        SetIsBWBkgColor(0);
+    } else {
+        UseBwColors();
+        SetIsBWBkgColor(1);
+    }
+    if (canvas_)
+        canvas_->Refresh(false);
+}
+
+void CPirView::OnSetMarker(wxCommandEvent&) {
+    model_.SetMarker(model_.Cursor());
+    if (canvas_)
+        canvas_->SetFocus();
+    Redraw();
+}
+
+void CPirView::OnDeleteMarker(wxCommandEvent&) {
+    if (canvas_)
+        canvas_->SetFocus();
+    model_.ClearMarker();
+    Redraw();
+}
+
+void CPirView::OnCursorAtMax(wxCommandEvent&) {
+    if (canvas_)
+        canvas_->SetFocus();
+    model_.CursorToPeak();
+    Redraw();
+}
+
+void CPirView::OnGateInMetres(wxCommandEvent&) {
+    SetGateTimeInMeters(GetGateTimeInMeters() ? 0 : 1);
+    model_.SetGateInMetres(GetGateTimeInMeters() != 0, static_cast<float>(GetEnvironmentSettings()->SoundSpeed));
+    if (canvas_)
+        canvas_->Refresh(false);
+}
+
+void CPirView::OnUpdateGateInMetres(wxUpdateUIEvent& event) { event.Check(GetGateTimeInMeters() != 0); }
+
+void CPirView::OnOffsetNull(wxCommandEvent&) {
+    if (canvas_)
+        canvas_->SetFocus();
+    model_.OffsetNull();
+    Redraw();
+}
+
+void CPirView::OnGainMax(wxCommandEvent&) {
+    if (canvas_)
+        canvas_->SetFocus();
+    model_.GainMax();
+    Redraw();
+}
+
+void CPirView::OnGainMin(wxCommandEvent&) {
+    if (canvas_)
+        canvas_->SetFocus();
+    model_.GainMin();
+    Redraw();
+}
+
+void CPirView::OnZoomMax(wxCommandEvent&) {
+    if (canvas_)
+        canvas_->SetFocus();
+    model_.ZoomToGate();
+    Redraw();
+}
+
+void CPirView::OnZoomMin(wxCommandEvent&) {
+    if (canvas_)
+        canvas_->SetFocus();
+    model_.ZoomAll();
+    Redraw();
+}
+
+void CPirView::OnSpin(wxSpinEvent& event) {
+    // The up arrow of a vertical spin reports a step down (the change <= 0); the left arrow
+    // of the horizontal scroll spin likewise.
+    const int change = event.GetEventType() == wxEVT_SPIN_UP ? -1 : 1;
+    const int horizontalChange = -change;
+    bool changed = false;
+    switch (event.GetId()) {
+    case ID_SPIN_OFFSET: changed = change <= 0 ? model_.OffsetDown() : model_.OffsetUp(); break;
+    case ID_SPIN_GAIN: changed = change <= 0 ? model_.GainUp() : model_.GainDown(); break;
+    case ID_SPIN_ZOOM: changed = change <= 0 ? model_.ZoomIn() : model_.ZoomOut(); break;
+    case ID_SPIN_SCROLL: changed = model_.SpinScroll(horizontalChange); break;
+    default: break;
+    }
+    if (auto* spin = wxDynamicCast(event.GetEventObject(), wxSpinButton))
+        spin->SetValue(0);
+    if (changed)
+        Redraw();
 }

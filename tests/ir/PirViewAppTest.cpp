@@ -1,0 +1,350 @@
+// Kelvo as a whole, driven through its own commands: open a response, move cursor and marker
+// with keys and side-bar controls, zoom and scroll; measure with the MLS page into the
+// in-process loopback device, see the peak at sample 300, save and reopen. Each case runs
+// the application object in a child process of its own.
+#include "../audio/LoopbackPcm.cpp"
+
+#include "audio/SoundEngine.h"
+#include "audio/WaveLayer.h"
+#include "core/MainFrame.h"
+#include "core/MainFrameRules.h"
+#include "core/RtaApp.h"
+#include "core/RtaDoc.h"
+#include "core/SampleBuffers.h"
+#include "core/SettingsRecords.h"
+#include "ir/MlsPage.h"
+#include "ir/PirMeasSheet.h"
+#include "ir/PirView.h"
+#include "support/RecordingMessages.h"
+#include "support/TempFolder.h"
+#include "ui/GraphWindow.h"
+
+#include <gtest/gtest.h>
+#include <wx/bookctrl.h>
+#include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/docview.h>
+#include <wx/init.h>
+#include <wx/spinbutt.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
+
+namespace {
+
+LoopbackPcm loopback;
+
+int InChild(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+#define CHILD_CHECK(condition)                                                                   \
+    do {                                                                                         \
+        if (!(condition)) {                                                                      \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+            return 1;                                                                            \
+        }                                                                                        \
+    } while (0)
+
+bool StartApplication(CRtaApp*& app) {
+    app = new CRtaApp;
+    wxApp::SetInstance(app);
+    static int argc = 1;
+    static char name[] = "kelvo";
+    static char* argv[] = {name, nullptr};
+    if (!wxEntryStart(argc, argv))
+        return false;
+    // The colour sets are the desktop's until the stored ones are read at start-up.
+    InitGraphColorsFromSystem();
+    return app->CallOnInit();
+}
+
+void Command(int id) {
+    wxCommandEvent event(wxEVT_MENU, WxCommandId(id));
+    event.SetEventObject(CMainFrame::Get());
+    CMainFrame::Get()->ProcessWindowEvent(event);
+}
+
+// A control of a dialog bar, as the user clicks it.
+void Button(int id) {
+    wxWindow* button = CMainFrame::Get()->Bar(1078)->FindWindow(id);
+    if (!button)
+        button = CMainFrame::Get()->Bar(158)->FindWindow(id);
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
+void Spin(int id, bool up) {
+    auto* spin = wxDynamicCast(CMainFrame::Get()->Bar(1078)->FindWindow(id), wxSpinButton);
+    wxSpinEvent event(up ? wxEVT_SPIN_UP : wxEVT_SPIN_DOWN, id);
+    event.SetEventObject(spin);
+    spin->GetEventHandler()->ProcessEvent(event);
+}
+
+// A key as GTK reports it: Shift keys carry their raw key values.
+void Key(wxWindow* window, wxEventType type, int code, unsigned raw = 0, bool shift = false, bool ctrl = false) {
+    wxKeyEvent event(type);
+    event.m_keyCode = code;
+    event.m_rawCode = raw;
+    event.SetShiftDown(shift);
+    event.SetControlDown(ctrl);
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
+void ShiftedKey(wxWindow* window, unsigned shiftRaw, int code) {
+    Key(window, wxEVT_KEY_DOWN, WXK_SHIFT, shiftRaw, true);
+    Key(window, wxEVT_KEY_DOWN, code, 0, true);
+    Key(window, wxEVT_KEY_UP, WXK_SHIFT, shiftRaw, false);
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    return true;
+}
+
+CPirView* CurrentView(CRtaApp* app) { return wxDynamicCast(app->DocManager()->GetCurrentView(), CPirView); }
+
+// The main frame as it is on the screen, kept beside the test results.
+// The frame's controls come from the screen; the view's canvas, a window of its own that a
+// screen read under the virtual display does not return, is drawn by the canvas itself.
+bool SaveScreenshot(wxWindow* frame, CGraphWindow* canvas, const std::string& name) {
+    WaitUntil([] { return false; }, 500);  // let every pending paint reach the screen
+    const wxRect rect = frame->GetScreenRect();
+    wxBitmap bitmap(rect.GetSize());
+    {
+        wxMemoryDC memory(bitmap);
+        wxScreenDC screen;
+        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+        const wxRect area = canvas->GetScreenRect();
+        memory.DrawBitmap(canvas->RenderBitmap(area.GetSize()), area.x - rect.x, area.y - rect.y);
+    }
+    std::filesystem::create_directories(KELVO_BINARY_DIR "/artifacts");
+    return bitmap.SaveFile(KELVO_BINARY_DIR "/artifacts/" + name, wxBITMAP_TYPE_PNG);
+}
+
+}  // namespace
+
+TEST(PirViewApp, OpenNavigateSaveAndReopen) {
+    TempFolder config;
+    const int code = InChild([&] {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        RecordingMessages messages;
+        CRtaApp* app = nullptr;
+        CHILD_CHECK(StartApplication(app));
+        wxInitAllImageHandlers();
+        CMainFrame* frame = CMainFrame::Get();
+        CHILD_CHECK(frame && frame->Mode == 32798);
+        frame->SetSize(wxSize(1000, 700));
+        SetOnLoadCursorPosFlag(2);  // cursor and marker from the file
+
+        // File > Open after its dialog.
+        const wxString path = KELVO_FIXTURE_DIR "/response_48k.pir";
+        CHILD_CHECK(app->DocManager()->CreateDocument(path, wxDOC_SILENT) != nullptr);
+        CPirView* view = CurrentView(app);
+        CHILD_CHECK(view);
+        auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
+        CHILD_CHECK(frame->GetTitle() == "response_48k.pir - Kelvo");
+        wxTheApp->Yield(true);
+        view->Redraw();
+        const PirGraphModel& m = view->Model();
+        CHILD_CHECK(m.Count() == 8192);
+        CHILD_CHECK(m.PeakIndex() == 1500);
+        CHILD_CHECK(m.FirstSample() == 1200);
+        CHILD_CHECK(m.Cursor() == 1234);
+        CHILD_CHECK(m.Marker() == 2000);
+        CHILD_CHECK(m.PlotWidth() > 500);
+        CHILD_CHECK(m.TitleText() == "Impulse response (mV/V)" || m.TitleText() == "Impulse response (V/V)");
+
+        // The tool bar's "Cursor at max", then the read-out with the gate to the marker.
+        Command(1499);
+        CHILD_CHECK(m.Cursor() == 1500);
+        CHILD_CHECK(m.CursorReadout() == "Cursor: 500.000 mV, 31.250ms (1500)  Gate: 10.417ms (500)");
+
+        // Left Shift moves the cursor, right Shift the marker.
+        wxWindow* canvas = view->Canvas();
+        ShiftedKey(canvas, 0xffe1, WXK_LEFT);
+        CHILD_CHECK(m.Cursor() == 1499);
+        CHILD_CHECK(m.Marker() == 2000);
+        ShiftedKey(canvas, 0xffe2, WXK_RIGHT);
+        CHILD_CHECK(m.Cursor() == 1499);
+        CHILD_CHECK(m.Marker() == 2001);
+        Key(canvas, wxEVT_KEY_DOWN, WXK_HOME);
+        CHILD_CHECK(m.Cursor() == 300);
+
+        // Side bar: delete and set the marker, zoom all, zoom to the gate, scroll.
+        Button(1101);
+        CHILD_CHECK(!view->HasMarker());
+        Button(1099);
+        CHILD_CHECK(view->HasMarker() && m.Marker() == 300);
+        Key(canvas, wxEVT_KEY_DOWN, WXK_HOME, 0, false, true);  // Ctrl+Home: marker to 300
+        Command(1499);                                          // cursor back on the peak
+        Button(1088);
+        CHILD_CHECK(m.SamplesPerPixel() == 8192 / m.PlotWidth());
+        CHILD_CHECK(m.FirstSample() == 0);
+        Button(1087);  // a gate of 1200 samples
+        if (1200 < m.PlotWidth()) {
+            CHILD_CHECK(m.SamplesPerPixel() == 1);
+            CHILD_CHECK(m.PixelsPerSample() == std::min(m.PlotWidth() / 1200, 8));
+        } else {
+            CHILD_CHECK(m.SamplesPerPixel() == 1200 / m.PlotWidth() + 1);
+        }
+        CHILD_CHECK(m.FirstSample() == 300);
+        const int spp = m.SamplesPerPixel();
+        Spin(1086, true);  // the right arrow: later samples
+        CHILD_CHECK(m.FirstSample() == 300 + 40 * spp);
+        Spin(1086, false);
+        CHILD_CHECK(m.FirstSample() == 300);
+        Spin(1312, true);  // gain up
+        CHILD_CHECK(m.VerticalScale() == 256);
+        Spin(1309, false);  // offset up
+        CHILD_CHECK(m.VerticalOffset() == (m.PlotHeight() / 10) / 2);
+        Button(1089);
+        CHILD_CHECK(m.VerticalOffset() == 0);
+
+        // Painting writes cursor and marker into the header; saving keeps them.
+        view->Redraw();
+        CHILD_CHECK(doc->Header.CursorPos == 1500);
+        CHILD_CHECK(doc->Header.MarkerPos == 300);
+        const std::string saved = (config.Path() / "saved.pir").string();
+        CHILD_CHECK(doc->OnSaveDocument(saved));
+        CHILD_CHECK(app->DocManager()->CreateDocument(saved, wxDOC_SILENT) != nullptr);
+        view = CurrentView(app);
+        CHILD_CHECK(view->Model().Cursor() == 1500);
+        CHILD_CHECK(view->Model().Marker() == 300);
+        CHILD_CHECK(view->Model().PeakIndex() == 1500);
+        CHILD_CHECK(messages.shown.empty());
+        frame->Destroy();
+        app->OnExit();
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST(PirViewApp, MeasureWithMlsShowsThePeakAtSample300) {
+    TempFolder config;
+    const int code = InChild([&] {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        RecordingMessages messages;
+        CRtaApp* app = nullptr;
+        CHILD_CHECK(StartApplication(app));
+        wxInitAllImageHandlers();
+        CMainFrame* frame = CMainFrame::Get();
+        frame->SetSize(wxSize(1000, 700));
+        wxTheApp->Yield(true);
+
+        loopback.Reset();
+        WdmSetBackend(&loopback);
+        SoundSetDriverType(0);
+        GetDeviceSettings()->PcmFormat = 5;  // the loop is exact in float
+        PirMeasurementSettings& s = *GetPirMeasurementSettings();
+        s.MlsLength = 16383;
+        s.SampleRate = 48000;
+        s.NumAverages = 1;
+        s.InputChannel = 0;
+        s.DualChannel = 0;
+        s.InvertPhase = 0;
+        s.CloseOnRecording = 1;
+        app->LastMeasurementPage = 2;
+
+        CPirView* view = CurrentView(app);
+        CHILD_CHECK(view);
+        auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
+        bool finished = false;
+        bool pageFound = false;
+        wxTheApp->CallAfter([&] {
+            CPirMeasSheet* sheet = nullptr;
+            for (wxWindow* w : wxTopLevelWindows)
+                if (auto* s = dynamic_cast<CPirMeasSheet*>(w))
+                    sheet = s;
+            if (!sheet)
+                return;
+            auto* page = dynamic_cast<CMlsPage*>(sheet->GetBookCtrl()->GetCurrentPage());
+            pageFound = page != nullptr;
+            if (!page) {
+                sheet->EndModal(wxID_CANCEL);
+                return;
+            }
+            dynamic_cast<wxCheckBox*>(page->FindWindow(IDC_MLS_CLOSE_AFTER))->SetValue(true);
+            auto* record = dynamic_cast<wxToggleButton*>(page->FindWindow(IDC_MLS_RECORD));
+            record->SetValue(true);
+            wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, IDC_MLS_RECORD);
+            toggle.SetEventObject(record);
+            toggle.SetInt(1);
+            record->HandleWindowEvent(toggle);
+            finished = WaitUntil([&] { return page->ResultReady == 1; }, 20000);
+            if (!finished)
+                sheet->EndModal(wxID_CANCEL);
+        });
+        Command(172);  // Ctrl+R: runs the sheet until the measurement closes it
+        CHILD_CHECK(pageFound);
+        CHILD_CHECK(finished);
+        CHILD_CHECK(app->LastMeasurementPage == 2);
+
+        // The document holds the loop's response: a unit impulse at sample 300.
+        CHILD_CHECK(doc->Header.NumSamples == 16383);
+        CHILD_CHECK(doc->Header.ExcitationType == 12);
+        CHILD_CHECK(doc->Header.RecordKind == 1);
+        CHILD_CHECK(std::fabs(doc->Samples[300] - 1.0f) < 1e-4f);
+        CHILD_CHECK(std::fabs(doc->Samples[301] + 1.0f / 16383) < 1e-4f);
+        CHILD_CHECK(view->Model().PeakIndex() == 300);
+        CHILD_CHECK(view->Model().Count() == 16383);
+        // A measurement exists nowhere else yet: closing must ask to save it.
+        CHILD_CHECK(doc->IsModified());
+        CHILD_CHECK(frame->GetTitle() == "Untitled - Kelvo");
+        const wxString left = frame->GetStatusBar()->GetStatusText(1);
+        CHILD_CHECK(left.StartsWith(" L:") && left != " L:-100.0");
+        view->Redraw();
+        CHILD_CHECK(SaveScreenshot(frame, dynamic_cast<CGraphWindow*>(view->Canvas()), "kelvo-measured-response.png"));
+
+        const std::string saved = (config.Path() / "measured.pir").string();
+        CHILD_CHECK(doc->OnSaveDocument(saved));
+        CHILD_CHECK(!doc->IsModified());
+        CHILD_CHECK(app->DocManager()->CreateDocument(saved, wxDOC_SILENT) != nullptr);
+        view = CurrentView(app);
+        doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
+        CHILD_CHECK(doc->Header.NumSamples == 16383);
+        CHILD_CHECK(std::fabs(doc->Samples[300] - 1.0f) < 1e-4f);
+        CHILD_CHECK(view->Model().PeakIndex() == 300);
+        CHILD_CHECK(messages.shown.empty());
+
+        SoundCloseOutputIfOpen();
+        SoundCloseInputIfOpen();
+        frame->Destroy();
+        app->OnExit();
+        WdmSetBackend(nullptr);
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
