@@ -1,7 +1,8 @@
 // bench/FftBench.cpp — times the FFT entry points beside single-precision FFTW and prints the ratios.
 //
 // FFTW plans are made with FFTW_ESTIMATE outside the timed loops; real transforms are
-// in place on both sides. Every iteration first copies the same input into the
+// in place on both sides. Each benchmark is repeated eight times in random interleaved
+// order and the ratio table compares the best repetition of each side. Every iteration first copies the same input into the
 // transform buffer (on both sides), so that repeated scaling cannot drift the data into
 // denormals and the inverse transforms always see a valid spectrum.
 #include <benchmark/benchmark.h>
@@ -182,7 +183,7 @@ void Register() {
     auto sizes = [](benchmark::internal::Benchmark* b) {
         for (int bits = kMinBits; bits <= kMaxBits; ++bits) b->Arg(1 << bits);
         b->Unit(benchmark::kMicrosecond);
-        b->Repetitions(5);
+        b->Repetitions(8);
         b->ReportAggregatesOnly(false);
     };
     sizes(benchmark::RegisterBenchmark("RealFft/float", OursRealFft, false));
@@ -199,6 +200,16 @@ void Register() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Repetitions of all benchmarks run in random interleaved order unless asked
+    // otherwise, so that both sides of each ratio see the same load on a shared machine.
+    std::vector<char*> args(argv, argv + argc);
+    bool interleavingGiven = false;
+    for (int i = 1; i < argc; ++i)
+        if (std::strstr(argv[i], "benchmark_enable_random_interleaving")) interleavingGiven = true;
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (!interleavingGiven) args.insert(args.begin() + 1, interleave);
+    argc = int(args.size());
+    argv = args.data();
     Register();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
