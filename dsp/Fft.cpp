@@ -10,6 +10,11 @@
 // double-precision recurrence that is itself re-seeded from sine and cosine, and the
 // cache-sized leaf blocks (at most 256 complex points = 512 floats) use a small set of
 // twiddles made on the stack at the start of each transform.
+//
+// The float instance runs its stage loops, fixed kernels, permutation and real
+// separation pass two complex points per SSE2 register (four per AVX register where the
+// processor has AVX, chosen at run time); the double instance is plain C++. Both
+// compute the same algorithm.
 #include "dsp/Fft.h"
 
 #include <atomic>
