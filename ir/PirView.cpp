@@ -303,6 +303,7 @@ bool CPirView::OnCreate(wxDocument* doc, long flags) {
         SoundCloseInputIfOpen();
     });
     canvas_ = new CPirCanvas(frame, this);
+    canvasAlive_ = canvas_;
     frame->AttachViewWindow(this, canvas_);
     canvas_->SetFocus();
     return true;
@@ -311,8 +312,8 @@ bool CPirView::OnCreate(wxDocument* doc, long flags) {
 CPirView::~CPirView() {
     if (CMainFrame* frame = CMainFrame::Get())
         frame->DetachViewWindow(this);
-    if (canvas_)
-        canvas_->Destroy();
+    if (canvasAlive_)
+        canvasAlive_->Destroy();
 }
 
 wxWindow* CPirView::Canvas() const { return canvas_; }

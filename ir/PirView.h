@@ -6,6 +6,7 @@
 #include "ir/PirGraphModel.h"
 
 #include <wx/docview.h>
+#include <wx/weakref.h>
 
 class CPirCanvas;
 class CRtaDoc;
@@ -63,6 +64,7 @@ private:
 
     PirGraphModel model_;
     CPirCanvas* canvas_ = nullptr;
+    wxWeakRef<wxWindow> canvasAlive_;  // empty once the frame has destroyed the canvas with itself
 
     wxDECLARE_DYNAMIC_CLASS(CPirView);
     wxDECLARE_EVENT_TABLE();

@@ -26,6 +26,7 @@
 #include <wx/dcscreen.h>
 #include <wx/docview.h>
 #include <wx/init.h>
+#include <wx/menu.h>
 #include <wx/spinbutt.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -38,6 +39,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -339,6 +341,88 @@ TEST(PirViewApp, MeasureWithMlsShowsThePeakAtSample300) {
         frame->Destroy();
         app->OnExit();
         WdmSetBackend(nullptr);
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// What other windows call: a record handed to the view keeps cursor and marker where they
+// still lie inside it; Home on a short record stays inside; a right click in the left
+// margin switches the amplitude axis to display units.
+TEST(PirViewApp, RecordsHandedToTheView) {
+    TempFolder config;
+    const int code = InChild([&] {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        RecordingMessages messages;
+        CRtaApp* app = nullptr;
+        CHILD_CHECK(StartApplication(app));
+        CMainFrame* frame = CMainFrame::Get();
+        frame->SetSize(wxSize(1000, 700));
+        wxTheApp->Yield(true);
+        CPirView* view = CurrentView(app);
+        CHILD_CHECK(view);
+        auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
+        // Only the modes whose views are built are offered.
+        wxMenuBar* menus = frame->GetMenuBar();
+        CHILD_CHECK(menus->FindItem(WxCommandId(32798)) != nullptr);
+        CHILD_CHECK(menus->FindItem(WxCommandId(32796)) == nullptr);
+
+        std::vector<float> samples(4000, 0.0f);
+        samples[700] = 0.25f;
+        PirHeader header = doc->Header;
+        header.NumSamples = 4000;
+        header.SampleRate = 48000;
+        header.SampleRateKHz = 48.0f;
+        header.RecordKind = 0;  // a signal record
+        view->SetDocumentRecord(header, samples.data(), 0.5f, 1.0f);
+        CHILD_CHECK(frame->GetStatusBar()->GetStatusText(1) == " L:-6.0");
+        CHILD_CHECK(frame->GetStatusBar()->GetStatusText(2) == " R:OVRL");
+        CHILD_CHECK(doc->Header.NumSamples == 4000);
+        CHILD_CHECK(doc->Samples[700] == 0.25f);
+        CHILD_CHECK(!doc->IsModified());
+        CHILD_CHECK(frame->GetTitle() == "Untitled - Kelvo");
+        view->Redraw();
+        CHILD_CHECK(view->Model().TitleText().rfind("Time record (", 0) == 0);
+
+        // A longer record keeps cursor and marker, a shorter one drops a marker behind its end.
+        Command(1499);
+        Command(32818);
+        CHILD_CHECK(view->HasMarker() && view->Model().Marker() == 700);
+        Key(view->Canvas(), wxEVT_KEY_DOWN, WXK_HOME);
+        CHILD_CHECK(view->Model().Cursor() == 300);
+        header.NumSamples = 8000;
+        view->SetDocumentRecord(header, std::vector<float>(8000, 0.01f).data(), 0.1f, 0.1f);
+        CHILD_CHECK(view->Model().Cursor() == 300);
+        CHILD_CHECK(view->Model().Marker() == 700);
+        header.NumSamples = 500;
+        view->SetDocumentRecord(header, std::vector<float>(500, 0.01f).data(), 0.1f, 0.1f);
+        CHILD_CHECK(view->Model().Cursor() == 300);
+        CHILD_CHECK(!view->HasMarker());
+        header.NumSamples = 200;
+        view->SetDocumentRecord(header, std::vector<float>(200, 0.01f).data(), 0.1f, 0.1f);
+        CHILD_CHECK(view->Model().Cursor() == 0);
+        Key(view->Canvas(), wxEVT_KEY_DOWN, WXK_HOME);  // 300 lies behind this record's end
+        CHILD_CHECK(view->Model().Cursor() == 199);
+        Key(view->Canvas(), wxEVT_KEY_DOWN, WXK_HOME, 0, false, true);
+        CHILD_CHECK(view->Model().Marker() == 199);
+        view->ClearMarker();
+        CHILD_CHECK(!view->HasMarker());
+
+        // Right click in the left margin: display units.
+        view->Redraw();
+        const GraphLayout& g = view->Model().Layout();
+        wxMouseEvent click(wxEVT_RIGHT_DOWN);
+        click.m_x = g.left.left + 2;
+        click.m_y = (g.plot.top + g.plot.bottom) / 2;
+        click.SetEventObject(view->Canvas());
+        view->Canvas()->GetEventHandler()->ProcessEvent(click);
+        CHILD_CHECK(view->Model().TitleText() == "Time record (x LSB)");
+
+        view->UpdateFromDocument();
+        CHILD_CHECK(view->Model().Count() == 200);
+        CHILD_CHECK(messages.shown.empty());
+        frame->Destroy();
+        app->OnExit();
         return 0;
     });
     EXPECT_EQ(code, 0);
