@@ -2,10 +2,12 @@
 #include "ui/GraphDrawing.h"
 
 #include "ui/GraphFontChoice.h"
+#include "ui/PixelBuffer.h"
 
 #include <wx/dcprint.h>
 #include <wx/dcscreen.h>
 #include <wx/graphics.h>
+#include <wx/image.h>
 #include <wx/settings.h>
 #include <wx/window.h>
 
@@ -275,4 +277,12 @@ void DrawVerticalText(wxDC& dc, const wxFont& font, ColorRef color, int x, int y
     }
     dc.SetFont(oldFont);
     dc.SetTextForeground(oldColour);
+}
+
+void DrawPixelBuffer(wxDC& dc, const PixelBuffer& buffer, int x, int y) {
+    if (buffer.Width() <= 0 || buffer.Height() <= 0)
+        return;
+    // The image borrows the pixels (static data): nothing is copied before the bitmap.
+    wxImage image(buffer.Width(), buffer.Height(), const_cast<unsigned char*>(buffer.Data()), true);
+    dc.DrawBitmap(wxBitmap(image, 24), x, y, false);
 }

@@ -131,6 +131,10 @@ public:
     wxPen overlay[kOverlayColorCount];
 };
 
+class PixelBuffer;
+// Puts a pixel buffer on the DC with its top-left corner at (x, y), in one transfer.
+void DrawPixelBuffer(wxDC& dc, const PixelBuffer& buffer, int x, int y);
+
 // The program name beside a plot: one character under the other when vertical, at a
 // pitch of the text height less 2 pixels. Font and text colour are restored afterwards.
 void DrawVerticalText(wxDC& dc, const wxFont& font, ColorRef color, int x, int y, bool vertical,

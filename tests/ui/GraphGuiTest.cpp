@@ -1,6 +1,7 @@
 #include "ui/GraphDrawing.h"
 #include "ui/GraphImage.h"
 #include "ui/GraphWindow.h"
+#include "ui/PixelBuffer.h"
 
 #include "support/TempFolder.h"
 
@@ -382,4 +383,22 @@ TEST_F(GraphGui, ProgramWaitKeepsHandlingEvents) {
     EXPECT_EQ(RunProgramAndWaitModal({"sleep", "0.3"}, "", false), 0);
     EXPECT_TRUE(handled);
     EXPECT_EQ(RunProgramAndWaitModal({"/bin/false"}, "", false), 1);
+}
+
+TEST_F(GraphGui, PixelBufferReachesTheDcInOnePiece) {
+    PixelBuffer buffer(10, 5, Rgb(0, 0, 255));
+    buffer.SetPixel(3, 2, Rgb(255, 0, 0));
+    wxBitmap bitmap(40, 20, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        DrawPixelBuffer(dc, buffer, 20, 10);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    EXPECT_EQ(At(image, 23, 12), *wxRED);
+    EXPECT_EQ(At(image, 20, 10), *wxBLUE);
+    EXPECT_EQ(At(image, 29, 14), *wxBLUE);
+    EXPECT_EQ(At(image, 30, 14), *wxWHITE);
+    EXPECT_EQ(At(image, 19, 10), *wxWHITE);
 }
