@@ -3,6 +3,9 @@
 
 #include "core/SettingsRecords.h"
 #include "dsp/Fft.h"
+#include "dsp/Multitone.h"
+#include "dsp/Random.h"
+#include "dsp/SignalGenerator.h"
 #include "platform/SettingsStore.h"
 
 #include <cmath>
@@ -17,6 +20,22 @@ using B = SettingBinding;
 int decimalSeparator;
 int onLoadCursorPos;
 int use64bitFft;
+std::string multitoneFile;
+
+// The multitone filter's curve comes back from its stored name: one of the two built-in
+// curves, or a curve file. A curve that cannot be restored switches the filter off.
+void RestoreMultitoneFilter(GeneratorSettings* gen) {
+    CMultitoneFilter* filter = GetMultitoneFilter();
+    int restored = 0;
+    if (multitoneFile == "Filter_IEC60268_21")
+        restored = filter->SetIec60268_21();
+    else if (multitoneFile == "Filter_CTA2034A")
+        restored = filter->SetCta2034a();
+    else if (!multitoneFile.empty())
+        restored = filter->LoadFromFile(multitoneFile, 1);
+    if (!restored)
+        gen->MultitoneUseFilter = 0;
+}
 }  // namespace
 
 std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage) {
@@ -30,6 +49,7 @@ std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage) {
     decimalSeparator = GetDecimalSeparatorChar();
     onLoadCursorPos = GetOnLoadCursorPosFlag();
     use64bitFft = GetUse64bitFFT();
+    multitoneFile = GetMultitoneFilter()->Name();
 
     return {
         B::Int(kDevices, "DeviceDriverType", &dev->DeviceDriverType),
@@ -69,6 +89,7 @@ std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage) {
         B::Float(kSettings, "MultitoneFhigh", &gen->MultitoneFhigh),
         B::Float(kSettings, "MutitoneFlow", &gen->MultitoneFlow),
         B::Int(kSettings, "MultitoneUseFilter", &gen->MultitoneUseFilter),
+        B::Text(kSettings, "MultitoneFileString", &multitoneFile),
 
         // recording generator
         B::Int(kSettings, "TranGenKind", &tran->GenKind),
@@ -156,6 +177,12 @@ void LoadCoreSettings(const SettingsStore& store, int* lastMeasurementPage) {
     SetOnLoadCursorPosFlag(onLoadCursorPos);
     // The work buffer covers the longest transform any window asks for.
     SetUse64bitFFT(use64bitFft != 0, 524288);
+
+    GeneratorSettings* gen = GetGeneratorSettings();
+    SetDitherEnabled(gen->DitherType != 0);
+    SetDitherAmplitude(static_cast<float>(DitherAmplitudeForType(gen->DitherType)));
+    SetGenPeakLevel(gen->Level);
+    RestoreMultitoneFilter(gen);
 
     DeviceSettings* dev = GetDeviceSettings();
     dev->RightLineInFSmV = dev->LineInFSmV / std::pow(10.0f, dev->LRdiffdB / 20.0f);

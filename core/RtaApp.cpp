@@ -1,8 +1,14 @@
 // core/RtaApp.cpp — CRtaApp's start-up sequence, help, About and shutdown.
 #include "core/RtaApp.h"
 
+#include "audio/GeneratorPlayback.h"
+#include "audio/StoredDeviceChoice.h"
+#include "audio/WaveLayer.h"
 #include "core/AboutDlg.h"
 #include "core/CoreSettingsPersistence.h"
+#include "core/GraphColors.h"
+#include "core/MeterSettingsRecords.h"
+#include "core/ViewSettingsRecords.h"
 #include "core/MainFrame.h"
 #include "core/RtaDoc.h"
 #include "core/SampleBuffers.h"
@@ -10,6 +16,8 @@
 #include "core/WxAssertFilter.h"
 #include "core/WxUserMessages.h"
 #include "ir/PirView.h"
+#include "ui/DialogLayout.h"
+#include "ui/GraphDrawing.h"
 #include "platform/TerminationSignal.h"
 #include "platform/UserMessages.h"
 
@@ -98,6 +106,7 @@ bool CRtaApp::InitInstance() {
 
     profile_.SetFile(SettingsStore::DefaultPath("KelvoSoftware", "Kelvo"));
     profile_.Load(); // a missing or damaged file leaves every value at its default
+    SetProfileStore(&profile_);
 
     docManager_ = new CRtaDocManager;
     docManager_->SetMaxDocsOpen(1);
@@ -112,10 +121,17 @@ bool CRtaApp::InitInstance() {
     SetHelpFilePath();
 
     SetGeneratorOutputBuffers();
+    InitGraphColorsFromSystem();
     InitRtaSettings();
     InitTfSettings();
+    InitFrViewSettings();
+    InitFour2ViewSettings();
+    InitFour1ViewSettings();
+    InstallGeneratorPlayback();
 
+    WdmSetExtensibleFormat(1);
     LoadSettings();
+    WdmSetCallbackMode(4);
 
     DocTemplate = new wxDocTemplate(docManager_, "Kelvo Files (*.pir)", "*.pir", "", "pir", "Kelvo.Document",
                                     "Kelvo.View", CLASSINFO(CRtaDoc), CLASSINFO(CPirView));
@@ -153,12 +169,19 @@ int CRtaApp::ExitInstance() {
 }
 
 void CRtaApp::LoadSettings() {
+    LoadGraphSettings(profile_);
     LoadCoreSettings(profile_, &LastMeasurementPage);
+    ApplyStoredDeviceChoice(GetDeviceSettings());
+    LoadViewSettings(profile_);
+    LoadMeterSettings(profile_);
     settingsLoaded_ = true;
 }
 
 void CRtaApp::SaveSettings() {
+    SaveGraphSettings(profile_);
     SaveCoreSettings(profile_, &LastMeasurementPage);
+    SaveViewSettings(profile_);
+    SaveMeterSettings(profile_);
     SaveRecentFiles();
     profile_.Save();
 }

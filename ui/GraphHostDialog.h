@@ -7,9 +7,9 @@
 
 class wxMenu;
 
-// Command numbers of the graph dialogs. Menu ids must lie below 32768, so numbers above
-// that are folded into their low 15 bits, which keeps these distinct.
-constexpr int WxCommandId(int command) { return command & 0x7fff; }
+// Command numbers of the graph dialogs, used as the wx ids as they are (the program lets
+// ids above 32767 through the toolkit's portability check).
+constexpr int WxCommandId(int command) { return command; }
 enum GraphCommand {
     kCmdThickLines = WxCommandId(37689),
     kCmdThickGrid = WxCommandId(37878),

@@ -1,6 +1,10 @@
 #include "core/CoreSettingsPersistence.h"
 #include "core/SettingsRecords.h"
 #include "dsp/Fft.h"
+#include "dsp/Multitone.h"
+#include "dsp/Random.h"
+#include "dsp/SignalGenerator.h"
+#include "support/RecordingMessages.h"
 #include "platform/SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -147,4 +151,37 @@ TEST(CoreSettingsPersistence, StoredValuesReplaceStartValues) {
     EXPECT_EQ(again.GetProfileInt("Settings", "Use64bitFFT", -1), 1);
     SetDecimalSeparatorChar('.');
     SetUse64bitFFT(0, 0);
+}
+
+TEST(CoreSettingsPersistence, LoadingSetsDitherLevelAndMultitoneFilter) {
+    struct Case { const char* file; int useFilter; int expectedUse; const char* expectedName; size_t messages; };
+    const Case cases[] = {
+        {"Filter_CTA2034A", 1, 1, "Filter_CTA2034A", 0},
+        {"Filter_IEC60268_21", 1, 1, "Filter_IEC60268_21", 0},
+        {"", 1, 0, "", 0},
+        {"/nonexistent/curve.txt", 1, 0, "", 1}, // the file's own refusal is shown
+    };
+    for (const Case& c : cases) {
+        GetMultitoneFilter()->Clear();
+        SettingsStore store;
+        store.WriteProfileString("Settings", "MultitoneFileString", c.file);
+        store.WriteProfileInt("Settings", "MultitoneUseFilter", c.useFilter);
+        store.WriteProfileInt("Settings", "DitherType", 2);
+        store.WriteProfileFloat("Settings", "GenPeakLevel", -20.0f);
+        RecordingMessages messages;
+        int page = 0;
+        LoadCoreSettings(store, &page);
+        EXPECT_EQ(GetGeneratorSettings()->MultitoneUseFilter, c.expectedUse) << c.file;
+        EXPECT_EQ(GetMultitoneFilter()->Name(), c.expectedName) << c.file;
+        EXPECT_EQ(messages.shown.size(), c.messages) << c.file;
+        EXPECT_EQ(IsDitherEnabled(), 1);
+        EXPECT_NEAR(GetDitherAmplitude(), 7.629627e-6, 1e-11); // one LSB at 18 bits
+        EXPECT_NEAR(GetGenPeakLevel(), 0.1f, 1e-6f);             // -20 dB, stored linear
+
+        SettingsStore saved;
+        SaveCoreSettings(saved, &page);
+        EXPECT_EQ(saved.GetProfileString("Settings", "MultitoneFileString", "x"), c.expectedName) << c.file;
+    }
+    GetMultitoneFilter()->Clear();
+    GetGeneratorSettings()->MultitoneUseFilter = 0;
 }

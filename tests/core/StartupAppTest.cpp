@@ -1,6 +1,9 @@
 // Starts the whole application object in a child process per case, so every case gets a
 // fresh toolkit, fresh process-wide records and its own settings folder.
 #include "core/CoreSettingsPersistence.h"
+#include "core/GraphColors.h"
+#include "core/MeterSettingsRecords.h"
+#include "core/ViewSettingsRecords.h"
 #include "core/MainFrame.h"
 #include "core/RtaApp.h"
 #include "core/SampleBuffers.h"
@@ -86,8 +89,14 @@ TEST(Startup, FirstStartOpensTheImpulseResponseModeAndSavesEveryValueAtExit) {
         SettingsStore saved(file);
         CHILD_CHECK(saved.Load());
         int page = 0;
-        for (const SettingBinding& binding : CoreSettingBindings(&page))
+        std::vector<SettingBinding> persisted = CoreSettingBindings(&page);
+        for (auto more : {GraphColorBindings(), GraphOptionBindings(), ViewSettingBindings(), MeterSettingBindings()})
+            persisted.insert(persisted.end(), more.begin(), more.end());
+        for (const SettingBinding& binding : persisted)
             CHILD_CHECK(saved.Contains(binding.section, binding.name));
+        // Fixed defaults of values whose records start empty.
+        CHILD_CHECK(saved.GetProfileString("Settings", "TurntableIPaddress", "") == "0.0.0.0");
+        CHILD_CHECK(saved.GetProfileInt("Settings", "TurntablePauseTime", 0) == 3);
         CHILD_CHECK(saved.GetProfileFloat("Devices", "LineInFSmV", 0) == 1000.0f);
         return 0;
     });
