@@ -1,26 +1,13 @@
 // ui/GraphModel.cpp — zoom, scroll, cursor, decimation and read-outs of a sample-record graph.
 #include "ui/GraphModel.h"
 
+#include "dsp/SpectrumUtils.h"
 #include "ui/AxisHelpers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-
-int PrevPow2(int x) {
-    int p = 1;
-    while (p * 2 < x)
-        p *= 2;
-    return p;
-}
-
-int NextPow2Above(int x) {
-    int p = 1;
-    while (p <= x)
-        p *= 2;
-    return p;
-}
 
 void GraphModel::SetData(const float* data, int count, int sampleRate, float voltsPerUnit, bool resetView) {
     data_ = data;

@@ -181,7 +181,3 @@ protected:
     int lastOutsideLeft_ = 0;
     int lastOutsideRight_ = 0;
 };
-
-// Largest power of two below x (at least 1), and smallest power of two above x.
-int PrevPow2(int x);
-int NextPow2Above(int x);

@@ -441,11 +441,3 @@ TEST(GraphModel, SizedCopyFitsTheShownRange) {
     }
 }
 
-TEST(GraphModel, PowersOfTwo) {
-    struct Case { int x; int prev; int next; };
-    for (Case c : {Case{1, 1, 2}, Case{2, 1, 4}, Case{3, 2, 4}, Case{4, 2, 8}, Case{100, 64, 128}, Case{0, 1, 1}})
-    {
-        EXPECT_EQ(PrevPow2(c.x), c.prev) << c.x;
-        EXPECT_EQ(NextPow2Above(c.x), c.next) << c.x;
-    }
-}
