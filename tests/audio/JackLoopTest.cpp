@@ -6,6 +6,7 @@
 #include "MessageLog.h"
 #include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
+#include "audio/SoundStream.h"
 #include "core/PirHeader.h"
 #include "core/SampleBuffers.h"
 #include "platform/JackClient.h"
@@ -129,10 +130,11 @@ TEST_F(JackLoopTest, ResponseComesBackThroughTheSimulatorExactly)
         RecordProperty(extra ? "loop_delay_with_100" : "loop_delay", delay);
     }
     EXPECT_EQ(delays[1] - delays[0], 100);
-    // The server's own buffer and the physical ports' latency ranges (dummy driver:
-    // 256 frames, capture 256 and playback 512).
+    // The server's own buffer, and the physical ports' latency ranges: the dummy driver
+    // reports one period of capture latency and one period of playback latency more in
+    // asynchronous mode than in synchronous mode.
     EXPECT_EQ(AsioGetBufferFrames(), 256);
-    EXPECT_EQ(AsioGetLatency(), 768);
+    EXPECT_TRUE(AsioGetLatency() == 256 + 256 || AsioGetLatency() == 256 + 512) << AsioGetLatency();
 }
 
 TEST_F(JackLoopTest, AnotherRateIsRefusedWithTheDriverText)
@@ -144,6 +146,23 @@ TEST_F(JackLoopTest, AnotherRateIsRefusedWithTheDriverText)
     EXPECT_EQ(SoundPlayLoop(2, 5, signal.data(), 64, 44100), 0);
     EXPECT_EQ(shown.shown, std::vector<std::string>{"ASIO driver (" + server + ") does not support sample rate: 44100."});
     EXPECT_EQ(SoundIsOutputOpen(), 0);
+}
+
+TEST_F(JackLoopTest, DriverInfoDescribesTheServer)
+{
+    int index = jacktest::DriverIndexOf(server);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(jacktest::DriverIndexOf(JackClient::ReachableServers().front()), 0); // the default first
+    SoundDeviceInfo info = GetSoundAsio().GetDeviceInfo(static_cast<unsigned>(index));
+    EXPECT_TRUE(info.probed);
+    EXPECT_EQ(info.name, server);
+    // The dummy driver's two physical ports each way, at the rate it was started with.
+    EXPECT_EQ(info.outputChannels, 2u);
+    EXPECT_EQ(info.inputChannels, 2u);
+    EXPECT_EQ(info.duplexChannels, 2u);
+    EXPECT_EQ(info.sampleRates, std::vector<unsigned>{48000});
+    EXPECT_EQ(info.nativeFormats, kSoundFloat32);
+    EXPECT_GE(AsioGetDriverCount(), 1);
 }
 
 std::atomic<int> outputChannelsSeen{0};
@@ -208,8 +227,10 @@ TEST_F(JackLoopTest, AServerThatDiesEndsTheStreamWithAnError)
     ASSERT_EQ(SoundStartLevelMonitor(5, 48000, window), 1);
     ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_PEAKS, 2, 10000));
     own.Kill();
-    EXPECT_TRUE(messagelog::WaitFor(window, WM_SOUND_OVERRUN, 1, 10000));
+    for (int i = 0; i < 1000 && SoundGetErrorText().find("shut down") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_NE(SoundGetErrorText().find("shut down"), std::string::npos) << SoundGetErrorText();
+    EXPECT_TRUE(messagelog::WaitFor(window, WM_SOUND_OVERRUN, 1, 10000));
     // Closing must come back although nobody answers any more.
     auto closed = std::make_shared<std::promise<void>>();
     std::future<void> done = closed->get_future();
