@@ -81,8 +81,12 @@ int DriverIndexOf(const std::string& server)
 
 SharedServerLock::SharedServerLock()
 {
-    std::string path = "/tmp/kelvo-audio-tests-" + std::to_string(getuid()) + ".lock";
-    fd_ = open(path.c_str(), O_RDWR | O_CREAT, 0600);
+    // One lock per shared server (test runs on other servers go on undisturbed); children
+    // such as the simulator must not inherit it.
+    const char* env = std::getenv("JACK_DEFAULT_SERVER");
+    std::string path = "/tmp/kelvo-audio-tests-" + std::to_string(getuid()) + "-" +
+                       (env && *env ? env : "default") + ".lock";
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     for (int i = 0; i < 3000 && fd_ >= 0; ++i) { // up to five minutes
         if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -99,9 +103,10 @@ SharedServerLock::~SharedServerLock()
 
 PrivateServer::PrivateServer()
 {
-    // One fixed name: the server registry has few places and frees the place of a killed
-    // server only for a new server of the same name. Tests using it hold the lock.
-    std::string name = "kelvo_private_" + std::to_string(getuid());
+    // Named after the shared server, so that test runs beside each other do not meet; the
+    // tests using it hold that server's lock.
+    const char* env = std::getenv("JACK_DEFAULT_SERVER");
+    std::string name = std::string("kelvo_private_") + (env && *env ? env : "default");
     pid_ = Spawn({"jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256"}, -1);
     if (pid_ <= 0) return;
     for (int i = 0; i < 100; ++i) {
@@ -140,7 +145,9 @@ PrivateServer::~PrivateServer()
 
 void PrivateServer::Kill()
 {
-    Reap(pid_, SIGKILL);
+    // A terminating server tells its clients it is going; it also frees its place in the
+    // server registry, which a killed one would hold for good.
+    Reap(pid_, SIGTERM);
     pid_ = -1;
 }
 

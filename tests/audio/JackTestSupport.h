@@ -34,7 +34,7 @@ public:
     ~PrivateServer();
     bool Running() const { return !name_.empty(); }
     const std::string& Name() const { return name_; }
-    void Kill(); // SIGKILL, then reaps the process
+    void Kill(); // ends the server while clients use it, then reaps the process
 
 private:
     pid_t pid_ = -1;
