@@ -2,8 +2,10 @@
 // with keys and side-bar controls, zoom and scroll; measure with the MLS page into the
 // in-process loopback device, see the peak at sample 300, save and reopen. Each case runs
 // the application object in a child process of its own.
+#include "../audio/JackTestSupport.cpp"
 #include "../audio/LoopbackPcm.cpp"
 
+#include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
 #include "audio/WaveLayer.h"
 #include "core/MainFrame.h"
@@ -134,6 +136,36 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
 CPirView* CurrentView(CRtaApp* app) { return wxDynamicCast(app->DocManager()->GetCurrentView(), CPirView); }
 
 // The main frame as it is on the screen, kept beside the test results.
+// Runs the measurement command with the MLS page recording once; true when it finished.
+bool MeasureOnce() {
+    bool finished = false;
+    wxTheApp->CallAfter([&] {
+        CPirMeasSheet* sheet = nullptr;
+        for (wxWindow* w : wxTopLevelWindows)
+            if (auto* s = dynamic_cast<CPirMeasSheet*>(w))
+                sheet = s;
+        if (!sheet)
+            return;
+        auto* page = dynamic_cast<CMlsPage*>(sheet->GetBookCtrl()->GetCurrentPage());
+        if (!page) {
+            sheet->EndModal(wxID_CANCEL);
+            return;
+        }
+        dynamic_cast<wxCheckBox*>(page->FindWindow(IDC_MLS_CLOSE_AFTER))->SetValue(true);
+        auto* record = dynamic_cast<wxToggleButton*>(page->FindWindow(IDC_MLS_RECORD));
+        record->SetValue(true);
+        wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, IDC_MLS_RECORD);
+        toggle.SetEventObject(record);
+        toggle.SetInt(1);
+        record->HandleWindowEvent(toggle);
+        finished = WaitUntil([&] { return page->ResultReady == 1; }, 30000);
+        if (!finished)
+            sheet->EndModal(wxID_CANCEL);
+    });
+    Command(172);
+    return finished;
+}
+
 // The frame's controls come from the screen; the view's canvas, a window of its own that a
 // screen read under the virtual display does not return, is drawn by the canvas itself.
 bool SaveScreenshot(wxWindow* frame, CGraphWindow* canvas, const std::string& name) {
@@ -421,6 +453,79 @@ TEST(PirViewApp, RecordsHandedToTheView) {
         view->UpdateFromDocument();
         CHILD_CHECK(view->Model().Count() == 200);
         CHILD_CHECK(messages.shown.empty());
+        frame->Destroy();
+        app->OnExit();
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// Through the sound server with the stream driver: the loopback device simulator passes the
+// MLS through a known response (a direct sound and reflections), which the document must
+// then hold, first tap at sample 300, as the MLS measures it: ((L + 1) h - sum h) / L.
+TEST(PirViewApp, MeasureThroughTheSoundServerHoldsTheSimulatorsResponse) {
+    const std::string server = jacktest::SharedServer();
+    if (server.empty())
+        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    TempFolder config;
+    const int code = InChild([&] {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        jacktest::SharedServerLock lock;
+        RecordingMessages messages;
+        CRtaApp* app = nullptr;
+        CHILD_CHECK(StartApplication(app));
+        CMainFrame* frame = CMainFrame::Get();
+        const int index = jacktest::DriverIndexOf(server);
+        CHILD_CHECK(index >= 0);
+        SoundSetDriverType(1);
+        AsioSetDevice(index, 0, 0);
+        GetDeviceSettings()->PcmFormat = 5;
+        PirMeasurementSettings& s = *GetPirMeasurementSettings();
+        s.MlsLength = 16383;
+        s.SampleRate = 48000;
+        s.NumAverages = 1;
+        s.InputChannel = 0;
+        s.DualChannel = 0;
+        s.InvertPhase = 0;
+        s.CloseOnRecording = 1;
+        app->LastMeasurementPage = 2;
+
+        const double h[] = {0.5, 0.2, -0.15, 0.08, 0.04, -0.03};
+        const int at[] = {0, 1, 57, 180, 181, 430};
+        std::vector<double> fir(431, 0.0);
+        double sum = 0;
+        for (int i = 0; i < 6; ++i) {
+            fir[static_cast<std::size_t>(at[i])] = h[i];
+            sum += h[i];
+        }
+        std::string argument;
+        for (double v : fir)
+            argument += std::to_string(v) + ",";
+        argument.pop_back();
+        jacktest::Simulator simulator(server, {"--fir", argument, "--watch", "kelvo"});
+        CHILD_CHECK(simulator.Ready());
+
+        CPirView* view = CurrentView(app);
+        auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
+        // A lost server cycle on a loaded machine spoils one measurement; a few tries.
+        bool matched = false;
+        for (int attempt = 0; attempt < 4 && !matched; ++attempt) {
+            if (!MeasureOnce())
+                continue;
+            matched = doc->Header.NumSamples == 16383 && view->Model().PeakIndex() == 300;
+            const double L = 16383;
+            for (int i = 0; i < 6 && matched; ++i) {
+                const double expected = ((L + 1) * h[i] - sum) / L;
+                matched = std::fabs(doc->Samples[300 + at[i]] - expected) < 1e-3;
+            }
+        }
+        CHILD_CHECK(matched);
+        CHILD_CHECK(doc->IsModified());
+        CHILD_CHECK(frame->GetStatusBar()->GetStatusText(1) != " L:-100.0");
+        SoundCloseOutputIfOpen();
+        SoundCloseInputIfOpen();
+        SoundSetDriverType(0);
+        doc->Modify(false);  // the exit would ask to save the measurement
         frame->Destroy();
         app->OnExit();
         return 0;
