@@ -284,7 +284,10 @@ int WdmOpenPlay(int channels, int format, int rate, SoundBufferCallback callback
 int WdmStartPlay()
 {
     Direction& d = output;
-    if (d.lastError != 0 || !d.open.load())
+    // A start without an open device fails with the open's code (0 would read as started).
+    if (!d.open.load())
+        return d.lastError != 0 ? d.lastError : 1;
+    if (d.lastError != 0)
         return 0;
     d.started.store(0);
     {

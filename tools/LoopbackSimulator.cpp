@@ -10,7 +10,8 @@
 //                     (--fir "c0,c1,..." | --fir-file PATH) [--gain G] [--delay FRAMES]
 //                     [--noise PEAK --seed S] --watch PREFIX [--watch PREFIX ...]
 //
-// It prints "ready" once active and runs until SIGTERM or SIGINT.
+// It prints "ready" once active and runs until SIGTERM or SIGINT, or until the process
+// that started it is gone (a test that crashed must not leave it rewiring the server).
 #include "platform/JackClient.h"
 
 #include <atomic>
@@ -23,6 +24,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -183,7 +185,8 @@ int main(int argc, char** argv)
     }
     std::printf("ready\n");
     std::fflush(stdout);
-    while (!quit) {
+    const pid_t parent = getppid();
+    while (!quit && getppid() == parent) {
         Rewire(client, o);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
