@@ -523,6 +523,8 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         bar->Append(measure, "&Measure");
 
         auto* view = new wxMenu;
+        view->Append(wxID_COPY, "&Copy\tCtrl+C");
+        view->AppendSeparator();
         view->Append(ID_SET_MARKER, "Set &Marker");
         view->Append(ID_DELETE_MARKER, "&Delete Marker");
         view->Append(ID_CURSOR_AT_MAX, "Cursor at &max");

@@ -13,6 +13,7 @@
 #include "audio/SoundMessagesWx.h"
 #include "ir/MlsPage.h"
 #include "ir/PirMeasSheet.h"
+#include "ui/DialogHelpers.h"
 #include "ui/GraphWindow.h"
 
 #include <wx/app.h>
@@ -78,6 +79,12 @@ public:
     }
 
     PirGraphModel& Pir() { return view_->model_; }
+
+    // The caption of a copy names the document.
+    std::string DocumentTitle() const override {
+        wxDocument* doc = view_->GetDocument();
+        return doc ? doc->GetUserReadableName().utf8_string() : std::string();
+    }
 
 protected:
     void ComputeMargins(wxDC& dc) override {
@@ -268,6 +275,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(CPirView, wxView);
 wxBEGIN_EVENT_TABLE(CPirView, wxView)
     EVT_MENU(ID_MEASURE, CPirView::OnMeasure)
     EVT_MENU(WxCommandId(37545), CPirView::OnBwBackground)
+    EVT_MENU(wxID_COPY, CPirView::OnCopy)
     EVT_MENU(WxCommandId(32818), CPirView::OnSetMarker)
     EVT_BUTTON(ID_BAR_SET_MARKER, CPirView::OnSetMarker)
     EVT_MENU(WxCommandId(32819), CPirView::OnDeleteMarker)
@@ -457,6 +465,14 @@ void CPirView::OnBwBackground(wxCommandEvent&) {
     }
     if (canvas_)
         canvas_->Refresh(false);
+}
+
+void CPirView::OnCopy(wxCommandEvent&) {
+    if (!canvas_)
+        return;
+    CUserInpStr dialog(GetFrame());
+    if (dialog.ShowModal() == wxID_OK)
+        canvas_->CopyToClipboard(dialog.Request());
 }
 
 void CPirView::OnSetMarker(wxCommandEvent&) {

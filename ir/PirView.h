@@ -50,6 +50,7 @@ private:
     void PlaceRecord(const PirHeader& header, const float* samples, float leftPeak, float rightPeak);
 
     void OnBwBackground(wxCommandEvent& event);
+    void OnCopy(wxCommandEvent& event);
     void OnSetMarker(wxCommandEvent& event);
     void OnDeleteMarker(wxCommandEvent& event);
     void OnCursorAtMax(wxCommandEvent& event);

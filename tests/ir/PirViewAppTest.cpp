@@ -450,6 +450,23 @@ TEST(PirViewApp, RecordsHandedToTheView) {
         view->Canvas()->GetEventHandler()->ProcessEvent(click);
         CHILD_CHECK(view->Model().TitleText() == "Time record (x LSB)");
 
+        // B/W background and the gate in metres, from the menu.
+        const int bw = GetIsBWBkgColor();
+        Command(37545);
+        CHILD_CHECK(GetIsBWBkgColor() == !bw);
+        CHILD_CHECK(dynamic_cast<CGraphWindow*>(view->Canvas())->IsBw() == !bw);
+        Command(37545);
+        CHILD_CHECK(GetIsBWBkgColor() == bw);
+        CHILD_CHECK(menus->FindItem(wxID_COPY) != nullptr);
+        Key(view->Canvas(), wxEVT_KEY_DOWN, WXK_HOME, 0, false, true);  // marker at 199, cursor 199
+        Key(view->Canvas(), wxEVT_KEY_DOWN, WXK_DELETE);                // cursor 0: a gate of 199 samples
+        const int metres = GetGateTimeInMeters();
+        Command(37742);
+        CHILD_CHECK(GetGateTimeInMeters() == !metres);
+        const std::string readout = view->Model().CursorReadout();
+        CHILD_CHECK((readout.find(" cm@") != std::string::npos) == !metres);
+        Command(37742);
+
         view->UpdateFromDocument();
         CHILD_CHECK(view->Model().Count() == 200);
         CHILD_CHECK(messages.shown.empty());
