@@ -398,6 +398,16 @@ void CMainFrame::UpdateAnalyzerBars() {
     }
 }
 
+AnalyzerSettings* CMainFrame::GetActiveAnalyzerSettings() const {
+    return Mode == kModeSpectrumAnalyzer ? GetRtaSettings() : GetTfSettings();
+}
+
+void CMainFrame::SetChannelDelay(float delayMs) {
+    GetActiveAnalyzerSettings()->PropagationDelay = delayMs;
+    if (auto* edit = wxDynamicCast(frBar_ ? frBar_->FindWindow(1305) : nullptr, wxTextCtrl))
+        edit->SetValue(wxString::Format("%.3f", delayMs));
+}
+
 void CMainFrame::ShowPeakLevels(float left, float right) {
     SetStatusText(PeakLevelText(left, true), 1);
     SetStatusText(PeakLevelText(right, false), 2);

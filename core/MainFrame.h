@@ -40,6 +40,10 @@ public:
     // Linear peaks (1.0 = digital full scale) into status panes 1 and 2.
     void ShowPeakLevels(float left, float right);
     void UpdatePirBar();
+    // The inter-channel delay in ms into the active acquisition settings and bar 159's edit.
+    void SetChannelDelay(float delayMs);
+    // The analyser's settings in its mode, the frequency-response settings otherwise.
+    struct AnalyzerSettings* GetActiveAnalyzerSettings() const;
     void UpdateAnalyzerBars();
     // Switches to mode `target` (a "Mode" command id). False when the mode's view could not
     // be created; the previous mode then stays complete: view, menu, bars and `Mode`.

@@ -3,6 +3,7 @@
 #include "core/MainFrame.h"
 #include "core/MainFrameRules.h"
 #include "core/RtaDoc.h"
+#include "core/SettingsRecords.h"
 #include "platform/SettingsStore.h"
 #include "support/RecordingMessages.h"
 
@@ -13,6 +14,7 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
 #include <cstdint>
@@ -220,6 +222,17 @@ TEST_F(MainFrameTest, PeakLevelsGoToTheInputPanes) {
     frame->ShowPeakLevels(1.0f, 0.5f);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), " L:OVRL");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), " R:-6.0");
+}
+
+TEST_F(MainFrameTest, ChannelDelayGoesToTheActiveSettingsAndTheBar) {
+    const double saved = GetTfSettings()->PropagationDelay;
+    frame->SetChannelDelay(1.23456f);
+    EXPECT_FLOAT_EQ(static_cast<float>(GetTfSettings()->PropagationDelay), 1.23456f);
+    EXPECT_EQ(static_cast<wxTextCtrl*>(frame->Bar(159)->FindWindow(1305))->GetValue(), "1.235");
+    EXPECT_EQ(frame->GetActiveAnalyzerSettings(), GetTfSettings());
+    Command(32796);
+    EXPECT_EQ(frame->GetActiveAnalyzerSettings(), GetRtaSettings());
+    GetTfSettings()->PropagationDelay = saved;
 }
 
 TEST_F(MainFrameTest, MinimumSizeFollowsTheScreen) {
