@@ -439,15 +439,22 @@ void CPirView::UpdateColors() {
         UseNormalColors();
 }
 
+// The view's pens follow the global thick-line and thick-grid options at every rebuild.
 void CPirView::UseBwColors() {
-    if (canvas_)
+    if (canvas_) {
+        canvas_->SetThickLines(GetPirViewThickPen() != 0);
+        canvas_->SetThickGrid(GetPirViewThickGrid() != 0);
         canvas_->UseBwColors();
+    }
     SetIsBWBkgColor(1);
 }
 
 void CPirView::UseNormalColors() {
-    if (canvas_)
+    if (canvas_) {
+        canvas_->SetThickLines(GetPirViewThickPen() != 0);
+        canvas_->SetThickGrid(GetPirViewThickGrid() != 0);
         canvas_->UseNormalColors();
+    }
 }
 
 void CPirView::Redraw() {

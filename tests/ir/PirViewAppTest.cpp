@@ -457,6 +457,14 @@ TEST(PirViewApp, RecordsHandedToTheView) {
         CHILD_CHECK(dynamic_cast<CGraphWindow*>(view->Canvas())->IsBw() == !bw);
         Command(37545);
         CHILD_CHECK(GetIsBWBkgColor() == bw);
+        // The main frame's thick-line option: the view rebuilds its pens from it.
+        SetPirViewThickPen(1);
+        view->UpdateColors();
+        CHILD_CHECK(dynamic_cast<CGraphWindow*>(view->Canvas())->ThickLines());
+        CHILD_CHECK(dynamic_cast<CGraphWindow*>(view->Canvas())->Pens().plot1.GetWidth() == 2);
+        SetPirViewThickPen(0);
+        view->UpdateColors();
+        CHILD_CHECK(dynamic_cast<CGraphWindow*>(view->Canvas())->Pens().plot1.GetWidth() == 1);
         CHILD_CHECK(menus->FindItem(wxID_COPY) != nullptr);
         Key(view->Canvas(), wxEVT_KEY_DOWN, WXK_HOME, 0, false, true);  // marker at 199, cursor 199
         Key(view->Canvas(), wxEVT_KEY_DOWN, WXK_DELETE);                // cursor 0: a gate of 199 samples
