@@ -250,6 +250,8 @@ TEST(PirViewApp, OpenNavigateSaveAndReopen) {
             CHILD_CHECK(m.SamplesPerPixel() == 1200 / m.PlotWidth() + 1);
         }
         CHILD_CHECK(m.FirstSample() == 300);
+        view->Redraw();
+        CHILD_CHECK(SaveScreenshot(frame, dynamic_cast<CGraphWindow*>(view->Canvas()), "kelvo-gate-zoom.png"));
         const int spp = m.SamplesPerPixel();
         Spin(1086, true);  // the right arrow: later samples
         CHILD_CHECK(m.FirstSample() == 300 + 40 * spp);
