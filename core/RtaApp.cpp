@@ -2,6 +2,7 @@
 #include "core/RtaApp.h"
 
 #include "audio/GeneratorPlayback.h"
+#include "audio/SoundMessagesWx.h"
 #include "audio/StoredDeviceChoice.h"
 #include "audio/WaveLayer.h"
 #include "core/AboutDlg.h"
@@ -128,6 +129,8 @@ bool CRtaApp::InitInstance() {
     InitFour2ViewSettings();
     InitFour1ViewSettings();
     InstallGeneratorPlayback();
+    // The engine's messages reach the window that started a stream as wx events.
+    InstallWxSoundMessageForwarder();
 
     WdmSetExtensibleFormat(1);
     LoadSettings();
@@ -161,6 +164,7 @@ int CRtaApp::ExitInstance() {
         SaveSettings();
         settingsLoaded_ = false;
     }
+    InstallWxSoundMessageForwarder(false);
     delete help_;
     help_ = nullptr;
     delete docManager_;
