@@ -188,9 +188,9 @@ int Open(Direction& d, int channels, int format, int rate, SoundBufferCallback c
         d.lastError = 1;
         return 1;
     }
-    PcmFormatSpec spec{channels, format, rate};
+    PcmFormatSpec wanted{channels, format, rate};
     int device = d.capture ? config.inputDevice : config.outputDevice;
-    if (int err = Backend().Query(device, d.capture, spec); err != 0) {
+    if (int err = Backend().Query(device, d.capture, wanted); err != 0) {
         SetError(queryPrefix, err);
         d.lastError = err < 0 ? -err : err;
         return d.lastError;
@@ -198,7 +198,7 @@ int Open(Direction& d, int channels, int format, int rate, SoundBufferCallback c
     d.device = Backend().CreateDevice();
     d.grantedPeriod = config.bufferFrames;
     d.grantedBuffer = config.bufferFrames * config.bufferCount;
-    if (int err = d.device->Open(device, d.capture, spec, d.grantedPeriod, d.grantedBuffer); err != 0) {
+    if (int err = d.device->Open(device, d.capture, wanted, d.grantedPeriod, d.grantedBuffer); err != 0) {
         SetError(openPrefix, err);
         d.device.reset();
         d.lastError = err < 0 ? -err : err;
@@ -265,9 +265,9 @@ int WdmGetNumOutputDevices() { return Backend().DeviceCount(false); }
 
 static int Query(bool capture, int channels, int format, int rate)
 {
-    PcmFormatSpec spec{channels, format, rate};
+    PcmFormatSpec wanted{channels, format, rate};
     int device = capture ? config.inputDevice : config.outputDevice;
-    int err = Backend().Query(device, capture, spec);
+    int err = Backend().Query(device, capture, wanted);
     if (err == 0) return 0;
     SetError(capture ? "waveInQuerry" : "waveOutQuerry", err);
     return err < 0 ? -err : err;
