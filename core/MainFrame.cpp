@@ -6,6 +6,7 @@
 #include "core/RtaApp.h"
 #include "core/RtaDoc.h"
 #include "core/SettingsRecords.h"
+#include "core/WxAssertFilter.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserMessages.h"
 
@@ -36,10 +37,10 @@ constexpr const char* kSettings = "Settings";
 enum : int {
     ID_MEASURE = 172,
     ID_CURSOR_AT_MAX = 1499,
-    ID_SET_MARKER = WxCommandId(32818),
-    ID_DELETE_MARKER = WxCommandId(32819),
-    ID_BW_BACKGROUND = WxCommandId(37545),
-    ID_GATE_IN_METRES = WxCommandId(37742),
+    ID_SET_MARKER = 32818,
+    ID_DELETE_MARKER = 32819,
+    ID_BW_BACKGROUND = 37545,
+    ID_GATE_IN_METRES = 37742,
 };
 
 CMainFrame* g_mainFrame = nullptr;
@@ -109,20 +110,21 @@ wxIMPLEMENT_CLASS(CMainFrame, wxDocParentFrame);
 
 wxBEGIN_EVENT_TABLE(CMainFrame, wxDocParentFrame)
     EVT_CLOSE(CMainFrame::OnClose)
-    EVT_MENU(WxCommandId(kModeImpulseResponse), CMainFrame::OnModeCommand)
-    EVT_MENU(WxCommandId(kModeSpectrumAnalyzer), CMainFrame::OnModeCommand)
-    EVT_MENU(WxCommandId(kModeDualChannelFr), CMainFrame::OnModeCommand)
-    EVT_MENU(WxCommandId(kModeSingleChannelFr), CMainFrame::OnModeCommand)
-    EVT_UPDATE_UI(WxCommandId(kModeImpulseResponse), CMainFrame::OnUpdateModeCommand)
-    EVT_UPDATE_UI(WxCommandId(kModeSpectrumAnalyzer), CMainFrame::OnUpdateModeCommand)
-    EVT_UPDATE_UI(WxCommandId(kModeDualChannelFr), CMainFrame::OnUpdateModeCommand)
-    EVT_UPDATE_UI(WxCommandId(kModeSingleChannelFr), CMainFrame::OnUpdateModeCommand)
+    EVT_MENU(kModeImpulseResponse, CMainFrame::OnModeCommand)
+    EVT_MENU(kModeSpectrumAnalyzer, CMainFrame::OnModeCommand)
+    EVT_MENU(kModeDualChannelFr, CMainFrame::OnModeCommand)
+    EVT_MENU(kModeSingleChannelFr, CMainFrame::OnModeCommand)
+    EVT_UPDATE_UI(kModeImpulseResponse, CMainFrame::OnUpdateModeCommand)
+    EVT_UPDATE_UI(kModeSpectrumAnalyzer, CMainFrame::OnUpdateModeCommand)
+    EVT_UPDATE_UI(kModeDualChannelFr, CMainFrame::OnUpdateModeCommand)
+    EVT_UPDATE_UI(kModeSingleChannelFr, CMainFrame::OnUpdateModeCommand)
 wxEND_EVENT_TABLE()
 
 CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     : wxDocParentFrame(manager, nullptr, wxID_ANY, "Kelvo", wxDefaultPosition, wxSize(1000, 700)),
       profile_(profile) {
     g_mainFrame = this;
+    InstallWxAssertFilter();  // the menus use the program's command numbers above 32767
     SetIcon(wxArtProvider::GetIcon(wxART_EXECUTABLE_FILE, wxART_FRAME_ICON));
 
     wxSize ppi = wxGetDisplayPPI();
@@ -294,8 +296,14 @@ wxPanel* CMainFrame::CreateGraphBar() {
                     wxALIGN_CENTER_HORIZONTAL);
     }
     column->Add(new wxButton(bar, 194, "Fit", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxEXPAND | wxTOP, 8);
-    column->Add(new wxButton(bar, WxCommandId(32776), "Set", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
-                wxEXPAND | wxTOP, 2);
+    // A window id stays below 32767; the "Set" button sends the graph-setup command 32776.
+    auto* set = new wxButton(bar, wxID_ANY, "Set", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    set->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        wxCommandEvent command(wxEVT_MENU, 32776);
+        command.SetEventObject(this);
+        ProcessWindowEvent(command);
+    });
+    column->Add(set, 0, wxEXPAND | wxTOP, 2);
     bar->SetSizer(column);
     return bar;
 }
@@ -482,9 +490,9 @@ bool CMainFrame::SwitchMode(int target) {
     return true;
 }
 
-void CMainFrame::OnModeCommand(wxCommandEvent& event) { SwitchMode(CommandFromWxId(event.GetId())); }
+void CMainFrame::OnModeCommand(wxCommandEvent& event) { SwitchMode(event.GetId()); }
 
-void CMainFrame::OnUpdateModeCommand(wxUpdateUIEvent& event) { event.Check(CommandFromWxId(event.GetId()) == Mode); }
+void CMainFrame::OnUpdateModeCommand(wxUpdateUIEvent& event) { event.Check(event.GetId() == Mode); }
 
 void CMainFrame::AttachViewWindow(wxView* view, wxWindow* window) {
     viewWindows_.push_back({view, window});
@@ -549,7 +557,7 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
     const MeasurementMode* all = MeasurementModes(&count);
     for (int i = 0; i < count; ++i)
         if (IsModeAvailable(all[i].Mode))
-            modes->AppendCheckItem(WxCommandId(all[i].Mode), all[i].MenuText);
+            modes->AppendCheckItem(all[i].Mode, all[i].MenuText);
     bar->Append(modes, "&Mode");
 
     auto* help = new wxMenu;

@@ -57,7 +57,3 @@ int UnitPaneWidth(int dpi);
 // The text of status pane 1 (`left`) or 2 for a linear peak (1.0 = digital full scale).
 std::string PeakLevelText(float peak, bool left);
 
-// Window and menu ids of the toolkit end at 32766; a command numbered above that is known
-// to the toolkit by its number less 20000 (the range 12767 .. 17999 holds no id of ours).
-constexpr int WxCommandId(int command) { return command > 32766 && command < 38000 ? command - 20000 : command; }
-constexpr int CommandFromWxId(int id) { return id >= 12767 && id < 18000 ? id + 20000 : id; }

@@ -101,7 +101,7 @@ protected:
     }
 
     void Command(int id) {
-        wxCommandEvent event(wxEVT_MENU, WxCommandId(id));
+        wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(frame);
         frame->ProcessWindowEvent(event);
     }
@@ -122,10 +122,10 @@ TEST_F(MainFrameTest, StartsInTheImpulseResponseModeAndOffersOnlyBuiltModes) {
     for (int bar : {140, 159, 218})
         EXPECT_FALSE(BarShown(bar)) << bar;
     wxMenuBar* menus = frame->GetMenuBar();
-    EXPECT_NE(menus->FindItem(WxCommandId(32798)), nullptr);
-    EXPECT_NE(menus->FindItem(WxCommandId(32796)), nullptr);
-    EXPECT_NE(menus->FindItem(WxCommandId(32797)), nullptr);
-    EXPECT_EQ(menus->FindItem(WxCommandId(32799)), nullptr);  // no single-channel view in this build
+    EXPECT_NE(menus->FindItem(32798), nullptr);
+    EXPECT_NE(menus->FindItem(32796), nullptr);
+    EXPECT_NE(menus->FindItem(32797), nullptr);
+    EXPECT_EQ(menus->FindItem(32799), nullptr);  // no single-channel view in this build
     EXPECT_NE(menus->FindItem(172), nullptr);
     EXPECT_EQ(menus->GetLabel(172), "Impulse &response / Time record\tCtrl+R");
     EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 4);

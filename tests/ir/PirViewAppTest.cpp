@@ -83,7 +83,7 @@ bool StartApplication(CRtaApp*& app) {
 }
 
 void Command(int id) {
-    wxCommandEvent event(wxEVT_MENU, WxCommandId(id));
+    wxCommandEvent event(wxEVT_MENU, id);
     event.SetEventObject(CMainFrame::Get());
     CMainFrame::Get()->ProcessWindowEvent(event);
 }
@@ -398,8 +398,8 @@ TEST(PirViewApp, RecordsHandedToTheView) {
         auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
         // Only the modes whose views are built are offered.
         wxMenuBar* menus = frame->GetMenuBar();
-        CHILD_CHECK(menus->FindItem(WxCommandId(32798)) != nullptr);
-        CHILD_CHECK(menus->FindItem(WxCommandId(32796)) == nullptr);
+        CHILD_CHECK(menus->FindItem(32798) != nullptr);
+        CHILD_CHECK(menus->FindItem(32796) == nullptr);
 
         std::vector<float> samples(4000, 0.0f);
         samples[700] = 0.25f;
