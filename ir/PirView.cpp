@@ -10,7 +10,6 @@
 #include "core/RtaDoc.h"
 #include "core/SettingsRecords.h"
 #include "audio/SoundEngine.h"
-#include "audio/SoundMessagesWx.h"
 #include "ir/MlsPage.h"
 #include "ir/PirMeasSheet.h"
 #include "ui/DialogHelpers.h"
@@ -407,8 +406,6 @@ void CPirView::OnMeasure(wxCommandEvent&) {
         if (sheetPages[i] == lastPage)
             first = static_cast<int>(i);
 
-    // The pages run the engine, whose messages reach them as events.
-    InstallWxSoundMessageForwarder(true);
     CPirMeasSheet sheet("Impulse response measurement / Signal recording", nullptr, first);
     auto* mls = new CMlsPage(sheet.GetBookCtrl());
     sheet.AddPage(mls, "MLS");
