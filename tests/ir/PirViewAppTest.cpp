@@ -75,11 +75,7 @@ bool StartApplication(CRtaApp*& app) {
     static int argc = 1;
     static char name[] = "kelvo";
     static char* argv[] = {name, nullptr};
-    if (!wxEntryStart(argc, argv))
-        return false;
-    // The colour sets are the desktop's until the stored ones are read at start-up.
-    InitGraphColorsFromSystem();
-    return app->CallOnInit();
+    return wxEntryStart(argc, argv) && app->CallOnInit();
 }
 
 void Command(int id) {
