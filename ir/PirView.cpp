@@ -385,15 +385,16 @@ void CPirView::PlaceRecord(const PirHeader& header, const float* samples, float 
         canvas_->Refresh(true);
 }
 
+// A record from the signal recorder or a measurement exists nowhere else: closing the
+// document must ask to save it.
 void CPirView::SetDocumentRecord(const PirHeader& header, const float* samples, float leftPeak, float rightPeak) {
     PlaceRecord(header, samples, leftPeak, rightPeak);
+    if (CRtaDoc* doc = Document())
+        doc->Modify(true);
 }
 
 void CPirView::TakeMeasurement(const PirHeader& header, const float* samples, float leftPeak, float rightPeak) {
-    PlaceRecord(header, samples, leftPeak, rightPeak);
-    // A fresh measurement exists nowhere else: closing the document must ask to save it.
-    if (CRtaDoc* doc = Document())
-        doc->Modify(true);
+    SetDocumentRecord(header, samples, leftPeak, rightPeak);
 }
 
 void CPirView::OnMeasure(wxCommandEvent&) {

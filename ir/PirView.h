@@ -25,7 +25,7 @@ public:
     // Reloads the record from the document (no repaint; the caller repaints).
     void UpdateFromDocument();
     // Replaces the document's record by `header` and its samples and shows the input peaks;
-    // cursor and marker stay where they lie inside the new record.
+    // cursor and marker stay where they lie inside the new record; the document is modified.
     void SetDocumentRecord(const PirHeader& header, const float* samples, float leftPeak, float rightPeak);
     void ClearMarker();
     bool HasMarker() const;

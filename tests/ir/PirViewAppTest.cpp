@@ -409,7 +409,7 @@ TEST(PirViewApp, RecordsHandedToTheView) {
         CHILD_CHECK(frame->GetStatusBar()->GetStatusText(2) == " R:OVRL");
         CHILD_CHECK(doc->Header.NumSamples == 4000);
         CHILD_CHECK(doc->Samples[700] == 0.25f);
-        CHILD_CHECK(!doc->IsModified());
+        CHILD_CHECK(doc->IsModified());  // a recording exists nowhere else
         CHILD_CHECK(frame->GetTitle() == "Untitled - Kelvo");
         view->Redraw();
         CHILD_CHECK(view->Model().TitleText().rfind("Time record (", 0) == 0);
@@ -476,6 +476,7 @@ TEST(PirViewApp, RecordsHandedToTheView) {
         view->UpdateFromDocument();
         CHILD_CHECK(view->Model().Count() == 200);
         CHILD_CHECK(messages.shown.empty());
+        doc->Modify(false);  // the exit would ask to save the recording
         frame->Destroy();
         app->OnExit();
         return 0;
