@@ -5,6 +5,7 @@
 #include "platform/PcmDevice.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -65,6 +66,10 @@ struct Direction {
     // Cleared when the callback returns 0: buffers already given to the device still go
     // out, but none is handed to the callback or queued again until the next start.
     std::atomic<int> feeding{0};
+    // Set by the worker, under `cs`, when it has seen the direction stopped and is out of
+    // the device: only then may a reset drop the device's data.
+    std::atomic<int> parked{1};
+    std::atomic<long long> position{0}; // frames moved to or from the device since the start
     int channels = 0;
     int format = 0;
     int frames = 0;
@@ -103,7 +108,11 @@ void Worker(Direction* d)
     while (d->open.load(std::memory_order_acquire)) {
         if (!d->started.load(std::memory_order_acquire)) {
             std::unique_lock<std::mutex> lock(d->cs);
-            d->wake.wait_for(lock, std::chrono::milliseconds(100));
+            if (!d->started.load(std::memory_order_acquire)) {
+                d->parked.store(1, std::memory_order_release);
+                d->wake.notify_all();
+                d->wake.wait_for(lock, std::chrono::milliseconds(100));
+            }
             current = -1;
             offset = 0;
             continue;
@@ -131,6 +140,7 @@ void Worker(Direction* d)
             continue;
         }
         offset += moved;
+        d->position.fetch_add(moved, std::memory_order_relaxed);
         if (offset < d->frames)
             continue;
         {
@@ -224,9 +234,47 @@ int Open(Direction& d, int channels, int format, int rate, SoundBufferCallback c
     // refuses to run after an error, so a stale one would leave every later start dead.
     d.lastError = 0;
     d.started.store(0);
+    d.parked.store(1);
+    d.position.store(0);
     d.refilled.store(0);
     d.open.store(1, std::memory_order_release);
     d.worker = std::thread(Worker, &d);
+    return 0;
+}
+
+// Marks the direction started; under `cs` so the worker cannot park on a stale view.
+void MarkStarted(Direction& d)
+{
+    std::lock_guard<std::mutex> lock(d.cs);
+    d.parked.store(0, std::memory_order_release);
+    d.started.store(1, std::memory_order_release);
+}
+
+// Stops the circulation, waits for the worker to leave the device (its transfers wait at
+// most 100 ms), then stops the device and drops what it holds and what was queued. The
+// direction stays open and not started; a failure is written with `prefix` and returned
+// but not kept as the direction's last error, so the next start may still try.
+int Halt(Direction& d, const char* prefix)
+{
+    if (!d.open.load())
+        return 0;
+    {
+        std::unique_lock<std::mutex> lock(d.cs);
+        d.started.store(0, std::memory_order_release);
+        d.wake.notify_all();
+        if (!d.wake.wait_for(lock, std::chrono::seconds(2), [&] { return d.parked.load() != 0; })) {
+            SetError(prefix, -ETIMEDOUT);
+            return ETIMEDOUT;
+        }
+        d.toDevice.Reset(static_cast<int>(d.buffers.size()));
+        d.done.Reset(static_cast<int>(d.buffers.size()));
+    }
+    d.feeding.store(0);
+    d.position.store(0);
+    if (int err = d.device->Drop(); err != 0) {
+        SetError(prefix, err);
+        return err < 0 ? -err : err;
+    }
     return 0;
 }
 
@@ -305,7 +353,8 @@ int WdmStartPlay()
     }
     d.refilled.store(0);
     d.feeding.store(1);
-    d.started.store(1, std::memory_order_release);
+    d.position.store(0);
+    MarkStarted(d);
     d.wake.notify_all();
     return 0;
 }
@@ -320,6 +369,25 @@ int WdmRefillPlay()
     d.refilled.store(1);
     return 1;
 }
+
+int WdmOpenPlayFormat(const WaveFormatDesc& desc, SoundBufferCallback callback)
+{
+    int format;
+    if (desc.tag == kWaveFormatIeeeFloat ||
+        (desc.tag == kWaveFormatExtensible && desc.subFormat == kWaveFormatIeeeFloat))
+        format = 5;
+    else if (desc.tag == kWaveFormatPcm || desc.tag == kWaveFormatExtensible)
+        format = desc.bitsPerSample / 8;
+    else {
+        output.lastError = 1;
+        return 1;
+    }
+    return Open(output, desc.channels, format, desc.rate, callback);
+}
+
+int WdmResetPlay() { return Halt(output, "WaveOutReset: "); }
+
+long long WdmGetPlayPosition() { return output.open.load() ? output.position.load() : 0; }
 
 int WdmIsPlayOpen() { return output.open.load(); }
 int WdmClosePlay() { return Close(output); }
@@ -347,10 +415,16 @@ int WdmStartRecord()
         return 0;
     }
     d.feeding.store(1);
-    d.started.store(1, std::memory_order_release);
+    d.position.store(0);
+    MarkStarted(d);
     d.wake.notify_all();
     return 1;
 }
+
+int WdmStopRecord() { return Halt(input, "Cannot stop WaveIn: "); }
+int WdmResetRecord() { return Halt(input, "Cannot Reset WaveIn: "); }
+
+long long WdmGetRecordPosition() { return input.open.load() ? input.position.load() : 0; }
 
 int WdmIsRecordOpen() { return input.open.load(); }
 int WdmCloseRecord() { return Close(input); }

@@ -28,14 +28,40 @@ int WdmGetNumOutputDevices();
 int WdmQueryOutputFormat(int channels, int format, int rate, int mask);
 int WdmQueryInputFormat(int channels, int format, int rate, int mask);
 
+// A ready description of a sample format: the tag (PCM, IEEE float, extensible or any
+// other), for the extensible tag the sub-format (PCM, IEEE float or another code), and
+// the channels, rate and bits per sample.
+constexpr int kWaveFormatPcm = 1;
+constexpr int kWaveFormatIeeeFloat = 3;
+constexpr int kWaveFormatExtensible = 0xFFFE;
+struct WaveFormatDesc {
+    int tag = kWaveFormatPcm;
+    int subFormat = kWaveFormatPcm; // extensible tag only
+    int channels = 2;
+    int rate = 48000;
+    int bitsPerSample = 16;
+};
+
 int WdmOpenPlay(int channels, int format, int rate, SoundBufferCallback callback, int mask);
+// Opens with format code 5 for IEEE float (also as the extensible sub-format), else
+// bits per sample / 8; any other tag fails with 1.
+int WdmOpenPlayFormat(const WaveFormatDesc& desc, SoundBufferCallback callback);
 int WdmStartPlay();  // 0 started, else an error code
 int WdmRefillPlay(); // 1 when every buffer was filled again before a start
+// Stops the output and drops what is queued; it stays open, not started. 0 or the code.
+int WdmResetPlay();
+// Frames handed to the output device since the start (0 after a reset or when closed).
+long long WdmGetPlayPosition();
 int WdmIsPlayOpen();
 int WdmClosePlay();
 
 int WdmOpenRecord(int channels, int format, int rate, SoundBufferCallback callback, int mask);
 int WdmStartRecord(); // 1 started, 0 failed
+// Both stop the input and drop its data; it stays open, not started. 0 or the code.
+int WdmStopRecord();
+int WdmResetRecord();
+// Frames taken from the input device since the start (0 after a stop or when closed).
+long long WdmGetRecordPosition();
 int WdmIsRecordOpen();
 int WdmCloseRecord();
 

@@ -159,6 +159,15 @@ public:
         return x;
     }
 
+    int Drop() override
+    {
+        if (!pcm_) return -EBADFD;
+        int err = snd_pcm_drop(pcm_);
+        if (err < 0) return err;
+        xrun_ = false;
+        return snd_pcm_prepare(pcm_);
+    }
+
     void Close() override
     {
         if (pcm_) {

@@ -24,6 +24,10 @@ public:
     // error. An over- or underrun is recovered on the spot and remembered for TakeXrun.
     virtual int Transfer(void* data, int frames, int timeoutMs) = 0;
     virtual bool TakeXrun() = 0;
+    // Stops the device at once and discards what it holds (frames queued for playback,
+    // frames captured and not yet read); it stays open and ready for the next Start or
+    // first playback write. Not to be called while a Transfer is running.
+    virtual int Drop() = 0;
     virtual void Close() = 0;
 };
 

@@ -131,6 +131,16 @@ public:
 
     bool TakeXrun() override { return capture_ && owner_.xrunOnNextRead.exchange(false); }
 
+    // The output's frames not yet read by the input are its queue; the input keeps none.
+    int Drop() override
+    {
+        if (owner_.failDrop.load()) return -EIO;
+        std::lock_guard<std::mutex> lock(wire.mutex);
+        if (!capture_) wire.samples.clear();
+        wire.changed.notify_all();
+        return 0;
+    }
+
     void Close() override
     {
         if (!open_) return;
@@ -169,5 +179,6 @@ void LoopbackPcm::Reset()
     failOutputOpen = false;
     silentInput = false;
     xrunOnNextRead = false;
+    failDrop = false;
     source = nullptr;
 }

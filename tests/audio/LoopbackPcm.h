@@ -23,6 +23,7 @@ public:
     std::atomic<bool> failOutputOpen{false}; // the output open fails with -EBUSY
     std::atomic<bool> silentInput{false}; // the input never delivers a frame
     std::atomic<bool> xrunOnNextRead{false};
+    std::atomic<bool> failDrop{false};  // a device's Drop fails with -EIO
     std::function<float(long frame)> source; // the input's signal without an output
     void Reset();
 };
