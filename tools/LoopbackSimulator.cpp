@@ -1,13 +1,15 @@
 // tools/LoopbackSimulator.cpp — a loopback device for the audio tests: a client of the
 // sound server that passes what a program plays through a known impulse response
-// (an FIR), with optional gain, extra delay and seeded noise, back to the program's
+// (an FIR), with an optional memoryless square law in front of it (y = x + a·x², a
+// distortion with a known second harmonic), optional gain, extra delay and seeded noise,
+// back to the program's
 // inputs. It places itself between the program's ports and the server's physical ports:
 // every connection from a watched client to a physical playback port is moved to the
 // simulator's input of the same number, and every connection from a physical capture
 // port to a watched client now comes from the simulator's output of that number.
 //
 //   LoopbackSimulator [--server NAME] [--name CLIENT] [--channels N]
-//                     (--fir "c0,c1,..." | --fir-file PATH) [--gain G] [--delay FRAMES]
+//                     (--fir "c0,c1,..." | --fir-file PATH) [--square A] [--gain G] [--delay FRAMES]
 //                     [--noise PEAK --seed S] --watch PREFIX [--watch PREFIX ...]
 //
 // It prints "ready" once active and runs until SIGTERM or SIGINT, or until the process
@@ -36,6 +38,7 @@ struct Options {
     std::string name = "loopsim";
     int channels = 2;
     std::vector<float> fir{1.0f};
+    float square = 0.0f; // a of y = x + a·x², applied before the FIR
     float gain = 1.0f;
     int delay = 0;
     float noise = 0.0f;
@@ -71,7 +74,7 @@ public:
             std::vector<float>& h = history_[c];
             int pos = position_;
             for (int n = 0; n < frames; ++n) {
-                h[pos] = in[n];
+                h[pos] = in[n] + o_.square * in[n] * in[n];
                 float y = 0.0f;
                 for (std::size_t k = 0; k < o_.fir.size(); ++k) {
                     int idx = pos - o_.delay - static_cast<int>(k);
@@ -136,7 +139,7 @@ void Rewire(JackClient& client, const Options& o)
 int Usage()
 {
     std::fprintf(stderr, "usage: LoopbackSimulator [--server NAME] [--name CLIENT] [--channels N] "
-                         "(--fir c0,c1,... | --fir-file PATH) [--gain G] [--delay FRAMES] "
+                         "(--fir c0,c1,... | --fir-file PATH) [--square A] [--gain G] [--delay FRAMES] "
                          "[--noise PEAK --seed S] --watch PREFIX ...\n");
     return 2;
 }
@@ -162,7 +165,8 @@ int main(int argc, char** argv)
             for (char& ch : text)
                 if (ch == '\n' || ch == ' ' || ch == '\t' || ch == '\r') ch = ',';
             o.fir = ParseList(text);
-        } else if (a == "--gain") o.gain = std::stof(next());
+        } else if (a == "--square") o.square = std::stof(next());
+        else if (a == "--gain") o.gain = std::stof(next());
         else if (a == "--delay") o.delay = std::stoi(next());
         else if (a == "--noise") o.noise = std::stof(next());
         else if (a == "--seed") o.seed = static_cast<std::uint32_t>(std::stoul(next()));
