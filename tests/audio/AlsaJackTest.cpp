@@ -1,7 +1,8 @@
 // tests/audio/AlsaJackTest.cpp — the wave layer over ALSA, on a test PCM that lies on the
 // sound server (a plug over the server plugin): a looped signal comes back through the
 // loopback device simulator as its known response, bit for bit in float and within one
-// step in 16 bits; a rate the device does not run at is refused with the layer's text.
+// step in 16 bits; stopped devices stay open and run again after a start; a rate the
+// device does not run at is refused with the layer's text.
 #include "JackTestSupport.h"
 #include "MessageLog.h"
 #include "audio/SoundEngine.h"
@@ -12,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -118,6 +122,52 @@ TEST_F(AlsaJackTest, LoopedSignalReturnsAsTheSimulatorsResponse)
         RecordProperty("granted_capture_period", period_);
         RecordProperty("granted_capture_buffer", buffer);
     }
+}
+
+std::atomic<int> alsaCalls{0};
+int Silence(void* data, int bytes, int, int)
+{
+    std::memset(data, 0, bytes);
+    ++alsaCalls;
+    return 1;
+}
+
+// Waits up to 5 s for `position()` to pass `frames`.
+bool Passes(long long (*position)(), long long frames)
+{
+    for (int i = 0; i < 2500 && position() <= frames; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return position() > frames;
+}
+
+TEST_F(AlsaJackTest, StoppedDevicesStayOpenAndRunAgainAfterAStart)
+{
+    jacktest::SharedServerLock lock;
+    const int frames = WdmGetBufferFrames();
+    ASSERT_EQ(WdmOpenPlay(2, 5, 48000, Silence, 0), 0);
+    int period, deviceBuffer;
+    WdmGetGrantedFrames(false, period, deviceBuffer);
+    // Past the device's own buffer, the output runs at the server's pace.
+    const long long playing = deviceBuffer + 2LL * frames;
+    ASSERT_EQ(WdmOpenRecord(2, 5, 48000, Silence, 0), 0);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(WdmStartPlay(), 0) << round;
+        ASSERT_EQ(WdmStartRecord(), 1) << round;
+        EXPECT_TRUE(Passes(WdmGetPlayPosition, playing)) << round << ": " << WdmGetPlayPosition();
+        EXPECT_TRUE(Passes(WdmGetRecordPosition, 3LL * frames)) << round << ": " << WdmGetRecordPosition();
+
+        EXPECT_EQ(WdmResetPlay(), 0) << WdmGetErrorText();
+        EXPECT_EQ(round == 0 ? WdmStopRecord() : WdmResetRecord(), 0) << WdmGetErrorText();
+        EXPECT_EQ(WdmIsPlayOpen(), 1);
+        EXPECT_EQ(WdmIsRecordOpen(), 1);
+        const int calls = alsaCalls.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(alsaCalls.load(), calls) << round << ": a stopped device still calls back";
+        EXPECT_EQ(WdmGetPlayPosition(), 0);
+        EXPECT_EQ(WdmGetRecordPosition(), 0);
+    }
+    WdmCloseRecord();
+    WdmClosePlay();
 }
 
 TEST_F(AlsaJackTest, ARateTheDeviceDoesNotRunAtIsRefused)
