@@ -112,16 +112,25 @@ TEST_F(SweepResponseJackTest, SecondHarmonicComesAheadOfTheLinearResponseByTheSw
     h.ExcitationType = 14;
     // A late cycle (the test server runs without real-time priority) breaks the loop's
     // continuity; only an undisturbed measurement is judged.
+    // A cycle late enough for the server to drop a client ends that measurement without
+    // its finished message; it is repeated too.
     int attempts = 0;
     for (;;) {
         messagelog::Clear();
         const int before = watch.Count();
         ASSERT_EQ(SoundMeasureResponse(5, &h, window, 0), 1);
-        ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_FINISHED, 1, 20000));
+        const bool finished = messagelog::WaitFor(window, WM_SOUND_FINISHED, 1, 10000);
         SoundCloseOutput();
         SoundCloseInput();
         ++attempts;
-        if ((watch.Count() == before && messagelog::Count(window, WM_SOUND_OVERRUN) == 0) || attempts == 5) break;
+        const int xruns = watch.Count() - before;
+        const int overruns = messagelog::Count(window, WM_SOUND_OVERRUN);
+        if (xruns == 0 && overruns == 0) {
+            ASSERT_TRUE(finished) << "an undisturbed measurement did not finish";
+            break;
+        }
+        ASSERT_LT(attempts, 5) << "every measurement was disturbed (last: " << xruns << " xruns, "
+                               << overruns << " overrun messages, finished " << finished << ")";
     }
 
     const float* excitation = GetExcitationBuffer();
