@@ -2,14 +2,16 @@
 // fresh toolkit, fresh process-wide records and its own settings folder.
 #include "core/CoreSettingsPersistence.h"
 #include "core/GraphColors.h"
-#include "core/MeterSettingsRecords.h"
-#include "core/ViewSettingsRecords.h"
 #include "core/MainFrame.h"
+#include "core/MeterSettingsRecords.h"
 #include "core/RtaApp.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
+#include "core/ViewSettingsRecords.h"
 #include "ir/PirView.h"
 #include "platform/SettingsStore.h"
+#include "support/ChildProcess.h"
+#include "support/KelvoAppStart.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 
@@ -17,46 +19,9 @@
 #include <wx/docview.h>
 #include <wx/init.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
-
-namespace {
-
-// Runs `body` in a forked child and returns its exit code; the child reports failures on
-// standard error and through a non-zero code.
-int InChild(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
-
-#define CHILD_CHECK(condition)                                                     \
-    do {                                                                           \
-        if (!(condition)) {                                                        \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            return 1;                                                              \
-        }                                                                          \
-    } while (0)
-
-bool StartApplication(CRtaApp*& app) {
-    app = new CRtaApp;
-    wxApp::SetInstance(app);
-    static int argc = 1;
-    static char name[] = "kelvo";
-    static char* argv[] = {name, nullptr};
-    return wxEntryStart(argc, argv) && app->CallOnInit();
-}
-
-}  // namespace
 
 TEST(Startup, FirstStartOpensTheImpulseResponseModeAndSavesEveryValueAtExit) {
     TempFolder config;

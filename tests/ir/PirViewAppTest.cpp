@@ -17,6 +17,8 @@
 #include "ir/MlsPage.h"
 #include "ir/PirMeasSheet.h"
 #include "ir/PirView.h"
+#include "support/ChildProcess.h"
+#include "support/KelvoAppStart.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 #include "ui/GraphWindow.h"
@@ -50,33 +52,6 @@ wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
 namespace {
 
 LoopbackPcm loopback;
-
-int InChild(const std::function<int()>& body) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
-
-#define CHILD_CHECK(condition)                                                                   \
-    do {                                                                                         \
-        if (!(condition)) {                                                                      \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            return 1;                                                                            \
-        }                                                                                        \
-    } while (0)
-
-bool StartApplication(CRtaApp*& app) {
-    app = new CRtaApp;
-    wxApp::SetInstance(app);
-    static int argc = 1;
-    static char name[] = "kelvo";
-    static char* argv[] = {name, nullptr};
-    return wxEntryStart(argc, argv) && app->CallOnInit();
-}
 
 void Command(int id) {
     wxCommandEvent event(wxEVT_MENU, id);

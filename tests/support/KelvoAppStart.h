@@ -1,0 +1,17 @@
+// tests/support/KelvoAppStart.h — starts Kelvo's application object inside a test process.
+#pragma once
+
+#include "core/RtaApp.h"
+
+#include <wx/init.h>
+
+// Installs a new CRtaApp, starts the toolkit and runs its start-up; true when the main
+// frame is up. Call it in a child process (tests/support/ChildProcess.h).
+inline bool StartApplication(CRtaApp*& app) {
+    app = new CRtaApp;
+    wxApp::SetInstance(app);
+    static int argc = 1;
+    static char name[] = "kelvo";
+    static char* argv[] = {name, nullptr};
+    return wxEntryStart(argc, argv) && app->CallOnInit();
+}
