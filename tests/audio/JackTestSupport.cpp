@@ -151,22 +151,69 @@ void PrivateServer::Kill()
     pid_ = -1;
 }
 
-struct XrunWatch::Impl : JackClient::Handler {
-    JackClient client;
+// The watching client runs in a process of its own (tools/XrunCounter): a second client
+// inside the measuring process made the client library crash or stall now and then.
+struct XrunWatch::Impl {
+    pid_t pid = -1;
+    int toCounter = -1;   // closing it ends the counter
+    int fromCounter = -1; // "ready", then one line per xrun
     std::atomic<int> count{0};
-    void Process(int) override {}
-    void Xrun() override { count.fetch_add(1); }
+    std::thread reader;
 };
 
 XrunWatch::XrunWatch(const std::string& server) : impl_(new Impl)
 {
-    std::string error;
-    if (impl_->client.Open(server, "xrunwatch", impl_, error)) impl_->client.Activate(error);
+    int in[2], out[2];
+    if (pipe(in) != 0) return;
+    if (pipe(out) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return;
+    }
+    const std::string program = std::string(KELVO_BINARY_DIR) + "/bin/XrunCounter";
+    std::vector<char*> args{const_cast<char*>(program.c_str()), const_cast<char*>("--server"),
+                            const_cast<char*>(server.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&impl_->pid, program.c_str(), &actions, nullptr, args.data(), environ) != 0) impl_->pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    impl_->toCounter = in[1];
+    impl_->fromCounter = out[0];
+    if (impl_->pid <= 0) return;
+
+    // Wait until its client runs, so no xrun of the measurement goes uncounted.
+    std::string text;
+    for (char c; text.find("ready\n") == std::string::npos; text += c) {
+        pollfd p{impl_->fromCounter, POLLIN, 0};
+        if (poll(&p, 1, 10000) != 1 || read(impl_->fromCounter, &c, 1) != 1) break;
+    }
+    impl_->reader = std::thread([impl = impl_] {
+        char c;
+        while (read(impl->fromCounter, &c, 1) == 1)
+            if (c == 'x') impl->count.fetch_add(1);
+    });
 }
 
 XrunWatch::~XrunWatch()
 {
-    impl_->client.Close();
+    if (impl_->toCounter >= 0) close(impl_->toCounter);
+    if (impl_->pid > 0) {
+        bool ended = false;
+        for (int i = 0; i < 500 && !ended; ++i) {
+            ended = waitpid(impl_->pid, nullptr, WNOHANG) == impl_->pid;
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!ended) Reap(impl_->pid, SIGKILL);
+    }
+    if (impl_->reader.joinable()) impl_->reader.join();
+    if (impl_->fromCounter >= 0) close(impl_->fromCounter);
     delete impl_;
 }
 
