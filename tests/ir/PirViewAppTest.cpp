@@ -106,9 +106,9 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
 
 CPirView* CurrentView(CRtaApp* app) { return wxDynamicCast(app->DocManager()->GetCurrentView(), CPirView); }
 
-// The main frame as it is on the screen, kept beside the test results.
 // Runs the measurement command with the MLS page recording once; true when it finished.
-bool MeasureOnce() {
+// `pageFound` (when given) tells whether the sheet opened on the MLS page.
+bool MeasureOnce(int timeoutMs = 30000, bool* pageFound = nullptr) {
     bool finished = false;
     wxTheApp->CallAfter([&] {
         CPirMeasSheet* sheet = nullptr;
@@ -118,6 +118,8 @@ bool MeasureOnce() {
         if (!sheet)
             return;
         auto* page = dynamic_cast<CMlsPage*>(sheet->GetBookCtrl()->GetCurrentPage());
+        if (pageFound)
+            *pageFound = page != nullptr;
         if (!page) {
             sheet->EndModal(wxID_CANCEL);
             return;
@@ -129,11 +131,11 @@ bool MeasureOnce() {
         toggle.SetEventObject(record);
         toggle.SetInt(1);
         record->HandleWindowEvent(toggle);
-        finished = WaitUntil([&] { return page->ResultReady == 1; }, 30000);
+        finished = WaitUntil([&] { return page->ResultReady == 1; }, timeoutMs);
         if (!finished)
             sheet->EndModal(wxID_CANCEL);
     });
-    Command(172);
+    Command(172);  // Ctrl+R: runs the sheet until the measurement closes it
     return finished;
 }
 
@@ -283,33 +285,8 @@ TEST(PirViewApp, MeasureWithMlsShowsThePeakAtSample300) {
         CPirView* view = CurrentView(app);
         CHILD_CHECK(view);
         auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
-        bool finished = false;
         bool pageFound = false;
-        wxTheApp->CallAfter([&] {
-            CPirMeasSheet* sheet = nullptr;
-            for (wxWindow* w : wxTopLevelWindows)
-                if (auto* s = dynamic_cast<CPirMeasSheet*>(w))
-                    sheet = s;
-            if (!sheet)
-                return;
-            auto* page = dynamic_cast<CMlsPage*>(sheet->GetBookCtrl()->GetCurrentPage());
-            pageFound = page != nullptr;
-            if (!page) {
-                sheet->EndModal(wxID_CANCEL);
-                return;
-            }
-            dynamic_cast<wxCheckBox*>(page->FindWindow(IDC_MLS_CLOSE_AFTER))->SetValue(true);
-            auto* record = dynamic_cast<wxToggleButton*>(page->FindWindow(IDC_MLS_RECORD));
-            record->SetValue(true);
-            wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, IDC_MLS_RECORD);
-            toggle.SetEventObject(record);
-            toggle.SetInt(1);
-            record->HandleWindowEvent(toggle);
-            finished = WaitUntil([&] { return page->ResultReady == 1; }, 20000);
-            if (!finished)
-                sheet->EndModal(wxID_CANCEL);
-        });
-        Command(172);  // Ctrl+R: runs the sheet until the measurement closes it
+        const bool finished = MeasureOnce(20000, &pageFound);
         CHILD_CHECK(pageFound);
         CHILD_CHECK(finished);
         CHILD_CHECK(app->LastMeasurementPage == 2);
