@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -91,7 +92,12 @@ public:
         return 0;
     }
 
-    int Start() override { return capture_ && owner_.failInputStart.load() ? -EIO : 0; }
+    int Start() override
+    {
+        started_ = std::chrono::steady_clock::now();
+        delivered_ = 0;
+        return capture_ && owner_.failInputStart.load() ? -EIO : 0;
+    }
 
     int Transfer(void* data, int frames, int timeoutMs) override
     {
@@ -126,7 +132,19 @@ public:
             for (int c = 0; c < ch; ++c) Encode(p + (f * ch + c) * b, format_.formatCode, x);
         }
         wire.changed.notify_all();
+        lock.unlock();
+        Pace(frames);
         return frames;
+    }
+
+    void Pace(int frames)
+    {
+        delivered_ += frames;
+        const double factor = owner_.paceFactor.load();
+        if (factor <= 0.0 || format_.rate <= 0) return;
+        const auto due = started_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                        std::chrono::duration<double>(delivered_ / (format_.rate * factor)));
+        std::this_thread::sleep_until(due);
     }
 
     bool TakeXrun() override { return capture_ && owner_.xrunOnNextRead.exchange(false); }
@@ -158,6 +176,8 @@ private:
     bool capture_ = false;
     bool open_ = false;
     PcmFormatSpec format_;
+    std::chrono::steady_clock::time_point started_;
+    long delivered_ = 0;
 };
 
 } // namespace
@@ -181,4 +201,5 @@ void LoopbackPcm::Reset()
     xrunOnNextRead = false;
     failDrop = false;
     source = nullptr;
+    paceFactor = 0.0;
 }

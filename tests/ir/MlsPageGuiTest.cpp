@@ -150,6 +150,7 @@ TEST_F(MlsPageTest, RecordMeasuresAndClosesTheSheetAsOk) {
 // closes the sheet.
 TEST_F(MlsPageTest, OkWhileSummingKeepsTheSheetOpenAndStops) {
     bool stopped = false, closedEarly = false;
+    loopback.paceFactor = 4.0;  // 50 periods take about 4 s: the stop always comes first
     const int code = RunSheet([&] {
         Control<wxTextCtrl>(IDC_MLS_AVERAGES)->ChangeValue("50");
         Toggle(IDC_MLS_RECORD, true);
