@@ -139,6 +139,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     const FrameSize minimum = MinimumFrameSize(screenWidth, dpi_);
     SetMinSize(wxSize(minimum.Width, minimum.Height));
 
+    BindCommands();
     RestorePlacement();
     Bind(wxEVT_SIZE, &CMainFrame::OnSizeOrMove, this);
     Bind(wxEVT_MOVE, &CMainFrame::OnSizeOrMove, this);
@@ -373,7 +374,7 @@ void CMainFrame::UpdatePirBar() {
     Select(pirBar_, 1095, analysis->FrWindow);
     Select(pirBar_, 1569, analysis->SpectrumWindow);
     if (auto* edit = wxDynamicCast(pirBar_->FindWindow(1296), wxTextCtrl))
-        edit->SetValue(wxString::Format("%.3f", analysis->PreDelay));
+        edit->ChangeValue(wxString::Format("%.3f", analysis->PreDelay)); // no re-read of the rounded text
 }
 
 void CMainFrame::UpdateAnalyzerBars() {
@@ -551,6 +552,29 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         view->AppendCheckItem(ID_GATE_IN_METRES, "&Gate time  (m @ 344m/s)");
         bar->Append(view, "&View");
     }
+
+    auto* setup = new wxMenu;
+    if (HasDialogOpener(kCmdAudioDevices))
+        setup->AppendCheckItem(kCmdAudioDevices, "&Audio devices");
+    if (HasDialogOpener(kCmdCalibrateDevices))
+        setup->Append(kCmdCalibrateDevices, "&Calibrate devices");
+    if (HasDialogOpener(kCmdGeneratorSetup))
+        setup->Append(kCmdGeneratorSetup, "Setup &Generator signals");
+    if (HasDialogOpener(kCmdSaveGeneratorWav))
+        setup->Append(kCmdSaveGeneratorWav, "Save in .&wav file");
+    if (HasDialogOpener(kCmdMultitoneFilter))
+        setup->Append(kCmdMultitoneFilter, "&Define multitone output  filter ");
+    if (menuId == 128 && HasDialogOpener(kCmdPirAnalysisParameters))
+        setup->Append(kCmdPirAnalysisParameters, "Anal&ysis parameters");
+    if (setup->GetMenuItemCount() > 0)
+        setup->AppendSeparator();
+    setup->Append(kCmdColors, "C&olors and grid style");
+    setup->AppendCheckItem(kCmdThickLines, "Thick &Lines");
+    setup->AppendCheckItem(kCmdThickGrid, "Thick &Grid");
+    setup->Append(kCmdApplyToAllGraphs, "&Apply to all graphs");
+    setup->AppendSeparator();
+    setup->AppendCheckItem(kCmdUse64bitFft, "&Use 64-bit FFT");
+    bar->Append(setup, "&Setup");
 
     auto* modes = new wxMenu;
     int count = 0;

@@ -4,6 +4,7 @@
 
 #include <wx/docview.h>
 
+#include <map>
 #include <vector>
 
 class SettingsStore;
@@ -18,6 +19,21 @@ public:
     virtual ~IConvertToImpulseResponse() = default;
     virtual void ConvertToImpulseResponse() = 0;
 };
+
+// What the frame's graph-style and pre-delay commands ask of the active view.
+class IFrameGraphView {
+public:
+    virtual ~IFrameGraphView() = default;
+    // Rebuild pens after a thick-line or thick-grid change.
+    virtual void UpdateColors() = 0;
+    virtual void UseBwColors() = 0;
+    virtual void UseNormalColors() = 0;
+    // The cursor and marker samples; false when the view shows no marker.
+    virtual bool CursorAndMarker(int* cursor, int* marker) const = 0;
+};
+
+// Opens a dialog of another folder modally over `parent`; true when it was confirmed.
+using FrameDialogOpener = bool (*)(wxWindow* parent);
 
 class CMainFrame : public wxDocParentFrame {
 public:
@@ -53,6 +69,11 @@ public:
     static void SetStreamCloser(void (*closer)());
     static void CloseStreams();
 
+    // The dialogs of the Setup and Tools menus live in other folders; the program hands the
+    // frame their openers before the frame is built. A command without one is disabled.
+    static void SetDialogOpener(int commandId, FrameDialogOpener opener);
+    static bool HasDialogOpener(int commandId);
+
     // Whether the mode's view is part of this build (only those are offered).
     static bool IsModeAvailable(int mode);
 
@@ -80,6 +101,29 @@ private:
     void SavePlacement();
     SettingsStore* Profile() const;
     wxView* ActiveView() const;
+
+    void BindCommands();
+    IFrameGraphView* GraphView() const;
+    void OnDialogCommand(wxCommandEvent& event);
+    void OnUpdateDialogCommand(wxUpdateUIEvent& event);
+    void OnThickLines(wxCommandEvent& event);
+    void OnThickGrid(wxCommandEvent& event);
+    void OnUpdateThickLines(wxUpdateUIEvent& event);
+    void OnUpdateThickGrid(wxUpdateUIEvent& event);
+    void OnApplyToAllGraphs(wxCommandEvent& event);
+    void OnColors(wxCommandEvent& event);
+    void OnUse64bitFft(wxCommandEvent& event);
+    void OnUpdateUse64bitFft(wxUpdateUIEvent& event);
+    void OnCopyFrame(wxCommandEvent& event);
+    void OnCopyFrameToFile(wxCommandEvent& event);
+    void OnPirFftLength(wxCommandEvent& event);
+    void OnPirWindow(wxCommandEvent& event);
+    void OnSignalWindow(wxCommandEvent& event);
+    void OnPreDelayText(wxCommandEvent& event);
+    void OnPreDelayZero(wxCommandEvent& event);
+    void OnPreDelayGet(wxCommandEvent& event);
+    void RestyleView();
+    void FocusView();
 
     void OnClose(wxCloseEvent& event);
     void OnModeCommand(wxCommandEvent& event);

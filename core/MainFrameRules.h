@@ -10,6 +10,21 @@ inline constexpr int kModeSpectrumAnalyzer = 32796;
 inline constexpr int kModeDualChannelFr = 32797;
 inline constexpr int kModeSingleChannelFr = 32799;
 
+// Commands of the frame's Setup menu and its capture shortcuts.
+inline constexpr int kCmdAudioDevices = 32771;
+inline constexpr int kCmdCalibrateDevices = 186;
+inline constexpr int kCmdGeneratorSetup = 32791;
+inline constexpr int kCmdSaveGeneratorWav = 37787;
+inline constexpr int kCmdMultitoneFilter = 37918;
+inline constexpr int kCmdPirAnalysisParameters = 150;
+inline constexpr int kCmdColors = 32862;
+inline constexpr int kCmdThickLines = 37689;
+inline constexpr int kCmdThickGrid = 37878;
+inline constexpr int kCmdApplyToAllGraphs = 37900;
+inline constexpr int kCmdUse64bitFft = 37739;
+inline constexpr int kCmdCopyFrame = 37736;
+inline constexpr int kCmdCopyFrameToFile = 37866;
+
 // Dialog bars of the frame, by their dialog numbers.
 enum class FrameBar { Analyzer = 140, Fr = 159, Pir = 158, PirSide = 1078, Graph = 218 };
 

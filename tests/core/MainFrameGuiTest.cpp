@@ -1,7 +1,12 @@
 // The main frame driven through its own commands: the mode switch with stand-in views of the
 // other modes, a view that cannot be created, the status panes and the kept window size.
 #include "core/MainFrame.h"
+#include "core/FrameCommandRules.h"
+#include "core/GraphColors.h"
 #include "core/MainFrameRules.h"
+#include "core/MeterSettingsRecords.h"
+#include "core/ViewSettingsRecords.h"
+#include "dsp/Fft.h"
 #include "core/RtaDoc.h"
 #include "core/SettingsRecords.h"
 #include "platform/SettingsStore.h"
@@ -9,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/display.h>
 #include <wx/docview.h>
 #include <wx/menu.h>
@@ -52,7 +58,21 @@ private:
 
 // Stand-ins under the run-time class names the frame looks its modes' views up by; the
 // single-channel view is left out, so that mode is not offered.
-class CPirView : public StandInView {
+// The impulse-response stand-in answers the frame's graph-style and marker questions.
+int g_restyles = 0;
+int g_bwSwitches = 0;
+int g_standInMarker = -1;
+int g_standInCursor = 0;
+class CPirView : public StandInView, public IFrameGraphView {
+public:
+    void UpdateColors() override { ++g_restyles; }
+    void UseBwColors() override { ++g_bwSwitches; }
+    void UseNormalColors() override {}
+    bool CursorAndMarker(int* cursor, int* marker) const override {
+        *cursor = g_standInCursor;
+        *marker = g_standInMarker;
+        return g_standInMarker >= 0;
+    }
     wxDECLARE_DYNAMIC_CLASS(CPirView);
 };
 wxIMPLEMENT_DYNAMIC_CLASS(CPirView, wxView);
@@ -259,6 +279,121 @@ TEST_F(MainFrameTest, SizeIsKeptInTheSettingsAcrossRuns) {
 
     Start();
     EXPECT_EQ(frame->GetSize(), wxSize(820, 610));
+}
+
+// The impulse-response bar: FFT length and windows go into the analysis settings; the
+// pre-delay edit takes a signed number and refuses anything else with its message; "Get"
+// measures from the marker to the cursor, and without a marker says how to set one.
+TEST_F(MainFrameTest, ImpulseResponseBarWritesTheAnalysisSettings) {
+    const PirAnalysisSettings saved = *GetPirAnalysisSettings();
+    RecordingMessages messages;
+    wxPanel* bar = frame->Bar(158);
+    auto choose = [&](int id, int index) {
+        auto* choice = static_cast<wxChoice*>(bar->FindWindow(id));
+        choice->SetSelection(index);
+        wxCommandEvent event(wxEVT_CHOICE, id);
+        event.SetEventObject(choice);
+        event.SetInt(index);
+        choice->HandleWindowEvent(event);
+    };
+    choose(1074, 3);
+    EXPECT_EQ(GetPirAnalysisSettings()->FftLength, 8192);
+    choose(1095, 2);
+    EXPECT_EQ(GetPirAnalysisSettings()->FrWindow, 2);
+    choose(1569, 7);
+    EXPECT_EQ(GetPirAnalysisSettings()->SpectrumWindow, 7);
+
+    auto* preDelay = static_cast<wxTextCtrl*>(bar->FindWindow(1296));
+    preDelay->SetValue("-2.5");
+    EXPECT_FLOAT_EQ(GetPirAnalysisSettings()->PreDelay, -2.5f);
+    EXPECT_TRUE(messages.shown.empty());
+    preDelay->SetValue("1.5a");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], "Please enter valid floating point number");
+    EXPECT_FLOAT_EQ(GetPirAnalysisSettings()->PreDelay, -2.5f);
+
+    auto press = [&](int id) {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(bar->FindWindow(id));
+        bar->FindWindow(id)->HandleWindowEvent(event);
+    };
+    static_cast<CRtaDoc*>(View()->GetDocument())->Header.SampleRate = 48000;
+    g_standInMarker = -1;
+    press(1302);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1], "Set marker at zero delay point!");
+    g_standInCursor = 300;
+    g_standInMarker = 0;
+    press(1302);
+    EXPECT_FLOAT_EQ(GetPirAnalysisSettings()->PreDelay, 6.25f);
+    EXPECT_EQ(preDelay->GetValue(), "6.250");
+    press(1301);
+    EXPECT_FLOAT_EQ(GetPirAnalysisSettings()->PreDelay, 0.0f);
+    EXPECT_EQ(preDelay->GetValue(), "0.000");
+    g_standInMarker = -1;
+    *GetPirAnalysisSettings() = saved;
+}
+
+// Thick lines and grid toggle the impulse-response settings and restyle the view; "Apply to
+// all graphs" copies both flags into the other graphs' records.
+TEST_F(MainFrameTest, GraphStyleCommandsOfTheImpulseResponseMode) {
+    const int pen = GetPirViewThickPen(), grid = GetPirViewThickGrid();
+    SetPirViewThickPen(0);
+    SetPirViewThickGrid(1);
+    g_restyles = 0;
+    Command(kCmdThickLines);
+    EXPECT_EQ(GetPirViewThickPen(), 1);
+    EXPECT_EQ(g_restyles, 1);
+    Command(kCmdThickGrid);
+    EXPECT_EQ(GetPirViewThickGrid(), 0);
+    EXPECT_EQ(g_restyles, 2);
+
+    GetCsdSettings()->ThickLines = 0;
+    GetCsdSettings()->ThickGrid = 1;
+    GetFrViewSettings()->DftThickLines = 0;
+    GetOctSplSettings()->ThickLine = 0;
+    GetAcParGraphSettings()->ThickGrid = 0;
+    Command(kCmdApplyToAllGraphs);
+    EXPECT_EQ(GetCsdSettings()->ThickLines, 1);
+    EXPECT_EQ(GetCsdSettings()->ThickGrid, 0);
+    EXPECT_EQ(GetFrViewSettings()->DftThickLines, 1);
+    EXPECT_EQ(GetOctSplSettings()->ThickLine, 1);
+    EXPECT_EQ(GetAcParGraphSettings()->ThickGrid, 1);  // the one flag of that graph is its line flag
+    SetPirViewThickPen(pen);
+    SetPirViewThickGrid(grid);
+}
+
+// A dialog command without a registered dialog is neither offered nor enabled; with one it
+// opens it, and a confirmed analysis-parameter dialog refreshes the impulse-response bar.
+TEST_F(MainFrameTest, DialogCommandsOpenWhatTheProgramRegistered) {
+    EXPECT_EQ(frame->GetMenuBar()->FindItem(kCmdPirAnalysisParameters), nullptr);
+    Stop();
+    static int opened = 0;
+    CMainFrame::SetDialogOpener(kCmdPirAnalysisParameters, [](wxWindow*) {
+        ++opened;
+        GetPirAnalysisSettings()->FftLength = 65536;
+        return true;
+    });
+    Start();
+    const PirAnalysisSettings saved = *GetPirAnalysisSettings();
+    ASSERT_NE(frame->GetMenuBar()->FindItem(kCmdPirAnalysisParameters), nullptr);
+    wxUpdateUIEvent update(kCmdPirAnalysisParameters);
+    update.SetEventObject(frame);
+    frame->ProcessWindowEvent(update);
+    EXPECT_TRUE(update.GetEnabled());
+    Command(kCmdPirAnalysisParameters);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(static_cast<wxChoice*>(frame->Bar(158)->FindWindow(1074))->GetSelection(), 6);
+    CMainFrame::SetDialogOpener(kCmdPirAnalysisParameters, nullptr);
+    *GetPirAnalysisSettings() = saved;
+}
+
+TEST_F(MainFrameTest, Use64bitFftTogglesTheOption) {
+    const int before = GetUse64bitFFT();
+    Command(kCmdUse64bitFft);
+    EXPECT_EQ(GetUse64bitFFT(), before ? 0 : 1);
+    Command(kCmdUse64bitFft);
+    EXPECT_EQ(GetUse64bitFFT(), before);
 }
 
 }  // namespace

@@ -1,0 +1,251 @@
+// core/MainFrameCommands.cpp — the commands the main frame carries itself: the Setup menu's
+// dialogs (opened through the openers the program registers), the graph-style commands, the
+// 64-bit FFT option, the window captures and the controls of the impulse-response bar.
+#include "core/MainFrame.h"
+
+#include "audio/SoundEngine.h"
+#include "core/FrameCommandRules.h"
+#include "core/GraphColors.h"
+#include "core/MainFrameRules.h"
+#include "core/RtaDoc.h"
+#include "core/SettingsRecords.h"
+#include "dsp/Fft.h"
+#include "platform/UserMessages.h"
+#include "ui/ColorDialogs.h"
+#include "ui/GraphImage.h"
+
+#include <wx/accel.h>
+#include <wx/choice.h>
+#include <wx/clipbrd.h>
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+
+#include <map>
+
+namespace {
+
+std::map<int, FrameDialogOpener>& DialogOpeners() {
+    static std::map<int, FrameDialogOpener> openers;
+    return openers;
+}
+
+// When a dialog command may run: some dialogs change what a running stream uses.
+enum class StreamRule { Always, NoStream, InputClosed, OutputClosed };
+
+struct DialogCommand {
+    int Id;
+    StreamRule Rule;
+};
+
+const DialogCommand kDialogCommands[] = {
+    {kCmdAudioDevices, StreamRule::NoStream},        {kCmdCalibrateDevices, StreamRule::NoStream},
+    {kCmdGeneratorSetup, StreamRule::Always},        {kCmdSaveGeneratorWav, StreamRule::OutputClosed},
+    {kCmdMultitoneFilter, StreamRule::OutputClosed}, {kCmdPirAnalysisParameters, StreamRule::Always},
+};
+
+const DialogCommand* FindDialogCommand(int id) {
+    for (const DialogCommand& c : kDialogCommands)
+        if (c.Id == id)
+            return &c;
+    return nullptr;
+}
+
+bool RuleAllows(StreamRule rule) {
+    switch (rule) {
+    case StreamRule::NoStream: return !SoundIsInputOpen() && !SoundIsOutputOpen();
+    case StreamRule::InputClosed: return !SoundIsInputOpen();
+    case StreamRule::OutputClosed: return !SoundIsOutputOpen();
+    case StreamRule::Always: break;
+    }
+    return true;
+}
+
+}  // namespace
+
+void CMainFrame::SetDialogOpener(int commandId, FrameDialogOpener opener) {
+    if (opener)
+        DialogOpeners()[commandId] = opener;
+    else
+        DialogOpeners().erase(commandId);
+}
+
+bool CMainFrame::HasDialogOpener(int commandId) { return DialogOpeners().count(commandId) != 0; }
+
+void CMainFrame::BindCommands() {
+    for (const DialogCommand& c : kDialogCommands) {
+        Bind(wxEVT_MENU, &CMainFrame::OnDialogCommand, this, c.Id);
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateDialogCommand, this, c.Id);
+    }
+    Bind(wxEVT_MENU, &CMainFrame::OnThickLines, this, kCmdThickLines);
+    Bind(wxEVT_MENU, &CMainFrame::OnThickGrid, this, kCmdThickGrid);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateThickLines, this, kCmdThickLines);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateThickGrid, this, kCmdThickGrid);
+    Bind(wxEVT_MENU, &CMainFrame::OnApplyToAllGraphs, this, kCmdApplyToAllGraphs);
+    Bind(wxEVT_MENU, &CMainFrame::OnColors, this, kCmdColors);
+    Bind(wxEVT_MENU, &CMainFrame::OnUse64bitFft, this, kCmdUse64bitFft);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUse64bitFft, this, kCmdUse64bitFft);
+    Bind(wxEVT_MENU, &CMainFrame::OnCopyFrame, this, kCmdCopyFrame);
+    Bind(wxEVT_MENU, &CMainFrame::OnCopyFrameToFile, this, kCmdCopyFrameToFile);
+
+    Bind(wxEVT_CHOICE, &CMainFrame::OnPirFftLength, this, 1074);
+    Bind(wxEVT_CHOICE, &CMainFrame::OnPirWindow, this, 1095);
+    Bind(wxEVT_CHOICE, &CMainFrame::OnSignalWindow, this, 1569);
+    Bind(wxEVT_TEXT, &CMainFrame::OnPreDelayText, this, 1296);
+    Bind(wxEVT_BUTTON, &CMainFrame::OnPreDelayZero, this, 1301);
+    Bind(wxEVT_BUTTON, &CMainFrame::OnPreDelayGet, this, 1302);
+
+    // The two capture shortcuts have no menu item.
+    wxAcceleratorEntry keys[2];
+    keys[0].Set(wxACCEL_CTRL, 'P', kCmdCopyFrame);
+    keys[1].Set(wxACCEL_CTRL | wxACCEL_ALT, 'P', kCmdCopyFrameToFile);
+    SetAcceleratorTable(wxAcceleratorTable(2, keys));
+}
+
+IFrameGraphView* CMainFrame::GraphView() const { return dynamic_cast<IFrameGraphView*>(ActiveView()); }
+
+// Gives the keyboard back to the view after a bar control took it.
+void CMainFrame::FocusView() {
+    if (wxWindow* window = ViewWindow(ActiveView()))
+        window->SetFocus();
+}
+
+void CMainFrame::OnDialogCommand(wxCommandEvent& event) {
+    const auto found = DialogOpeners().find(event.GetId());
+    if (found == DialogOpeners().end())
+        return;
+    const bool confirmed = found->second(this);
+    if (confirmed && event.GetId() == kCmdPirAnalysisParameters)
+        UpdatePirBar();
+}
+
+void CMainFrame::OnUpdateDialogCommand(wxUpdateUIEvent& event) {
+    const DialogCommand* command = FindDialogCommand(event.GetId());
+    event.Enable(command && HasDialogOpener(command->Id) && RuleAllows(command->Rule));
+    if (event.GetId() == kCmdAudioDevices)
+        event.Check(GetDeviceSettings()->UseMic != 0);
+}
+
+// The thick-line and thick-grid flags of the impulse-response mode are its global settings;
+// the other modes keep theirs in their view records, which come with their views.
+void CMainFrame::OnThickLines(wxCommandEvent&) {
+    if (Mode != kModeImpulseResponse)
+        return;
+    SetPirViewThickPen(GetPirViewThickPen() ? 0 : 1);
+    RestyleView();
+}
+
+void CMainFrame::OnThickGrid(wxCommandEvent&) {
+    if (Mode != kModeImpulseResponse)
+        return;
+    SetPirViewThickGrid(GetPirViewThickGrid() ? 0 : 1);
+    RestyleView();
+}
+
+void CMainFrame::OnUpdateThickLines(wxUpdateUIEvent& event) {
+    event.Enable(Mode == kModeImpulseResponse);
+    event.Check(Mode == kModeImpulseResponse && GetPirViewThickPen() != 0);
+}
+
+void CMainFrame::OnUpdateThickGrid(wxUpdateUIEvent& event) {
+    event.Enable(Mode == kModeImpulseResponse);
+    event.Check(Mode == kModeImpulseResponse && GetPirViewThickGrid() != 0);
+}
+
+void CMainFrame::RestyleView() {
+    if (IFrameGraphView* view = GraphView())
+        view->UpdateColors();
+    if (wxWindow* window = ViewWindow(ActiveView()))
+        window->Refresh();
+}
+
+void CMainFrame::OnApplyToAllGraphs(wxCommandEvent&) {
+    if (Mode != kModeImpulseResponse)
+        return;
+    ApplyThickFlagsToAllGraphs(GetPirViewThickPen(), GetPirViewThickGrid());
+}
+
+void CMainFrame::OnColors(wxCommandEvent&) {
+    CColorDlg dialog(GetIsBWBkgColor() != 0, this);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    if (IFrameGraphView* view = GraphView()) {
+        if (GetIsBWBkgColor())
+            view->UseBwColors();
+        else
+            view->UseNormalColors();
+    }
+    if (wxWindow* window = ViewWindow(ActiveView()))
+        window->Refresh();
+}
+
+void CMainFrame::OnUse64bitFft(wxCommandEvent&) {
+    if (SoundIsInputOpen())
+        return;
+    SetUse64bitFFT(GetUse64bitFFT() ? 0 : 1, 524288);
+}
+
+void CMainFrame::OnUpdateUse64bitFft(wxUpdateUIEvent& event) {
+    event.Enable(!SoundIsInputOpen());
+    event.Check(GetUse64bitFFT() != 0);
+}
+
+void CMainFrame::OnCopyFrame(wxCommandEvent&) { CopyWindowToClipboard(this); }
+
+void CMainFrame::OnCopyFrameToFile(wxCommandEvent&) {
+    CopyWindowToClipboard(this);
+    bool holdsBitmap = false;
+    if (wxTheClipboard->Open()) {
+        holdsBitmap = wxTheClipboard->IsSupported(wxDF_BITMAP);
+        wxTheClipboard->Close();
+    }
+    if (holdsBitmap)
+        SaveClipboardImage(this);
+}
+
+void CMainFrame::OnPirFftLength(wxCommandEvent& event) {
+    GetPirAnalysisSettings()->FftLength = GetPirFftLengthByIndex(event.GetSelection());
+    FocusView();
+}
+
+void CMainFrame::OnPirWindow(wxCommandEvent& event) {
+    GetPirAnalysisSettings()->FrWindow = event.GetSelection();
+    FocusView();
+}
+
+void CMainFrame::OnSignalWindow(wxCommandEvent& event) {
+    GetPirAnalysisSettings()->SpectrumWindow = event.GetSelection();
+    FocusView();
+}
+
+void CMainFrame::OnPreDelayText(wxCommandEvent& event) {
+    auto* edit = wxDynamicCast(event.GetEventObject(), wxTextCtrl);
+    if (!edit)
+        return;
+    const std::string text = edit->GetValue().ToStdString();
+    if (!IsSignedNumberText(text)) {
+        ShowMessage("Please enter valid floating point number");
+        edit->SetFocus();
+        return;
+    }
+    GetPirAnalysisSettings()->PreDelay = DelayEditValue(text);
+}
+
+void CMainFrame::OnPreDelayZero(wxCommandEvent&) {
+    GetPirAnalysisSettings()->PreDelay = 0.0f;
+    UpdatePirBar();
+    FocusView();
+}
+
+void CMainFrame::OnPreDelayGet(wxCommandEvent&) {
+    int cursor = 0, marker = 0;
+    IFrameGraphView* view = GraphView();
+    auto* doc = wxDynamicCast(ActiveView() ? ActiveView()->GetDocument() : nullptr, CRtaDoc);
+    if (!view || !doc || !view->CursorAndMarker(&cursor, &marker)) {
+        ShowMessage("Set marker at zero delay point!");
+        FocusView();
+        return;
+    }
+    GetPirAnalysisSettings()->PreDelay = PreDelayFromMarker(cursor, marker, doc->Header.SampleRate);
+    UpdatePirBar();
+    FocusView();
+}
