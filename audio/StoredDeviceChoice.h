@@ -3,9 +3,18 @@
 
 struct DeviceSettings;
 
-// A stored stream driver that is no longer reachable falls back to the wave devices (the
-// driver type becomes 0, and is saved so); otherwise the engine uses that driver with the
-// stored channel offsets. Wave device numbers not below the number of devices present
-// become 1 when devices exist, else 0; the engine gets each number whose direction has
-// devices.
+// A stored wave device number that is not below the number of devices of its direction
+// becomes 1 when devices exist, else 0. (With a single device, 1 names no device and its
+// open fails with the wave layer's error text, as a stale choice should.)
+int ClampedWaveDeviceNumber(int stored, int present);
+
+// The stored choice checked against what is present: a stream driver type above the
+// number of reachable servers falls back to the wave devices (0, and is saved so), and
+// the wave device numbers are clamped as above.
+void ClampStoredDeviceChoice(DeviceSettings* devices, int driverCount, int inputCount, int outputCount);
+
+// Clamps the stored choice against the servers and devices present now, then hands it to
+// the engine: the stream driver with the stored server and channel offsets when the
+// driver type is above 0, else the wave devices; the engine gets each wave device number
+// whose direction has devices.
 void ApplyStoredDeviceChoice(DeviceSettings* devices);

@@ -22,6 +22,21 @@ int onLoadCursorPos;
 int use64bitFft;
 std::string multitoneFile;
 
+CompensationChoice micCompensation;
+CompensationChoice mouthCompensation;
+CompensationCurveLoader compensationLoader;
+
+// A curve comes back only from a non-empty name that the frequency-response layer can
+// load; otherwise the curve stays empty and its use flags go off.
+void RestoreCompensation(CompensationChoice* choice, bool mouth) {
+    const bool loaded = !choice->Path.empty() && compensationLoader && compensationLoader(mouth, choice->Path);
+    if (!loaded) {
+        choice->UseComp = 0;
+        choice->UseSpectrumComp = 0;
+        choice->Path.clear();
+    }
+}
+
 // The multitone filter's curve comes back from its stored name: one of the two built-in
 // curves, or a curve file. A curve that cannot be restored switches the filter off.
 void RestoreMultitoneFilter(GeneratorSettings* gen) {
@@ -37,6 +52,10 @@ void RestoreMultitoneFilter(GeneratorSettings* gen) {
         gen->MultitoneUseFilter = 0;
 }
 }  // namespace
+
+CompensationChoice* GetMicCompensation() { return &micCompensation; }
+CompensationChoice* GetMouthCompensation() { return &mouthCompensation; }
+void SetCompensationCurveLoader(CompensationCurveLoader loader) { compensationLoader = std::move(loader); }
 
 std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage) {
     DeviceSettings* dev = GetDeviceSettings();
@@ -70,6 +89,11 @@ std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage) {
         B::Float(kDevices, "MicSens", &dev->MicSens),
         B::Float(kDevices, "PowerAmpGain", &dev->PowerAmpGain),
         B::IntAsFloat(kDevices, "ADDAtransientsIdx", &dev->ADDAtransientsIdx),
+        B::Int(kDevices, "UseMicComp", &micCompensation.UseComp),
+        B::Int(kDevices, "UseMicSpectrumComp", &micCompensation.UseSpectrumComp),
+        B::Text(kDevices, "MicCompPath", &micCompensation.Path),
+        B::Int(kDevices, "UseMouthFRComp", &mouthCompensation.UseComp),
+        B::Text(kDevices, "MouthCompPath", &mouthCompensation.Path),
 
         // analyser generator
         B::Int(kSettings, "SpectrumGenType", &gen->SpectrumGenType),
@@ -172,7 +196,12 @@ std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage) {
 }
 
 void LoadCoreSettings(const SettingsStore& store, int* lastMeasurementPage) {
-    LoadBindings(store, CoreSettingBindings(lastMeasurementPage));
+    const std::vector<SettingBinding> bindings = CoreSettingBindings(lastMeasurementPage);
+    // A missing file name means no file, whatever the curve held before.
+    multitoneFile.clear();
+    micCompensation.Path.clear();
+    mouthCompensation.Path.clear();
+    LoadBindings(store, bindings);
     SetDecimalSeparatorChar(decimalSeparator);
     SetOnLoadCursorPosFlag(onLoadCursorPos);
     // The work buffer covers the longest transform any window asks for.
@@ -183,6 +212,9 @@ void LoadCoreSettings(const SettingsStore& store, int* lastMeasurementPage) {
     SetDitherAmplitude(static_cast<float>(DitherAmplitudeForType(gen->DitherType)));
     SetGenPeakLevel(gen->Level);
     RestoreMultitoneFilter(gen);
+
+    RestoreCompensation(&micCompensation, false);
+    RestoreCompensation(&mouthCompensation, true);
 
     DeviceSettings* dev = GetDeviceSettings();
     dev->RightLineInFSmV = dev->LineInFSmV / std::pow(10.0f, dev->LRdiffdB / 20.0f);
