@@ -140,6 +140,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     SetMinSize(wxSize(minimum.Width, minimum.Height));
 
     BindCommands();
+    BindAcquisition();
     RestorePlacement();
     Bind(wxEVT_SIZE, &CMainFrame::OnSizeOrMove, this);
     Bind(wxEVT_MOVE, &CMainFrame::OnSizeOrMove, this);
@@ -293,8 +294,11 @@ wxPanel* CMainFrame::CreateGraphBar() {
     const struct { int id; const char* label; } spins[] = {{1104, "Top"}, {1207, "Range"}, {1209, "FrHigh"}, {1208, "FrLow"}};
     for (const auto& s : spins) {
         column->Add(new wxStaticText(bar, wxID_ANY, s.label), 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 6);
-        column->Add(new wxSpinButton(bar, s.id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0,
-                    wxALIGN_CENTER_HORIZONTAL);
+        // Each click is one step; the position goes back to 0 so no range end is reached.
+        auto* spin = new wxSpinButton(bar, s.id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL);
+        spin->SetRange(-1000, 1000);
+        spin->SetValue(0);
+        column->Add(spin, 0, wxALIGN_CENTER_HORIZONTAL);
     }
     column->Add(new wxButton(bar, 194, "Fit", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxEXPAND | wxTOP, 8);
     // A window id stays below 32767; the "Set" button sends the graph-setup command 32776.
@@ -551,6 +555,22 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         view->Append(ID_BW_BACKGROUND, "&B/W background color\tCtrl+B");
         view->AppendCheckItem(ID_GATE_IN_METRES, "&Gate time  (m @ 344m/s)");
         bar->Append(view, "&View");
+    } else {
+        auto* recorder = new wxMenu;
+        recorder->Append(32772, "&Run");
+        recorder->Append(32774, "&Stop");
+        bar->Append(recorder, "&Recorder");
+
+        auto* generator = new wxMenu;
+        generator->Append(32779, "&Run");
+        generator->Append(32780, "&Stop");
+        if (HasDialogOpener(kCmdGeneratorSetup))
+            generator->Append(kCmdGeneratorSetup, "&Configure");
+        bar->Append(generator, "&Generator");
+
+        auto* view = new wxMenu;
+        view->Append(32776, "&Graph setup");
+        bar->Append(view, "&View");
     }
 
     auto* setup = new wxMenu;
@@ -558,7 +578,9 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         setup->AppendCheckItem(kCmdAudioDevices, "&Audio devices");
     if (HasDialogOpener(kCmdCalibrateDevices))
         setup->Append(kCmdCalibrateDevices, "&Calibrate devices");
-    if (HasDialogOpener(kCmdGeneratorSetup))
+    if (HasDialogOpener(kCmdMeasurementSetup) && menuId != 128)
+        setup->Append(kCmdMeasurementSetup, "&Measurement");
+    if (HasDialogOpener(kCmdGeneratorSetup) && menuId == 128)
         setup->Append(kCmdGeneratorSetup, "Setup &Generator signals");
     if (HasDialogOpener(kCmdSaveGeneratorWav))
         setup->Append(kCmdSaveGeneratorWav, "Save in .&wav file");

@@ -11,6 +11,8 @@ class SettingsStore;
 class wxBoxSizer;
 class wxPanel;
 class wxToolBar;
+class wxSpinEvent;
+class wxThreadEvent;
 
 // A view that can turn its averaged transfer function into the document's impulse response
 // (the frequency-response views), asked for when their mode is left for the impulse-response mode.
@@ -32,8 +34,25 @@ public:
     virtual bool CursorAndMarker(int* cursor, int* marker) const = 0;
 };
 
-// Opens a dialog of another folder modally over `parent`; true when it was confirmed.
-using FrameDialogOpener = bool (*)(wxWindow* parent);
+// What the frame's acquisition asks of the analyser and transfer-function views besides
+// the graph-style operations: the side bar's steps and the graph setup. Averages restart
+// on command 1070, which the frame posts to the view.
+class IAnalyzerView {
+public:
+    virtual ~IAnalyzerView() = default;
+    virtual void StepGraphTop(int delta) = 0;
+    virtual void StepGraphRange(int delta) = 0;
+    virtual void StepLowFrequency(int delta) = 0;
+    virtual void StepHighFrequency(int delta) = 0;
+    virtual void OnGraphSetup() = 0;
+};
+
+// Command the frame posts to the active view to restart its averaging.
+inline constexpr int kCmdRestartAveraging = 1070;
+
+// Opens a dialog of another folder modally over `parent` for the frame's current `mode`;
+// true when it was confirmed.
+using FrameDialogOpener = bool (*)(wxWindow* parent, int mode);
 
 class CMainFrame : public wxDocParentFrame {
 public:
@@ -61,6 +80,12 @@ public:
     // The analyser's settings in its mode, the frequency-response settings otherwise.
     struct AnalyzerSettings* GetActiveAnalyzerSettings() const;
     void UpdateAnalyzerBars();
+
+    // Acquisition of the analyser and transfer-function modes: start a block capture with
+    // its generator and settling wait; restart the views' averaging; start the generator.
+    bool Run();
+    void ResetAveraging();
+    void StartGenerator();
     // Switches to mode `target` (a "Mode" command id). False when the mode's view could not
     // be created; the previous mode then stays complete: view, menu, bars and `Mode`.
     bool SwitchMode(int target);
@@ -73,6 +98,7 @@ public:
     // frame their openers before the frame is built. A command without one is disabled.
     static void SetDialogOpener(int commandId, FrameDialogOpener opener);
     static bool HasDialogOpener(int commandId);
+    static FrameDialogOpener DialogOpenerFor(int commandId);
 
     // Whether the mode's view is part of this build (only those are offered).
     static bool IsModeAvailable(int mode);
@@ -123,6 +149,23 @@ private:
     void OnPreDelayZero(wxCommandEvent& event);
     void OnPreDelayGet(wxCommandEvent& event);
     void RestyleView();
+    void BindAcquisition();
+    IAnalyzerView* AnalyzerView() const;
+    class CRtaDoc* Document() const;
+    void OnBlockReady(wxThreadEvent& event);
+    void OnRecorderRun(wxCommandEvent& event);
+    void OnRecorderStop(wxCommandEvent& event);
+    void OnGeneratorRun(wxCommandEvent& event);
+    void OnGeneratorStop(wxCommandEvent& event);
+    void OnResetButton(wxCommandEvent& event);
+    void OnSideBarSpin(wxSpinEvent& event);
+    void OnGraphSetup(wxCommandEvent& event);
+    void OnAcquisitionChoice(wxCommandEvent& event);
+    void OnDelayText(wxCommandEvent& event);
+    void OnGeneratorSetup();
+    // Closes the running streams, applies `change`, and starts again what ran before.
+    template <typename Change>
+    void RestartWith(Change change);
     void FocusView();
 
     void OnClose(wxCloseEvent& event);

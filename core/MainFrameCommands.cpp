@@ -41,6 +41,7 @@ const DialogCommand kDialogCommands[] = {
     {kCmdAudioDevices, StreamRule::NoStream},        {kCmdCalibrateDevices, StreamRule::NoStream},
     {kCmdGeneratorSetup, StreamRule::Always},        {kCmdSaveGeneratorWav, StreamRule::OutputClosed},
     {kCmdMultitoneFilter, StreamRule::OutputClosed}, {kCmdPirAnalysisParameters, StreamRule::Always},
+    {kCmdMeasurementSetup, StreamRule::NoStream},
 };
 
 const DialogCommand* FindDialogCommand(int id) {
@@ -70,6 +71,11 @@ void CMainFrame::SetDialogOpener(int commandId, FrameDialogOpener opener) {
 }
 
 bool CMainFrame::HasDialogOpener(int commandId) { return DialogOpeners().count(commandId) != 0; }
+
+FrameDialogOpener CMainFrame::DialogOpenerFor(int commandId) {
+    const auto found = DialogOpeners().find(commandId);
+    return found == DialogOpeners().end() ? nullptr : found->second;
+}
 
 void CMainFrame::BindCommands() {
     for (const DialogCommand& c : kDialogCommands) {
@@ -110,12 +116,24 @@ void CMainFrame::FocusView() {
 }
 
 void CMainFrame::OnDialogCommand(wxCommandEvent& event) {
-    const auto found = DialogOpeners().find(event.GetId());
-    if (found == DialogOpeners().end())
+    const int id = event.GetId();
+    const DialogCommand* command = FindDialogCommand(id);
+    FrameDialogOpener opener = DialogOpenerFor(id);
+    if (!command || !opener || !RuleAllows(command->Rule))
         return;
-    const bool confirmed = found->second(this);
-    if (confirmed && event.GetId() == kCmdPirAnalysisParameters)
+    if (id == kCmdGeneratorSetup) {
+        OnGeneratorSetup();
+        return;
+    }
+    if (!opener(this, Mode))
+        return;
+    if (id == kCmdPirAnalysisParameters) {
         UpdatePirBar();
+    } else if (id == kCmdMeasurementSetup) {
+        UpdateAnalyzerBars();
+        if (wxWindow* window = ViewWindow(ActiveView()))
+            window->Refresh();
+    }
 }
 
 void CMainFrame::OnUpdateDialogCommand(wxUpdateUIEvent& event) {

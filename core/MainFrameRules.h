@@ -14,6 +14,7 @@ inline constexpr int kModeSingleChannelFr = 32799;
 inline constexpr int kCmdAudioDevices = 32771;
 inline constexpr int kCmdCalibrateDevices = 186;
 inline constexpr int kCmdGeneratorSetup = 32791;
+inline constexpr int kCmdMeasurementSetup = 37674;
 inline constexpr int kCmdSaveGeneratorWav = 37787;
 inline constexpr int kCmdMultitoneFilter = 37918;
 inline constexpr int kCmdPirAnalysisParameters = 150;

@@ -1,6 +1,7 @@
 // The main frame driven through its own commands: the mode switch with stand-in views of the
 // other modes, a view that cannot be created, the status panes and the kept window size.
 #include "core/MainFrame.h"
+#include "FrameStandInViews.h"
 #include "core/FrameCommandRules.h"
 #include "core/GraphColors.h"
 #include "core/MainFrameRules.h"
@@ -26,113 +27,20 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-int g_liveViews = 0;
-
-// A view that puts a plain window into the frame, as every mode's view does.
-class StandInView : public wxView {
-public:
-    StandInView() { ++g_liveViews; }
-    ~StandInView() override {
-        --g_liveViews;
-        if (CMainFrame* frame = CMainFrame::Get())
-            frame->DetachViewWindow(this);
-        if (window_)
-            window_->Destroy();
-    }
-    bool OnCreate(wxDocument* doc, long flags) override {
-        if (!wxView::OnCreate(doc, flags))
-            return false;
-        window_ = new wxWindow(CMainFrame::Get(), wxID_ANY);
-        CMainFrame::Get()->AttachViewWindow(this, window_);
-        return true;
-    }
-    void OnDraw(wxDC*) override {}
-
-private:
-    wxWindow* window_ = nullptr;
-};
-
-}  // namespace
-
-// Stand-ins under the run-time class names the frame looks its modes' views up by; the
-// single-channel view is left out, so that mode is not offered.
-// The impulse-response stand-in answers the frame's graph-style and marker questions.
-int g_restyles = 0;
-int g_bwSwitches = 0;
-int g_standInMarker = -1;
-int g_standInCursor = 0;
-class CPirView : public StandInView, public IFrameGraphView {
-public:
-    void UpdateColors() override { ++g_restyles; }
-    void UseBwColors() override { ++g_bwSwitches; }
-    void UseNormalColors() override {}
-    bool CursorAndMarker(int* cursor, int* marker) const override {
-        *cursor = g_standInCursor;
-        *marker = g_standInMarker;
-        return g_standInMarker >= 0;
-    }
-    wxDECLARE_DYNAMIC_CLASS(CPirView);
-};
 wxIMPLEMENT_DYNAMIC_CLASS(CPirView, wxView);
-
-class CRtaView : public StandInView {
-    wxDECLARE_DYNAMIC_CLASS(CRtaView);
-};
 wxIMPLEMENT_DYNAMIC_CLASS(CRtaView, wxView);
-
-// The dual-channel view fails to be created; it converts when asked.
-int g_conversions = 0;
-class CCtfView : public StandInView, public IConvertToImpulseResponse {
-public:
-    static bool failCreate;
-    bool OnCreate(wxDocument* doc, long flags) override { return !failCreate && StandInView::OnCreate(doc, flags); }
-    void ConvertToImpulseResponse() override { ++g_conversions; }
-    wxDECLARE_DYNAMIC_CLASS(CCtfView);
-};
+void CRtaView::OnUpdate(wxView*, wxObject*) {
+    if (auto* doc = wxDynamicCast(GetDocument(), CRtaDoc); doc && doc->NewBlockFlag) {
+        ++g_analyzerLog.blocks;
+        doc->NewBlockFlag = 0;
+    }
+}
 bool CCtfView::failCreate = true;
 wxIMPLEMENT_DYNAMIC_CLASS(CCtfView, wxView);
 
 namespace {
 
-class MainFrameTest : public ::testing::Test {
-protected:
-    void SetUp() override { Start(); }
-    void TearDown() override { Stop(); }
-
-    void Start() {
-        manager = new wxDocManager;
-        new wxDocTemplate(manager, "Kelvo Files (*.pir)", "*.pir", "", "pir", "Kelvo.Document", "Kelvo.View",
-                          CLASSINFO(CRtaDoc), CLASSINFO(CPirView));
-        frame = new CMainFrame(manager, &store);
-        wxTheApp->SetTopWindow(frame);
-        ASSERT_NE(manager->CreateNewDocument(), nullptr);
-        frame->Show();
-    }
-    void Stop() {
-        if (!frame)
-            return;
-        manager->CloseDocuments(true);
-        frame->Destroy();
-        wxTheApp->ProcessIdle();
-        delete manager;
-        frame = nullptr;
-    }
-
-    void Command(int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(frame);
-        frame->ProcessWindowEvent(event);
-    }
-    bool BarShown(int id) const { return frame->Bar(id)->IsShown(); }
-    bool MenuHas(const char* title) const { return frame->GetMenuBar()->FindMenu(title) != wxNOT_FOUND; }
-    wxView* View() const { return manager->GetCurrentView(); }
-
-    SettingsStore store;
-    wxDocManager* manager = nullptr;
-    CMainFrame* frame = nullptr;
-};
+using MainFrameTest = FrameTest;
 
 TEST_F(MainFrameTest, StartsInTheImpulseResponseModeAndOffersOnlyBuiltModes) {
     EXPECT_EQ(frame->Mode, 32798);
@@ -247,7 +155,8 @@ TEST_F(MainFrameTest, PeakLevelsGoToTheInputPanes) {
 TEST_F(MainFrameTest, ChannelDelayGoesToTheActiveSettingsAndTheBar) {
     const double saved = GetTfSettings()->PropagationDelay;
     frame->SetChannelDelay(1.23456f);
-    EXPECT_FLOAT_EQ(static_cast<float>(GetTfSettings()->PropagationDelay), 1.23456f);
+    // Writing the edit runs its handler as typing does: the shown text is stored again.
+    EXPECT_FLOAT_EQ(static_cast<float>(GetTfSettings()->PropagationDelay), 1.235f);
     EXPECT_EQ(static_cast<wxTextCtrl*>(frame->Bar(159)->FindWindow(1305))->GetValue(), "1.235");
     EXPECT_EQ(frame->GetActiveAnalyzerSettings(), GetTfSettings());
     Command(32796);
@@ -369,7 +278,7 @@ TEST_F(MainFrameTest, DialogCommandsOpenWhatTheProgramRegistered) {
     EXPECT_EQ(frame->GetMenuBar()->FindItem(kCmdPirAnalysisParameters), nullptr);
     Stop();
     static int opened = 0;
-    CMainFrame::SetDialogOpener(kCmdPirAnalysisParameters, [](wxWindow*) {
+    CMainFrame::SetDialogOpener(kCmdPirAnalysisParameters, [](wxWindow*, int) {
         ++opened;
         GetPirAnalysisSettings()->FftLength = 65536;
         return true;
