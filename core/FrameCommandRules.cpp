@@ -66,3 +66,10 @@ void ApplyThickFlagsToAllGraphs(int thickLines, int thickGrid) {
     both(Get2Ch3OctSettings());
     GetAcParGraphSettings()->ThickGrid = thickLines;
 }
+
+void TakeSystemColors(GraphColors& set, ColorRef buttonFace, ColorRef buttonText) {
+    set.marginBkg = buttonFace;
+    set.labelText = buttonText;
+    set.titleText = buttonText;
+    set.accentText = buttonText == Rgb(0, 0, 0) ? Rgb(0xC0, 0, 0) : buttonText;
+}

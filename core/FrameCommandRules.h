@@ -3,6 +3,8 @@
 // flags written into every graph's settings (no wx).
 #pragma once
 
+#include "core/GraphColors.h"
+
 #include <string>
 
 // The bar edits read at most their first 11 characters.
@@ -22,3 +24,8 @@ float PreDelayFromMarker(int cursor, int marker, int sampleRate);
 // of every graph's settings record; the room-parameter graph, which keeps one flag, takes the
 // line flag.
 void ApplyThickFlagsToAllGraphs(int thickLines, int thickGrid);
+
+// After the desktop's colours change: the margin takes the button face, the label and title
+// texts the button text, and the accent text too unless that is black, which is replaced by
+// a dark red so the accent stays apart.
+void TakeSystemColors(GraphColors& set, ColorRef buttonFace, ColorRef buttonText);

@@ -571,6 +571,8 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         auto* view = new wxMenu;
         view->Append(32776, "&Graph setup");
         bar->Append(view, "&View");
+        if (menuId == 130)
+            file->Insert(4, kCmdSaveAsPir, "Save &as PIR");
     }
 
     auto* setup = new wxMenu;
@@ -596,7 +598,43 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
     setup->Append(kCmdApplyToAllGraphs, "&Apply to all graphs");
     setup->AppendSeparator();
     setup->AppendCheckItem(kCmdUse64bitFft, "&Use 64-bit FFT");
+    const struct {
+        int id;
+        const char* text;
+        bool check;
+    } analysisSetups[] = {{kCmdFrCompensation, "&FR compensation", true},
+                          {kCmdMouthCompensation, "&Artificial mouth FR compensation", true},
+                          {kCmdStiLevels, "N&oise and speech levels for STI estimation ", false},
+                          {kCmdEnvironment, "&Environment data", false}};
+    bool separated = false;
+    for (const auto& item : analysisSetups)
+        if (HasDialogOpener(item.id)) {
+            if (!separated)
+                setup->AppendSeparator();
+            separated = true;
+            if (item.check)
+                setup->AppendCheckItem(item.id, item.text);
+            else
+                setup->Append(item.id, item.text);
+        }
     bar->Append(setup, "&Setup");
+
+    auto* tools = new wxMenu;
+    const struct {
+        int id;
+        const char* text;
+    } meters[] = {{kCmdSplMeter, "&Integrating SPL meter"},
+                  {kCmdOctaveSpl, "&Octave SPL and Noise Rating"},
+                  {kCmdThirdOctaveSpl, "&Third octave SPL and Loudness"},
+                  {kCmdThirdOctaveTimeRecord, "Third octave SPL and Loudness Time &Record"},
+                  {kCmdChannelLevels, "&Levels of two input channels "}};
+    for (const auto& meter : meters)
+        if (HasDialogOpener(meter.id))
+            tools->Append(meter.id, meter.text);
+    if (tools->GetMenuItemCount() > 0)
+        bar->Append(tools, "&Tools");
+    else
+        delete tools;
 
     auto* modes = new wxMenu;
     int count = 0;

@@ -13,6 +13,7 @@ class wxPanel;
 class wxToolBar;
 class wxSpinEvent;
 class wxThreadEvent;
+class wxSysColourChangedEvent;
 
 // A view that can turn its averaged transfer function into the document's impulse response
 // (the frequency-response views), asked for when their mode is left for the impulse-response mode.
@@ -89,6 +90,9 @@ public:
     // Switches to mode `target` (a "Mode" command id). False when the mode's view could not
     // be created; the previous mode then stays complete: view, menu, bars and `Mode`.
     bool SwitchMode(int target);
+    // "Save as PIR" once the path is chosen: the view's transfer function becomes the
+    // document's impulse response, which is saved there and becomes the document's file.
+    bool SaveAsPir(const wxString& path);
     // The audio layer lies above this folder; it hands the frame the operation that closes
     // the output and the input when they are open.
     static void SetStreamCloser(void (*closer)());
@@ -141,6 +145,8 @@ private:
     void OnUse64bitFft(wxCommandEvent& event);
     void OnUpdateUse64bitFft(wxUpdateUIEvent& event);
     void OnCopyFrame(wxCommandEvent& event);
+    void OnSaveAsPir(wxCommandEvent& event);
+    void OnSystemColorsChanged(wxSysColourChangedEvent& event);
     void OnCopyFrameToFile(wxCommandEvent& event);
     void OnPirFftLength(wxCommandEvent& event);
     void OnPirWindow(wxCommandEvent& event);

@@ -5,6 +5,7 @@
 
 #include "audio/SoundEngine.h"
 #include "core/FrameCommandRules.h"
+#include "core/CoreSettingsPersistence.h"
 #include "core/GraphColors.h"
 #include "core/MainFrameRules.h"
 #include "core/RtaDoc.h"
@@ -17,6 +18,8 @@
 #include <wx/accel.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
+#include <wx/filedlg.h>
+#include <wx/settings.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
@@ -41,7 +44,11 @@ const DialogCommand kDialogCommands[] = {
     {kCmdAudioDevices, StreamRule::NoStream},        {kCmdCalibrateDevices, StreamRule::NoStream},
     {kCmdGeneratorSetup, StreamRule::Always},        {kCmdSaveGeneratorWav, StreamRule::OutputClosed},
     {kCmdMultitoneFilter, StreamRule::OutputClosed}, {kCmdPirAnalysisParameters, StreamRule::Always},
-    {kCmdMeasurementSetup, StreamRule::NoStream},
+    {kCmdMeasurementSetup, StreamRule::NoStream},    {kCmdFrCompensation, StreamRule::InputClosed},
+    {kCmdMouthCompensation, StreamRule::Always},     {kCmdStiLevels, StreamRule::Always},
+    {kCmdEnvironment, StreamRule::Always},           {kCmdSplMeter, StreamRule::InputClosed},
+    {kCmdOctaveSpl, StreamRule::InputClosed},        {kCmdThirdOctaveSpl, StreamRule::InputClosed},
+    {kCmdThirdOctaveTimeRecord, StreamRule::InputClosed}, {kCmdChannelLevels, StreamRule::InputClosed},
 };
 
 const DialogCommand* FindDialogCommand(int id) {
@@ -90,6 +97,9 @@ void CMainFrame::BindCommands() {
     Bind(wxEVT_MENU, &CMainFrame::OnColors, this, kCmdColors);
     Bind(wxEVT_MENU, &CMainFrame::OnUse64bitFft, this, kCmdUse64bitFft);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUse64bitFft, this, kCmdUse64bitFft);
+    Bind(wxEVT_MENU, &CMainFrame::OnSaveAsPir, this, kCmdSaveAsPir);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(!SoundIsInputOpen()); }, kCmdSaveAsPir);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, &CMainFrame::OnSystemColorsChanged, this);
     Bind(wxEVT_MENU, &CMainFrame::OnCopyFrame, this, kCmdCopyFrame);
     Bind(wxEVT_MENU, &CMainFrame::OnCopyFrameToFile, this, kCmdCopyFrameToFile);
 
@@ -133,14 +143,24 @@ void CMainFrame::OnDialogCommand(wxCommandEvent& event) {
         UpdateAnalyzerBars();
         if (wxWindow* window = ViewWindow(ActiveView()))
             window->Refresh();
+    } else if (id == kCmdEnvironment) {
+        if (wxWindow* window = ViewWindow(ActiveView()))
+            window->Refresh();
     }
 }
 
 void CMainFrame::OnUpdateDialogCommand(wxUpdateUIEvent& event) {
     const DialogCommand* command = FindDialogCommand(event.GetId());
     event.Enable(command && HasDialogOpener(command->Id) && RuleAllows(command->Rule));
-    if (event.GetId() == kCmdAudioDevices)
-        event.Check(GetDeviceSettings()->UseMic != 0);
+    switch (event.GetId()) {
+    case kCmdAudioDevices: event.Check(GetDeviceSettings()->UseMic != 0); break;
+    case kCmdFrCompensation:
+        event.Check((Mode == kModeSpectrumAnalyzer ? GetMicCompensation()->UseSpectrumComp
+                                                   : GetMicCompensation()->UseComp) != 0);
+        break;
+    case kCmdMouthCompensation: event.Check(GetMouthCompensation()->UseComp != 0); break;
+    default: break;
+    }
 }
 
 // The thick-line and thick-grid flags of the impulse-response mode are its global settings;
@@ -266,4 +286,50 @@ void CMainFrame::OnPreDelayGet(wxCommandEvent&) {
     GetPirAnalysisSettings()->PreDelay = PreDelayFromMarker(cursor, marker, doc->Header.SampleRate);
     UpdatePirBar();
     FocusView();
+}
+
+// The transfer function in view becomes the document's impulse response and is saved under
+// a name the user picks; the analyser has no response to save.
+void CMainFrame::OnSaveAsPir(wxCommandEvent&) {
+    if (Mode == kModeSpectrumAnalyzer || SoundIsInputOpen())
+        return;
+    wxFileDialog dialog(this, "Save as PIR", "", "Untitled.pir", "Pir Files (*.Pir)|*.pir;*.Pir;*.PIR",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    SaveAsPir(dialog.GetPath());
+}
+
+bool CMainFrame::SaveAsPir(const wxString& chosenPath) {
+    wxString path = chosenPath;
+    if (!path.Lower().EndsWith(".pir"))
+        path += ".pir";
+    if (auto* convertible = dynamic_cast<IConvertToImpulseResponse*>(ActiveView()))
+        convertible->ConvertToImpulseResponse();
+    CRtaDoc* doc = Document();
+    if (!doc || !doc->OnSaveDocument(path))
+        return false;
+    doc->SetFilename(path, true);
+    doc->Modify(false);
+    if (wxDocManager* manager = GetDocumentManager())
+        manager->AddFileToHistory(path);
+    HasRun = 0;
+    return true;
+}
+
+void CMainFrame::OnSystemColorsChanged(wxSysColourChangedEvent& event) {
+    event.Skip();
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT);
+    const bool bw = GetIsBWBkgColor() != 0;
+    TakeSystemColors(bw ? *GetBwGraphColors() : *GetGraphColors(), Rgb(face.Red(), face.Green(), face.Blue()),
+                     Rgb(text.Red(), text.Green(), text.Blue()));
+    if (IFrameGraphView* view = GraphView()) {
+        if (bw)
+            view->UseBwColors();
+        else
+            view->UseNormalColors();
+    }
+    if (wxWindow* window = ViewWindow(ActiveView()))
+        window->Refresh();
 }

@@ -33,3 +33,16 @@ TEST(FrameCommandRules, PreDelayIsTheMarkerDistanceInMilliseconds) {
     EXPECT_FLOAT_EQ(PreDelayFromMarker(5, 5, 48000), 0.0f);
     EXPECT_FLOAT_EQ(PreDelayFromMarker(300, 0, 0), 0.0f);  // a header without a rate
 }
+
+TEST(FrameCommandRules, SystemColorsReachTheirFourEntries) {
+    GraphColors set{};
+    set.plot1 = Rgb(1, 2, 3);
+    TakeSystemColors(set, Rgb(200, 200, 200), Rgb(0, 0, 0));
+    EXPECT_EQ(set.marginBkg, Rgb(200, 200, 200));
+    EXPECT_EQ(set.labelText, Rgb(0, 0, 0));
+    EXPECT_EQ(set.titleText, Rgb(0, 0, 0));
+    EXPECT_EQ(set.accentText, Rgb(0xC0, 0, 0)) << "black accent text turns dark red";
+    EXPECT_EQ(set.plot1, Rgb(1, 2, 3));
+    TakeSystemColors(set, Rgb(40, 40, 40), Rgb(230, 230, 230));
+    EXPECT_EQ(set.accentText, Rgb(230, 230, 230));
+}

@@ -17,6 +17,7 @@
 #include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/display.h>
+#include <wx/filename.h>
 #include <wx/docview.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -303,6 +304,33 @@ TEST_F(MainFrameTest, Use64bitFftTogglesTheOption) {
     EXPECT_EQ(GetUse64bitFFT(), before ? 0 : 1);
     Command(kCmdUse64bitFft);
     EXPECT_EQ(GetUse64bitFFT(), before);
+}
+
+// "Save as PIR" in the dual-channel mode: the view's transfer function is converted, the
+// document is saved at the chosen path and becomes that file, and the run counts as saved.
+TEST_F(MainFrameTest, SaveAsPirConvertsSavesAndNamesTheDocument) {
+    CCtfView::failCreate = false;
+    g_conversions = 0;
+    Command(32797);
+    ASSERT_EQ(frame->Mode, 32797);
+    frame->HasRun = 1;
+    Doc()->Header.NumSamples = 4;
+    Doc()->Header.SampleRate = 48000;
+    Doc()->Header.SampleRateKHz = 48;
+    for (int i = 0; i < 4; ++i)
+        Doc()->Samples[i] = 0.25f * i;
+    const wxString path = wxFileName::CreateTempFileName("kelvo-saveas");
+    wxRemoveFile(path);
+    ASSERT_TRUE(frame->SaveAsPir(path));
+    EXPECT_EQ(g_conversions, 1);
+    EXPECT_EQ(frame->HasRun, 0);
+    EXPECT_EQ(Doc()->GetFilename(), path + ".pir");
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_TRUE(wxFileExists(path + ".pir"));
+    EXPECT_EQ(manager->GetHistoryFile(0), path + ".pir");
+    wxRemoveFile(path + ".pir");
+    Command(32798);
+    CCtfView::failCreate = true;
 }
 
 }  // namespace
