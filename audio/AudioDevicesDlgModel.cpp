@@ -1,0 +1,254 @@
+// audio/AudioDevicesDlgModel.cpp — the audio devices dialog's lists, checks and OK.
+#include "audio/AudioDevicesDlgModel.h"
+
+#include "audio/AsioWrapper.h"
+#include "audio/SoundEngine.h"
+#include "audio/StoredDeviceChoice.h"
+#include "audio/WaveLayer.h"
+#include "core/SettingsRecords.h"
+#include "platform/PcmDevice.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int kTransientSteps = 9; // 0 .. 2400 ms every 300 ms
+constexpr int kWaveFormats = 4;
+
+class MachineSource : public AudioDeviceSource {
+public:
+    std::vector<std::string> WaveDeviceNames(bool capture) override {
+        PcmBackend& backend = AlsaPcmBackend();
+        std::vector<std::string> names;
+        const int count = backend.DeviceCount(capture);
+        for (int i = 0; i < count; ++i)
+            names.push_back(backend.DeviceName(i, capture));
+        return names;
+    }
+    int DriverCount() override { return static_cast<int>(GetSoundAsio().GetDeviceCount()); }
+    bool DriverName(int driver, std::string& name) override {
+        return driver >= 0 && GetSoundAsio().GetDriverName(static_cast<unsigned>(driver), name);
+    }
+    SoundDeviceInfo ProbeDriver(int driver) override {
+        return GetSoundAsio().GetDeviceInfo(static_cast<unsigned>(std::max(driver, 0)));
+    }
+    bool ShowDriverControlPanel(int driver, std::string& error) override {
+        CSoundAsio& stream = GetSoundAsio();
+        if (stream.ShowControlPanel(static_cast<unsigned>(std::max(driver, 0))))
+            return true;
+        error = stream.GetErrorText();
+        return false;
+    }
+};
+
+// A stored channel offset as a pair index; one that is not below half the driver's
+// channel count of its direction (or negative) is the first pair.
+int PairSelection(int offset, unsigned channels) {
+    const int pair = offset / 2;
+    return offset >= 0 && pair < static_cast<int>(channels / 2) ? pair : 0;
+}
+
+CalibrationRecord Normalised(CalibrationRecord r) {
+    r.UseMic = r.UseMic != 0 ? 1 : 0;
+    r.MicChannel = r.MicChannel == 1 ? 1 : 0;
+    return r;
+}
+
+}  // namespace
+
+AudioDeviceSource& MachineAudioDevices() {
+    static MachineSource source;
+    return source;
+}
+
+const std::vector<AudioDevicesField>& AudioDevicesFields() {
+    static const std::vector<AudioDevicesField> fields = {
+        {1031, 1e-7f, 10000000.0f, &CalibrationRecord::ExtLeftGain},
+        {1026, 1.0f, 100000.0f, &CalibrationRecord::LineInFSmV},
+        {1027, 0.0001f, 10000.0f, &CalibrationRecord::MicSens},
+        {1034, 0.0001f, 10000.0f, &CalibrationRecord::PowerAmpGain},
+        {1033, 0.1f, 100000.0f, &CalibrationRecord::LineOutFSmV},
+        {1037, 1e-7f, 10000000.0f, &CalibrationRecord::ExtRightGain},
+        {1304, -50.0f, 50.0f, &CalibrationRecord::LRdiffdB},
+    };
+    return fields;
+}
+
+std::string RangeMessage(float min, float max) {
+    char text[96];
+    std::snprintf(text, sizeof text, "Please enter a number between %g and %g.", static_cast<double>(min),
+                  static_cast<double>(max));
+    return text;
+}
+
+std::string FormatFieldValue(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
+    return text;
+}
+
+bool ParseFieldValue(const std::string& text, float* value) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    while (begin < end && (*begin == ' ' || *begin == '\t'))
+        ++begin;
+    while (end > begin && (end[-1] == ' ' || end[-1] == '\t'))
+        --end;
+    if (begin < end && *begin == '+')
+        ++begin;
+    float parsed = 0;
+    const auto [stop, error] = std::from_chars(begin, end, parsed);
+    if (error != std::errc() || stop != end || begin == end)
+        return false;
+    *value = parsed;
+    return true;
+}
+
+std::vector<std::string> TransientTimeItems() {
+    std::vector<std::string> items;
+    for (int i = 0; i < kTransientSteps; ++i)
+        items.push_back(std::to_string(300 * i) + " ms");
+    return items;
+}
+
+std::vector<std::string> WaveFormatItems() { return {"16-bit", "24-bit", "32-bit", "Float"}; }
+
+std::vector<std::string> ChannelPairItems(unsigned channels) {
+    std::vector<std::string> items;
+    for (unsigned first = 0; first < channels; first += 2)
+        items.push_back(std::to_string(first + 1) + " / " + std::to_string(first + 2));
+    return items;
+}
+
+AudioDevicesModel::AudioDevicesModel(const DeviceSettings& d)
+    : driver_(d.DeviceDriverType),
+      waveFormat_(d.PcmFormat - 2),
+      transientIndex_(d.ADDAtransientsIdx),
+      storedInput_(d.InpDeviceNum),
+      storedOutput_(d.OutDeviceNum),
+      storedAsioInput_(d.AsioInpOffset),
+      storedAsioOutput_(d.AsioOutOffset) {
+    calibration_.LineInFSmV = d.LineInFSmV;
+    calibration_.LineOutFSmV = d.LineOutFSmV;
+    calibration_.LRdiffdB = d.LRdiffdB;
+    calibration_.ExtLeftGain = d.ExtLeftGain;
+    calibration_.ExtRightGain = d.ExtRightGain;
+    calibration_.PowerAmpGain = d.PowerAmpGain;
+    calibration_.MicSens = d.MicSens;
+    calibration_.UseMic = d.UseMic;
+    calibration_.MicChannel = d.MicChannel;
+    calibration_ = Normalised(calibration_);
+    // A stored format or settling index that no list entry shows is brought to the
+    // nearest one, so that the combos always show what OK will store.
+    waveFormat_ = std::clamp(waveFormat_, 0, kWaveFormats - 1);
+    transientIndex_ = std::clamp(transientIndex_, 0, kTransientSteps - 1);
+}
+
+void AudioDevicesModel::FillDriverList(AudioDeviceSource& source) {
+    drivers_.assign(1, kWdmDriverName);
+    const int count = source.DriverCount();
+    for (int i = 0; i < count; ++i) {
+        std::string name;
+        if (!source.DriverName(i, name))
+            break;
+        drivers_.push_back(name);
+    }
+    if (driver_ < 0 || driver_ >= static_cast<int>(drivers_.size()))
+        driver_ = 0;
+}
+
+void AudioDevicesModel::FillWdmDevices(AudioDeviceSource& source) {
+    outputs_ = source.WaveDeviceNames(false);
+    inputs_ = source.WaveDeviceNames(true);
+    input_ = ClampedWaveDeviceNumber(storedInput_, static_cast<int>(inputs_.size()));
+    output_ = ClampedWaveDeviceNumber(storedOutput_, static_cast<int>(outputs_.size()));
+}
+
+void AudioDevicesModel::FillAsioChannels(AudioDeviceSource& source, int driverIndex) {
+    inputs_.clear();
+    outputs_.clear();
+    SoundDeviceInfo info;
+    try {
+        info = source.ProbeDriver(driverIndex);
+    } catch (const CSoundErrorEx&) {
+        info.probed = false;
+    }
+    if (!info.probed) {
+        inputs_.assign(1, kNotDetected);
+        outputs_.assign(1, kNotDetected);
+        input_ = output_ = 0;
+        return;
+    }
+    outputs_ = ChannelPairItems(info.outputChannels);
+    inputs_ = ChannelPairItems(info.inputChannels);
+    output_ = PairSelection(storedAsioOutput_, info.outputChannels);
+    input_ = PairSelection(storedAsioInput_, info.inputChannels);
+}
+
+void AudioDevicesModel::FillDevicesOfDriver(AudioDeviceSource& source) {
+    if (driver_ == 0)
+        FillWdmDevices(source);
+    else
+        FillAsioChannels(source, driver_ - 1);
+}
+
+void AudioDevicesModel::InitDialog(AudioDeviceSource& source) {
+    FillDriverList(source);
+    FillDevicesOfDriver(source);
+}
+
+void AudioDevicesModel::SelectDriver(AudioDeviceSource& source, int driver) {
+    driver_ = driver >= 0 && driver < static_cast<int>(drivers_.size()) ? driver : 0;
+    FillDevicesOfDriver(source);
+}
+
+void AudioDevicesModel::SetUseMic(bool use) { calibration_.UseMic = use ? 1 : 0; }
+
+void AudioDevicesModel::SetCalibration(const CalibrationRecord& record) { calibration_ = Normalised(record); }
+
+int AudioDevicesModel::CheckRanges(std::string* message) const {
+    for (const AudioDevicesField& f : AudioDevicesFields()) {
+        const float v = calibration_.*f.value;
+        // Written so that a value that is not a number fails too.
+        if (!(v >= f.min && v <= f.max)) {
+            if (message)
+                *message = RangeMessage(f.min, f.max);
+            return f.controlId;
+        }
+    }
+    return 0;
+}
+
+void AudioDevicesModel::Apply(DeviceSettings* d, GeneratorSettings* generator) const {
+    SoundSetDriverType(driver_ > 0 ? 1 : 0);
+    if (driver_ == 0) {
+        d->DeviceDriverType = 0;
+        d->InpDeviceNum = input_;
+        d->OutDeviceNum = output_;
+        WdmSetInputDevice(input_);
+        WdmSetOutputDevice(output_);
+    } else {
+        d->DeviceDriverType = driver_;
+        d->AsioDeviceNum = driver_ - 1;
+        d->AsioInpOffset = input_ * 2;
+        d->AsioOutOffset = output_ * 2;
+        AsioSetDevice(d->AsioDeviceNum, d->AsioInpOffset, d->AsioOutOffset);
+    }
+    d->ExtLeftGain = calibration_.ExtLeftGain;
+    d->ExtRightGain = calibration_.ExtRightGain;
+    d->LineInFSmV = calibration_.LineInFSmV;
+    d->LineOutFSmV = calibration_.LineOutFSmV;
+    d->MicSens = calibration_.MicSens;
+    d->UseMic = calibration_.UseMic;
+    d->PowerAmpGain = calibration_.PowerAmpGain;
+    d->PcmFormat = waveFormat_ + 2;
+    if (generator)
+        generator->BytesPerSample = d->PcmFormat;
+    d->LRdiffdB = calibration_.LRdiffdB;
+    d->RightLineInFSmV = d->LineInFSmV / std::pow(10.0f, d->LRdiffdB / 20.0f);
+    d->MicChannel = calibration_.MicChannel;
+    d->ADDAtransientsIdx = transientIndex_;
+}

@@ -1,0 +1,125 @@
+// audio/AudioDevicesDlgModel.h — what the audio devices dialog lists, holds and decides,
+// in numbers and texts (no wx): the driver, device and channel-pair lists, the
+// calibration values with their range checks, and what OK writes back.
+#pragma once
+
+#include "audio/CalibrationFile.h"
+#include "audio/SoundStream.h"
+
+#include <string>
+#include <vector>
+
+struct DeviceSettings;
+struct GeneratorSettings;
+
+// What the dialog asks of the machine: the wave devices of each direction and the
+// stream drivers (sound servers).
+class AudioDeviceSource {
+public:
+    virtual ~AudioDeviceSource() = default;
+    virtual std::vector<std::string> WaveDeviceNames(bool capture) = 0;
+    virtual int DriverCount() = 0;
+    virtual bool DriverName(int driver, std::string& name) = 0;
+    // Throws CSoundErrorEx as the stream's probe does; probed is false when it failed.
+    virtual SoundDeviceInfo ProbeDriver(int driver) = 0;
+    // Opens the driver's control panel; false with the stream's error text on failure.
+    virtual bool ShowDriverControlPanel(int driver, std::string& error) = 0;
+};
+
+// The machine's devices through the wave layer's device list and the stream object.
+AudioDeviceSource& MachineAudioDevices();
+
+// One checked value of the dialog: its control, the range OK accepts, and where it lives.
+struct AudioDevicesField {
+    int controlId;
+    float min;
+    float max;
+    float CalibrationRecord::*value;
+};
+// In the order OK checks them.
+const std::vector<AudioDevicesField>& AudioDevicesFields();
+
+// The message of a value outside its range, or of a text that is no number.
+std::string RangeMessage(float min, float max);
+inline constexpr const char* kNotANumberMessage = "Please enter a number.";
+
+// Formats a value for its edit control and parses it back ("C" locale, whole text).
+std::string FormatFieldValue(float value);
+bool ParseFieldValue(const std::string& text, float* value);
+
+inline constexpr const char* kWdmDriverName = "WDM - Windows multimedia driver";
+inline constexpr const char* kNotDetected = "Not detected";
+// "0 ms" .. "2400 ms"; the index is ADDAtransientsIdx.
+std::vector<std::string> TransientTimeItems();
+// "16-bit", "24-bit", "32-bit", "Float"; the index is PcmFormat - 2.
+std::vector<std::string> WaveFormatItems();
+// Channel pairs "1 / 2", "3 / 4", ... for `channels` channels: a pair for every even
+// channel index below the count, so an odd count ends with a pair whose second channel
+// does not exist.
+std::vector<std::string> ChannelPairItems(unsigned channels);
+
+class AudioDevicesModel {
+public:
+    // Copies the device settings the dialog edits.
+    explicit AudioDevicesModel(const DeviceSettings& devices);
+
+    // Fills the driver list and the device or channel-pair lists of the selected driver,
+    // and sets which combos are enabled.
+    void InitDialog(AudioDeviceSource& source);
+    // The driver combo's choice: refills the device or channel lists.
+    void SelectDriver(AudioDeviceSource& source, int driver);
+    void SetUseMic(bool use);
+
+    void FillDriverList(AudioDeviceSource& source);
+    void FillWdmDevices(AudioDeviceSource& source);
+    void FillAsioChannels(AudioDeviceSource& source, int driverIndex);
+
+    // The calibration values that a ".cal" file holds. Loading one brings an integer
+    // outside its meaning back into it: the microphone is used for any non-zero value, a
+    // channel other than 0 or 1 is the left one.
+    CalibrationRecord Calibration() const { return calibration_; }
+    void SetCalibration(const CalibrationRecord& record);
+
+    // Checks every value against its range in the order of AudioDevicesFields; returns the
+    // control of the first failure with its message, or 0.
+    int CheckRanges(std::string* message) const;
+    // Writes the choice into the settings and hands it to the engine (OK, after the checks).
+    void Apply(DeviceSettings* devices, GeneratorSettings* generator) const;
+
+    const std::vector<std::string>& Drivers() const { return drivers_; }
+    const std::vector<std::string>& Inputs() const { return inputs_; }
+    const std::vector<std::string>& Outputs() const { return outputs_; }
+    int Driver() const { return driver_; }
+    int Input() const { return input_; }
+    int Output() const { return output_; }
+    void SetInput(int index) { input_ = index; }
+    void SetOutput(int index) { output_ = index; }
+    int WaveFormat() const { return waveFormat_; }
+    void SetWaveFormat(int index) { waveFormat_ = index; }
+    int TransientIndex() const { return transientIndex_; }
+    void SetTransientIndex(int index) { transientIndex_ = index; }
+    bool UseMic() const { return calibration_.UseMic != 0; }
+    int MicChannel() const { return calibration_.MicChannel; }
+    void SetMicChannel(int channel) { calibration_.MicChannel = channel; }
+    float& Value(float CalibrationRecord::*field) { return calibration_.*field; }
+    bool WaveFormatEnabled() const { return driver_ == 0; }
+    bool MicChannelEnabled() const { return calibration_.UseMic != 0; }
+
+private:
+    void FillDevicesOfDriver(AudioDeviceSource& source);
+
+    CalibrationRecord calibration_;
+    int driver_;
+    int input_ = 0;
+    int output_ = 0;
+    int waveFormat_;
+    int transientIndex_;
+    // The stored choices, against which the lists pick their selections.
+    int storedInput_;
+    int storedOutput_;
+    int storedAsioInput_;
+    int storedAsioOutput_;
+    std::vector<std::string> drivers_;
+    std::vector<std::string> inputs_;
+    std::vector<std::string> outputs_;
+};

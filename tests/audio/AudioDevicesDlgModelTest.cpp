@@ -1,0 +1,362 @@
+// The audio devices dialog without windows: its lists against a stand-in machine and the
+// real one (the sound server the test script starts and the ALSA devices the ALSA tools
+// list), the range checks, what OK writes back, and the stored device choice at start-up.
+#include "audio/AudioDevicesDlgModel.h"
+#include "audio/AsioWrapper.h"
+#include "audio/SoundEngine.h"
+#include "audio/StoredDeviceChoice.h"
+#include "audio/WaveLayer.h"
+#include "core/SettingsRecords.h"
+#include "JackTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <set>
+#include <stdexcept>
+
+namespace {
+
+// A machine with given devices and drivers.
+class FakeSource : public AudioDeviceSource {
+public:
+    std::vector<std::string> inputs{"in A", "in B", "in C"};
+    std::vector<std::string> outputs{"out A", "out B"};
+    std::vector<std::string> drivers{"server one", "server two"};
+    int readableDrivers = 100;     // names after this many cannot be read
+    bool probeThrows = false;
+    bool probeFails = false;
+    unsigned outputChannels = 2, inputChannels = 2;
+    std::vector<int> probed;
+
+    std::vector<std::string> WaveDeviceNames(bool capture) override { return capture ? inputs : outputs; }
+    int DriverCount() override { return static_cast<int>(drivers.size()); }
+    bool DriverName(int driver, std::string& name) override {
+        if (driver >= readableDrivers)
+            return false;
+        name = drivers.at(static_cast<std::size_t>(driver));
+        return true;
+    }
+    SoundDeviceInfo ProbeDriver(int driver) override {
+        probed.push_back(driver);
+        if (probeThrows)
+            throw CSoundErrorEx("no server", CSoundErrorEx::kDriverError);
+        SoundDeviceInfo info;
+        info.probed = !probeFails;
+        info.outputChannels = outputChannels;
+        info.inputChannels = inputChannels;
+        return info;
+    }
+    bool ShowDriverControlPanel(int, std::string& error) override {
+        error = "no panel";
+        return false;
+    }
+};
+
+// The engine's driver and wave devices are process-wide; each test leaves them at the wave layer.
+class AudioDevicesModelTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        SoundSetDriverType(0);
+        WdmSetInputDevice(0);
+        WdmSetOutputDevice(0);
+        AsioSetDevice(0, 0, 0);
+    }
+    FakeSource machine;
+};
+
+std::set<std::string> AlsaToolList(const char* tool) {
+    // The ALSA tools list each device name at the start of a line, its description indented below.
+    std::set<std::string> names;
+    FILE* pipe = popen((std::string(tool) + " -L 2>/dev/null").c_str(), "r");
+    if (!pipe)
+        return names;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe)) {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        if (!text.empty() && text[0] != ' ' && text[0] != '\t')
+            names.insert(text);
+    }
+    if (pclose(pipe) != 0)
+        names.clear();
+    return names;
+}
+
+}  // namespace
+
+TEST(AudioDevicesLists, ChannelPairs) {
+    struct Case { unsigned channels; std::vector<std::string> items; };
+    const Case cases[] = {
+        {0, {}}, {1, {"1 / 2"}}, {2, {"1 / 2"}}, {3, {"1 / 2", "3 / 4"}}, {8, {"1 / 2", "3 / 4", "5 / 6", "7 / 8"}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ChannelPairItems(c.channels), c.items) << c.channels;
+}
+
+TEST(AudioDevicesLists, FixedItems) {
+    EXPECT_EQ(WaveFormatItems(), (std::vector<std::string>{"16-bit", "24-bit", "32-bit", "Float"}));
+    const std::vector<std::string> times = TransientTimeItems();
+    ASSERT_EQ(times.size(), 9u);
+    EXPECT_EQ(times.front(), "0 ms");
+    EXPECT_EQ(times[1], "300 ms");
+    EXPECT_EQ(times.back(), "2400 ms");
+}
+
+TEST_F(AudioDevicesModelTest, DriverListEndsAtTheFirstUnreadableNameAndSelectsTheStoredDriver) {
+    struct Case { int readable; int storedDriver; std::size_t listed; int selected; };
+    for (Case c : {Case{100, 2, 3, 2}, Case{100, 3, 3, 0}, Case{1, 2, 2, 0}, Case{1, 1, 2, 1}, Case{0, 0, 1, 0},
+                   Case{100, -4, 3, 0}}) {
+        machine.readableDrivers = c.readable;
+        DeviceSettings settings;
+        settings.DeviceDriverType = c.storedDriver;
+        AudioDevicesModel model(settings);
+        model.FillDriverList(machine);
+        EXPECT_EQ(model.Drivers().size(), c.listed) << c.readable << " " << c.storedDriver;
+        EXPECT_EQ(model.Drivers().front(), "WDM - Windows multimedia driver");
+        EXPECT_EQ(model.Driver(), c.selected) << c.readable << " " << c.storedDriver;
+    }
+}
+
+TEST_F(AudioDevicesModelTest, WaveDeviceSelectionsFollowTheStoredNumbers) {
+    struct Case { int stored; int present; int selected; };
+    // A number not below the count becomes 1 when devices exist, else 0; a negative one too.
+    for (Case c : {Case{0, 3, 0}, Case{2, 3, 2}, Case{5, 2, 1}, Case{1, 1, 1}, Case{3, 0, 0}, Case{-2, 3, 1}}) {
+        machine.inputs.assign(static_cast<std::size_t>(c.present), "in");
+        machine.outputs.assign(static_cast<std::size_t>(c.present), "out");
+        DeviceSettings settings;
+        settings.InpDeviceNum = c.stored;
+        settings.OutDeviceNum = c.stored;
+        AudioDevicesModel model(settings);
+        model.InitDialog(machine);
+        EXPECT_EQ(model.Input(), c.selected) << c.stored << " of " << c.present;
+        EXPECT_EQ(model.Output(), c.selected) << c.stored << " of " << c.present;
+        EXPECT_EQ(model.Inputs().size(), static_cast<std::size_t>(c.present));
+        EXPECT_TRUE(model.WaveFormatEnabled());
+    }
+}
+
+TEST_F(AudioDevicesModelTest, StreamDriverListsChannelPairsOrNotDetected) {
+    struct Case {
+        bool throws, fails;
+        unsigned outs, ins;
+        int outOffset, inOffset;
+        std::vector<std::string> outputs, inputs;
+        int outSel, inSel;
+    };
+    const std::vector<std::string> none{"Not detected"};
+    const Case cases[] = {
+        {false, false, 3, 4, 2, 2, {"1 / 2", "3 / 4"}, {"1 / 2", "3 / 4"}, 0, 1}, // 2 is not below 3 / 2
+        {false, false, 8, 8, 6, 5, {"1 / 2", "3 / 4", "5 / 6", "7 / 8"}, {"1 / 2", "3 / 4", "5 / 6", "7 / 8"}, 3, 2},
+        {false, false, 4, 4, 4, -2, {"1 / 2", "3 / 4"}, {"1 / 2", "3 / 4"}, 0, 0},
+        {true, false, 2, 2, 0, 0, none, none, 0, 0},
+        {false, true, 2, 2, 2, 2, none, none, 0, 0},
+    };
+    for (const Case& c : cases) {
+        machine.probeThrows = c.throws;
+        machine.probeFails = c.fails;
+        machine.outputChannels = c.outs;
+        machine.inputChannels = c.ins;
+        machine.probed.clear();
+        DeviceSettings settings;
+        settings.DeviceDriverType = 2;
+        settings.AsioOutOffset = c.outOffset;
+        settings.AsioInpOffset = c.inOffset;
+        AudioDevicesModel model(settings);
+        model.InitDialog(machine);
+        const std::string label = std::to_string(c.outs) + "/" + std::to_string(c.ins) + (c.throws ? " throws" : "") +
+                                  (c.fails ? " unprobed" : "");
+        EXPECT_EQ(machine.probed, std::vector<int>{1}) << label; // driver 2 is the second server
+        EXPECT_EQ(model.Outputs(), c.outputs) << label;
+        EXPECT_EQ(model.Inputs(), c.inputs) << label;
+        EXPECT_EQ(model.Output(), c.outSel) << label;
+        EXPECT_EQ(model.Input(), c.inSel) << label;
+        EXPECT_FALSE(model.WaveFormatEnabled()) << label;
+    }
+}
+
+TEST_F(AudioDevicesModelTest, OkWritesTheWaveDeviceChoice) {
+    DeviceSettings settings;
+    settings.DeviceDriverType = 1;
+    settings.AsioDeviceNum = 0;
+    settings.PcmFormat = 3;
+    GeneratorSettings generator;
+    AudioDevicesModel model(settings);
+    model.InitDialog(machine);
+    model.SelectDriver(machine, 0);
+    EXPECT_TRUE(model.WaveFormatEnabled());
+    EXPECT_EQ(model.Inputs(), machine.inputs);
+    EXPECT_EQ(model.Outputs(), machine.outputs);
+    model.SetInput(2);
+    model.SetOutput(1);
+    model.SetWaveFormat(3);
+    model.SetTransientIndex(8);
+    model.Value(&CalibrationRecord::LineInFSmV) = 1000;
+    model.Value(&CalibrationRecord::LRdiffdB) = 6.02f;
+    model.Value(&CalibrationRecord::MicSens) = 12.5f;
+    model.SetUseMic(true);
+    model.SetMicChannel(1);
+    ASSERT_EQ(model.CheckRanges(nullptr), 0);
+    model.Apply(&settings, &generator);
+
+    EXPECT_EQ(settings.DeviceDriverType, 0);
+    EXPECT_EQ(settings.InpDeviceNum, 2);
+    EXPECT_EQ(settings.OutDeviceNum, 1);
+    EXPECT_EQ(SoundGetDriverType(), 0);
+    EXPECT_EQ(WdmGetInputDevice(), 2);
+    EXPECT_EQ(WdmGetOutputDevice(), 1);
+    EXPECT_EQ(settings.PcmFormat, 5);
+    EXPECT_EQ(generator.BytesPerSample, 5);
+    EXPECT_EQ(settings.ADDAtransientsIdx, 8);
+    EXPECT_EQ(settings.MicSens, 12.5f);
+    EXPECT_EQ(settings.UseMic, 1);
+    EXPECT_EQ(settings.MicChannel, 1);
+    // 6.02 dB is a factor of two in voltage.
+    EXPECT_NEAR(settings.RightLineInFSmV, 500.0f, 0.1f);
+}
+
+TEST_F(AudioDevicesModelTest, OkWritesTheStreamDriverChoiceAndTheFormatShown) {
+    machine.outputChannels = 6;
+    machine.inputChannels = 4;
+    DeviceSettings settings;
+    settings.PcmFormat = 4;
+    AudioDevicesModel model(settings);
+    model.InitDialog(machine);
+    model.SelectDriver(machine, 2);
+    EXPECT_FALSE(model.WaveFormatEnabled());
+    model.SetOutput(2);
+    model.SetInput(1);
+    model.Apply(&settings, nullptr);
+    EXPECT_EQ(settings.DeviceDriverType, 2);
+    EXPECT_EQ(settings.AsioDeviceNum, 1);
+    EXPECT_EQ(settings.AsioOutOffset, 4);
+    EXPECT_EQ(settings.AsioInpOffset, 2);
+    EXPECT_EQ(settings.PcmFormat, 4); // stored although the combo is disabled
+    EXPECT_EQ(SoundGetDriverType(), 1);
+}
+
+TEST_F(AudioDevicesModelTest, EveryValueIsRangeChecked) {
+    struct Case { float CalibrationRecord::*field; float bad; int control; const char* message; };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {&CalibrationRecord::ExtLeftGain, 0.0f, 1031, "Please enter a number between 1e-07 and 1e+07."},
+        {&CalibrationRecord::ExtLeftGain, 2e7f, 1031, "Please enter a number between 1e-07 and 1e+07."},
+        {&CalibrationRecord::LineInFSmV, 0.5f, 1026, "Please enter a number between 1 and 100000."},
+        {&CalibrationRecord::LineInFSmV, nan, 1026, "Please enter a number between 1 and 100000."},
+        {&CalibrationRecord::MicSens, 20000, 1027, "Please enter a number between 0.0001 and 10000."},
+        {&CalibrationRecord::PowerAmpGain, 0.00001f, 1034, "Please enter a number between 0.0001 and 10000."},
+        {&CalibrationRecord::LineOutFSmV, 0.05f, 1033, "Please enter a number between 0.1 and 100000."},
+        {&CalibrationRecord::ExtRightGain, -1, 1037, "Please enter a number between 1e-07 and 1e+07."},
+        {&CalibrationRecord::LRdiffdB, -50.5f, 1304, "Please enter a number between -50 and 50."},
+        {&CalibrationRecord::LRdiffdB, 51, 1304, "Please enter a number between -50 and 50."},
+    };
+    for (const Case& c : cases) {
+        DeviceSettings settings;
+        AudioDevicesModel model(settings);
+        model.Value(c.field) = c.bad;
+        std::string message;
+        EXPECT_EQ(model.CheckRanges(&message), c.control) << c.bad;
+        EXPECT_EQ(message, c.message) << c.bad;
+    }
+    // The limits themselves are accepted.
+    DeviceSettings settings;
+    AudioDevicesModel model(settings);
+    for (const AudioDevicesField& f : AudioDevicesFields())
+        model.Value(f.value) = f.min;
+    EXPECT_EQ(model.CheckRanges(nullptr), 0);
+    for (const AudioDevicesField& f : AudioDevicesFields())
+        model.Value(f.value) = f.max;
+    EXPECT_EQ(model.CheckRanges(nullptr), 0);
+}
+
+TEST(AudioDevicesLists, FieldTexts) {
+    struct Case { const char* text; bool ok; float value; };
+    for (Case c : {Case{"1000", true, 1000}, Case{" 6.02 ", true, 6.02f}, Case{"-50", true, -50}, Case{"+1e-7", true, 1e-7f},
+                   Case{"", false, 0}, Case{"12abc", false, 0}, Case{"1,5", false, 0}, Case{"abc", false, 0}}) {
+        float value = -1;
+        EXPECT_EQ(ParseFieldValue(c.text, &value), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_FLOAT_EQ(value, c.value) << c.text;
+    }
+    for (float v : {1000.0f, 0.0001f, 1e-7f, 12.5f, -49.75f}) {
+        float back = 0;
+        ASSERT_TRUE(ParseFieldValue(FormatFieldValue(v), &back));
+        EXPECT_FLOAT_EQ(back, v);
+    }
+}
+
+TEST_F(AudioDevicesModelTest, LoadedCalibrationKeepsItsIntegersMeaningful) {
+    struct Case { int useMic, micChannel, wantUse, wantChannel; };
+    for (Case c : {Case{1, 1, 1, 1}, Case{0, 0, 0, 0}, Case{7, 1, 1, 1}, Case{1, 5, 1, 0}, Case{0, -1, 0, 0}}) {
+        DeviceSettings settings;
+        AudioDevicesModel model(settings);
+        CalibrationRecord record;
+        record.UseMic = c.useMic;
+        record.MicChannel = c.micChannel;
+        record.MicSens = 42;
+        model.SetCalibration(record);
+        EXPECT_EQ(model.UseMic(), c.wantUse != 0) << c.useMic;
+        EXPECT_EQ(model.MicChannelEnabled(), c.wantUse != 0) << c.useMic;
+        EXPECT_EQ(model.MicChannel(), c.wantChannel) << c.micChannel;
+        EXPECT_EQ(model.Calibration().MicSens, 42.0f);
+    }
+}
+
+TEST(StoredDeviceChoice, ClampedAgainstWhatIsPresent) {
+    struct Case { int driverType, drivers, inp, inputs, out, outputs; int wantDriver, wantInp, wantOut; };
+    const Case cases[] = {
+        {3, 2, 0, 2, 0, 2, 0, 0, 0}, // a server that went away: the wave devices
+        {2, 2, 0, 2, 0, 2, 2, 0, 0},
+        {1, 0, 0, 2, 0, 2, 0, 0, 0},
+        {-1, 2, 0, 2, 0, 2, 0, 0, 0},
+        {0, 2, 5, 2, 1, 2, 0, 1, 1}, // input 5 of two devices
+        {0, 2, 1, 1, 4, 0, 0, 1, 0}, // a single input device keeps 1; no output devices give 0
+        {0, 2, -3, 4, 3, 4, 0, 1, 3},
+    };
+    for (const Case& c : cases) {
+        DeviceSettings settings;
+        settings.DeviceDriverType = c.driverType;
+        settings.InpDeviceNum = c.inp;
+        settings.OutDeviceNum = c.out;
+        ClampStoredDeviceChoice(&settings, c.drivers, c.inputs, c.outputs);
+        const std::string label = std::to_string(c.driverType) + "/" + std::to_string(c.inp) + "/" + std::to_string(c.out);
+        EXPECT_EQ(settings.DeviceDriverType, c.wantDriver) << label;
+        EXPECT_EQ(settings.InpDeviceNum, c.wantInp) << label;
+        EXPECT_EQ(settings.OutDeviceNum, c.wantOut) << label;
+    }
+}
+
+// The real machine: the sound server the test script runs is a driver, its dummy driver's
+// two capture and two playback ports are one channel pair each way, and the wave devices
+// are the ALSA devices that the ALSA tools list (through the test configuration that puts
+// the default device on the server).
+TEST_F(AudioDevicesModelTest, ListsTheSoundServerAndTheAlsaDevicesOfThisMachine) {
+    setenv("ALSA_CONFIG_PATH", KELVO_FIXTURE_DIR "/asound-jack.conf", 1);
+    const std::string server = jacktest::SharedServer();
+    if (server.empty())
+        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    const std::set<std::string> playback = AlsaToolList("aplay");
+    const std::set<std::string> capture = AlsaToolList("arecord");
+    ASSERT_FALSE(playback.empty()) << "aplay -L listed nothing (package alsa-utils)";
+    ASSERT_FALSE(capture.empty()) << "arecord -L listed nothing";
+
+    DeviceSettings settings;
+    AudioDevicesModel model(settings);
+    model.InitDialog(MachineAudioDevices());
+    EXPECT_EQ(model.Outputs().front(), "default");
+    EXPECT_EQ(model.Inputs().front(), "default");
+    EXPECT_EQ(std::set<std::string>(model.Outputs().begin(), model.Outputs().end()), playback);
+    EXPECT_EQ(std::set<std::string>(model.Inputs().begin(), model.Inputs().end()), capture);
+
+    const auto& drivers = model.Drivers();
+    const auto found = std::find(drivers.begin(), drivers.end(), server);
+    ASSERT_NE(found, drivers.end()) << server;
+    jacktest::SharedServerLock lock; // the probe is a client of the shared server
+    model.SelectDriver(MachineAudioDevices(), static_cast<int>(found - drivers.begin()));
+    EXPECT_EQ(model.Outputs(), std::vector<std::string>{"1 / 2"});
+    EXPECT_EQ(model.Inputs(), std::vector<std::string>{"1 / 2"});
+}

@@ -1,0 +1,98 @@
+// ".cal" calibration files: the record against files written by the reference script
+// fixtures/make_cal_fixtures.py, and every refusal with its message.
+#include "audio/CalibrationFile.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string Fixture(const std::string& name) { return std::string(KELVO_FIXTURE_DIR) + "/" + name; }
+
+CalibrationRecord ScriptRecord() {
+    CalibrationRecord r;
+    r.LineInFSmV = 775.5f;
+    r.LineOutFSmV = 1234.25f;
+    r.LRdiffdB = -0.5f;
+    r.ExtLeftGain = 10;
+    r.ExtRightGain = 20;
+    r.PowerAmpGain = 3.5f;
+    r.MicSens = 12.5f;
+    r.UseMic = 1;
+    r.MicChannel = 1;
+    return r;
+}
+
+void ExpectSameRecord(const CalibrationRecord& a, const CalibrationRecord& b, const std::string& label) {
+    EXPECT_EQ(a.LineInFSmV, b.LineInFSmV) << label;
+    EXPECT_EQ(a.LineOutFSmV, b.LineOutFSmV) << label;
+    EXPECT_EQ(a.LRdiffdB, b.LRdiffdB) << label;
+    EXPECT_EQ(a.ExtLeftGain, b.ExtLeftGain) << label;
+    EXPECT_EQ(a.ExtRightGain, b.ExtRightGain) << label;
+    EXPECT_EQ(a.PowerAmpGain, b.PowerAmpGain) << label;
+    EXPECT_EQ(a.MicSens, b.MicSens) << label;
+    EXPECT_EQ(a.UseMic, b.UseMic) << label;
+    EXPECT_EQ(a.MicChannel, b.MicChannel) << label;
+}
+
+}  // namespace
+
+TEST(CalibrationFile, WrittenRecordIsByteForByteTheReferenceFile) {
+    TempFolder folder;
+    const std::string path = (folder / "setup.cal").string();
+    ASSERT_EQ(WriteCalibrationFile(path, ScriptRecord()), CalibrationFileResult::Ok);
+    const std::string written = ReadWholeFile(path);
+    EXPECT_EQ(written.size(), 44u);
+    EXPECT_EQ(written, ReadWholeFile(Fixture("cal_v256.cal")));
+
+    CalibrationRecord back;
+    ASSERT_EQ(ReadCalibrationFile(path, &back), CalibrationFileResult::Ok);
+    ExpectSameRecord(back, ScriptRecord(), "round trip");
+}
+
+TEST(CalibrationFile, OlderVersionsAreReadWithTheSameLayout) {
+    CalibrationRecord expected;
+    expected.LineInFSmV = 500;
+    expected.LineOutFSmV = 250;
+    expected.LRdiffdB = 6;
+    expected.ExtLeftGain = 1;
+    expected.ExtRightGain = 2;
+    expected.PowerAmpGain = 0.5f;
+    expected.MicSens = 50;
+    expected.UseMic = 0;
+    expected.MicChannel = 0;
+    CalibrationRecord read = ScriptRecord();
+    ASSERT_EQ(ReadCalibrationFile(Fixture("cal_v255.cal"), &read), CalibrationFileResult::Ok);
+    ExpectSameRecord(read, expected, "version 255");
+}
+
+TEST(CalibrationFile, RefusedFilesLeaveTheRecordAsItWas) {
+    struct Case { const char* file; CalibrationFileResult result; const char* message; };
+    const Case cases[] = {
+        {"cal_v257.cal", CalibrationFileResult::NewerVersion, "Can't read newer version of .cal file!"},
+        {"cal_negative_version.cal", CalibrationFileResult::NewerVersion, "Can't read newer version of .cal file!"},
+        {"cal_bad_signature.cal", CalibrationFileResult::NotCalibrationFile, "This is not a calibration file!"},
+        {"cal_short.cal", CalibrationFileResult::TooShort, "Unexpected file format."},
+        {"cal_signature_only.cal", CalibrationFileResult::TooShort, "Unexpected file format."},
+        {"no_such_file.cal", CalibrationFileResult::CannotOpen, "Can't open the file"},
+    };
+    for (const Case& c : cases) {
+        CalibrationRecord record = ScriptRecord();
+        record.MicSens = 99;
+        const CalibrationFileResult result = ReadCalibrationFile(Fixture(c.file), &record);
+        EXPECT_EQ(result, c.result) << c.file;
+        EXPECT_EQ(CalibrationFileMessage(result), c.message) << c.file;
+        CalibrationRecord unchanged = ScriptRecord();
+        unchanged.MicSens = 99;
+        ExpectSameRecord(record, unchanged, c.file);
+    }
+}
+
+TEST(CalibrationFile, UnwritablePlaceCannotBeOpened) {
+    TempFolder folder;
+    EXPECT_EQ(WriteCalibrationFile((folder / "missing folder" / "x.cal").string(), ScriptRecord()),
+              CalibrationFileResult::CannotOpen);
+    EXPECT_EQ(WriteCalibrationFile(folder.Path().string(), ScriptRecord()), CalibrationFileResult::CannotOpen);
+}
