@@ -5,6 +5,9 @@
 
 #include <wx/docview.h>
 
+#include <functional>
+#include <iosfwd>
+
 class wxCommandEvent;
 class wxUpdateUIEvent;
 
@@ -16,6 +19,25 @@ enum RtaDocCommand : int {
     ID_OVERLAY_DELETE = 37782,
     ID_OVERLAY_LOAD = 37783,
 };
+
+// Imports, exports and the CSV options, handled by the document in the impulse-response mode.
+enum RtaDocFileCommand : int {
+    ID_FILE_EXPORT_TXT = 165,
+    ID_FILE_EXPORT_CSV = 37764,
+    ID_FILE_EXPORT_MLSSA = 37695,
+    ID_FILE_EXPORT_WAV_PCM16 = 37932,
+    ID_FILE_EXPORT_WAV_FLOAT = 37811,
+    ID_FILE_IMPORT_WAV = 37687,
+    ID_FILE_IMPORT_TXT = 37704,
+    ID_FILE_IMPORT_WMB = 37862,
+    ID_FILE_IMPORT_TIM = 37685,
+    ID_FILE_IMPORT_MLSSA = 37702,
+    ID_FILE_IMPORT_SIGNAL_WAV = 37930,
+    ID_FILE_IMPORT_SIGNAL_TXT = 37928,
+    ID_OPTIONS_CSV_FORMAT = 37844,
+};
+
+struct PirFileContents;
 
 class CRtaDoc : public wxDocument, public RtaDocData {
 public:
@@ -42,6 +64,26 @@ public:
     void OnLoadAsOverlay(wxCommandEvent& event);
     void OnOverlayInfo(wxCommandEvent& event);
 
+    // Imports with the file already chosen. A refused file shows its message and leaves
+    // the document as it was; the views are updated whenever the file could be opened.
+    void ImportTim(const wxString& path);
+    void ImportMlssaText(const wxString& path);
+    void ImportTimeAmplitudeText(const wxString& path, bool impulseResponse);
+    void ImportWmb(const wxString& path);
+    // Exports to a chosen file; the document never changes.
+    void ExportText(const wxString& path);
+    void ExportCsv(const wxString& path);
+    void ExportMlssaText(const wxString& path);
+
+    void OnImportTim(wxCommandEvent& event);
+    void OnImportMlssaText(wxCommandEvent& event);
+    void OnImportTimeAmplitudeText(wxCommandEvent& event);
+    void OnImportWmb(wxCommandEvent& event);
+    void OnExportText(wxCommandEvent& event);
+    void OnExportCsv(wxCommandEvent& event);
+    void OnExportMlssaText(wxCommandEvent& event);
+    void OnCsvFormat(wxCommandEvent& event);
+
 protected:
     // A refused file shows its message and makes the open fail, so the document keeps
     // its name, its record and its modified flag.
@@ -50,6 +92,19 @@ protected:
     bool DoSaveDocument(const wxString& file) override;
 
 private:
+    using ImportReader = std::function<bool(std::istream&, const std::string&, PirFileContents&)>;
+    // Opens `path`, runs `reader` and takes its record; `documentPath` empty names the
+    // document after the file.
+    void ImportFromFile(const wxString& path, const char* openFailure, const ImportReader& reader,
+                        const wxString& documentPath = wxString());
+    // Replaces the document's record by an accepted import and names the document.
+    void AcceptImport(const PirFileContents& record, const wxString& documentPath);
+    void ExportToFile(const wxString& path, const char* createFailure,
+                      const std::function<bool(std::ostream&)>& writer);
+    // The save-file dialog of an export, starting at the document's name with `replacement`.
+    bool AskExportPath(const char* replacement, const char* extension, const char* filter, wxString& path);
+    bool AskImportPath(const char* filter, bool mustExist, wxString& path);
+
     wxDECLARE_DYNAMIC_CLASS(CRtaDoc);
     wxDECLARE_NO_COPY_CLASS(CRtaDoc);
     wxDECLARE_EVENT_TABLE();
