@@ -360,3 +360,30 @@ TEST_F(AudioDevicesModelTest, ListsTheSoundServerAndTheAlsaDevicesOfThisMachine)
     EXPECT_EQ(model.Outputs(), std::vector<std::string>{"1 / 2"});
     EXPECT_EQ(model.Inputs(), std::vector<std::string>{"1 / 2"});
 }
+
+// At start-up: a stored server number past the servers reachable now falls back to the wave
+// devices (and is saved so); a reachable one is handed to the engine with its offsets.
+TEST_F(AudioDevicesModelTest, StartUpTakesTheStoredServerOnlyWhileItIsReachable) {
+    const std::string server = jacktest::SharedServer();
+    if (server.empty())
+        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    const int index = jacktest::DriverIndexOf(server);
+    ASSERT_GE(index, 0);
+
+    DeviceSettings gone;
+    gone.DeviceDriverType = AsioGetDriverCount() + 1;
+    gone.InpDeviceNum = 1000;
+    SoundSetDriverType(1);
+    ApplyStoredDeviceChoice(&gone);
+    EXPECT_EQ(gone.DeviceDriverType, 0);
+    EXPECT_EQ(SoundGetDriverType(), 0);
+    EXPECT_EQ(gone.InpDeviceNum, 1); // ALSA lists at least its default device
+    EXPECT_EQ(WdmGetInputDevice(), 1);
+
+    DeviceSettings present;
+    present.DeviceDriverType = index + 1;
+    present.AsioDeviceNum = index;
+    ApplyStoredDeviceChoice(&present);
+    EXPECT_EQ(present.DeviceDriverType, index + 1);
+    EXPECT_EQ(SoundGetDriverType(), 1);
+}
