@@ -1,7 +1,10 @@
 // core/DocImportExportCommands.cpp — the document's import, export and CSV-options commands: file dialogs around the codecs.
+#include "audio/WavFile.h"
 #include "core/CsvFormatDlg.h"
 #include "core/DocExport.h"
 #include "core/DocImport.h"
+#include "core/DocImportWav.h"
+#include "core/ImportChannelDlg.h"
 #include "core/RtaDoc.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserMessages.h"
@@ -82,6 +85,22 @@ void CRtaDoc::ImportWmb(const wxString& path) {
     ImportFromFile(path, "Can't open the file", ImportWmbFile);
 }
 
+void CRtaDoc::ImportWav(const wxString& path, bool impulseResponse) {
+    CWavFile wav;
+    const WavImportOpen opened = OpenWavImport(wav, FileSystemPath(path));
+    if (opened == WavImportOpen::Failed)
+        return;
+    if (opened == WavImportOpen::Ready) {
+        CImportChDlg dialog(wav.GetChannels(), GetDocumentWindow());
+        dialog.ShowModal(); // the choice counts however the dialog closes
+        PirFileContents record;
+        if (ReadWavImport(wav, dialog.SelChannel, dialog.StartFrame, impulseResponse, NoteBytes(path), record))
+            AcceptImport(record, wxString::FromUTF8(ImportedDocumentPath(path.utf8_string())));
+        wav.CloseFile();
+    }
+    UpdateAllViews();
+}
+
 void CRtaDoc::ExportToFile(const wxString& path, const char* createFailure,
                            const std::function<bool(std::ostream&)>& writer) {
     // A failed write leaves no half-written file behind.
@@ -102,6 +121,22 @@ void CRtaDoc::ExportCsv(const wxString& path) {
 void CRtaDoc::ExportMlssaText(const wxString& path) {
     ExportToFile(path, "Can't create the file",
                  [this](std::ostream& out) { return WriteMlssaTextExport(out, Header, Samples); });
+}
+
+void CRtaDoc::ExportWavPcm16(const wxString& path) {
+    switch (WriteWavExport(FileSystemPath(path), Header, Samples, false)) {
+    case WavExportResult::Written: break;
+    case WavExportResult::Empty: ShowMessage("PIR content empty!"); break;
+    case WavExportResult::CreateFailed: ShowMessage("Can't create the file"); break;
+    }
+}
+
+void CRtaDoc::ExportWavFloat(const wxString& path) {
+    switch (WriteWavExport(FileSystemPath(path), Header, Samples, true)) {
+    case WavExportResult::Written: break;
+    case WavExportResult::Empty: ShowMessage("PIR empty"); break;
+    case WavExportResult::CreateFailed: ShowMessage("Can't create the file"); break;
+    }
 }
 
 bool CRtaDoc::AskImportPath(const char* filter, bool mustExist, wxString& path) {
@@ -151,6 +186,12 @@ void CRtaDoc::OnImportWmb(wxCommandEvent&) {
         ImportWmb(path);
 }
 
+void CRtaDoc::OnImportWav(wxCommandEvent& event) {
+    wxString path;
+    if (AskImportPath("Microsoft .wav Files (*.wav)|*.wav", true, path))
+        ImportWav(path, event.GetId() == ID_FILE_IMPORT_WAV);
+}
+
 void CRtaDoc::OnExportText(wxCommandEvent&) {
     wxString path;
     if (AskExportPath(".txt", ".txt", "Txt Files (*.txt)|*.txt", path))
@@ -167,6 +208,16 @@ void CRtaDoc::OnExportMlssaText(wxCommandEvent&) {
     wxString path;
     if (AskExportPath("-mlssa.txt", ".txt", "MLSSA ASCII Files (*.txt)|*.txt", path))
         ExportMlssaText(path);
+}
+
+void CRtaDoc::OnExportWav(wxCommandEvent& event) {
+    wxString path;
+    if (!AskExportPath(".wav", ".wav", ".wav Files (*.wav)|*.wav", path))
+        return;
+    if (event.GetId() == ID_FILE_EXPORT_WAV_FLOAT)
+        ExportWavFloat(path);
+    else
+        ExportWavPcm16(path);
 }
 
 void CRtaDoc::OnCsvFormat(wxCommandEvent&) {

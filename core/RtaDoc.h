@@ -70,18 +70,24 @@ public:
     void ImportMlssaText(const wxString& path);
     void ImportTimeAmplitudeText(const wxString& path, bool impulseResponse);
     void ImportWmb(const wxString& path);
+    // Asks for the channel and the first frame with CImportChDlg, then reads.
+    void ImportWav(const wxString& path, bool impulseResponse);
     // Exports to a chosen file; the document never changes.
     void ExportText(const wxString& path);
     void ExportCsv(const wxString& path);
     void ExportMlssaText(const wxString& path);
+    void ExportWavPcm16(const wxString& path);
+    void ExportWavFloat(const wxString& path);
 
     void OnImportTim(wxCommandEvent& event);
     void OnImportMlssaText(wxCommandEvent& event);
     void OnImportTimeAmplitudeText(wxCommandEvent& event);
     void OnImportWmb(wxCommandEvent& event);
+    void OnImportWav(wxCommandEvent& event);
     void OnExportText(wxCommandEvent& event);
     void OnExportCsv(wxCommandEvent& event);
     void OnExportMlssaText(wxCommandEvent& event);
+    void OnExportWav(wxCommandEvent& event);
     void OnCsvFormat(wxCommandEvent& event);
 
 protected:
