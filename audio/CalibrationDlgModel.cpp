@@ -1,0 +1,119 @@
+// audio/CalibrationDlgModel.cpp
+#include "audio/CalibrationDlgModel.h"
+
+#include "platform/UserMessages.h"
+
+#include <cmath>
+
+double CalibrationLevelFactor(int index)
+{
+    switch (index) {
+    case 1: return 0.5;
+    case 2: return std::pow(10.0, -0.45);
+    case 3: return 0.25;
+    case 4: return 0.1;
+    default: return 1.0 / std::sqrt(2.0);
+    }
+}
+
+double EstimateFullScaleOutput(double readingMv, bool readingIsPeak, int levelIndex)
+{
+    const double f = CalibrationLevelFactor(levelIndex);
+    return readingIsPeak ? readingMv / f : std::sqrt(2.0) * readingMv / f;
+}
+
+CaptureLevels MeasureCapture(const float* samples, int count)
+{
+    CaptureLevels levels;
+    float sum = 0;
+    for (int i = 0; i < count; ++i) {
+        const float a = std::fabs(samples[i]);
+        if (a > levels.Peak) levels.Peak = a;
+        sum += samples[i] * samples[i];
+    }
+    levels.Rms = count > 0 ? std::sqrt(sum / static_cast<float>(count)) : 0.0f;
+    return levels;
+}
+
+double EstimateFullScaleInput(double knownMv, bool knownIsPeak, double rms)
+{
+    const double peak = knownIsPeak ? knownMv : knownMv * std::sqrt(2.0);
+    return peak / (std::sqrt(2.0) * rms);
+}
+
+double EstimateMicSensitivity(double rms, double levelDb, double inputFSmV, double gain)
+{
+    const double pressure = std::pow(10.0, levelDb / 20.0) * 0.00002;
+    return rms * inputFSmV / gain / pressure;
+}
+
+CalibrationModel::CalibrationModel(const DeviceSettings& d, const CalibrationSettings& c)
+{
+    RateIndex = c.SampleRate == 44100 ? 0 : 1;
+    CalibratorLevel = c.ReferenceLevel;
+    MicGain = d.ExtLeftGain;
+    EstimatedOutput = CurrentOutput = d.LineOutFSmV;
+    EstimatedLeft = CurrentLeft = d.LineInFSmV;
+    EstimatedRight = CurrentRight = static_cast<float>(d.LineInFSmV / std::pow(10.0, d.LRdiffdB / 20.0));
+    EstimatedDiff = CurrentDiff = d.LRdiffdB;
+    EstimatedMic = CurrentMic = d.MicSens;
+}
+
+void CalibrationModel::EstimateOutput()
+{
+    EstimatedOutput = static_cast<float>(EstimateFullScaleOutput(VoltmeterMv, ReadingUnits == 1, LevelIndex));
+}
+
+bool CalibrationModel::HandleCapture(const float* samples, int count)
+{
+    const CaptureLevels levels = MeasureCapture(samples, count);
+    if (levels.Peak > 0.99f) {
+        ShowMessage(kCalibrationClipping, MessageKind::Warning);
+        return false;
+    }
+    const double r = levels.Rms;
+    if (r < 0.001 && !AskYesNo(kCalibrationLowLevel)) return false;
+    // A silent capture gives no estimate at all: dividing by its zero RMS would store an
+    // infinite full scale.
+    if (r <= 0) return false;
+    if (Mode == kMicEstimate) {
+        const double fullScale = MicChannel == 1 ? CurrentRight : CurrentLeft;
+        EstimatedMic = static_cast<float>(EstimateMicSensitivity(r, CalibratorLevel, fullScale, MicGain));
+        return true;
+    }
+    const double fullScale = EstimateFullScaleInput(KnownInputMv, InputUnits == 1, r);
+    if (InputChannel == 1)
+        EstimatedRight = static_cast<float>(fullScale);
+    else
+        EstimatedLeft = static_cast<float>(fullScale);
+    EstimatedDiff = static_cast<float>(20.0 * std::log10(static_cast<double>(EstimatedLeft) / EstimatedRight));
+    return true;
+}
+
+void CalibrationModel::AcceptOutput()
+{
+    CurrentOutput = EstimatedOutput;
+    // The known input follows the reading, so that a loop-back input estimate can use the
+    // same sine at once.
+    KnownInputMv = VoltmeterMv;
+}
+
+void CalibrationModel::AcceptInput()
+{
+    CurrentLeft = EstimatedLeft;
+    CurrentRight = EstimatedRight;
+    CurrentDiff = EstimatedDiff;
+}
+
+void CalibrationModel::AcceptMicSensitivity() { CurrentMic = EstimatedMic; }
+
+void CalibrationModel::Store(DeviceSettings* d, CalibrationSettings* c) const
+{
+    c->ReferenceLevel = CalibratorLevel;
+    c->SampleRate = WorkingRate();
+    d->LineOutFSmV = CurrentOutput;
+    d->LineInFSmV = CurrentLeft;
+    d->LRdiffdB = CurrentDiff;
+    d->RightLineInFSmV = static_cast<float>(CurrentLeft / std::pow(10.0, CurrentDiff / 20.0));
+    d->MicSens = CurrentMic;
+}

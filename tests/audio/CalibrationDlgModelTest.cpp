@@ -1,0 +1,186 @@
+// The calibration dialog's arithmetic against tones of known level, its refusals of a
+// clipped or too quiet capture, and what OK stores.
+#include "audio/CalibrationDlgModel.h"
+#include "support/RecordingMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// A 400 Hz sine of the given RMS, at 48000 Hz, over the whole capture length.
+std::vector<float> Tone(double rms)
+{
+    std::vector<float> x(kCalibrationCaptureLength);
+    const double peak = rms * std::sqrt(2.0);
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<float>(peak * std::sin(2 * M_PI * 400.0 * static_cast<double>(i) / 48000.0));
+    return x;
+}
+
+CalibrationModel Model()
+{
+    DeviceSettings devices;
+    devices.LineOutFSmV = 1500;
+    devices.LineInFSmV = 2000;
+    devices.LRdiffdB = 0;
+    devices.MicSens = 12;
+    devices.ExtLeftGain = 1;
+    CalibrationSettings calibration;
+    return CalibrationModel(devices, calibration);
+}
+
+}  // namespace
+
+TEST(CalibrationDlg, OutputEstimateFromTheVoltmeterReading)
+{
+    struct Case {
+        double reading;
+        bool peak;
+        int level;
+        double expected;
+    };
+    for (Case c : {Case{1000, false, 1, 2828.427}, Case{1000, true, 1, 2000},
+                   Case{707.107, false, 0, 1414.214}, Case{100, true, 4, 1000},
+                   Case{250, true, 3, 1000}, Case{100, true, 2, 281.838}}) {
+        EXPECT_NEAR(EstimateFullScaleOutput(c.reading, c.peak, c.level), c.expected, 1e-3)
+            << c.reading << " level " << c.level;
+    }
+    CalibrationModel model = Model();
+    model.LevelIndex = 1;
+    model.VoltmeterMv = 1000;
+    model.EstimateOutput();
+    EXPECT_NEAR(model.EstimatedOutput, 2828.43f, 0.01f);
+    EXPECT_EQ(model.CurrentOutput, 1500.0f);
+    model.AcceptOutput();
+    EXPECT_NEAR(model.CurrentOutput, 2828.43f, 0.01f);
+    EXPECT_EQ(model.KnownInputMv, 1000.0f);  // ready for a loop-back input estimate
+}
+
+TEST(CalibrationDlg, LoopBackToneOfKnownLevelGivesTheInputFullScale)
+{
+    RecordingMessages messages;
+    CalibrationModel model = Model();
+    model.Mode = CalibrationModel::kInputEstimate;
+    model.KnownInputMv = 1000;  // mV rms
+    model.InputUnits = 0;
+    const auto left = Tone(0.5);
+    ASSERT_TRUE(model.HandleCapture(left.data(), static_cast<int>(left.size())));
+    EXPECT_NEAR(model.EstimatedLeft, 2000.0f, 0.1f);
+
+    // The right channel reads the same tone 6.0206 dB lower: its full scale is twice as large.
+    model.InputChannel = 1;
+    const auto right = Tone(0.25);
+    ASSERT_TRUE(model.HandleCapture(right.data(), static_cast<int>(right.size())));
+    EXPECT_NEAR(model.EstimatedRight, 4000.0f, 0.2f);
+    EXPECT_NEAR(model.EstimatedDiff, -6.0206f, 1e-3f);
+    EXPECT_TRUE(messages.shown.empty());
+
+    model.AcceptInput();
+    DeviceSettings devices;
+    CalibrationSettings calibration;
+    model.RateIndex = 0;
+    model.CalibratorLevel = 114;
+    model.Store(&devices, &calibration);
+    EXPECT_NEAR(devices.LineInFSmV, 2000.0f, 0.1f);
+    EXPECT_NEAR(devices.LRdiffdB, -6.0206f, 1e-3f);
+    EXPECT_NEAR(devices.RightLineInFSmV, 4000.0f, 0.2f);
+    EXPECT_EQ(devices.LineOutFSmV, 1500.0f);
+    EXPECT_EQ(calibration.SampleRate, 44100);
+    EXPECT_EQ(calibration.ReferenceLevel, 114.0f);
+
+    // A known voltage given as a peak value: 1000 mV peak at RMS 0.5 is 1414 mV full scale.
+    model.InputChannel = 0;
+    model.InputUnits = 1;
+    ASSERT_TRUE(model.HandleCapture(left.data(), static_cast<int>(left.size())));
+    EXPECT_NEAR(model.EstimatedLeft, 1414.21f, 0.1f);
+}
+
+TEST(CalibrationDlg, CalibratorToneGivesTheMicrophoneSensitivity)
+{
+    RecordingMessages messages;
+    CalibrationModel model = Model();
+    model.Mode = CalibrationModel::kMicEstimate;
+    model.CalibratorLevel = 94;  // 1.0024 Pa
+    const auto x = Tone(0.1);
+    ASSERT_TRUE(model.HandleCapture(x.data(), static_cast<int>(x.size())));
+    EXPECT_NEAR(model.EstimatedMic, 199.53f, 0.1f);  // the single-precision sum costs 0.03 %
+
+    // Through a preamplifier of gain 10 on the right channel of full scale 4000 mV.
+    model.MicChannel = 1;
+    model.MicGain = 10;
+    model.CurrentRight = 4000;
+    ASSERT_TRUE(model.HandleCapture(x.data(), static_cast<int>(x.size())));
+    EXPECT_NEAR(model.EstimatedMic, 39.905f, 0.02f);
+    model.AcceptMicSensitivity();
+    DeviceSettings devices;
+    CalibrationSettings calibration;
+    model.Store(&devices, &calibration);
+    EXPECT_NEAR(devices.MicSens, 39.905f, 0.02f);
+    EXPECT_EQ(calibration.SampleRate, 48000);
+}
+
+TEST(CalibrationDlg, ClippedCaptureLeavesTheEstimatesAlone)
+{
+    RecordingMessages messages;
+    CalibrationModel model = Model();
+    model.Mode = CalibrationModel::kInputEstimate;
+    auto x = Tone(0.1);
+    x[1000] = -0.995f;
+    EXPECT_FALSE(model.HandleCapture(x.data(), static_cast<int>(x.size())));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], kCalibrationClipping);
+    EXPECT_EQ(model.EstimatedLeft, 2000.0f);
+    EXPECT_EQ(model.EstimatedDiff, 0.0f);
+}
+
+TEST(CalibrationDlg, QuietCaptureAsksAndGoesOnOnlyWhenTold)
+{
+    const auto quiet = Tone(0.0005);  // -66 dBFS
+    for (bool answer : {false, true}) {
+        RecordingMessages messages;
+        messages.answer = answer;
+        CalibrationModel model = Model();
+        model.Mode = CalibrationModel::kInputEstimate;
+        model.KnownInputMv = 2;  // 2 mV rms read at -66 dBFS: a full scale of 4 V
+        EXPECT_EQ(model.HandleCapture(quiet.data(), static_cast<int>(quiet.size())), answer);
+        ASSERT_EQ(messages.asked.size(), 1u);
+        EXPECT_EQ(messages.asked[0], kCalibrationLowLevel);
+        EXPECT_NEAR(model.EstimatedLeft, answer ? 4000.0f : 2000.0f, 2.0f);
+    }
+    // Digital silence gives no estimate even when the user goes on.
+    RecordingMessages messages;
+    messages.answer = true;
+    CalibrationModel model = Model();
+    model.Mode = CalibrationModel::kInputEstimate;
+    std::vector<float> silence(1024, 0.0f);
+    EXPECT_FALSE(model.HandleCapture(silence.data(), 1024));
+    EXPECT_EQ(model.EstimatedLeft, 2000.0f);
+}
+
+TEST(CalibrationDlg, MembersStartFromTheSettings)
+{
+    DeviceSettings devices;
+    devices.LineOutFSmV = 1234;
+    devices.LineInFSmV = 3000;
+    devices.LRdiffdB = 6.0206f;
+    devices.MicSens = 50;
+    devices.ExtLeftGain = 20;
+    CalibrationSettings calibration;
+    calibration.SampleRate = 44100;
+    calibration.ReferenceLevel = 114;
+    CalibrationModel model(devices, calibration);
+    EXPECT_EQ(model.RateIndex, 0);
+    EXPECT_EQ(model.WorkingRate(), 44100);
+    EXPECT_EQ(model.CalibratorLevel, 114.0f);
+    EXPECT_EQ(model.MicGain, 20.0f);
+    EXPECT_EQ(model.CurrentOutput, 1234.0f);
+    EXPECT_NEAR(model.CurrentRight, 1500.0f, 0.01f);
+    EXPECT_EQ(model.KnownInputMv, 500.0f);
+    EXPECT_EQ(model.VoltmeterMv, 1000.0f);
+    calibration.SampleRate = 96000;
+    EXPECT_EQ(CalibrationModel(devices, calibration).WorkingRate(), 48000);
+    EXPECT_NEAR(CalibrationLevelFactor(2), 0.354813, 1e-6);
+}
