@@ -30,8 +30,15 @@ float ParsePinkCutoff(const std::string& text, bool* limited) {
     if (p < end && *p == '+') ++p;
     double value = 0;
     const auto parsed = std::from_chars(p, end, value);
-    if (parsed.ec != std::errc() || std::isnan(value)) value = 0;  // no number
-    if (parsed.ec == std::errc::result_out_of_range) value = *p == '-' ? -1.0 : 1e9;
+    if (parsed.ec == std::errc::result_out_of_range) {
+        // Too large or too small for a double: only the side of the range matters.
+        const std::string token(p, parsed.ptr);
+        const auto e = token.find_first_of("eE");
+        const bool tiny = e != std::string::npos && e + 1 < token.size() && token[e + 1] == '-';
+        value = tiny ? 0.0 : *p == '-' ? -1e9 : 1e9;
+    } else if (parsed.ec != std::errc() || std::isnan(value)) {
+        value = 0;  // no number
+    }
     const float hz = float(std::clamp(value, double(kPinkCutoffMin), double(kPinkCutoffMax)));
     if (limited) *limited = double(hz) != value;
     return hz;

@@ -303,7 +303,8 @@ TEST(NoisePageTexts, PinkCutoffIsHeldTo20To2000Hz) {
     };
     for (Case c : {Case{"5", 20, true, "   20"}, Case{"5000", 2000, true, " 2000"}, Case{"150.25", 150.25f, false, "  150"},
                    Case{"   20", 20, false, "   20"}, Case{"abc", 20, true, "   20"}, Case{"-40", 20, true, "   20"},
-                   Case{"2000", 2000, false, " 2000"}, Case{"1e9", 2000, true, " 2000"}}) {
+                   Case{"2000", 2000, false, " 2000"}, Case{"1e9", 2000, true, " 2000"},
+                   Case{"1e999", 2000, true, " 2000"}, Case{"1e-999", 20, true, "   20"}}) {
         bool limited = !c.limited;
         EXPECT_EQ(ParsePinkCutoff(c.text, &limited), c.hz) << "'" << c.text << "'";
         EXPECT_EQ(limited, c.limited) << "'" << c.text << "'";

@@ -288,6 +288,35 @@ TEST_F(NoisePageTest, FrequencyDomainStopsWithTheBlocksSoFar) {
     ExpectUnitImpulseAt300("two blocks");
 }
 
+// OK in the frequency domain once a block is summed: the page refuses to be left, finishes
+// after the block in progress instead of capturing all 50, and the next OK closes.
+TEST_F(NoisePageTest, OkInTheFrequencyDomainFinishesAfterTheBlockInProgress) {
+    loopback.paceFactor = 3.0;
+    bool closedEarly = false, finished = false;
+    int countAtOk = -1;
+    const int code = RunSheet([&] {
+        Click(IDC_NOISE_DUAL, true);
+        Click(IDC_NOISE_FR_AVERAGING, true);
+        Control<wxTextCtrl>(IDC_NOISE_AVERAGES)->ChangeValue("50");
+        Toggle(IDC_NOISE_RECORD, true);
+        if (!WaitUntil([&] { return page->BlockCount() >= 1; }, 20000)) {
+            ADD_FAILURE() << "no block captured";
+            PressSheetButton(wxID_CANCEL);
+            return;
+        }
+        countAtOk = page->BlockCount();
+        PressSheetButton(wxID_OK);
+        closedEarly = !sheet->IsModal() || !sheet->IsShown();
+        finished = WaitUntil([&] { return page->ResultReady == 1; }, 20000);
+        PressSheetButton(wxID_OK);
+    });
+    EXPECT_FALSE(closedEarly);
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(code, wxID_OK);
+    EXPECT_EQ(page->ResultHeader.NumAverages, countAtOk + 1);
+    ExpectUnitImpulseAt300("stopped after the block in progress");
+}
+
 // OK while periods are being summed: the page refuses to be left and asks the engine to
 // stop; the measurement finishes with the periods so far and the next OK closes the sheet.
 TEST_F(NoisePageTest, OkWhileSummingKeepsTheSheetOpenAndStops) {
