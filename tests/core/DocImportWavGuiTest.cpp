@@ -93,6 +93,25 @@ TEST_F(DocFileCommands, WavImportTakesTheChosenChannelFromTheChosenFrame) {
     }
 }
 
+TEST_F(DocFileCommands, WavImportWithTheChannelDialogEscapedTakesTheFirstChannelFromFrameZero) {
+    wxTheApp->CallAfter([] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = wxDynamicCast(window, CImportChDlg);
+            if (!dialog || !dialog->IsModal())
+                continue;
+            wxDynamicCast(dialog->FindWindow(IDC_IMPORT_CHANNEL), wxChoice)->SetSelection(1);
+            wxDynamicCast(dialog->FindWindow(IDC_IMPORT_START_FRAME), wxTextCtrl)->SetValue("100");
+            wxKeyEvent key(wxEVT_CHAR_HOOK);
+            key.m_keyCode = WXK_ESCAPE;
+            dialog->GetEventHandler()->ProcessEvent(key);
+        }
+    });
+    doc_->ImportWav(Place(PirFixture("import_stereo24.wav"), "esc.wav"), true);
+    ASSERT_EQ(doc_->Header.NumSamples, 2048);
+    for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(doc_->Samples[i], static_cast<float>(i * 1000 - 150000) / 8388607.0f) << i;
+}
+
 TEST_F(DocFileCommands, LongWavFilesImportTheRecordSize) {
     // 3,000,000 stereo frames of 24 bits, the last 524,288 of them marked in the right channel.
     std::string bytes = WithFrames(PirFixture("import_stereo24.wav"), 6, 3000000);
