@@ -43,9 +43,10 @@ std::string NoteBytes(const wxString& text) {
 void CRtaDoc::AcceptImport(const PirFileContents& record, const wxString& documentPath) {
     OnNewDocument();
     CommitImport(*this, record);
-    // Named like a saved document, without entering the recent-file list.
-    SetFilename(documentPath, true);
+    // Named like a saved document, without entering the recent-file list; the title first,
+    // so that the views show it when they hear of the new name.
     SetTitle(wxString::FromUTF8(ImportedDocumentTitle(documentPath.utf8_string())));
+    SetFilename(documentPath, true);
 }
 
 void CRtaDoc::ImportFromFile(const wxString& path, const char* openFailure, const ImportReader& reader,

@@ -15,7 +15,9 @@ class ImportCountingView : public wxView {
 public:
     void OnDraw(wxDC*) override {}
     void OnUpdate(wxView*, wxObject*) override { ++updates; }
+    void OnChangeFilename() override { shownName = GetDocument()->GetUserReadableName(); }
     int updates = 0;
+    wxString shownName;
 
 private:
     wxDECLARE_DYNAMIC_CLASS(ImportCountingView);

@@ -65,9 +65,11 @@ TEST_F(DocFileCommands, AcceptedImportsReplaceTheRecordAndNameTheDocument) {
         if (c.document) {
             EXPECT_EQ(doc_->GetFilename(), wxString((folder_ / c.document).string())) << c.name;
             EXPECT_EQ(doc_->GetTitle(), c.document) << c.name;
+            EXPECT_EQ(view_->shownName, c.document) << c.name;
         } else {
             EXPECT_EQ(doc_->GetFilename(), "Imported.pir") << c.name;
             EXPECT_EQ(doc_->GetTitle(), "Imported.pir") << c.name;
+            EXPECT_EQ(view_->shownName, "Imported.pir") << c.name;
         }
         // An import is not an opened file.
         EXPECT_EQ(manager_->GetHistoryFilesCount(), 0u) << c.name;
