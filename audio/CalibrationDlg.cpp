@@ -1,0 +1,372 @@
+// audio/CalibrationDlg.cpp — dialog 187 (sound card and microphone calibration).
+#include "audio/CalibrationDlg.h"
+
+#include "audio/PeakMeter.h"
+#include "audio/SetupDlgControls.h"
+#include "audio/SetupDlgModel.h"
+#include "audio/SoundEngine.h"
+#include "audio/SoundMessagesWx.h"
+#include "core/SampleBuffers.h"
+#include "dsp/SignalGenerator.h"
+
+#include <wx/checkbox.h>
+#include <wx/statbox.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdio>
+#include <cstring>
+
+using namespace setupdlg;
+
+namespace {
+
+const char* const kGenerateText = "Generate sine (400 Hz)";
+const char* const kEstimateInputText = "Estimate Max Input mV";
+const char* const kEstimateMicText = "Estimate Mic. Sensitivity";
+
+wxString Number(double value, const char* format = "%.2f")
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+void SetNumber(wxWindow* dialog, int id, double value)
+{
+    if (auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow(id))) text->SetLabel(Number(value));
+}
+
+wxStaticText* Value(wxWindow* parent, int id)
+{
+    return new wxStaticText(parent, id, "", wxDefaultPosition, wxSize(90, -1), wxST_NO_AUTORESIZE);
+}
+
+}  // namespace
+
+CCalibrateDlg::CCalibrateDlg(wxWindow* parent)
+    : wxDialog(parent, kDialogId, "Soundcard and Microphone Calibration"),
+      Model(*GetDeviceSettings(), *GetCalibrationSettings())
+{
+    auto* general = Grid();
+    rate_ = MakeChoice(this, ID_RATE, {"44100", "48000"});
+    Row(this, general, "Sampling rate (Hz)", rate_);
+    level_ = MakeChoice(this, ID_LEVEL, {"-3 dB", "-6 dB", "-9 dB", "-12 dB", "-20 dB"});
+    Row(this, general, "Output level", level_);
+
+    // Output.
+    auto* output = new wxStaticBoxSizer(wxVERTICAL, this, "Full-scale output");
+    wxWindow* ob = output->GetStaticBox();
+    generate_ = new wxCheckBox(ob, ID_GENERATE_SINE, kGenerateText);
+    output->Add(generate_, 0, wxALL, 4);
+    auto* og = Grid();
+    voltmeter_ = new wxTextCtrl(ob, ID_VOLTMETER);
+    Row(ob, og, "Voltmeter reading (mV)", voltmeter_);
+    readingUnits_ = MakeChoice(ob, ID_READING_UNITS, {"mV rms", "mV peak"});
+    Row(ob, og, "Units", readingUnits_);
+    output->Add(og, 0, wxEXPAND);
+    output->Add(new wxButton(ob, ID_ESTIMATE_OUTPUT, "Estimate Peak Output mV"), 0, wxALL, 4);
+    auto* ov = Grid();
+    Row(ob, ov, "Estimated (mV)", Value(ob, ID_EST_OUTPUT));
+    Row(ob, ov, "Current (mV)", Value(ob, ID_CUR_OUTPUT));
+    output->Add(ov, 0, wxEXPAND);
+    output->Add(new wxButton(ob, ID_ACCEPT_OUTPUT, "Accept"), 0, wxALL, 4);
+
+    // Inputs.
+    auto* input = new wxStaticBoxSizer(wxVERTICAL, this, "Full-scale input");
+    wxWindow* ib = input->GetStaticBox();
+    estimateInput_ = new wxCheckBox(ib, ID_ESTIMATE_INPUT, "Estimate Peak Input mV");
+    input->Add(estimateInput_, 0, wxALL, 4);
+    auto* ig = Grid();
+    inputChannel_ = MakeChoice(ib, ID_INPUT_CHANNEL, {"Left", "Right"});
+    Row(ib, ig, "Input channel", inputChannel_);
+    knownInput_ = new wxTextCtrl(ib, ID_KNOWN_INPUT);
+    Row(ib, ig, "Known sine voltage (mV)", knownInput_);
+    inputUnits_ = MakeChoice(ib, ID_INPUT_UNITS, {"mV rms", "mV peak"});
+    Row(ib, ig, "Units", inputUnits_);
+    input->Add(ig, 0, wxEXPAND);
+    auto* iv = new wxFlexGridSizer(3, wxSize(6, 2));
+    iv->Add(new wxStaticText(ib, wxID_ANY, ""));
+    iv->Add(new wxStaticText(ib, wxID_ANY, "Estimated"));
+    iv->Add(new wxStaticText(ib, wxID_ANY, "Current"));
+    const struct { const char* label; int est, cur; } rows[] = {
+        {"Left (mV)", ID_EST_LEFT, ID_CUR_LEFT},
+        {"Right (mV)", ID_EST_RIGHT, ID_CUR_RIGHT},
+        {"L-R difference (dB)", ID_EST_DIFF, ID_CUR_DIFF},
+    };
+    for (const auto& r : rows) {
+        iv->Add(new wxStaticText(ib, wxID_ANY, r.label));
+        iv->Add(Value(ib, r.est));
+        iv->Add(Value(ib, r.cur));
+    }
+    input->Add(iv, 0, wxALL, 4);
+    input->Add(new wxButton(ib, ID_ACCEPT_INPUT, "Accept"), 0, wxALL, 4);
+
+    // Microphone.
+    auto* mic = new wxStaticBoxSizer(wxVERTICAL, this, "Microphone sensitivity");
+    wxWindow* mb = mic->GetStaticBox();
+    estimateMic_ = new wxCheckBox(mb, ID_ESTIMATE_MIC, kEstimateMicText);
+    mic->Add(estimateMic_, 0, wxALL, 4);
+    auto* mg = Grid();
+    calibratorLevel_ = new wxTextCtrl(mb, ID_CALIBRATOR_LEVEL);
+    Row(mb, mg, "Calibrator level (dB SPL)", calibratorLevel_);
+    micChannel_ = MakeChoice(mb, ID_MIC_CHANNEL, {"Left", "Right"});
+    Row(mb, mg, "Microphone channel", micChannel_);
+    micGain_ = new wxTextCtrl(mb, ID_MIC_GAIN);
+    Row(mb, mg, "Preamplifier gain", micGain_);
+    Row(mb, mg, "Estimated (mV/Pa)", Value(mb, ID_EST_MIC));
+    Row(mb, mg, "Current (mV/Pa)", Value(mb, ID_CUR_MIC));
+    mic->Add(mg, 0, wxEXPAND);
+    mic->Add(new wxButton(mb, ID_ACCEPT_MIC, "Accept"), 0, wxALL, 4);
+
+    meter_ = new CPeakMeter(this, ID_METER, wxDefaultPosition, wxSize(40, 220));
+
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(general, 0, wxEXPAND | wxBOTTOM, 6);
+    left->Add(output, 0, wxEXPAND);
+    columns->Add(left, 0, wxEXPAND | wxRIGHT, 8);
+    columns->Add(input, 0, wxEXPAND | wxRIGHT, 8);
+    columns->Add(mic, 0, wxEXPAND | wxRIGHT, 8);
+    columns->Add(meter_, 0, wxEXPAND);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(columns, 1, wxEXPAND | wxALL, 10);
+    top->Add(OkCancel(this), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizerAndFit(top);
+    CentreOnParent();
+
+    // Dialog set-up: nothing to accept yet, the output estimate needs a playing sine.
+    for (int id : {ID_ACCEPT_OUTPUT, ID_ACCEPT_INPUT, ID_ACCEPT_MIC, ID_ESTIMATE_OUTPUT}) FindWindow(id)->Enable(false);
+    generate_->SetLabel(kGenerateText);
+    meter_->Setup(0, 90, 0);
+    ShowMembers();
+
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnGenerateSine(); }, ID_GENERATE_SINE);
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnEstimateInput(); }, ID_ESTIMATE_INPUT);
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnEstimateMicSensitivity(); }, ID_ESTIMATE_MIC);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnEstimateOutput(); }, ID_ESTIMATE_OUTPUT);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAcceptOutput(); }, ID_ACCEPT_OUTPUT);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAcceptInput(); }, ID_ACCEPT_INPUT);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnAcceptMicSensitivity(); }, ID_ACCEPT_MIC);
+    Bind(wxEVT_BUTTON, &CCalibrateDlg::OnOK, this, wxID_OK);
+    Bind(wxEVT_SOUND_BLOCK_READY, [this](wxThreadEvent&) { OnCaptureReady(); });
+    Bind(wxEVT_SOUND_PEAKS, [this](wxThreadEvent&) { OnPeakLevels(); });
+}
+
+CCalibrateDlg::~CCalibrateDlg()
+{
+    // Whatever was left running stops with the dialog.
+    if (generate_->GetValue() || estimateInput_->GetValue() || estimateMic_->GetValue()) {
+        SoundCloseInputIfOpen();
+        SoundCloseOutputIfOpen();
+    }
+}
+
+void CCalibrateDlg::ShowMembers()
+{
+    SelectIndex(rate_, Model.RateIndex);
+    calibratorLevel_->ChangeValue(FormatEditValue(Model.CalibratorLevel));
+    SelectIndex(inputChannel_, Model.InputChannel);
+    SelectIndex(inputUnits_, Model.InputUnits);
+    knownInput_->ChangeValue(FormatEditValue(Model.KnownInputMv));
+    SelectIndex(readingUnits_, Model.ReadingUnits);
+    voltmeter_->ChangeValue(FormatEditValue(Model.VoltmeterMv));
+    SelectIndex(level_, Model.LevelIndex);
+    SelectIndex(micChannel_, Model.MicChannel);
+    micGain_->ChangeValue(FormatEditValue(Model.MicGain));
+    ShowResults();
+}
+
+void CCalibrateDlg::ShowResults()
+{
+    SetNumber(this, ID_EST_OUTPUT, Model.EstimatedOutput);
+    SetNumber(this, ID_CUR_OUTPUT, Model.CurrentOutput);
+    SetNumber(this, ID_EST_LEFT, Model.EstimatedLeft);
+    SetNumber(this, ID_CUR_LEFT, Model.CurrentLeft);
+    SetNumber(this, ID_EST_RIGHT, Model.EstimatedRight);
+    SetNumber(this, ID_CUR_RIGHT, Model.CurrentRight);
+    SetNumber(this, ID_EST_DIFF, Model.EstimatedDiff);
+    SetNumber(this, ID_CUR_DIFF, Model.CurrentDiff);
+    SetNumber(this, ID_EST_MIC, Model.EstimatedMic);
+    SetNumber(this, ID_CUR_MIC, Model.CurrentMic);
+}
+
+bool CCalibrateDlg::ReadControls(bool showRefusal)
+{
+    struct Edit {
+        wxTextCtrl* edit;
+        int id;
+        double low, high;
+        float* member;
+    };
+    double values[4];
+    const Edit edits[] = {
+        {calibratorLevel_, ID_CALIBRATOR_LEVEL, -FLT_MAX, FLT_MAX, &Model.CalibratorLevel},
+        {knownInput_, ID_KNOWN_INPUT, 1, 10000, &Model.KnownInputMv},
+        {voltmeter_, ID_VOLTMETER, 1, 10000, &Model.VoltmeterMv},
+        {micGain_, ID_MIC_GAIN, 0.0001, 100000, &Model.MicGain},
+    };
+    std::string message;
+    for (int i = 0; i < 4; ++i) {
+        if (!ReadRealEdit(Text(edits[i].edit), edits[i].low, edits[i].high, &values[i], &message)) {
+            if (showRefusal) RefuseEdit(this, edits[i].id, message);
+            return false;
+        }
+    }
+    for (int i = 0; i < 4; ++i) *edits[i].member = static_cast<float>(values[i]);
+    Model.RateIndex = std::max(0, rate_->GetSelection());
+    Model.InputChannel = std::max(0, inputChannel_->GetSelection());
+    Model.InputUnits = std::max(0, inputUnits_->GetSelection());
+    Model.ReadingUnits = std::max(0, readingUnits_->GetSelection());
+    Model.LevelIndex = std::max(0, level_->GetSelection());
+    Model.MicChannel = std::max(0, micChannel_->GetSelection());
+    return true;
+}
+
+void CCalibrateDlg::EnableMeasurements(bool input, bool generator, bool mic)
+{
+    estimateInput_->Enable(input);
+    generate_->Enable(generator);
+    estimateMic_->Enable(mic);
+}
+
+bool CCalibrateDlg::StartSine()
+{
+    SoundCloseOutputIfOpen();
+    int length = 0;
+    GenerateSine(kCalibrationSineFrequency, static_cast<float>(Model.OutputFactor()), &length, GetExcitationBuffer(),
+                 Model.WorkingRate(), kCalibrationCaptureLength);
+    return SoundPlayLoop(2, GetDeviceSettings()->PcmFormat, GetExcitationBuffer(), length, Model.WorkingRate()) != 0;
+}
+
+void CCalibrateDlg::OnGenerateSine()
+{
+    if (generate_->GetValue()) {
+        if (!ReadControls(true)) {
+            generate_->SetValue(false);
+            return;
+        }
+        EnableMeasurements(false, true, false);
+        FindWindow(ID_ESTIMATE_OUTPUT)->Enable(false);
+        Model.Mode = CalibrationModel::kGenerator;
+        StartSine();
+        generate_->SetLabel("Stop Generator");
+    } else {
+        SoundCloseOutputIfOpen();
+        generate_->SetLabel(kGenerateText);
+        FindWindow(ID_ESTIMATE_OUTPUT)->Enable(true);
+        EnableMeasurements(true, true, true);
+    }
+}
+
+void CCalibrateDlg::OnEstimateOutput()
+{
+    if (!ReadControls(true)) return;
+    Model.EstimateOutput();
+    ShowResults();
+    FindWindow(ID_ACCEPT_OUTPUT)->Enable(true);
+}
+
+void CCalibrateDlg::OnEstimateInput()
+{
+    if (estimateInput_->GetValue()) {
+        if (!ReadControls(true)) {
+            estimateInput_->SetValue(false);
+            return;
+        }
+        EnableMeasurements(true, false, false);
+        Model.Mode = CalibrationModel::kInputEstimate;
+        StartSine();
+        wxMilliSleep(10);
+        estimateInput_->SetLabel("Wait");
+        SoundStartCapture(kCalibrationCaptureLength, 2, Model.WorkingRate(), 2, this, 0, 0, 0.0);
+        meter_->ResetPeakHold();
+    } else {
+        if (SoundIsInputOpen()) SoundCloseInput();
+        SoundCloseOutputIfOpen();
+        estimateInput_->SetLabel(kEstimateInputText);
+        EnableMeasurements(true, true, true);
+        meter_->SetLevels(0, 0);
+    }
+}
+
+void CCalibrateDlg::OnEstimateMicSensitivity()
+{
+    if (estimateMic_->GetValue()) {
+        if (!ReadControls(true)) {
+            estimateMic_->SetValue(false);
+            return;
+        }
+        EnableMeasurements(false, false, true);
+        Model.Mode = CalibrationModel::kMicEstimate;
+        estimateMic_->SetLabel("Wait");
+        SoundStartCapture(kCalibrationCaptureLength, 2, Model.WorkingRate(), 2, this, 0, 0, 0.0);
+        meter_->ResetPeakHold();
+    } else {
+        if (SoundIsInputOpen()) SoundCloseInput();
+        estimateMic_->SetLabel(kEstimateMicText);
+        EnableMeasurements(true, true, true);
+        meter_->SetLevels(0, 0);
+    }
+}
+
+void CCalibrateDlg::OnPeakLevels() { meter_->SetLevels(SoundGetLeftPeak(), SoundGetRightPeak()); }
+
+void CCalibrateDlg::OnCaptureReady()
+{
+    ReadControls(false);
+    const bool mic = Model.Mode == CalibrationModel::kMicEstimate;
+    const int channel = mic ? Model.MicChannel : Model.InputChannel;
+    float* work = GetLeftRecordBuffer();
+    std::memcpy(work, channel == 1 ? GetRightCaptureBuffer() : GetLeftCaptureBuffer(),
+                sizeof(float) * kCalibrationCaptureLength);
+    if (SoundIsInputOpen()) SoundCloseInput();
+    SoundCloseOutputIfOpen();
+
+    Model.HandleCapture(work, kCalibrationCaptureLength);
+    ShowResults();
+    if (mic) {
+        estimateMic_->SetValue(false);
+        estimateMic_->SetLabel(kEstimateMicText);
+        FindWindow(ID_ACCEPT_MIC)->Enable(true);
+    } else {
+        estimateInput_->SetValue(false);
+        estimateInput_->SetLabel(kEstimateInputText);
+        FindWindow(ID_ACCEPT_INPUT)->Enable(true);
+    }
+    EnableMeasurements(true, true, true);
+    meter_->SetLevels(0, 0);
+}
+
+void CCalibrateDlg::OnAcceptOutput()
+{
+    Model.AcceptOutput();
+    knownInput_->ChangeValue(FormatEditValue(Model.KnownInputMv));
+    ShowResults();
+}
+
+void CCalibrateDlg::OnAcceptInput()
+{
+    Model.AcceptInput();
+    ShowResults();
+}
+
+void CCalibrateDlg::OnAcceptMicSensitivity()
+{
+    Model.AcceptMicSensitivity();
+    ShowResults();
+}
+
+void CCalibrateDlg::OnOK(wxCommandEvent&)
+{
+    if (!ReadControls(true)) return;
+    Model.Store(GetDeviceSettings(), GetCalibrationSettings());
+    EndDialog(wxID_OK);
+}
+
+bool OpenCalibrateDlg(wxWindow* parent)
+{
+    CCalibrateDlg dialog(parent);
+    return dialog.ShowModal() == wxID_OK;
+}
