@@ -1,6 +1,7 @@
 // core/RtaApp.cpp — CRtaApp's start-up sequence, help, About and shutdown.
 #include "core/RtaApp.h"
 
+#include "audio/AudioDevicesDlg.h"
 #include "audio/GeneratorPlayback.h"
 #include "audio/SoundMessagesWx.h"
 #include "audio/StoredDeviceChoice.h"
@@ -11,6 +12,7 @@
 #include "core/MeterSettingsRecords.h"
 #include "core/ViewSettingsRecords.h"
 #include "core/MainFrame.h"
+#include "core/MainFrameRules.h"
 #include "core/RtaDoc.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
@@ -33,6 +35,13 @@
 #include <wx/stdpaths.h>
 
 namespace {
+
+// The Setup and Tools dialogs of the other folders, as the frame's commands open them.
+void RegisterFrameDialogs() {
+    CMainFrame::SetDialogOpener(kCmdAudioDevices, [](wxWindow* parent, int) {
+        return ShowAudioDevicesDialog(parent) == wxID_OK;
+    });
+}
 
 constexpr int kRecentFileCount = 4;
 constexpr const char* kRecentFileSection = "Recent File List";
@@ -139,6 +148,7 @@ bool CRtaApp::InitInstance() {
     DocTemplate = new wxDocTemplate(docManager_, "Kelvo Files (*.pir)", "*.pir", "", "pir", "Kelvo.Document",
                                     "Kelvo.View", CLASSINFO(CRtaDoc), CLASSINFO(CPirView));
 
+    RegisterFrameDialogs();
     mainFrame_ = new CMainFrame(docManager_);
     SetTopWindow(mainFrame_);
 
