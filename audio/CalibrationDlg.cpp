@@ -247,10 +247,13 @@ void CCalibrateDlg::OnGenerateSine()
             generate_->SetValue(false);
             return;
         }
+        if (!StartSine()) {  // the engine has said why
+            generate_->SetValue(false);
+            return;
+        }
         EnableMeasurements(false, true, false);
         FindWindow(ID_ESTIMATE_OUTPUT)->Enable(false);
         Model.Mode = CalibrationModel::kGenerator;
-        StartSine();
         generate_->SetLabel("Stop Generator");
     } else {
         SoundCloseOutputIfOpen();
@@ -275,12 +278,21 @@ void CCalibrateDlg::OnEstimateInput()
             estimateInput_->SetValue(false);
             return;
         }
+        // A device that does not start (the engine has said why) ends the measurement
+        // at once instead of leaving it waiting for a capture that never comes.
+        if (!StartSine()) {
+            estimateInput_->SetValue(false);
+            return;
+        }
         EnableMeasurements(true, false, false);
         Model.Mode = CalibrationModel::kInputEstimate;
-        StartSine();
         wxMilliSleep(10);
         estimateInput_->SetLabel("Wait");
-        SoundStartCapture(kCalibrationCaptureLength, 2, Model.WorkingRate(), 2, this, 0, 0, 0.0);
+        if (!SoundStartCapture(kCalibrationCaptureLength, 2, Model.WorkingRate(), 2, this, 0, 0, 0.0)) {
+            estimateInput_->SetValue(false);
+            OnEstimateInput();
+            return;
+        }
         meter_->ResetPeakHold();
     } else {
         if (SoundIsInputOpen()) SoundCloseInput();
@@ -301,7 +313,11 @@ void CCalibrateDlg::OnEstimateMicSensitivity()
         EnableMeasurements(false, false, true);
         Model.Mode = CalibrationModel::kMicEstimate;
         estimateMic_->SetLabel("Wait");
-        SoundStartCapture(kCalibrationCaptureLength, 2, Model.WorkingRate(), 2, this, 0, 0, 0.0);
+        if (!SoundStartCapture(kCalibrationCaptureLength, 2, Model.WorkingRate(), 2, this, 0, 0, 0.0)) {
+            estimateMic_->SetValue(false);
+            OnEstimateMicSensitivity();
+            return;
+        }
         meter_->ResetPeakHold();
     } else {
         if (SoundIsInputOpen()) SoundCloseInput();

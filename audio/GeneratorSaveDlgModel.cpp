@@ -243,6 +243,14 @@ bool PrepareGeneratorSignal(const GenSaveChoice& choice, double sineFrequency, G
 
 bool WriteGeneratorSignal(PreparedGenSignal& s, const std::string& path)
 {
+    // The RIFF sizes are 32-bit: a signal too long for them is refused before anything is
+    // written, rather than cut off after hours of writing.
+    const std::uint64_t dataBytes =
+        static_cast<std::uint64_t>(s.Blocks) * kGenSaveBlockFrames * s.Format.BlockAlign;
+    if (dataBytes + 80 > 0xFFFFFFFFu) {
+        ShowMessage(kGenSaveCantCreate);
+        return false;
+    }
     CMmioWaveFile file;
     if (file.Open(path, &s.Format, CMmioWaveFile::kWrite) != kMmioOk) {
         ShowMessage(kGenSaveCantCreate);

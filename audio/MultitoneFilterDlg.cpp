@@ -8,6 +8,7 @@
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
+#include <wx/menu.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
@@ -232,6 +233,7 @@ CDlgMultitoneFilter::CDlgMultitoneFilter(wxWindow* parent)
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnValues(); }, ID_VALUES);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { OnCopy(e); }, ID_COPY);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndDialog(wxID_OK); }, wxID_OK);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(graph_->IsBw()); }, kCmdBwBackground);
 }
 
 bool CDlgMultitoneFilter::OnInitDialog()
@@ -292,6 +294,15 @@ void CDlgMultitoneFilter::OnValues()
 {
     graph_->SetShowInterpolated(values_->GetValue());
     graph_->Refresh(false);
+}
+
+wxMenu* CDlgMultitoneFilter::CreateGraphMenu()
+{
+    auto* menu = new wxMenu;
+    menu->AppendCheckItem(kCmdBwBackground, "&B/W background color\tCtrl+B ");
+    menu->AppendCheckItem(kCmdThickLines, "Thick &Lines");
+    menu->AppendCheckItem(kCmdThickGrid, "Thick &Grid");
+    return menu;
 }
 
 void CDlgMultitoneFilter::OnBwBackground(wxCommandEvent& event)

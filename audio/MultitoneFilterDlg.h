@@ -68,6 +68,7 @@ public:
     void OnRange();
     void OnValues();
     CMultitoneFilterGraph* FilterGraph() const { return graph_; }
+    wxMenu* CreateGraphMenu() override;
 
 private:
     void CurveChanged();

@@ -222,6 +222,15 @@ TEST(GeneratorSaveDlg, RefusalsShowTheirMessageAndWriteNothing)
     EXPECT_FALSE(saved.ok);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0], kGenSaveCantCreate);
+
+    // 100 minutes of mono float at 192000 Hz would be 4.6 GB, past what the sizes hold:
+    // refused at once, nothing written.
+    const std::string huge = (folder / "huge.wav").string();
+    const Saved tooLong = Save(Choice(11, 0, 3, 9, 100), huge);
+    EXPECT_FALSE(tooLong.ok);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_EQ(messages.shown[1], kGenSaveCantCreate);
+    EXPECT_FALSE(std::filesystem::exists(huge));
 }
 
 TEST(GeneratorSaveDlg, SineFrequencyUsedGoesBackToTheCopy)

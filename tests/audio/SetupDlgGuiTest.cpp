@@ -16,10 +16,12 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -251,6 +253,11 @@ TEST_F(SetupDlgGui, MultitoneFilterLoadsPresetsAndFiles)
     graph->MoveCursor(true);
     EXPECT_EQ(GetMultitoneFilter()->Cursor(), start + 3);
     graph->ReleaseKey();
+
+    std::unique_ptr<wxMenu> menu(dialog.CreateGraphMenu());
+    EXPECT_EQ(menu->FindItem(kCmdBwBackground)->GetItemLabel(), "&B/W background color\tCtrl+B ");
+    EXPECT_EQ(menu->FindItem(kCmdThickLines)->GetItemLabel(), "Thick &Lines");
+    EXPECT_EQ(menu->FindItem(kCmdThickGrid)->GetItemLabel(), "Thick &Grid");
 
     Choose(&dialog, CDlgMultitoneFilter::ID_RANGE, 6);
     EXPECT_EQ(FilterRangeIndex(), 6);
