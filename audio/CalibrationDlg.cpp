@@ -120,7 +120,7 @@ CCalibrateDlg::CCalibrateDlg(wxWindow* parent)
     mic->Add(mg, 0, wxEXPAND);
     mic->Add(new wxButton(mb, ID_ACCEPT_MIC, "Accept"), 0, wxALL, 4);
 
-    meter_ = new CPeakMeter(this, ID_METER, wxDefaultPosition, wxSize(40, 220));
+    meter_ = new CPeakMeter(this, ID_METER, wxDefaultPosition, wxSize(320, 30));
 
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
@@ -128,11 +128,14 @@ CCalibrateDlg::CCalibrateDlg(wxWindow* parent)
     left->Add(output, 0, wxEXPAND);
     columns->Add(left, 0, wxEXPAND | wxRIGHT, 8);
     columns->Add(input, 0, wxEXPAND | wxRIGHT, 8);
-    columns->Add(mic, 0, wxEXPAND | wxRIGHT, 8);
-    columns->Add(meter_, 0, wxEXPAND);
+    columns->Add(mic, 0, wxEXPAND);
+    auto* bottom = new wxBoxSizer(wxHORIZONTAL);
+    bottom->Add(meter_, 0, wxALIGN_CENTER_VERTICAL);
+    bottom->AddStretchSpacer();
+    bottom->Add(OkCancel(this), 0, wxALIGN_CENTER_VERTICAL);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(columns, 1, wxEXPAND | wxALL, 10);
-    top->Add(OkCancel(this), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    top->Add(bottom, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
     CentreOnParent();
 
