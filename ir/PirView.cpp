@@ -10,7 +10,10 @@
 #include "core/RtaDoc.h"
 #include "core/SettingsRecords.h"
 #include "audio/SoundEngine.h"
+#include "core/SampleBuffers.h"
 #include "ir/MlsPage.h"
+#include "ir/PirDialogs.h"
+#include "ir/PirEditing.h"
 #include "ir/PirMeasSheet.h"
 #include "ui/DialogHelpers.h"
 #include "ui/GraphWindow.h"
@@ -39,6 +42,13 @@ enum : int {
     ID_SPIN_GAIN = 1312,
     ID_SPIN_ZOOM = 1085,
     ID_SPIN_SCROLL = 1086,
+    ID_EDIT_INVERT = 32803,
+    ID_BAR_INVERT = 1098,
+    ID_EDIT_ROTATE_AT_CURSOR = 32804,
+    ID_EDIT_REMOVE_DC = 32770,
+    ID_EDIT_TRUNCATE = 37858,
+    ID_EDIT_SCALE_AMPLITUDE = 185,
+    ID_EDIT_RESAMPLE = 37856,
 };
 
 // GTK's key values of the two Shift keys.
@@ -296,6 +306,13 @@ wxBEGIN_EVENT_TABLE(CPirView, wxView)
     EVT_SPIN_DOWN(ID_SPIN_ZOOM, CPirView::OnSpin)
     EVT_SPIN_UP(ID_SPIN_SCROLL, CPirView::OnSpin)
     EVT_SPIN_DOWN(ID_SPIN_SCROLL, CPirView::OnSpin)
+    EVT_MENU(ID_EDIT_INVERT, CPirView::OnEditInvert)
+    EVT_BUTTON(ID_BAR_INVERT, CPirView::OnEditInvert)
+    EVT_MENU(ID_EDIT_ROTATE_AT_CURSOR, CPirView::OnEditRotateAtCursor)
+    EVT_MENU(ID_EDIT_REMOVE_DC, CPirView::OnEditRemoveDc)
+    EVT_MENU(ID_EDIT_TRUNCATE, CPirView::OnEditTruncate)
+    EVT_MENU(ID_EDIT_SCALE_AMPLITUDE, CPirView::OnEditScaleAmplitude)
+    EVT_MENU(ID_EDIT_RESAMPLE, CPirView::OnEditResample)
 wxEND_EVENT_TABLE()
 
 bool CPirView::OnCreate(wxDocument* doc, long flags) {
@@ -350,6 +367,7 @@ void CPirView::UpdateFromDocument() {
     const PirHeader& h = doc->Header;
     model_.LoadRecord(doc->Samples, h.NumSamples, h.SampleRate, h.RecordKind, h.CursorPos, h.MarkerPos,
                       GetOnLoadCursorPosFlag());
+    peakMagnitude_ = model_.PeakMagnitude();
     model_.SetOverlay(doc->OverlaySamples, doc->OverlaySamples ? doc->OverlayHeader.NumSamples : 0,
                       doc->OverlayHeader.SampleRate);
     model_.SetGateInMetres(GetGateTimeInMeters() != 0, static_cast<float>(GetEnvironmentSettings()->SoundSpeed));
@@ -562,4 +580,150 @@ void CPirView::OnSpin(wxSpinEvent& event) {
         spin->SetValue(0);
     if (changed)
         Redraw();
+}
+
+void CPirView::FocusCanvas() {
+    if (canvas_)
+        canvas_->SetFocus();
+}
+
+void CPirView::OnEditInvert(wxCommandEvent&) {
+    CRtaDoc* doc = Document();
+    if (!doc)
+        return;
+    InvertRecord(doc->Samples, model_.Count());
+    doc->Modify(true);
+    FocusCanvas();
+    Redraw();
+}
+
+void CPirView::OnEditRotateAtCursor(wxCommandEvent&) {
+    CRtaDoc* doc = Document();
+    if (!doc || !RotateRecordAtCursor(doc->Samples, model_.Count(), model_.Cursor()))
+        return;
+    doc->Modify(true);
+    FocusCanvas();
+    Redraw();
+}
+
+void CPirView::OnEditRemoveDc(wxCommandEvent&) {
+    CRtaDoc* doc = Document();
+    if (!doc || model_.Count() <= 0)
+        return;
+    RemoveDc(doc->Samples, model_.Count());
+    doc->Modify(true);
+    Redraw();
+}
+
+void CPirView::OnEditTruncate(wxCommandEvent&) {
+    CRtaDoc* doc = Document();
+    if (!doc)
+        return;
+    doc->Header.NumSamples = model_.Count();
+    if (!TruncateRecord(doc->Samples, doc->Header, model_.Cursor(), HasMarker() ? model_.Marker() : -1))
+        return;
+    // The view keeps its amplitude scale and vertical view; only the time axis starts anew.
+    const float unit = model_.AmplitudeUnit();
+    const int scale = model_.VerticalScale();
+    const int offset = model_.VerticalOffset();
+    const float peak = peakMagnitude_;
+    doc->Header.CursorPos = 0;
+    doc->Header.MarkerPos = -1;
+    UpdateFromDocument();
+    model_.SetCursor(0);
+    model_.ClearMarker();
+    model_.SetAmplitudeUnit(unit);
+    while (model_.VerticalScale() > scale && model_.GainUp()) {
+    }
+    model_.SetVerticalOffset(offset);
+    peakMagnitude_ = peak;
+    model_.SetZoom(1, std::max(model_.Count() / std::max(model_.PlotWidth(), 1), 1));
+    model_.SetFirstSample(0);
+    WriteCursorToHeader();
+    doc->Modify(true);
+    FocusCanvas();
+    Redraw();
+}
+
+void CPirView::OnEditScaleAmplitude(wxCommandEvent&) {
+    CRtaDoc* doc = Document();
+    if (!doc)
+        return;
+    const bool marker = HasMarker();
+    CScallingDlg dialog(GetFrame());
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const bool whole = ScaleRecord(doc->Samples, model_.Count(), dialog.Factor, dialog.Gated != 0, model_.Cursor(),
+                                   marker ? model_.Marker() : -1);
+    if (whole) {
+        // The axis follows the record, so a scaled curve keeps its size on screen.
+        peakMagnitude_ = ScaledPeakMagnitude(peakMagnitude_, dialog.Factor);
+        model_.SetAmplitudeUnit(peakMagnitude_ / 32767.0f);
+    }
+    doc->Modify(true);
+    if (canvas_)
+        canvas_->Refresh(true);
+}
+
+void CPirView::ReplaceWithEditedRecord(const std::string& suffix, const PirHeader& header, const float* samples) {
+    CRtaDoc* doc = Document();
+    const std::string title = EditedRecordTitle(doc->GetUserReadableName().utf8_string(), suffix);
+    doc->OnNewDocument();
+    doc->SetTitle(wxString::FromUTF8(title));
+    doc->Header = header;
+    doc->Header.NumSamples = std::clamp(header.NumSamples, 0, kPirMaxSamples);
+    doc->Header.CursorPos = 0;
+    doc->Header.MarkerPos = -1;
+    std::memcpy(doc->Samples, samples, sizeof(float) * static_cast<std::size_t>(doc->Header.NumSamples));
+    doc->Modify(true);
+    OnChangeFilename();
+}
+
+void CPirView::OnEditResample(wxCommandEvent&) {
+    CRtaDoc* doc = Document();
+    float* out = GetExcitationBuffer();
+    if (!doc || !out)
+        return;
+    CResampleDlg dialog(GetFrame(), doc->Header.SampleRate);
+    if (dialog.ShowModal() != wxID_OK) {
+        if (canvas_)
+            canvas_->Refresh(true);
+        return;
+    }
+    PirHeader header = doc->Header;
+    header.NumSamples = model_.Count();
+    const int produced = ResampleRecord(header, doc->Samples, dialog.NewRate, dialog.Antialiasing, out);
+    if (produced < 0)
+        return;
+    if (produced > 0)
+        ReplaceWithEditedRecord("-res", header, out);
+    doc->Header.CursorPos = 0;
+    doc->Header.MarkerPos = -1;
+    UpdateFromDocument();
+    model_.SetCursor(0);
+    model_.ClearMarker();
+    FocusCanvas();
+    if (canvas_)
+        canvas_->Refresh(true);
+}
+
+void CPirView::ScaleModelResponse(const AirAbsorptionModel* model, const AirAbsorptionModel* target) {
+    CRtaDoc* doc = Document();
+    float* work = GetExcitationBuffer();
+    float* out = GetGeneratorWorkBuffer();
+    if (!doc || !work || !out)
+        return;
+    PirHeader header = doc->Header;
+    header.NumSamples = model_.Count();
+    const int rate = ConvertScaleModelResponse(doc->Samples, header.NumSamples, header.SampleRate,
+                                               *GetScaleModelSettings(), model, target, work, out);
+    header.SampleRate = rate;
+    header.SampleRateKHz = static_cast<float>(rate) / 1000.0f;
+    ReplaceWithEditedRecord("-scaled", header, out);
+    UpdateFromDocument();
+    model_.SetCursor(0);
+    model_.ClearMarker();
+    FocusCanvas();
+    if (canvas_)
+        canvas_->Refresh(true);
 }

@@ -1,5 +1,5 @@
 // ir/PirView.h — the impulse-response view: the document's record in the main frame with
-// cursor, marker, zoom and scroll, and the measurement command.
+// cursor, marker, zoom and scroll, the measurement command and the record's edits.
 #pragma once
 
 #include "core/PirHeader.h"
@@ -8,6 +8,9 @@
 #include <wx/docview.h>
 #include <wx/weakref.h>
 
+#include <string>
+
+class AirAbsorptionModel;
 class CPirCanvas;
 class CRtaDoc;
 class wxSpinEvent;
@@ -44,10 +47,27 @@ public:
     // Puts a measurement result into the document as the measurement command does after OK.
     void TakeMeasurement(const PirHeader& header, const float* samples, float leftPeak, float rightPeak);
 
+    // Editing commands. Every edit marks the document modified, so that closing asks to
+    // save it.
+    void OnEditInvert(wxCommandEvent& event);
+    void OnEditRotateAtCursor(wxCommandEvent& event);
+    void OnEditRemoveDc(wxCommandEvent& event);
+    void OnEditTruncate(wxCommandEvent& event);
+    void OnEditScaleAmplitude(wxCommandEvent& event);
+    void OnEditResample(wxCommandEvent& event);
+    // The scale-model command after its dialog has stored ScaleModelSettings: converts the
+    // record to full scale, with the model's and the target's air (both needed only when
+    // air absorption is compensated), into a record named "<title>-scaled".
+    void ScaleModelResponse(const AirAbsorptionModel* model, const AirAbsorptionModel* target);
+
 private:
     friend class CPirCanvas;
     void WriteCursorToHeader();
     void PlaceRecord(const PirHeader& header, const float* samples, float leftPeak, float rightPeak);
+    void FocusCanvas();
+    // Starts a new document titled after this one with `suffix` and puts `header` and its
+    // samples into it, modified; cursor 0, no marker.
+    void ReplaceWithEditedRecord(const std::string& suffix, const PirHeader& header, const float* samples);
 
     void OnBwBackground(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
@@ -64,6 +84,9 @@ private:
     void OnSpin(wxSpinEvent& event);
 
     PirGraphModel model_;
+    // The peak magnitude the amplitude axis is scaled by: the record's at a load, scaled
+    // with the record by the amplitude scaling.
+    float peakMagnitude_ = 1e-9f;
     CPirCanvas* canvas_ = nullptr;
     wxWeakRef<wxWindow> canvasAlive_;  // empty once the frame has destroyed the canvas with itself
 
