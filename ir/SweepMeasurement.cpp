@@ -127,7 +127,9 @@ void SweepRecorder::Finish(float* leftSums, float* rightSums, float* excitation,
         float strongest = 0;
         for (int i = 1; i < n; ++i)
             strongest = std::max(strongest, reference[2 * i] * reference[2 * i] + reference[2 * i + 1] * reference[2 * i + 1]);
-        DivideSpectra(m, reference, primary, response, kReferenceFloorRatio * strongest);
+        // A reference input that delivered digital silence has no strongest bin; the
+        // sweep's own floor then keeps the quotient at zero rather than 0/0.
+        DivideSpectra(m, reference, primary, response, std::max(kReferenceFloorRatio * strongest, kSweepSpectrumFloor));
     } else {
         DivideSpectra(m, excitation, primary, response, kSweepSpectrumFloor);
     }

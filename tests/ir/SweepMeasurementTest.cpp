@@ -250,6 +250,21 @@ TEST_F(SweepFinish, DualChannelDividesByTheReference) {
     }
 }
 
+// A second input that delivered digital silence (nothing connected) gives an empty
+// response, not the 0/0 of a floor taken from a reference without any strong bin.
+TEST_F(SweepFinish, SilentReferenceGivesAnEmptyResponse) {
+    constexpr int n = 16384;
+    recorder.Settings.InputChannel = 1;
+    recorder.Settings.DualChannel = 1;
+    recorder.Settings.FilterDualChannel = 0;
+    const auto sweep = Sweep(true, 2 * n);
+    Finish(n, std::vector<float>(2 * n, 0.0f), Through(sweep, KnownFir(40), 1), sweep, 1);
+    int notZero = 0;
+    for (int k = 0; k < n; ++k) notZero += !(Result()[k] == 0.0f);
+    EXPECT_EQ(notZero, 0);
+    EXPECT_EQ(result.ResultReady, 1);
+}
+
 // With the filter the quotient is low-passed and moved by 268, which with the filter's
 // lag of 32 puts the impulse at 300 as well; the low-pass is symmetric about it and
 // takes away what lies at half the sample rate, which the unfiltered response keeps.
