@@ -164,7 +164,7 @@ protected:
 TEST_F(TransientRecPageTest, TriggeredRecordsAreAveragedAndCloseTheSheet) {
     GetDeviceSettings()->LineInFSmV = 2000;
     GetDeviceSettings()->ExtLeftGain = 4;
-    loopback.source = Paced(Pulses({0.5f, 0.7f, 0.9f}), 4.0);
+    loopback.source = Paced(Pulses({0.5f, 0.7f, 0.9f}), 2.0);  // a record each 250 ms: each count is seen
     std::set<std::string> texts;
     bool finished = false;
     const int code = RunSheet([&] {
@@ -209,7 +209,7 @@ TEST_F(TransientRecPageTest, TriggeredRecordsAreAveragedAndCloseTheSheet) {
 
 // Record unchecked after two of five triggered records: the two are averaged.
 TEST_F(TransientRecPageTest, UncheckingRecordAveragesTheRecordsDone) {
-    loopback.source = Paced(Pulses({0.4f, 0.8f}), 2.0);
+    loopback.source = Paced(Pulses({0.4f, 0.8f}), 1.0);  // the stop comes long before a third record
     bool two = false;
     const int code = RunSheet([&] {
         Type(IDC_TR_AVERAGES, "5");
