@@ -148,9 +148,10 @@ protected:
 // excitation buffer, with the default calibration of 1.
 TEST_F(SweepPageTest, RecordMeasuresAndClosesTheSheetAsOk) {
     bool finished = false;
-    // At real-time pace the meter sees the sweep; unpaced, the measurement could be over
-    // before the first peak message is read, leaving only the silence that ends a period.
-    loopback.paceFactor = 4.0;
+    // At real-time pace the meter sees the sweep for a third of a second; unpaced, the
+    // measurement could be over before the first peak message is read, leaving only the
+    // silence that ends a period.
+    loopback.paceFactor = 1.0;
     const int code = RunSheet([&] {
         Control<wxTextCtrl>(IDC_SWEEP_AVERAGES)->ChangeValue("0");
         Control<wxCheckBox>(IDC_SWEEP_CLOSE_AFTER)->SetValue(true);
