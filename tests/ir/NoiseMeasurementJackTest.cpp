@@ -1,0 +1,149 @@
+// End to end: a periodic-noise measurement through the sound server and the loopback
+// device simulator over the stream driver. The simulator's known response (a direct
+// sound, a delay and a few reflections) must come back by spectral division, its onset
+// placed at sample 300 and scaled by the calibration.
+#include "../audio/JackTestSupport.h"
+#include "../audio/MessageLog.h"
+#include "audio/AsioWrapper.h"
+#include "audio/SoundEngine.h"
+#include "core/SampleBuffers.h"
+#include "ir/NoiseMeasurement.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kN = 16384;
+
+std::vector<double> KnownResponse() {
+    std::vector<double> h(431, 0.0);
+    h[0] = 0.5;
+    h[1] = 0.2;
+    h[57] = -0.15;
+    h[180] = 0.08;
+    h[181] = 0.04;
+    h[430] = -0.03;
+    return h;
+}
+
+std::string FirArgument(const std::vector<double>& h) {
+    std::string text;
+    for (double v : h) {
+        char item[32];
+        std::snprintf(item, sizeof item, "%.9g,", v);
+        text += item;
+    }
+    text.pop_back();
+    return text;
+}
+
+// The largest difference between a finished response and the known response times the
+// calibration with its first tap at 300, less its mean (the division has no DC bin).
+double WorstError(const float* result, const std::vector<double>& h, double calibration) {
+    double sum = 0;
+    for (double v : h) sum += v;
+    double worst = 0;
+    for (int n = 0; n < kN; ++n) {
+        const int j = n - 300;
+        const double hj = j >= 0 && j < int(h.size()) ? h[j] : 0.0;
+        worst = std::max(worst, std::fabs(result[n] - calibration * (hj - sum / kN)));
+    }
+    return worst;
+}
+
+class NoiseThroughServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = jacktest::SharedServer();
+        if (server.empty()) GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+        if (!GlobalBuffersAllocated()) {
+            ASSERT_TRUE(AllocGlobalBuffers());
+        }
+        messagelog::Start();
+        window = messagelog::FakeWindow(11);
+        saved = *GetDeviceSettings();
+        device = DeviceSettings();
+        device.PcmFormat = 5;
+        device.ADDAtransientsIdx = 1;
+        device.LineInFSmV = 2000;  // calibration of the left input: 2000 / 1000 / (1 * 1) = 2
+        *GetDeviceSettings() = device;
+        result.ResultSamples = GetGeneratorWorkBuffer();
+    }
+    void TearDown() override {
+        SoundCloseOutputIfOpen();
+        SoundCloseInputIfOpen();
+        SoundSetDriverType(0);
+        *GetDeviceSettings() = saved;
+    }
+
+    // One time-domain measurement as the page runs it; false when it did not finish.
+    // `undisturbed` tells whether the server ran every cycle in time meanwhile (a lost
+    // cycle shifts the loop by a whole buffer).
+    bool Measure(NoiseRecorder& recorder, jacktest::XrunWatch& watch, bool& undisturbed) {
+        messagelog::Clear();
+        const int before = watch.Count();
+        const int wait = recorder.StartRecord(false, device);
+        if (wait < 0) return false;
+        SoundMonitorInput(wait, device.PcmFormat, recorder.Settings.SampleRate, nullptr);
+        if (recorder.StartRecordingPart(device, window) != 1) return false;
+        if (!messagelog::WaitFor(window, WM_SOUND_FINISHED, 1, 30000)) return false;
+        for (int i = messagelog::Count(window, WM_SOUND_BLOCK_READY); i > 0; --i)
+            EXPECT_FALSE(recorder.OnBlockReady(device, window));
+        SoundCloseInputIfOpen();
+        SoundCloseOutputIfOpen();
+        recorder.Finish(device);
+        undisturbed = watch.Count() == before && messagelog::Count(window, WM_SOUND_OVERRUN) == 0;
+        return true;
+    }
+
+    std::string server;
+    wxWindow* window = nullptr;
+    DeviceSettings saved, device;
+    PirMeasResult result;
+};
+
+TEST_F(NoiseThroughServer, StreamDriverMeasuresTheKnownResponse) {
+    jacktest::SharedServerLock lock;
+    const int index = jacktest::DriverIndexOf(server);
+    ASSERT_GE(index, 0);
+    SoundSetDriverType(1);
+    AsioSetDevice(index, 0, 0);
+    jacktest::Simulator sim(server, {"--fir", FirArgument(KnownResponse()), "--delay", "37", "--watch", "kelvo"});
+    ASSERT_TRUE(sim.Ready());
+    jacktest::XrunWatch watch(server);
+
+    struct Case {
+        int spectrum, averages;
+    };
+    for (Case c : {Case{0, 1}, Case{1, 2}}) {
+        NoiseRecorder recorder(result);
+        recorder.Settings = PirMeasurementSettings();
+        recorder.Settings.SampleRate = 48000;
+        recorder.Settings.Length = kN;
+        recorder.Settings.NoiseSpectrum = c.spectrum;
+        recorder.Settings.NumAverages = c.averages;
+        recorder.Settings.OutVolume = -6;
+        // A lost server cycle can only add error: the best of a few measurements counts,
+        // and the first undisturbed or good one ends the search.
+        double best = 1e9;
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            result.ResultReady = 0;
+            bool undisturbed = false;
+            if (!Measure(recorder, watch, undisturbed)) continue;
+            EXPECT_EQ(result.ResultReady, 1);
+            EXPECT_EQ(result.ResultHeader.NumAverages, c.averages);
+            best = std::min(best, WorstError(result.ResultSamples, KnownResponse(), 2.0));
+            if (undisturbed || best < 1e-3) break;
+        }
+        EXPECT_LT(best, 1e-3) << "spectrum " << c.spectrum;
+        RecordProperty("worst_error_spectrum_" + std::to_string(c.spectrum), std::to_string(best));
+    }
+}
+
+}  // namespace
