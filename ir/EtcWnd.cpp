@@ -1,0 +1,309 @@
+// ir/EtcWnd.cpp — drawing, keys and exports of the energy-time-curve graph, and its dialog.
+#include "ir/EtcWnd.h"
+
+#include "core/MeterSettingsRecords.h"
+#include "core/RtaDoc.h"
+#include "core/SettingsRecords.h"
+#include "ir/TimeRecordWnd.h"
+#include "platform/UserMessages.h"
+#include "ui/DialogHelpers.h"
+#include "ui/TextHelpers.h"
+
+#include <wx/accel.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+
+CEtcView::CEtcView(wxWindow* parent, wxWindowID id) : CGraphWindow(parent, id, wxDefaultPosition, wxDefaultSize, &etcModel) {
+    // Bound after the family's handler, so it runs first.
+    Bind(wxEVT_KEY_DOWN, &CEtcView::OnKeyDown, this);
+}
+
+CEtcView::~CEtcView() {
+    PirAnalysisSettings* settings = GetPirAnalysisSettings();
+    settings->EtcSamplesPerPixel = etcModel.SamplesPerPixel();
+    settings->EtcPixelsPerSample = etcModel.PixelsPerSample();
+}
+
+void CEtcView::SetData(PirHeader& header, const float* samples) {
+    if (header.NumSamples > kEtcMaxSamples)
+        header.NumSamples = kEtcMaxSamples;
+    const PirAnalysisSettings* settings = GetPirAnalysisSettings();
+    etcModel.SetRecord(samples, header.NumSamples, header.SampleRate, header.RecordKind, settings->EtcWindow,
+                       settings->EtcSamplesPerPixel, settings->EtcPixelsPerSample);
+    etcModel.SetGateInMetres(GetGateTimeInMeters() != 0, GetEnvironmentSettings()->SoundSpeed);
+    Redraw();
+}
+
+void CEtcView::DrawGraph(wxDC& dc) {
+    ComputeMargins(dc);
+    EtcGraphModel& m = etcModel;
+    m.FitView();
+    const GraphLayout& g = m.Layout();
+    auto fill = [&dc](const IntRect& r, ColorRef color) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(ToWxColour(color)));
+        dc.DrawRectangle(r.left, r.top, r.Width(), r.Height());
+    };
+    fill(g.bottom, MarginBkg());
+    fill(g.left, MarginBkg());
+    fill(g.top, MarginBkg());
+    fill(g.right, MarginBkg());
+    fill(g.plot, GraphBkg());
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+
+    DrawAxes(dc);
+    DrawZoomLabel(dc);
+    DrawCursorAndMarker(dc);
+    std::vector<IntPoint> overlay;
+    m.BuildOverlayCurve(overlay);
+    DrawPoints(dc, overlay, Pens().overlay[0], false);
+    DrawCurve(dc);
+    DrawVerticalText(dc, NormalFont(), LabelText(), g.plot.right + 5, g.plot.top, true);
+}
+
+void CEtcView::DrawCurve(wxDC& dc) {
+    std::vector<IntPoint> points;
+    etcModel.BuildEnvelopeCurve(points);
+    DrawPoints(dc, points, Pens().plot1, etcModel.ShowsSampleMarkers());
+}
+
+void CEtcView::DrawPoints(wxDC& dc, const std::vector<IntPoint>& points, const wxPen& pen, bool marks) {
+    if (points.empty())
+        return;
+    const IntRect& p = etcModel.Plot();
+    std::vector<wxPoint> line(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        line[i] = wxPoint(p.left + points[i].x, p.top + points[i].y);
+    wxDCClipper clip(dc, wxRect(p.left, p.top, p.Width() + 1, p.Height() + 1));
+    dc.SetPen(pen);
+    if (line.size() == 1)
+        dc.DrawPoint(line[0]);
+    else
+        dc.DrawLines(static_cast<int>(line.size()), line.data());
+    if (marks) {
+        dc.SetPen(wxPen(pen.GetColour(), 1));
+        for (const wxPoint& c : line)
+            for (int dx = -1; dx <= 1; ++dx)
+                for (int dy = -1; dy <= 1; ++dy)
+                    if (dx || dy)
+                        dc.DrawPoint(c.x + dx, c.y + dy);
+    }
+}
+
+void CEtcView::OnKeyDown(wxKeyEvent& event) {
+    switch (event.GetKeyCode()) {
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME:
+        etcModel.OnHomeKey(event.ControlDown());
+        Refresh(false);
+        return;
+    case WXK_UP:
+    case WXK_DOWN: // no vertical scale or offset on a dB axis
+        return;
+    default: event.Skip();
+    }
+}
+
+bool CEtcView::ExportTo(const std::string& path, bool csv) {
+    const std::vector<float>& e = etcModel.Envelope();
+    if (!WriteExportFile(path, EtcExportLines(e.data(), static_cast<int>(e.size()), etcModel.SampleRate(), csv), csv)) {
+        ShowMessage("Cant create file");
+        return false;
+    }
+    return true;
+}
+
+void CEtcView::ExportText() {
+    wxFileDialog dialog(this, "Save As", "", "envelope.txt", "Txt Files (*.txt)|*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() == wxID_OK)
+        ExportTo(dialog.GetPath().utf8_string(), false);
+}
+
+void CEtcView::ExportCsv() {
+    wxFileDialog dialog(this, "Save As", "", "envelope.csv", "CSV Excel Files (*.csv)|*.csv",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() == wxID_OK)
+        ExportTo(dialog.GetPath().utf8_string(), true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Dialog
+
+namespace {
+
+// Labels, which no command names.
+constexpr int kLabelRange = 30104;
+constexpr int kLabelWindow = 30105;
+constexpr int kLabelZoom = 30106;
+constexpr int kLabelScroll = 30107;
+
+std::string DocumentName(CRtaDoc* document) {
+    return document ? document->GetUserReadableName().utf8_string() : std::string();
+}
+
+}  // namespace
+
+CEtcDlg::CEtcDlg(wxWindow* parent, CRtaDoc* document)
+    : CGraphHostDialog(parent, IDD_ETC, "", wxDefaultPosition, wxSize(800, 540)), document_(document) {
+    const wxAcceleratorEntry entries[] = {
+        {wxACCEL_CTRL, 'P', kCmdCopyDialogWindow}, {wxACCEL_CTRL | wxACCEL_ALT, 'P', kCmdSaveDialogWindow},
+        {wxACCEL_CTRL, 'C', kCmdCopy},             {wxACCEL_CTRL, 'B', kCmdBwBackground},
+        {wxACCEL_CTRL, 'A', ID_ETC_SET_OVERLAY},
+    };
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(entries)), entries));
+
+    const wxSize client = GetClientSize();
+    const int column = client.x - 140;
+    new wxWindow(this, IDC_ETC_GRAPH, wxPoint(5, 5), wxSize(column - 15, client.y - 10));
+    view_ = new CEtcView(this, wxID_ANY);
+    SetGraph(view_);
+
+    CreateMenuButtons(this, column, 5,
+                      {{"&File", [this] { return CreateFileMenu(); }},
+                       {"&Edit", [this] { return CreateEditMenu(); }},
+                       {"&View", [this] { return CreateViewMenu(); }}});
+    new wxStaticText(this, kLabelRange, "dB range", wxPoint(column, 45));
+    wxArrayString ranges;
+    for (int r = 10; r <= 120; r += 10)
+        ranges.Add(wxString::Format("%d", r));
+    range_ = new wxChoice(this, IDC_ETC_DB_RANGE, wxPoint(column, 63), wxSize(120, -1), ranges);
+    range_->SetStringSelection("70");
+    new wxStaticText(this, kLabelWindow, "Window", wxPoint(column, 105));
+    const wxString windows[] = {"Uniform", "Half-Hann", "Speech", "Causal"};
+    window_ = new wxChoice(this, IDC_ETC_WINDOW, wxPoint(column, 123), wxSize(120, -1), 4, windows);
+    window_->SetSelection(std::clamp(GetPirAnalysisSettings()->EtcWindow, 0, 3));
+    new wxStaticText(this, kLabelZoom, "Zoom", wxPoint(column, 170));
+    auto* zoom = new wxSpinButton(this, IDC_ETC_ZOOM_SPIN, wxPoint(column, 190), wxDefaultSize, wxSP_VERTICAL);
+    const int buttonX = column + zoom->GetSize().x + 6;
+    auto* max = new wxButton(this, IDC_ETC_ZOOM_MAX, "Max", wxPoint(buttonX, 190), wxSize(60, -1));
+    auto* min = new wxButton(this, IDC_ETC_ZOOM_MIN, "Min", wxPoint(buttonX, 192 + max->GetSize().y), wxSize(60, -1));
+    const int scrollY = std::max(190 + zoom->GetSize().y, min->GetRect().GetBottom()) + 12;
+    new wxStaticText(this, kLabelScroll, "Scroll", wxPoint(column, scrollY));
+    new wxSpinButton(this, IDC_ETC_SCROLL_SPIN, wxPoint(column, scrollY + 20), wxDefaultSize, wxSP_HORIZONTAL);
+
+    AddControl(IDC_ETC_GRAPH, kAnchorStretchX | kAnchorStretchY);
+    for (int id : std::initializer_list<int>{IDC_ETC_DB_RANGE, IDC_ETC_WINDOW, IDC_ETC_ZOOM_SPIN, IDC_ETC_SCROLL_SPIN,
+                                             IDC_ETC_ZOOM_MAX, IDC_ETC_ZOOM_MIN, kLabelRange, kLabelWindow, kLabelZoom,
+                                             kLabelScroll})
+        AddControl(id, kAnchorMoveRight);
+
+    Bind(wxEVT_CHOICE, &CEtcDlg::OnRangeChanged, this, IDC_ETC_DB_RANGE);
+    Bind(wxEVT_CHOICE, &CEtcDlg::OnWindowChanged, this, IDC_ETC_WINDOW);
+    for (int id : {IDC_ETC_ZOOM_SPIN, IDC_ETC_SCROLL_SPIN}) {
+        Bind(wxEVT_SPIN_UP, &CEtcDlg::OnSpin, this, id);
+        Bind(wxEVT_SPIN_DOWN, &CEtcDlg::OnSpin, this, id);
+    }
+    for (int id : {ID_ETC_EXPORT_TEXT, ID_ETC_EXPORT_CSV, ID_ETC_SET_OVERLAY, ID_ETC_DELETE_OVERLAY, ID_ETC_SET_MARKER,
+                   ID_ETC_DELETE_MARKER})
+        Bind(wxEVT_MENU, &CEtcDlg::OnCommand, this, id);
+    Bind(wxEVT_BUTTON, &CEtcDlg::OnCommand, this, IDC_ETC_ZOOM_MAX);
+    Bind(wxEVT_BUTTON, &CEtcDlg::OnCommand, this, IDC_ETC_ZOOM_MIN);
+}
+
+bool CEtcDlg::OnInitDialog() {
+    CGraphHostDialog::OnInitDialog();
+    view_->AttachToDlgItem(IDC_ETC_GRAPH, this);
+    const std::string title = DocumentName(document_);
+    const bool signal = document_ && document_->Header.RecordKind == kRecordSignal;
+    SetTitle(wxString::FromUTF8((signal ? "Normalized envelope (" : "Impulse response envelope - ETC (") + title + ")"));
+    view_->InitColors();
+    view_->SetDocumentTitle(title);
+    if (document_)
+        view_->SetData(document_->Header, document_->Samples);
+    view_->SetFocus();
+    return false;
+}
+
+wxMenu* CEtcDlg::CreateFileMenu() {
+    auto* menu = new wxMenu;
+    auto* exports = new wxMenu;
+    exports->Append(ID_ETC_EXPORT_TEXT, "&ASCII file");
+    exports->Append(ID_ETC_EXPORT_CSV, "&CSV file");
+    menu->AppendSubMenu(exports, "&Export...");
+    return menu;
+}
+
+wxMenu* CEtcDlg::CreateEditMenu() {
+    auto* menu = new wxMenu;
+    menu->Append(kCmdCopy, "&Copy\tCtrl+C");
+    menu->AppendSeparator();
+    menu->Append(ID_ETC_SET_OVERLAY, "&Set as overlay\tCtrl+A");
+    menu->Append(ID_ETC_DELETE_OVERLAY, "&Delete overlay");
+    menu->AppendSeparator();
+    menu->Append(ID_ETC_SET_MARKER, "&Set marker");
+    menu->Append(ID_ETC_DELETE_MARKER, "&Delete marker");
+    return menu;
+}
+
+wxMenu* CEtcDlg::CreateViewMenu() {
+    auto* menu = new wxMenu;
+    menu->Append(kCmdBwBackground, "&B/W background color\tCtrl+B");
+    menu->AppendCheckItem(kCmdThickLines, "Thick &Lines");
+    menu->AppendCheckItem(kCmdThickGrid, "Thick &Grid");
+    return menu;
+}
+
+void CEtcDlg::OnRangeChanged(wxCommandEvent&) {
+    long range = 70;
+    range_->GetStringSelection().ToLong(&range);
+    view_->Etc().SetRangeDb(static_cast<float>(range));
+    view_->Redraw();
+}
+
+void CEtcDlg::OnWindowChanged(wxCommandEvent&) {
+    PirAnalysisSettings* settings = GetPirAnalysisSettings();
+    settings->EtcWindow = std::max(window_->GetSelection(), 0);
+    settings->EtcSamplesPerPixel = view_->Etc().SamplesPerPixel();
+    if (document_)
+        view_->SetData(document_->Header, document_->Samples);
+    view_->Refresh(false);
+}
+
+void CEtcDlg::OnSpin(wxSpinEvent& event) {
+    if (event.GetId() == IDC_ETC_ZOOM_SPIN) {
+        // The up arrow reports a change <= 0.
+        if (event.GetEventType() == wxEVT_SPIN_UP)
+            view_->ZoomIn();
+        else
+            view_->ZoomOut();
+    } else {
+        view_->Scroll(event.GetEventType() == wxEVT_SPIN_UP ? 40 : -40);
+    }
+    if (auto* spin = wxDynamicCast(event.GetEventObject(), wxSpinButton))
+        spin->SetValue(0);
+}
+
+void CEtcDlg::OnCommand(wxCommandEvent& event) {
+    EtcGraphModel& m = view_->Etc();
+    switch (event.GetId()) {
+    case ID_ETC_EXPORT_TEXT: view_->ExportText(); break;
+    case ID_ETC_EXPORT_CSV: view_->ExportCsv(); break;
+    case ID_ETC_SET_OVERLAY:
+        EtcOverlay::Assign(m.Envelope().data(), static_cast<int>(m.Envelope().size()), m.SampleRate());
+        view_->Refresh(false);
+        break;
+    case ID_ETC_DELETE_OVERLAY:
+        EtcOverlay::Free();
+        view_->Refresh(false);
+        break;
+    case ID_ETC_SET_MARKER:
+        m.SetMarker(m.Cursor());
+        view_->Redraw();
+        break;
+    case ID_ETC_DELETE_MARKER:
+        m.ClearMarker();
+        view_->Redraw();
+        break;
+    case IDC_ETC_ZOOM_MAX: view_->ZoomToGate(); break;
+    case IDC_ETC_ZOOM_MIN: view_->ZoomAll(); break;
+    default: break;
+    }
+}

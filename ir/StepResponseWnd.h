@@ -1,0 +1,73 @@
+// ir/StepResponseWnd.h — the step-response window: the graph that draws a StepGraphModel
+// with its overlay, and the dialog with offset, gain, zoom, scroll, overlay and exports.
+#pragma once
+
+#include "ir/StepResponse.h"
+#include "ui/GraphHostDialog.h"
+
+#include <string>
+
+class CRtaDoc;
+
+struct StepModelHolder {
+    StepGraphModel stepModel;
+};
+
+class CStepView : private StepModelHolder, public CGraphWindow {
+public:
+    CStepView(wxWindow* parent, wxWindowID id);
+    // Keeps the zoom for the next step-response window.
+    ~CStepView() override;
+
+    // Computes the step response of the document's record and resets the display.
+    void SetData(const CRtaDoc& document);
+    StepGraphModel& Step() { return stepModel; }
+
+    void SetAsOverlay();
+    void DeleteOverlay();
+    // Save-file dialogs, then the exports; "Cant create file" when they cannot be written.
+    void ExportText();
+    void ExportCsv();
+    bool ExportTo(const std::string& path, bool csv);
+
+    void SetDocumentTitle(const std::string& title) { documentTitle_ = title; }
+    std::string DocumentTitle() const override { return documentTitle_; }
+
+protected:
+    void DrawGraph(wxDC& dc) override;
+    void DrawOverlay(wxDC& dc);
+
+private:
+    void OnKeyDown(wxKeyEvent& event);
+
+    std::string documentTitle_;
+};
+
+enum StepDialogId : int {
+    IDD_STEP_RESPONSE = 181,
+    IDC_STEP_GRAPH = 1157,
+    ID_STEP_EXPORT_TEXT = 165,
+    ID_STEP_EXPORT_CSV = 37758,
+    ID_STEP_SET_OVERLAY = 37696,
+    ID_STEP_DELETE_OVERLAY = 37697,
+};
+
+// The modal "Step Response" dialog over a document's impulse response.
+class CStepViewDlg : public CGraphHostDialog {
+public:
+    CStepViewDlg(wxWindow* parent, CRtaDoc* document);
+
+    bool OnInitDialog() override;
+    CStepView* View() const { return view_; }
+
+    wxMenu* CreateFileMenu();
+    wxMenu* CreateEditMenu();
+    wxMenu* CreateViewMenu();
+
+private:
+    void OnCommand(wxCommandEvent& event);
+    void OnBwBackground(wxCommandEvent& event) override;
+
+    CRtaDoc* document_;
+    CStepView* view_ = nullptr;
+};

@@ -1,0 +1,225 @@
+// The energy-time-curve window opened over a document and driven through its controls
+// while modal: caption, range and window lists, overlay and marker commands, Home, the
+// zoom kept for the next window, what the graph draws, and a failed export.
+#include "core/GraphColors.h"
+#include "core/RtaDoc.h"
+#include "core/SettingsRecords.h"
+#include "ir/EtcWnd.h"
+#include "platform/SettingsStore.h"
+#include "ui/DialogLayout.h"
+#include "ui/GraphDrawing.h"
+#include "support/RecordingMessages.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/image.h>
+#include <wx/spinbutt.h>
+
+#include <functional>
+
+namespace {
+
+int RunModal(wxDialog& dialog, const std::function<void()>& act) {
+    bool ran = false;
+    wxTheApp->CallAfter([&] {
+        ran = true;
+        act();
+        if (dialog.IsModal())
+            dialog.EndModal(wxID_CANCEL);
+    });
+    const int result = dialog.ShowModal();
+    EXPECT_TRUE(ran);
+    return result;
+}
+
+void Command(wxWindow& dialog, int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    dialog.ProcessWindowEvent(event);
+}
+
+void Select(wxDialog& dialog, int id, int selection) {
+    auto* choice = wxDynamicCast(dialog.FindWindow(id), wxChoice);
+    ASSERT_NE(choice, nullptr) << id;
+    choice->SetSelection(selection);
+    wxCommandEvent event(wxEVT_CHOICE, id);
+    event.SetEventObject(choice);
+    event.SetInt(selection);
+    dialog.ProcessWindowEvent(event);
+}
+
+void Spin(wxDialog& dialog, int id, bool up) {
+    wxWindow* spin = dialog.FindWindow(id);
+    ASSERT_NE(spin, nullptr) << id;
+    wxSpinEvent event(up ? wxEVT_SPIN_UP : wxEVT_SPIN_DOWN, id);
+    event.SetEventObject(spin);
+    dialog.ProcessWindowEvent(event);
+}
+
+void Key(wxWindow& window, int code, bool ctrl) {
+    wxKeyEvent event(wxEVT_KEY_DOWN);
+    event.m_keyCode = code;
+    event.m_controlDown = ctrl;
+    event.SetEventObject(&window);
+    window.ProcessWindowEvent(event);
+}
+
+bool Near(const wxImage& image, int x, int y, const wxColour& colour, int radius = 1) {
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const int px = x + dx, py = y + dy;
+            if (px < 0 || py < 0 || px >= image.GetWidth() || py >= image.GetHeight())
+                continue;
+            if (wxColour(image.GetRed(px, py), image.GetGreen(px, py), image.GetBlue(px, py)) == colour)
+                return true;
+        }
+    return false;
+}
+
+class EtcWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitGraphColorsFromSystem();
+        SetIsBWBkgColor(0);
+        previousStore = SetProfileStore(&store);
+        saved = *GetPirAnalysisSettings();
+        GetPirAnalysisSettings()->EtcWindow = kEtcHalfHann;
+        GetPirAnalysisSettings()->EtcSamplesPerPixel = 16;
+        GetPirAnalysisSettings()->EtcPixelsPerSample = 1;
+        doc.SetTitle("room.pir");
+        doc.Header.SampleRate = 48000;
+        doc.Header.NumSamples = 16384;
+        doc.Header.RecordKind = kRecordImpulseResponse;
+        doc.Header.CursorPos = 0;
+        doc.Header.MarkerPos = -1;
+        std::fill_n(doc.Samples, 16384, 0.0f);
+        doc.Samples[300] = 0.8f;
+        EtcOverlay::Free();
+    }
+    void TearDown() override {
+        *GetPirAnalysisSettings() = saved;
+        SetProfileStore(previousStore);
+        EtcOverlay::Free();
+    }
+
+    SettingsStore store;
+    SettingsStore* previousStore = nullptr;
+    PirAnalysisSettings saved;
+    CRtaDoc doc;
+};
+
+}  // namespace
+
+TEST_F(EtcWindow, OpensOverTheDocumentAndDrawsTheEnvelope) {
+    CEtcDlg dialog(nullptr, &doc);
+    RunModal(dialog, [&] {
+        EXPECT_EQ(dialog.GetTitle(), "Impulse response envelope - ETC (room.pir)");
+        CEtcView* view = dialog.View();
+        EXPECT_EQ(view->GetId(), IDC_ETC_GRAPH);
+        EXPECT_EQ(dialog.RangeList()->GetStringSelection(), "70");
+        EXPECT_EQ(dialog.RangeList()->GetCount(), 12u);
+        EXPECT_EQ(dialog.WindowList()->GetStringSelection(), "Half-Hann");
+        const EtcGraphModel& m = view->Etc();
+        ASSERT_EQ(m.Count(), 16384);
+        EXPECT_EQ(m.Envelope()[300], 0.0f);
+        EXPECT_EQ(m.SamplesPerPixel(), 16);
+        EXPECT_EQ(view->DocumentTitle(), "room.pir");
+
+        // The impulse at sample 300 lies in column 300 / 16 = 18 at the top of the plot.
+        const wxSize size = view->GetClientSize();
+        const wxImage image = view->RenderBitmap(size).ConvertToImage();
+        const IntRect& p = view->Etc().Plot();
+        ASSERT_GT(view->Etc().PlotWidth(), 300);
+        const wxColour plot1 = ToWxColour(GetGraphColors()->plot1);
+        EXPECT_TRUE(Near(image, p.left + 18, p.top, plot1));
+        EXPECT_FALSE(Near(image, p.left + 200, p.top + 3, plot1, 2)); // far from it the curve lies low
+    });
+}
+
+TEST_F(EtcWindow, SignalRecordCaption) {
+    doc.Header.RecordKind = kRecordSignal;
+    CEtcDlg dialog(nullptr, &doc);
+    RunModal(dialog, [&] {
+        EXPECT_EQ(dialog.GetTitle(), "Normalized envelope (room.pir)");
+        EXPECT_EQ(dialog.View()->Etc().TitleText(), "Normalized envelope (dB)");
+    });
+}
+
+TEST_F(EtcWindow, RangeWindowMarkerAndOverlayCommands) {
+    CEtcDlg dialog(nullptr, &doc);
+    RunModal(dialog, [&] {
+        CEtcView* view = dialog.View();
+        EtcGraphModel& m = view->Etc();
+        Select(dialog, IDC_ETC_DB_RANGE, 1);
+        EXPECT_FLOAT_EQ(m.RangeDb(), 20.0f);
+
+        // Zoom in twice (16 -> 8 -> 4 samples per pixel), then change the window: the
+        // samples per pixel stay, the envelope is computed anew.
+        Spin(dialog, IDC_ETC_ZOOM_SPIN, true);
+        Spin(dialog, IDC_ETC_ZOOM_SPIN, true);
+        EXPECT_EQ(m.SamplesPerPixel(), 4);
+        m.SetMarker(700);
+        const float halfHann = m.Envelope()[301];
+        Select(dialog, IDC_ETC_WINDOW, kEtcUniform);
+        EXPECT_EQ(GetPirAnalysisSettings()->EtcWindow, kEtcUniform);
+        EXPECT_EQ(GetPirAnalysisSettings()->EtcSamplesPerPixel, 4);
+        EXPECT_EQ(m.SamplesPerPixel(), 4);
+        EXPECT_NE(m.Envelope()[301], halfHann);
+        EXPECT_EQ(m.Marker(), 700);
+
+        Command(dialog, ID_ETC_DELETE_MARKER);
+        EXPECT_FALSE(m.HasMarker());
+        Key(*view, WXK_HOME, false);
+        EXPECT_EQ(m.Cursor(), 300);
+        Command(dialog, ID_ETC_SET_MARKER);
+        EXPECT_EQ(m.Marker(), 300);
+        Key(*view, WXK_HOME, true);
+        EXPECT_EQ(m.Marker(), 300);
+
+        Command(dialog, ID_ETC_SET_OVERLAY);
+        EXPECT_EQ(EtcOverlay::Count(), 16384);
+        EXPECT_EQ(EtcOverlay::SampleRate(), 48000);
+        EXPECT_TRUE(m.OverlayDrawable());
+        Command(dialog, ID_ETC_DELETE_OVERLAY);
+        EXPECT_EQ(EtcOverlay::Count(), 0);
+
+        // Up and Down change nothing on a dB axis.
+        Key(*view, WXK_UP, false);
+        EXPECT_EQ(m.VerticalScale(), GraphModel::kMaxVerticalScale);
+    });
+}
+
+// The zoom the window had when it closed is where the next one starts.
+TEST_F(EtcWindow, ZoomIsKeptForTheNextWindow) {
+    {
+        CEtcDlg dialog(nullptr, &doc);
+        RunModal(dialog, [&] {
+            Spin(dialog, IDC_ETC_ZOOM_SPIN, true);
+            dialog.View()->Etc().ZoomToGate(); // no marker, zoomed out: 1:1
+            Spin(dialog, IDC_ETC_ZOOM_SPIN, true); // 2 pixels per sample
+            EXPECT_EQ(dialog.View()->Etc().PixelsPerSample(), 2);
+        });
+    }
+    EXPECT_EQ(GetPirAnalysisSettings()->EtcSamplesPerPixel, 1);
+    EXPECT_EQ(GetPirAnalysisSettings()->EtcPixelsPerSample, 2);
+    CEtcDlg next(nullptr, &doc);
+    RunModal(next, [&] {
+        EXPECT_EQ(next.View()->Etc().SamplesPerPixel(), 1);
+        EXPECT_EQ(next.View()->Etc().PixelsPerSample(), 2);
+    });
+}
+
+TEST_F(EtcWindow, ExportsWriteTheFileOrSayWhyNot) {
+    RecordingMessages messages;
+    TempFolder folder;
+    CEtcDlg dialog(nullptr, &doc);
+    RunModal(dialog, [&] {
+        EXPECT_TRUE(dialog.View()->ExportTo((folder / "envelope.txt").string(), false));
+        EXPECT_FALSE(dialog.View()->ExportTo((folder / "missing" / "envelope.csv").string(), true));
+    });
+    const std::string text = ReadWholeFile(folder / "envelope.txt");
+    EXPECT_EQ(text.rfind("NumSamples = 16384\r\nSamplingRate = 48000 Hz\r\n", 0), 0u);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 16384 + 3);
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Cant create file"});
+}
