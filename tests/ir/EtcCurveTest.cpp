@@ -123,6 +123,26 @@ TEST(EtcCurve, DecayingToneGivesAStraightLineWithTheAnalyticSlope) {
     }
 }
 
+// Two whole-bin tones k1 and k2 give an analytic signal a1 e^(j w1 i) + a2 e^(j w2 i) with
+// a1, a2 the window's weights of their bins: its envelope swings from a1 + a2 (0 dB, at
+// sample 0) down to |a2 - a1| where the phases oppose, at N / (2 (k2 - k1)) = 8 here. The
+// half-Hann weight is 0.5 + 0.5 cos(pi k / (N/2 - 1)); the speech window fades the bins
+// below 300 Hz (bin 25 at 48 kHz and N = 4096) in with 0.5 - 0.5 cos(pi k / 25).
+TEST(EtcCurve, WindowWeightsOfTwoTones) {
+    const int n = 4096, k1 = 5, k2 = 261;
+    std::vector<float> x(n);
+    for (int i = 0; i < n; ++i)
+        x[static_cast<std::size_t>(i)] = static_cast<float>(std::sin(2 * kPi * k1 * i / n) + std::sin(2 * kPi * k2 * i / n));
+    auto halfHann = [](int k) { return 0.5 + 0.5 * std::cos(kPi * k / 2047); };
+    struct Case { int type; double a1, a2; };
+    for (Case c : {Case{kEtcHalfHann, halfHann(k1), halfHann(k2)},
+                   Case{kEtcSpeech, halfHann(k1) * (0.5 - 0.5 * std::cos(kPi * k1 / 25)), halfHann(k2)}}) {
+        const std::vector<float> e = Envelope(x, c.type);
+        EXPECT_NEAR(e[0], 0.0, 0.01) << c.type;
+        EXPECT_NEAR(e[8], 20 * std::log10(std::fabs(c.a2 - c.a1) / (c.a2 + c.a1)), 0.05) << c.type;
+    }
+}
+
 TEST(EtcCurve, SilenceIsZeroDecibelsEverywhere) {
     for (int type : {kEtcUniform, kEtcHalfHann, kEtcSpeech, kEtcCausal}) {
         const std::vector<float> e = Envelope(std::vector<float>(1000, 0.0f), type);
