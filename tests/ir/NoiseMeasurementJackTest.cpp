@@ -66,7 +66,7 @@ protected:
             ASSERT_TRUE(AllocGlobalBuffers());
         }
         messagelog::Start();
-        window = messagelog::FakeWindow(11);
+        window = messagelog::FakeWindow(5);
         saved = *GetDeviceSettings();
         device = DeviceSettings();
         device.PcmFormat = 5;
