@@ -13,8 +13,7 @@ class wxCheckBox;
 class wxChoice;
 class wxTextCtrl;
 
-// The main frame's "&Audio devices" command (menu id kAudioDevicesCommand) opens it.
-inline constexpr int kAudioDevicesCommand = 32771;
+// The main frame's "&Audio devices" command opens it.
 
 class mmdevice : public wxDialog {
 public:

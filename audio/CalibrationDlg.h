@@ -86,7 +86,5 @@ private:
     CPeakMeter* meter_ = nullptr;
 };
 
-// Menu command of the main frame that opens the dialog ("&Calibrate devices").
-inline constexpr int kCmdCalibrateDevices = 186;
 // Modal calibration dialog; true after OK (the settings then hold the new values).
 bool OpenCalibrateDlg(wxWindow* parent);

@@ -48,6 +48,4 @@ private:
     wxStaticText* info_ = nullptr;
 };
 
-// Menu command of the main frame that opens the dialog ("Save in .&wav file").
-inline constexpr int kCmdSaveGeneratorSignal = 37787;
 void OpenGenSaveDlg(wxWindow* parent);

@@ -80,6 +80,4 @@ private:
     wxCheckBox* values_ = nullptr;
 };
 
-// Menu command of the main frame ("&Define multitone output  filter ").
-inline constexpr int kCmdDefineMultitoneFilter = 37918;
 void OpenMultitoneFilterDlg(wxWindow* parent);

@@ -81,10 +81,6 @@ private:
     wxStaticText* voltage_ = nullptr;
 };
 
-// Menu commands of the main frame that open these dialogs.
-inline constexpr int kCmdAnalysisSetup = 37674;   // "&Measurement" in the analyser mode
-inline constexpr int kCmdGeneratorSetup = 32791;  // "&Configure" / "Setup &Generator signals"
-
 // Modal "Spectrum Analysis Setup" on the live analyser record; true after OK.
 bool OpenAnalysisSetup(wxWindow* parent);
 // Modal generator setup on a copy of *record; after OK the edited copy replaces *record

@@ -3,15 +3,14 @@
 // wave-format makers, and the interleaved sample block that feeds it (WaveSampleBuffer).
 #pragma once
 
+#include "audio/WaveFormatTags.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-inline constexpr std::uint16_t kWaveFormatPcm = 1;
-inline constexpr std::uint16_t kWaveFormatIeeeFloat = 3;
-inline constexpr std::uint16_t kWaveFormatExtensible = 0xFFFE;
 
 // The wave format record with the extensible tail. Plain formats use the first 18 bytes
 // (16 without the extra-size field); the extensible form is 40 bytes on file.

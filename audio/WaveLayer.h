@@ -3,6 +3,8 @@
 // the engine's callback and gives it back to the device.
 #pragma once
 
+#include "audio/WaveFormatTags.h"
+
 #include "audio/SoundEngineState.h"
 
 #include <string>
@@ -31,9 +33,6 @@ int WdmQueryInputFormat(int channels, int format, int rate, int mask);
 // A ready description of a sample format: the tag (PCM, IEEE float, extensible or any
 // other), for the extensible tag the sub-format (PCM, IEEE float or another code), and
 // the channels, rate and bits per sample.
-constexpr int kWaveFormatPcm = 1;
-constexpr int kWaveFormatIeeeFloat = 3;
-constexpr int kWaveFormatExtensible = 0xFFFE;
 struct WaveFormatDesc {
     int tag = kWaveFormatPcm;
     int subFormat = kWaveFormatPcm; // extensible tag only

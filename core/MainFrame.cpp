@@ -530,6 +530,28 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
     file->Append(wxID_OPEN, "&Open...\tCtrl+O");
     file->Append(wxID_SAVE, "&Save\tCtrl+S");
     file->Append(wxID_SAVEAS, "Save &As...");
+    if (menuId == 128) {
+        file->AppendSeparator();
+        auto* importResponse = new wxMenu;
+        importResponse->Append(ID_FILE_IMPORT_WAV, ".&WAV file");
+        importResponse->Append(ID_FILE_IMPORT_TXT, "&ASCII file (.txt)");
+        importResponse->Append(ID_FILE_IMPORT_WMB, "WinMLS .WM&B file");
+        importResponse->Append(ID_FILE_IMPORT_TIM, "&MLSSA .TIM file");
+        importResponse->Append(ID_FILE_IMPORT_MLSSA, "MLSSA ASCII file (.txt)");
+        file->AppendSubMenu(importResponse, "I&mport Impulse Response from...");
+        auto* importSignal = new wxMenu;
+        importSignal->Append(ID_FILE_IMPORT_SIGNAL_WAV, ".&WAV file");
+        importSignal->Append(ID_FILE_IMPORT_SIGNAL_TXT, "&ASCII file (.txt)");
+        file->AppendSubMenu(importSignal, "Import Signal Time &Record from...");
+        auto* exportAs = new wxMenu;
+        exportAs->Append(ID_FILE_EXPORT_TXT, "&ASCII (.txt) file");
+        exportAs->Append(ID_FILE_EXPORT_CSV, "Excel .&CSV file");
+        exportAs->Append(ID_FILE_EXPORT_MLSSA, "&MLSSA ASCII file");
+        exportAs->Append(ID_FILE_EXPORT_WAV_PCM16, ".WAV file (PCM 16-bit)");
+        exportAs->Append(ID_FILE_EXPORT_WAV_FLOAT, ".WA&V file (FLOAT 32-bit)");
+        file->AppendSubMenu(exportAs, "&Export as...");
+        file->Append(ID_OPTIONS_CSV_FORMAT, "Op&tions");
+    }
     file->AppendSeparator();
     file->Append(wxID_EXIT, "E&xit");
     if (manager) {
@@ -564,48 +586,48 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         auto* generator = new wxMenu;
         generator->Append(32779, "&Run");
         generator->Append(32780, "&Stop");
-        if (HasDialogOpener(kCmdGeneratorSetup))
-            generator->Append(kCmdGeneratorSetup, "&Configure");
+        if (HasDialogOpener(kFrameGeneratorSetup))
+            generator->Append(kFrameGeneratorSetup, "&Configure");
         bar->Append(generator, "&Generator");
 
         auto* view = new wxMenu;
         view->Append(32776, "&Graph setup");
         bar->Append(view, "&View");
         if (menuId == 130)
-            file->Insert(4, kCmdSaveAsPir, "Save &as PIR");
+            file->Insert(4, kFrameSaveAsPir, "Save &as PIR");
     }
 
     auto* setup = new wxMenu;
-    if (HasDialogOpener(kCmdAudioDevices))
-        setup->AppendCheckItem(kCmdAudioDevices, "&Audio devices");
-    if (HasDialogOpener(kCmdCalibrateDevices))
-        setup->Append(kCmdCalibrateDevices, "&Calibrate devices");
-    if (HasDialogOpener(kCmdMeasurementSetup) && menuId != 128)
-        setup->Append(kCmdMeasurementSetup, "&Measurement");
-    if (HasDialogOpener(kCmdGeneratorSetup) && menuId == 128)
-        setup->Append(kCmdGeneratorSetup, "Setup &Generator signals");
-    if (HasDialogOpener(kCmdSaveGeneratorWav))
-        setup->Append(kCmdSaveGeneratorWav, "Save in .&wav file");
-    if (HasDialogOpener(kCmdMultitoneFilter))
-        setup->Append(kCmdMultitoneFilter, "&Define multitone output  filter ");
-    if (menuId == 128 && HasDialogOpener(kCmdPirAnalysisParameters))
-        setup->Append(kCmdPirAnalysisParameters, "Anal&ysis parameters");
+    if (HasDialogOpener(kFrameAudioDevices))
+        setup->AppendCheckItem(kFrameAudioDevices, "&Audio devices");
+    if (HasDialogOpener(kFrameCalibrateDevices))
+        setup->Append(kFrameCalibrateDevices, "&Calibrate devices");
+    if (HasDialogOpener(kFrameMeasurementSetup) && menuId != 128)
+        setup->Append(kFrameMeasurementSetup, "&Measurement");
+    if (HasDialogOpener(kFrameGeneratorSetup) && menuId == 128)
+        setup->Append(kFrameGeneratorSetup, "Setup &Generator signals");
+    if (HasDialogOpener(kFrameSaveGeneratorWav))
+        setup->Append(kFrameSaveGeneratorWav, "Save in .&wav file");
+    if (HasDialogOpener(kFrameMultitoneFilter))
+        setup->Append(kFrameMultitoneFilter, "&Define multitone output  filter ");
+    if (menuId == 128 && HasDialogOpener(kFramePirAnalysisParameters))
+        setup->Append(kFramePirAnalysisParameters, "Anal&ysis parameters");
     if (setup->GetMenuItemCount() > 0)
         setup->AppendSeparator();
-    setup->Append(kCmdColors, "C&olors and grid style");
-    setup->AppendCheckItem(kCmdThickLines, "Thick &Lines");
-    setup->AppendCheckItem(kCmdThickGrid, "Thick &Grid");
-    setup->Append(kCmdApplyToAllGraphs, "&Apply to all graphs");
+    setup->Append(kFrameColors, "C&olors and grid style");
+    setup->AppendCheckItem(kFrameThickLines, "Thick &Lines");
+    setup->AppendCheckItem(kFrameThickGrid, "Thick &Grid");
+    setup->Append(kFrameApplyToAllGraphs, "&Apply to all graphs");
     setup->AppendSeparator();
-    setup->AppendCheckItem(kCmdUse64bitFft, "&Use 64-bit FFT");
+    setup->AppendCheckItem(kFrameUse64bitFft, "&Use 64-bit FFT");
     const struct {
         int id;
         const char* text;
         bool check;
-    } analysisSetups[] = {{kCmdFrCompensation, "&FR compensation", true},
-                          {kCmdMouthCompensation, "&Artificial mouth FR compensation", true},
-                          {kCmdStiLevels, "N&oise and speech levels for STI estimation ", false},
-                          {kCmdEnvironment, "&Environment data", false}};
+    } analysisSetups[] = {{kFrameFrCompensation, "&FR compensation", true},
+                          {kFrameMouthCompensation, "&Artificial mouth FR compensation", true},
+                          {kFrameStiLevels, "N&oise and speech levels for STI estimation ", false},
+                          {kFrameEnvironment, "&Environment data", false}};
     bool separated = false;
     for (const auto& item : analysisSetups)
         if (HasDialogOpener(item.id)) {
@@ -623,11 +645,11 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
     const struct {
         int id;
         const char* text;
-    } meters[] = {{kCmdSplMeter, "&Integrating SPL meter"},
-                  {kCmdOctaveSpl, "&Octave SPL and Noise Rating"},
-                  {kCmdThirdOctaveSpl, "&Third octave SPL and Loudness"},
-                  {kCmdThirdOctaveTimeRecord, "Third octave SPL and Loudness Time &Record"},
-                  {kCmdChannelLevels, "&Levels of two input channels "}};
+    } meters[] = {{kFrameSplMeter, "&Integrating SPL meter"},
+                  {kFrameOctaveSpl, "&Octave SPL and Noise Rating"},
+                  {kFrameThirdOctaveSpl, "&Third octave SPL and Loudness"},
+                  {kFrameThirdOctaveTimeRecord, "Third octave SPL and Loudness Time &Record"},
+                  {kFrameChannelLevels, "&Levels of two input channels "}};
     for (const auto& meter : meters)
         if (HasDialogOpener(meter.id))
             tools->Append(meter.id, meter.text);

@@ -328,7 +328,7 @@ void CMainFrame::OnDelayText(wxCommandEvent& event) {
 // Generator settings edited in their dialog: a change restarts whatever was running with it.
 void CMainFrame::OnGeneratorSetup() {
     const GeneratorSettings before = *GetGeneratorSettings();
-    auto found = DialogOpenerFor(kCmdGeneratorSetup);
+    auto found = DialogOpenerFor(kFrameGeneratorSetup);
     if (!found || !found(this, Mode))
         return;
     if (SameGeneratorSettings(before, *GetGeneratorSettings()))

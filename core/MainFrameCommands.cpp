@@ -41,14 +41,14 @@ struct DialogCommand {
 };
 
 const DialogCommand kDialogCommands[] = {
-    {kCmdAudioDevices, StreamRule::NoStream},        {kCmdCalibrateDevices, StreamRule::NoStream},
-    {kCmdGeneratorSetup, StreamRule::Always},        {kCmdSaveGeneratorWav, StreamRule::OutputClosed},
-    {kCmdMultitoneFilter, StreamRule::OutputClosed}, {kCmdPirAnalysisParameters, StreamRule::Always},
-    {kCmdMeasurementSetup, StreamRule::NoStream},    {kCmdFrCompensation, StreamRule::InputClosed},
-    {kCmdMouthCompensation, StreamRule::Always},     {kCmdStiLevels, StreamRule::Always},
-    {kCmdEnvironment, StreamRule::Always},           {kCmdSplMeter, StreamRule::InputClosed},
-    {kCmdOctaveSpl, StreamRule::InputClosed},        {kCmdThirdOctaveSpl, StreamRule::InputClosed},
-    {kCmdThirdOctaveTimeRecord, StreamRule::InputClosed}, {kCmdChannelLevels, StreamRule::InputClosed},
+    {kFrameAudioDevices, StreamRule::NoStream},        {kFrameCalibrateDevices, StreamRule::NoStream},
+    {kFrameGeneratorSetup, StreamRule::Always},        {kFrameSaveGeneratorWav, StreamRule::OutputClosed},
+    {kFrameMultitoneFilter, StreamRule::OutputClosed}, {kFramePirAnalysisParameters, StreamRule::Always},
+    {kFrameMeasurementSetup, StreamRule::NoStream},    {kFrameFrCompensation, StreamRule::InputClosed},
+    {kFrameMouthCompensation, StreamRule::Always},     {kFrameStiLevels, StreamRule::Always},
+    {kFrameEnvironment, StreamRule::Always},           {kFrameSplMeter, StreamRule::InputClosed},
+    {kFrameOctaveSpl, StreamRule::InputClosed},        {kFrameThirdOctaveSpl, StreamRule::InputClosed},
+    {kFrameThirdOctaveTimeRecord, StreamRule::InputClosed}, {kFrameChannelLevels, StreamRule::InputClosed},
 };
 
 const DialogCommand* FindDialogCommand(int id) {
@@ -89,19 +89,19 @@ void CMainFrame::BindCommands() {
         Bind(wxEVT_MENU, &CMainFrame::OnDialogCommand, this, c.Id);
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateDialogCommand, this, c.Id);
     }
-    Bind(wxEVT_MENU, &CMainFrame::OnThickLines, this, kCmdThickLines);
-    Bind(wxEVT_MENU, &CMainFrame::OnThickGrid, this, kCmdThickGrid);
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateThickLines, this, kCmdThickLines);
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateThickGrid, this, kCmdThickGrid);
-    Bind(wxEVT_MENU, &CMainFrame::OnApplyToAllGraphs, this, kCmdApplyToAllGraphs);
-    Bind(wxEVT_MENU, &CMainFrame::OnColors, this, kCmdColors);
-    Bind(wxEVT_MENU, &CMainFrame::OnUse64bitFft, this, kCmdUse64bitFft);
-    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUse64bitFft, this, kCmdUse64bitFft);
-    Bind(wxEVT_MENU, &CMainFrame::OnSaveAsPir, this, kCmdSaveAsPir);
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(!SoundIsInputOpen()); }, kCmdSaveAsPir);
+    Bind(wxEVT_MENU, &CMainFrame::OnThickLines, this, kFrameThickLines);
+    Bind(wxEVT_MENU, &CMainFrame::OnThickGrid, this, kFrameThickGrid);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateThickLines, this, kFrameThickLines);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateThickGrid, this, kFrameThickGrid);
+    Bind(wxEVT_MENU, &CMainFrame::OnApplyToAllGraphs, this, kFrameApplyToAllGraphs);
+    Bind(wxEVT_MENU, &CMainFrame::OnColors, this, kFrameColors);
+    Bind(wxEVT_MENU, &CMainFrame::OnUse64bitFft, this, kFrameUse64bitFft);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateUse64bitFft, this, kFrameUse64bitFft);
+    Bind(wxEVT_MENU, &CMainFrame::OnSaveAsPir, this, kFrameSaveAsPir);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(!SoundIsInputOpen()); }, kFrameSaveAsPir);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CMainFrame::OnSystemColorsChanged, this);
-    Bind(wxEVT_MENU, &CMainFrame::OnCopyFrame, this, kCmdCopyFrame);
-    Bind(wxEVT_MENU, &CMainFrame::OnCopyFrameToFile, this, kCmdCopyFrameToFile);
+    Bind(wxEVT_MENU, &CMainFrame::OnCopyFrame, this, kFrameCopyFrame);
+    Bind(wxEVT_MENU, &CMainFrame::OnCopyFrameToFile, this, kFrameCopyFrameToFile);
 
     Bind(wxEVT_CHOICE, &CMainFrame::OnPirFftLength, this, 1074);
     Bind(wxEVT_CHOICE, &CMainFrame::OnPirWindow, this, 1095);
@@ -112,8 +112,8 @@ void CMainFrame::BindCommands() {
 
     // The two capture shortcuts have no menu item.
     wxAcceleratorEntry keys[2];
-    keys[0].Set(wxACCEL_CTRL, 'P', kCmdCopyFrame);
-    keys[1].Set(wxACCEL_CTRL | wxACCEL_ALT, 'P', kCmdCopyFrameToFile);
+    keys[0].Set(wxACCEL_CTRL, 'P', kFrameCopyFrame);
+    keys[1].Set(wxACCEL_CTRL | wxACCEL_ALT, 'P', kFrameCopyFrameToFile);
     SetAcceleratorTable(wxAcceleratorTable(2, keys));
 }
 
@@ -131,19 +131,19 @@ void CMainFrame::OnDialogCommand(wxCommandEvent& event) {
     FrameDialogOpener opener = DialogOpenerFor(id);
     if (!command || !opener || !RuleAllows(command->Rule))
         return;
-    if (id == kCmdGeneratorSetup) {
+    if (id == kFrameGeneratorSetup) {
         OnGeneratorSetup();
         return;
     }
     if (!opener(this, Mode))
         return;
-    if (id == kCmdPirAnalysisParameters) {
+    if (id == kFramePirAnalysisParameters) {
         UpdatePirBar();
-    } else if (id == kCmdMeasurementSetup) {
+    } else if (id == kFrameMeasurementSetup) {
         UpdateAnalyzerBars();
         if (wxWindow* window = ViewWindow(ActiveView()))
             window->Refresh();
-    } else if (id == kCmdEnvironment) {
+    } else if (id == kFrameEnvironment) {
         if (wxWindow* window = ViewWindow(ActiveView()))
             window->Refresh();
     }
@@ -153,12 +153,12 @@ void CMainFrame::OnUpdateDialogCommand(wxUpdateUIEvent& event) {
     const DialogCommand* command = FindDialogCommand(event.GetId());
     event.Enable(command && HasDialogOpener(command->Id) && RuleAllows(command->Rule));
     switch (event.GetId()) {
-    case kCmdAudioDevices: event.Check(GetDeviceSettings()->UseMic != 0); break;
-    case kCmdFrCompensation:
+    case kFrameAudioDevices: event.Check(GetDeviceSettings()->UseMic != 0); break;
+    case kFrameFrCompensation:
         event.Check((Mode == kModeSpectrumAnalyzer ? GetMicCompensation()->UseSpectrumComp
                                                    : GetMicCompensation()->UseComp) != 0);
         break;
-    case kCmdMouthCompensation: event.Check(GetMouthCompensation()->UseComp != 0); break;
+    case kFrameMouthCompensation: event.Check(GetMouthCompensation()->UseComp != 0); break;
     default: break;
     }
 }

@@ -2,6 +2,10 @@
 #include "core/RtaApp.h"
 
 #include "audio/AudioDevicesDlg.h"
+#include "audio/CalibrationDlg.h"
+#include "audio/GeneratorSaveDlg.h"
+#include "audio/MultitoneFilterDlg.h"
+#include "audio/SetupDialogs.h"
 #include "audio/GeneratorPlayback.h"
 #include "audio/SoundMessagesWx.h"
 #include "audio/StoredDeviceChoice.h"
@@ -38,8 +42,26 @@ namespace {
 
 // The Setup and Tools dialogs of the other folders, as the frame's commands open them.
 void RegisterFrameDialogs() {
-    CMainFrame::SetDialogOpener(kCmdAudioDevices, [](wxWindow* parent, int) {
+    CMainFrame::SetDialogOpener(kFrameAudioDevices, [](wxWindow* parent, int) {
         return ShowAudioDevicesDialog(parent) == wxID_OK;
+    });
+    CMainFrame::SetDialogOpener(kFrameCalibrateDevices, [](wxWindow* parent, int) { return OpenCalibrateDlg(parent); });
+    // The generator setup edits the live record; the frame compares it with its own copy.
+    CMainFrame::SetDialogOpener(kFrameGeneratorSetup, [](wxWindow* parent, int) {
+        return OpenGeneratorSetup(parent, GetGeneratorSettings());
+    });
+    CMainFrame::SetDialogOpener(kFrameSaveGeneratorWav, [](wxWindow* parent, int) {
+        OpenGenSaveDlg(parent);
+        return true;
+    });
+    CMainFrame::SetDialogOpener(kFrameMultitoneFilter, [](wxWindow* parent, int) {
+        OpenMultitoneFilterDlg(parent);
+        return true;
+    });
+    // The transfer-function modes have a measurement setup of their own, which is not part
+    // of this build: the command opens the analyser's setup in the analyser mode only.
+    CMainFrame::SetDialogOpener(kFrameMeasurementSetup, [](wxWindow* parent, int mode) {
+        return mode == kModeSpectrumAnalyzer && OpenAnalysisSetup(parent);
     });
 }
 

@@ -57,6 +57,8 @@ TEST_F(MainFrameTest, StartsInTheImpulseResponseModeAndOffersOnlyBuiltModes) {
     EXPECT_EQ(menus->FindItem(32799), nullptr);  // no single-channel view in this build
     EXPECT_NE(menus->FindItem(172), nullptr);
     EXPECT_EQ(menus->GetLabel(172), "Impulse &response / Time record\tCtrl+R");
+    for (int id : {ID_FILE_IMPORT_WAV, ID_FILE_IMPORT_SIGNAL_TXT, ID_FILE_EXPORT_WAV_FLOAT, ID_OPTIONS_CSV_FORMAT})
+        EXPECT_NE(menus->FindItem(id), nullptr) << id;
     EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 4);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), " L:-100.0");
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), " R:-100.0");
@@ -77,6 +79,7 @@ TEST_F(MainFrameTest, SwitchesToTheAnalyserAndBack) {
     for (int bar : {158, 1078, 159})
         EXPECT_FALSE(BarShown(bar)) << bar;
     EXPECT_FALSE(MenuHas("Measure"));
+    EXPECT_EQ(frame->GetMenuBar()->FindItem(ID_FILE_IMPORT_WAV), nullptr) << "imports belong to the impulse-response mode";
     EXPECT_TRUE(MenuHas("Mode"));
     EXPECT_EQ(frame->HasRun, 0);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(3), " dBFS");
@@ -251,10 +254,10 @@ TEST_F(MainFrameTest, GraphStyleCommandsOfTheImpulseResponseMode) {
     SetPirViewThickPen(0);
     SetPirViewThickGrid(1);
     g_restyles = 0;
-    Command(kCmdThickLines);
+    Command(kFrameThickLines);
     EXPECT_EQ(GetPirViewThickPen(), 1);
     EXPECT_EQ(g_restyles, 1);
-    Command(kCmdThickGrid);
+    Command(kFrameThickGrid);
     EXPECT_EQ(GetPirViewThickGrid(), 0);
     EXPECT_EQ(g_restyles, 2);
 
@@ -263,7 +266,7 @@ TEST_F(MainFrameTest, GraphStyleCommandsOfTheImpulseResponseMode) {
     GetFrViewSettings()->DftThickLines = 0;
     GetOctSplSettings()->ThickLine = 0;
     GetAcParGraphSettings()->ThickGrid = 0;
-    Command(kCmdApplyToAllGraphs);
+    Command(kFrameApplyToAllGraphs);
     EXPECT_EQ(GetCsdSettings()->ThickLines, 1);
     EXPECT_EQ(GetCsdSettings()->ThickGrid, 0);
     EXPECT_EQ(GetFrViewSettings()->DftThickLines, 1);
@@ -276,33 +279,33 @@ TEST_F(MainFrameTest, GraphStyleCommandsOfTheImpulseResponseMode) {
 // A dialog command without a registered dialog is neither offered nor enabled; with one it
 // opens it, and a confirmed analysis-parameter dialog refreshes the impulse-response bar.
 TEST_F(MainFrameTest, DialogCommandsOpenWhatTheProgramRegistered) {
-    EXPECT_EQ(frame->GetMenuBar()->FindItem(kCmdPirAnalysisParameters), nullptr);
+    EXPECT_EQ(frame->GetMenuBar()->FindItem(kFramePirAnalysisParameters), nullptr);
     Stop();
     static int opened = 0;
-    CMainFrame::SetDialogOpener(kCmdPirAnalysisParameters, [](wxWindow*, int) {
+    CMainFrame::SetDialogOpener(kFramePirAnalysisParameters, [](wxWindow*, int) {
         ++opened;
         GetPirAnalysisSettings()->FftLength = 65536;
         return true;
     });
     Start();
     const PirAnalysisSettings saved = *GetPirAnalysisSettings();
-    ASSERT_NE(frame->GetMenuBar()->FindItem(kCmdPirAnalysisParameters), nullptr);
-    wxUpdateUIEvent update(kCmdPirAnalysisParameters);
+    ASSERT_NE(frame->GetMenuBar()->FindItem(kFramePirAnalysisParameters), nullptr);
+    wxUpdateUIEvent update(kFramePirAnalysisParameters);
     update.SetEventObject(frame);
     frame->ProcessWindowEvent(update);
     EXPECT_TRUE(update.GetEnabled());
-    Command(kCmdPirAnalysisParameters);
+    Command(kFramePirAnalysisParameters);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(static_cast<wxChoice*>(frame->Bar(158)->FindWindow(1074))->GetSelection(), 6);
-    CMainFrame::SetDialogOpener(kCmdPirAnalysisParameters, nullptr);
+    CMainFrame::SetDialogOpener(kFramePirAnalysisParameters, nullptr);
     *GetPirAnalysisSettings() = saved;
 }
 
 TEST_F(MainFrameTest, Use64bitFftTogglesTheOption) {
     const int before = GetUse64bitFFT();
-    Command(kCmdUse64bitFft);
+    Command(kFrameUse64bitFft);
     EXPECT_EQ(GetUse64bitFFT(), before ? 0 : 1);
-    Command(kCmdUse64bitFft);
+    Command(kFrameUse64bitFft);
     EXPECT_EQ(GetUse64bitFFT(), before);
 }
 
