@@ -3,6 +3,7 @@
 // resampling reset the view; resampling makes a new record named "-res"; the amplitude
 // scaling keeps the curve's size on screen.
 #include "core/MainFrame.h"
+#include "core/MeterSettingsRecords.h"
 #include "core/RtaDoc.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
@@ -15,6 +16,7 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/docview.h>
+#include <wx/panel.h>
 #include <wx/textctrl.h>
 
 #include <cmath>
@@ -106,6 +108,15 @@ public:
         dialog.FindWindow(id)->GetEventHandler()->ProcessEvent(event);
     }
 
+    // The "Inv" button of the impulse-response analysis bar, as the user clicks it.
+    void InvertButton() {
+        wxWindow* button = frame->Bar(158)->FindWindow(1098);
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent event(wxEVT_BUTTON, 1098);
+        event.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(event);
+    }
+
     float Sample(int i) const { return doc->Samples[i]; }
 
     SettingsStore store;
@@ -158,6 +169,33 @@ TEST_F(PirEditingView, EditsChangeTheRecordAndMarkTheDocumentModified) {
         EXPECT_TRUE(doc->IsModified()) << c.name;
         c.check(*this);
     }
+}
+
+TEST_F(PirEditingView, TheBarsInvertButtonInvertsToo) {
+    Load(kRecordImpulseResponse, 0, -1);
+    InvertButton();
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FLOAT_EQ(Sample(5000), -0.75f);
+}
+
+TEST_F(PirEditingView, ScaleModelAtOneToTenRelabelsTheRateAndRenames) {
+    ScaleModelSettings& s = *GetScaleModelSettings();
+    const ScaleModelSettings saved = s;
+    s.Scaling = 10;
+    s.CompensateAirAbsorption = 0;
+    Load(kRecordImpulseResponse, 5000, 3000, 10000, 192000);
+    view->ScaleModelResponse(nullptr, nullptr);
+    s = saved;
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetUserReadableName(), "room-scaled");
+    EXPECT_EQ(doc->Header.SampleRate, 19200);
+    EXPECT_FLOAT_EQ(doc->Header.SampleRateKHz, 19.2f);
+    EXPECT_EQ(doc->Header.NumSamples, 10000);
+    EXPECT_EQ(view->Model().SampleRate(), 19200);
+    EXPECT_EQ(view->Model().Cursor(), 0);
+    EXPECT_EQ(view->Model().Marker(), -1);
+    for (int i : {0, 4321, 9999})
+        EXPECT_FLOAT_EQ(Sample(i), record[static_cast<std::size_t>(i)]) << i;
 }
 
 TEST_F(PirEditingView, TruncateWithoutMarkerIsRefusedAndLeavesTheDocument) {
