@@ -1,0 +1,446 @@
+// analyser/RtaModel.cpp — averaging, levels, scaling and cursor of the spectrum analyser.
+#include "analyser/RtaModel.h"
+
+#include "dsp/SpectrumUtils.h"
+#include "ui/AxisHelpers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr float kPowerFloor = 1e-24f;
+constexpr float kMaxTop = 200;
+constexpr float kMinRange = 0.1f;
+constexpr float kMaxRange = 200;
+constexpr float kMinFrequency = 0.1f;
+constexpr float kMaxFrequency = 100000;
+
+}  // namespace
+
+RtaModel::RtaModel(const RtaViewSettings& settings, const AnalyzerSettings& analyzer, float* P, float* Pc, float* L)
+    : s_(settings), P_(P), Pc_(Pc), L_(L) {
+    windowType_ = analyzer.WindowType;
+    averagingType_ = analyzer.AveragingType;
+    rightChannel_ = analyzer.InputChannel == 1;
+}
+
+void RtaModel::SetCompensation(int use, const float* compDb, const float* compPower) {
+    useComp_ = use && compDb && compPower;
+    compDb_ = compDb;
+    compPower_ = compPower;
+}
+
+void RtaModel::SetAcquisition(int n, float fs, int windowType, int averagingType) {
+    n_ = n;
+    fs_ = fs;
+    df_ = n > 0 ? fs / float(n) : 1.0f;
+    windowType_ = windowType;
+    averagingType_ = averagingType;
+}
+
+void RtaModel::RestartAveraging() {
+    restart_ = true;
+    k_ = 1;
+}
+
+bool RtaModel::TakeBlock(RtaDocData& doc, const AnalyzerSettings& analyzer) {
+    const float fs = float(doc.Params.SampleRate);
+    if (restart_ || analyzer.AveragingType != averagingType_ || analyzer.FftLength != n_ || fs != fs_) {
+        k_ = 1;
+        restart_ = false;
+    }
+    SetAcquisition(analyzer.FftLength, fs, analyzer.WindowType, analyzer.AveragingType);
+    gen_ = &doc.GenSettings;
+
+    const AnalyzerParams& p = doc.Params;
+    micInUse_ = p.UseMic && p.InputChannel == p.MicChannel;
+    micSensitivity_ = p.Sensitivity;
+    rightChannel_ = p.InputChannel == 1;
+    const float* record = rightChannel_ ? doc.RightRecord : doc.LeftRecord;
+    fullScale_ = rightChannel_ ? p.InFullScaleR / p.ExtGainR : p.InFullScaleL / p.ExtGainL;
+
+    if (!doc.NewBlockFlag || !record || n_ < 4)
+        return false;
+    ++blocks_;
+    switch (averagingType_) {
+    case 1:
+        AveragePowerSpectrum(k_, n_, record, P_, kPowerFloor);
+        ++k_;
+        break;
+    case 2:
+        if (k_ == 1) {
+            PowerSpectrum(n_, record, P_, kPowerFloor);
+            k_ = 8;
+        } else {
+            AveragePowerSpectrum(8, n_, record, P_, kPowerFloor);
+        }
+        break;
+    case 3:
+        PeakHoldPowerSpectrum(k_, n_, record, P_, kPowerFloor);
+        ++k_;
+        break;
+    default:
+        PowerSpectrum(n_, record, P_, kPowerFloor);
+        break;
+    }
+    const int m = n_ / 2;
+    for (int i = 0; i < m; ++i)
+        Pc_[i] = useComp_ ? P_[i] / compPower_[i] : P_[i];
+
+    ComputeLevels();
+    ComputeReadouts();
+    if (linCursor_ >= m)
+        linCursor_ = 0;
+    if (logCursor_ >= m)
+        logCursor_ = 0;
+    doc.NewBlockFlag = 0;
+    return true;
+}
+
+void RtaModel::ComputeLevels() {
+    levelsAxisType_ = s_.FrAxisType;
+    levelsB_ = s_.Smoothing;
+    recomputeLevels_ = false;
+    const int m = n_ / 2;
+    if (m < 2)
+        return;
+    const double l0 = LevelOffset();
+    if (s_.FrAxisType == 2 || s_.FrAxisType == 3) {
+        axis_.LogAxis = s_.FrAxisType == 2;
+        axis_.BandShapeWeighting = s_.FilteredSmoothing;
+        axis_.Averaging = s_.SpectrumMode == 2;
+        axis_.Init(s_.Smoothing, fs_, n_);
+        axis_.Smooth(P_, float(l0));
+        maxLevel_ = axis_.Count() > 0 ? *std::max_element(axis_.Values(), axis_.Values() + axis_.Count()) : -200.0;
+        return;
+    }
+    double top = -1e30;
+    L_[0] = -200;
+    for (int i = 1; i < m; ++i) {
+        float level = float(l0 + 10.0 * std::log10(double(P_[i])));
+        if (useComp_ && level > -200 && level < 200)
+            level -= compDb_[i];
+        L_[i] = level;
+        top = std::max(top, double(level));
+    }
+    maxLevel_ = top;
+}
+
+void RtaModel::ComputeReadouts() {
+    if (n_ < 4)
+        return;
+    static const GeneratorSettings kNoGenerator = [] {
+        GeneratorSettings g;
+        g.SpectrumGenType = 0;
+        return g;
+    }();
+    ComputeRtaReadouts(Pc_, n_ / 2, df_, ReadoutOptions(), gen_ ? *gen_ : kNoGenerator, &readouts_);
+}
+
+bool RtaModel::LevelsStale() const {
+    return recomputeLevels_ || levelsAxisType_ != s_.FrAxisType || levelsB_ != s_.Smoothing;
+}
+
+RtaCalibration RtaModel::Calibration() const {
+    RtaCalibration c;
+    c.SpectrumMode = s_.SpectrumMode;
+    c.LevelUnits = s_.LevelUnits;
+    c.SplUnits = s_.SplUnits;
+    c.WindowType = windowType_;
+    c.FullScale = fullScale_;
+    c.MicInUse = micInUse_;
+    c.MicSensitivity = micSensitivity_;
+    c.Df = df_;
+    return c;
+}
+
+RtaReadoutOptions RtaModel::ReadoutOptions() const {
+    RtaReadoutOptions o;
+    o.Weighting = s_.Weighting;
+    o.ShowRms = s_.ShowRms;
+    o.ShowThd = s_.ShowThd;
+    o.ShowThdN = s_.ShowThdN;
+    o.ShowImd = s_.ShowImd;
+    o.ShowLowOrderImd = s_.ShowLowOrderImd;
+    o.ShowMultitoneDist = s_.ShowMultitoneDist;
+    o.NormalizeThdFullPower = s_.NormalizeThdFullPower;
+    o.FrWeightedDist = s_.FrWeightedDist;
+    o.ThdnLowFr = s_.ThdnLowFr;
+    return o;
+}
+
+void RtaModel::TakeGraphSetup(const RtaGraphSetupValues& v) {
+    s_.Top = v.Top;
+    s_.Range = std::clamp(v.Range, kMinRange, kMaxRange);
+    if (v.Low < v.High) {
+        s_.LowFr = v.Low;
+        s_.HighFr = v.High;
+    }
+    s_.FilteredSmoothing = v.FilteredSmoothing;
+    s_.FrAxisType = v.AxisType;
+    s_.Smoothing = BandsPerOctaveAt(v.ResolutionIndex);
+    s_.ThickLines = v.ThickLines;
+    s_.ThickGrid = v.ThickGrid;
+}
+
+void RtaModel::TakeScale(const RtaScaleValues& v, bool update) {
+    if (update && v.SpectrumMode != s_.SpectrumMode)
+        ++fitTopRequests_;
+    RtaViewSettings scaled = s_;
+    ApplyScale(v, &scaled);
+    s_ = scaled;
+    RequestLevels();
+    if (n_ >= 4) {
+        ComputeLevels();
+        ComputeReadouts();
+    }
+}
+
+bool RtaModel::TakeFitTopRequest() {
+    if (fitTopRequests_ == 0)
+        return false;
+    fitTopRequests_ = 0;
+    return true;
+}
+
+// ---- graph scaling ----
+
+float RtaModel::GridStep() const {
+    int decimals = 0, divisions = 0;
+    return GetAxisDivision(s_.Range, &decimals, &divisions);
+}
+
+int RtaModel::GridDivisions() const {
+    int decimals = 0, divisions = 0;
+    GetAxisDivision(s_.Range, &decimals, &divisions);
+    return divisions;
+}
+
+const char* RtaModel::YLabelFormat() const {
+    int decimals = 0, divisions = 0;
+    GetAxisDivision(s_.Range, &decimals, &divisions);
+    return decimals < 2 ? "%6.1f" : "%6.2f";
+}
+
+float RtaModel::GridStart() const {
+    int decimals = 0, divisions = 0;
+    const float step = GetAxisDivision(s_.Range, &decimals, &divisions);
+    const float bottom = s_.Top - s_.Range;
+    if (std::fabs(s_.Range - step * divisions) < step / 100)
+        return bottom;
+    return std::ceil(bottom / step) * step;
+}
+
+void RtaModel::FitTop(bool paintTime) {
+    const double m = maxLevel_;
+    const float s = GridStep();
+    float top = s_.Top;
+    if (!(top > m && m >= top - s))
+        top = float(std::ceil(m / s) * s);
+    top = std::min(top, kMaxTop);
+    const float floor = paintTime ? -220.0f : -200.0f;
+    if (top - s_.Range < floor)
+        top = floor + s_.Range;
+    s_.Top = top;
+    if (record_)
+        record_->Top = top;
+}
+
+bool RtaModel::StepGraphTop(int dir) {
+    const float s = std::max(GridStep(), 0.1f);
+    const float old = s_.Top;
+    float top;
+    if (dir > 0 && old < kMaxTop) {
+        top = RoundUpToStep(old + s, s);
+        if (!(top > old))
+            top += s;
+        top = std::min(top, kMaxTop);
+    } else if (dir <= 0 && old - s_.Range > -kMaxTop) {
+        top = RoundUpToStep(old - s, s);
+        if (!(top < old))
+            top -= s;
+        top = std::max(top, -kMaxTop);
+    } else {
+        return false;
+    }
+    s_.Top = top;
+    if (record_)
+        record_->Top = top;
+    return true;
+}
+
+bool RtaModel::StepGraphRange(int dir) {
+    float step = 0;
+    const float range = dir >= 0 ? GetPrevMagnitudeRange(s_.Range, &step) : GetNextMagnitudeRange(s_.Range, &step);
+    // The lists' ends give back the end entry itself: nothing smaller than 0.1 dB or
+    // larger than 200 dB exists.
+    if (range < kMinRange || range > kMaxRange || range == s_.Range)
+        return false;
+    s_.Range = range;
+    s_.Top = std::min(RoundUpToStep(s_.Top, step), kMaxTop);
+    if (record_) {
+        record_->Range = s_.Range;
+        record_->Top = s_.Top;
+    }
+    return true;
+}
+
+bool RtaModel::StepLowFrequency(int dir) {
+    float low = s_.LowFr;
+    const float high = s_.HighFr;
+    if (s_.FrAxisType == 0) {
+        const float tenth = (high - low) / 10;
+        low = dir > 0 ? low - tenth : low + tenth;
+        low = std::min(std::max(low, kMinFrequency), high - 1);
+        if (low == s_.LowFr || low < kMinFrequency)
+            return false;
+        s_.LowFr = low;
+        return true;
+    }
+    low = dir > 0 ? GetPrevFrequencyLimit(low) : GetNextFrequencyLimit(low);
+    if (low > high / 2 || low == s_.LowFr)
+        return false;
+    s_.LowFr = low;
+    if (record_)
+        record_->LowFr = low;
+    return true;
+}
+
+bool RtaModel::StepHighFrequency(int dir) {
+    const float low = s_.LowFr;
+    float high = s_.HighFr;
+    if (s_.FrAxisType == 0) {
+        const float tenth = (high - low) / 10;
+        high = dir > 0 ? high - tenth : high + tenth;
+        if (high > kMaxFrequency)
+            return false;
+        high = std::max(high, low + 1);
+        if (high == s_.HighFr)
+            return false;
+        s_.HighFr = high;
+        return true;
+    }
+    high = dir > 0 ? GetPrevFrequencyLimit(high) : GetNextFrequencyLimit(high);
+    if (high < 2 * low || high == s_.HighFr)
+        return false;
+    s_.HighFr = high;
+    if (record_)
+        record_->HighFr = high;
+    return true;
+}
+
+// ---- captions and read-outs ----
+
+std::string RtaModel::YCaption() const {
+    const RtaCalibration c = Calibration();
+    std::string text = s_.SpectrumMode == 2 ? "Spectral density (" : "Spectrum magnitude (";
+    text += RtaUnitName(c);
+    if (s_.SpectrumMode == 2)
+        text += "/sqrt(Hz)";
+    if (s_.FrAxisType == 2 || s_.FrAxisType == 3) {
+        char part[32];
+        std::snprintf(part, sizeof part, " - 1/%d oct", s_.Smoothing);
+        text += part;
+    }
+    return text + ")";
+}
+
+std::string RtaModel::AveragingLabel() const {
+    if (averagingType_ == 2)
+        return rightChannel_ ? "Right Avg:Exp" : "Left  Avg:Exp";
+    char text[48];
+    std::snprintf(text, sizeof text, rightChannel_ ? "Right  Avg:%d" : "Left  Avg:%d", k_ - 1);
+    return text;
+}
+
+std::string RtaModel::RmsText() const {
+    return FormatRmsText(readouts_.RmsPowerLevel, Calibration(), s_.Weighting);
+}
+
+std::vector<std::string> RtaModel::ReadoutLine(const GeneratorSettings& gen) const {
+    return RtaReadoutLine(readouts_, RmsText(), ReadoutOptions(), gen);
+}
+
+// ---- cursor ----
+
+int RtaModel::FirstShownBin() const {
+    return std::max(1, int(std::floor(s_.LowFr / df_)));
+}
+
+int RtaModel::LastShownBin() const {
+    const int m = n_ / 2;
+    if (s_.HighFr > fs_ / 2 - 2 * df_)
+        return m - 2;
+    // The last bin below the high limit.
+    int last = int(std::ceil(s_.HighFr / df_)) - 1;
+    return std::min(last, m - 2);
+}
+
+void RtaModel::SnapCursor(float fBefore, float fAt, float fAfter) {
+    const int m = n_ / 2;
+    auto bin = [&](float f) { return std::min(std::max(int(std::lround(f / df_)), 1), m - 1); };
+    const int first = bin(fBefore), at = bin(fAt), last = bin(fAfter);
+    int best = at;
+    if (first <= last) {
+        best = first;
+        for (int i = first + 1; i <= last; ++i)
+            if (L_[i] > L_[best])
+                best = i;
+    }
+    if (s_.FrAxisType == 0)
+        linCursor_ = best;
+    else
+        logCursor_ = best;
+}
+
+float RtaModel::ClampLogFrequency(double logF) const {
+    double f = std::pow(10.0, logF);
+    f = std::min(std::max(f, double(df_)), double((n_ / 2 - 1) * df_));
+    f = std::min(std::max(f, double(s_.LowFr)), double(s_.HighFr));
+    return float(f);
+}
+
+bool RtaModel::PlaceCursorAtFrequency(float f) {
+    // The axis snaps a frequency beyond its last point to that point; a click there is
+    // outside every point and leaves the cursor.
+    if (axis_.Count() == 0 || f > axis_.Frequency(axis_.Count() - 1))
+        return false;
+    return axis_.FindPoint(f) >= 0;
+}
+
+void RtaModel::MoveCursor(int dir) {
+    if (s_.FrAxisType >= 2) {
+        if (dir < 0)
+            axis_.CursorPrev();
+        else
+            axis_.CursorNext();
+        return;
+    }
+    int& cursor = s_.FrAxisType == 0 ? linCursor_ : logCursor_;
+    const int moved = cursor + (dir < 0 ? -keyStep_ : keyStep_);
+    ++keyStep_;
+    if (moved >= 1 && moved <= n_ / 2 - 2)
+        cursor = moved;
+}
+
+int RtaModel::CursorBin() const {
+    if (s_.FrAxisType >= 2)
+        return axis_.Cursor();
+    return s_.FrAxisType == 0 ? linCursor_ : logCursor_;
+}
+
+std::string RtaModel::CursorText() const {
+    char text[96];
+    if (s_.FrAxisType >= 2) {
+        const int c = axis_.Cursor();
+        if (c >= axis_.Count())
+            return "";
+        std::snprintf(text, sizeof text, "Cursor: %8.2f Hz, %.2f dB", axis_.Frequency(c), axis_.Value(c));
+    } else {
+        const int c = CursorBin();
+        std::snprintf(text, sizeof text, "Cursor: %.2f Hz, %.2f dB", c * df_, c > 0 ? L_[c] : L_[1]);
+    }
+    return text;
+}

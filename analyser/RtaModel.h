@@ -1,0 +1,154 @@
+// analyser/RtaModel.h — what the spectrum analyser shows, in numbers: averaging of the
+// blocks' power spectra, level spectra in the chosen unit on the linear, logarithmic,
+// smoothed or band axis, read-outs, the graph's top, range and frequency limits, and the
+// cursor (no wx).
+#pragma once
+
+#include "analyser/RtaReadouts.h"
+#include "analyser/RtaSetupValues.h"
+#include "core/RtaDocData.h"
+#include "core/SettingsRecords.h"
+#include "core/ViewSettingsRecords.h"
+#include "dsp/FrequencyAxis.h"
+
+#include <string>
+
+class RtaModel {
+public:
+    // The three work arrays hold at least N/2 floats each for the largest FFT length; they
+    // stay the caller's (the view gives it slices of the process-wide buffers).
+    RtaModel(const RtaViewSettings& settings, const AnalyzerSettings& analyzer, float* P, float* Pc, float* L);
+
+    // The graph record this model writes its lasting changes into (may be nullptr).
+    void SetSettingsRecord(RtaViewSettings* record) { record_ = record; }
+    // Microphone compensation per bin for the running FFT length: dB and power factor.
+    // Used while `use` is set; the arrays stay the caller's.
+    void SetCompensation(int use, const float* compDb, const float* compPower);
+    // The generator whose signal the read-outs measure (the document's copy).
+    void SetGenerator(const GeneratorSettings* gen) { gen_ = gen; }
+
+    // Command 1070: the next block starts a new average.
+    void RestartAveraging();
+    // One update of the view: takes the acquisition copies from the document and the
+    // analyser's settings; when the document holds a new block, averages it, computes the
+    // levels and read-outs and clears the document's flag. True when a block was taken.
+    bool TakeBlock(RtaDocData& doc, const AnalyzerSettings& analyzer);
+
+    void ComputeLevels();
+    void ComputeReadouts();
+    // Levels are recomputed before a paint when the axis or b changed since the last
+    // computation or a recomputation was asked for.
+    bool LevelsStale() const;
+    void RequestLevels() { recomputeLevels_ = true; }
+
+    // Fit graph top: paintTime selects the -220 dB bottom pin of the paint-time fit.
+    void FitTop(bool paintTime);
+    // The four step operations; true when something changed.
+    bool StepGraphTop(int dir);
+    bool StepGraphRange(int dir);
+    bool StepLowFrequency(int dir);
+    bool StepHighFrequency(int dir);
+
+    // The view's side of the setup dialogs: "Spectrum Graph Setup" (the frequency pair only
+    // when low < high) and "Spectrum Scaling" (levels and read-outs recomputed; "Update"
+    // with another spectrum mode asks for a fit of the top at the next paint).
+    void TakeGraphSetup(const RtaGraphSetupValues& v);
+    void TakeScale(const RtaScaleValues& v, bool update);
+    // True once per request: the paint fits the top first.
+    bool TakeFitTopRequest();
+
+    // Grid of the magnitude axis from the range.
+    float GridStep() const;
+    int GridDivisions() const;
+    const char* YLabelFormat() const;
+    float GridStart() const;
+
+    // Captions.
+    std::string YCaption() const;
+    std::string AveragingLabel() const;
+    std::string RmsText() const;
+    std::vector<std::string> ReadoutLine(const GeneratorSettings& gen) const;
+
+    // Cursor. Bins of x-1, x and x+1 on the linear or logarithmic axis (frequencies in Hz).
+    void SnapCursor(float fBefore, float fAt, float fAfter);
+    // Frequency of a pixel on the logarithmic axis: 10^logF clamped to df .. (N/2-1) df
+    // and to the axis limits.
+    float ClampLogFrequency(double logF) const;
+    // Smoothing and band modes: the point at or above f; false (cursor kept) outside.
+    bool PlaceCursorAtFrequency(float f);
+    // Arrow keys: dir -1 left, +1 right, with the accelerating step; KeyUp resets the step.
+    void MoveCursor(int dir);
+    void KeyUp() { keyStep_ = 1; }
+    int CursorBin() const;
+    std::string CursorText() const;
+
+    // Bins shown on the linear and logarithmic axes.
+    int FirstShownBin() const;
+    int LastShownBin() const;
+
+    // Settings and state.
+    RtaViewSettings& Settings() { return s_; }
+    const RtaViewSettings& Settings() const { return s_; }
+    RtaCalibration Calibration() const;
+    RtaReadoutOptions ReadoutOptions() const;
+    const RtaReadouts& Readouts() const { return readouts_; }
+    const CLogFreqAxis& Axis() const { return axis_; }
+    const float* Levels() const { return L_; }
+    const float* Power() const { return P_; }
+    const float* CompensatedPower() const { return Pc_; }
+    double MaxLevel() const { return maxLevel_; }
+    double LevelOffset() const { return RtaLevelOffset(Calibration()); }
+    int FftLength() const { return n_; }
+    int Bins() const { return n_ / 2; }
+    float SampleRate() const { return fs_; }
+    float Df() const { return df_; }
+    int WindowType() const { return windowType_; }
+    int AveragingType() const { return averagingType_; }
+    int AverageCount() const { return k_; }
+    int BlockCount() const { return blocks_; }
+    bool RightChannel() const { return rightChannel_; }
+    bool MicInUse() const { return micInUse_ != 0; }
+    float FullScale() const { return fullScale_; }
+    int LinearCursor() const { return linCursor_; }
+    int LogCursor() const { return logCursor_; }
+
+    // Sets the acquisition values directly (used before the first block and by tests).
+    void SetAcquisition(int n, float fs, int windowType, int averagingType);
+
+private:
+
+    RtaViewSettings s_;
+    RtaViewSettings* record_ = nullptr;
+    float* P_;
+    float* Pc_;
+    float* L_;
+    int useComp_ = 0;
+    const float* compDb_ = nullptr;
+    const float* compPower_ = nullptr;
+
+    int n_ = 0;
+    float fs_ = 0;
+    float df_ = 1;
+    int windowType_ = 0;
+    int averagingType_ = 0;
+    int k_ = 1;
+    bool restart_ = true;
+    int blocks_ = 0;
+    bool rightChannel_ = false;
+    float fullScale_ = 1;
+    int micInUse_ = 0;
+    float micSensitivity_ = 1;
+
+    CLogFreqAxis axis_;
+    int levelsAxisType_ = -1;
+    int levelsB_ = -1;
+    bool recomputeLevels_ = true;
+    double maxLevel_ = -200;
+    RtaReadouts readouts_;
+    const GeneratorSettings* gen_ = nullptr; // the document's, set by TakeBlock
+
+    int fitTopRequests_ = 0;
+    int linCursor_ = 0;
+    int logCursor_ = 0;
+    int keyStep_ = 1;
+};
