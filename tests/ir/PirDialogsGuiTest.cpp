@@ -1,9 +1,8 @@
 // The impulse-response dialogs driven through their controls while modal: bad input is
-// refused with its message and the dialog stays open; OK stores what the Part's callers
+// refused with its message and the dialog stays open; OK stores what the callers
 // read; the scaling dialog remembers only an accepted expression; the file information
 // marks the document modified only when the note was edited.
 #include "core/RtaDoc.h"
-#include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
 #include "ir/PirDialogs.h"
 #include "support/RecordingMessages.h"
