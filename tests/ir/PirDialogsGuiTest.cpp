@@ -188,3 +188,14 @@ TEST(PirDialogs, ResampleShowsTheCurrentRateAndChecksTheNewOne) {
     EXPECT_EQ(dialog.NewRate, 24000u);
     EXPECT_FLOAT_EQ(dialog.Antialiasing, 0.8f);
 }
+
+// The current rate is only shown: a record above the edits' 200 kHz can still be brought down.
+TEST(PirDialogs, ResampleTakesARecordAboveTheEditRange) {
+    RecordingMessages messages;
+    CResampleDlg dialog(nullptr, 384000);
+    const int result = RunModal(dialog, [&] { Click(dialog, wxID_OK); });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(dialog.CurrentRate, 384000u);
+    EXPECT_EQ(dialog.NewRate, 8000u);
+}
