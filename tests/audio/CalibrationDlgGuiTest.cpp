@@ -12,9 +12,7 @@
 #include <cstdlib>
 #include <functional>
 
-#define LoopbackPcm CalibrationLoopbackPcm
-#include "LoopbackPcm.cpp"
-#undef LoopbackPcm
+#include "LoopbackPcm.h"
 
 #include "audio/CalibrationDlg.h"
 #include "audio/SoundEngine.h"
@@ -26,7 +24,7 @@
 
 namespace {
 
-CalibrationLoopbackPcm loopback;
+LoopbackPcm loopback;
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
 {

@@ -1,4 +1,4 @@
-// tests/audio/LoopbackPcm.cpp — in-process loopback PCM backend.
+// tests/audio/LoopbackPcm.cpp — in-process loopback PCM backend (the kelvo_loopback test library).
 #include "LoopbackPcm.h"
 
 #include <algorithm>
@@ -122,6 +122,8 @@ public:
                 float x = owner_.source(wire.sourceFrame++);
                 for (int c = 0; c < ch; ++c) Encode(p + (f * ch + c) * b, format_.formatCode, x);
             }
+            lock.unlock();
+            Pace(frames);
             return frames;
         }
         if (!wire.changed.wait_until(lock, until, [&] { return wire.samples.size() >= std::size_t(frames); }))

@@ -25,8 +25,9 @@ public:
     std::atomic<bool> xrunOnNextRead{false};
     std::atomic<bool> failDrop{false};  // a device's Drop fails with -EIO
     std::function<float(long frame)> source; // the input's signal without an output
-    // When above 0, the input delivers no faster than this many times real time, so a
-    // test can act between periods however fast the machine is.
+    // When above 0, the input (from the output or from `source`) delivers no faster than
+    // this many times real time, so a test can act between periods however fast the
+    // machine is.
     std::atomic<double> paceFactor{0.0};
     void Reset();
 };

@@ -2,7 +2,7 @@
 // loopback device: a finite average ends after its last block, a refused generator starts
 // nothing, a block arriving while one is handled is dropped, the side bar's spins step the
 // view, and a bar change restarts only what was running.
-#include "../audio/LoopbackPcm.cpp"
+#include "../audio/LoopbackPcm.h"
 
 #include "FrameStandInViews.h"
 

@@ -2,5 +2,5 @@
 // in-process loopback helpers of the audio tests, built once more into the measurement
 // tests so that both drive the engine the same way.
 #include "../audio/JackTestSupport.cpp"
-#include "../audio/LoopbackPcm.cpp"
+#include "../audio/LoopbackPcm.h"
 #include "../audio/MessageLog.cpp"

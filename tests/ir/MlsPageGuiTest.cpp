@@ -3,7 +3,7 @@
 // sheet as OK with the response at sample 300, OK while summing keeps the sheet open
 // and stops the averaging, Cancel closes both sides, and an output that cannot play
 // leaves Record unchecked with nothing measured.
-#include "../audio/LoopbackPcm.cpp"
+#include "../audio/LoopbackPcm.h"
 
 #include <gtest/gtest.h>
 

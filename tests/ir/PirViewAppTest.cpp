@@ -3,7 +3,7 @@
 // in-process loopback device, see the peak at sample 300, save and reopen. Each case runs
 // the application object in a child process of its own.
 #include "../audio/JackTestSupport.cpp"
-#include "../audio/LoopbackPcm.cpp"
+#include "../audio/LoopbackPcm.h"
 
 #include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"

@@ -6,9 +6,7 @@
 // and the lists, the centre-peak enabling and Default behave as the page shows them.
 // The loopback device under a name of its own: the other page tests of this program
 // build it into themselves as well.
-#define LoopbackPcm SweepPageLoopbackPcm
-#include "../audio/LoopbackPcm.cpp"
-#undef LoopbackPcm
+#include "../audio/LoopbackPcm.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +37,7 @@
 
 namespace {
 
-SweepPageLoopbackPcm loopback;
+LoopbackPcm loopback;
 
 // Processes events until `done` holds or the time is up.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {

@@ -3,9 +3,7 @@
 // plays a test-given signal: triggered records averaged and closing the sheet as OK, an
 // early stop that averages what was recorded, an untriggered record without a lost
 // sample, the edits' refusals, a refused input, Cancel, and the lists with Default.
-#define LoopbackPcm TransientPageLoopbackPcm
-#include "../audio/LoopbackPcm.cpp"
-#undef LoopbackPcm
+#include "../audio/LoopbackPcm.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +33,7 @@
 
 namespace {
 
-TransientPageLoopbackPcm loopback;
+LoopbackPcm loopback;
 
 constexpr int kRate = 48000;
 
