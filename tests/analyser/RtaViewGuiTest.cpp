@@ -1,0 +1,246 @@
+// tests/analyser/RtaViewGuiTest.cpp — the analyser view inside the main frame: a block fed
+// through the document reaches the graph, the read-outs and the view's own commands.
+#include "analyser/RtaDialogs.h"
+#include "analyser/RtaView.h"
+#include "core/GraphColors.h"
+#include "core/MainFrame.h"
+#include "core/RtaDoc.h"
+#include "core/SampleBuffers.h"
+#include "core/SettingsRecords.h"
+#include "core/ViewSettingsRecords.h"
+#include "dsp/Fft.h"
+#include "dsp/WindowFunctions.h"
+#include "ir/PirView.h"
+#include "platform/SettingsStore.h"
+#include "ui/TextHelpers.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/docview.h>
+#include <wx/menu.h>
+#include <wx/choice.h>
+#include <wx/radiobut.h>
+#include <wx/rawbmp.h>
+#include <wx/textctrl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+class RtaViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!GlobalBuffersAllocated()) {
+            ASSERT_TRUE(AllocGlobalBuffers());
+        }
+        *GetRtaViewSettings() = *GetDefaultRtaViewSettings();
+        manager = new wxDocManager;
+        new wxDocTemplate(manager, "Kelvo Files (*.pir)", "*.pir", "", "pir", "Kelvo.Document", "Kelvo.View",
+                          CLASSINFO(CRtaDoc), CLASSINFO(CPirView));
+        frame = new CMainFrame(manager, &store);
+        wxTheApp->SetTopWindow(frame);
+        ASSERT_NE(manager->CreateNewDocument(), nullptr);
+        frame->Show();
+        wxCommandEvent mode(wxEVT_MENU, 32796);
+        mode.SetEventObject(frame);
+        frame->ProcessWindowEvent(mode);
+        view = wxDynamicCast(manager->GetCurrentView(), CRtaView);
+    }
+    void TearDown() override {
+        manager->CloseDocuments(true);
+        frame->Destroy();
+        wxTheApp->ProcessIdle();
+        delete manager;
+    }
+    CRtaDoc* Doc() const { return wxDynamicCast(view->GetDocument(), CRtaDoc); }
+
+    // A Hann-windowed sine of amplitude `amplitude` at `bin` into the left record, then the
+    // frame's update of all views.
+    void FeedSine(double amplitude, int bin) {
+        const int n = GetRtaSettings()->FftLength;
+        float* record = Doc()->LeftRecord;
+        for (int i = 0; i < n; ++i)
+            record[i] = float(amplitude * std::sin(2 * 3.14159265358979 * bin * i / n));
+        ApplyWindow(GetRtaSettings()->WindowType, record, n);
+        RealFft(record, n);
+        Doc()->NewBlockFlag = 1;
+        Doc()->UpdateAllViews();
+    }
+    void ViewCommand(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        view->ProcessEvent(event);
+    }
+
+    SettingsStore store;
+    wxDocManager* manager = nullptr;
+    CMainFrame* frame = nullptr;
+    CRtaView* view = nullptr;
+};
+
+TEST_F(RtaViewTest, ShowsABlockFedThroughTheDocument) {
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->Canvas() && view->Canvas()->IsShown());
+    AnalyzerSettings& rta = *GetRtaSettings();
+    rta.FftLength = 4096;
+    rta.WindowType = 1;
+    rta.AveragingType = 1;
+    Doc()->Params.SampleRate = 48000;
+    Doc()->GenSettings.SpectrumGenType = 0;
+
+    FeedSine(0.5, 100);
+    EXPECT_EQ(Doc()->NewBlockFlag, 0) << "the view took the block";
+    EXPECT_NEAR(view->Model().Levels()[100], 20 * std::log10(0.5), 0.03);
+    EXPECT_EQ(view->Model().AveragingLabel(), "Left  Avg:1");
+    FeedSine(0.5, 100);
+    EXPECT_EQ(view->Model().AveragingLabel(), "Left  Avg:2");
+
+    // the restart the frame posts after Run
+    wxCommandEvent restart(wxEVT_MENU, kCmdRestartAveraging);
+    wxPostEvent(view, restart);
+    wxTheApp->ProcessPendingEvents();
+    FeedSine(0.5, 100);
+    EXPECT_EQ(view->Model().AveragingLabel(), "Left  Avg:1");
+
+    // the painted graph: the curve in the plot colour, the RMS read-out in the line below
+    wxBitmap bitmap(640, 480, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        view->Paint(dc, wxRect(0, 0, 640, 480));
+    }
+    const ColorRef plot = GetGraphColors()->plot1;
+    int plotPixels = 0;
+    wxNativePixelData data(bitmap);
+    wxNativePixelData::Iterator p(data);
+    for (int y = 0; y < 480; ++y) {
+        wxNativePixelData::Iterator row = p;
+        for (int x = 0; x < 640; ++x, ++p)
+            if (p.Red() == (plot & 0xff) && p.Green() == ((plot >> 8) & 0xff) && p.Blue() == ((plot >> 16) & 0xff))
+                ++plotPixels;
+        p = row;
+        p.OffsetY(data, 1);
+    }
+    EXPECT_GT(plotPixels, 100);
+    const std::vector<std::string> line = view->Model().ReadoutLine(Doc()->GenSettings);
+    ASSERT_FALSE(line.empty());
+    EXPECT_EQ(line[0], "RMS =   -6.0 dBFS");
+}
+
+TEST_F(RtaViewTest, CommandsAndStepsReachTheGraphRecord) {
+    ASSERT_NE(view, nullptr);
+    IAnalyzerView* analyzer = dynamic_cast<IAnalyzerView*>(view);
+    ASSERT_NE(analyzer, nullptr);
+    analyzer->StepGraphTop(1);
+    EXPECT_EQ(GetRtaViewSettings()->Top, 20);
+    analyzer->StepGraphRange(1);
+    EXPECT_EQ(GetRtaViewSettings()->Range, 120);
+    analyzer->StepLowFrequency(-1);
+    EXPECT_EQ(GetRtaViewSettings()->LowFr, 30);
+
+    ViewCommand(ID_RTA_AXIS_LIN + 3);
+    ViewCommand(ID_RTA_OCTAVE_1 + 1); // 1/2 octave, a menu-only resolution
+    ViewCommand(ID_RTA_MODE_DBFS + 2);
+    ViewCommand(ID_RTA_SHOW_THD);
+    EXPECT_EQ(GetRtaViewSettings()->FrAxisType, 3);
+    EXPECT_EQ(GetRtaViewSettings()->Smoothing, 2);
+    EXPECT_EQ(GetRtaViewSettings()->SpectrumMode, 2);
+    EXPECT_EQ(GetRtaViewSettings()->ShowThd, 1);
+    EXPECT_EQ(view->Model().YCaption(), "Spectral density (dBV/sqrt(Hz) - 1/2 oct)");
+    EXPECT_FALSE(view->CursorAndMarker(nullptr, nullptr));
+
+    wxMenuBar bar;
+    CRtaView::AppendAnalyzerMenus(&bar);
+    for (int id : {165, 37758, 57634, 194, 37530, 37541, 32866, 37568, 37560, 32873, 32877, 32778})
+        EXPECT_NE(bar.FindItem(id), nullptr) << id;
+    EXPECT_EQ(bar.FindItem(32776), nullptr) << "the frame's own View menu holds the graph setup";
+}
+
+TEST_F(RtaViewTest, ExportWritesTheShownSpectrum) {
+    ASSERT_NE(view, nullptr);
+    GetRtaSettings()->FftLength = 1024;
+    GetRtaSettings()->WindowType = 0;
+    GetRtaSettings()->AveragingType = 0;
+    Doc()->Params.SampleRate = 48000;
+    FeedSine(1.0, 10);
+    const std::string path = std::string(KELVO_BINARY_DIR) + "/rta-view-export.txt";
+    ASSERT_TRUE(view->ExportTo(path, false));
+    std::ifstream in(path);
+    std::string first, count;
+    std::getline(in, first);
+    std::getline(in, count);
+    EXPECT_EQ(first, "DFT Spectrum Magnitude Level\r");
+    EXPECT_EQ(count, "Numpoints = 512\r");
+    std::remove(path.c_str());
+}
+
+// A copy adds rows below the graph only for the information line and a title; a size
+// index gives the table's size whatever the window's.
+TEST_F(RtaViewTest, ImageCopySizes) {
+    ASSERT_NE(view, nullptr);
+    const wxSize window = view->Canvas()->GetClientSize();
+    GraphCopyRequest plain;
+    wxBitmap bitmap = view->MakeCopyBitmap(plain, 0);
+    EXPECT_EQ(bitmap.GetSize(), window);
+
+    GraphCopyRequest sized;
+    sized.sizeIndex = 3;
+    sized.addFileNameAndDate = true;
+    sized.title = "Room";
+    IntRect table;
+    GetImageSizeRect(3, &table, sized.aspectCode);
+    bitmap = view->MakeCopyBitmap(sized, 0);
+    EXPECT_EQ(bitmap.GetWidth(), table.Width());
+    EXPECT_GT(bitmap.GetHeight(), table.Height() + 10) << "two text rows below the graph";
+    sized.title.clear();
+    const int oneRow = view->MakeCopyBitmap(sized, 0).GetHeight();
+    EXPECT_GT(oneRow, table.Height());
+    EXPECT_LT(oneRow, bitmap.GetHeight());
+}
+
+TEST_F(RtaViewTest, SetupDialogsApplyTheirValues) {
+    ASSERT_NE(view, nullptr);
+    GetRtaSettings()->FftLength = 8192;
+    Doc()->Params.SampleRate = 48000;
+    FeedSine(0.5, 100);
+    {
+        CRtaViewPar setup(frame, view);
+        auto edit = [&](int id) { return wxDynamicCast(setup.FindWindow(id), wxTextCtrl); };
+        auto press = [&](int id) {
+            wxCommandEvent click(wxEVT_BUTTON, id);
+            setup.FindWindow(id)->ProcessWindowEvent(click);
+        };
+        edit(IDC_RTA_LOW)->ChangeValue("5000");
+        edit(IDC_RTA_HIGH)->ChangeValue("1000");
+        edit(IDC_RTA_TOP)->ChangeValue("-20");
+        wxDynamicCast(setup.FindWindow(IDC_RTA_AXIS_TYPE), wxChoice)->SetSelection(0);
+        press(IDC_RTA_SETUP_UPDATE);
+        EXPECT_EQ(view->Model().Settings().LowFr, 20) << "low not below high: the old pair stays";
+        EXPECT_EQ(view->Model().Settings().HighFr, 20000);
+        EXPECT_EQ(view->Model().Settings().Top, -20);
+        EXPECT_EQ(GetRtaViewSettings()->FrAxisType, 0);
+
+        press(IDC_RTA_VIEW_ALL);
+        EXPECT_EQ(edit(IDC_RTA_LOW)->GetValue(), "5.859375");
+        EXPECT_EQ(edit(IDC_RTA_HIGH)->GetValue(), "23994.140625");
+        EXPECT_EQ(edit(IDC_RTA_TOP)->GetValue(), "-20");
+
+        edit(IDC_RTA_RANGE)->ChangeValue("500"); // refused: nothing changes
+        press(IDC_RTA_SETUP_UPDATE);
+        EXPECT_EQ(view->Model().Settings().LowFr, 20);
+    }
+    {
+        CRtaScale scale(frame, view);
+        wxDynamicCast(scale.FindWindow(IDC_RTA_MODE_DBFS + 1), wxRadioButton)->SetValue(true);
+        wxDynamicCast(scale.FindWindow(IDC_RTA_LOW_CUT), wxChoice)->SetSelection(4);
+        wxCommandEvent click(wxEVT_BUTTON, IDC_RTA_SCALE_UPDATE);
+        scale.FindWindow(IDC_RTA_SCALE_UPDATE)->ProcessWindowEvent(click);
+        EXPECT_EQ(GetRtaViewSettings()->SpectrumMode, 1);
+        EXPECT_EQ(GetRtaViewSettings()->ThdnLowFr, 400);
+        // dBV at the default 1 V full scale: the dBFS level - 6 + 3 dB, recomputed at once
+        EXPECT_NEAR(view->Model().Levels()[100], 20 * std::log10(0.5) - 3, 0.03);
+    }
+}
+
+}  // namespace
