@@ -207,8 +207,12 @@ bool CNoisePage::OnSetActive() {
 }
 
 bool CNoisePage::OnKillActive() {
+    // The controls go to the live record; a running measurement keeps the settings it
+    // started with (Default may have changed the controls meanwhile).
+    const PirMeasurementSettings running = recorder_.Settings;
     ReadControls();
     *GetPirMeasurementSettings() = recorder_.Settings;
+    if (measuring_) recorder_.Settings = running;
     if (SoundIsInputOpen()) {
         // Only a measurement that already holds blocks keeps the page: it is asked to
         // stop (in the frequency domain after the block in progress) and the next OK

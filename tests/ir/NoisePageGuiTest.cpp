@@ -209,7 +209,7 @@ TEST_F(NoisePageTest, DualChannelWithFilterCentresTheResponse) {
         Control<wxTextCtrl>(IDC_NOISE_AVERAGES)->ChangeValue("2");
         finished = Measure();
         EXPECT_TRUE(Control<wxCheckBox>(IDC_NOISE_FR_AVERAGING)->IsEnabled()) << "enabled again after the measurement";
-        PressSheetButton(wxID_OK);
+        PressSheetButton(finished ? wxID_OK : wxID_CANCEL);
     });
     ASSERT_TRUE(finished);
     const PirHeader& h = page->ResultHeader;
@@ -251,7 +251,7 @@ TEST_F(NoisePageTest, FrequencyDomainPlaysAFreshNoisePerBlock) {
                 return false;
             },
             20000);
-        PressSheetButton(wxID_OK);
+        PressSheetButton(finished ? wxID_OK : wxID_CANCEL);
     });
     ASSERT_TRUE(finished);
     EXPECT_EQ(periods.size(), 4u) << "one noise period per block";
@@ -289,7 +289,8 @@ TEST_F(NoisePageTest, FrequencyDomainStopsWithTheBlocksSoFar) {
 }
 
 // OK in the frequency domain once a block is summed: the page refuses to be left, finishes
-// after the block in progress instead of capturing all 50, and the next OK closes.
+// after the block in progress instead of capturing all 50, and the next OK closes. Default
+// pressed meanwhile changes the controls, not the running measurement.
 TEST_F(NoisePageTest, OkInTheFrequencyDomainFinishesAfterTheBlockInProgress) {
     loopback.paceFactor = 3.0;
     bool closedEarly = false, finished = false;
@@ -305,16 +306,21 @@ TEST_F(NoisePageTest, OkInTheFrequencyDomainFinishesAfterTheBlockInProgress) {
             return;
         }
         countAtOk = page->BlockCount();
+        wxCommandEvent press(wxEVT_BUTTON, IDC_NOISE_DEFAULT);
+        press.SetEventObject(page->FindWindow(IDC_NOISE_DEFAULT));
+        page->FindWindow(IDC_NOISE_DEFAULT)->HandleWindowEvent(press);
         PressSheetButton(wxID_OK);
         closedEarly = !sheet->IsModal() || !sheet->IsShown();
         finished = WaitUntil([&] { return page->ResultReady == 1; }, 20000);
-        PressSheetButton(wxID_OK);
+        PressSheetButton(finished ? wxID_OK : wxID_CANCEL);  // a page still measuring refuses OK
     });
     EXPECT_FALSE(closedEarly);
     ASSERT_TRUE(finished);
     EXPECT_EQ(code, wxID_OK);
     EXPECT_EQ(page->ResultHeader.NumAverages, countAtOk + 1);
+    EXPECT_EQ(page->ResultHeader.RecordKind, 2);
     ExpectUnitImpulseAt300("stopped after the block in progress");
+    EXPECT_EQ(GetPirMeasurementSettings()->DualChannel, 0) << "the controls, as Default set them, are stored";
 }
 
 // OK while periods are being summed: the page refuses to be left and asks the engine to
@@ -333,7 +339,7 @@ TEST_F(NoisePageTest, OkWhileSummingKeepsTheSheetOpenAndStops) {
         PressSheetButton(wxID_OK);
         closedEarly = !sheet->IsModal() || !sheet->IsShown();
         stopped = WaitUntil([&] { return page->ResultReady == 1; }, 20000);
-        PressSheetButton(wxID_OK);
+        PressSheetButton(stopped ? wxID_OK : wxID_CANCEL);
     });
     EXPECT_FALSE(closedEarly);
     EXPECT_TRUE(stopped);
