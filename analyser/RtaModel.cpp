@@ -2,6 +2,7 @@
 #include "analyser/RtaModel.h"
 
 #include "dsp/SpectrumUtils.h"
+#include "dsp/WindowFunctions.h"
 #include "ui/AxisHelpers.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ RtaModel::RtaModel(const RtaViewSettings& settings, const AnalyzerSettings& anal
     windowType_ = analyzer.WindowType;
     averagingType_ = analyzer.AveragingType;
     rightChannel_ = analyzer.InputChannel == 1;
+    showDifference_ = analyzer.AnalyserDisplayField != 0;
 }
 
 void RtaModel::SetCompensation(int use, const float* compDb, const float* compPower) {
@@ -107,6 +109,7 @@ void RtaModel::ComputeLevels() {
     if (m < 2)
         return;
     const double l0 = LevelOffset();
+    ComputeOverlayLevels();
     if (s_.FrAxisType == 2 || s_.FrAxisType == 3) {
         axis_.LogAxis = s_.FrAxisType == 2;
         axis_.BandShapeWeighting = s_.FilteredSmoothing;
@@ -126,6 +129,56 @@ void RtaModel::ComputeLevels() {
         top = std::max(top, double(level));
     }
     maxLevel_ = top;
+}
+
+void RtaModel::ComputeOverlayLevels() {
+    if (!overlay_ || !overlay_->Exists())
+        return;
+    // The stored power already carries the window's correction: no window term here.
+    RtaCalibration c = Calibration();
+    c.WindowType = 0;
+    c.FullScale = overlay_->FullScale;
+    c.MicInUse = overlay_->MicInUse;
+    c.MicSensitivity = overlay_->MicSensitivity;
+    c.Df = overlay_->Df;
+    const double offset = RtaLevelOffset(c);
+    const float* power = overlay_->Power();
+    if (s_.FrAxisType == 2 || s_.FrAxisType == 3) {
+        overlayAxis_.LogAxis = s_.FrAxisType == 2;
+        overlayAxis_.BandShapeWeighting = s_.FilteredSmoothing;
+        overlayAxis_.Averaging = s_.SpectrumMode == 2;
+        overlayAxis_.Init(s_.Smoothing, overlay_->Fs, overlay_->N);
+        overlayAxis_.Smooth(power, float(offset));
+        return;
+    }
+    float* levels = overlay_->Levels();
+    levels[0] = -200;
+    for (int i = 1; i < overlay_->N / 2; ++i)
+        levels[i] = float(offset + 10.0 * std::log10(std::max(double(power[i]), 1e-30)));
+}
+
+bool RtaModel::SetAsOverlay() {
+    if (!overlay_ || n_ < 4)
+        return false;
+    const float w = GetWindowCorrection(windowType_, s_.SpectrumMode == 2 ? 1 : 2);
+    overlay_->FullScale = fullScale_;
+    overlay_->MicSensitivity = micSensitivity_;
+    overlay_->MicInUse = micInUse_;
+    overlay_->Source = 1;
+    if (!overlay_->SetFromPowerSpectrum(P_, n_, fs_, w, useComp_ ? compDb_ : nullptr))
+        return false;
+    ComputeLevels();
+    return true;
+}
+
+bool RtaModel::DifferenceShown() const {
+    return showDifference_ && overlay_ && overlay_->Matches(n_, fs_);
+}
+
+double RtaModel::Difference(int index) const {
+    if (s_.FrAxisType >= 2)
+        return double(axis_.Value(index)) - overlayAxis_.Value(index);
+    return double(L_[index]) - overlay_->Levels()[index];
 }
 
 void RtaModel::ComputeReadouts() {
@@ -438,9 +491,19 @@ std::string RtaModel::CursorText() const {
         if (c >= axis_.Count())
             return "";
         std::snprintf(text, sizeof text, "Cursor: %8.2f Hz, %.2f dB", axis_.Frequency(c), axis_.Value(c));
-    } else {
-        const int c = CursorBin();
-        std::snprintf(text, sizeof text, "Cursor: %.2f Hz, %.2f dB", c * df_, c > 0 ? L_[c] : L_[1]);
+        std::string line = text;
+        if (DifferenceShown() && c < overlayAxis_.Count()) {
+            std::snprintf(text, sizeof text, ",  Diff=%.2f", Difference(c));
+            line += text;
+        }
+        return line;
     }
-    return text;
+    const int c = std::max(CursorBin(), 1);
+    std::snprintf(text, sizeof text, "Cursor: %.2f Hz, %.2f dB", CursorBin() * df_, L_[c]);
+    std::string line = text;
+    if (DifferenceShown()) {
+        std::snprintf(text, sizeof text, s_.FrAxisType == 0 ? ",  Diff=%.2f dB" : ",  Diff=%.2f", Difference(c));
+        line += text;
+    }
+    return line;
 }

@@ -6,6 +6,7 @@
 
 #include "analyser/RtaReadouts.h"
 #include "analyser/RtaSetupValues.h"
+#include "analyser/SpectrumOverlay.h"
 #include "core/RtaDocData.h"
 #include "core/SettingsRecords.h"
 #include "core/ViewSettingsRecords.h"
@@ -27,6 +28,22 @@ public:
     // The generator whose signal the read-outs measure (the document's copy).
     void SetGenerator(const GeneratorSettings* gen) { gen_ = gen; }
 
+    // The overlay drawn under the spectrum (not owned; may be nullptr) and the
+    // show-difference switch.
+    void SetOverlay(CSpectrumOverlay* overlay) { overlay_ = overlay; }
+    CSpectrumOverlay* Overlay() const { return overlay_; }
+    void SetShowDifference(bool on) { showDifference_ = on; }
+    bool ShowDifference() const { return showDifference_; }
+    // "Set as overlay": the averaged power with the window's correction for the current
+    // mode and the calibration in force (compensated when compensation is on); the levels
+    // are recomputed. False when there is no spectrum yet or no overlay object.
+    bool SetAsOverlay();
+    // A difference curve and read-out exist only for an overlay of this length and rate.
+    bool DifferenceShown() const;
+    const CLogFreqAxis& OverlayAxis() const { return overlayAxis_; }
+    // Spectrum minus overlay at a bin (linear, logarithmic) or point (smoothing, bands).
+    double Difference(int index) const;
+
     // Command 1070: the next block starts a new average.
     void RestartAveraging();
     // One update of the view: takes the acquisition copies from the document and the
@@ -35,6 +52,7 @@ public:
     bool TakeBlock(RtaDocData& doc, const AnalyzerSettings& analyzer);
 
     void ComputeLevels();
+    void ComputeOverlayLevels();
     void ComputeReadouts();
     // Levels are recomputed before a paint when the axis or b changed since the last
     // computation or a recomputation was asked for.
@@ -140,6 +158,9 @@ private:
     float micSensitivity_ = 1;
 
     CLogFreqAxis axis_;
+    CLogFreqAxis overlayAxis_;
+    CSpectrumOverlay* overlay_ = nullptr;
+    bool showDifference_ = false;
     int levelsAxisType_ = -1;
     int levelsB_ = -1;
     bool recomputeLevels_ = true;

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 namespace {
 
@@ -131,6 +132,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(CRtaView, wxView);
 wxBEGIN_EVENT_TABLE(CRtaView, wxView)
     EVT_MENU(kCmdRestartAveraging, CRtaView::OnRestartAveraging)
     EVT_MENU(ID_RTA_COPY, CRtaView::OnCopy)
+    EVT_MENU_RANGE(ID_RTA_SET_OVERLAY, ID_RTA_SAVE_OVERLAY, CRtaView::OnOverlayCommand)
+    EVT_UPDATE_UI_RANGE(ID_RTA_SET_OVERLAY, ID_RTA_SAVE_OVERLAY, CRtaView::OnUpdateCommand)
     EVT_MENU_RANGE(ID_RTA_EXPORT_TEXT, ID_RTA_EXPORT_TEXT, CRtaView::OnCommand)
     EVT_MENU_RANGE(ID_RTA_FIT_TOP, ID_RTA_FIT_TOP, CRtaView::OnCommand)
     EVT_MENU_RANGE(32776, 32879, CRtaView::OnCommand)
@@ -147,6 +150,7 @@ CRtaView::CRtaView()
       model_(*GetRtaViewSettings(), *GetRtaSettings(), WorkArray(ownWork_, 0), WorkArray(ownWork_, 1),
              WorkArray(ownWork_, 2)) {
     model_.SetSettingsRecord(GetRtaViewSettings());
+    model_.SetOverlay(&AnalyzerOverlay());
     model_.RestartAveraging();
 }
 
@@ -303,6 +307,11 @@ void CRtaView::OnCommand(wxCommandEvent& event) {
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() == wxID_OK)
             ExportTo(dialog.GetPath().ToStdString(), csv);
+    } else if (id == ID_RTA_SHOW_DIFFERENCE) {
+        AnalyzerSettings& rta = *GetRtaSettings();
+        rta.AnalyserDisplayField = !rta.AnalyserDisplayField;
+        model_.SetShowDifference(rta.AnalyserDisplayField != 0);
+        Redraw();
     } else if (id == ID_RTA_BW_BACKGROUND) {
         SetIsBWBkgColor(!GetIsBWBkgColor());
         UpdateColors();
@@ -348,6 +357,12 @@ void CRtaView::OnUpdateCommand(wxUpdateUIEvent& event) {
     const int id = event.GetId();
     if (id == ID_RTA_EXPORT_TEXT || id == ID_RTA_EXPORT_CSV)
         event.Enable(!SoundIsInputOpen());
+    else if (id == ID_RTA_DELETE_OVERLAY || id == ID_RTA_SAVE_OVERLAY)
+        event.Enable(AnalyzerOverlay().Exists());
+    else if (id == ID_RTA_SET_OVERLAY || id == ID_RTA_LOAD_OVERLAY)
+        event.Enable(true);
+    else if (id == ID_RTA_SHOW_DIFFERENCE)
+        event.Check(model_.ShowDifference());
     else if (id >= ID_RTA_AXIS_LIN && id <= ID_RTA_AXIS_LIN + 3)
         event.Check(s.FrAxisType == id - ID_RTA_AXIS_LIN);
     else if (id >= ID_RTA_OCTAVE_1 && id <= ID_RTA_OCTAVE_1 + 5) {
@@ -378,6 +393,14 @@ void CRtaView::AppendAnalyzerMenus(wxMenuBar* bar) {
     exportMenu->Append(ID_RTA_EXPORT_TEXT, "&ASCII file");
     exportMenu->Append(ID_RTA_EXPORT_CSV, "&CSV file");
     bar->Append(exportMenu, "E&xport");
+
+    auto* overlay = new wxMenu;
+    overlay->Append(ID_RTA_SET_OVERLAY, "&Set as overlay\tCtrl+A");
+    overlay->Append(ID_RTA_DELETE_OVERLAY, "&Delete overlay");
+    overlay->Append(ID_RTA_LOAD_OVERLAY, "&Load overlay");
+    overlay->Append(ID_RTA_SAVE_OVERLAY, "Sa&ve overlay");
+    overlay->AppendCheckItem(ID_RTA_SHOW_DIFFERENCE, "Show diffe&rence from overlay");
+    bar->Append(overlay, "&Overlay");
 
     auto* graph = new wxMenu;
     graph->Append(ID_RTA_COPY, "&Copy\tCtrl+C");
@@ -558,42 +581,56 @@ void CRtaView::Paint(wxDC& dc, const wxRect& client, const wxFont* normalFont, c
     dc.SetClippingRegion(plot_);
     dc.SetPen(pens.plot1);
     const int m = model_.Bins();
+    CSpectrumOverlay& overlay = AnalyzerOverlay();
+    const bool difference = model_.DifferenceShown();
     if (m >= 4 && s.FrAxisType <= 1) {
         const float* L = model_.Levels();
         const float df = model_.Df();
+        if (overlay.Exists()) {
+            dc.SetPen(pens.overlay[0]);
+            const int om = overlay.N / 2;
+            const int first = std::max(1, int(std::floor(s.LowFr / overlay.Df)));
+            const int last = s.HighFr > overlay.Fs / 2 - 2 * overlay.Df ? om - 2
+                           : std::min(int(std::ceil(s.HighFr / overlay.Df)) - 1, om - 2);
+            const float* ol = overlay.Levels();
+            DrawBins(dc, first, last, overlay.Df, [&](int i) { return double(ol[i]); });
+        }
         const int first = model_.FirstShownBin(), last = std::min(model_.LastShownBin(), m - 1);
-        int column = FrequencyToX(first * df), y = LevelToY(L[first]);
-        int lowest = y, highest = y;
-        for (int i = first + 1; i <= last; ++i) {
-            const int x = FrequencyToX(i * df);
-            const int yi = LevelToY(L[i]);
-            if (x == column) {
-                lowest = std::min(lowest, yi);
-                highest = std::max(highest, yi);
-                y = yi;
-                continue;
-            }
-            if (highest != lowest)
-                dc.DrawLine(column, lowest, column, highest + 1);
-            dc.DrawLine(column, y, x, yi);
-            column = x;
-            y = lowest = highest = yi;
+        dc.SetPen(pens.plot1);
+        DrawBins(dc, first, last, df, [&](int i) { return double(L[i]); });
+        if (difference) {
+            dc.SetPen(pens.overlay[1]);
+            DrawBins(dc, first, last, df, [&](int i) { return model_.Difference(i); });
         }
     } else if (m >= 4) {
-        const CLogFreqAxis& axis = model_.Axis();
         const int bottom = plot_.GetBottom();
-        for (int i = 0; i < axis.Count(); ++i) {
-            const double fc = axis.Frequency(i);
-            const int y = LevelToY(axis.Value(i));
-            if (s.FrAxisType == 2) {
-                if (i > 0)
-                    dc.DrawLine(FrequencyToX(axis.Frequency(i - 1)), LevelToY(axis.Value(i - 1)), FrequencyToX(fc), y);
-            } else {
-                const int x0 = FrequencyToX(fc * std::pow(2.0, -0.5 / s.Smoothing));
-                const int x1 = FrequencyToX(fc * std::pow(2.0, 0.5 / s.Smoothing));
-                dc.DrawRectangle(x0, y, std::max(1, x1 - x0), std::max(1, bottom - y));
-                dc.DrawLine(x0, y + 1, x1, y + 1);
+        auto drawAxis = [&](const CLogFreqAxis& axis, const std::function<double(int)>& level) {
+            for (int i = 0; i < axis.Count(); ++i) {
+                const double fc = axis.Frequency(i);
+                const int y = LevelToY(level(i));
+                if (s.FrAxisType == 2) {
+                    if (i > 0)
+                        dc.DrawLine(FrequencyToX(axis.Frequency(i - 1)), LevelToY(level(i - 1)), FrequencyToX(fc), y);
+                } else {
+                    const int x0 = FrequencyToX(fc * std::pow(2.0, -0.5 / s.Smoothing));
+                    const int x1 = FrequencyToX(fc * std::pow(2.0, 0.5 / s.Smoothing));
+                    dc.DrawRectangle(x0, y, std::max(1, x1 - x0), std::max(1, bottom - y));
+                    dc.DrawLine(x0, y + 1, x1, y + 1);
+                }
             }
+        };
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        if (overlay.Exists()) {
+            dc.SetPen(pens.overlay[0]);
+            const CLogFreqAxis& o = model_.OverlayAxis();
+            drawAxis(o, [&](int i) { return double(o.Value(i)); });
+        }
+        const CLogFreqAxis& axis = model_.Axis();
+        dc.SetPen(pens.plot1);
+        drawAxis(axis, [&](int i) { return double(axis.Value(i)); });
+        if (difference && model_.OverlayAxis().Count() == axis.Count()) {
+            dc.SetPen(pens.overlay[1]);
+            drawAxis(axis, [&](int i) { return model_.Difference(i); });
         }
     }
 
@@ -615,7 +652,11 @@ void CRtaView::Paint(wxDC& dc, const wxRect& client, const wxFont* normalFont, c
     if (m >= 4)
         dc.DrawText(model_.CursorText(), plot_.GetLeft(), plot_.GetBottom() + cy + 2);
 
-    DrawVerticalText(dc, normal, colors.labelText, plot_.GetRight() + cx / 3, plot_.GetTop(), true);
+    int legendTop = plot_.GetBottom();
+    DrawLegend(dc, client, &legendTop);
+    // the side caption needs five free rows above the legend
+    if (!overlay.Exists() || legendTop - plot_.GetTop() >= 5 * (cy + 2))
+        DrawVerticalText(dc, normal, colors.labelText, plot_.GetRight() + cx / 3, plot_.GetTop(), true);
 
     // read-out line
     if (CRtaDoc* doc = Document()) {
@@ -702,4 +743,105 @@ void CRtaView::OnCopy(wxCommandEvent&) {
     if (request.target == 1 || request.target == 2)
         SaveBitmapAsImage(bitmap, GetFrame());
     Redraw();
+}
+
+void CRtaView::DrawBins(wxDC& dc, int first, int last, float df, const std::function<double(int)>& level) {
+    if (last < first)
+        return;
+    int column = FrequencyToX(first * df), y = LevelToY(level(first));
+    int lowest = y, highest = y;
+    for (int i = first + 1; i <= last; ++i) {
+        const int x = FrequencyToX(i * df);
+        const int yi = LevelToY(level(i));
+        if (x == column) {
+            lowest = std::min(lowest, yi);
+            highest = std::max(highest, yi);
+            y = yi;
+            continue;
+        }
+        if (highest != lowest)
+            dc.DrawLine(column, lowest, column, highest + 1);
+        dc.DrawLine(column, y, x, yi);
+        column = x;
+        y = lowest = highest = yi;
+    }
+}
+
+void CRtaView::DrawLegend(wxDC& dc, const wxRect& client, int* legendTop) {
+    if (!AnalyzerOverlay().Exists())
+        return;
+    const GraphColors& colors = bw_ ? *GetBwGraphColors() : *GetGraphColors();
+    struct Entry { const char* text; ColorRef colour; };
+    std::vector<Entry> entries = {{"Magn", colors.plot1}, {"Over", colors.overlay[0]}};
+    if (model_.DifferenceShown())
+        entries.push_back({"Diff", colors.overlay[1]});
+    const int row = dc.GetTextExtent("Magn").GetHeight() + 2;
+    const int square = std::max(5, row / 3);
+    int y = plot_.GetBottom() - row;
+    const int x = plot_.GetRight() + 4;
+    for (const Entry& e : entries) {
+        if (y < client.GetTop() + 2 * row)
+            break;
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(Colour(e.colour)));
+        dc.DrawRectangle(x, y + (row - square) / 2, square, square);
+        dc.SetTextForeground(Colour(colors.labelText));
+        dc.DrawText(e.text, x + square + 3, y);
+        *legendTop = y;
+        y -= row;
+    }
+}
+
+bool CRtaView::LoadOverlay(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ShowMessage("Cant create file");
+        return false;
+    }
+    const bool ok = AnalyzerOverlay().ReadOvs(in);
+    Recompute();
+    Redraw();
+    return ok;
+}
+
+bool CRtaView::SaveOverlay(const std::string& path) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out || !AnalyzerOverlay().WriteOvs(out)) {
+        ShowMessage("Cant create file");
+        return false;
+    }
+    return true;
+}
+
+void CRtaView::OnOverlayCommand(wxCommandEvent& event) {
+    switch (event.GetId()) {
+    case ID_RTA_SET_OVERLAY:
+        if (model_.SetAsOverlay())
+            Redraw();
+        break;
+    case ID_RTA_DELETE_OVERLAY:
+        AnalyzerOverlay().Free();
+        Redraw();
+        break;
+    case ID_RTA_LOAD_OVERLAY: {
+        wxFileDialog dialog(GetFrame(), "Load overlay", "", "*.ovs", "Spectrum overlay files (*.ovs)|*.ovs",
+                            wxFD_OPEN);
+        if (dialog.ShowModal() == wxID_OK)
+            LoadOverlay(dialog.GetPath().ToStdString());
+        break;
+    }
+    case ID_RTA_SAVE_OVERLAY: {
+        wxFileDialog dialog(GetFrame(), "Save overlay", "", "sp_ovl.ovs", "Spectrum overlays (*.ovs)|*.ovs",
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() == wxID_OK) {
+            wxString path = dialog.GetPath();
+            if (!path.Lower().EndsWith(".ovs"))
+                path += ".ovs";
+            SaveOverlay(path.ToStdString());
+        }
+        break;
+    }
+    default:
+        event.Skip();
+    }
 }

@@ -11,6 +11,8 @@
 #include <wx/weakref.h>
 
 #include <ctime>
+#include <functional>
+#include <string>
 #include <vector>
 
 class CRtaDoc;
@@ -21,6 +23,11 @@ enum RtaCommandId : int {
     ID_RTA_EXPORT_TEXT = 165,
     ID_RTA_EXPORT_CSV = 37758,
     ID_RTA_COPY = 57634,
+    ID_RTA_SET_OVERLAY = 37696,
+    ID_RTA_DELETE_OVERLAY = 37697,
+    ID_RTA_LOAD_OVERLAY = 37698,
+    ID_RTA_SAVE_OVERLAY = 37699,
+    ID_RTA_SHOW_DIFFERENCE = 37849,
     ID_RTA_BW_BACKGROUND = 37545,
     ID_RTA_FIT_TOP = 194,
     ID_RTA_AXIS_LIN = 37530,     // .. 37533 octave bands
@@ -77,6 +84,9 @@ public:
 
     // Text and CSV export to a chosen path; shows "Cant create file" when it cannot be written.
     bool ExportTo(const std::string& path, bool csv);
+    // The overlay commands with the file already chosen; the file's message on a refusal.
+    bool LoadOverlay(const std::string& path);
+    bool SaveOverlay(const std::string& path);
     // Applies the "Spectrum Scaling" values as OK ("Update" when update is set) does.
     void ApplyScale(const RtaScaleValues& values, bool update);
     // Applies the "Spectrum Graph Setup" values as OK and "Update" do.
@@ -97,6 +107,10 @@ private:
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnRestartAveraging(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
+    void OnOverlayCommand(wxCommandEvent& event);
+    void DrawLegend(wxDC& dc, const wxRect& client, int* legendTop);
+    // One curve over bins on the linear or logarithmic axis, one vertical span per column.
+    void DrawBins(wxDC& dc, int first, int last, float df, const std::function<double(int)>& level);
 
     std::vector<float> ownWork_;  // only when the process buffers are missing
     RtaModel model_;

@@ -243,4 +243,40 @@ TEST_F(RtaViewTest, SetupDialogsApplyTheirValues) {
     }
 }
 
+TEST_F(RtaViewTest, OverlayCommandsAndFiles) {
+    ASSERT_NE(view, nullptr);
+    GetRtaSettings()->FftLength = 2048;
+    GetRtaSettings()->WindowType = 1;
+    GetRtaSettings()->AveragingType = 0;
+    GetRtaSettings()->AnalyserDisplayField = 0;
+    Doc()->Params.SampleRate = 48000;
+    FeedSine(0.5, 50);
+    ViewCommand(ID_RTA_SET_OVERLAY);
+    ASSERT_TRUE(AnalyzerOverlay().Exists());
+    ViewCommand(ID_RTA_SHOW_DIFFERENCE);
+    EXPECT_EQ(GetRtaSettings()->AnalyserDisplayField, 1);
+    FeedSine(0.25, 50);
+    EXPECT_TRUE(view->Model().DifferenceShown());
+    EXPECT_NEAR(view->Model().Difference(50), -6.02, 0.02);
+    for (int axis : {0, 1, 2, 3}) { // every axis paints the overlay and the difference
+        ViewCommand(ID_RTA_AXIS_LIN + axis);
+        wxBitmap bitmap(500, 400, 24);
+        wxMemoryDC dc(bitmap);
+        view->Paint(dc, wxRect(0, 0, 500, 400));
+    }
+
+    const std::string path = std::string(KELVO_BINARY_DIR) + "/rta-view-overlay.ovs";
+    ASSERT_TRUE(view->SaveOverlay(path));
+    const std::vector<float> saved = AnalyzerOverlay().Buffer;
+    ViewCommand(ID_RTA_DELETE_OVERLAY);
+    EXPECT_FALSE(AnalyzerOverlay().Exists());
+    ASSERT_TRUE(view->LoadOverlay(path));
+    ASSERT_EQ(AnalyzerOverlay().N, 2048);
+    for (int i = 1; i < 1024; ++i)
+        ASSERT_EQ(AnalyzerOverlay().Power()[i], saved[1024 + i]) << i;
+    std::remove(path.c_str());
+    AnalyzerOverlay().Free();
+    GetRtaSettings()->AnalyserDisplayField = 0;
+}
+
 }  // namespace
