@@ -4,6 +4,7 @@
 
 #include "analyser/RtaDialogs.h"
 #include "analyser/RtaExport.h"
+#include "analyser/RtaTargets.h"
 #include "audio/SoundEngine.h"
 #include "core/CoreSettingsPersistence.h"
 #include "core/GraphColors.h"
@@ -22,6 +23,7 @@
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
+#include <wx/textdlg.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -133,6 +135,8 @@ wxBEGIN_EVENT_TABLE(CRtaView, wxView)
     EVT_MENU(kCmdRestartAveraging, CRtaView::OnRestartAveraging)
     EVT_MENU(ID_RTA_COPY, CRtaView::OnCopy)
     EVT_MENU_RANGE(ID_RTA_SET_OVERLAY, ID_RTA_SAVE_OVERLAY, CRtaView::OnOverlayCommand)
+    EVT_MENU_RANGE(ID_RTA_SET_FIXED_OVERLAY, ID_RTA_SAVE_MULTITONE, CRtaView::OnTargetCommand)
+    EVT_UPDATE_UI_RANGE(ID_RTA_SET_FIXED_OVERLAY, ID_RTA_SAVE_MULTITONE, CRtaView::OnUpdateCommand)
     EVT_UPDATE_UI_RANGE(ID_RTA_SET_OVERLAY, ID_RTA_SAVE_OVERLAY, CRtaView::OnUpdateCommand)
     EVT_MENU_RANGE(ID_RTA_EXPORT_TEXT, ID_RTA_EXPORT_TEXT, CRtaView::OnCommand)
     EVT_MENU_RANGE(ID_RTA_FIT_TOP, ID_RTA_FIT_TOP, CRtaView::OnCommand)
@@ -151,6 +155,14 @@ CRtaView::CRtaView()
              WorkArray(ownWork_, 2)) {
     model_.SetSettingsRecord(GetRtaViewSettings());
     model_.SetOverlay(&AnalyzerOverlay());
+    AskTargetOffset = [this](float* offset) {
+        wxTextEntryDialog dialog(GetFrame(), "Level offset (dB)", "Target curve", "0");
+        double value = 0;
+        if (dialog.ShowModal() != wxID_OK || !dialog.GetValue().ToCDouble(&value))
+            return false;
+        *offset = float(value);
+        return true;
+    };
     model_.RestartAveraging();
 }
 
@@ -290,6 +302,8 @@ void CRtaView::OnSpectrumScaling() {
 }
 
 bool CRtaView::ExportTo(const std::string& path, bool csv) {
+    if (model_.LevelsStale() && model_.FftLength() >= 4)
+        Recompute();
     if (WriteRtaExport(path, model_, csv))
         return true;
     ShowMessage("Cant create file");
@@ -363,6 +377,13 @@ void CRtaView::OnUpdateCommand(wxUpdateUIEvent& event) {
         event.Enable(true);
     else if (id == ID_RTA_SHOW_DIFFERENCE)
         event.Check(model_.ShowDifference());
+    else if (id == ID_RTA_SET_FIXED_OVERLAY || id == ID_RTA_SAVE_MULTITONE) {
+        const CRtaDoc* doc = Document();
+        const bool on = doc && (id == ID_RTA_SET_FIXED_OVERLAY ? FixedOverlayEnabled(s.FrAxisType, doc->GenSettings)
+                                                                : MultitoneSaveEnabled(s.FrAxisType, doc->GenSettings));
+        event.Enable(on);
+    } else if (id == ID_RTA_LOAD_TARGET || id == ID_RTA_DELETE_ALL_TARGETS || id == ID_RTA_DELETE_LAST_TARGET)
+        event.Enable(true);
     else if (id >= ID_RTA_AXIS_LIN && id <= ID_RTA_AXIS_LIN + 3)
         event.Check(s.FrAxisType == id - ID_RTA_AXIS_LIN);
     else if (id >= ID_RTA_OCTAVE_1 && id <= ID_RTA_OCTAVE_1 + 5) {
@@ -400,6 +421,12 @@ void CRtaView::AppendAnalyzerMenus(wxMenuBar* bar) {
     overlay->Append(ID_RTA_LOAD_OVERLAY, "&Load overlay");
     overlay->Append(ID_RTA_SAVE_OVERLAY, "Sa&ve overlay");
     overlay->AppendCheckItem(ID_RTA_SHOW_DIFFERENCE, "Show diffe&rence from overlay");
+    overlay->AppendSeparator();
+    overlay->Append(ID_RTA_SET_FIXED_OVERLAY, "Set as target &Fixed overlay curve");
+    overlay->Append(ID_RTA_LOAD_TARGET, "L&oad target curve from .txt file");
+    overlay->Append(ID_RTA_DELETE_ALL_TARGETS, "D&elete all target curves ");
+    overlay->Append(ID_RTA_DELETE_LAST_TARGET, "Delete last target c&urve");
+    overlay->Append(ID_RTA_SAVE_MULTITONE, "Save multitone overlays in &ASCII files");
     bar->Append(overlay, "&Overlay");
 
     auto* graph = new wxMenu;
@@ -634,6 +661,8 @@ void CRtaView::Paint(wxDC& dc, const wxRect& client, const wxFont* normalFont, c
         }
     }
 
+    DrawTargets(dc);
+
     // cursor
     if (m >= 4) {
         double fc = 0;
@@ -655,7 +684,7 @@ void CRtaView::Paint(wxDC& dc, const wxRect& client, const wxFont* normalFont, c
     int legendTop = plot_.GetBottom();
     DrawLegend(dc, client, &legendTop);
     // the side caption needs five free rows above the legend
-    if (!overlay.Exists() || legendTop - plot_.GetTop() >= 5 * (cy + 2))
+    if (legendTop - plot_.GetTop() >= 5 * (cy + 2))
         DrawVerticalText(dc, normal, colors.labelText, plot_.GetRight() + cx / 3, plot_.GetTop(), true);
 
     // read-out line
@@ -768,13 +797,22 @@ void CRtaView::DrawBins(wxDC& dc, int first, int last, float df, const std::func
 }
 
 void CRtaView::DrawLegend(wxDC& dc, const wxRect& client, int* legendTop) {
-    if (!AnalyzerOverlay().Exists())
+    CRtaDoc* doc = Document();
+    const bool targets = doc && !doc->TargetSpectra.empty();
+    if (!AnalyzerOverlay().Exists() && !targets)
         return;
     const GraphColors& colors = bw_ ? *GetBwGraphColors() : *GetGraphColors();
-    struct Entry { const char* text; ColorRef colour; };
-    std::vector<Entry> entries = {{"Magn", colors.plot1}, {"Over", colors.overlay[0]}};
+    struct Entry { std::string text; ColorRef colour; };
+    std::vector<Entry> entries = {{"Magn", colors.plot1}};
+    if (AnalyzerOverlay().Exists())
+        entries.push_back({"Over", colors.overlay[0]});
     if (model_.DifferenceShown())
         entries.push_back({"Diff", colors.overlay[1]});
+    if (targets)
+        for (const TargetLegendEntry& t :
+             TargetLegend(doc->TargetSpectra, model_.Settings().FrAxisType, model_.Settings().SpectrumMode == 2))
+            entries.push_back({t.Text, t.ColourIndex == 0 ? colors.target
+                                                          : colors.overlay[std::min(t.ColourIndex, kOverlayColorCount - 1)]});
     const int row = dc.GetTextExtent("Magn").GetHeight() + 2;
     const int square = std::max(5, row / 3);
     int y = plot_.GetBottom() - row;
@@ -838,6 +876,124 @@ void CRtaView::OnOverlayCommand(wxCommandEvent& event) {
             if (!path.Lower().EndsWith(".ovs"))
                 path += ".ovs";
             SaveOverlay(path.ToStdString());
+        }
+        break;
+    }
+    default:
+        event.Skip();
+    }
+}
+
+void CRtaView::DrawTargets(wxDC& dc) {
+    CRtaDoc* doc = Document();
+    if (!doc || doc->TargetSpectra.empty())
+        return;
+    const RtaViewSettings& s = model_.Settings();
+    const int density = s.SpectrumMode == 2;
+    const CGraphPens& pens = canvas_->pens;
+    for (const auto& t : doc->TargetSpectra) {
+        if (!TargetShownOnAxis(*t, s.FrAxisType, density) || t->Count < 1)
+            continue;
+        dc.SetPen(t->PenIndex == 0 ? pens.target : pens.overlay[std::min(t->PenIndex, kOverlayColorCount - 1)]);
+        const int count = std::min<int>(t->Count, int(std::min(t->Freq.size(), t->Mag.size())));
+        if (t->PenIndex != 0 && t->Type == 3 && s.FrAxisType == 3 && t->BandsPerOctave > 0) {
+            // a staircase: each band flat across its width, then up or down to the next
+            const double half = std::pow(2.0, 0.5 / t->BandsPerOctave);
+            int previousY = 0;
+            for (int i = 0; i < count; ++i) {
+                const int x0 = FrequencyToX(t->Freq[i] / half), x1 = FrequencyToX(t->Freq[i] * half);
+                const int y = LevelToY(t->Mag[i]);
+                if (i > 0)
+                    dc.DrawLine(x0, previousY, x0, y);
+                dc.DrawLine(x0, y, x1, y);
+                previousY = y;
+            }
+            continue;
+        }
+        bool started = false;
+        int px = 0, py = 0;
+        for (int i = 0; i < count; ++i) {
+            const int x = FrequencyToX(t->Freq[i]), y = LevelToY(t->Mag[i]);
+            if (started && t->Freq[i] >= s.LowFr)
+                dc.DrawLine(px, py, x, y);
+            started = true;
+            px = x;
+            py = y;
+            if (t->Freq[i] > s.HighFr)
+                break;
+        }
+    }
+}
+
+void CRtaView::SetFixedOverlay() {
+    CRtaDoc* doc = Document();
+    if (!doc)
+        return;
+    if (model_.LevelsStale() && model_.FftLength() >= 4)
+        Recompute();
+    const RtaViewSettings& s = model_.Settings();
+    if (s.FrAxisType == 2 || s.FrAxisType == 3) {
+        float offset = 0;
+        if (AskTargetOffset && AskTargetOffset(&offset))
+            if (auto curve = FreezeAxisCurve(model_, offset))
+                doc->TargetSpectra.push_back(std::move(curve));
+    } else if (doc->GenSettings.SpectrumGenType == 8) {
+        std::unique_ptr<CTargetSpectrum> tones, distortion;
+        if (MakeMultitoneCurves(model_, doc->GenSettings, &tones, &distortion)) {
+            doc->TargetSpectra.push_back(std::move(tones));
+            doc->TargetSpectra.push_back(std::move(distortion));
+        }
+    }
+    Redraw();
+}
+
+bool CRtaView::SaveMultitoneFiles(const std::string& path) {
+    CRtaDoc* doc = Document();
+    if (model_.LevelsStale() && model_.FftLength() >= 4)
+        Recompute();
+    std::unique_ptr<CTargetSpectrum> tones, distortion;
+    if (!doc || !MakeMultitoneCurves(model_, doc->GenSettings, &tones, &distortion))
+        return false;
+    if (!WriteExportFile(path, MultitoneFileLines(*tones, "Multitone"), false) ||
+        !WriteExportFile(MultitoneDistortionFileName(path), MultitoneFileLines(*distortion, "Multitone distortion"), false)) {
+        ShowMessage("Can't create the file");
+        return false;
+    }
+    return true;
+}
+
+void CRtaView::OnTargetCommand(wxCommandEvent& event) {
+    CRtaDoc* doc = Document();
+    if (!doc)
+        return;
+    switch (event.GetId()) {
+    case ID_RTA_SET_FIXED_OVERLAY:
+        SetFixedOverlay();
+        break;
+    case ID_RTA_LOAD_TARGET: {
+        wxFileDialog dialog(GetFrame(), "Load target curve", "", "", "Target FR files (*.txt;)|*.txt;",
+                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() == wxID_OK)
+            doc->LoadTargetSpectrumTxt(dialog.GetPath().ToStdString(), 1);
+        Redraw();
+        break;
+    }
+    case ID_RTA_DELETE_ALL_TARGETS:
+        doc->DeleteAllTargetSpectra();
+        Redraw();
+        break;
+    case ID_RTA_DELETE_LAST_TARGET:
+        doc->DeleteLastTargetSpectrum();
+        Redraw();
+        break;
+    case ID_RTA_SAVE_MULTITONE: {
+        wxFileDialog dialog(GetFrame(), "Save multitone overlays", "", "mtone.txt", "ASCII Files (*.txt)|*.txt",
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() == wxID_OK) {
+            wxString path = dialog.GetPath();
+            if (!path.Contains("."))
+                path += ".txt";
+            SaveMultitoneFiles(path.ToStdString());
         }
         break;
     }

@@ -28,6 +28,11 @@ enum RtaCommandId : int {
     ID_RTA_LOAD_OVERLAY = 37698,
     ID_RTA_SAVE_OVERLAY = 37699,
     ID_RTA_SHOW_DIFFERENCE = 37849,
+    ID_RTA_SET_FIXED_OVERLAY = 37920,
+    ID_RTA_LOAD_TARGET = 37921,
+    ID_RTA_DELETE_ALL_TARGETS = 37922,
+    ID_RTA_DELETE_LAST_TARGET = 37924,
+    ID_RTA_SAVE_MULTITONE = 37934,
     ID_RTA_BW_BACKGROUND = 37545,
     ID_RTA_FIT_TOP = 194,
     ID_RTA_AXIS_LIN = 37530,     // .. 37533 octave bands
@@ -87,6 +92,12 @@ public:
     // The overlay commands with the file already chosen; the file's message on a refusal.
     bool LoadOverlay(const std::string& path);
     bool SaveOverlay(const std::string& path);
+    // "Set as target Fixed overlay curve": the frozen smoothed or band curve (with the offset
+    // AskTargetOffset gives) or the two multitone curves into the document's targets.
+    void SetFixedOverlay();
+    std::function<bool(float* offsetDb)> AskTargetOffset;
+    // The two multitone files under the chosen name; "Can't create the file" on a failure.
+    bool SaveMultitoneFiles(const std::string& path);
     // Applies the "Spectrum Scaling" values as OK ("Update" when update is set) does.
     void ApplyScale(const RtaScaleValues& values, bool update);
     // Applies the "Spectrum Graph Setup" values as OK and "Update" do.
@@ -108,6 +119,8 @@ private:
     void OnRestartAveraging(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnOverlayCommand(wxCommandEvent& event);
+    void OnTargetCommand(wxCommandEvent& event);
+    void DrawTargets(wxDC& dc);
     void DrawLegend(wxDC& dc, const wxRect& client, int* legendTop);
     // One curve over bins on the linear or logarithmic axis, one vertical span per column.
     void DrawBins(wxDC& dc, int first, int last, float df, const std::function<double(int)>& level);

@@ -279,4 +279,60 @@ TEST_F(RtaViewTest, OverlayCommandsAndFiles) {
     GetRtaSettings()->AnalyserDisplayField = 0;
 }
 
+TEST_F(RtaViewTest, FixedOverlaysAndMultitoneFiles) {
+    ASSERT_NE(view, nullptr);
+    GetRtaSettings()->FftLength = 4096;
+    GetRtaSettings()->WindowType = 1;
+    GetRtaSettings()->AveragingType = 0;
+    Doc()->Params.SampleRate = 48000;
+    Doc()->DeleteAllTargetSpectra();
+    GeneratorSettings& g = Doc()->GenSettings;
+    g.SpectrumGenType = 8;
+    g.MultitoneType = 0;
+    g.NumTones = 3;
+    g.Tones[0] = 1000;
+    g.Tones[1] = 2000;
+    g.Tones[2] = 4000;
+    FeedSine(0.5, 100);
+
+    view->AskTargetOffset = [](float* offset) { *offset = 2; return true; };
+    ViewCommand(ID_RTA_AXIS_LIN + 3);
+    ViewCommand(ID_RTA_SET_FIXED_OVERLAY);
+    ASSERT_EQ(Doc()->TargetSpectra.size(), 1u);
+    EXPECT_EQ(Doc()->TargetSpectra[0]->Name, "OctBands");
+    EXPECT_FLOAT_EQ(Doc()->TargetSpectra[0]->Mag[5], view->Model().Axis().Value(5) + 2);
+
+    ViewCommand(ID_RTA_AXIS_LIN + 1); // multitone: the tone and distortion curves
+    ViewCommand(ID_RTA_SET_FIXED_OVERLAY);
+    ASSERT_EQ(Doc()->TargetSpectra.size(), 3u);
+    EXPECT_EQ(Doc()->TargetSpectra[1]->Name, "Multitone");
+    EXPECT_EQ(Doc()->TargetSpectra[2]->Name, "MDS");
+    for (int axis : {1, 3}) {
+        ViewCommand(ID_RTA_AXIS_LIN + axis);
+        wxBitmap bitmap(500, 400, 24);
+        wxMemoryDC dc(bitmap);
+        view->Paint(dc, wxRect(0, 0, 500, 400));
+    }
+    ViewCommand(ID_RTA_DELETE_LAST_TARGET);
+    EXPECT_EQ(Doc()->TargetSpectra.size(), 2u);
+    ViewCommand(ID_RTA_DELETE_ALL_TARGETS);
+    EXPECT_TRUE(Doc()->TargetSpectra.empty());
+
+    ViewCommand(ID_RTA_AXIS_LIN + 1);
+    const std::string path = std::string(KELVO_BINARY_DIR) + "/rta-mtone.txt";
+    ASSERT_TRUE(view->SaveMultitoneFiles(path));
+    std::ifstream tones(path), distortion(std::string(KELVO_BINARY_DIR) + "/rta-mtone-mdist.txt");
+    std::string line;
+    int toneLines = 0;
+    while (std::getline(tones, line))
+        ++toneLines;
+    EXPECT_EQ(toneLines, 2 + 3);
+    ASSERT_TRUE(std::getline(distortion, line));
+    EXPECT_EQ(line, "Multitone distortion\r");
+    std::remove(path.c_str());
+    std::remove((std::string(KELVO_BINARY_DIR) + "/rta-mtone-mdist.txt").c_str());
+    EXPECT_FALSE(view->SaveMultitoneFiles(std::string(KELVO_BINARY_DIR) + "/no-such-dir/m.txt"));
+    g.SpectrumGenType = 0;
+}
+
 }  // namespace
