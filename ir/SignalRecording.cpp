@@ -131,4 +131,7 @@ TransientBlockOutcome SignalRecorder::OnBlock(CSampleRing& left, CSampleRing& ri
     return recorder_.OnBlock(left, right, nowSeconds);
 }
 
-void SignalRecorder::Finish(int count, const DeviceSettings& device) { recorder_.Finish(count, device); }
+void SignalRecorder::Finish(int count, const DeviceSettings& device) {
+    recorder_.Finish(count, device);
+    averaged_ = std::max(count, 1);
+}

@@ -96,9 +96,12 @@ public:
     float MaxLeftPeak() const { return result_.MaxLeftPeak; }
     float MaxRightPeak() const { return result_.MaxRightPeak; }
     int RecordsCompleted() const { return recorder_.AveragesDone(); }
+    // The records averaged into the last finished result.
+    int RecordsAveraged() const { return averaged_; }
     int TriggerState() const { return recorder_.State(); }
 
 private:
     PirMeasResult result_;
     TransientRecorder recorder_;
+    int averaged_ = 0;
 };

@@ -150,6 +150,7 @@ TEST(SignalRecorder, StoppingAfterTwoOfFourAveragesDeliversTheirAverage) {
     EXPECT_EQ(rig.FeedUntil(1024, 2), 0);
     ASSERT_EQ(rig.recorder.RecordsCompleted(), 2);
     rig.recorder.Finish(rig.recorder.RecordsCompleted(), rig.device);
+    EXPECT_EQ(rig.recorder.RecordsAveraged(), 2);
     EXPECT_NEAR(rig.result[10], 0.9f, 1e-6f);
     EXPECT_NEAR(rig.result[14], 0.9f, 1e-6f);
     EXPECT_EQ(rig.result[9], 0.0f);
