@@ -47,7 +47,7 @@ bool ReadFloat(wxTextCtrl* edit, float* value) {
 // Up to six decimals without trailing zeros: "20", "5.859375".
 void SetFloat(wxTextCtrl* edit, float value) {
     char text[48];
-    std::snprintf(text, sizeof text, "%.6f", double(value));
+    std::snprintf(text, sizeof text, "%.6f", double(value) + 0.0); // no "-0" for a negative zero
     std::string s = text;
     s.erase(s.find_last_not_of('0') + 1);
     if (!s.empty() && s.back() == '.')
@@ -102,6 +102,7 @@ CRtaViewPar::CRtaViewPar(wxWindow* parent, CRtaView* view)
     }, IDC_RTA_SETUP_DEFAULT);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         RtaModel fitted = view_->Model();
+        fitted.SetSettingsRecord(nullptr); // only the edit takes the fitted top
         fitted.FitTop(false);
         SetFloat(top_, fitted.Settings().Top);
     }, IDC_RTA_FIT_TOP);

@@ -291,7 +291,7 @@ void RtaModel::FitTop(bool paintTime) {
     const float s = GridStep();
     float top = s_.Top;
     if (!(top > m && m >= top - s))
-        top = float(std::ceil(m / s) * s);
+        top = float(std::ceil(m / s) * s) + 0.0f; // a negative zero becomes 0
     top = std::min(top, kMaxTop);
     const float floor = paintTime ? -220.0f : -200.0f;
     if (top - s_.Range < floor)

@@ -226,6 +226,10 @@ TEST_F(RtaViewTest, SetupDialogsApplyTheirValues) {
         EXPECT_EQ(edit(IDC_RTA_HIGH)->GetValue(), "23994.140625");
         EXPECT_EQ(edit(IDC_RTA_TOP)->GetValue(), "-20");
 
+        press(IDC_RTA_FIT_TOP); // the sine at -6 dBFS: the next 20 dB grid line above it
+        EXPECT_EQ(edit(IDC_RTA_TOP)->GetValue(), "0");
+        EXPECT_EQ(GetRtaViewSettings()->Top, -20) << "only the edit takes the fitted top";
+
         edit(IDC_RTA_RANGE)->ChangeValue("500"); // refused: nothing changes
         press(IDC_RTA_SETUP_UPDATE);
         EXPECT_EQ(view->Model().Settings().LowFr, 20);
