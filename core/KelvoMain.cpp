@@ -1,5 +1,6 @@
 // core/KelvoMain.cpp — the kelvo program's entry point.
 #include "core/RtaApp.h"
+#include "ir/FrameDialogs.h"
 #include "platform/TerminationSignal.h"
 
 wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
@@ -7,5 +8,6 @@ wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
 int main(int argc, char** argv) {
     // Before the toolkit starts its own threads, so only our watcher receives them.
     BlockTerminationSignals();
+    RegisterKelvoFrameDialogs();
     return wxEntry(argc, argv);
 }

@@ -187,6 +187,8 @@ void CMainFrame::CreateToolBarForMode(int mode) {
         bar->SetToolLongHelp(ID_MEASURE, "Measure impulse response or record signal");
         bar->AddTool(ID_CURSOR_AT_MAX, "Max", TextToolBitmap("Max", image.x, image.y), "Cursor at max");
         bar->SetToolLongHelp(ID_CURSOR_AT_MAX, "Set cursor at max. position");
+        bar->AddTool(kFramePirRemoveDc, "DC", TextToolBitmap("DC", image.x, image.y), "Remove DC");
+        bar->SetToolLongHelp(kFramePirRemoveDc, "Removes DC");
     }
     bar->AddSeparator();
     bar->AddTool(wxID_HELP, "Help", wxArtProvider::GetBitmap(wxART_HELP, wxART_TOOLBAR, image), "Help");
@@ -551,6 +553,7 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         exportAs->Append(ID_FILE_EXPORT_WAV_FLOAT, ".WA&V file (FLOAT 32-bit)");
         file->AppendSubMenu(exportAs, "&Export as...");
         file->Append(ID_OPTIONS_CSV_FORMAT, "Op&tions");
+        file->Append(kFramePirFileInfo, "&Info");
     }
     file->AppendSeparator();
     file->Append(wxID_EXIT, "E&xit");
@@ -577,6 +580,20 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         view->Append(ID_BW_BACKGROUND, "&B/W background color\tCtrl+B");
         view->AppendCheckItem(ID_GATE_IN_METRES, "&Gate time  (m @ 344m/s)");
         bar->Append(view, "&View");
+
+        auto* edit = new wxMenu;
+        edit->Append(kFramePirInvert, "&Invert");
+        edit->Append(kFramePirRotateAtCursor, "&Rotate at cursor");
+        edit->Append(kFramePirRemoveDc, "Remove &DC");
+        edit->Append(kFramePirTruncate, "&Truncate to [cursor, marker]");
+        edit->Append(kFramePirScaleAmplitude, "&Scale amplitude");
+        edit->Append(kFramePirResample, "Resample to &lower frequency");
+        bar->Insert(1, edit, "&Edit");
+
+        auto* analysis = new wxMenu;
+        analysis->Append(kFramePirEtc, "&ETC -Impulse Response Envelope");
+        analysis->Append(kFramePirStepResponse, "Step respo&nse");
+        bar->Append(analysis, "&Analysis");
     } else {
         auto* recorder = new wxMenu;
         recorder->Append(32772, "&Run");

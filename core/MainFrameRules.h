@@ -36,6 +36,17 @@ inline constexpr int kFrameUse64bitFft = 37739;
 inline constexpr int kFrameCopyFrame = 37736;
 inline constexpr int kFrameCopyFrameToFile = 37866;
 
+// Commands of the impulse-response mode's menus that its view handles.
+inline constexpr int kFramePirInvert = 32803;
+inline constexpr int kFramePirRotateAtCursor = 32804;
+inline constexpr int kFramePirRemoveDc = 32770;
+inline constexpr int kFramePirTruncate = 37858;
+inline constexpr int kFramePirScaleAmplitude = 185;
+inline constexpr int kFramePirResample = 37856;
+inline constexpr int kFramePirEtc = 32828;
+inline constexpr int kFramePirStepResponse = 183;
+inline constexpr int kFramePirFileInfo = 190;
+
 // Dialog bars of the frame, by their dialog numbers.
 enum class FrameBar { Analyzer = 140, Fr = 159, Pir = 158, PirSide = 1078, Graph = 218 };
 

@@ -1,11 +1,6 @@
 // core/RtaApp.cpp — CRtaApp's start-up sequence, help, About and shutdown.
 #include "core/RtaApp.h"
 
-#include "audio/AudioDevicesDlg.h"
-#include "audio/CalibrationDlg.h"
-#include "audio/GeneratorSaveDlg.h"
-#include "audio/MultitoneFilterDlg.h"
-#include "audio/SetupDialogs.h"
 #include "audio/GeneratorPlayback.h"
 #include "audio/SoundMessagesWx.h"
 #include "audio/StoredDeviceChoice.h"
@@ -16,7 +11,6 @@
 #include "core/MeterSettingsRecords.h"
 #include "core/ViewSettingsRecords.h"
 #include "core/MainFrame.h"
-#include "core/MainFrameRules.h"
 #include "core/RtaDoc.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
@@ -39,31 +33,6 @@
 #include <wx/stdpaths.h>
 
 namespace {
-
-// The Setup and Tools dialogs of the other folders, as the frame's commands open them.
-void RegisterFrameDialogs() {
-    CMainFrame::SetDialogOpener(kFrameAudioDevices, [](wxWindow* parent, int) {
-        return ShowAudioDevicesDialog(parent) == wxID_OK;
-    });
-    CMainFrame::SetDialogOpener(kFrameCalibrateDevices, [](wxWindow* parent, int) { return OpenCalibrateDlg(parent); });
-    // The generator setup edits the live record; the frame compares it with its own copy.
-    CMainFrame::SetDialogOpener(kFrameGeneratorSetup, [](wxWindow* parent, int) {
-        return OpenGeneratorSetup(parent, GetGeneratorSettings());
-    });
-    CMainFrame::SetDialogOpener(kFrameSaveGeneratorWav, [](wxWindow* parent, int) {
-        OpenGenSaveDlg(parent);
-        return true;
-    });
-    CMainFrame::SetDialogOpener(kFrameMultitoneFilter, [](wxWindow* parent, int) {
-        OpenMultitoneFilterDlg(parent);
-        return true;
-    });
-    // The transfer-function modes have a measurement setup of their own, which is not part
-    // of this build: the command opens the analyser's setup in the analyser mode only.
-    CMainFrame::SetDialogOpener(kFrameMeasurementSetup, [](wxWindow* parent, int mode) {
-        return mode == kModeSpectrumAnalyzer && OpenAnalysisSetup(parent);
-    });
-}
 
 constexpr int kRecentFileCount = 4;
 constexpr const char* kRecentFileSection = "Recent File List";
@@ -170,7 +139,6 @@ bool CRtaApp::InitInstance() {
     DocTemplate = new wxDocTemplate(docManager_, "Kelvo Files (*.pir)", "*.pir", "", "pir", "Kelvo.Document",
                                     "Kelvo.View", CLASSINFO(CRtaDoc), CLASSINFO(CPirView));
 
-    RegisterFrameDialogs();
     mainFrame_ = new CMainFrame(docManager_);
     SetTopWindow(mainFrame_);
 

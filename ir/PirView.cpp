@@ -11,10 +11,16 @@
 #include "core/SettingsRecords.h"
 #include "audio/SoundEngine.h"
 #include "core/SampleBuffers.h"
+#include "ir/EtcWnd.h"
 #include "ir/MlsPage.h"
+#include "ir/NoisePage.h"
 #include "ir/PirDialogs.h"
 #include "ir/PirEditing.h"
 #include "ir/PirMeasSheet.h"
+#include "ir/StepResponseWnd.h"
+#include "ir/SweepPage.h"
+#include "ir/TransientRecPage.h"
+#include "platform/UserMessages.h"
 #include "ui/DialogHelpers.h"
 #include "ui/GraphWindow.h"
 
@@ -64,10 +70,8 @@ int& LastMeasurementPage() {
     return page;
 }
 
-// Sheet indexes of the four excitations, in the order the sheet shows them.
+// The sheet shows its pages in the order periodic noise, sweep, MLS, external excitation.
 constexpr int kNoisePage = 0;
-constexpr int kSweepPage = 1;
-constexpr int kMlsPage = 2;
 constexpr int kExternalPage = 3;
 
 }  // namespace
@@ -313,6 +317,9 @@ wxBEGIN_EVENT_TABLE(CPirView, wxView)
     EVT_MENU(ID_EDIT_TRUNCATE, CPirView::OnEditTruncate)
     EVT_MENU(ID_EDIT_SCALE_AMPLITUDE, CPirView::OnEditScaleAmplitude)
     EVT_MENU(ID_EDIT_RESAMPLE, CPirView::OnEditResample)
+    EVT_MENU(kFramePirEtc, CPirView::OnAnalysisEtc)
+    EVT_MENU(kFramePirStepResponse, CPirView::OnAnalysisStepResponse)
+    EVT_MENU(kFramePirFileInfo, CPirView::OnFileInfo)
 wxEND_EVENT_TABLE()
 
 bool CPirView::OnCreate(wxDocument* doc, long flags) {
@@ -417,27 +424,64 @@ void CPirView::TakeMeasurement(const PirHeader& header, const float* samples, fl
 
 void CPirView::OnMeasure(wxCommandEvent&) {
     int& lastPage = LastMeasurementPage();
-    // The sheet holds the pages this build has, in the order noise, sweep, MLS, external;
-    // `sheetPages` maps the sheet's indexes to those four.
-    std::vector<int> sheetPages{kMlsPage};
-    int first = 0;
-    for (std::size_t i = 0; i < sheetPages.size(); ++i)
-        if (sheetPages[i] == lastPage)
-            first = static_cast<int>(i);
-
+    const int first = lastPage >= kNoisePage && lastPage <= kExternalPage ? lastPage : kNoisePage;
     CPirMeasSheet sheet("Impulse response measurement / Signal recording", nullptr, first);
+    auto* noise = new CNoisePage(sheet.GetBookCtrl());
+    auto* sweep = new CSweepPage(sheet.GetBookCtrl());
     auto* mls = new CMlsPage(sheet.GetBookCtrl());
+    auto* external = new CTransientRecPage(sheet.GetBookCtrl());
+    sheet.AddPage(noise, "Periodic Noise");
+    sheet.AddPage(sweep, "Sweep");
     sheet.AddPage(mls, "MLS");
+    sheet.AddPage(external, "External excitation");
     if (sheet.ShowModal() != wxID_OK)
         return;
-    if (sheet.ActivePageIndex >= 0 && sheet.ActivePageIndex < static_cast<int>(sheetPages.size()))
-        lastPage = sheetPages[static_cast<std::size_t>(sheet.ActivePageIndex)];
-    (void)kNoisePage;
-    (void)kSweepPage;
-    (void)kExternalPage;
-    CPirMeasPage* page = sheet.ActivePage;
-    if (page && page->ResultReady == 1)
-        TakeMeasurement(page->ResultHeader, page->ResultSamples, page->MaxLeftPeak, page->MaxRightPeak);
+    if (sheet.ActivePageIndex >= kNoisePage && sheet.ActivePageIndex <= kExternalPage)
+        lastPage = sheet.ActivePageIndex;
+    // Only the page that was showing at OK hands over its result, and only a finished one.
+    for (CPirMeasPage* page : {static_cast<CPirMeasPage*>(mls), static_cast<CPirMeasPage*>(sweep),
+                               static_cast<CPirMeasPage*>(noise), static_cast<CPirMeasPage*>(external)})
+        if (sheet.ActivePage == page && page->ResultReady == 1) {
+            TakeMeasurement(page->ResultHeader, page->ResultSamples, page->MaxLeftPeak, page->MaxRightPeak);
+            break;
+        }
+}
+
+bool CPirView::CursorAndMarker(int* cursor, int* marker) const {
+    *cursor = model_.Cursor();
+    *marker = model_.Marker();
+    return HasMarker();
+}
+
+// Analyses that need an impulse response refuse a signal record.
+bool CPirView::HoldsImpulseResponse() const {
+    const CRtaDoc* doc = Document();
+    if (doc && doc->Header.RecordKind == 0) {
+        ShowMessage("To use this analysis, record or import impulse response file!");
+        return false;
+    }
+    return doc != nullptr;
+}
+
+void CPirView::OnAnalysisEtc(wxCommandEvent&) {
+    if (CRtaDoc* doc = Document()) {
+        CEtcDlg dialog(Canvas(), doc);
+        dialog.ShowModal();
+    }
+}
+
+void CPirView::OnAnalysisStepResponse(wxCommandEvent&) {
+    if (!HoldsImpulseResponse())
+        return;
+    CStepViewDlg dialog(Canvas(), Document());
+    dialog.ShowModal();
+}
+
+void CPirView::OnFileInfo(wxCommandEvent&) {
+    if (CRtaDoc* doc = Document()) {
+        CPirInfo dialog(Canvas(), doc);
+        dialog.ShowModal();
+    }
 }
 
 void CPirView::ClearMarker() {

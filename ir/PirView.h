@@ -2,6 +2,7 @@
 // cursor, marker, zoom and scroll, the measurement command and the record's edits.
 #pragma once
 
+#include "core/MainFrame.h"
 #include "core/PirHeader.h"
 #include "ir/PirGraphModel.h"
 
@@ -15,7 +16,7 @@ class CPirCanvas;
 class CRtaDoc;
 class wxSpinEvent;
 
-class CPirView : public wxView {
+class CPirView : public wxView, public IFrameGraphView {
 public:
     CPirView() = default;
     ~CPirView() override;
@@ -32,9 +33,10 @@ public:
     void SetDocumentRecord(const PirHeader& header, const float* samples, float leftPeak, float rightPeak);
     void ClearMarker();
     bool HasMarker() const;
-    void UpdateColors();
-    void UseBwColors();
-    void UseNormalColors();
+    void UpdateColors() override;
+    void UseBwColors() override;
+    void UseNormalColors() override;
+    bool CursorAndMarker(int* cursor, int* marker) const override;
     // Paints at once (after a change of the view or the samples).
     void Redraw();
 
@@ -69,6 +71,10 @@ private:
     // samples into it, modified; cursor 0, no marker.
     void ReplaceWithEditedRecord(const std::string& suffix, const PirHeader& header, const float* samples);
 
+    bool HoldsImpulseResponse() const;
+    void OnAnalysisEtc(wxCommandEvent& event);
+    void OnAnalysisStepResponse(wxCommandEvent& event);
+    void OnFileInfo(wxCommandEvent& event);
     void OnBwBackground(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnSetMarker(wxCommandEvent& event);

@@ -7,9 +7,7 @@
 //
 // The loopback device is built into this file under a name of its own, so that this file
 // and the other page tests that build it can share one test program.
-#define LoopbackPcm NoisePageLoopbackPcm
-#include "../audio/LoopbackPcm.cpp"
-#undef LoopbackPcm
+#include "../audio/LoopbackPcm.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +37,7 @@
 
 namespace {
 
-NoisePageLoopbackPcm loopback;
+LoopbackPcm loopback;
 constexpr int kN = 16384;
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {

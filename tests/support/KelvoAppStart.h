@@ -2,12 +2,14 @@
 #pragma once
 
 #include "core/RtaApp.h"
+#include "ir/FrameDialogs.h"
 
 #include <wx/init.h>
 
 // Installs a new CRtaApp, starts the toolkit and runs its start-up; true when the main
 // frame is up. Call it in a child process (tests/support/ChildProcess.h).
 inline bool StartApplication(CRtaApp*& app) {
+    RegisterKelvoFrameDialogs();
     app = new CRtaApp;
     wxApp::SetInstance(app);
     static int argc = 1;
