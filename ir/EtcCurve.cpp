@@ -1,49 +1,20 @@
-// ir/EtcCurve.cpp — envelope by the analytic signal, the ETC overlay, exports and graph model.
+// ir/EtcCurve.cpp — envelope by the analytic signal, its exports and graph model.
 #include "ir/EtcCurve.h"
 
 #include "core/SampleBuffers.h"
 #include "dsp/Fft.h"
 #include "dsp/FirFilter.h"
 #include "dsp/SpectrumUtils.h"
-#include "platform/UserMessages.h"
 #include "ui/AxisHelpers.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
-#include <new>
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// Exported numbers use '.' whatever the user's locale; the CSV separator setting is
-// applied on top when the lines are written.
-std::string FormatC(const char* format, ...) {
-    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    const locale_t previous = uselocale(cLocale);
-    char text[128];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    uselocale(previous);
-    return text;
-}
-
-struct OverlayRecord {
-    std::unique_ptr<float[]> samples;
-    int count = 0;
-    int sampleRate = 0;
-};
-
-OverlayRecord& Overlay() {
-    static OverlayRecord overlay;
-    return overlay;
-}
 
 }  // namespace
 
@@ -138,56 +109,15 @@ void ComputeEtc(const float* samples, float* envelope, int count, int windowType
 }
 
 // ---------------------------------------------------------------------------------------
-// Overlay
-
-void EtcOverlay::Assign(const float* samples, int count, int sampleRate) {
-    OverlayRecord& o = Overlay();
-    o.samples.reset();
-    o.count = 0;
-    if (!samples || count <= 0)
-        return;
-    o.samples.reset(new (std::nothrow) float[static_cast<std::size_t>(count)]);
-    if (!o.samples) {
-        ShowMessage("Memory allocation failed!");
-        return;
-    }
-    std::copy(samples, samples + count, o.samples.get());
-    o.count = count;
-    o.sampleRate = sampleRate;
-}
-
-void EtcOverlay::Free() {
-    Overlay().samples.reset();
-    Overlay().count = 0;
-}
-
-const float* EtcOverlay::Samples() { return Overlay().samples.get(); }
-int EtcOverlay::Count() { return Overlay().count; }
-int EtcOverlay::SampleRate() { return Overlay().sampleRate; }
-
-// ---------------------------------------------------------------------------------------
 // Exports
 
 std::vector<std::string> EtcExportLines(const float* envelope, int count, int sampleRate, bool csv) {
-    std::vector<std::string> lines;
-    count = envelope ? std::max(count, 0) : 0;
-    lines.reserve(static_cast<std::size_t>(count) + 3);
-    if (csv) {
-        lines.push_back(FormatC("NumSamples, %d", count));
-        lines.push_back(FormatC("SamplingRate(Hz), %d", sampleRate));
-        lines.push_back("Time(s), Envelope(dB)");
-    } else {
-        lines.push_back(FormatC("NumSamples = %d", count));
-        lines.push_back(FormatC("SamplingRate = %d Hz", sampleRate));
-        lines.push_back("Time(s)         Envelope(dB)");
-    }
-    // The time step is rounded to single precision first, as the read-outs use it.
-    const float step = sampleRate > 0 ? 1.0f / static_cast<float>(sampleRate) : 0.0f;
-    const char* format = csv ? "%E, %8.2f" : "%E\t%8.2f";
-    for (int i = 0; i < count; ++i)
-        lines.push_back(FormatC(format, static_cast<double>(step * static_cast<float>(i)),
-                                static_cast<double>(envelope[i])));
-    return lines;
+    RecordExportLayout layout;
+    layout.columns = csv ? "Time(s), Envelope(dB)" : "Time(s)         Envelope(dB)";
+    layout.valueFormat = "%8.2f";
+    return RecordExportLines(layout, envelope ? count : 0, sampleRate, csv, [&](int i) {
+        return std::pair{ExportSampleTime(i, sampleRate), static_cast<double>(envelope[i])};
+    });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -210,8 +140,7 @@ void EtcGraphModel::SetRecord(const float* samples, int count, int sampleRate, i
     first_ = 0;
     cursor_ = 0;
     cursorPixel_ = 0;
-    samplesPerPixel_ = storedSamplesPerPixel > 0 ? storedSamplesPerPixel : 1;
-    pixelsPerSample_ = samplesPerPixel_ > 1 ? 1 : std::clamp(storedPixelsPerSample, 1, kMaxPixelsPerSample);
+    RestoreZoom(storedSamplesPerPixel, storedPixelsPerSample);
 }
 
 int EtcGraphModel::LevelY(float db) const {
@@ -243,7 +172,7 @@ void EtcGraphModel::BuildEnvelopeCurve(std::vector<IntPoint>& points) const {
 }
 
 bool EtcGraphModel::OverlayDrawable() const {
-    return EtcOverlay::Samples() && EtcOverlay::Count() > 0 && EtcOverlay::SampleRate() == sampleRate_;
+    return EtcOverlay::DrawableAt(sampleRate_);
 }
 
 void EtcGraphModel::BuildOverlayCurve(std::vector<IntPoint>& points) const {
@@ -291,12 +220,4 @@ std::string EtcGraphModel::GateReadout() const {
     else
         std::snprintf(text, sizeof text, "      Gate: %8.3f ms  (%d) ", gateMs, gate);
     return text;
-}
-
-bool EtcGraphModel::OnHomeKey(bool ctrl) {
-    if (ctrl)
-        SetMarker(300);
-    else
-        SetCursor(300);
-    return true;
 }

@@ -2,9 +2,8 @@
 // text and CSV exports and what its graph shows, in numbers (no wx).
 #pragma once
 
-#include "ui/GraphModel.h"
+#include "ir/RecordGraphModel.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,17 +32,9 @@ void ComputeEtc(const float* samples, float* envelope, int count, int windowType
 void ComputeEtcInBuffers(const float* samples, float* envelope, int count, int windowType, int sampleRate,
                          float* work1, float* work2);
 
-// The process-wide envelope kept as overlay; it outlives the window, so it returns over
-// the next envelope of the same sampling rate.
-struct EtcOverlay {
-    // Copies `count` samples; when the copy cannot be allocated shows "Memory allocation
-    // failed!" and leaves the overlay empty.
-    static void Assign(const float* samples, int count, int sampleRate);
-    static void Free();
-    static const float* Samples();
-    static int Count();
-    static int SampleRate();
-};
+// The process-wide envelope kept as overlay.
+struct EtcOverlayTag;
+using EtcOverlay = ProcessOverlay<EtcOverlayTag>;
 
 // The lines of the "envelope" exports (no line ends): a text file, or CSV lines before the
 // decimal-separator localisation.
@@ -51,7 +42,7 @@ std::vector<std::string> EtcExportLines(const float* envelope, int count, int sa
 
 // What the energy-time-curve graph shows: the envelope (owned) against time, the vertical
 // axis from -range to 0 dB, the overlay, the dB read-out and the keys of its own.
-class EtcGraphModel : public GraphModel {
+class EtcGraphModel : public RecordGraphModel {
 public:
     EtcGraphModel();
 
@@ -84,10 +75,6 @@ public:
         gateInMetres_ = on;
         soundSpeed_ = soundSpeed;
     }
-
-    // Home puts the cursor (with Ctrl the marker) on sample 300, where a measurement
-    // puts the impulse; true when handled.
-    bool OnHomeKey(bool ctrl);
 
 private:
     void BuildColumns(const float* data, int count, std::vector<IntPoint>& points) const;

@@ -1,42 +1,10 @@
-// ir/StepResponse.cpp — running-sum step response, its overlay, exports and graph model.
+// ir/StepResponse.cpp — running-sum step response, its exports and graph model.
 #include "ir/StepResponse.h"
-
-#include "platform/UserMessages.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
-#include <locale.h>
-#include <memory>
-#include <new>
 
 namespace {
-
-// Exported numbers use '.' whatever the user's locale; the CSV separator setting is
-// applied on top when the lines are written.
-std::string FormatC(const char* format, ...) {
-    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    const locale_t previous = uselocale(cLocale);
-    char text[128];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    uselocale(previous);
-    return text;
-}
-
-struct OverlayRecord {
-    std::unique_ptr<float[]> samples;
-    int count = 0;
-    int sampleRate = 0;
-};
-
-OverlayRecord& Overlay() {
-    static OverlayRecord overlay;
-    return overlay;
-}
 
 // The family's curve drawn over other samples with the same view.
 class OverlayView : public GraphModel {
@@ -90,59 +58,18 @@ int StepFirstShownSample(int impulsePeakIndex, int stepPeakIndex, int n) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Overlay
-
-void StepOverlay::Assign(const float* samples, int count, int sampleRate) {
-    OverlayRecord& o = Overlay();
-    o.samples.reset();
-    o.count = 0;
-    if (!samples || count <= 0)
-        return;
-    o.samples.reset(new (std::nothrow) float[static_cast<std::size_t>(count)]);
-    if (!o.samples) {
-        ShowMessage("Memory allocation failed!");
-        return;
-    }
-    std::copy(samples, samples + count, o.samples.get());
-    o.count = count;
-    o.sampleRate = sampleRate;
-}
-
-void StepOverlay::Free() {
-    Overlay().samples.reset();
-    Overlay().count = 0;
-}
-
-const float* StepOverlay::Samples() { return Overlay().samples.get(); }
-int StepOverlay::Count() { return Overlay().count; }
-int StepOverlay::SampleRate() { return Overlay().sampleRate; }
-
-// ---------------------------------------------------------------------------------------
 // Exports
 
 std::vector<std::string> StepExportLines(const float* step, int count, int sampleRate, bool csv) {
     constexpr float kFullScale = 1.0f;
-    std::vector<std::string> lines;
-    count = step ? std::max(count, 0) : 0;
-    lines.reserve(static_cast<std::size_t>(count) + 5);
-    if (csv) {
-        lines.push_back(FormatC("NumSamples, %d", count));
-        lines.push_back(FormatC("SamplingRate(Hz), %d", sampleRate));
-        lines.push_back(FormatC("FullScale(V), %f", static_cast<double>(kFullScale)));
-        lines.push_back("Time(s), StepResponse(V)");
-    } else {
-        lines.push_back("Step Response");
-        lines.push_back(FormatC("NumSamples = %d", count));
-        lines.push_back(FormatC("SamplingRate = %d Hz", sampleRate));
-        lines.push_back(FormatC("FullScale = %f V", static_cast<double>(kFullScale)));
-        lines.push_back("Time(s)             StepResponse(V)");
-    }
-    const float period = sampleRate > 0 ? 1.0f / static_cast<float>(sampleRate) : 0.0f;
-    const char* format = csv ? "%E, %E" : "%E\t%E";
-    for (int i = 0; i < count; ++i)
-        lines.push_back(FormatC(format, static_cast<double>(static_cast<float>(i) * period),
-                                static_cast<double>(step[i] * kFullScale)));
-    return lines;
+    RecordExportLayout layout;
+    layout.title = "Step Response";
+    layout.hasFullScale = true;
+    layout.fullScale = kFullScale;
+    layout.columns = csv ? "Time(s), StepResponse(V)" : "Time(s)             StepResponse(V)";
+    return RecordExportLines(layout, step ? count : 0, sampleRate, csv, [&](int i) {
+        return std::pair{ExportSampleTime(i, sampleRate), static_cast<double>(step[i] * kFullScale)};
+    });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -167,15 +94,11 @@ void StepGraphModel::SetRecord(const float* samples, int count, int sampleRate, 
     cursor_ = std::min(first_, std::max(n - 1, 0));
     cursorPixel_ = 0;
     marker_ = -1;
-    samplesPerPixel_ = std::max(storedSamplesPerPixel, 1);
-    if (storedSamplesPerPixel <= 1)
-        pixelsPerSample_ = std::clamp(storedPixelsPerSample, 1, kMaxPixelsPerSample);
-    else
-        pixelsPerSample_ = 1;
+    RestoreZoom(storedSamplesPerPixel, storedPixelsPerSample);
 }
 
 bool StepGraphModel::OverlayDrawable() const {
-    return StepOverlay::Samples() && StepOverlay::Count() > 0 && StepOverlay::SampleRate() == sampleRate_;
+    return StepOverlay::DrawableAt(sampleRate_);
 }
 
 void StepGraphModel::BuildOverlayCurve(std::vector<IntPoint>& points) const {
@@ -185,12 +108,4 @@ void StepGraphModel::BuildOverlayCurve(std::vector<IntPoint>& points) const {
     const OverlayView view(*this, StepOverlay::Samples(), StepOverlay::Count());
     if (!view.Empty())
         view.BuildCurve(points);
-}
-
-bool StepGraphModel::OnHomeKey(bool ctrl) {
-    if (ctrl)
-        SetMarker(300);
-    else
-        SetCursor(300);
-    return true;
 }

@@ -2,7 +2,7 @@
 // overlay, its text and CSV exports and what its graph shows, in numbers (no wx).
 #pragma once
 
-#include "ui/GraphModel.h"
+#include "ir/RecordGraphModel.h"
 
 #include <string>
 #include <vector>
@@ -23,16 +23,9 @@ StepResult ComputeStepResponse(const float* h, int n, int cursor, float* step);
 // sample 300 and in the first half), else 0.
 int StepFirstShownSample(int impulsePeakIndex, int stepPeakIndex, int n);
 
-// The process-wide step response kept as overlay; it outlives the window.
-struct StepOverlay {
-    // Copies `count` samples; when the copy cannot be allocated shows "Memory allocation
-    // failed!" and leaves the overlay empty.
-    static void Assign(const float* samples, int count, int sampleRate);
-    static void Free();
-    static const float* Samples();
-    static int Count();
-    static int SampleRate();
-};
+// The process-wide step response kept as overlay.
+struct StepOverlayTag;
+using StepOverlay = ProcessOverlay<StepOverlayTag>;
 
 // The lines of the "stepresp" exports (no line ends): a text file, or CSV lines before the
 // decimal-separator localisation. The step response is in the units of the impulse
@@ -41,7 +34,7 @@ std::vector<std::string> StepExportLines(const float* step, int count, int sampl
 
 // What the step-response graph shows: the step array (owned), its overlay and the start
 // of the view.
-class StepGraphModel : public GraphModel {
+class StepGraphModel : public RecordGraphModel {
 public:
     StepGraphModel();
 
@@ -56,10 +49,6 @@ public:
     // same first index, and stops where its samples end.
     bool OverlayDrawable() const;
     void BuildOverlayCurve(std::vector<IntPoint>& points) const;
-
-    // Home puts the cursor (with Ctrl the marker) on sample 300, where a measurement puts
-    // the impulse; true when handled.
-    bool OnHomeKey(bool ctrl);
 
 private:
     std::vector<float> step_;

@@ -3,30 +3,11 @@
 
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
+#include "ir/RecordGraphModel.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
-#include <locale.h>
-
-namespace {
-
-// Exported numbers use '.' whatever the user's locale.
-std::string FormatC(const char* format, ...) {
-    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    const locale_t previous = uselocale(cLocale);
-    char text[128];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
-    uselocale(previous);
-    return text;
-}
-
-}  // namespace
 
 float TimeRecordVoltsPerUnit(const AnalyzerParams& params, int channel) {
     const float fullScale = channel == 0 ? params.InFullScaleL : params.InFullScaleR;
@@ -68,26 +49,22 @@ std::string TimeRecordGateStatistics(const float* data, int count, int cursor, i
             factor = u.factor;
             break;
         }
-    std::string text = FormatC(gated ? "Gated values:\nRMS = %.3f " : "RMS = %.3f ", r * factor);
+    std::string text = FormatInCLocale(gated ? "Gated values:\nRMS = %.3f " : "RMS = %.3f ", r * factor);
     text += unit;
-    text += FormatC("\nCrest = %.1f dB", 20.0 * std::log10(static_cast<double>(crest)));
+    text += FormatInCLocale("\nCrest = %.1f dB", 20.0 * std::log10(static_cast<double>(crest)));
     return text;
 }
 
 std::vector<std::string> TimeRecordExportLines(const float* left, const float* right, int count, int sampleRate,
                                                float voltsPerUnit) {
-    std::vector<std::string> lines;
-    count = left && right ? std::max(count, 0) : 0;
-    lines.reserve(static_cast<std::size_t>(count) + 5);
-    lines.push_back("Time Record");
-    lines.push_back(FormatC("NumSamples = %d", count));
-    lines.push_back(FormatC("SamplingRate = %d Hz", sampleRate));
-    lines.push_back(FormatC("FullScale = %f V", static_cast<double>(voltsPerUnit)));
-    lines.push_back("Left(V)          Right(V)");
-    for (int i = 0; i < count; ++i)
-        lines.push_back(FormatC("%E\t%E", static_cast<double>(left[i] * voltsPerUnit),
-                                static_cast<double>(right[i] * voltsPerUnit)));
-    return lines;
+    RecordExportLayout layout;
+    layout.title = "Time Record";
+    layout.hasFullScale = true;
+    layout.fullScale = voltsPerUnit;
+    layout.columns = "Left(V)          Right(V)";
+    return RecordExportLines(layout, left && right ? count : 0, sampleRate, false, [&](int i) {
+        return std::pair{static_cast<double>(left[i] * voltsPerUnit), static_cast<double>(right[i] * voltsPerUnit)};
+    });
 }
 
 TimeRecordModel::TimeRecordModel() {

@@ -8,6 +8,8 @@
 
 #include "support/TempFolder.h"
 
+#include "GraphModelTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,13 +30,6 @@ std::vector<float> Impulse(int count, int at) {
     std::vector<float> x(static_cast<std::size_t>(count), 0.0f);
     x[static_cast<std::size_t>(at)] = 1.0f;
     return x;
-}
-
-// A model with a plot of `width` x `height` pixels ("01234567" 56 x 14 pixels).
-void LayOut(GraphModel& m, int width, int height) {
-    const int cx = 56, cy = 14;
-    const int top = 2 * cy + (3 * cy) / 4;
-    m.ComputeMargins({0, 0, cx + 3 + width + (3 * cx) / 8, top + height + 3 * cy}, cx, cy);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "support/TempFolder.h"
 
+#include "GraphModelTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -22,12 +24,6 @@ std::vector<float> KnownFir() {
     h[402] = -0.2f;
     h[403] = 0.1f;
     return h;
-}
-
-void LayOut(GraphModel& m, int width, int height) {
-    const int cx = 56, cy = 14;
-    const int top = 2 * cy + (3 * cy) / 4;
-    m.ComputeMargins({0, 0, cx + 3 + width + (3 * cx) / 8, top + height + 3 * cy}, cx, cy);
 }
 
 }  // namespace

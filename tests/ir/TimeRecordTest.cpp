@@ -5,6 +5,8 @@
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
 
+#include "GraphModelTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,12 +23,6 @@ std::vector<float> Square(int count, float amplitude) {
     for (int i = 0; i < count; ++i)
         x[static_cast<std::size_t>(i)] = i % 2 ? -amplitude : amplitude;
     return x;
-}
-
-void LayOut(GraphModel& m, int width, int height) {
-    const int cx = 56, cy = 14;
-    const int top = 2 * cy + (3 * cy) / 4;
-    m.ComputeMargins({0, 0, cx + 3 + width + (3 * cx) / 8, top + height + 3 * cy}, cx, cy);
 }
 
 }  // namespace
