@@ -5,14 +5,10 @@
 #include "core/RtaDoc.h"
 #include "core/SettingsRecords.h"
 #include "ir/TimeRecordWnd.h"
-#include "platform/UserMessages.h"
 #include "ui/DialogHelpers.h"
-#include "ui/TextHelpers.h"
 
-#include <wx/accel.h>
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
@@ -21,8 +17,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
-CEtcView::CEtcView(wxWindow* parent, wxWindowID id) : CGraphWindow(parent, id, wxDefaultPosition, wxDefaultSize, &etcModel) {
-    // Bound after the family's handler, so it runs first.
+CEtcView::CEtcView(wxWindow* parent, wxWindowID id) : CRecordGraphWindow(parent, id, &etcModel) {
+    // Bound after the record graph's handler, so it runs first.
     Bind(wxEVT_KEY_DOWN, &CEtcView::OnKeyDown, this);
 }
 
@@ -42,31 +38,10 @@ void CEtcView::SetData(PirHeader& header, const float* samples) {
     Redraw();
 }
 
-void CEtcView::DrawGraph(wxDC& dc) {
-    ComputeMargins(dc);
-    EtcGraphModel& m = etcModel;
-    m.FitView();
-    const GraphLayout& g = m.Layout();
-    auto fill = [&dc](const IntRect& r, ColorRef color) {
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(ToWxColour(color)));
-        dc.DrawRectangle(r.left, r.top, r.Width(), r.Height());
-    };
-    fill(g.bottom, MarginBkg());
-    fill(g.left, MarginBkg());
-    fill(g.top, MarginBkg());
-    fill(g.right, MarginBkg());
-    fill(g.plot, GraphBkg());
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-
-    DrawAxes(dc);
-    DrawZoomLabel(dc);
-    DrawCursorAndMarker(dc);
+void CEtcView::DrawOverlay(wxDC& dc) {
     std::vector<IntPoint> overlay;
-    m.BuildOverlayCurve(overlay);
+    etcModel.BuildOverlayCurve(overlay);
     DrawPoints(dc, overlay, Pens().overlay[0], false);
-    DrawCurve(dc);
-    DrawVerticalText(dc, NormalFont(), LabelText(), g.plot.right + 5, g.plot.top, true);
 }
 
 void CEtcView::DrawCurve(wxDC& dc) {
@@ -79,32 +54,22 @@ void CEtcView::DrawPoints(wxDC& dc, const std::vector<IntPoint>& points, const w
     if (points.empty())
         return;
     const IntRect& p = etcModel.Plot();
-    std::vector<wxPoint> line(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i)
-        line[i] = wxPoint(p.left + points[i].x, p.top + points[i].y);
-    wxDCClipper clip(dc, wxRect(p.left, p.top, p.Width() + 1, p.Height() + 1));
-    dc.SetPen(pen);
-    if (line.size() == 1)
-        dc.DrawPoint(line[0]);
-    else
-        dc.DrawLines(static_cast<int>(line.size()), line.data());
+    // The curve reaches the plot's bottom edge at the lowest level, so the edge is inside.
+    const wxRect plot(p.left, p.top, p.Width() + 1, p.Height() + 1);
+    wxDCClipper clip(dc, plot);
+    DrawPlotPolyline(dc, points, wxPoint(p.left, p.top), plot, pen);
     if (marks) {
         dc.SetPen(wxPen(pen.GetColour(), 1));
-        for (const wxPoint& c : line)
+        for (const IntPoint& point : points)
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy)
                     if (dx || dy)
-                        dc.DrawPoint(c.x + dx, c.y + dy);
+                        dc.DrawPoint(p.left + point.x + dx, p.top + point.y + dy);
     }
 }
 
 void CEtcView::OnKeyDown(wxKeyEvent& event) {
     switch (event.GetKeyCode()) {
-    case WXK_HOME:
-    case WXK_NUMPAD_HOME:
-        etcModel.OnHomeKey(event.ControlDown());
-        Refresh(false);
-        return;
     case WXK_UP:
     case WXK_DOWN: // no vertical scale or offset on a dB axis
         return;
@@ -112,26 +77,9 @@ void CEtcView::OnKeyDown(wxKeyEvent& event) {
     }
 }
 
-bool CEtcView::ExportTo(const std::string& path, bool csv) {
+std::vector<std::string> CEtcView::ExportLines(bool csv) const {
     const std::vector<float>& e = etcModel.Envelope();
-    if (!WriteExportFile(path, EtcExportLines(e.data(), static_cast<int>(e.size()), etcModel.SampleRate(), csv), csv)) {
-        ShowMessage("Cant create file");
-        return false;
-    }
-    return true;
-}
-
-void CEtcView::ExportText() {
-    wxFileDialog dialog(this, "Save As", "", "envelope.txt", "Txt Files (*.txt)|*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() == wxID_OK)
-        ExportTo(dialog.GetPath().utf8_string(), false);
-}
-
-void CEtcView::ExportCsv() {
-    wxFileDialog dialog(this, "Save As", "", "envelope.csv", "CSV Excel Files (*.csv)|*.csv",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() == wxID_OK)
-        ExportTo(dialog.GetPath().utf8_string(), true);
+    return EtcExportLines(e.data(), static_cast<int>(e.size()), etcModel.SampleRate(), csv);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -145,24 +93,12 @@ constexpr int kLabelWindow = 30105;
 constexpr int kLabelZoom = 30106;
 constexpr int kLabelScroll = 30107;
 
-std::string DocumentName(CRtaDoc* document) {
-    return document ? document->GetUserReadableName().utf8_string() : std::string();
-}
-
 }  // namespace
 
 CEtcDlg::CEtcDlg(wxWindow* parent, CRtaDoc* document)
     : CGraphHostDialog(parent, IDD_ETC, "", wxDefaultPosition, wxSize(800, 540)), document_(document) {
-    const wxAcceleratorEntry entries[] = {
-        {wxACCEL_CTRL, 'P', kCmdCopyDialogWindow}, {wxACCEL_CTRL | wxACCEL_ALT, 'P', kCmdSaveDialogWindow},
-        {wxACCEL_CTRL, 'C', kCmdCopy},             {wxACCEL_CTRL, 'B', kCmdBwBackground},
-        {wxACCEL_CTRL, 'A', ID_ETC_SET_OVERLAY},
-    };
-    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(entries)), entries));
-
-    const wxSize client = GetClientSize();
-    const int column = client.x - 140;
-    new wxWindow(this, IDC_ETC_GRAPH, wxPoint(5, 5), wxSize(column - 15, client.y - 10));
+    SetRecordGraphAccelerators(this, ID_ETC_SET_OVERLAY);
+    const int column = PlaceRecordGraph(this, IDC_ETC_GRAPH);
     view_ = new CEtcView(this, wxID_ANY);
     SetGraph(view_);
 
@@ -189,7 +125,6 @@ CEtcDlg::CEtcDlg(wxWindow* parent, CRtaDoc* document)
     new wxStaticText(this, kLabelScroll, "Scroll", wxPoint(column, scrollY));
     new wxSpinButton(this, IDC_ETC_SCROLL_SPIN, wxPoint(column, scrollY + 20), wxDefaultSize, wxSP_HORIZONTAL);
 
-    AddControl(IDC_ETC_GRAPH, kAnchorStretchX | kAnchorStretchY);
     for (int id : std::initializer_list<int>{IDC_ETC_DB_RANGE, IDC_ETC_WINDOW, IDC_ETC_ZOOM_SPIN, IDC_ETC_SCROLL_SPIN,
                                              IDC_ETC_ZOOM_MAX, IDC_ETC_ZOOM_MIN, kLabelRange, kLabelWindow, kLabelZoom,
                                              kLabelScroll})
@@ -211,7 +146,7 @@ CEtcDlg::CEtcDlg(wxWindow* parent, CRtaDoc* document)
 bool CEtcDlg::OnInitDialog() {
     CGraphHostDialog::OnInitDialog();
     view_->AttachToDlgItem(IDC_ETC_GRAPH, this);
-    const std::string title = DocumentName(document_);
+    const std::string title = RecordDocumentTitle(document_);
     const bool signal = document_ && document_->Header.RecordKind == kRecordSignal;
     SetTitle(wxString::FromUTF8((signal ? "Normalized envelope (" : "Impulse response envelope - ETC (") + title + ")"));
     view_->InitColors();
@@ -222,34 +157,17 @@ bool CEtcDlg::OnInitDialog() {
     return false;
 }
 
-wxMenu* CEtcDlg::CreateFileMenu() {
-    auto* menu = new wxMenu;
-    auto* exports = new wxMenu;
-    exports->Append(ID_ETC_EXPORT_TEXT, "&ASCII file");
-    exports->Append(ID_ETC_EXPORT_CSV, "&CSV file");
-    menu->AppendSubMenu(exports, "&Export...");
-    return menu;
-}
+wxMenu* CEtcDlg::CreateFileMenu() { return CreateRecordExportMenu(ID_ETC_EXPORT_TEXT, ID_ETC_EXPORT_CSV); }
 
 wxMenu* CEtcDlg::CreateEditMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(kCmdCopy, "&Copy\tCtrl+C");
-    menu->AppendSeparator();
-    menu->Append(ID_ETC_SET_OVERLAY, "&Set as overlay\tCtrl+A");
-    menu->Append(ID_ETC_DELETE_OVERLAY, "&Delete overlay");
+    wxMenu* menu = CreateRecordEditMenu(ID_ETC_SET_OVERLAY, ID_ETC_DELETE_OVERLAY);
     menu->AppendSeparator();
     menu->Append(ID_ETC_SET_MARKER, "&Set marker");
     menu->Append(ID_ETC_DELETE_MARKER, "&Delete marker");
     return menu;
 }
 
-wxMenu* CEtcDlg::CreateViewMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(kCmdBwBackground, "&B/W background color\tCtrl+B");
-    menu->AppendCheckItem(kCmdThickLines, "Thick &Lines");
-    menu->AppendCheckItem(kCmdThickGrid, "Thick &Grid");
-    return menu;
-}
+wxMenu* CEtcDlg::CreateViewMenu() { return CreateRecordViewMenu(); }
 
 void CEtcDlg::OnRangeChanged(wxCommandEvent&) {
     long range = 70;

@@ -4,7 +4,7 @@
 
 #include "core/PirHeader.h"
 #include "ir/EtcCurve.h"
-#include "ui/GraphHostDialog.h"
+#include "ir/RecordGraphWindow.h"
 
 #include <string>
 
@@ -17,7 +17,7 @@ struct EtcModelHolder {
     EtcGraphModel etcModel;
 };
 
-class CEtcView : private EtcModelHolder, public CGraphWindow {
+class CEtcView : private EtcModelHolder, public CRecordGraphWindow {
 public:
     CEtcView(wxWindow* parent, wxWindowID id);
     // Keeps the zoom for the next ETC window.
@@ -29,24 +29,17 @@ public:
     EtcGraphModel& Etc() { return etcModel; }
     const EtcGraphModel& Etc() const { return etcModel; }
 
-    // Save-file dialog, then the export; "Cant create file" when it cannot be written.
-    void ExportText();
-    void ExportCsv();
-    // Writes the export to `path`; false (after the message) when it cannot.
-    bool ExportTo(const std::string& path, bool csv);
-
-    void SetDocumentTitle(const std::string& title) { documentTitle_ = title; }
-    std::string DocumentTitle() const override { return documentTitle_; }
+    // The "envelope" exports.
+    std::vector<std::string> ExportLines(bool csv) const override;
+    std::string ExportFileName(bool csv) const override { return csv ? "envelope.csv" : "envelope.txt"; }
 
 protected:
-    void DrawGraph(wxDC& dc) override;
+    void DrawOverlay(wxDC& dc) override;
     void DrawCurve(wxDC& dc) override;
 
 private:
     void DrawPoints(wxDC& dc, const std::vector<IntPoint>& points, const wxPen& pen, bool marks);
     void OnKeyDown(wxKeyEvent& event);
-
-    std::string documentTitle_;
 };
 
 // Window ids must lie below 32767 for the toolkit; control numbers above that are kept

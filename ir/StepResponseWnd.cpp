@@ -1,25 +1,17 @@
-// ir/StepResponseWnd.cpp — drawing, keys, overlay and exports of the step-response graph,
+// ir/StepResponseWnd.cpp — drawing, overlay and exports of the step-response graph,
 // and its dialog.
 #include "ir/StepResponseWnd.h"
 
 #include "core/RtaDoc.h"
 #include "core/SettingsRecords.h"
 #include "ir/TimeRecordWnd.h"
-#include "platform/UserMessages.h"
 #include "ui/DialogHelpers.h"
-#include "ui/TextHelpers.h"
 
-#include <wx/accel.h>
-#include <wx/filedlg.h>
 #include <wx/menu.h>
 
 #include <algorithm>
 
-CStepView::CStepView(wxWindow* parent, wxWindowID id)
-    : CGraphWindow(parent, id, wxDefaultPosition, wxDefaultSize, &stepModel) {
-    // Bound after the family's handler, so it runs first.
-    Bind(wxEVT_KEY_DOWN, &CStepView::OnKeyDown, this);
-}
+CStepView::CStepView(wxWindow* parent, wxWindowID id) : CRecordGraphWindow(parent, id, &stepModel) {}
 
 CStepView::~CStepView() {
     PirAnalysisSettings* settings = GetPirAnalysisSettings();
@@ -35,56 +27,12 @@ void CStepView::SetData(const CRtaDoc& document) {
     Redraw();
 }
 
-void CStepView::DrawGraph(wxDC& dc) {
-    ComputeMargins(dc);
-    StepGraphModel& m = stepModel;
-    m.FitView();
-    const GraphLayout& g = m.Layout();
-    auto fill = [&dc](const IntRect& r, ColorRef color) {
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(ToWxColour(color)));
-        dc.DrawRectangle(r.left, r.top, r.Width(), r.Height());
-    };
-    fill(g.bottom, MarginBkg());
-    fill(g.left, MarginBkg());
-    fill(g.top, MarginBkg());
-    fill(g.right, MarginBkg());
-    fill(g.plot, GraphBkg());
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-
-    DrawAxes(dc);
-    DrawZoomLabel(dc);
-    DrawCursorAndMarker(dc);
-    DrawOverlay(dc);
-    DrawCurve(dc);
-    DrawVerticalText(dc, NormalFont(), LabelText(), g.plot.right + 5, g.plot.top, true);
-}
-
 void CStepView::DrawOverlay(wxDC& dc) {
     std::vector<IntPoint> points;
     stepModel.BuildOverlayCurve(points);
-    if (points.empty())
-        return;
     const IntRect& p = stepModel.Plot();
-    const int y0 = p.top + stepModel.PlotHeight() / 2;
-    std::vector<wxPoint> line(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i)
-        line[i] = wxPoint(p.left + points[i].x, y0 + points[i].y);
-    wxDCClipper clip(dc, wxRect(p.left, p.top, p.Width(), p.Height()));
-    dc.SetPen(Pens().overlay[0]);
-    if (line.size() == 1)
-        dc.DrawPoint(line[0]);
-    else
-        dc.DrawLines(static_cast<int>(line.size()), line.data());
-}
-
-void CStepView::OnKeyDown(wxKeyEvent& event) {
-    if (event.GetKeyCode() == WXK_HOME || event.GetKeyCode() == WXK_NUMPAD_HOME) {
-        stepModel.OnHomeKey(event.ControlDown());
-        Refresh(false);
-        return;
-    }
-    event.Skip();
+    DrawPlotPolyline(dc, points, wxPoint(p.left, p.top + stepModel.PlotHeight() / 2),
+                     wxRect(p.left, p.top, p.Width(), p.Height()), Pens().overlay[0]);
 }
 
 void CStepView::SetAsOverlay() {
@@ -98,27 +46,9 @@ void CStepView::DeleteOverlay() {
     Refresh(false);
 }
 
-bool CStepView::ExportTo(const std::string& path, bool csv) {
+std::vector<std::string> CStepView::ExportLines(bool csv) const {
     const std::vector<float>& step = stepModel.Step();
-    if (!WriteExportFile(path, StepExportLines(step.data(), static_cast<int>(step.size()), stepModel.SampleRate(), csv),
-                         csv)) {
-        ShowMessage("Cant create file");
-        return false;
-    }
-    return true;
-}
-
-void CStepView::ExportText() {
-    wxFileDialog dialog(this, "Save As", "", "stepresp.txt", "Txt Files (*.txt)|*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() == wxID_OK)
-        ExportTo(dialog.GetPath().utf8_string(), false);
-}
-
-void CStepView::ExportCsv() {
-    wxFileDialog dialog(this, "Save As", "", "stepresp.csv", "CSV Excel Files (*.csv)|*.csv",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() == wxID_OK)
-        ExportTo(dialog.GetPath().utf8_string(), true);
+    return StepExportLines(step.data(), static_cast<int>(step.size()), stepModel.SampleRate(), csv);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -127,16 +57,8 @@ void CStepView::ExportCsv() {
 CStepViewDlg::CStepViewDlg(wxWindow* parent, CRtaDoc* document)
     : CGraphHostDialog(parent, IDD_STEP_RESPONSE, "Step Response", wxDefaultPosition, wxSize(800, 540)),
       document_(document) {
-    const wxAcceleratorEntry entries[] = {
-        {wxACCEL_CTRL, 'P', kCmdCopyDialogWindow}, {wxACCEL_CTRL | wxACCEL_ALT, 'P', kCmdSaveDialogWindow},
-        {wxACCEL_CTRL, 'C', kCmdCopy},             {wxACCEL_CTRL, 'B', kCmdBwBackground},
-        {wxACCEL_CTRL, 'A', ID_STEP_SET_OVERLAY},
-    };
-    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(entries)), entries));
-
-    const wxSize client = GetClientSize();
-    const int column = client.x - 140;
-    new wxWindow(this, IDC_STEP_GRAPH, wxPoint(5, 5), wxSize(column - 15, client.y - 10));
+    SetRecordGraphAccelerators(this, ID_STEP_SET_OVERLAY);
+    const int column = PlaceRecordGraph(this, IDC_STEP_GRAPH);
     view_ = new CStepView(this, wxID_ANY);
     SetGraph(view_);
     CreateMenuButtons(this, column, 5,
@@ -144,7 +66,6 @@ CStepViewDlg::CStepViewDlg(wxWindow* parent, CRtaDoc* document)
                        {"&Edit", [this] { return CreateEditMenu(); }},
                        {"&View", [this] { return CreateViewMenu(); }}});
     CreateTimeGraphControls(this, view_, column, 50);
-    AddControl(IDC_STEP_GRAPH, kAnchorStretchX | kAnchorStretchY);
     for (int id : {ID_STEP_EXPORT_TEXT, ID_STEP_EXPORT_CSV, ID_STEP_SET_OVERLAY, ID_STEP_DELETE_OVERLAY})
         Bind(wxEVT_MENU, &CStepViewDlg::OnCommand, this, id);
 }
@@ -152,7 +73,7 @@ CStepViewDlg::CStepViewDlg(wxWindow* parent, CRtaDoc* document)
 bool CStepViewDlg::OnInitDialog() {
     CGraphHostDialog::OnInitDialog();
     view_->AttachToDlgItem(IDC_STEP_GRAPH, this);
-    const std::string title = document_ ? document_->GetUserReadableName().utf8_string() : std::string();
+    const std::string title = RecordDocumentTitle(document_);
     view_->SetDocumentTitle(title);
     SetTitle(wxString::FromUTF8("Step response (" + title + ")"));
     view_->InitColors();
@@ -162,31 +83,11 @@ bool CStepViewDlg::OnInitDialog() {
     return false;
 }
 
-wxMenu* CStepViewDlg::CreateFileMenu() {
-    auto* menu = new wxMenu;
-    auto* exports = new wxMenu;
-    exports->Append(ID_STEP_EXPORT_TEXT, "&ASCII file");
-    exports->Append(ID_STEP_EXPORT_CSV, "&CSV file");
-    menu->AppendSubMenu(exports, "&Export...");
-    return menu;
-}
+wxMenu* CStepViewDlg::CreateFileMenu() { return CreateRecordExportMenu(ID_STEP_EXPORT_TEXT, ID_STEP_EXPORT_CSV); }
 
-wxMenu* CStepViewDlg::CreateEditMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(kCmdCopy, "&Copy\tCtrl+C");
-    menu->AppendSeparator();
-    menu->Append(ID_STEP_SET_OVERLAY, "&Set as overlay\tCtrl+A");
-    menu->Append(ID_STEP_DELETE_OVERLAY, "&Delete overlay");
-    return menu;
-}
+wxMenu* CStepViewDlg::CreateEditMenu() { return CreateRecordEditMenu(ID_STEP_SET_OVERLAY, ID_STEP_DELETE_OVERLAY); }
 
-wxMenu* CStepViewDlg::CreateViewMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(kCmdBwBackground, "&B/W background color\tCtrl+B");
-    menu->AppendCheckItem(kCmdThickLines, "Thick &Lines");
-    menu->AppendCheckItem(kCmdThickGrid, "Thick &Grid");
-    return menu;
-}
+wxMenu* CStepViewDlg::CreateViewMenu() { return CreateRecordViewMenu(); }
 
 void CStepViewDlg::OnBwBackground(wxCommandEvent& event) {
     CGraphHostDialog::OnBwBackground(event);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ir/StepResponse.h"
-#include "ui/GraphHostDialog.h"
+#include "ir/RecordGraphWindow.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@ struct StepModelHolder {
     StepGraphModel stepModel;
 };
 
-class CStepView : private StepModelHolder, public CGraphWindow {
+class CStepView : private StepModelHolder, public CRecordGraphWindow {
 public:
     CStepView(wxWindow* parent, wxWindowID id);
     // Keeps the zoom for the next step-response window.
@@ -25,22 +25,12 @@ public:
 
     void SetAsOverlay();
     void DeleteOverlay();
-    // Save-file dialogs, then the exports; "Cant create file" when they cannot be written.
-    void ExportText();
-    void ExportCsv();
-    bool ExportTo(const std::string& path, bool csv);
-
-    void SetDocumentTitle(const std::string& title) { documentTitle_ = title; }
-    std::string DocumentTitle() const override { return documentTitle_; }
+    // The "stepresp" exports.
+    std::vector<std::string> ExportLines(bool csv) const override;
+    std::string ExportFileName(bool csv) const override { return csv ? "stepresp.csv" : "stepresp.txt"; }
 
 protected:
-    void DrawGraph(wxDC& dc) override;
-    void DrawOverlay(wxDC& dc);
-
-private:
-    void OnKeyDown(wxKeyEvent& event);
-
-    std::string documentTitle_;
+    void DrawOverlay(wxDC& dc) override;
 };
 
 enum StepDialogId : int {

@@ -5,12 +5,9 @@
 #include "core/SettingsRecords.h"
 #include "platform/UserMessages.h"
 #include "ui/DialogHelpers.h"
-#include "ui/TextHelpers.h"
 
-#include <wx/accel.h>
 #include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
@@ -116,17 +113,13 @@ void CAcqView::SetData(int channel, const AnalyzerParams& params, bool reset) {
 void CAcqView::ShowGateStatistics() { ShowMessage(GetGateStatistics(), MessageKind::Information); }
 
 bool CAcqView::ExportTo(const std::string& path) {
-    if (!WriteExportFile(path, acqModel.ExportLines(), false)) {
-        ShowMessage("Can't create the file");
-        return false;
-    }
-    return true;
+    return WriteRecordExport(path, acqModel.ExportLines(), false, "Can't create the file");
 }
 
 void CAcqView::ExportText() {
-    wxFileDialog dialog(this, "Save As", "", "trec.txt", "Txt Files (*.txt)|*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() == wxID_OK)
-        ExportTo(dialog.GetPath().utf8_string());
+    const std::string path = AskRecordExportPath(this, "trec.txt", false);
+    if (!path.empty())
+        ExportTo(path);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -135,17 +128,8 @@ void CAcqView::ExportText() {
 CAcqViewDlg::CAcqViewDlg(wxWindow* parent, CRtaDoc* document)
     : CGraphHostDialog(parent, IDD_TIME_RECORD, "Time Record", wxDefaultPosition, wxSize(800, 540)), document_(document) {
     // Overlay management and set-as-overlay are not commands of this window.
-    const wxAcceleratorEntry entries[] = {
-        {wxACCEL_CTRL, 'P', kCmdCopyDialogWindow},
-        {wxACCEL_CTRL | wxACCEL_ALT, 'P', kCmdSaveDialogWindow},
-        {wxACCEL_CTRL, 'C', kCmdCopy},
-        {wxACCEL_CTRL, 'B', kCmdBwBackground},
-    };
-    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(std::size(entries)), entries));
-
-    const wxSize client = GetClientSize();
-    const int column = client.x - 140;
-    new wxWindow(this, IDC_ACQ_GRAPH, wxPoint(5, 5), wxSize(column - 15, client.y - 10));
+    SetRecordGraphAccelerators(this, 0);
+    const int column = PlaceRecordGraph(this, IDC_ACQ_GRAPH);
     view_ = new CAcqView(this, wxID_ANY);
     SetGraph(view_);
 
@@ -157,7 +141,6 @@ CAcqViewDlg::CAcqViewDlg(wxWindow* parent, CRtaDoc* document)
     const wxString channels[] = {"Left", "Right"};
     channel_ = new wxChoice(this, IDC_ACQ_CHANNEL, wxPoint(column, 63), wxSize(120, -1), 2, channels);
     CreateTimeGraphControls(this, view_, column, 110);
-    AddControl(IDC_ACQ_GRAPH, kAnchorStretchX | kAnchorStretchY);
     AddControl(IDC_ACQ_CHANNEL, kAnchorMoveRight);
     AddControl(IDC_ACQ_LABEL_CHANNEL, kAnchorMoveRight);
 
@@ -191,13 +174,7 @@ wxMenu* CAcqViewDlg::CreateEditMenu() {
     return menu;
 }
 
-wxMenu* CAcqViewDlg::CreateViewMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(kCmdBwBackground, "&B/W background color\tCtrl+B");
-    menu->AppendCheckItem(kCmdThickLines, "Thick &Lines");
-    menu->AppendCheckItem(kCmdThickGrid, "Thick &Grid");
-    return menu;
-}
+wxMenu* CAcqViewDlg::CreateViewMenu() { return CreateRecordViewMenu(); }
 
 void CAcqViewDlg::OnChannelChanged(wxCommandEvent&) {
     selectedChannel_ = std::max(channel_->GetSelection(), 0);

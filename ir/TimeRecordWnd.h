@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ir/TimeRecord.h"
-#include "ui/GraphHostDialog.h"
+#include "ir/RecordGraphWindow.h"
 
 #include <functional>
 #include <string>

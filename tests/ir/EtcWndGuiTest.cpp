@@ -1,112 +1,30 @@
 // The energy-time-curve window opened over a document and driven through its controls
 // while modal: caption, range and window lists, overlay and marker commands, Home, the
 // zoom kept for the next window, what the graph draws, and a failed export.
-#include "core/GraphColors.h"
-#include "core/RtaDoc.h"
-#include "core/SettingsRecords.h"
 #include "ir/EtcWnd.h"
-#include "platform/SettingsStore.h"
-#include "ui/DialogLayout.h"
 #include "ui/GraphDrawing.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 
-#include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/choice.h>
-#include <wx/image.h>
-#include <wx/spinbutt.h>
-
-#include <functional>
+#include "GraphWindowTestSupport.h"
 
 namespace {
 
-int RunModal(wxDialog& dialog, const std::function<void()>& act) {
-    bool ran = false;
-    wxTheApp->CallAfter([&] {
-        ran = true;
-        act();
-        if (dialog.IsModal())
-            dialog.EndModal(wxID_CANCEL);
-    });
-    const int result = dialog.ShowModal();
-    EXPECT_TRUE(ran);
-    return result;
-}
-
-void Command(wxWindow& dialog, int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    dialog.ProcessWindowEvent(event);
-}
-
-void Select(wxDialog& dialog, int id, int selection) {
-    auto* choice = wxDynamicCast(dialog.FindWindow(id), wxChoice);
-    ASSERT_NE(choice, nullptr) << id;
-    choice->SetSelection(selection);
-    wxCommandEvent event(wxEVT_CHOICE, id);
-    event.SetEventObject(choice);
-    event.SetInt(selection);
-    dialog.ProcessWindowEvent(event);
-}
-
-void Spin(wxDialog& dialog, int id, bool up) {
-    wxWindow* spin = dialog.FindWindow(id);
-    ASSERT_NE(spin, nullptr) << id;
-    wxSpinEvent event(up ? wxEVT_SPIN_UP : wxEVT_SPIN_DOWN, id);
-    event.SetEventObject(spin);
-    dialog.ProcessWindowEvent(event);
-}
-
-void Key(wxWindow& window, int code, bool ctrl) {
-    wxKeyEvent event(wxEVT_KEY_DOWN);
-    event.m_keyCode = code;
-    event.m_controlDown = ctrl;
-    event.SetEventObject(&window);
-    window.ProcessWindowEvent(event);
-}
-
-bool Near(const wxImage& image, int x, int y, const wxColour& colour, int radius = 1) {
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx) {
-            const int px = x + dx, py = y + dy;
-            if (px < 0 || py < 0 || px >= image.GetWidth() || py >= image.GetHeight())
-                continue;
-            if (wxColour(image.GetRed(px, py), image.GetGreen(px, py), image.GetBlue(px, py)) == colour)
-                return true;
-        }
-    return false;
-}
-
-class EtcWindow : public ::testing::Test {
+class EtcWindow : public RecordWindowTest {
 protected:
     void SetUp() override {
-        InitGraphColorsFromSystem();
-        SetIsBWBkgColor(0);
-        previousStore = SetProfileStore(&store);
-        saved = *GetPirAnalysisSettings();
+        RecordWindowTest::SetUp();
         GetPirAnalysisSettings()->EtcWindow = kEtcHalfHann;
         GetPirAnalysisSettings()->EtcSamplesPerPixel = 16;
         GetPirAnalysisSettings()->EtcPixelsPerSample = 1;
-        doc.SetTitle("room.pir");
-        doc.Header.SampleRate = 48000;
-        doc.Header.NumSamples = 16384;
-        doc.Header.RecordKind = kRecordImpulseResponse;
-        doc.Header.CursorPos = 0;
-        doc.Header.MarkerPos = -1;
-        std::fill_n(doc.Samples, 16384, 0.0f);
+        SetUpDocument("room.pir", 16384, 0);
         doc.Samples[300] = 0.8f;
         EtcOverlay::Free();
     }
     void TearDown() override {
-        *GetPirAnalysisSettings() = saved;
-        SetProfileStore(previousStore);
+        RecordWindowTest::TearDown();
         EtcOverlay::Free();
     }
-
-    SettingsStore store;
-    SettingsStore* previousStore = nullptr;
-    PirAnalysisSettings saved;
-    CRtaDoc doc;
 };
 
 }  // namespace

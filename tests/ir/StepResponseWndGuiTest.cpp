@@ -1,103 +1,32 @@
 // The step-response window opened over a document and driven through its controls while
 // modal: caption, the computed response, the offset, gain and zoom column, the overlay
 // drawn under the response, Home, the zoom kept for the next window and a failed export.
-#include "core/GraphColors.h"
-#include "core/RtaDoc.h"
-#include "core/SettingsRecords.h"
 #include "ir/StepResponseWnd.h"
 #include "ir/TimeRecordWnd.h"
-#include "platform/SettingsStore.h"
-#include "ui/DialogLayout.h"
 #include "ui/GraphDrawing.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 
-#include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/image.h>
-#include <wx/spinbutt.h>
-
-#include <functional>
+#include "GraphWindowTestSupport.h"
 
 namespace {
 
-int RunModal(wxDialog& dialog, const std::function<void()>& act) {
-    bool ran = false;
-    wxTheApp->CallAfter([&] {
-        ran = true;
-        act();
-        if (dialog.IsModal())
-            dialog.EndModal(wxID_CANCEL);
-    });
-    const int result = dialog.ShowModal();
-    EXPECT_TRUE(ran);
-    return result;
-}
-
-void Command(wxWindow& dialog, int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    dialog.ProcessWindowEvent(event);
-}
-
-void Click(wxDialog& dialog, int id) {
-    wxWindow* button = dialog.FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-}
-
-void Spin(wxDialog& dialog, int id, bool up) {
-    wxWindow* spin = dialog.FindWindow(id);
-    ASSERT_NE(spin, nullptr) << id;
-    wxSpinEvent event(up ? wxEVT_SPIN_UP : wxEVT_SPIN_DOWN, id);
-    event.SetEventObject(spin);
-    spin->GetEventHandler()->ProcessEvent(event);
-}
-
-bool Near(const wxImage& image, int x, int y, const wxColour& colour, int radius = 1) {
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx) {
-            const int px = x + dx, py = y + dy;
-            if (px < 0 || py < 0 || px >= image.GetWidth() || py >= image.GetHeight())
-                continue;
-            if (wxColour(image.GetRed(px, py), image.GetGreen(px, py), image.GetBlue(px, py)) == colour)
-                return true;
-        }
-    return false;
-}
-
-class StepWindow : public ::testing::Test {
+class StepWindow : public RecordWindowTest {
 protected:
     void SetUp() override {
-        InitGraphColorsFromSystem();
-        SetIsBWBkgColor(0);
-        previousStore = SetProfileStore(&store);
-        saved = *GetPirAnalysisSettings();
+        RecordWindowTest::SetUp();
         GetPirAnalysisSettings()->StepSamplesPerPixel = 1;
         GetPirAnalysisSettings()->StepPixelsPerSample = 1;
-        doc.SetTitle("woofer.pir");
-        doc.Header.SampleRate = 48000;
-        doc.Header.NumSamples = 8192;
-        doc.Header.RecordKind = kRecordImpulseResponse;
-        doc.Header.CursorPos = 250;
-        doc.Header.MarkerPos = -1;
-        std::fill_n(doc.Samples, 8192, 0.0f);
+        SetUpDocument("woofer.pir", 8192, 250);
         doc.Samples[100] = 0.05f; // before the cursor: left out of the sum
         doc.Samples[300] = 0.5f;
         doc.Samples[301] = 0.25f;
         StepOverlay::Free();
     }
     void TearDown() override {
-        *GetPirAnalysisSettings() = saved;
-        SetProfileStore(previousStore);
+        RecordWindowTest::TearDown();
         StepOverlay::Free();
     }
-
-    SettingsStore store;
-    SettingsStore* previousStore = nullptr;
-    PirAnalysisSettings saved;
-    CRtaDoc doc;
 };
 
 }  // namespace
@@ -133,9 +62,7 @@ TEST_F(StepWindow, OpensOverTheDocumentAndRunsItsControls) {
         EXPECT_EQ(m.FirstSample(), 0);
         EXPECT_EQ(m.SamplesPerPixel(), 8192 / m.PlotWidth());
 
-        wxKeyEvent home(wxEVT_KEY_DOWN);
-        home.m_keyCode = WXK_HOME;
-        view->ProcessWindowEvent(home);
+        Key(*view, WXK_HOME, false);
         EXPECT_EQ(m.Cursor(), 300);
     });
 }

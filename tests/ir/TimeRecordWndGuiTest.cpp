@@ -1,42 +1,11 @@
 // The time-record window opened over the analyser's last block: the channel of the
 // parameters, a channel switch that keeps the view, the statistics box and the export.
-#include "core/GraphColors.h"
-#include "core/RtaDoc.h"
 #include "core/SampleBuffers.h"
-#include "core/SettingsRecords.h"
 #include "ir/TimeRecordWnd.h"
-#include "platform/SettingsStore.h"
-#include "ui/DialogLayout.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 
-#include <gtest/gtest.h>
-#include <wx/app.h>
-#include <wx/choice.h>
-
-#include <functional>
-
-namespace {
-
-int RunModal(wxDialog& dialog, const std::function<void()>& act) {
-    bool ran = false;
-    wxTheApp->CallAfter([&] {
-        ran = true;
-        act();
-        if (dialog.IsModal())
-            dialog.EndModal(wxID_CANCEL);
-    });
-    const int result = dialog.ShowModal();
-    EXPECT_TRUE(ran);
-    return result;
-}
-
-void Command(wxWindow& dialog, int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    dialog.ProcessWindowEvent(event);
-}
-
-}  // namespace
+#include "GraphWindowTestSupport.h"
 
 TEST(TimeRecordWindow, ShowsTheParametersChannelAndSwitchesKeepingTheView) {
     InitGraphColorsFromSystem();
@@ -73,10 +42,7 @@ TEST(TimeRecordWindow, ShowsTheParametersChannelAndSwitchesKeepingTheView) {
             m.ZoomIn();
             m.SetCursor(10);
             m.SetMarker(19);
-            dialog.ChannelList()->SetSelection(0);
-            wxCommandEvent select(wxEVT_CHOICE, IDC_ACQ_CHANNEL);
-            select.SetEventObject(dialog.ChannelList());
-            dialog.ProcessWindowEvent(select);
+            Select(dialog, IDC_ACQ_CHANNEL, 0);
             EXPECT_EQ(m.Channel(), 0);
             EXPECT_EQ(m.PixelsPerSample(), 2);
             EXPECT_EQ(m.Cursor(), 10);
