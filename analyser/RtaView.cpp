@@ -2,6 +2,8 @@
 // keys and the analyser's menu commands.
 #include "analyser/RtaView.h"
 
+#include "ir/TimeRecordWnd.h"
+
 #include "analyser/RtaDialogs.h"
 #include "analyser/RtaExport.h"
 #include "analyser/RtaTargets.h"
@@ -11,6 +13,7 @@
 #include "core/RtaDoc.h"
 #include "core/SampleBuffers.h"
 #include "core/ViewSettingsRecords.h"
+#include "ir/TimeRecordWnd.h"
 #include "platform/UserMessages.h"
 #include "ui/AxisHelpers.h"
 #include "ui/DialogHelpers.h"
@@ -133,6 +136,8 @@ wxIMPLEMENT_DYNAMIC_CLASS(CRtaView, wxView);
 
 wxBEGIN_EVENT_TABLE(CRtaView, wxView)
     EVT_MENU(kCmdRestartAveraging, CRtaView::OnRestartAveraging)
+    EVT_MENU(ID_RTA_VIEW_TIME_RECORD, CRtaView::OnCommand)
+    EVT_UPDATE_UI(ID_RTA_VIEW_TIME_RECORD, CRtaView::OnUpdateCommand)
     EVT_MENU(ID_RTA_COPY, CRtaView::OnCopy)
     EVT_MENU_RANGE(ID_RTA_SET_OVERLAY, ID_RTA_SAVE_OVERLAY, CRtaView::OnOverlayCommand)
     EVT_MENU_RANGE(ID_RTA_SET_FIXED_OVERLAY, ID_RTA_SAVE_MULTITONE, CRtaView::OnTargetCommand)
@@ -229,6 +234,11 @@ void CRtaView::Recompute() {
 void CRtaView::RebuildPens() {
     if (canvas_)
         canvas_->pens.Create(bw_, model_.Settings().ThickLines != 0, model_.Settings().ThickGrid != 0);
+}
+
+void CRtaView::SetThickStyle(int thickLines, int thickGrid) {
+    model_.Settings().ThickLines = thickLines;
+    model_.Settings().ThickGrid = thickGrid;
 }
 
 void CRtaView::UpdateColors() {
@@ -361,6 +371,11 @@ void CRtaView::OnCommand(wxCommandEvent& event) {
         s.ShowThdN = record->ShowThdN = !s.ShowThdN;
     } else if (id == ID_RTA_SPECTRUM_SCALING) {
         OnSpectrumScaling();
+    } else if (id == ID_RTA_VIEW_TIME_RECORD) {
+        if (CRtaDoc* doc = Document()) {
+            CAcqViewDlg dialog(GetFrame(), doc);
+            dialog.ShowModal();
+        }
     } else {
         event.Skip();
     }
@@ -369,7 +384,7 @@ void CRtaView::OnCommand(wxCommandEvent& event) {
 void CRtaView::OnUpdateCommand(wxUpdateUIEvent& event) {
     const RtaViewSettings& s = model_.Settings();
     const int id = event.GetId();
-    if (id == ID_RTA_EXPORT_TEXT || id == ID_RTA_EXPORT_CSV)
+    if (id == ID_RTA_EXPORT_TEXT || id == ID_RTA_EXPORT_CSV || id == ID_RTA_VIEW_TIME_RECORD)
         event.Enable(!SoundIsInputOpen());
     else if (id == ID_RTA_DELETE_OVERLAY || id == ID_RTA_SAVE_OVERLAY)
         event.Enable(AnalyzerOverlay().Exists());
@@ -434,6 +449,7 @@ void CRtaView::AppendAnalyzerMenus(wxMenuBar* bar) {
     graph->Append(ID_RTA_BW_BACKGROUND, "&B/W background color\tCtrl+B");
     graph->Append(ID_RTA_FIT_TOP, "&Fit graph top");
     graph->Append(ID_RTA_SPECTRUM_SCALING, "&Spectrum scaling");
+    graph->Append(ID_RTA_VIEW_TIME_RECORD, "&View time record");
     bar->Append(graph, "&Graph");
 
     auto* axis = new wxMenu;

@@ -48,6 +48,7 @@ enum RtaCommandId : int {
     ID_RTA_SHOW_THD = 32878,
     ID_RTA_SHOW_THDN = 32879,
     ID_RTA_SPECTRUM_SCALING = 32778,
+    ID_RTA_VIEW_TIME_RECORD = 177,
 };
 
 class CRtaView : public wxView, public IAnalyzerView, public IFrameGraphView {
@@ -64,6 +65,7 @@ public:
     void StepLowFrequency(int dir) override;
     void StepHighFrequency(int dir) override;
     void OnGraphSetup() override;
+    void SetThickStyle(int thickLines, int thickGrid) override;
 
     void UpdateColors() override;
     void UseBwColors() override;

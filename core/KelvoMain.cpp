@@ -1,4 +1,5 @@
 // core/KelvoMain.cpp — the kelvo program's entry point.
+#include "analyser/AnalyzerMode.h"
 #include "core/RtaApp.h"
 #include "ir/FrameDialogs.h"
 #include "platform/TerminationSignal.h"
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
     // Before the toolkit starts its own threads, so only our watcher receives them.
     BlockTerminationSignals();
     RegisterKelvoFrameDialogs();
+    RegisterAnalyzerMode();
     return wxEntry(argc, argv);
 }

@@ -610,6 +610,7 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         auto* view = new wxMenu;
         view->Append(32776, "&Graph setup");
         bar->Append(view, "&View");
+        AppendModeMenus(menuId, bar);
         if (menuId == 130)
             file->Insert(4, kFrameSaveAsPir, "Save &as PIR");
     }

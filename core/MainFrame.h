@@ -11,6 +11,7 @@ class SettingsStore;
 class wxBoxSizer;
 class wxPanel;
 class wxToolBar;
+class wxMenuBar;
 class wxSpinEvent;
 class wxThreadEvent;
 class wxSysColourChangedEvent;
@@ -46,6 +47,8 @@ public:
     virtual void StepLowFrequency(int delta) = 0;
     virtual void StepHighFrequency(int delta) = 0;
     virtual void OnGraphSetup() = 0;
+    // The view's own thick-line and thick-grid flags, set by the frame before UpdateColors.
+    virtual void SetThickStyle(int thickLines, int thickGrid) = 0;
 };
 
 // Command the frame posts to the active view to restart its averaging.
@@ -101,6 +104,9 @@ public:
     // The dialogs of the Setup and Tools menus live in other folders; the program hands the
     // frame their openers before the frame is built. A command without one is disabled.
     static void SetDialogOpener(int commandId, FrameDialogOpener opener);
+    // The menus a mode's view adds to its mode's menu bar (resource 130 or 144), after the
+    // frame's own View menu.
+    static void SetModeMenuAppender(int menuId, void (*appender)(wxMenuBar* bar));
     static bool HasDialogOpener(int commandId);
     static FrameDialogOpener DialogOpenerFor(int commandId);
 
@@ -155,6 +161,9 @@ private:
     void OnPreDelayZero(wxCommandEvent& event);
     void OnPreDelayGet(wxCommandEvent& event);
     void RestyleView();
+    // The thick-line and thick-grid flags of the current mode's graph record.
+    void ModeThickFlags(int** thickLines, int** thickGrid) const;
+    static void AppendModeMenus(int menuId, wxMenuBar* bar);
     void BindAcquisition();
     IAnalyzerView* AnalyzerView() const;
     class CRtaDoc* Document() const;

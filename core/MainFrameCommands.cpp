@@ -10,6 +10,7 @@
 #include "core/MainFrameRules.h"
 #include "core/RtaDoc.h"
 #include "core/SettingsRecords.h"
+#include "core/ViewSettingsRecords.h"
 #include "dsp/Fft.h"
 #include "platform/UserMessages.h"
 #include "ui/ColorDialogs.h"
@@ -75,6 +76,26 @@ void CMainFrame::SetDialogOpener(int commandId, FrameDialogOpener opener) {
         DialogOpeners()[commandId] = opener;
     else
         DialogOpeners().erase(commandId);
+}
+
+namespace {
+std::map<int, void (*)(wxMenuBar*)>& ModeMenuAppenders() {
+    static std::map<int, void (*)(wxMenuBar*)> appenders;
+    return appenders;
+}
+}  // namespace
+
+void CMainFrame::SetModeMenuAppender(int menuId, void (*appender)(wxMenuBar* bar)) {
+    if (appender)
+        ModeMenuAppenders()[menuId] = appender;
+    else
+        ModeMenuAppenders().erase(menuId);
+}
+
+void CMainFrame::AppendModeMenus(int menuId, wxMenuBar* bar) {
+    const auto found = ModeMenuAppenders().find(menuId);
+    if (found != ModeMenuAppenders().end())
+        found->second(bar);
 }
 
 bool CMainFrame::HasDialogOpener(int commandId) { return DialogOpeners().count(commandId) != 0; }
@@ -163,33 +184,67 @@ void CMainFrame::OnUpdateDialogCommand(wxUpdateUIEvent& event) {
     }
 }
 
-// The thick-line and thick-grid flags of the impulse-response mode are its global settings;
-// the other modes keep theirs in their view records, which come with their views.
-void CMainFrame::OnThickLines(wxCommandEvent&) {
-    if (Mode != kModeImpulseResponse)
+void CMainFrame::ModeThickFlags(int** thickLines, int** thickGrid) const {
+    switch (Mode) {
+    case kModeSpectrumAnalyzer:
+        *thickLines = &GetRtaViewSettings()->ThickLines;
+        *thickGrid = &GetRtaViewSettings()->ThickGrid;
         return;
-    SetPirViewThickPen(GetPirViewThickPen() ? 0 : 1);
+    case kModeDualChannelFr:
+        *thickLines = &GetFour2ViewSettings()->ThickLines;
+        *thickGrid = &GetFour2ViewSettings()->ThickGrid;
+        return;
+    case kModeSingleChannelFr:
+        *thickLines = &GetFour1ViewSettings()->ThickLines;
+        *thickGrid = &GetFour1ViewSettings()->ThickGrid;
+        return;
+    default:
+        *thickLines = nullptr;
+        *thickGrid = nullptr;
+        return;
+    }
+}
+
+// The impulse-response mode keeps its thick-line and thick-grid flags in global settings,
+// the other modes in their view's record, which their view takes before it restyles.
+void CMainFrame::OnThickLines(wxCommandEvent&) {
+    int *lines = nullptr, *grid = nullptr;
+    ModeThickFlags(&lines, &grid);
+    if (lines)
+        *lines = *lines ? 0 : 1;
+    else
+        SetPirViewThickPen(GetPirViewThickPen() ? 0 : 1);
     RestyleView();
 }
 
 void CMainFrame::OnThickGrid(wxCommandEvent&) {
-    if (Mode != kModeImpulseResponse)
-        return;
-    SetPirViewThickGrid(GetPirViewThickGrid() ? 0 : 1);
+    int *lines = nullptr, *grid = nullptr;
+    ModeThickFlags(&lines, &grid);
+    if (grid)
+        *grid = *grid ? 0 : 1;
+    else
+        SetPirViewThickGrid(GetPirViewThickGrid() ? 0 : 1);
     RestyleView();
 }
 
 void CMainFrame::OnUpdateThickLines(wxUpdateUIEvent& event) {
-    event.Enable(Mode == kModeImpulseResponse);
-    event.Check(Mode == kModeImpulseResponse && GetPirViewThickPen() != 0);
+    int *lines = nullptr, *grid = nullptr;
+    ModeThickFlags(&lines, &grid);
+    event.Check((lines ? *lines : GetPirViewThickPen()) != 0);
 }
 
 void CMainFrame::OnUpdateThickGrid(wxUpdateUIEvent& event) {
-    event.Enable(Mode == kModeImpulseResponse);
-    event.Check(Mode == kModeImpulseResponse && GetPirViewThickGrid() != 0);
+    int *lines = nullptr, *grid = nullptr;
+    ModeThickFlags(&lines, &grid);
+    event.Check((grid ? *grid : GetPirViewThickGrid()) != 0);
 }
 
 void CMainFrame::RestyleView() {
+    int *lines = nullptr, *grid = nullptr;
+    ModeThickFlags(&lines, &grid);
+    if (lines)
+        if (IAnalyzerView* view = AnalyzerView())
+            view->SetThickStyle(*lines, *grid);
     if (IFrameGraphView* view = GraphView())
         view->UpdateColors();
     if (wxWindow* window = ViewWindow(ActiveView()))
@@ -197,9 +252,12 @@ void CMainFrame::RestyleView() {
 }
 
 void CMainFrame::OnApplyToAllGraphs(wxCommandEvent&) {
-    if (Mode != kModeImpulseResponse)
-        return;
-    ApplyThickFlagsToAllGraphs(GetPirViewThickPen(), GetPirViewThickGrid());
+    int *lines = nullptr, *grid = nullptr;
+    ModeThickFlags(&lines, &grid);
+    if (lines)
+        ApplyThickFlagsToAllGraphs(*lines, *grid);
+    else
+        ApplyThickFlagsToAllGraphs(GetPirViewThickPen(), GetPirViewThickGrid());
 }
 
 void CMainFrame::OnColors(wxCommandEvent&) {

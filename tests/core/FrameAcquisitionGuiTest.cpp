@@ -14,6 +14,7 @@
 #include "core/MainFrameRules.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
+#include "core/ViewSettingsRecords.h"
 #include "support/RecordingMessages.h"
 
 #include <wx/choice.h>
@@ -187,6 +188,27 @@ TEST_F(FrameAcquisitionTest, BarChangesRestartOnlyWhatWasRunning) {
     EXPECT_EQ(GetRtaSettings()->SampleRate, 44100);
     EXPECT_EQ(frame->LongSettle, 1);
     EXPECT_EQ(Doc()->Params.SampleRate, 44100);
+}
+
+// In the analyser the thick-line and thick-grid flags live in its graph record; the view takes
+// them before it restyles, and "Apply to all graphs" spreads the analyser's pair.
+TEST_F(FrameAcquisitionTest, GraphStyleOfTheAnalyser) {
+    const RtaViewSettings saved = *GetRtaViewSettings();
+    const int csdLines = GetCsdSettings()->ThickLines;
+    GetRtaViewSettings()->ThickLines = 0;
+    GetRtaViewSettings()->ThickGrid = 1;
+    Command(kFrameThickLines);
+    EXPECT_EQ(GetRtaViewSettings()->ThickLines, 1);
+    EXPECT_EQ(g_analyzerLog.thickLines, 1);
+    EXPECT_EQ(g_analyzerLog.thickGrid, 1);
+    Command(kFrameThickGrid);
+    EXPECT_EQ(GetRtaViewSettings()->ThickGrid, 0);
+    EXPECT_EQ(g_analyzerLog.thickGrid, 0);
+    GetCsdSettings()->ThickLines = 0;
+    Command(kFrameApplyToAllGraphs);
+    EXPECT_EQ(GetCsdSettings()->ThickLines, 1);
+    GetCsdSettings()->ThickLines = csdLines;
+    *GetRtaViewSettings() = saved;
 }
 
 }  // namespace

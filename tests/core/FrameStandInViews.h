@@ -66,6 +66,7 @@ struct AnalyzerViewLog {
     int restarts = 0;
     int top = 0, range = 0, low = 0, high = 0;
     int setups = 0;
+    int thickLines = -1, thickGrid = -1;
 };
 inline AnalyzerViewLog g_analyzerLog;
 class CRtaView : public StandInView, public IAnalyzerView {
@@ -77,6 +78,10 @@ public:
     void StepLowFrequency(int delta) override { g_analyzerLog.low += delta; }
     void StepHighFrequency(int delta) override { g_analyzerLog.high += delta; }
     void OnGraphSetup() override { ++g_analyzerLog.setups; }
+    void SetThickStyle(int thickLines, int thickGrid) override {
+        g_analyzerLog.thickLines = thickLines;
+        g_analyzerLog.thickGrid = thickGrid;
+    }
     wxDECLARE_DYNAMIC_CLASS(CRtaView);
 };
 

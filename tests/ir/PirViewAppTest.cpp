@@ -347,7 +347,8 @@ TEST(PirViewApp, RecordsHandedToTheView) {
         // Only the modes whose views are built are offered.
         wxMenuBar* menus = frame->GetMenuBar();
         CHILD_CHECK(menus->FindItem(32798) != nullptr);
-        CHILD_CHECK(menus->FindItem(32796) == nullptr);
+        CHILD_CHECK(menus->FindItem(32796) != nullptr);
+        CHILD_CHECK(menus->FindItem(32797) == nullptr);
 
         std::vector<float> samples(4000, 0.0f);
         samples[700] = 0.25f;

@@ -1,6 +1,7 @@
 // tests/support/KelvoAppStart.h — starts Kelvo's application object inside a test process.
 #pragma once
 
+#include "analyser/AnalyzerMode.h"
 #include "core/RtaApp.h"
 #include "ir/FrameDialogs.h"
 
@@ -10,6 +11,7 @@
 // frame is up. Call it in a child process (tests/support/ChildProcess.h).
 inline bool StartApplication(CRtaApp*& app) {
     RegisterKelvoFrameDialogs();
+    RegisterAnalyzerMode();
     app = new CRtaApp;
     wxApp::SetInstance(app);
     static int argc = 1;
