@@ -1,7 +1,8 @@
 // The signal generation and recording dialog driven through its controls on the
 // in-process loopback device, whose input returns what the output plays: a linked pulse
 // generator triggers two averaged records that close the dialog as OK; and the controls
-// without a recording (time text, information text, spins, Default, refusals, Cancel).
+// without a recording (time text, information text, spins, Default, refusals, Cancel),
+// and the generator started by hand.
 #include "../audio/LoopbackPcm.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +231,30 @@ TEST_F(SigRecDlgTest, UntriggeredRecordAndEarlyRelease) {
         const float step = r[i] - r[i - 1];
         ASSERT_TRUE(std::fabs(step - 0.0005f) < 1e-6f || std::fabs(step + 0.4995f) < 1e-6f) << i;
     }
+}
+
+// "&Generate" by hand: a sine burst plays until the button is released, and one the
+// generator refuses (a burst frequency above half the rate) leaves the button unchecked.
+TEST_F(SigRecDlgTest, GenerateByHandAndRefusedGenerator) {
+    const int code = RunDialog([&] {
+        Control<wxRadioButton>(IDC_SR_BURST)->SetValue(true);
+        Type(IDC_SR_BURST_FREQUENCY, "1000");
+        Toggle(IDC_SR_GENERATE, true);
+        EXPECT_TRUE(Control<wxToggleButton>(IDC_SR_GENERATE)->GetValue());
+        EXPECT_TRUE(SoundIsOutputOpen());
+        EXPECT_EQ(GetTranGeneratorSettings()->GenKind, kSigRecBurst);
+        Toggle(IDC_SR_GENERATE, false);
+        EXPECT_FALSE(SoundIsOutputOpen());
+
+        RecordingMessages shown;
+        Type(IDC_SR_BURST_FREQUENCY, "30000");
+        Toggle(IDC_SR_GENERATE, true);
+        EXPECT_EQ(shown.shown, std::vector<std::string>{"Generator setup error: burst sine frequency < samplerate/2"});
+        EXPECT_FALSE(Control<wxToggleButton>(IDC_SR_GENERATE)->GetValue());
+        EXPECT_FALSE(SoundIsOutputOpen());
+        Press(wxID_CANCEL);
+    });
+    EXPECT_EQ(code, wxID_CANCEL);
 }
 
 // The controls on their own: the time text follows length and rate, the information
