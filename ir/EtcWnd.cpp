@@ -4,7 +4,6 @@
 #include "core/MeterSettingsRecords.h"
 #include "core/RtaDoc.h"
 #include "core/SettingsRecords.h"
-#include "ir/TimeRecordWnd.h"
 #include "ui/DialogHelpers.h"
 
 #include <wx/button.h>
@@ -132,15 +131,15 @@ CEtcDlg::CEtcDlg(wxWindow* parent, CRtaDoc* document)
 
     Bind(wxEVT_CHOICE, &CEtcDlg::OnRangeChanged, this, IDC_ETC_DB_RANGE);
     Bind(wxEVT_CHOICE, &CEtcDlg::OnWindowChanged, this, IDC_ETC_WINDOW);
-    for (int id : {IDC_ETC_ZOOM_SPIN, IDC_ETC_SCROLL_SPIN}) {
-        Bind(wxEVT_SPIN_UP, &CEtcDlg::OnSpin, this, id);
-        Bind(wxEVT_SPIN_DOWN, &CEtcDlg::OnSpin, this, id);
-    }
+    GraphViewControlIds controls;
+    controls.zoomSpin = IDC_ETC_ZOOM_SPIN;
+    controls.zoomMax = IDC_ETC_ZOOM_MAX;
+    controls.zoomMin = IDC_ETC_ZOOM_MIN;
+    controls.scrollSpin = IDC_ETC_SCROLL_SPIN;
+    BindGraphViewControls(this, view_, controls);
     for (int id : {ID_ETC_EXPORT_TEXT, ID_ETC_EXPORT_CSV, ID_ETC_SET_OVERLAY, ID_ETC_DELETE_OVERLAY, ID_ETC_SET_MARKER,
                    ID_ETC_DELETE_MARKER})
         Bind(wxEVT_MENU, &CEtcDlg::OnCommand, this, id);
-    Bind(wxEVT_BUTTON, &CEtcDlg::OnCommand, this, IDC_ETC_ZOOM_MAX);
-    Bind(wxEVT_BUTTON, &CEtcDlg::OnCommand, this, IDC_ETC_ZOOM_MIN);
 }
 
 bool CEtcDlg::OnInitDialog() {
@@ -185,20 +184,6 @@ void CEtcDlg::OnWindowChanged(wxCommandEvent&) {
     view_->Refresh(false);
 }
 
-void CEtcDlg::OnSpin(wxSpinEvent& event) {
-    if (event.GetId() == IDC_ETC_ZOOM_SPIN) {
-        // The up arrow reports a change <= 0.
-        if (event.GetEventType() == wxEVT_SPIN_UP)
-            view_->ZoomIn();
-        else
-            view_->ZoomOut();
-    } else {
-        view_->Scroll(event.GetEventType() == wxEVT_SPIN_UP ? 40 : -40);
-    }
-    if (auto* spin = wxDynamicCast(event.GetEventObject(), wxSpinButton))
-        spin->SetValue(0);
-}
-
 void CEtcDlg::OnCommand(wxCommandEvent& event) {
     EtcGraphModel& m = view_->Etc();
     switch (event.GetId()) {
@@ -220,8 +205,6 @@ void CEtcDlg::OnCommand(wxCommandEvent& event) {
         m.ClearMarker();
         view_->Redraw();
         break;
-    case IDC_ETC_ZOOM_MAX: view_->ZoomToGate(); break;
-    case IDC_ETC_ZOOM_MIN: view_->ZoomAll(); break;
     default: break;
     }
 }

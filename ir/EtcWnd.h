@@ -10,7 +10,6 @@
 
 class CRtaDoc;
 class wxChoice;
-class wxSpinEvent;
 
 // Holds the model so that it exists before the window that draws it.
 struct EtcModelHolder {
@@ -82,7 +81,6 @@ public:
 private:
     void OnRangeChanged(wxCommandEvent& event);
     void OnWindowChanged(wxCommandEvent& event);
-    void OnSpin(wxSpinEvent& event);
     void OnCommand(wxCommandEvent& event);
 
     CRtaDoc* document_;

@@ -7,8 +7,117 @@
 #include "ui/TextHelpers.h"
 
 #include <wx/accel.h>
+#include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <memory>
+
+// ---------------------------------------------------------------------------------------
+// Dialog controls
+
+void BindGraphViewControls(wxWindow* dialog, CGraphWindow* graph, const GraphViewControlIds& ids) {
+    auto spin = [graph, ids](wxSpinEvent& event) {
+        const bool up = event.GetEventType() == wxEVT_SPIN_UP;
+        const int id = event.GetId();
+        if (id == ids.offsetSpin)
+            up ? graph->OffsetDown() : graph->OffsetUp();
+        else if (id == ids.gainSpin)
+            up ? graph->GainUp() : graph->GainDown();
+        else if (id == ids.zoomSpin)
+            up ? graph->ZoomIn() : graph->ZoomOut();
+        else if (id == ids.scrollSpin)
+            graph->Scroll(up ? 40 : -40);
+        if (auto* button = wxDynamicCast(event.GetEventObject(), wxSpinButton))
+            button->SetValue(0);
+    };
+    for (int id : {ids.offsetSpin, ids.gainSpin, ids.zoomSpin, ids.scrollSpin}) {
+        if (!id)
+            continue;
+        dialog->Bind(wxEVT_SPIN_UP, spin, id);
+        dialog->Bind(wxEVT_SPIN_DOWN, spin, id);
+    }
+    auto button = [graph, ids](wxCommandEvent& event) {
+        const int id = event.GetId();
+        if (id == ids.offsetNull)
+            graph->OffsetNull();
+        else if (id == ids.gainMax)
+            graph->GainMax();
+        else if (id == ids.gainMin)
+            graph->GainMin();
+        else if (id == ids.zoomMax)
+            graph->ZoomToGate();
+        else if (id == ids.zoomMin)
+            graph->ZoomAll();
+    };
+    for (int id : {ids.offsetNull, ids.gainMax, ids.gainMin, ids.zoomMax, ids.zoomMin})
+        if (id)
+            dialog->Bind(wxEVT_BUTTON, button, id);
+}
+
+void CreateTimeGraphControls(CGraphHostDialog* dialog, CGraphWindow* graph, int left, int top) {
+    // Each group: a label, a spin at its natural size and up to two buttons beside it.
+    struct Group { int label; const char* text; int spin; bool horizontal; int button1; const char* text1; int button2; const char* text2; };
+    const Group groups[] = {
+        {IDC_TG_LABEL_OFFSET, "Offset", IDC_TG_OFFSET_SPIN, false, IDC_TG_OFFSET_NULL, "Null", 0, nullptr},
+        {IDC_TG_LABEL_GAIN, "Gain", IDC_TG_GAIN_SPIN, false, IDC_TG_GAIN_MAX, "Max", IDC_TG_GAIN_MIN, "Min"},
+        {IDC_TG_LABEL_ZOOM, "Zoom", IDC_TG_ZOOM_SPIN, false, IDC_TG_ZOOM_MAX, "Max", IDC_TG_ZOOM_MIN, "Min"},
+        {IDC_TG_LABEL_SCROLL, "Scroll", IDC_TG_SCROLL_SPIN, true, 0, nullptr, 0, nullptr},
+    };
+    int y = top;
+    for (const Group& g : groups) {
+        auto* label = new wxStaticText(dialog, g.label, g.text, wxPoint(left, y));
+        y += label->GetSize().y + 2;
+        auto* spin = new wxSpinButton(dialog, g.spin, wxPoint(left, y), wxDefaultSize,
+                                      g.horizontal ? wxSP_HORIZONTAL : wxSP_VERTICAL);
+        const wxSize spinSize = spin->GetSize();
+        int height = spinSize.y;
+        if (g.button1) {
+            auto* first = new wxButton(dialog, g.button1, g.text1, wxPoint(left + spinSize.x + 6, y), wxSize(60, -1));
+            height = std::max(height, first->GetSize().y);
+            if (g.button2) {
+                auto* second = new wxButton(dialog, g.button2, g.text2,
+                                            wxPoint(left + spinSize.x + 6, y + first->GetSize().y + 2), wxSize(60, -1));
+                height = std::max(height, first->GetSize().y + 2 + second->GetSize().y);
+            }
+        }
+        y += height + 12;
+    }
+    for (int id : {IDC_TG_OFFSET_SPIN, IDC_TG_OFFSET_NULL, IDC_TG_GAIN_SPIN, IDC_TG_GAIN_MAX, IDC_TG_GAIN_MIN,
+                   IDC_TG_ZOOM_SPIN, IDC_TG_ZOOM_MAX, IDC_TG_ZOOM_MIN, IDC_TG_SCROLL_SPIN, IDC_TG_LABEL_OFFSET,
+                   IDC_TG_LABEL_GAIN, IDC_TG_LABEL_ZOOM, IDC_TG_LABEL_SCROLL})
+        dialog->AddControl(id, kAnchorMoveRight);
+
+    BindGraphViewControls(dialog, graph,
+                          {IDC_TG_OFFSET_SPIN, IDC_TG_OFFSET_NULL, IDC_TG_GAIN_SPIN, IDC_TG_GAIN_MAX, IDC_TG_GAIN_MIN,
+                           IDC_TG_ZOOM_SPIN, IDC_TG_ZOOM_MAX, IDC_TG_ZOOM_MIN, IDC_TG_SCROLL_SPIN});
+}
+
+void CreateMenuButtons(CGraphHostDialog* dialog, int left, int top,
+                       const std::vector<std::pair<wxString, std::function<wxMenu*()>>>& menus) {
+    // Menu buttons and their ids, which no command names.
+    int id = 30201;
+    for (const auto& [text, make] : menus) {
+        new wxButton(dialog, id, text, wxPoint(left, top), wxSize(44, 26));
+        dialog->AddControl(id, kAnchorMoveRight);
+        dialog->Bind(
+            wxEVT_BUTTON,
+            [dialog, make = make](wxCommandEvent&) {
+                std::unique_ptr<wxMenu> menu(make());
+                UpdateMenuCommandUI(dialog, menu.get());
+                TrackContextMenu(menu.get(), dialog);
+            },
+            id);
+        left += 45;
+        ++id;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Exports
 
 bool WriteRecordExport(const std::string& path, const std::vector<std::string>& lines, bool csv,
                        const char* failure) {
@@ -103,7 +212,7 @@ void CRecordGraphWindow::ExportCsv() {
 }
 
 // ---------------------------------------------------------------------------------------
-// Dialog pieces
+// Dialog layout and menus
 
 std::string RecordDocumentTitle(const CRtaDoc* document) {
     return document ? document->GetUserReadableName().utf8_string() : std::string();

@@ -1,16 +1,58 @@
 // ir/RecordGraphWindow.h — what the windows over one impulse-response record share: the
 // graph with an overlay under its curve, Home on the impulse and the record's exports, and
-// the menus, accelerators and graph placement of their dialogs.
+// the menus, menu buttons, view controls, accelerators and graph placement of their dialogs.
 #pragma once
 
 #include "ir/RecordGraphModel.h"
 #include "ui/GraphHostDialog.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CRtaDoc;
 class wxMenu;
+
+// The ids of the view controls beside a graph; 0 where the dialog has no such control.
+struct GraphViewControlIds {
+    int offsetSpin = 0;
+    int offsetNull = 0;
+    int gainSpin = 0;
+    int gainMax = 0;
+    int gainMin = 0;
+    int zoomSpin = 0;
+    int zoomMax = 0; // zoom to the gate
+    int zoomMin = 0; // the whole record
+    int scrollSpin = 0;
+};
+// Binds the spins and buttons to the graph's view: the up arrows lower the offset, raise
+// the gain and zoom in; the scroll spin's up arrow moves the view 40 samples later.
+void BindGraphViewControls(wxWindow* dialog, CGraphWindow* graph, const GraphViewControlIds& ids);
+
+// Ids of the control column beside a time-axis graph (time record and step response).
+enum TimeGraphControlId : int {
+    IDC_TG_OFFSET_SPIN = 1309,
+    IDC_TG_OFFSET_NULL = 1089,
+    IDC_TG_GAIN_SPIN = 1312,
+    IDC_TG_GAIN_MAX = 1083,
+    IDC_TG_GAIN_MIN = 1084,
+    IDC_TG_ZOOM_SPIN = 1085,
+    IDC_TG_ZOOM_MAX = 1087,
+    IDC_TG_ZOOM_MIN = 1088,
+    IDC_TG_SCROLL_SPIN = 1086,
+    IDC_TG_LABEL_OFFSET = 1154,
+    IDC_TG_LABEL_GAIN = 1155,
+    IDC_TG_LABEL_ZOOM = 1156,
+    IDC_TG_LABEL_SCROLL = 37660 - 32768, // window ids stay below 32767 for the toolkit
+};
+
+// Creates the column at x = `left` from y = `top` with its anchors (moves right), and binds
+// its spins and buttons to the graph's operations.
+void CreateTimeGraphControls(CGraphHostDialog* dialog, CGraphWindow* graph, int left, int top);
+// A row of menu buttons at (left, top) that pop up the menus the functions make.
+void CreateMenuButtons(CGraphHostDialog* dialog, int left, int top,
+                       const std::vector<std::pair<wxString, std::function<wxMenu*()>>>& menus);
 
 // Writes an export's lines to `path`; when the file cannot be written shows `failure` and
 // returns false.

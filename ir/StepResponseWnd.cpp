@@ -4,7 +4,6 @@
 
 #include "core/RtaDoc.h"
 #include "core/SettingsRecords.h"
-#include "ir/TimeRecordWnd.h"
 #include "ui/DialogHelpers.h"
 
 #include <wx/menu.h>

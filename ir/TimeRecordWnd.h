@@ -1,44 +1,16 @@
 // ir/TimeRecordWnd.h — the time-record window: the graph over the analyser's last block,
-// its dialog with channel, offset, gain, zoom and scroll controls, statistics and export,
-// and the control column that the step-response dialog shares with it.
+// its dialog with channel, offset, gain, zoom and scroll controls, statistics and export.
 #pragma once
 
 #include "ir/TimeRecord.h"
 #include "ir/RecordGraphWindow.h"
 
-#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 class CRtaDoc;
 class wxChoice;
-class wxSpinEvent;
 struct AnalyzerParams;
-
-// Ids of the control column beside a time-axis graph (time record and step response).
-enum TimeGraphControlId : int {
-    IDC_TG_OFFSET_SPIN = 1309,
-    IDC_TG_OFFSET_NULL = 1089,
-    IDC_TG_GAIN_SPIN = 1312,
-    IDC_TG_GAIN_MAX = 1083,
-    IDC_TG_GAIN_MIN = 1084,
-    IDC_TG_ZOOM_SPIN = 1085,
-    IDC_TG_ZOOM_MAX = 1087,
-    IDC_TG_ZOOM_MIN = 1088,
-    IDC_TG_SCROLL_SPIN = 1086,
-    IDC_TG_LABEL_OFFSET = 1154,
-    IDC_TG_LABEL_GAIN = 1155,
-    IDC_TG_LABEL_ZOOM = 1156,
-    IDC_TG_LABEL_SCROLL = 37660 - 32768, // window ids stay below 32767 for the toolkit
-};
-
-// Creates the column at x = `left` from y = `top` with its anchors (moves right), and binds
-// its spins and buttons to the graph's operations.
-void CreateTimeGraphControls(CGraphHostDialog* dialog, CGraphWindow* graph, int left, int top);
-// A row of menu buttons at (left, top) that pop up the menus the functions make.
-void CreateMenuButtons(CGraphHostDialog* dialog, int left, int top,
-                       const std::vector<std::pair<wxString, std::function<wxMenu*()>>>& menus);
 
 struct TimeRecordModelHolder {
     TimeRecordModel acqModel;

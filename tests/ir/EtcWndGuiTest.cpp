@@ -108,6 +108,26 @@ TEST_F(EtcWindow, RangeWindowMarkerAndOverlayCommands) {
     });
 }
 
+// The zoom and scroll column: 40 pixel columns a scroll step, Max to the gate (without a
+// marker from decimation to 1:1), Min to the whole record.
+TEST_F(EtcWindow, ZoomButtonsAndScrollSpin) {
+    CEtcDlg dialog(nullptr, &doc);
+    RunModal(dialog, [&] {
+        EtcGraphModel& m = dialog.View()->Etc();
+        ASSERT_EQ(m.SamplesPerPixel(), 16);
+        Spin(dialog, IDC_ETC_SCROLL_SPIN, true);
+        EXPECT_EQ(m.FirstSample(), 40 * 16);
+        Spin(dialog, IDC_ETC_SCROLL_SPIN, false);
+        EXPECT_EQ(m.FirstSample(), 0);
+        Click(dialog, IDC_ETC_ZOOM_MAX);
+        EXPECT_EQ(m.SamplesPerPixel(), 1);
+        EXPECT_EQ(m.PixelsPerSample(), 1);
+        Click(dialog, IDC_ETC_ZOOM_MIN);
+        EXPECT_EQ(m.FirstSample(), 0);
+        EXPECT_EQ(m.SamplesPerPixel(), 16384 / m.PlotWidth());
+    });
+}
+
 // The zoom the window had when it closed is where the next one starts.
 TEST_F(EtcWindow, ZoomIsKeptForTheNextWindow) {
     {
