@@ -3,11 +3,8 @@
 #include "ir/EtcCurve.h"
 
 #include "core/SampleBuffers.h"
-#include "core/SettingsRecords.h"
-#include "ui/TextHelpers.h"
 
-#include "support/TempFolder.h"
-
+#include "ExportTestSupport.h"
 #include "GraphModelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -186,18 +183,13 @@ TEST(EtcCurve, ExportTextLayout) {
 
 TEST(EtcCurve, CsvExportFollowsTheDecimalSeparator) {
     const float e[] = {0.0f, -3.5f};
-    const int previous = GetDecimalSeparatorChar();
-    TempFolder folder;
     struct Case { int separator; const char* file; };
     for (Case c : {Case{'.', "NumSamples, 2\r\nSamplingRate(Hz), 48000\r\nTime(s), Envelope(dB)\r\n"
                              "0.000000E+00,     0.00\r\n2.083333E-05,    -3.50\r\n"},
                    Case{',', "NumSamples; 2\r\nSamplingRate(Hz); 48000\r\nTime(s); Envelope(dB)\r\n"
                              "0,000000E+00;     0,00\r\n2,083333E-05;    -3,50\r\n"}}) {
-        SetDecimalSeparatorChar(c.separator);
-        ASSERT_TRUE(WriteExportFile((folder / "envelope.csv").string(), EtcExportLines(e, 2, 48000, true), true));
-        EXPECT_EQ(ReadWholeFile(folder / "envelope.csv"), c.file) << static_cast<char>(c.separator);
+        EXPECT_EQ(WrittenExport(EtcExportLines(e, 2, 48000, true), true, c.separator), c.file) << static_cast<char>(c.separator);
     }
-    SetDecimalSeparatorChar(previous);
 }
 
 TEST(EtcCurve, ExportHasALineForEverySampleOfAnUnpaddedRecord) {

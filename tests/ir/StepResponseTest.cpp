@@ -2,11 +2,7 @@
 // peak on ties, where the view starts, the overlay's sampling rate, zoom and the exports.
 #include "ir/StepResponse.h"
 
-#include "core/SettingsRecords.h"
-#include "ui/TextHelpers.h"
-
-#include "support/TempFolder.h"
-
+#include "ExportTestSupport.h"
 #include "GraphModelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -193,16 +189,11 @@ TEST(StepResponse, ExportTextLayout) {
 
 TEST(StepResponse, CsvExportFollowsTheDecimalSeparator) {
     const float step[] = {0.5f, 0.25f};
-    const int previous = GetDecimalSeparatorChar();
-    TempFolder folder;
     struct Case { int separator; const char* file; };
     for (Case c : {Case{'.', "NumSamples, 2\r\nSamplingRate(Hz), 48000\r\nFullScale(V), 1.000000\r\n"
                              "Time(s), StepResponse(V)\r\n0.000000E+00, 5.000000E-01\r\n2.083333E-05, 2.500000E-01\r\n"},
                    Case{',', "NumSamples; 2\r\nSamplingRate(Hz); 48000\r\nFullScale(V); 1,000000\r\n"
                              "Time(s); StepResponse(V)\r\n0,000000E+00; 5,000000E-01\r\n2,083333E-05; 2,500000E-01\r\n"}}) {
-        SetDecimalSeparatorChar(c.separator);
-        ASSERT_TRUE(WriteExportFile((folder / "stepresp.csv").string(), StepExportLines(step, 2, 48000, true), true));
-        EXPECT_EQ(ReadWholeFile(folder / "stepresp.csv"), c.file) << static_cast<char>(c.separator);
+        EXPECT_EQ(WrittenExport(StepExportLines(step, 2, 48000, true), true, c.separator), c.file) << static_cast<char>(c.separator);
     }
-    SetDecimalSeparatorChar(previous);
 }
