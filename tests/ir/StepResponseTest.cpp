@@ -2,6 +2,8 @@
 // peak on ties, where the view starts, the overlay's sampling rate, zoom and the exports.
 #include "ir/StepResponse.h"
 
+#include "ir/EtcCurve.h"
+
 #include "ExportTestSupport.h"
 #include "GraphModelTestSupport.h"
 
@@ -120,6 +122,26 @@ TEST(StepGraphModel, TitleUnitAndReadout) {
     EXPECT_EQ(m.TitleText(), "Step response ( V/V)");
     m.SetCursor(20);
     EXPECT_EQ(m.CursorReadout(), "Cursor: 500.000 mV,    0.417 ms  (20) ");
+}
+
+// The step response and the envelope keep overlays of their own: taking or deleting one
+// leaves the other as it was.
+TEST(StepOverlay, IsApartFromTheEnvelopeOverlay) {
+    const std::vector<float> step(300, 0.25f);
+    const std::vector<float> envelope(200, -6.0f);
+    StepOverlay::Assign(step.data(), 300, 48000);
+    EtcOverlay::Assign(envelope.data(), 200, 44100);
+    EXPECT_EQ(StepOverlay::Count(), 300);
+    EXPECT_EQ(StepOverlay::SampleRate(), 48000);
+    EXPECT_EQ(StepOverlay::Samples()[0], 0.25f);
+    EXPECT_EQ(EtcOverlay::Count(), 200);
+    EXPECT_EQ(EtcOverlay::SampleRate(), 44100);
+    EXPECT_EQ(EtcOverlay::Samples()[0], -6.0f);
+
+    StepOverlay::Free();
+    EXPECT_EQ(StepOverlay::Count(), 0);
+    EXPECT_EQ(EtcOverlay::Count(), 200);
+    EtcOverlay::Free();
 }
 
 TEST(StepOverlay, DrawnOnlyAtTheResponsesSamplingRateAndUpToItsEnd) {
