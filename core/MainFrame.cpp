@@ -568,6 +568,7 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
     if (menuId == 128) {
         auto* measure = new wxMenu;
         measure->Append(ID_MEASURE, "Impulse &response / Time record\tCtrl+R");
+        measure->Append(kFramePirSignalRecord, "&Signal time record\tCtrl+T");
         bar->Append(measure, "&Measure");
 
         auto* view = new wxMenu;

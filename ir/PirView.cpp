@@ -17,6 +17,7 @@
 #include "ir/PirDialogs.h"
 #include "ir/PirEditing.h"
 #include "ir/PirMeasSheet.h"
+#include "ir/SigRecDlg.h"
 #include "ir/StepResponseWnd.h"
 #include "ir/SweepPage.h"
 #include "ir/TransientRecPage.h"
@@ -317,6 +318,7 @@ wxBEGIN_EVENT_TABLE(CPirView, wxView)
     EVT_MENU(ID_EDIT_TRUNCATE, CPirView::OnEditTruncate)
     EVT_MENU(ID_EDIT_SCALE_AMPLITUDE, CPirView::OnEditScaleAmplitude)
     EVT_MENU(ID_EDIT_RESAMPLE, CPirView::OnEditResample)
+    EVT_MENU(kFramePirSignalRecord, CPirView::OnSignalTimeRecord)
     EVT_MENU(kFramePirEtc, CPirView::OnAnalysisEtc)
     EVT_MENU(kFramePirStepResponse, CPirView::OnAnalysisStepResponse)
     EVT_MENU(kFramePirFileInfo, CPirView::OnFileInfo)
@@ -462,6 +464,8 @@ bool CPirView::HoldsImpulseResponse() const {
     }
     return doc != nullptr;
 }
+
+void CPirView::OnSignalTimeRecord(wxCommandEvent&) { OpenSignalRecorder(this); }
 
 void CPirView::OnAnalysisEtc(wxCommandEvent&) {
     if (CRtaDoc* doc = Document()) {

@@ -72,6 +72,7 @@ private:
     void ReplaceWithEditedRecord(const std::string& suffix, const PirHeader& header, const float* samples);
 
     bool HoldsImpulseResponse() const;
+    void OnSignalTimeRecord(wxCommandEvent& event);
     void OnAnalysisEtc(wxCommandEvent& event);
     void OnAnalysisStepResponse(wxCommandEvent& event);
     void OnFileInfo(wxCommandEvent& event);

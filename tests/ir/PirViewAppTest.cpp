@@ -24,7 +24,9 @@
 #include "ui/GraphWindow.h"
 
 #include <gtest/gtest.h>
+#include <typeinfo>
 #include <wx/bookctrl.h>
+#include <wx/dialog.h>
 #include <wx/checkbox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -505,6 +507,50 @@ TEST(PirViewApp, MeasureThroughTheSoundServerHoldsTheSimulatorsResponse) {
         doc->Modify(false);  // the exit would ask to save the measurement
         frame->Destroy();
         app->OnExit();
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// The view's windows open from their commands, each as a modal dialog over the view: the
+// energy-time curve and the file information for any record, the step response only for an
+// impulse response, and the signal recorder.
+TEST(PirViewApp, AnalysisWindowsOpenFromTheirCommands) {
+    TempFolder config;
+    const int code = InChild([&] {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        RecordingMessages messages;
+        CRtaApp* app = nullptr;
+        CHILD_CHECK(StartApplication(app));
+        CHILD_CHECK(app->DocManager()->CreateDocument(KELVO_FIXTURE_DIR "/response_48k.pir", wxDOC_SILENT));
+        auto* doc = wxDynamicCast(CurrentView(app)->GetDocument(), CRtaDoc);
+        // Runs `command` and closes the modal dialog it opens; the dialog's class name.
+        auto opened = [](int command) {
+            wxString name;
+            wxTheApp->CallAfter([&name] {
+                for (wxWindow* w : wxTopLevelWindows)
+                    if (auto* dialog = dynamic_cast<wxDialog*>(w); dialog && dialog->IsModal()) {
+                        name = dialog->GetClassInfo()->GetClassName();
+                        if (name.empty() || name == "wxDialog")
+                            name = typeid(*dialog).name();
+                        dialog->EndModal(wxID_CANCEL);
+                    }
+            });
+            Command(command);
+            wxTheApp->Yield(true);
+            return name;
+        };
+        CHILD_CHECK(opened(kFramePirEtc).Contains("Etc"));
+        CHILD_CHECK(opened(kFramePirStepResponse).Contains("Step"));
+        CHILD_CHECK(opened(kFramePirFileInfo).Contains("PirInfo"));
+        CHILD_CHECK(opened(kFramePirSignalRecord).Contains("SigRec"));
+        CHILD_CHECK(messages.shown.empty());
+
+        doc->Header.RecordKind = 0;  // a signal record has no step response
+        CHILD_CHECK(opened(kFramePirStepResponse).empty());
+        CHILD_CHECK(messages.shown.size() == 1);
+        CHILD_CHECK(messages.shown[0] == "To use this analysis, record or import impulse response file!");
+        CHILD_CHECK(opened(kFramePirEtc).Contains("Etc"));
         return 0;
     });
     EXPECT_EQ(code, 0);
