@@ -212,7 +212,7 @@ bool CCalibrateDlg::ReadControls(bool showRefusal)
     };
     std::string message;
     for (int i = 0; i < 4; ++i) {
-        if (!ReadRealEdit(Text(edits[i].edit), edits[i].low, edits[i].high, &values[i], &message)) {
+        if (!ReadNumberEdit(Text(edits[i].edit), edits[i].low, edits[i].high, &values[i], &message)) {
             if (showRefusal) RefuseEdit(this, edits[i].id, message);
             return false;
         }

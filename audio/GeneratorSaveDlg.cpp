@@ -127,7 +127,7 @@ void CDlgGenSave::OnLevelSpin(int delta)
 {
     double level = Choice.LevelDb;
     std::string ignored;
-    ReadRealEdit(Text(level_), -1e9, 1e9, &level, &ignored);
+    ReadNumberEdit(Text(level_), -1e9, 1e9, &level, &ignored);
     level = SpinLevel(static_cast<double>(static_cast<long long>(level)), delta, -100, 0);
     Choice.LevelDb = level;
     level_->ChangeValue(FormatEditValue(level));

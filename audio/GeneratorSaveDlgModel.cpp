@@ -100,8 +100,8 @@ int ReadGenSaveEdits(const std::string& level, const std::string& minutes, GenSa
                      std::string* message)
 {
     double l = 0, m = 0;
-    if (!ReadRealEdit(level, -100, 0, &l, message)) return kGenSaveLevelEdit;
-    if (!ReadRealEdit(minutes, 0.1, 100, &m, message)) return kGenSaveMinutesEdit;
+    if (!ReadNumberEdit(level, -100, 0, &l, message)) return kGenSaveLevelEdit;
+    if (!ReadNumberEdit(minutes, 0.1, 100, &m, message)) return kGenSaveMinutesEdit;
     choice->LevelDb = l;
     choice->Minutes = m;
     return 0;

@@ -232,7 +232,7 @@ void CGenSetup::RefreshVoltage()
 {
     double level = Record.SineLevelFS;
     std::string ignored;
-    ReadRealEdit(Text(sineLevel_), -200, 0, &level, &ignored);
+    ReadNumberEdit(Text(sineLevel_), -200, 0, &level, &ignored);
     voltage_->SetLabel(GenRmsVoltageRefreshText(GetDeviceSettings()->LineOutFSmV, level));
 }
 
@@ -240,7 +240,7 @@ void CGenSetup::OnSineLevelSpin(int delta)
 {
     double level = Record.SineLevelFS;
     std::string ignored;
-    ReadRealEdit(Text(sineLevel_), -1e9, 1e9, &level, &ignored);
+    ReadNumberEdit(Text(sineLevel_), -1e9, 1e9, &level, &ignored);
     level = SpinLevel(level, delta, -100, 0);
     sineLevel_->ChangeValue(FormatEditValue(level));
     RefreshVoltage();
@@ -250,7 +250,7 @@ void CGenSetup::OnNoiseLevelSpin(int delta)
 {
     double level = Record.Level;
     std::string ignored;
-    ReadRealEdit(Text(noiseLevel_), -1e9, 1e9, &level, &ignored);
+    ReadNumberEdit(Text(noiseLevel_), -1e9, 1e9, &level, &ignored);
     noiseLevel_->ChangeValue(FormatEditValue(SpinLevel(level, delta, -50, 0)));
 }
 

@@ -4,38 +4,10 @@
 #include "dsp/Random.h"
 #include "dsp/SignalGenerator.h"
 
-#include <cerrno>
-#include <clocale>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <locale.h>
 
 namespace {
-
-// Strips blanks around a text; false when nothing is left.
-bool Trimmed(const std::string& text, std::string* out)
-{
-    std::size_t begin = text.find_first_not_of(" \t");
-    if (begin == std::string::npos) return false;
-    std::size_t end = text.find_last_not_of(" \t");
-    *out = text.substr(begin, end - begin + 1);
-    return true;
-}
-
-// strtod in the "C" locale whatever the user's locale is.
-bool ParseDouble(const std::string& text, double* value)
-{
-    static locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
-    std::string t;
-    if (!Trimmed(text, &t)) return false;
-    char* end = nullptr;
-    errno = 0;
-    const double v = strtod_l(t.c_str(), &end, cLocale);
-    if (end != t.c_str() + t.size() || errno == ERANGE || !std::isfinite(v)) return false;
-    *value = v;
-    return true;
-}
 
 std::string Format(const char* format, double value)
 {
@@ -45,48 +17,6 @@ std::string Format(const char* format, double value)
 }
 
 }  // namespace
-
-bool ReadRealEdit(const std::string& text, double low, double high, double* value, std::string* message)
-{
-    double v = 0;
-    if (!ParseDouble(text, &v)) {
-        *message = "Enter a number.";
-        return false;
-    }
-    if (v < low || v > high) {
-        char text2[128];
-        std::snprintf(text2, sizeof text2, "Enter a number between %g and %g.", low, high);
-        *message = text2;
-        return false;
-    }
-    *value = v;
-    return true;
-}
-
-bool ReadIntEdit(const std::string& text, int low, int high, int* value, std::string* message)
-{
-    std::string t;
-    long v = 0;
-    bool ok = Trimmed(text, &t);
-    if (ok) {
-        char* end = nullptr;
-        errno = 0;
-        v = std::strtol(t.c_str(), &end, 10);
-        ok = end == t.c_str() + t.size() && errno != ERANGE;
-    }
-    if (!ok) {
-        *message = "Enter an integer.";
-        return false;
-    }
-    if (v < low || v > high) {
-        char text2[128];
-        std::snprintf(text2, sizeof text2, "Enter an integer between %d and %d.", low, high);
-        *message = text2;
-        return false;
-    }
-    *value = static_cast<int>(v);
-    return true;
-}
 
 std::string FormatEditValue(double value)
 {
@@ -131,7 +61,7 @@ bool StoreAnalysisSetup(const AnalysisSetupValues& v, const std::string& numAver
                         std::string* message)
 {
     int averages = 0;
-    if (!ReadIntEdit(numAveragesText, 1, 100000, &averages, message)) return false;
+    if (!ReadIntegerEdit(numAveragesText, 1, 100000, &averages, message)) return false;
     s->FftLength = GetFftLengthByIndex(v.FftIndex);
     s->SampleRate = GetSampleRateByIndex(v.RateIndex);
     s->NumAverages = averages;
@@ -208,7 +138,7 @@ int StoreGenSetupFields(const GenSetupFields& f, GeneratorSettings* r, std::stri
         {kGenMultitoneHighEdit, &f.MultitoneHigh, 2000, 20000, 0},
     };
     for (Edit& e : edits)
-        if (!ReadRealEdit(*e.text, e.low, e.high, &e.value, message)) return e.control;
+        if (!ReadNumberEdit(*e.text, e.low, e.high, &e.value, message)) return e.control;
 
     r->TwoSineType = f.TwoSineType;
     r->DitherType = f.Dither < 0 ? 0 : f.Dither;

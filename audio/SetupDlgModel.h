@@ -3,16 +3,11 @@
 #pragma once
 
 #include "core/SettingsRecords.h"
+#include "ui/EditChecks.h"
 
 #include <string>
 #include <vector>
 
-// A number typed into an edit: the whole text (blanks around it allowed) must be the
-// number. Failures give "Enter a number." / "Enter an integer." or, outside [low, high],
-// "Enter a number between <low> and <high>." / "Enter an integer between <low> and <high>.";
-// `value` is then left alone.
-bool ReadRealEdit(const std::string& text, double low, double high, double* value, std::string* message);
-bool ReadIntEdit(const std::string& text, int low, int high, int* value, std::string* message);
 // A value as an edit shows it (up to six significant digits, "C" locale).
 std::string FormatEditValue(double value);
 

@@ -303,8 +303,8 @@ TEST(GeneratorSaveDlg, StartingChoiceAndEdits)
     EXPECT_EQ(edited.LevelDb, -10);
     EXPECT_EQ(edited.Minutes, 2.5);
     EXPECT_EQ(ReadGenSaveEdits("1", "2.5", &edited, &message), kGenSaveLevelEdit);
-    EXPECT_EQ(message, "Enter a number between -100 and 0.");
+    EXPECT_EQ(message, "Please enter a number between -100 and 0.");
     EXPECT_EQ(ReadGenSaveEdits("-10", "0.05", &edited, &message), kGenSaveMinutesEdit);
-    EXPECT_EQ(message, "Enter a number between 0.1 and 100.");
+    EXPECT_EQ(message, "Please enter a number between 0.1 and 100.");
     EXPECT_EQ(edited.LevelDb, -10);
 }

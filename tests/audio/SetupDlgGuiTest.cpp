@@ -91,7 +91,7 @@ TEST_F(SetupDlgGui, AnalysisSetupStoresOnOkAndRefusesABadCount)
     Type(&dialog, CAnalysisSetup::ID_MAX_AVERAGES, "0");
     Press(&dialog, wxID_OK);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0], "Enter an integer between 1 and 100000.");
+    EXPECT_EQ(messages.shown[0], "Please enter an integer between 1 and 100000.");
     EXPECT_EQ(GetRtaSettings()->FftLength, 262144);  // nothing stored
     EXPECT_TRUE(dialog.IsShown());
 
@@ -135,7 +135,7 @@ TEST_F(SetupDlgGui, GeneratorSetupShowsTheVoltageAndStepsTheLevel)
     Type(&dialog, kGenPinkCutOffEdit, "5");
     Press(&dialog, wxID_OK);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0], "Enter a number between 10 and 500.");
+    EXPECT_EQ(messages.shown[0], "Please enter a number between 10 and 500.");
     EXPECT_EQ(dialog.Record.SineLevelFS, -20.0f);
 
     Type(&dialog, kGenPinkCutOffEdit, "50");
@@ -180,7 +180,7 @@ TEST_F(SetupDlgGui, CalibrationEstimatesAcceptsAndStores)
     Type(&dialog, CCalibrateDlg::ID_MIC_GAIN, "0");
     Press(&dialog, wxID_OK);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0], "Enter a number between 0.0001 and 100000.");
+    EXPECT_EQ(messages.shown[0], "Please enter a number between 0.0001 and 100000.");
     EXPECT_EQ(GetDeviceSettings()->LineInFSmV, 1000.0f);
 
     Type(&dialog, CCalibrateDlg::ID_MIC_GAIN, "1");
@@ -225,7 +225,7 @@ TEST_F(SetupDlgGui, GeneratorSaveWritesTheChosenFile)
     Type(&dialog, kGenSaveLevelEdit, "3");
     EXPECT_FALSE(dialog.OnSaveWav());
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_EQ(messages.shown[0], "Enter a number between -100 and 0.");
+    EXPECT_EQ(messages.shown[0], "Please enter a number between -100 and 0.");
     Type(&dialog, kGenSaveLevelEdit, "-2.5");
     dialog.OnLevelSpin(-1);  // the integer part, one up
     EXPECT_EQ(Control<wxTextCtrl>(&dialog, kGenSaveLevelEdit)->GetValue(), "-1");

@@ -59,10 +59,10 @@ TEST(AnalysisSetupDlg, BadAverageCountIsRefusedAndNothingStored)
         const char* text;
         const char* message;
     };
-    for (Case c : {Case{"0", "Enter an integer between 1 and 100000."},
-                   Case{"100001", "Enter an integer between 1 and 100000."},
-                   Case{"12x", "Enter an integer."}, Case{"", "Enter an integer."},
-                   Case{"2.5", "Enter an integer."}}) {
+    for (Case c : {Case{"0", "Please enter an integer between 1 and 100000."},
+                   Case{"100001", "Please enter an integer between 1 and 100000."},
+                   Case{"12x", "Please enter an integer."}, Case{"", "Please enter an integer."},
+                   Case{"2.5", "Please enter an integer."}}) {
         SCOPED_TRACE(c.text);
         AnalyzerSettings record;
         const AnalyzerSettings before = record;
@@ -190,18 +190,18 @@ TEST(GenSetupDlg, EachEditOutsideItsRangeIsRefusedAndNothingStored)
         const char* message;
     };
     const Case cases[] = {
-        {&GenSetupFields::SineFr, "0.5", kGenSineFrEdit, "Enter a number between 1 and 96000."},
-        {&GenSetupFields::SineFr, "96001", kGenSineFrEdit, "Enter a number between 1 and 96000."},
-        {&GenSetupFields::SineLevel, "0.1", kGenSineLevelEdit, "Enter a number between -200 and 0."},
-        {&GenSetupFields::SineLevel, "-201", kGenSineLevelEdit, "Enter a number between -200 and 0."},
-        {&GenSetupFields::UserF1, "abc", kGenUserF1Edit, "Enter a number."},
-        {&GenSetupFields::UserF2, "100000", kGenUserF2Edit, "Enter a number between 1 and 96000."},
-        {&GenSetupFields::UserRatio, "0", kGenUserRatioEdit, "Enter a number between 0.0001 and 10000."},
-        {&GenSetupFields::PinkCutOff, "9", kGenPinkCutOffEdit, "Enter a number between 10 and 500."},
-        {&GenSetupFields::NoiseLevel, "-51", kGenNoiseLevelEdit, "Enter a number between -50 and 0."},
-        {&GenSetupFields::MultitoneLow, "1001", kGenMultitoneLowEdit, "Enter a number between 5 and 1000."},
-        {&GenSetupFields::MultitoneHigh, "1999", kGenMultitoneHighEdit, "Enter a number between 2000 and 20000."},
-        {&GenSetupFields::MultitoneHigh, "", kGenMultitoneHighEdit, "Enter a number."},
+        {&GenSetupFields::SineFr, "0.5", kGenSineFrEdit, "Please enter a number between 1 and 96000."},
+        {&GenSetupFields::SineFr, "96001", kGenSineFrEdit, "Please enter a number between 1 and 96000."},
+        {&GenSetupFields::SineLevel, "0.1", kGenSineLevelEdit, "Please enter a number between -200 and 0."},
+        {&GenSetupFields::SineLevel, "-201", kGenSineLevelEdit, "Please enter a number between -200 and 0."},
+        {&GenSetupFields::UserF1, "abc", kGenUserF1Edit, "Please enter a number."},
+        {&GenSetupFields::UserF2, "100000", kGenUserF2Edit, "Please enter a number between 1 and 96000."},
+        {&GenSetupFields::UserRatio, "0", kGenUserRatioEdit, "Please enter a number between 0.0001 and 10000."},
+        {&GenSetupFields::PinkCutOff, "9", kGenPinkCutOffEdit, "Please enter a number between 10 and 500."},
+        {&GenSetupFields::NoiseLevel, "-51", kGenNoiseLevelEdit, "Please enter a number between -50 and 0."},
+        {&GenSetupFields::MultitoneLow, "1001", kGenMultitoneLowEdit, "Please enter a number between 5 and 1000."},
+        {&GenSetupFields::MultitoneHigh, "1999", kGenMultitoneHighEdit, "Please enter a number between 2000 and 20000."},
+        {&GenSetupFields::MultitoneHigh, "", kGenMultitoneHighEdit, "Please enter a number."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
