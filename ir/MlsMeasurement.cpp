@@ -2,11 +2,8 @@
 #include "ir/MlsMeasurement.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include "audio/SoundEngine.h"
@@ -40,32 +37,6 @@ int PlayMlsExcitation(const PirMeasurementSettings* settings) {
     if (SoundPlayLoop(2, format, excitation, settings->MlsLength, settings->SampleRate) != 1) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
     return 1;
-}
-
-std::string MlsTimeConstantText(int mlsLength, int sampleRate) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.2f ms", double(mlsLength) * 1000.0 / double(sampleRate));
-    return text;
-}
-
-int ParseAverages(const std::string& text) {
-    errno = 0;
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (errno == ERANGE) return value > 0 ? INT_MAX : 1;
-    return value < 1 ? 1 : value > INT_MAX ? INT_MAX : int(value);
-}
-
-int MlsSettlingWaitMs(int addaTransientsIdx, int numSamples, float sampleRateKHz, bool firstRecord) {
-    constexpr int kShortWait = 300;
-    if (!firstRecord) return kShortWait;
-    const int periodMs = int(float(numSamples) / sampleRateKHz);
-    return std::max(addaTransientsIdx * 300 - periodMs, kShortWait);
-}
-
-float MlsCalibration(const DeviceSettings& device, int inputChannel) {
-    if (inputChannel == 0)
-        return device.LineInFSmV / device.LineOutFSmV / (device.PowerAmpGain * device.ExtLeftGain);
-    return device.RightLineInFSmV / device.LineOutFSmV / (device.PowerAmpGain * device.ExtRightGain);
 }
 
 int ReferencePeakIndex(const float* reference, int count) {
@@ -110,7 +81,7 @@ int MlsRecorder::StartRecord(bool outputPlays, const DeviceSettings& device) {
 
     if (!outputPlays && !PlayMlsExcitation(&Settings)) return -1;
 
-    const int wait = MlsSettlingWaitMs(device.ADDAtransientsIdx, h.NumSamples, h.SampleRateKHz, FirstRecordWait != 0);
+    const int wait = PirSettlingWaitMs(device.ADDAtransientsIdx, h.NumSamples, h.SampleRateKHz, FirstRecordWait != 0);
     FirstRecordWait = 0;
     return wait;
 }
@@ -152,7 +123,7 @@ int MlsRecorder::Finish(const float* leftSums, const float* rightSums, float* wo
     h.NumAverages = count;
 
     MlsDeconvolve(result, work, n);
-    const float calibration = MlsCalibration(device, primary);
+    const float calibration = PirInputCalibration(device, primary);
     for (int k = 0; k < n; ++k) result[k] *= calibration;
 
     int d;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/SettingsRecords.h"
+#include "ir/PirMeasCommon.h"
 #include "ir/PirMeasResult.h"
 
 class wxWindow;
@@ -21,23 +22,6 @@ inline constexpr int kMlsImpulsePosition = 300;
 // (It lives beside the measurement rather than in the signal library because it drives
 // the audio engine, which itself builds on the signal library.)
 int PlayMlsExcitation(const PirMeasurementSettings* settings);
-
-// The period of the MLS as the page shows it: "%.2f ms".
-std::string MlsTimeConstantText(int mlsLength, int sampleRate);
-
-// The number of averages in the edit: a leading integer; anything below 1, or no
-// number at all, counts as 1.
-int ParseAverages(const std::string& text);
-
-// Milliseconds to let the converters settle between starting the MLS and starting to
-// average. The first Record after the page was activated (or the rate changed) waits
-// the device's settling time, addaTransientsIdx x 300 ms, less the MLS period already
-// played (whole ms), and at least 300 ms; every later Record waits 300 ms.
-int MlsSettlingWaitMs(int addaTransientsIdx, int numSamples, float sampleRateKHz, bool firstRecord);
-
-// Scale from full-scale units to volts at the input per volt at the amplifier output,
-// for input channel 0 (left) or 1 (right).
-float MlsCalibration(const DeviceSettings& device, int inputChannel);
 
 // The main impulse of a reference response: the index of its greatest value (first on
 // ties, starting from 0 at index 0), or of its most negative value when that one is

@@ -22,8 +22,6 @@
 namespace {
 
 constexpr int kMlsLengthCount = 6;
-constexpr int kSampleRateCount = 10;
-constexpr int kVolumeSteps = 21;  // " 0", "-1" .. "-20"
 
 wxArrayString MlsLengthTexts() {
     wxArrayString texts;
@@ -31,33 +29,11 @@ wxArrayString MlsLengthTexts() {
     return texts;
 }
 
-wxArrayString SampleRateTexts() {
-    wxArrayString texts;
-    for (int i = 0; i < kSampleRateCount; ++i) texts.Add(wxString::Format("%d", GetSampleRateByIndex(i)));
-    return texts;
-}
-
-wxArrayString VolumeTexts() {
-    wxArrayString texts;
-    texts.Add(" 0");
-    for (int i = 1; i < kVolumeSteps; ++i) texts.Add(wxString::Format("%d", -i));
-    return texts;
-}
-
-int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
-
 }  // namespace
 
 CMlsPage::CMlsPage(wxWindow* parent) : recorder_(*this, GetRightRecordBuffer()) {
     Create(parent, IDD_MLS_PAGE);
-    ResultSamples = GetGeneratorWorkBuffer();
-    ResultReady = 0;
-    // The opener copies the header as it is; the fields no measurement sets start as
-    // in a new document.
-    ResultHeader.Level1 = ResultHeader.Level2 = 1e-5f;
-    ResultHeader.CursorPos = 0;
-    ResultHeader.MarkerPos = -1;
-    ResultHeader.ExcitationVariant = 0;
+    ResetResult(GetGeneratorWorkBuffer());
 
     auto* top = new wxBoxSizer(wxVERTICAL);
 
@@ -71,45 +47,23 @@ CMlsPage::CMlsPage(wxWindow* parent) : recorder_(*this, GetRightRecordBuffer()) 
     lists->Add(rate_, 0, wxALL, 4);
     lists->Add(volume_, 0, wxALL, 4);
     generatorBox->Add(lists);
-    auto* timeRow = new wxBoxSizer(wxHORIZONTAL);
-    timeRow->Add(new wxStaticText(gb, wxID_ANY, "Time constant:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
-    timeConstant_ = new wxStaticText(gb, IDC_MLS_TIME_CONSTANT, "");
-    timeRow->Add(timeConstant_, 1, wxALL | wxALIGN_CENTER_VERTICAL, 4);
+    auto* timeRow = AddTimeConstantRow(gb, generatorBox, IDC_MLS_TIME_CONSTANT, &timeConstant_);
     generate_ = new wxToggleButton(gb, IDC_MLS_GENERATE, "&Generate MLS");
     timeRow->Add(generate_, 0, wxALL, 4);
-    generatorBox->Add(timeRow, 0, wxEXPAND);
     top->Add(generatorBox, 0, wxEXPAND | wxALL, 6);
 
-    auto* recorderBox = new wxStaticBoxSizer(wxVERTICAL, this, "Recorder");
-    wxWindow* rb = recorderBox->GetStaticBox();
-    auto* channelRow = new wxBoxSizer(wxHORIZONTAL);
-    channelRow->Add(new wxStaticText(rb, wxID_ANY, "Preferred input channel"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
-    wxArrayString channels;
-    channels.Add("Left");
-    channels.Add("Right");
-    channel_ = new wxChoice(rb, IDC_MLS_CHANNEL, wxDefaultPosition, wxDefaultSize, channels);
-    channelRow->Add(channel_, 0, wxALL, 4);
-    recorderBox->Add(channelRow);
-    twoChannels_ = new wxCheckBox(rb, IDC_MLS_TWO_CHANNELS, "Use second channel as reference");
-    recorderBox->Add(twoChannels_, 0, wxALL, 4);
-    invert_ = new wxCheckBox(rb, IDC_MLS_INVERT, "Invert Phase of input channel");
-    recorderBox->Add(invert_, 0, wxALL, 4);
-    auto* averagesRow = new wxBoxSizer(wxHORIZONTAL);
-    averagesRow->Add(new wxStaticText(rb, wxID_ANY, "Number of averages "), 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
-    averages_ = new wxTextCtrl(rb, IDC_MLS_AVERAGES, "1");
-    averagesRow->Add(averages_, 0, wxALL, 4);
-    record_ = new wxToggleButton(rb, IDC_MLS_RECORD, "&Record");
-    averagesRow->Add(record_, 0, wxALL, 4);
-    default_ = new wxButton(rb, IDC_MLS_DEFAULT, "&Default");
-    averagesRow->Add(default_, 0, wxALL, 4);
-    recorderBox->Add(averagesRow);
-    meter_ = new CPeakMeter(rb, IDC_MLS_PEAK_METER, wxDefaultPosition, wxSize(320, 30));
-    meter_->SetLabel("Peak Input Level");
-    recorderBox->Add(meter_, 0, wxEXPAND | wxALL, 4);
-    top->Add(recorderBox, 0, wxEXPAND | wxALL, 6);
+    PirRecorderGroup recorder;
+    recorder.Begin(this);
+    twoChannels_ = recorder.AddCheck(IDC_MLS_TWO_CHANNELS, "Use second channel as reference");
+    invert_ = recorder.AddCheck(IDC_MLS_INVERT, "Invert Phase of input channel");
+    recorder.End(top, "Number of averages ", IDC_MLS_RECORD, "Peak Input Level");
+    channel_ = recorder.channel;
+    averages_ = recorder.averages;
+    record_ = recorder.record;
+    default_ = recorder.defaultButton;
+    meter_ = recorder.meter;
 
-    closeAfter_ = new wxCheckBox(this, IDC_MLS_CLOSE_AFTER, "Close after recording");
-    top->Add(closeAfter_, 0, wxALL, 8);
+    closeAfter_ = AddCloseAfterCheck(this, top);
     SetSizerAndFit(top);
 
     recorder_.Settings = *GetPirMeasurementSettings();
@@ -129,15 +83,15 @@ CMlsPage::CMlsPage(wxWindow* parent) : recorder_(*this, GetRightRecordBuffer()) 
 CMlsPage::~CMlsPage() { SoundUnregisterWindow(this); }
 
 void CMlsPage::SetControls(const PirMeasurementSettings& s) {
-    length_->SetSelection(Clamp(GetMlsLengthIndex(s.MlsLength), 0, kMlsLengthCount - 1));
-    rate_->SetSelection(Clamp(GetSampleRateIndex(s.SampleRate), 0, kSampleRateCount - 1));
-    volume_->SetSelection(Clamp(int(-s.OutVolume), 0, kVolumeSteps - 1));
+    length_->SetSelection(ClampIndex(GetMlsLengthIndex(s.MlsLength), 0, kMlsLengthCount - 1));
+    rate_->SetSelection(ClampIndex(GetSampleRateIndex(s.SampleRate), 0, kSampleRateCount - 1));
+    volume_->SetSelection(ClampIndex(int(-s.OutVolume), 0, kVolumeSteps - 1));
     channel_->SetSelection(s.InputChannel == 0 ? 0 : 1);
     twoChannels_->SetValue(s.DualChannel != 0);
     invert_->SetValue(s.InvertPhase != 0);
     averages_->ChangeValue(wxString::Format("%d", s.NumAverages));
     closeAfter_->SetValue(s.CloseOnRecording != 0);
-    timeConstant_->SetLabel(MlsTimeConstantText(GetMlsLengthByIndex(length_->GetSelection()),
+    timeConstant_->SetLabel(PirTimeConstantText(GetMlsLengthByIndex(length_->GetSelection()),
                                                 GetSampleRateByIndex(rate_->GetSelection())));
 }
 
@@ -158,7 +112,7 @@ void CMlsPage::ReadControls() {
 }
 
 void CMlsPage::ShowTimeConstant() {
-    timeConstant_->SetLabel(MlsTimeConstantText(recorder_.Settings.MlsLength, recorder_.Settings.SampleRate));
+    timeConstant_->SetLabel(PirTimeConstantText(recorder_.Settings.MlsLength, recorder_.Settings.SampleRate));
 }
 
 void CMlsPage::EnableControls(bool enable) {
@@ -286,11 +240,5 @@ void CMlsPage::OnMeasurementDone() {
 
     recorder_.Finish(GetLeftCaptureBuffer(), GetRightCaptureBuffer(), GetLeftRecordBuffer(), *GetDeviceSettings());
 
-    if (closeAfter_->GetValue()) {
-        // Closes the sheet as OK, through the same path as its OK button.
-        wxWindow* sheet = wxGetTopLevelParent(this);
-        auto* ok = new wxCommandEvent(wxEVT_BUTTON, wxID_OK);
-        ok->SetEventObject(sheet);
-        wxQueueEvent(sheet, ok);
-    }
+    if (closeAfter_->GetValue()) CloseSheetAsOk();
 }

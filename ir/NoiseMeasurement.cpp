@@ -14,7 +14,7 @@
 #include "dsp/FirFilter.h"
 #include "dsp/Random.h"
 #include "dsp/SpectrumUtils.h"
-#include "ir/MlsMeasurement.h"
+#include "ir/PirMeasCommon.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ int PlayNoiseExcitation(const PirMeasurementSettings& s) {
 float NoiseCalibration(const DeviceSettings& device, int inputChannel, bool dualChannel, bool invert) {
     float c;
     if (!dualChannel)
-        c = MlsCalibration(device, inputChannel);
+        c = PirInputCalibration(device, inputChannel);
     else if (inputChannel == 0)
         c = (device.ExtRightGain / device.ExtLeftGain) * (device.LineInFSmV / device.RightLineInFSmV);
     else
@@ -137,7 +137,7 @@ int NoiseRecorder::StartRecord(bool outputPlays, const DeviceSettings& device) {
 
     if (!outputPlays && !PlayNoise()) return -1;
 
-    const int wait = MlsSettlingWaitMs(device.ADDAtransientsIdx, h.NumSamples, h.SampleRateKHz, FirstRecordWait != 0);
+    const int wait = PirSettlingWaitMs(device.ADDAtransientsIdx, h.NumSamples, h.SampleRateKHz, FirstRecordWait != 0);
     FirstRecordWait = 0;
     return wait;
 }

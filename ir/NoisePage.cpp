@@ -19,14 +19,11 @@
 #include "audio/SoundMessagesWx.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
-#include "ir/MlsMeasurement.h"
+#include "ir/PirMeasCommon.h"
 
 namespace {
 
-constexpr int kLengthCount = 6;
-constexpr int kSampleRateCount = 10;
 constexpr int kSpectrumCount = 5;
-constexpr int kVolumeSteps = 21;  // " 0", "-1" .. "-20"
 
 wxArrayString Texts(std::initializer_list<const char*> items) {
     wxArrayString texts;
@@ -34,32 +31,11 @@ wxArrayString Texts(std::initializer_list<const char*> items) {
     return texts;
 }
 
-wxArrayString SampleRateTexts() {
-    wxArrayString texts;
-    for (int i = 0; i < kSampleRateCount; ++i) texts.Add(wxString::Format("%d", GetSampleRateByIndex(i)));
-    return texts;
-}
-
-wxArrayString VolumeTexts() {
-    wxArrayString texts;
-    texts.Add(" 0");
-    for (int i = 1; i < kVolumeSteps; ++i) texts.Add(wxString::Format("%d", -i));
-    return texts;
-}
-
-int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
-
 }  // namespace
 
 CNoisePage::CNoisePage(wxWindow* parent) : recorder_(*this) {
     Create(parent, IDD_NOISE_PAGE);
-    ResultSamples = GetGeneratorWorkBuffer();
-    ResultReady = 0;
-    // The opener copies the header as it is; the fields no measurement sets start as
-    // in a new document.
-    ResultHeader.Level1 = ResultHeader.Level2 = 1e-5f;
-    ResultHeader.CursorPos = 0;
-    ResultHeader.MarkerPos = -1;
+    ResetResult(GetGeneratorWorkBuffer());
 
     auto* top = new wxBoxSizer(wxVERTICAL);
 
@@ -67,8 +43,7 @@ CNoisePage::CNoisePage(wxWindow* parent) : recorder_(*this) {
     wxWindow* gb = generatorBox->GetStaticBox();
     auto* listRow = new wxBoxSizer(wxHORIZONTAL);
     listRow->Add(new wxStaticText(gb, wxID_ANY, "Sequence length"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
-    length_ = new wxChoice(gb, IDC_NOISE_LENGTH, wxDefaultPosition, wxDefaultSize,
-                           Texts({"16k", "32k", "64k", "128k", "256k", "512k"}));
+    length_ = new wxChoice(gb, IDC_NOISE_LENGTH, wxDefaultPosition, wxDefaultSize, PirLengthTexts());
     listRow->Add(length_, 0, wxALL, 4);
     rate_ = new wxChoice(gb, IDC_NOISE_RATE, wxDefaultPosition, wxDefaultSize, SampleRateTexts());
     listRow->Add(rate_, 0, wxALL, 4);
@@ -84,46 +59,25 @@ CNoisePage::CNoisePage(wxWindow* parent) : recorder_(*this) {
     pinkCutoff_ = new wxTextCtrl(gb, IDC_NOISE_PINK_CUTOFF, "");
     spectrumRow->Add(pinkCutoff_, 0, wxALL, 4);
     generatorBox->Add(spectrumRow);
-    auto* timeRow = new wxBoxSizer(wxHORIZONTAL);
-    timeRow->Add(new wxStaticText(gb, wxID_ANY, "Time constant:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
-    timeConstant_ = new wxStaticText(gb, IDC_NOISE_TIME_CONSTANT, "");
-    timeRow->Add(timeConstant_, 1, wxALL | wxALIGN_CENTER_VERTICAL, 4);
+    auto* timeRow = AddTimeConstantRow(gb, generatorBox, IDC_NOISE_TIME_CONSTANT, &timeConstant_);
     generate_ = new wxToggleButton(gb, IDC_NOISE_GENERATE, "&Generate");
     timeRow->Add(generate_, 0, wxALL, 4);
-    generatorBox->Add(timeRow, 0, wxEXPAND);
     top->Add(generatorBox, 0, wxEXPAND | wxALL, 6);
 
-    auto* recorderBox = new wxStaticBoxSizer(wxVERTICAL, this, "Recorder");
-    wxWindow* rb = recorderBox->GetStaticBox();
-    auto* channelRow = new wxBoxSizer(wxHORIZONTAL);
-    channelRow->Add(new wxStaticText(rb, wxID_ANY, "Preferred input channel"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
-    channel_ = new wxChoice(rb, IDC_NOISE_CHANNEL, wxDefaultPosition, wxDefaultSize, Texts({"Left", "Right"}));
-    channelRow->Add(channel_, 0, wxALL, 4);
-    recorderBox->Add(channelRow);
-    dual_ = new wxCheckBox(rb, IDC_NOISE_DUAL, "Dual channel measurement mode");
-    recorderBox->Add(dual_, 0, wxALL, 4);
-    invert_ = new wxCheckBox(rb, IDC_NOISE_INVERT, "Invert Phase of input channel");
-    recorderBox->Add(invert_, 0, wxALL, 4);
-    frAveraging_ = new wxCheckBox(rb, IDC_NOISE_FR_AVERAGING, "Frequency domain 2Ch averaging");
-    recorderBox->Add(frAveraging_, 0, wxALL, 4);
-    filter_ = new wxCheckBox(rb, IDC_NOISE_FILTER, "Filter dual channel impulse response");
-    recorderBox->Add(filter_, 0, wxALL, 4);
-    auto* averagesRow = new wxBoxSizer(wxHORIZONTAL);
-    averagesRow->Add(new wxStaticText(rb, wxID_ANY, "Number of averages"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
-    averages_ = new wxTextCtrl(rb, IDC_NOISE_AVERAGES, "1");
-    averagesRow->Add(averages_, 0, wxALL, 4);
-    record_ = new wxToggleButton(rb, IDC_NOISE_RECORD, "&Record");
-    averagesRow->Add(record_, 0, wxALL, 4);
-    default_ = new wxButton(rb, IDC_NOISE_DEFAULT, "&Default");
-    averagesRow->Add(default_, 0, wxALL, 4);
-    recorderBox->Add(averagesRow);
-    meter_ = new CPeakMeter(rb, IDC_NOISE_PEAK_METER, wxDefaultPosition, wxSize(320, 30));
-    meter_->SetLabel("Peak");
-    recorderBox->Add(meter_, 0, wxEXPAND | wxALL, 4);
-    top->Add(recorderBox, 0, wxEXPAND | wxALL, 6);
+    PirRecorderGroup recorder;
+    recorder.Begin(this);
+    dual_ = recorder.AddCheck(IDC_NOISE_DUAL, "Dual channel measurement mode");
+    invert_ = recorder.AddCheck(IDC_NOISE_INVERT, "Invert Phase of input channel");
+    frAveraging_ = recorder.AddCheck(IDC_NOISE_FR_AVERAGING, "Frequency domain 2Ch averaging");
+    filter_ = recorder.AddCheck(IDC_NOISE_FILTER, "Filter dual channel impulse response");
+    recorder.End(top, "Number of averages", IDC_NOISE_RECORD, "Peak");
+    channel_ = recorder.channel;
+    averages_ = recorder.averages;
+    record_ = recorder.record;
+    default_ = recorder.defaultButton;
+    meter_ = recorder.meter;
 
-    closeAfter_ = new wxCheckBox(this, IDC_NOISE_CLOSE_AFTER, "Close after recording");
-    top->Add(closeAfter_, 0, wxALL, 8);
+    closeAfter_ = AddCloseAfterCheck(this, top);
     SetSizerAndFit(top);
 
     recorder_.Settings = *GetPirMeasurementSettings();
@@ -145,10 +99,10 @@ CNoisePage::CNoisePage(wxWindow* parent) : recorder_(*this) {
 CNoisePage::~CNoisePage() { SoundUnregisterWindow(this); }
 
 void CNoisePage::SetControls(const PirMeasurementSettings& s) {
-    length_->SetSelection(Clamp(GetPirLengthIndex(s.Length), 0, kLengthCount - 1));
-    rate_->SetSelection(Clamp(GetSampleRateIndex(s.SampleRate), 0, kSampleRateCount - 1));
-    spectrum_->SetSelection(Clamp(s.NoiseSpectrum, 0, kSpectrumCount - 1));
-    volume_->SetSelection(Clamp(int(-s.OutVolume), 0, kVolumeSteps - 1));
+    length_->SetSelection(ClampIndex(GetPirLengthIndex(s.Length), 0, kPirLengthCount - 1));
+    rate_->SetSelection(ClampIndex(GetSampleRateIndex(s.SampleRate), 0, kSampleRateCount - 1));
+    spectrum_->SetSelection(ClampIndex(s.NoiseSpectrum, 0, kSpectrumCount - 1));
+    volume_->SetSelection(ClampIndex(int(-s.OutVolume), 0, kVolumeSteps - 1));
     pinkCutoff_->ChangeValue(PinkCutoffText(s.PinkCutOff));
     channel_->SetSelection(s.InputChannel == 0 ? 0 : 1);
     dual_->SetValue(s.DualChannel != 0);
@@ -158,7 +112,7 @@ void CNoisePage::SetControls(const PirMeasurementSettings& s) {
     frAveraging_->Enable(s.DualChannel != 0);
     filter_->SetValue(s.FilterDualChannel != 0);
     closeAfter_->SetValue(s.CloseOnRecording != 0);
-    timeConstant_->SetLabel(MlsTimeConstantText(GetPirLengthByIndex(length_->GetSelection()),
+    timeConstant_->SetLabel(PirTimeConstantText(GetPirLengthByIndex(length_->GetSelection()),
                                                 GetSampleRateByIndex(rate_->GetSelection())));
 }
 
@@ -168,7 +122,7 @@ void CNoisePage::ReadControls() {
     s.Length = GetPirLengthByIndex(lengthIndex);
     s.MlsLength = GetMlsLengthByIndex(lengthIndex);
     s.SampleRate = GetSampleRateByIndex(rate_->GetSelection());
-    s.NoiseSpectrum = Clamp(spectrum_->GetSelection(), 0, kSpectrumCount - 1);
+    s.NoiseSpectrum = ClampIndex(spectrum_->GetSelection(), 0, kSpectrumCount - 1);
     s.OutVolume = float(-volume_->GetSelection());
     bool limited = false;
     s.PinkCutOff = ParsePinkCutoff(pinkCutoff_->GetValue().ToStdString(), &limited);
@@ -185,7 +139,7 @@ void CNoisePage::ReadControls() {
 }
 
 void CNoisePage::ShowTimeConstant() {
-    timeConstant_->SetLabel(MlsTimeConstantText(recorder_.Settings.Length, recorder_.Settings.SampleRate));
+    timeConstant_->SetLabel(PirTimeConstantText(recorder_.Settings.Length, recorder_.Settings.SampleRate));
 }
 
 void CNoisePage::EnableControls(bool enable) {
@@ -333,11 +287,5 @@ void CNoisePage::FinishMeasurement() {
     generate_->SetValue(false);
     record_->SetValue(false);
     EnableControls(true);
-    if (closeAfter_->GetValue()) {
-        // Closes the sheet as OK, through the same path as its OK button.
-        wxWindow* sheet = wxGetTopLevelParent(this);
-        auto* ok = new wxCommandEvent(wxEVT_BUTTON, wxID_OK);
-        ok->SetEventObject(sheet);
-        wxQueueEvent(sheet, ok);
-    }
+    if (closeAfter_->GetValue()) CloseSheetAsOk();
 }

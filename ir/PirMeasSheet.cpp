@@ -4,6 +4,22 @@
 #include <wx/button.h>
 #include <wx/notebook.h>
 
+void CPirMeasPage::ResetResult(float* samples) {
+    ResultSamples = samples;
+    ResultReady = 0;
+    ResultHeader.Level1 = ResultHeader.Level2 = 1e-5f;
+    ResultHeader.CursorPos = 0;
+    ResultHeader.MarkerPos = -1;
+    ResultHeader.ExcitationVariant = 0;
+}
+
+void CPirMeasPage::CloseSheetAsOk() {
+    wxWindow* sheet = wxGetTopLevelParent(this);
+    auto* ok = new wxCommandEvent(wxEVT_BUTTON, wxID_OK);
+    ok->SetEventObject(sheet);
+    wxQueueEvent(sheet, ok);
+}
+
 CPirMeasSheet::CPirMeasSheet(const wxString& caption, wxWindow* parent, int firstPage) : firstPage_(firstPage) {
     Create(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE);
     CreateButtons(wxOK | wxCANCEL);  // no Apply: a page's result is taken only on OK

@@ -18,6 +18,14 @@ public:
     virtual bool OnKillActive() { return true; }
     virtual void OnOK() {}
     virtual void OnCancel() {}
+
+protected:
+    // Points the result at `samples` with nothing measured yet. The opener copies the
+    // header as it is, so the fields no measurement sets start as in a new document.
+    void ResetResult(float* samples);
+    // After a finished measurement with "Close after recording": closes the sheet as OK,
+    // through the same path as its OK button.
+    void CloseSheetAsOk();
 };
 
 class CPirMeasSheet : public wxPropertySheetDialog {

@@ -17,46 +17,11 @@
 #include "audio/SoundMessagesWx.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
-#include "ir/MlsMeasurement.h"
-
-namespace {
-
-constexpr int kLengthCount = 6;
-constexpr int kSampleRateCount = 10;
-constexpr int kVolumeSteps = 21;  // " 0", "-1" .. "-20"
-
-wxArrayString LengthTexts() {
-    wxArrayString texts;
-    for (const char* text : {"16k", "32k", "64k", "128k", "256k", "512k"}) texts.Add(text);
-    return texts;
-}
-
-wxArrayString SampleRateTexts() {
-    wxArrayString texts;
-    for (int i = 0; i < kSampleRateCount; ++i) texts.Add(wxString::Format("%d", GetSampleRateByIndex(i)));
-    return texts;
-}
-
-wxArrayString VolumeTexts() {
-    wxArrayString texts;
-    texts.Add(" 0");
-    for (int i = 1; i < kVolumeSteps; ++i) texts.Add(wxString::Format("%d", -i));
-    return texts;
-}
-
-int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
-
-}  // namespace
+#include "ir/PirMeasCommon.h"
 
 CSweepPage::CSweepPage(wxWindow* parent) : recorder_(*this) {
     Create(parent, IDD_SWEEP_PAGE);
-    ResultSamples = GetExcitationBuffer();
-    ResultReady = 0;
-    // The opener copies the header as it is; the fields no measurement sets start as
-    // in a new document.
-    ResultHeader.Level1 = ResultHeader.Level2 = 1e-5f;
-    ResultHeader.CursorPos = 0;
-    ResultHeader.MarkerPos = -1;
+    ResetResult(GetExcitationBuffer());
 
     auto* top = new wxBoxSizer(wxVERTICAL);
 
@@ -64,58 +29,34 @@ CSweepPage::CSweepPage(wxWindow* parent) : recorder_(*this) {
     wxWindow* gb = generatorBox->GetStaticBox();
     auto* lists = new wxBoxSizer(wxHORIZONTAL);
     lists->Add(new wxStaticText(gb, wxID_ANY, "Sequence length"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
-    length_ = new wxChoice(gb, IDC_SWEEP_LENGTH, wxDefaultPosition, wxDefaultSize, LengthTexts());
+    length_ = new wxChoice(gb, IDC_SWEEP_LENGTH, wxDefaultPosition, wxDefaultSize, PirLengthTexts());
     rate_ = new wxChoice(gb, IDC_SWEEP_RATE, wxDefaultPosition, wxDefaultSize, SampleRateTexts());
     volume_ = new wxChoice(gb, IDC_SWEEP_VOLUME, wxDefaultPosition, wxDefaultSize, VolumeTexts());
     lists->Add(length_, 0, wxALL, 4);
     lists->Add(rate_, 0, wxALL, 4);
     lists->Add(volume_, 0, wxALL, 4);
     generatorBox->Add(lists);
-    auto* timeRow = new wxBoxSizer(wxHORIZONTAL);
-    timeRow->Add(new wxStaticText(gb, wxID_ANY, "Time constant:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
-    timeConstant_ = new wxStaticText(gb, IDC_SWEEP_TIME_CONSTANT, "");
-    timeRow->Add(timeConstant_, 1, wxALL | wxALIGN_CENTER_VERTICAL, 4);
-    generatorBox->Add(timeRow, 0, wxEXPAND);
+    AddTimeConstantRow(gb, generatorBox, IDC_SWEEP_TIME_CONSTANT, &timeConstant_);
     log_ = new wxCheckBox(gb, IDC_SWEEP_LOG, "Log-frequency sweep");
     generatorBox->Add(log_, 0, wxALL, 4);
     voice_ = new wxCheckBox(gb, IDC_SWEEP_VOICE, "Generate voice activation");
     generatorBox->Add(voice_, 0, wxALL, 4);
     top->Add(generatorBox, 0, wxEXPAND | wxALL, 6);
 
-    auto* recorderBox = new wxStaticBoxSizer(wxVERTICAL, this, "Recorder");
-    wxWindow* rb = recorderBox->GetStaticBox();
-    auto* channelRow = new wxBoxSizer(wxHORIZONTAL);
-    channelRow->Add(new wxStaticText(rb, wxID_ANY, "Preferred input channel"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
-    wxArrayString channels;
-    channels.Add("Left");
-    channels.Add("Right");
-    channel_ = new wxChoice(rb, IDC_SWEEP_CHANNEL, wxDefaultPosition, wxDefaultSize, channels);
-    channelRow->Add(channel_, 0, wxALL, 4);
-    recorderBox->Add(channelRow);
-    dual_ = new wxCheckBox(rb, IDC_SWEEP_DUAL, "Dual channel measurement mode");
-    recorderBox->Add(dual_, 0, wxALL, 4);
-    filter_ = new wxCheckBox(rb, IDC_SWEEP_FILTER, "Filter dual channel impulse response");
-    recorderBox->Add(filter_, 0, wxALL, 4);
-    invert_ = new wxCheckBox(rb, IDC_SWEEP_INVERT, "Invert phase of input channel");
-    recorderBox->Add(invert_, 0, wxALL, 4);
-    centrePeak_ = new wxCheckBox(rb, IDC_SWEEP_CENTRE_PEAK, "Center peak of impulse response");
-    recorderBox->Add(centrePeak_, 0, wxALL, 4);
-    auto* averagesRow = new wxBoxSizer(wxHORIZONTAL);
-    averagesRow->Add(new wxStaticText(rb, wxID_ANY, "Number of averages "), 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
-    averages_ = new wxTextCtrl(rb, IDC_SWEEP_AVERAGES, "1");
-    averagesRow->Add(averages_, 0, wxALL, 4);
-    record_ = new wxToggleButton(rb, IDC_SWEEP_RECORD, "&Record");
-    averagesRow->Add(record_, 0, wxALL, 4);
-    default_ = new wxButton(rb, IDC_SWEEP_DEFAULT, "&Default");
-    averagesRow->Add(default_, 0, wxALL, 4);
-    recorderBox->Add(averagesRow);
-    meter_ = new CPeakMeter(rb, IDC_SWEEP_PEAK_METER, wxDefaultPosition, wxSize(320, 30));
-    meter_->SetLabel("Peak Input Level");
-    recorderBox->Add(meter_, 0, wxEXPAND | wxALL, 4);
-    top->Add(recorderBox, 0, wxEXPAND | wxALL, 6);
+    PirRecorderGroup recorder;
+    recorder.Begin(this);
+    dual_ = recorder.AddCheck(IDC_SWEEP_DUAL, "Dual channel measurement mode");
+    filter_ = recorder.AddCheck(IDC_SWEEP_FILTER, "Filter dual channel impulse response");
+    invert_ = recorder.AddCheck(IDC_SWEEP_INVERT, "Invert phase of input channel");
+    centrePeak_ = recorder.AddCheck(IDC_SWEEP_CENTRE_PEAK, "Center peak of impulse response");
+    recorder.End(top, "Number of averages ", IDC_SWEEP_RECORD, "Peak Input Level");
+    channel_ = recorder.channel;
+    averages_ = recorder.averages;
+    record_ = recorder.record;
+    default_ = recorder.defaultButton;
+    meter_ = recorder.meter;
 
-    closeAfter_ = new wxCheckBox(this, IDC_SWEEP_CLOSE_AFTER, "Close after recording");
-    top->Add(closeAfter_, 0, wxALL, 8);
+    closeAfter_ = AddCloseAfterCheck(this, top);
     SetSizerAndFit(top);
 
     SetControls(recorder_.Settings);
@@ -136,9 +77,9 @@ CSweepPage::~CSweepPage() { SoundUnregisterWindow(this); }
 
 // Every control Default sets; the dual-channel filter is left as it is.
 void CSweepPage::SetControls(const PirMeasurementSettings& s) {
-    length_->SetSelection(Clamp(GetPirLengthIndex(s.Length), 0, kLengthCount - 1));
-    rate_->SetSelection(Clamp(GetSampleRateIndex(s.SampleRate), 0, kSampleRateCount - 1));
-    volume_->SetSelection(Clamp(int(-s.OutVolume), 0, kVolumeSteps - 1));
+    length_->SetSelection(ClampIndex(GetPirLengthIndex(s.Length), 0, kPirLengthCount - 1));
+    rate_->SetSelection(ClampIndex(GetSampleRateIndex(s.SampleRate), 0, kSampleRateCount - 1));
+    volume_->SetSelection(ClampIndex(int(-s.OutVolume), 0, kVolumeSteps - 1));
     channel_->SetSelection(s.InputChannel == 0 ? 0 : 1);
     log_->SetValue(s.LogFrSweep != 0);
     dual_->SetValue(s.DualChannel != 0);
@@ -147,7 +88,7 @@ void CSweepPage::SetControls(const PirMeasurementSettings& s) {
     closeAfter_->SetValue(s.CloseOnRecording != 0);
     averages_->ChangeValue(wxString::Format("%d", s.SweepAverages));
     voice_->SetValue(s.SpeechActivation != 0);
-    timeConstant_->SetLabel(MlsTimeConstantText(GetPirLengthByIndex(length_->GetSelection()),
+    timeConstant_->SetLabel(PirTimeConstantText(GetPirLengthByIndex(length_->GetSelection()),
                                                 GetSampleRateByIndex(rate_->GetSelection())));
 }
 
@@ -172,7 +113,7 @@ void CSweepPage::ReadControls() {
 }
 
 void CSweepPage::ShowTimeConstant() {
-    timeConstant_->SetLabel(MlsTimeConstantText(recorder_.Settings.Length, recorder_.Settings.SampleRate));
+    timeConstant_->SetLabel(PirTimeConstantText(recorder_.Settings.Length, recorder_.Settings.SampleRate));
 }
 
 // Centring the peak is a single-channel placement.
@@ -281,11 +222,5 @@ void CSweepPage::OnMeasurementDone() {
 
     recorder_.Finish(GetLeftCaptureBuffer(), GetRightCaptureBuffer(), GetExcitationBuffer(), *GetDeviceSettings());
 
-    if (closeAfter_->GetValue()) {
-        // Closes the sheet as OK, through the same path as its OK button.
-        wxWindow* sheet = wxGetTopLevelParent(this);
-        auto* ok = new wxCommandEvent(wxEVT_BUTTON, wxID_OK);
-        ok->SetEventObject(sheet);
-        wxQueueEvent(sheet, ok);
-    }
+    if (closeAfter_->GetValue()) CloseSheetAsOk();
 }

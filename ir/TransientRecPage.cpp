@@ -23,28 +23,12 @@
 
 namespace {
 
-constexpr int kSampleRateCount = 10;
-
-wxArrayString LengthTexts() {
-    wxArrayString texts;
-    for (const char* text : {"16k", "32k", "64k", "128k", "256k", "512k"}) texts.Add(text);
-    return texts;
-}
-
-wxArrayString SampleRateTexts() {
-    wxArrayString texts;
-    for (int i = 0; i < kSampleRateCount; ++i) texts.Add(wxString::Format("%d", GetSampleRateByIndex(i)));
-    return texts;
-}
-
 wxArrayString Texts(const char* first, const char* second) {
     wxArrayString texts;
     texts.Add(first);
     texts.Add(second);
     return texts;
 }
-
-int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
 double SecondsNow() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -63,21 +47,14 @@ void AddRow(wxSizer* sizer, wxWindow* parent, const char* label, wxWindow* contr
 CTransientRecPage::CTransientRecPage(wxWindow* parent)
     : recorder_(*this, GetExcitationBuffer(), GetLeftRecordBuffer()) {
     Create(parent, IDD_TRANSIENT_REC_PAGE);
-    ResultSamples = GetGeneratorWorkBuffer();
-    ResultReady = 0;
-    // The opener copies the header as it is; the fields no recording sets start as in a
-    // new document.
-    ResultHeader.Level1 = ResultHeader.Level2 = 1e-5f;
-    ResultHeader.CursorPos = 0;
-    ResultHeader.MarkerPos = -1;
-    ResultHeader.ExcitationVariant = 0;
+    ResetResult(GetGeneratorWorkBuffer());
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
 
     auto* recordingBox = new wxStaticBoxSizer(wxVERTICAL, this, "Signal recording");
     wxWindow* rb = recordingBox->GetStaticBox();
-    length_ = new wxChoice(rb, IDC_TR_LENGTH, wxDefaultPosition, wxDefaultSize, LengthTexts());
+    length_ = new wxChoice(rb, IDC_TR_LENGTH, wxDefaultPosition, wxDefaultSize, PirLengthTexts());
     AddRow(recordingBox, rb, "Length (samples)", length_);
     rate_ = new wxChoice(rb, IDC_TR_RATE, wxDefaultPosition, wxDefaultSize, SampleRateTexts());
     recordingBox->Add(rate_, 0, wxALL | wxALIGN_RIGHT, 4);
@@ -120,8 +97,7 @@ CTransientRecPage::CTransientRecPage(wxWindow* parent)
     meter_ = new CPeakMeter(this, IDC_TR_PEAK_METER, wxDefaultPosition, wxSize(320, 30));
     meter_->SetLabel("Peak");
     top->Add(meter_, 0, wxEXPAND | wxALL, 8);
-    closeAfter_ = new wxCheckBox(this, IDC_TR_CLOSE_AFTER, "Close after recording");
-    top->Add(closeAfter_, 0, wxALL, 8);
+    closeAfter_ = AddCloseAfterCheck(this, top);
     SetSizerAndFit(top);
 
     SetControls(recorder_.Settings);
@@ -143,7 +119,7 @@ CTransientRecPage::~CTransientRecPage() {
 
 void CTransientRecPage::SetControls(const PirMeasurementSettings& s) {
     length_->SetSelection(TransientLengthIndex(s.TrAcqLen));
-    rate_->SetSelection(Clamp(GetSampleRateIndex(s.SampleRate), 0, kSampleRateCount - 1));
+    rate_->SetSelection(ClampIndex(GetSampleRateIndex(s.SampleRate), 0, kSampleRateCount - 1));
     channel_->SetSelection(s.InputChannel == 0 ? 0 : 1);
     invert_->SetValue(s.InvertPhase != 0);
     averages_->ChangeValue(wxString::Format("%d", s.ExtAverages));
@@ -286,13 +262,7 @@ void CTransientRecPage::FinishRecord(int averages) {
     recorder_.Finish(averages, *GetDeviceSettings());
     record_->SetValue(false);
     EnableControls(true);
-    if (closeAfter_->GetValue()) {
-        // Closes the sheet as OK, through the same path as its OK button.
-        wxWindow* sheet = wxGetTopLevelParent(this);
-        auto* ok = new wxCommandEvent(wxEVT_BUTTON, wxID_OK);
-        ok->SetEventObject(sheet);
-        wxQueueEvent(sheet, ok);
-    }
+    if (closeAfter_->GetValue()) CloseSheetAsOk();
 }
 
 void CTransientRecPage::OnDefault(wxCommandEvent&) {

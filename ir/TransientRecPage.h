@@ -5,6 +5,7 @@
 
 #include "audio/SampleRing.h"
 #include "ir/PirMeasSheet.h"
+#include "ir/PirPageControls.h"
 #include "ir/TransientRecording.h"
 
 class wxButton;
@@ -20,9 +21,9 @@ enum TransientRecPageId {
     IDD_TRANSIENT_REC_PAGE = 257,
     IDC_TR_LENGTH = 1459,
     IDC_TR_RATE = 1000,
-    IDC_TR_CHANNEL = 1069,
-    IDC_TR_INVERT = 1090,
-    IDC_TR_AVERAGES = 1017,
+    IDC_TR_CHANNEL = IDC_PIR_CHANNEL,
+    IDC_TR_INVERT = IDC_PIR_INVERT,
+    IDC_TR_AVERAGES = IDC_PIR_AVERAGES,
     IDC_TR_WAIT_FOR_TRIGGER = 1463,
     IDC_TR_TRIGGER_CHANNEL = 1149,
     IDC_TR_TRIGGER_SLOPE = 1261,
@@ -30,10 +31,10 @@ enum TransientRecPageId {
     IDC_TR_PREDELAY = 1509,
     IDC_TR_WAIT_TIME = 1462,
     IDC_TR_RECORD = 1460,
-    IDC_TR_DEFAULT = 1111,
-    IDC_TR_TIME_CONSTANT = 1105,
-    IDC_TR_PEAK_METER = 1115,
-    IDC_TR_CLOSE_AFTER = 1528,
+    IDC_TR_DEFAULT = IDC_PIR_DEFAULT,
+    IDC_TR_TIME_CONSTANT = IDC_PIR_TIME_CONSTANT,
+    IDC_TR_PEAK_METER = IDC_PIR_PEAK_METER,
+    IDC_TR_CLOSE_AFTER = IDC_PIR_CLOSE_AFTER,
 };
 
 class CTransientRecPage : public CPirMeasPage {

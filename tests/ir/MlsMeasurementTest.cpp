@@ -209,7 +209,7 @@ TEST(MlsSettlingWait, FirstRecordWaitsTheDeviceTimeLessOnePeriod) {
                    Case{5, 16383, 48, true, 1159}, // 1500 - 341
                    Case{5, 16383, 48, false, 300}, Case{0, 524287, 8, true, 300},
                    Case{10, 65535, 44.1f, true, 3000 - 1486}})
-        EXPECT_EQ(MlsSettlingWaitMs(c.transientsIdx, c.numSamples, c.rateKHz, c.first), c.ms)
+        EXPECT_EQ(PirSettlingWaitMs(c.transientsIdx, c.numSamples, c.rateKHz, c.first), c.ms)
             << c.transientsIdx << " " << c.numSamples << " " << c.first;
 }
 
@@ -221,8 +221,8 @@ TEST(MlsPageTexts, AveragesAndTimeConstant) {
     for (Case c : {Case{"0", 1}, Case{"-3", 1}, Case{"", 1}, Case{"abc", 1}, Case{"4", 4}, Case{" 16", 16},
                    Case{"99999999999", 2147483647}})
         EXPECT_EQ(ParseAverages(c.text), c.averages) << "'" << c.text << "'";
-    EXPECT_EQ(MlsTimeConstantText(16383, 48000), "341.31 ms");
-    EXPECT_EQ(MlsTimeConstantText(524287, 8000), "65535.88 ms");
+    EXPECT_EQ(PirTimeConstantText(16383, 48000), "341.31 ms");
+    EXPECT_EQ(PirTimeConstantText(524287, 8000), "65535.88 ms");
 }
 
 // A device that refuses every format: the MLS cannot start.
