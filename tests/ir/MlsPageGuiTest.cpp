@@ -3,7 +3,7 @@
 // sheet as OK with the response at sample 300, OK while summing keeps the sheet open
 // and stops the averaging, Cancel closes both sides, and an output that cannot play
 // leaves Record unchecked with nothing measured.
-#include "../audio/LoopbackPcm.h"
+#include "SheetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,32 +31,11 @@
 
 namespace {
 
-LoopbackPcm loopback;
-
-// Processes events until `done` holds or the time is up.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    return true;
-}
-
-class MlsPageTest : public ::testing::Test {
+class MlsPageTest : public SheetPageTest<CMlsPage> {
 protected:
     void SetUp() override {
-        if (!GlobalBuffersAllocated()) {
-            ASSERT_TRUE(AllocGlobalBuffers());
-        }
-        loopback.Reset();
-        WdmSetBackend(&loopback);
-        SoundSetDriverType(0);
-        InstallWxSoundMessageForwarder(true);
-        savedDevice = *GetDeviceSettings();
-        savedSettings = *GetPirMeasurementSettings();
-        GetDeviceSettings()->PcmFormat = 5;  // the loop is exact in float
+        SheetPageTest::SetUp();
+        if (HasFatalFailure()) return;
         PirMeasurementSettings& s = *GetPirMeasurementSettings();
         s.MlsLength = 16383;
         s.SampleRate = 48000;
@@ -65,50 +44,8 @@ protected:
         s.DualChannel = 0;
         s.InvertPhase = 0;
         s.CloseOnRecording = 0;
-
-        sheet = new CPirMeasSheet("Impulse response measurement / Signal recording", nullptr, 0);
-        page = new CMlsPage(sheet->GetBookCtrl());
-        sheet->AddPage(page, "MLS");
+        OpenSheet("MLS");
     }
-    void TearDown() override {
-        sheet->Destroy();
-        wxTheApp->Yield(true);
-        SoundCloseOutputIfOpen();
-        SoundCloseInputIfOpen();
-        InstallWxSoundMessageForwarder(false);
-        WdmSetBackend(nullptr);
-        *GetDeviceSettings() = savedDevice;
-        *GetPirMeasurementSettings() = savedSettings;
-    }
-
-    template <typename T>
-    T* Control(int id) {
-        return dynamic_cast<T*>(page->FindWindow(id));
-    }
-    void Toggle(int id, bool on) {
-        auto* button = Control<wxToggleButton>(id);
-        button->SetValue(on);
-        wxCommandEvent event(wxEVT_TOGGLEBUTTON, id);
-        event.SetEventObject(button);
-        event.SetInt(on ? 1 : 0);
-        button->HandleWindowEvent(event);
-    }
-    void PressSheetButton(int id) {
-        wxWindow* button = sheet->FindWindow(id);
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(button);
-        button->HandleWindowEvent(event);
-    }
-    // Runs the sheet modally with `script` run inside its event loop.
-    int RunSheet(std::function<void()> script) {
-        wxTheApp->CallAfter([script] { script(); });
-        return sheet->ShowModal();
-    }
-
-    DeviceSettings savedDevice;
-    PirMeasurementSettings savedSettings;
-    CPirMeasSheet* sheet = nullptr;
-    CMlsPage* page = nullptr;
 };
 
 // Averages 0 in the edit measure one average and the edit then shows 1; "Close after

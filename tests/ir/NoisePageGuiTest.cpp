@@ -4,10 +4,7 @@
 // in one and two channels, frequency-domain averaging with a fresh noise per block and
 // its early stop, OK while summing, the failures that must leave no result, and the
 // lists, edits and Default.
-//
-// The loopback device is built into this file under a name of its own, so that this file
-// and the other page tests that build it can share one test program.
-#include "../audio/LoopbackPcm.h"
+#include "SheetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -37,33 +34,13 @@
 
 namespace {
 
-LoopbackPcm loopback;
 constexpr int kN = 16384;
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(2);
-    }
-    return true;
-}
-
-class NoisePageTest : public ::testing::Test {
+class NoisePageTest : public SheetPageTest<CNoisePage> {
 protected:
     void SetUp() override {
-        if (!GlobalBuffersAllocated()) {
-            ASSERT_TRUE(AllocGlobalBuffers());
-        }
-        loopback.Reset();
-        WdmSetBackend(&loopback);
-        SoundSetDriverType(0);
-        InstallWxSoundMessageForwarder(true);
-        savedDevice = *GetDeviceSettings();
-        savedSettings = *GetPirMeasurementSettings();
-        savedDefaults = *GetDefaultPirMeasurementSettings();
-        GetDeviceSettings()->PcmFormat = 5;  // the loop is exact in float
+        SheetPageTest::SetUp();
+        if (HasFatalFailure()) return;
         GetDeviceSettings()->ADDAtransientsIdx = 1;
         PirMeasurementSettings& s = *GetPirMeasurementSettings();
         s.Length = kN;
@@ -78,60 +55,7 @@ protected:
         s.FrAveraging = 0;
         s.FilterDualChannel = 0;
         s.CloseOnRecording = 0;
-
-        sheet = new CPirMeasSheet("Impulse response measurement / Signal recording", nullptr, 0);
-        page = new CNoisePage(sheet->GetBookCtrl());
-        sheet->AddPage(page, "Periodic Noise");
-    }
-    void TearDown() override {
-        sheet->Destroy();
-        wxTheApp->Yield(true);
-        SoundCloseOutputIfOpen();
-        SoundCloseInputIfOpen();
-        InstallWxSoundMessageForwarder(false);
-        WdmSetBackend(nullptr);
-        *GetDeviceSettings() = savedDevice;
-        *GetPirMeasurementSettings() = savedSettings;
-        *GetDefaultPirMeasurementSettings() = savedDefaults;
-    }
-
-    template <typename T>
-    T* Control(int id) {
-        return dynamic_cast<T*>(page->FindWindow(id));
-    }
-    void Toggle(int id, bool on) {
-        auto* button = Control<wxToggleButton>(id);
-        button->SetValue(on);
-        wxCommandEvent event(wxEVT_TOGGLEBUTTON, id);
-        event.SetEventObject(button);
-        event.SetInt(on ? 1 : 0);
-        button->HandleWindowEvent(event);
-    }
-    void Click(int id, bool on) {
-        auto* box = Control<wxCheckBox>(id);
-        box->SetValue(on);
-        wxCommandEvent event(wxEVT_CHECKBOX, id);
-        event.SetEventObject(box);
-        event.SetInt(on ? 1 : 0);
-        box->HandleWindowEvent(event);
-    }
-    void Select(int id, int index) {
-        auto* list = Control<wxChoice>(id);
-        list->SetSelection(index);
-        wxCommandEvent event(wxEVT_CHOICE, id);
-        event.SetEventObject(list);
-        event.SetInt(index);
-        list->HandleWindowEvent(event);
-    }
-    void PressSheetButton(int id) {
-        wxWindow* button = sheet->FindWindow(id);
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(button);
-        button->HandleWindowEvent(event);
-    }
-    int RunSheet(std::function<void()> script) {
-        wxTheApp->CallAfter([script] { script(); });
-        return sheet->ShowModal();
+        OpenSheet("Periodic Noise");
     }
     // Records and waits for the result; false when none came.
     bool Measure() {
@@ -147,11 +71,6 @@ protected:
         for (int k = 0; k < kN; ++k) stray += k != 300 && std::fabs(r[k]) > 1e-3f;
         EXPECT_EQ(stray, 0) << what;
     }
-
-    DeviceSettings savedDevice;
-    PirMeasurementSettings savedSettings, savedDefaults;
-    CPirMeasSheet* sheet = nullptr;
-    CNoisePage* page = nullptr;
 };
 
 // Averages 0 measure one average and the edit shows 1; a pink cut-off of 5 becomes 20;

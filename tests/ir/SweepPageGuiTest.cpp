@@ -4,9 +4,7 @@
 // second channel, stopping early (by Record, or by OK, which keeps the sheet open) sums
 // what was measured, Cancel closes both sides, a refused output leaves Record unpressed,
 // and the lists, the centre-peak enabling and Default behave as the page shows them.
-// The loopback device under a name of its own: the other page tests of this program
-// build it into themselves as well.
-#include "../audio/LoopbackPcm.h"
+#include "SheetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -37,34 +35,13 @@
 
 namespace {
 
-LoopbackPcm loopback;
-
-// Processes events until `done` holds or the time is up.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    return true;
-}
-
-class SweepPageTest : public ::testing::Test {
+class SweepPageTest : public SheetPageTest<CSweepPage> {
 protected:
     void SetUp() override {
-        if (!GlobalBuffersAllocated()) {
-            ASSERT_TRUE(AllocGlobalBuffers());
-        }
-        loopback.Reset();
-        WdmSetBackend(&loopback);
-        SoundSetDriverType(0);
-        InstallWxSoundMessageForwarder(true);
+        SheetPageTest::SetUp();
+        if (HasFatalFailure()) return;
         previousOutput = SetGeneratorOutput(nullptr);
         InstallGeneratorPlayback();
-        savedDevice = *GetDeviceSettings();
-        savedSettings = *GetPirMeasurementSettings();
-        GetDeviceSettings()->PcmFormat = 5;  // the loop is exact in float
         GetDeviceSettings()->ADDAtransientsIdx = 0;
         PirMeasurementSettings& s = *GetPirMeasurementSettings();
         s.Length = 16384;
@@ -76,69 +53,15 @@ protected:
         s.CentrePeak = 0;
         s.LogFrSweep = 1;
         s.CloseOnRecording = 0;
-
-        sheet = new CPirMeasSheet("Impulse response measurement / Signal recording", nullptr, 0);
-        page = new CSweepPage(sheet->GetBookCtrl());
-        sheet->AddPage(page, "Sweep");
+        OpenSheet("Sweep");
     }
     void TearDown() override {
-        sheet->Destroy();
-        wxTheApp->Yield(true);
-        SoundCloseOutputIfOpen();
-        SoundCloseInputIfOpen();
-        InstallWxSoundMessageForwarder(false);
+        SheetPageTest::TearDown();
         SoundSetSweepGenerator(nullptr);
         SetGeneratorOutput(previousOutput);
-        WdmSetBackend(nullptr);
-        *GetDeviceSettings() = savedDevice;
-        *GetPirMeasurementSettings() = savedSettings;
     }
 
-    template <typename T>
-    T* Control(int id) {
-        return dynamic_cast<T*>(page->FindWindow(id));
-    }
-    void Toggle(int id, bool on) {
-        auto* button = Control<wxToggleButton>(id);
-        button->SetValue(on);
-        wxCommandEvent event(wxEVT_TOGGLEBUTTON, id);
-        event.SetEventObject(button);
-        event.SetInt(on ? 1 : 0);
-        button->HandleWindowEvent(event);
-    }
-    void Click(int id, bool on) {
-        auto* box = Control<wxCheckBox>(id);
-        box->SetValue(on);
-        wxCommandEvent event(wxEVT_CHECKBOX, id);
-        event.SetEventObject(box);
-        event.SetInt(on ? 1 : 0);
-        box->HandleWindowEvent(event);
-    }
-    void Select(int id, int index) {
-        auto* list = Control<wxChoice>(id);
-        list->SetSelection(index);
-        wxCommandEvent event(wxEVT_CHOICE, id);
-        event.SetEventObject(list);
-        event.SetInt(index);
-        list->HandleWindowEvent(event);
-    }
-    void PressSheetButton(int id) {
-        wxWindow* button = sheet->FindWindow(id);
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        event.SetEventObject(button);
-        button->HandleWindowEvent(event);
-    }
-    // Runs the sheet modally with `script` run inside its event loop.
-    int RunSheet(std::function<void()> script) {
-        wxTheApp->CallAfter([script] { script(); });
-        return sheet->ShowModal();
-    }
-
-    DeviceSettings savedDevice;
-    PirMeasurementSettings savedSettings;
     GeneratorOutput* previousOutput = nullptr;
-    CSweepPage* page = nullptr;
-    CPirMeasSheet* sheet = nullptr;
 };
 
 // Averages 0 in the edit measure one average and the edit then shows 1; "Close after

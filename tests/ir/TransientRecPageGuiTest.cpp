@@ -3,7 +3,7 @@
 // plays a test-given signal: triggered records averaged and closing the sheet as OK, an
 // early stop that averages what was recorded, an untriggered record without a lost
 // sample, the edits' refusals, a refused input, Cancel, and the lists with Default.
-#include "../audio/LoopbackPcm.h"
+#include "SheetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,20 +33,7 @@
 
 namespace {
 
-LoopbackPcm loopback;
-
 constexpr int kRate = 48000;
-
-// Processes events until `done` holds or the time is up.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    return true;
-}
 
 // The loopback's input hands out its source as fast as it is asked; this one delivers
 // at `factor` times real time, as a sound card would, so the rings never overflow.
@@ -71,20 +58,11 @@ std::function<float(long)> Pulses(std::vector<float> heights) {
     };
 }
 
-class TransientRecPageTest : public ::testing::Test {
+class TransientRecPageTest : public SheetPageTest<CTransientRecPage> {
 protected:
     void SetUp() override {
-        if (!GlobalBuffersAllocated()) {
-            ASSERT_TRUE(AllocGlobalBuffers());
-        }
-        loopback.Reset();
-        WdmSetBackend(&loopback);
-        SoundSetDriverType(0);
-        InstallWxSoundMessageForwarder(true);
-        savedDevice = *GetDeviceSettings();
-        savedSettings = *GetPirMeasurementSettings();
-        savedDefaults = *GetDefaultPirMeasurementSettings();
-        GetDeviceSettings()->PcmFormat = 5;  // the samples arrive exactly as the source gives them
+        SheetPageTest::SetUp();
+        if (HasFatalFailure()) return;
         PirMeasurementSettings& s = *GetPirMeasurementSettings();
         s.TrAcqLen = 16384;
         s.SampleRate = kRate;
@@ -98,41 +76,7 @@ protected:
         s.TriggerPreDelaySamples = 10;
         s.TriggerWaitTime = 100;
         s.CloseOnRecording = 0;
-
-        sheet = new CPirMeasSheet("Impulse response measurement / Signal recording", nullptr, 0);
-        page = new CTransientRecPage(sheet->GetBookCtrl());
-        sheet->AddPage(page, "External excitation");
-    }
-    void TearDown() override {
-        sheet->Destroy();
-        wxTheApp->Yield(true);
-        SoundCloseInputIfOpen();
-        InstallWxSoundMessageForwarder(false);
-        WdmSetBackend(nullptr);
-        *GetDeviceSettings() = savedDevice;
-        *GetPirMeasurementSettings() = savedSettings;
-        *GetDefaultPirMeasurementSettings() = savedDefaults;
-    }
-
-    template <typename T>
-    T* Control(int id) {
-        return dynamic_cast<T*>(page->FindWindow(id));
-    }
-    void Toggle(int id, bool on) {
-        auto* button = Control<wxToggleButton>(id);
-        button->SetValue(on);
-        wxCommandEvent event(wxEVT_TOGGLEBUTTON, id);
-        event.SetEventObject(button);
-        event.SetInt(on ? 1 : 0);
-        button->HandleWindowEvent(event);
-    }
-    void Select(int id, int index) {
-        auto* list = Control<wxChoice>(id);
-        list->SetSelection(index);
-        wxCommandEvent event(wxEVT_CHOICE, id);
-        event.SetEventObject(list);
-        event.SetInt(index);
-        list->HandleWindowEvent(event);
+        OpenSheet("External excitation");
     }
     void Type(int id, const wxString& text) { Control<wxTextCtrl>(id)->ChangeValue(text); }
     void Press(wxWindow* button, int id) {
@@ -140,19 +84,8 @@ protected:
         event.SetEventObject(button);
         button->HandleWindowEvent(event);
     }
-    void PressSheetButton(int id) { Press(sheet->FindWindow(id), id); }
     std::string TimeText() { return Control<wxStaticText>(IDC_TR_TIME_CONSTANT)->GetLabel().ToStdString(); }
     bool Recording() { return Control<wxToggleButton>(IDC_TR_RECORD)->GetValue(); }
-    // Runs the sheet modally with `script` run inside its event loop.
-    int RunSheet(std::function<void()> script) {
-        wxTheApp->CallAfter([script] { script(); });
-        return sheet->ShowModal();
-    }
-
-    DeviceSettings savedDevice;
-    PirMeasurementSettings savedSettings, savedDefaults;
-    CPirMeasSheet* sheet = nullptr;
-    CTransientRecPage* page = nullptr;
 };
 
 // Three triggered pulses of heights 0.5, 0.7 and 0.9 are averaged, with 10 samples kept
