@@ -3,6 +3,7 @@
 
 #include "core/SettingsRecords.h"
 #include "platform/UserMessages.h"
+#include "ui/EditChecks.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

@@ -7,11 +7,12 @@
 #include "audio/WaveLayer.h"
 #include "core/SettingsRecords.h"
 #include "platform/PcmDevice.h"
+#include "ui/EditChecks.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -77,13 +78,6 @@ const std::vector<AudioDevicesField>& AudioDevicesFields() {
     return fields;
 }
 
-std::string RangeMessage(float min, float max) {
-    char text[96];
-    std::snprintf(text, sizeof text, "Please enter a number between %g and %g.", static_cast<double>(min),
-                  static_cast<double>(max));
-    return text;
-}
-
 std::string FormatFieldValue(float value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.6g", static_cast<double>(value));
@@ -91,19 +85,13 @@ std::string FormatFieldValue(float value) {
 }
 
 bool ParseFieldValue(const std::string& text, float* value) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    while (begin < end && (*begin == ' ' || *begin == '\t'))
-        ++begin;
-    while (end > begin && (end[-1] == ' ' || end[-1] == '\t'))
-        --end;
-    if (begin < end && *begin == '+')
-        ++begin;
-    float parsed = 0;
-    const auto [stop, error] = std::from_chars(begin, end, parsed);
-    if (error != std::errc() || stop != end || begin == end)
+    double parsed = 0;
+    if (!ParseNumberEdit(text, &parsed))
         return false;
-    *value = parsed;
+    // A finite number beyond the float range is as unreadable as a word.
+    if (std::isfinite(parsed) && std::fabs(parsed) > std::numeric_limits<float>::max())
+        return false;
+    *value = static_cast<float>(parsed);
     return true;
 }
 
@@ -215,7 +203,7 @@ int AudioDevicesModel::CheckRanges(std::string* message) const {
         // Written so that a value that is not a number fails too.
         if (!(v >= f.min && v <= f.max)) {
             if (message)
-                *message = RangeMessage(f.min, f.max);
+                *message = NumberRangeMessage(f.min, f.max);
             return f.controlId;
         }
     }

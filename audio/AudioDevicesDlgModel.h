@@ -39,10 +39,6 @@ struct AudioDevicesField {
 // In the order OK checks them.
 const std::vector<AudioDevicesField>& AudioDevicesFields();
 
-// The message of a value outside its range, or of a text that is no number.
-std::string RangeMessage(float min, float max);
-inline constexpr const char* kNotANumberMessage = "Please enter a number.";
-
 // Formats a value for its edit control and parses it back ("C" locale, whole text).
 std::string FormatFieldValue(float value);
 bool ParseFieldValue(const std::string& text, float* value);
