@@ -3,68 +3,31 @@
 #include "ir/PirDialogsModel.h"
 
 #include "core/SettingsRecords.h"
+#include "ui/EditChecks.h"
 #include "ui/ExprEval.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
 
 namespace {
 
-// The text without the spaces around it.
-std::string Trimmed(const std::string& text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
-        ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
-std::string FormatReal(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.6g", value);
-    return buffer;
-}
-
-}  // namespace
-
-bool ReadRealField(const std::string& text, double low, double high, double* value, std::string* message) {
-    std::string t = Trimmed(text);
-    if (!t.empty() && t[0] == '+')
-        t.erase(0, 1);
-    double parsed = 0;
-    const char* end = t.data() + t.size();
-    const auto result = std::from_chars(t.data(), end, parsed);
-    if (t.empty() || result.ec != std::errc() || result.ptr != end) {
-        *message = "Enter a number.";
+// The new rate is an unsigned field: a minus sign makes the text no entry at all, while a
+// number too large for any integer is still just out of range.
+bool ReadUnsignedEdit(const std::string& text, int low, int high, unsigned* value, std::string* message) {
+    long long parsed = 0;
+    if (!ParseIntegerEdit(text, &parsed) || parsed < 0) {
+        *message = kNotAnIntegerMessage;
         return false;
     }
     if (parsed < low || parsed > high) {
-        *message = "Enter a number between " + FormatReal(low) + " and " + FormatReal(high) + ".";
-        return false;
-    }
-    *value = parsed;
-    return true;
-}
-
-bool ReadUnsignedField(const std::string& text, unsigned low, unsigned high, unsigned* value, std::string* message) {
-    const std::string t = Trimmed(text);
-    unsigned long long parsed = 0;
-    const char* end = t.data() + t.size();
-    const auto result = std::from_chars(t.data(), end, parsed);
-    if (t.empty() || result.ptr != end || (result.ec != std::errc() && result.ec != std::errc::result_out_of_range)) {
-        *message = "Enter a positive integer.";
-        return false;
-    }
-    if (result.ec == std::errc::result_out_of_range || parsed < low || parsed > high) {
-        *message = "Enter an integer between " + std::to_string(low) + " and " + std::to_string(high) + ".";
+        *message = IntegerRangeMessage(low, high);
         return false;
     }
     *value = static_cast<unsigned>(parsed);
     return true;
 }
+
+}  // namespace
 
 PirAnalParValues LoadPirAnalParValues(const PirAnalysisSettings& s) {
     PirAnalParValues v;
@@ -93,11 +56,11 @@ void StorePirAnalParValues(const PirAnalParValues& v, PirAnalysisSettings& s) {
 PirAnalParField ReadPirAnalParEdits(const std::string& gate1, const std::string& gate2, const std::string& preDelay,
                                     PirAnalParValues* values, std::string* message) {
     double g1 = 0, g2 = 0, delay = 0;
-    if (!ReadRealField(gate1, 5, 60, &g1, message))
+    if (!ReadNumberEdit(gate1, 5, 60, &g1, message))
         return PirAnalParField::Gate1;
-    if (!ReadRealField(gate2, 70, 300, &g2, message))
+    if (!ReadNumberEdit(gate2, 70, 300, &g2, message))
         return PirAnalParField::Gate2;
-    if (!ReadRealField(preDelay, -5000, 5000, &delay, message))
+    if (!ReadNumberEdit(preDelay, -5000, 5000, &delay, message))
         return PirAnalParField::PreDelay;
     values->Gate1 = static_cast<float>(g1);
     values->Gate2 = static_cast<float>(g2);
@@ -241,9 +204,9 @@ ResampleField ReadResampleEdits(const std::string& newRate, const std::string& a
                                 float* factor, std::string* message) {
     unsigned r = 0;
     double a = 0;
-    if (!ReadUnsignedField(newRate, 1000, 200000, &r, message))
+    if (!ReadUnsignedEdit(newRate, 1000, 200000, &r, message))
         return ResampleField::NewRate;
-    if (!ReadRealField(antialiasing, 0.5, 0.95, &a, message))
+    if (!ReadNumberEdit(antialiasing, 0.5, 0.95, &a, message))
         return ResampleField::Antialiasing;
     *rate = r;
     *factor = static_cast<float>(a);

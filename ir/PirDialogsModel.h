@@ -9,14 +9,6 @@
 
 struct PirAnalysisSettings;
 
-// A number typed into an edit, read as the dialog framework's data exchange does: the
-// whole text (spaces around it allowed) must be the number, else "Enter a number." or
-// "Enter a positive integer."; a value outside [low, high] gives "Enter a number between
-// <low> and <high>." or "Enter an integer between <low> and <high>.". On failure `value`
-// is left alone and `message` holds the text.
-bool ReadRealField(const std::string& text, double low, double high, double* value, std::string* message);
-bool ReadUnsignedField(const std::string& text, unsigned low, unsigned high, unsigned* value, std::string* message);
-
 // The eight fields of the analysis-parameter dialog, the FFT length as its list index
 // (0 .. 8 shown; anything else shows no selection).
 struct PirAnalParValues {

@@ -97,7 +97,7 @@ TEST(PirDialogs, AnalysisParametersRefuseAGateOutOfRangeAndStoreOnOk) {
         });
         EXPECT_TRUE(stayedOpen);
         EXPECT_EQ(result, wxID_CANCEL);
-        EXPECT_EQ(messages.shown, std::vector<std::string>{"Enter a number between 5 and 60."});
+        EXPECT_EQ(messages.shown, std::vector<std::string>{"Please enter a number between 5 and 60."});
         EXPECT_EQ(live.FftLength, 524288);
         EXPECT_FLOAT_EQ(live.Gate1, 10);
     }
@@ -182,7 +182,7 @@ TEST(PirDialogs, ResampleShowsTheCurrentRateAndChecksTheNewOne) {
         Click(dialog, wxID_OK);
     });
     EXPECT_TRUE(stayedOpen);
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"Enter an integer between 1000 and 200000."});
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Please enter an integer between 1000 and 200000."});
     EXPECT_EQ(result, wxID_OK);
     EXPECT_EQ(dialog.CurrentRate, 48000u);
     EXPECT_EQ(dialog.NewRate, 24000u);

@@ -13,15 +13,15 @@ TEST(PirDialogsModel, AnalysisParameterEditsAreRangeChecked) {
         {"5", "300", "0", PirAnalParField::None, ""},
         {"60", "70", "-5000", PirAnalParField::None, ""},
         {" 12.5 ", "150", "5000", PirAnalParField::None, ""},
-        {"4", "200", "0", PirAnalParField::Gate1, "Enter a number between 5 and 60."},
-        {"60.5", "200", "0", PirAnalParField::Gate1, "Enter a number between 5 and 60."},
-        {"20", "301", "0", PirAnalParField::Gate2, "Enter a number between 70 and 300."},
-        {"20", "69.9", "0", PirAnalParField::Gate2, "Enter a number between 70 and 300."},
-        {"20", "200", "-5001", PirAnalParField::PreDelay, "Enter a number between -5000 and 5000."},
-        {"", "200", "0", PirAnalParField::Gate1, "Enter a number."},
-        {"20ms", "200", "0", PirAnalParField::Gate1, "Enter a number."},
-        {"20", "2,5", "0", PirAnalParField::Gate2, "Enter a number."},
-        {"4", "301", "x", PirAnalParField::Gate1, "Enter a number between 5 and 60."},  // the first bad edit
+        {"4", "200", "0", PirAnalParField::Gate1, "Please enter a number between 5 and 60."},
+        {"60.5", "200", "0", PirAnalParField::Gate1, "Please enter a number between 5 and 60."},
+        {"20", "301", "0", PirAnalParField::Gate2, "Please enter a number between 70 and 300."},
+        {"20", "69.9", "0", PirAnalParField::Gate2, "Please enter a number between 70 and 300."},
+        {"20", "200", "-5001", PirAnalParField::PreDelay, "Please enter a number between -5000 and 5000."},
+        {"", "200", "0", PirAnalParField::Gate1, "Please enter a number."},
+        {"20ms", "200", "0", PirAnalParField::Gate1, "Please enter a number."},
+        {"20", "2,5", "0", PirAnalParField::Gate2, "Please enter a number."},
+        {"4", "301", "x", PirAnalParField::Gate1, "Please enter a number between 5 and 60."},  // the first bad edit
     };
     for (const Case& c : cases) {
         PirAnalParValues v;
@@ -43,14 +43,14 @@ TEST(PirDialogsModel, ResampleEditsAreRangeChecked) {
         {"8000", "0.9", ResampleField::None, ""},
         {"1000", "0.5", ResampleField::None, ""},
         {"200000", "0.95", ResampleField::None, ""},
-        {"999", "0.9", ResampleField::NewRate, "Enter an integer between 1000 and 200000."},
-        {"200001", "0.9", ResampleField::NewRate, "Enter an integer between 1000 and 200000."},
-        {"99999999999999999999", "0.9", ResampleField::NewRate, "Enter an integer between 1000 and 200000."},
-        {"-8000", "0.9", ResampleField::NewRate, "Enter a positive integer."},
-        {"8k", "0.9", ResampleField::NewRate, "Enter a positive integer."},
-        {"8000.5", "0.9", ResampleField::NewRate, "Enter a positive integer."},
-        {"8000", "0.49", ResampleField::Antialiasing, "Enter a number between 0.5 and 0.95."},
-        {"8000", "0.96", ResampleField::Antialiasing, "Enter a number between 0.5 and 0.95."},
+        {"999", "0.9", ResampleField::NewRate, "Please enter an integer between 1000 and 200000."},
+        {"200001", "0.9", ResampleField::NewRate, "Please enter an integer between 1000 and 200000."},
+        {"99999999999999999999", "0.9", ResampleField::NewRate, "Please enter an integer between 1000 and 200000."},
+        {"-8000", "0.9", ResampleField::NewRate, "Please enter an integer."},
+        {"8k", "0.9", ResampleField::NewRate, "Please enter an integer."},
+        {"8000.5", "0.9", ResampleField::NewRate, "Please enter an integer."},
+        {"8000", "0.49", ResampleField::Antialiasing, "Please enter a number between 0.5 and 0.95."},
+        {"8000", "0.96", ResampleField::Antialiasing, "Please enter a number between 0.5 and 0.95."},
     };
     for (const Case& c : cases) {
         unsigned rate = 0;
