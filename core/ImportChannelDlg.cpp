@@ -3,6 +3,7 @@
 
 #include "core/DocImport.h"
 #include "platform/UserMessages.h"
+#include "ui/EditChecks.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -43,20 +44,15 @@ CImportChDlg::CImportChDlg(int channelCount, wxWindow* parent)
 }
 
 void CImportChDlg::OnOK(wxCommandEvent&) {
-    long frame = 0;
-    const wxString text = startFrame_->GetValue().Strip(wxString::both);
-    if (!text.ToLong(&frame) || frame > INT_MAX || frame < INT_MIN) {
-        ShowMessage("Please enter an integer.", MessageKind::Warning);
-        startFrame_->SetFocus();
-        return;
-    }
+    int frame = 0;
+    std::string message;
     // A frame before the start of the file has no meaning.
-    if (frame < 0) {
-        ShowMessage("Please enter an integer between 0 and " + std::to_string(INT_MAX) + ".", MessageKind::Warning);
+    if (!ReadIntegerEdit(startFrame_->GetValue().utf8_string(), 0, INT_MAX, &frame, &message)) {
+        ShowMessage(message, MessageKind::Warning);
         startFrame_->SetFocus();
         return;
     }
-    StartFrame = static_cast<int>(frame);
+    StartFrame = frame;
     SelChannel = channel_->GetSelection();
     EndModal(wxID_OK);
 }
