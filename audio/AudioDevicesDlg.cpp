@@ -4,6 +4,7 @@
 #include "core/SettingsRecords.h"
 #include "platform/UserMessages.h"
 #include "ui/EditChecks.h"
+#include "ui/EditRefusal.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -170,9 +171,7 @@ bool mmdevice::ReadControls(bool strict) {
         if (ParseFieldValue(text->GetValue().utf8_string(), &value)) {
             model_.Value(f.value) = value;
         } else if (strict) {
-            ShowMessage(kNotANumberMessage, MessageKind::Warning);
-            text->SetFocus();
-            text->SelectAll();
+            RefuseEdit(text, kNotANumberMessage);
             return false;
         }
     }
@@ -196,9 +195,7 @@ void mmdevice::OnOK(wxCommandEvent&) {
         return;
     std::string message;
     if (const int failed = model_.CheckRanges(&message)) {
-        ShowMessage(message, MessageKind::Warning);
-        Field(failed)->SetFocus();
-        Field(failed)->SelectAll();
+        RefuseEdit(Field(failed), message);
         return;
     }
     model_.Apply(GetDeviceSettings(), GetGeneratorSettings());

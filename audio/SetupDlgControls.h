@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/UserMessages.h"
+#include "ui/EditRefusal.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -34,11 +35,7 @@ inline std::string Text(const wxTextCtrl* edit) { return edit->GetValue().utf8_s
 // A refused edit: the message, then the focus on the edit with its text selected.
 inline void RefuseEdit(wxWindow* dialog, int editId, const std::string& message)
 {
-    ShowMessage(message, MessageKind::Warning);
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(editId))) {
-        edit->SetFocus();
-        edit->SelectAll();
-    }
+    ::RefuseEdit(dynamic_cast<wxTextCtrl*>(dialog->FindWindow(editId)), message);
 }
 
 // A label beside a control in a two-column grid.

@@ -4,6 +4,7 @@
 #include "core/DocImport.h"
 #include "platform/UserMessages.h"
 #include "ui/EditChecks.h"
+#include "ui/EditRefusal.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -48,8 +49,7 @@ void CImportChDlg::OnOK(wxCommandEvent&) {
     std::string message;
     // A frame before the start of the file has no meaning.
     if (!ReadIntegerEdit(startFrame_->GetValue().utf8_string(), 0, INT_MAX, &frame, &message)) {
-        ShowMessage(message, MessageKind::Warning);
-        startFrame_->SetFocus();
+        RefuseEdit(startFrame_, message);
         return;
     }
     StartFrame = frame;

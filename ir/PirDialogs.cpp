@@ -5,6 +5,7 @@
 #include "core/RtaDoc.h"
 #include "core/SettingsRecords.h"
 #include "platform/UserMessages.h"
+#include "ui/EditRefusal.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -22,13 +23,6 @@ wxString RealText(double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.6g", value);
     return buffer;
-}
-
-// A refused edit: the message, then the focus on the edit with its text selected.
-void RefuseEdit(wxTextCtrl* edit, const std::string& message) {
-    ShowMessage(message, MessageKind::Warning);
-    edit->SetFocus();
-    edit->SelectAll();
 }
 
 wxSizer* OkCancel(wxWindow* parent) {
