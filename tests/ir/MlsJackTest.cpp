@@ -2,12 +2,7 @@
 // simulator, over the stream driver and over the wave layer (ALSA on the server). The
 // simulator's known response (a direct sound and a few decaying reflections) must come
 // back placed at sample 300 and scaled by the calibration.
-#include "../audio/JackTestSupport.h"
-#include "../audio/MessageLog.h"
-#include "audio/AsioWrapper.h"
-#include "audio/SoundEngine.h"
-#include "audio/WaveLayer.h"
-#include "core/SampleBuffers.h"
+#include "ServerMeasurementSupport.h"
 #include "ir/MlsMeasurement.h"
 #include "support/RecordingMessages.h"
 
@@ -25,36 +20,9 @@
 
 namespace {
 
-// ALSA reads its configuration once per process: the test PCM on the server is in place
-// before anything of ALSA runs.
-const bool kConfigured = [] {
-    setenv("ALSA_CONFIG_PATH", KELVO_FIXTURE_DIR "/asound-jack.conf", 1);
-    return true;
-}();
+using namespace servertest;
 
 constexpr int kL = 16383;
-
-std::vector<double> KnownResponse() {
-    std::vector<double> h(431, 0.0);
-    h[0] = 0.5;
-    h[1] = 0.2;
-    h[57] = -0.15;
-    h[180] = 0.08;
-    h[181] = 0.04;
-    h[430] = -0.03;
-    return h;
-}
-
-std::string FirArgument(const std::vector<double>& h) {
-    std::string text;
-    for (double v : h) {
-        char item[32];
-        std::snprintf(item, sizeof item, "%.9g,", v);
-        text += item;
-    }
-    text.pop_back();
-    return text;
-}
 
 // Error energy of a finished response against the known response as the MLS measures
 // it, ((L+1) h - sum(h)) / L, times the calibration, with h's first tap at sample 300.
@@ -73,31 +41,9 @@ double ErrorDb(const float* result, const std::vector<double>& h, double calibra
     return 10 * std::log10(error / energy);
 }
 
-class MlsThroughServer : public ::testing::Test {
+class MlsThroughServer : public ServerMeasurementTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(kConfigured);
-        server = jacktest::SharedServer();
-        if (server.empty()) GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
-        if (!GlobalBuffersAllocated()) {
-            ASSERT_TRUE(AllocGlobalBuffers());
-        }
-        messagelog::Start();
-        window = messagelog::FakeWindow(7);
-        saved = *GetDeviceSettings();
-        device = DeviceSettings();
-        device.PcmFormat = 5;
-        device.LineInFSmV = 2000;  // calibration of the left input: 2000 / 1000 / (1 * 1) = 2
-        *GetDeviceSettings() = device;
-        result.ResultSamples = GetGeneratorWorkBuffer();
-    }
-    void TearDown() override {
-        SoundCloseOutputIfOpen();
-        SoundCloseInputIfOpen();
-        SoundSetDriverType(0);
-        WdmSetBackend(nullptr);
-        *GetDeviceSettings() = saved;
-    }
+    void SetUp() override { SetUpServer(7, GetGeneratorWorkBuffer); }
 
     // One measurement as the page runs it; false when it did not finish. `undisturbed`
     // tells whether the server ran every cycle in time meanwhile (the test server runs
@@ -151,19 +97,12 @@ protected:
         return best;
     }
 
-    std::string server;
-    wxWindow* window = nullptr;
-    DeviceSettings saved, device;
-    PirMeasResult result;
 };
 
 TEST_F(MlsThroughServer, StreamDriverMeasuresTheKnownResponse) {
     jacktest::SharedServerLock lock;
-    const int index = jacktest::DriverIndexOf(server);
-    ASSERT_GE(index, 0);
-    SoundSetDriverType(1);
-    AsioSetDevice(index, 0, 0);
-    jacktest::Simulator sim(server, {"--fir", FirArgument(KnownResponse()), "--delay", "37", "--watch", "kelvo"});
+    ASSERT_NO_FATAL_FAILURE(UseStreamDriver());
+    jacktest::Simulator sim(server, SimulatorArguments({"--delay", "37"}, StreamDriverWatch()));
     ASSERT_TRUE(sim.Ready());
     jacktest::XrunWatch watch(server);
 
@@ -174,12 +113,8 @@ TEST_F(MlsThroughServer, StreamDriverMeasuresTheKnownResponse) {
 
 TEST_F(MlsThroughServer, AveragingFourTimesLowersTheNoiseBySixDecibels) {
     jacktest::SharedServerLock lock;
-    const int index = jacktest::DriverIndexOf(server);
-    ASSERT_GE(index, 0);
-    SoundSetDriverType(1);
-    AsioSetDevice(index, 0, 0);
-    jacktest::Simulator sim(server, {"--fir", FirArgument(KnownResponse()), "--noise", "0.02", "--seed", "6",
-                                     "--watch", "kelvo"});
+    ASSERT_NO_FATAL_FAILURE(UseStreamDriver());
+    jacktest::Simulator sim(server, SimulatorArguments({"--noise", "0.02", "--seed", "6"}, StreamDriverWatch()));
     ASSERT_TRUE(sim.Ready());
     jacktest::XrunWatch watch(server);
 
@@ -192,14 +127,8 @@ TEST_F(MlsThroughServer, AveragingFourTimesLowersTheNoiseBySixDecibels) {
 
 TEST_F(MlsThroughServer, WaveLayerOnTheServerMeasuresTheKnownResponse) {
     jacktest::SharedServerLock lock;
-    WdmSetBackend(nullptr);
-    WdmSetInputDevice(0);
-    WdmSetOutputDevice(0);
-    SoundSetDriverType(0);
-    // The server plugin names its clients <program>.P.<pid>.<n> and <program>.C.<pid>.<n>.
-    const std::string pid = std::to_string(getpid());
-    jacktest::Simulator sim(server, {"--fir", FirArgument(KnownResponse()), "--watch", "ir_tests.P." + pid + ".",
-                                     "--watch", "ir_tests.C." + pid + "."});
+    UseWaveLayer();
+    jacktest::Simulator sim(server, SimulatorArguments({}, WaveLayerWatch()));
     ASSERT_TRUE(sim.Ready());
     jacktest::XrunWatch watch(server);
 

@@ -2,11 +2,7 @@
 // device simulator over the stream driver. The simulator's known response (a direct
 // sound, a delay and a few reflections) must come back by spectral division, its onset
 // placed at sample 300 and scaled by the calibration.
-#include "../audio/JackTestSupport.h"
-#include "../audio/MessageLog.h"
-#include "audio/AsioWrapper.h"
-#include "audio/SoundEngine.h"
-#include "core/SampleBuffers.h"
+#include "ServerMeasurementSupport.h"
 #include "ir/NoiseMeasurement.h"
 
 #include <gtest/gtest.h>
@@ -19,29 +15,9 @@
 
 namespace {
 
+using namespace servertest;
+
 constexpr int kN = 16384;
-
-std::vector<double> KnownResponse() {
-    std::vector<double> h(431, 0.0);
-    h[0] = 0.5;
-    h[1] = 0.2;
-    h[57] = -0.15;
-    h[180] = 0.08;
-    h[181] = 0.04;
-    h[430] = -0.03;
-    return h;
-}
-
-std::string FirArgument(const std::vector<double>& h) {
-    std::string text;
-    for (double v : h) {
-        char item[32];
-        std::snprintf(item, sizeof item, "%.9g,", v);
-        text += item;
-    }
-    text.pop_back();
-    return text;
-}
 
 // The largest difference between a finished response and the known response times the
 // calibration with its first tap at 300, less its mean (the division has no DC bin).
@@ -57,30 +33,10 @@ double WorstError(const float* result, const std::vector<double>& h, double cali
     return worst;
 }
 
-class NoiseThroughServer : public ::testing::Test {
+class NoiseThroughServer : public ServerMeasurementTest {
 protected:
-    void SetUp() override {
-        server = jacktest::SharedServer();
-        if (server.empty()) GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
-        if (!GlobalBuffersAllocated()) {
-            ASSERT_TRUE(AllocGlobalBuffers());
-        }
-        messagelog::Start();
-        window = messagelog::FakeWindow(5);
-        saved = *GetDeviceSettings();
-        device = DeviceSettings();
-        device.PcmFormat = 5;
-        device.ADDAtransientsIdx = 1;
-        device.LineInFSmV = 2000;  // calibration of the left input: 2000 / 1000 / (1 * 1) = 2
-        *GetDeviceSettings() = device;
-        result.ResultSamples = GetGeneratorWorkBuffer();
-    }
-    void TearDown() override {
-        SoundCloseOutputIfOpen();
-        SoundCloseInputIfOpen();
-        SoundSetDriverType(0);
-        *GetDeviceSettings() = saved;
-    }
+    void SetUp() override { SetUpServer(5, GetGeneratorWorkBuffer); }
+    void AdjustDevice(DeviceSettings& settings) override { settings.ADDAtransientsIdx = 1; }
 
     // One time-domain measurement as the page runs it; false when it did not finish.
     // `undisturbed` tells whether the server ran every cycle in time meanwhile (a lost
@@ -102,19 +58,12 @@ protected:
         return true;
     }
 
-    std::string server;
-    wxWindow* window = nullptr;
-    DeviceSettings saved, device;
-    PirMeasResult result;
 };
 
 TEST_F(NoiseThroughServer, StreamDriverMeasuresTheKnownResponse) {
     jacktest::SharedServerLock lock;
-    const int index = jacktest::DriverIndexOf(server);
-    ASSERT_GE(index, 0);
-    SoundSetDriverType(1);
-    AsioSetDevice(index, 0, 0);
-    jacktest::Simulator sim(server, {"--fir", FirArgument(KnownResponse()), "--delay", "37", "--watch", "kelvo"});
+    ASSERT_NO_FATAL_FAILURE(UseStreamDriver());
+    jacktest::Simulator sim(server, SimulatorArguments({"--delay", "37"}, StreamDriverWatch()));
     ASSERT_TRUE(sim.Ready());
     jacktest::XrunWatch watch(server);
 

@@ -3,13 +3,8 @@
 // stream driver and over the wave layer (ALSA on the server). The simulator's known
 // response must come back by spectral division with its onset at sample 300, scaled by
 // the calibration.
-#include "../audio/JackTestSupport.h"
-#include "../audio/MessageLog.h"
-#include "audio/AsioWrapper.h"
+#include "ServerMeasurementSupport.h"
 #include "audio/GeneratorPlayback.h"
-#include "audio/SoundEngine.h"
-#include "audio/WaveLayer.h"
-#include "core/SampleBuffers.h"
 #include "dsp/GeneratorOutput.h"
 #include "dsp/Random.h"
 #include "ir/SweepMeasurement.h"
@@ -26,37 +21,10 @@
 
 namespace {
 
-// ALSA reads its configuration once per process: the test PCM on the server is in place
-// before anything of ALSA runs.
-const bool kConfigured = [] {
-    setenv("ALSA_CONFIG_PATH", KELVO_FIXTURE_DIR "/asound-jack.conf", 1);
-    return true;
-}();
+using namespace servertest;
 
 constexpr int kN = 16384;
 constexpr float kCalibration = 2.0f;  // left input: 2000 mV / 1000 mV / (1 x 1)
-
-std::vector<double> KnownResponse() {
-    std::vector<double> h(431, 0.0);
-    h[0] = 0.5;
-    h[1] = 0.2;
-    h[57] = -0.15;
-    h[180] = 0.08;
-    h[181] = 0.04;
-    h[430] = -0.03;
-    return h;
-}
-
-std::string FirArgument(const std::vector<double>& h) {
-    std::string text;
-    for (double v : h) {
-        char item[32];
-        std::snprintf(item, sizeof item, "%.9g,", v);
-        text += item;
-    }
-    text.pop_back();
-    return text;
-}
 
 // Largest deviation from the known response times the calibration, with its first tap
 // at sample 300, relative to its largest tap.
@@ -70,36 +38,18 @@ double RelativeError(const float* result, const std::vector<double>& h) {
     return error / (kCalibration * 0.5);
 }
 
-class SweepThroughServer : public ::testing::Test {
+class SweepThroughServer : public ServerMeasurementTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(kConfigured);
-        server = jacktest::SharedServer();
-        if (server.empty()) GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
-        if (!GlobalBuffersAllocated()) {
-            ASSERT_TRUE(AllocGlobalBuffers());
-        }
-        messagelog::Start();
-        window = messagelog::FakeWindow(6);
+    void SetUp() override { SetUpServer(6, GetExcitationBuffer); }
+    void InstallPlayers() override {
         previousOutput = SetGeneratorOutput(nullptr);
         InstallGeneratorPlayback();
-        saved = *GetDeviceSettings();
-        device = DeviceSettings();
-        device.PcmFormat = 5;
-        device.ADDAtransientsIdx = 0;
-        device.LineInFSmV = 2000;
-        *GetDeviceSettings() = device;
-        result.ResultSamples = GetExcitationBuffer();
     }
-    void TearDown() override {
-        SoundCloseOutputIfOpen();
-        SoundCloseInputIfOpen();
-        SoundSetDriverType(0);
-        WdmSetBackend(nullptr);
+    void RemovePlayers() override {
         SoundSetSweepGenerator(nullptr);
         SetGeneratorOutput(previousOutput);
-        *GetDeviceSettings() = saved;
     }
+    void AdjustDevice(DeviceSettings& settings) override { settings.ADDAtransientsIdx = 0; }
 
     // One measurement as the page runs it; false when it did not finish. `undisturbed`
     // tells whether the server ran every cycle in time meanwhile (the test server runs
@@ -146,20 +96,13 @@ protected:
         return best;
     }
 
-    std::string server;
-    wxWindow* window = nullptr;
     GeneratorOutput* previousOutput = nullptr;
-    DeviceSettings saved, device;
-    PirMeasResult result;
 };
 
 TEST_F(SweepThroughServer, StreamDriverMeasuresTheKnownResponse) {
     jacktest::SharedServerLock lock;
-    const int index = jacktest::DriverIndexOf(server);
-    ASSERT_GE(index, 0);
-    SoundSetDriverType(1);
-    AsioSetDevice(index, 0, 0);
-    jacktest::Simulator sim(server, {"--fir", FirArgument(KnownResponse()), "--delay", "37", "--watch", "kelvo"});
+    ASSERT_NO_FATAL_FAILURE(UseStreamDriver());
+    jacktest::Simulator sim(server, SimulatorArguments({"--delay", "37"}, StreamDriverWatch()));
     ASSERT_TRUE(sim.Ready());
     jacktest::XrunWatch watch(server);
 
@@ -172,14 +115,8 @@ TEST_F(SweepThroughServer, StreamDriverMeasuresTheKnownResponse) {
 
 TEST_F(SweepThroughServer, WaveLayerOnTheServerMeasuresTheKnownResponse) {
     jacktest::SharedServerLock lock;
-    WdmSetBackend(nullptr);
-    WdmSetInputDevice(0);
-    WdmSetOutputDevice(0);
-    SoundSetDriverType(0);
-    // The server plugin names its clients <program>.P.<pid>.<n> and <program>.C.<pid>.<n>.
-    const std::string pid = std::to_string(getpid());
-    jacktest::Simulator sim(server, {"--fir", FirArgument(KnownResponse()), "--watch", "ir_tests.P." + pid + ".",
-                                     "--watch", "ir_tests.C." + pid + "."});
+    UseWaveLayer();
+    jacktest::Simulator sim(server, SimulatorArguments({}, WaveLayerWatch()));
     ASSERT_TRUE(sim.Ready());
     jacktest::XrunWatch watch(server);
 
