@@ -1,6 +1,8 @@
 // ir/TransientRecording.cpp — the external-excitation recording without its window.
 #include "ir/TransientRecording.h"
 
+#include "ui/EditChecks.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -15,23 +17,6 @@ namespace {
 
 constexpr int kShortestLength = 16384;
 constexpr float kPeakFloor = 1e-5f;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The text without the blanks around it.
-std::string Trimmed(const std::string& text) {
-    std::size_t begin = 0, end = text.size();
-    while (begin < end && IsBlank(text[begin])) ++begin;
-    while (end > begin && IsBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
-}
-
-std::string Between(const char* form, const std::string& low, const std::string& high) {
-    std::string text = form;
-    text.replace(text.find("%1"), 2, low);
-    text.replace(text.find("%2"), 2, high);
-    return text;
-}
 
 }  // namespace
 
@@ -59,30 +44,18 @@ std::string TransientAveragesText(int averagesDone) {
 }
 
 EditCheck CheckIntegerEdit(const std::string& text, int low, int high, int& value) {
-    const std::string t = Trimmed(text);
-    const char* begin = t.c_str();
-    char* end = nullptr;
-    errno = 0;
-    const long parsed = std::strtol(begin, &end, 10);
-    if (end == begin || *end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX)
-        return {false, "Please enter an integer."};
-    if (parsed < low || parsed > high)
-        return {false, Between("Please enter an integer between %1 and %2.", std::to_string(low), std::to_string(high))};
-    value = int(parsed);
-    return {true, {}};
+    EditCheck check;
+    check.ok = ReadIntegerEdit(text, low, high, &value, &check.message);
+    return check;
 }
 
 EditCheck CheckNumberEdit(const std::string& text, float low, float high, float& value) {
-    std::string t = Trimmed(text);
-    if (!t.empty() && t[0] == '+') t.erase(0, 1);
+    EditCheck check;
     double parsed = 0;
-    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), parsed);
-    if (t.empty() || error != std::errc() || end != t.data() + t.size()) return {false, "Please enter a number."};
-    // Written so that a value that is not a number fails as well.
-    if (!(parsed >= double(low) && parsed <= double(high)))
-        return {false, Between("Please enter a number between %1 and %2.", NumberEditText(low), NumberEditText(high))};
-    value = float(parsed);
-    return {true, {}};
+    check.ok = ReadNumberEdit(text, low, high, &parsed, &check.message);
+    if (check.ok)
+        value = float(parsed);
+    return check;
 }
 
 std::string NumberEditText(float value) {
