@@ -10,6 +10,7 @@
 #include "core/MainFrameRules.h"
 #include "core/RtaApp.h"
 #include "core/SettingsRecords.h"
+#include "support/GuiWait.h"
 #include "support/ChildProcess.h"
 #include "support/KelvoAppStart.h"
 #include "support/RecordingMessages.h"
@@ -28,16 +29,6 @@ namespace {
 
 LoopbackPcm loopback;
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    return true;
-}
 
 void Command(int id) {
     wxCommandEvent event(wxEVT_MENU, id);

@@ -15,6 +15,7 @@
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
 #include "core/ViewSettingsRecords.h"
+#include "support/GuiWait.h"
 #include "support/RecordingMessages.h"
 
 #include <wx/choice.h>
@@ -30,16 +31,6 @@ namespace {
 
 LoopbackPcm loopback;
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    return true;
-}
 
 class FrameAcquisitionTest : public FrameTest {
 protected:

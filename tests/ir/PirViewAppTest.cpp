@@ -17,6 +17,7 @@
 #include "ir/MlsPage.h"
 #include "ir/PirMeasSheet.h"
 #include "ir/PirView.h"
+#include "support/GuiWait.h"
 #include "support/ChildProcess.h"
 #include "support/KelvoAppStart.h"
 #include "support/RecordingMessages.h"
@@ -95,16 +96,6 @@ void ShiftedKey(wxWindow* window, unsigned shiftRaw, int code) {
     Key(window, wxEVT_KEY_UP, WXK_SHIFT, shiftRaw, false);
 }
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    return true;
-}
 
 CPirView* CurrentView(CRtaApp* app) { return wxDynamicCast(app->DocManager()->GetCurrentView(), CPirView); }
 

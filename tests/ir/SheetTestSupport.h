@@ -20,6 +20,7 @@
 #include "audio/SoundEngine.h"
 #include "audio/SoundMessagesWx.h"
 #include "audio/WaveLayer.h"
+#include "support/GuiWait.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
 #include "ir/PirMeasSheet.h"
@@ -27,16 +28,6 @@
 // The device every sheet test plays into and records from.
 inline LoopbackPcm loopback;
 
-// Processes events until `done` holds or the time is up.
-inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(2);
-    }
-    return true;
-}
 
 // SetUp installs the loopback device in float format and saves the settings; a test's own
 // SetUp then adjusts the settings and calls OpenSheet.

@@ -31,21 +31,13 @@
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
 #include "ir/SigRecDlg.h"
+#include "support/GuiWait.h"
 #include "support/RecordingMessages.h"
 
 namespace {
 
 LoopbackPcm loopback;
 
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-    return true;
-}
 
 class SigRecDlgTest : public ::testing::Test {
 protected:
