@@ -279,8 +279,9 @@ TEST(AudioDevicesLists, FieldTexts) {
                    Case{"", false, 0}, Case{"12abc", false, 0}, Case{"1,5", false, 0}, Case{"abc", false, 0}}) {
         float value = -1;
         EXPECT_EQ(ParseFieldValue(c.text, &value), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_FLOAT_EQ(value, c.value) << c.text;
+        }
     }
     for (float v : {1000.0f, 0.0001f, 1e-7f, 12.5f, -49.75f}) {
         float back = 0;

@@ -35,8 +35,9 @@ LoopbackPcm loopback;
 class FrameAcquisitionTest : public FrameTest {
 protected:
     void SetUp() override {
-        if (!GlobalBuffersAllocated())
+        if (!GlobalBuffersAllocated()) {
             ASSERT_TRUE(AllocGlobalBuffers());
+        }
         SetGeneratorOutputBuffers();
         InstallGeneratorPlayback();
         loopback.Reset();

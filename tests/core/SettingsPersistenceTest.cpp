@@ -381,8 +381,9 @@ TEST_F(SettingsPersistence, MultitoneFilterComesBackFromItsName) {
         LoadCoreSettings(store, &page);
         EXPECT_EQ(GetGeneratorSettings()->MultitoneUseFilter, c.useFilter) << c.name;
         EXPECT_EQ(!messages.shown.empty(), c.message) << c.name;
-        if (c.useFilter)
+        if (c.useFilter) {
             EXPECT_EQ(GetMultitoneFilter()->Name(), c.name);
+        }
     }
 }
 

@@ -107,8 +107,9 @@ TEST(PirDialogsModel, ScalingExpressionIsEvaluatedOrRefused) {
                    Case{"1+", false, 0}, Case{"", false, 0}, Case{"2)", false, 0}, Case{"1/0", false, 0}}) {
         float factor = 0;
         EXPECT_EQ(EvaluateScalingExpression(c.text, &factor), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_NEAR(factor, c.factor, 1e-6f) << c.text;
+        }
     }
 }
 

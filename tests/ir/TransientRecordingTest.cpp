@@ -190,8 +190,9 @@ TEST(TransientTrigger, PredelayKeepsOrSkipsSamples) {
         for (int i = 0; i < c.zeros; ++i) ASSERT_EQ(rig.sum[i], 0.0f) << c.name << " at " << i;
         for (int i = c.zeros; i < 16384; ++i)
             ASSERT_EQ(RampIndex(rig.sum[i]), c.first + i - c.zeros) << c.name << " at " << i;
-        if (c.preDelay > 0 && c.zeros == 0)
+        if (c.preDelay > 0 && c.zeros == 0) {
             EXPECT_EQ(RampIndex(rig.sum[c.preDelay]), c.trigger) << c.name << ": the trigger sample sits at the predelay";
+        }
     }
 }
 

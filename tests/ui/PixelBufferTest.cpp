@@ -19,6 +19,7 @@ TEST(PixelBuffer, SetsReadsAndIgnoresPixelsOutside) {
     EXPECT_EQ(buffer.GetPixel(2, 1), Rgb(200, 100, 50));
     for (int x = 0; x < 4; ++x)
         for (int y = 0; y < 3; ++y)
-            if (!(x < 2 && y < 2) && !(x == 2 && y == 1))
+            if (!(x < 2 && y < 2) && !(x == 2 && y == 1)) {
                 EXPECT_EQ(buffer.GetPixel(x, y), Rgb(1, 2, 3)) << x << "," << y;
+            }
 }
