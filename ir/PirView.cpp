@@ -489,8 +489,7 @@ void CPirView::OnFileInfo(wxCommandEvent&) {
 }
 
 void CPirView::ClearMarker() {
-    if (canvas_)
-        canvas_->SetFocus();
+    FocusCanvas();
     model_.ClearMarker();
 }
 
@@ -548,24 +547,13 @@ void CPirView::OnCopy(wxCommandEvent&) {
 
 void CPirView::OnSetMarker(wxCommandEvent&) {
     model_.SetMarker(model_.Cursor());
-    if (canvas_)
-        canvas_->SetFocus();
+    FocusCanvas();
     Redraw();
 }
 
-void CPirView::OnDeleteMarker(wxCommandEvent&) {
-    if (canvas_)
-        canvas_->SetFocus();
-    model_.ClearMarker();
-    Redraw();
-}
+void CPirView::OnDeleteMarker(wxCommandEvent&) { ChangeView([this] { model_.ClearMarker(); }); }
 
-void CPirView::OnCursorAtMax(wxCommandEvent&) {
-    if (canvas_)
-        canvas_->SetFocus();
-    model_.CursorToPeak();
-    Redraw();
-}
+void CPirView::OnCursorAtMax(wxCommandEvent&) { ChangeView([this] { model_.CursorToPeak(); }); }
 
 void CPirView::OnGateInMetres(wxCommandEvent&) {
     SetGateTimeInMeters(GetGateTimeInMeters() ? 0 : 1);
@@ -576,40 +564,15 @@ void CPirView::OnGateInMetres(wxCommandEvent&) {
 
 void CPirView::OnUpdateGateInMetres(wxUpdateUIEvent& event) { event.Check(GetGateTimeInMeters() != 0); }
 
-void CPirView::OnOffsetNull(wxCommandEvent&) {
-    if (canvas_)
-        canvas_->SetFocus();
-    model_.OffsetNull();
-    Redraw();
-}
+void CPirView::OnOffsetNull(wxCommandEvent&) { ChangeView([this] { model_.OffsetNull(); }); }
 
-void CPirView::OnGainMax(wxCommandEvent&) {
-    if (canvas_)
-        canvas_->SetFocus();
-    model_.GainMax();
-    Redraw();
-}
+void CPirView::OnGainMax(wxCommandEvent&) { ChangeView([this] { model_.GainMax(); }); }
 
-void CPirView::OnGainMin(wxCommandEvent&) {
-    if (canvas_)
-        canvas_->SetFocus();
-    model_.GainMin();
-    Redraw();
-}
+void CPirView::OnGainMin(wxCommandEvent&) { ChangeView([this] { model_.GainMin(); }); }
 
-void CPirView::OnZoomMax(wxCommandEvent&) {
-    if (canvas_)
-        canvas_->SetFocus();
-    model_.ZoomToGate();
-    Redraw();
-}
+void CPirView::OnZoomMax(wxCommandEvent&) { ChangeView([this] { model_.ZoomToGate(); }); }
 
-void CPirView::OnZoomMin(wxCommandEvent&) {
-    if (canvas_)
-        canvas_->SetFocus();
-    model_.ZoomAll();
-    Redraw();
-}
+void CPirView::OnZoomMin(wxCommandEvent&) { ChangeView([this] { model_.ZoomAll(); }); }
 
 void CPirView::OnSpin(wxSpinEvent& event) {
     // The up arrow of a vertical spin reports a step down (the change <= 0); the left arrow

@@ -67,6 +67,14 @@ private:
     void WriteCursorToHeader();
     void PlaceRecord(const PirHeader& header, const float* samples, float leftPeak, float rightPeak);
     void FocusCanvas();
+    // A side-bar or menu command on the view: the keyboard goes back to the graph, the view
+    // changes, and it is painted at once.
+    template <typename Change>
+    void ChangeView(Change change) {
+        FocusCanvas();
+        change();
+        Redraw();
+    }
     // Starts a new document titled after this one with `suffix` and puts `header` and its
     // samples into it, modified; cursor 0, no marker.
     void ReplaceWithEditedRecord(const std::string& suffix, const PirHeader& header, const float* samples);
