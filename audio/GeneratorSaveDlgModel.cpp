@@ -2,6 +2,7 @@
 #include "audio/GeneratorSaveDlgModel.h"
 
 #include "audio/SetupDlgModel.h"
+#include "core/SampleBuffers.h"
 #include "dsp/Multitone.h"
 #include "dsp/Random.h"
 #include "dsp/SignalGenerator.h"
@@ -155,18 +156,18 @@ bool PrepareGeneratorSignal(const GenSaveChoice& choice, double sineFrequency, G
     switch (s.Type) {
     case 3:
         SetGenAmplitude(record->LevelScale, static_cast<float>(level));
-        GenerateWhitePn(sequenceLength, buf);
+        GenerateWhitePn(sequenceLength, buf, GetGeneratorWorkBuffer());
         s.Period = sequenceLength;
         break;
     case 4:
         SetGenAmplitude(record->LevelScale, static_cast<float>(level));
         SetPinkCutoff(record->PinkCutOff);
-        GeneratePinkPn(sequenceLength, buf, static_cast<float>(R));
+        GeneratePinkPn(sequenceLength, buf, static_cast<float>(R), GetGeneratorWorkBuffer());
         s.Period = sequenceLength;
         break;
     case 5:
         SetGenAmplitude(record->LevelScale, static_cast<float>(level));
-        GenerateSpeechPn(sequenceLength, buf, R, record->SpeechType);
+        GenerateSpeechPn(sequenceLength, buf, R, record->SpeechType, GetGeneratorWorkBuffer());
         s.Period = sequenceLength;
         break;
     case 6:
@@ -206,7 +207,7 @@ bool PrepareGeneratorSignal(const GenSaveChoice& choice, double sineFrequency, G
     case 8:
         SetGenAmplitude(record->LevelScale, static_cast<float>(level));
         record->OutputBuffer = buf;
-        if (!GenerateMultitone(record)) ok = false;  // the builder has said why
+        if (!GenerateMultitone(record, GetGeneratorWorkBuffer())) ok = false;  // the builder has said why
         record->OutputBuffer = savedBuffer;
         s.Period = sequenceLength;
         break;

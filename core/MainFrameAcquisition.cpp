@@ -95,7 +95,7 @@ void CMainFrame::StartGenerator() {
     generator->SequenceLength = active->FftLength;
     const int type = ActiveGeneratorType(Mode, *generator);
     if (type != 0)
-        GenerateSignal(generator, type, 0);
+        GenerateSignal(generator, GetGeneratorWorkBuffer(), type, 0);
     ResetAveraging();
 }
 
@@ -120,7 +120,7 @@ bool CMainFrame::Run() {
         ShowMessage(refusal);
         return false;
     }
-    if (!SoundIsOutputOpen() && type != 0 && !GenerateSignal(generator, type, 0))
+    if (!SoundIsOutputOpen() && type != 0 && !GenerateSignal(generator, GetGeneratorWorkBuffer(), type, 0))
         return false;  // the generator has said why
 
     const int settle = SettlingTimeMs(LongSettle == 1, devices->ADDAtransientsIdx, Mode, type, active->FftLength,
@@ -171,7 +171,7 @@ void CMainFrame::OnBlockReady(wxThreadEvent&) {
         SoundCloseOutputIfOpen();
         wxMilliSleep(90);
         GeneratorSettings* generator = GetGeneratorSettings();
-        GenerateSignal(generator, generator->TfGenType, 0);
+        GenerateSignal(generator, GetGeneratorWorkBuffer(), generator->TfGenType, 0);
         const CaptureFlags flags = CaptureFlagsFor(Mode, generator->TfGenType, active->PropagationDelay,
                                                    active->InputChannel);
         SoundStartCapture(n, 2, active->SampleRate, GetDeviceSettings()->PcmFormat, this, 0, 1, flags.DelayMs);

@@ -3,6 +3,8 @@
 // accessors and the index tables of the acquisition dialogs.
 #pragma once
 
+#include "dsp/GeneratorSettings.h"
+
 // Sound card and calibration, edited by the audio-devices dialog.
 struct DeviceSettings {
     float LineInFSmV = 1000;      // left input full scale, mV peak
@@ -52,54 +54,6 @@ struct AnalyzerParams {
     int GenVariant;
     int NumChannels;
     int LastField;
-};
-
-inline constexpr int kMaxMultitoneTones = 168;
-
-// The signal generator's record: the analyser generator, its default twin, and the
-// generator of the signal generation and recording dialog.
-struct GeneratorSettings {
-    float* OutputBuffer = nullptr;
-    int GenKind = 0;
-    int SpectrumGenType = 6;
-    int TfGenType = 4;
-    int NumChannels = 2;
-    int SampleRate = 48000;
-    int BytesPerSample = 2;
-    int Spare = 0;
-    int DitherType = 1;
-    int BufferLength = 524288;
-    int SequenceLength = 32768;
-    float LevelScale = 0.25f;
-    float Level = 0;
-    float SpareValue = 3.5f;
-    float PinkCutOff = 20;
-    int SpareCount = 65536;
-    float SineFr = 1000;
-    int TwoSineType = 0;
-    float SineLevelFS = -3;
-    float SineFr1User = 19000;
-    float SineFr2User = 20000;
-    float TwoSineRatioUser = 1;
-    int MultitoneType = 0;
-    int MultitoneRes = 6;
-    float MultitoneFlow = 20;
-    float MultitoneFhigh = 20000;
-    int MultitoneUseFilter = 0;
-    int NumTones = 0;
-    float Tones[kMaxMultitoneTones] = {};
-    int SpeechType = 2;
-    int TotalLength = 524288;
-    int LeadingZeros = 32;
-    float PulseLevel = 0;
-    float BurstSineFr = 1000;
-    int BurstCycles = 5;
-    int AddHalfSine = 0;
-    int BurstShape = 0;
-    int PulseSamples = 1;
-    int InvertPulse = 0;
-    int TriggerInRightCh = 0;
-    int LinkGenAndRec = 1;
 };
 
 // Acquisition record of the spectrum analyser and of the transfer-function modes.

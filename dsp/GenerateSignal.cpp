@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/SettingsRecords.h"
-#include "core/SampleBuffers.h"
+#include "dsp/GeneratorSettings.h"
 #include "dsp/Fft.h"
 #include "dsp/GeneratorOutput.h"
 #include "dsp/Multitone.h"
@@ -41,7 +40,7 @@ GeneratorOutput* SetGeneratorOutput(GeneratorOutput* output) {
 
 GeneratorOutput* GetGeneratorOutput() { return g_output; }
 
-int GenerateSignal(GeneratorSettings* setup, int type, int marker) {
+int GenerateSignal(GeneratorSettings* setup, float* work, int type, int marker) {
     if (type == 0) return 0;
     GeneratorOutput& output = *g_output;
     const int channels = setup->NumChannels, format = setup->BytesPerSample, fs = setup->SampleRate;
@@ -68,7 +67,6 @@ int GenerateSignal(GeneratorSettings* setup, int type, int marker) {
         const int n = setup->SequenceLength;
         SetGenAmplitude(setup->LevelScale, setup->Level);
         if (type == 3) {
-            float* work = GetGeneratorWorkBuffer();
             for (int i = 0; i < n; ++i) work[i] = float(RandomUniform() - 0.5);
             RealFft(work, n);
             NormalizeSpectrumMagnitude(n, work);
@@ -76,11 +74,11 @@ int GenerateSignal(GeneratorSettings* setup, int type, int marker) {
             ClipSignal(out, 0.9995f, n);
         } else if (type == 4) {
             SetPinkCutoff(setup->PinkCutOff);
-            GeneratePinkPn(n, out, float(fs));
+            GeneratePinkPn(n, out, float(fs), work);
         } else {
-            GenerateSpeechPn(n, out, fs, setup->SpeechType);
+            GenerateSpeechPn(n, out, fs, setup->SpeechType, work);
         }
-        StoreExcitationSpectrum(setup);
+        StoreExcitationSpectrum(setup, out, work);
         return play(n);
     }
     case 6:
@@ -118,7 +116,7 @@ int GenerateSignal(GeneratorSettings* setup, int type, int marker) {
         SetGenAmplitude(setup->LevelScale, setup->Level);
         // A multitone that could not be built (the DIM signal below 32 kHz, which said so)
         // plays nothing, and so is no success.
-        if (!GenerateMultitone(setup)) return 0;
+        if (!GenerateMultitone(setup, work)) return 0;
         return play(setup->SequenceLength);
     case 11: GenerateJitterTest(s, &count, out, fs); return play(count);
     case 15:

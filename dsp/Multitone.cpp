@@ -8,8 +8,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "core/SampleBuffers.h"
-#include "core/SettingsRecords.h"
+#include "dsp/GeneratorSettings.h"
 #include "dsp/Fft.h"
 #include "dsp/FrequencyAxis.h"
 #include "dsp/Random.h"
@@ -30,7 +29,7 @@ int ToneBin(float f, float df) { return int(f / df + 0.5f); }
 
 } // namespace
 
-int GenerateMultitone(GeneratorSettings* setup) {
+int GenerateMultitone(GeneratorSettings* setup, float* work) {
     const int n = setup->SequenceLength;
     const float fs = float(setup->SampleRate);
     const float df = fs / n;
@@ -39,9 +38,8 @@ int GenerateMultitone(GeneratorSettings* setup) {
     const float lowest = df * 2.1f / (r - 1);
     const int type = setup->MultitoneType;
 
-    if (type == 4) return GenerateDimSignal(setup);
+    if (type == 4) return GenerateDimSignal(setup, work);
 
-    float* work = GetGeneratorWorkBuffer();
     std::fill(work, work + n, 0.0f);
 
     float list[kMaxMultitoneTones];
@@ -98,7 +96,7 @@ int GenerateMultitone(GeneratorSettings* setup) {
     return 1;
 }
 
-int GenerateDimSignal(GeneratorSettings* setup) {
+int GenerateDimSignal(GeneratorSettings* setup, float* work) {
     const int fs = setup->SampleRate;
     if (fs < 32000) {
         // The 15 kHz sine needs a sample rate of at least 32 kHz; nothing is built or played.
@@ -108,7 +106,6 @@ int GenerateDimSignal(GeneratorSettings* setup) {
     const int n = setup->SequenceLength;
     const float a = float(std::pow(10.0, setup->Level / 20));
     const float df = float(fs) / n;
-    float* work = GetGeneratorWorkBuffer();
     std::fill(work, work + n, 0.0f);
 
     const int sineBin = ToneBin(15000, df);
@@ -123,7 +120,7 @@ int GenerateDimSignal(GeneratorSettings* setup) {
     setup->NumTones = count;
 
     RealIfft(work, n);
-    const float largest = MaxOfFloats(work, n);
+    const float largest = *std::max_element(work, work + n);
     const float scale = largest > 0 ? a / largest : 0.0f;
     for (int i = 0; i < n; ++i) setup->OutputBuffer[i] = work[i] * scale;
     return 1;

@@ -8,12 +8,13 @@
 struct GeneratorSettings;
 
 // Builds the multitone of setup->MultitoneType into setup->OutputBuffer (SequenceLength
-// samples) at the generator amplitude, and fills the record's tone count and list. Returns 1,
-// or 0 when the DIM signal (type 4) cannot be built.
-int GenerateMultitone(GeneratorSettings* setup);
+// samples) at the generator amplitude, and fills the record's tone count and list. `work`
+// holds SequenceLength floats of spectrum (the program passes its generator work buffer).
+// Returns 1, or 0 when the DIM signal (type 4) cannot be built.
+int GenerateMultitone(GeneratorSettings* setup, float* work);
 // The DIM test signal: a 15 kHz sine and a band-limited 3.18 kHz square wave; its largest
 // sample equals the record's level. Below 32 kHz it cannot be built: a message, and 0.
-int GenerateDimSignal(GeneratorSettings* setup);
+int GenerateDimSignal(GeneratorSettings* setup, float* work);
 
 // Natural cubic spline: a slope above 9.9e29 at an end gives a natural end, otherwise the
 // first derivative there is clamped. y2 receives the second derivatives (n values).

@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/SampleBuffers.h"
 #include "dsp/Fft.h"
 #include "dsp/SpectrumUtils.h"
 
@@ -273,8 +272,7 @@ void FinishPnSignal(int n, float* spectrum, float* out, int lowerCrest) {
     ScaleToAmplitude(n, spectrum, out, GetGenAmplitude(), rms);
 }
 
-int GenerateWhitePn(int n, float* out) {
-    float* work = GetGeneratorWorkBuffer();
+int GenerateWhitePn(int n, float* out, float* work) {
     FillUniformNoise(work, n);
     RealFft(work, n);
     NormalizeSpectrumMagnitude(n, work);
@@ -283,8 +281,7 @@ int GenerateWhitePn(int n, float* out) {
     return 1;
 }
 
-int GenerateWhitePnLowCrest(int n, float* out) {
-    float* work = GetGeneratorWorkBuffer();
+int GenerateWhitePnLowCrest(int n, float* out, float* work) {
     for (int k = 0; k < n; ++k) work[k] = RandomUniform() > 0.5 ? 1.0f : -1.0f;
     RealFft(work, n);
     NormalizeSpectrumMagnitude(n, work);
@@ -296,8 +293,7 @@ int GenerateWhitePnLowCrest(int n, float* out) {
     return 1;
 }
 
-int GeneratePinkPn(int n, float* out, float fs) {
-    float* work = GetGeneratorWorkBuffer();
+int GeneratePinkPn(int n, float* out, float fs, float* work) {
     int cutoffBin = int(GetPinkCutoff() / (fs / float(n)));
     if (cutoffBin < 2) cutoffBin = 2;
     auto flat = [](int) { return 1.0f; };
@@ -313,8 +309,7 @@ int GeneratePinkPn(int n, float* out, float fs) {
     return 1;
 }
 
-int GenerateSpeechPn(int n, float* out, int fs, int speechType) {
-    float* work = GetGeneratorWorkBuffer();
+int GenerateSpeechPn(int n, float* out, int fs, int speechType, float* work) {
     const float df = float(fs) / float(n);
     int cutoffBin = int(62.5f / df);
     if (cutoffBin < 2) cutoffBin = 2;

@@ -28,18 +28,18 @@ void SignalStats(const float* x, int n, float* rms, float* peak, float* crest);
 void ClipSignal(float* x, float limit, int n);  // in place to +-|limit|
 
 // Periodic pseudo-noise. Each builder shapes n samples (n a power of two) bin by bin in
-// the generator work buffer and writes them to `out` (which must be another array), so
-// the signal repeats seamlessly in a loop. Each returns 1.
+// `work` (n floats; the program passes its generator work buffer) and writes them to `out`
+// (which must be another array), so the signal repeats seamlessly in a loop. Each returns 1.
 //
 // FinishPnSignal: inverse transform of the packed `spectrum` (in place), optional crest
 // lowering (up to 29 rounds of clipping and re-flattening, until the crest factor falls
 // below the target), then out = signal * A / rms.
 void FinishPnSignal(int n, float* spectrum, float* out, int lowerCrest);
-int GenerateWhitePn(int n, float* out);
-int GenerateWhitePnLowCrest(int n, float* out);
-int GeneratePinkPn(int n, float* out, float fs);
+int GenerateWhitePn(int n, float* out, float* work);
+int GenerateWhitePnLowCrest(int n, float* out, float* work);
+int GeneratePinkPn(int n, float* out, float fs, float* work);
 // speechType 0 "Male[2011]", 1 "Female[2011]", any other "Male[2020]".
-int GenerateSpeechPn(int n, float* out, int fs, int speechType);
+int GenerateSpeechPn(int n, float* out, int fs, int speechType, float* work);
 
 // The artificial-mouth compensation lives above this library: the frequency-response
 // layer installs a function that, when "UseMouthFRComp" is on, subtracts the

@@ -8,8 +8,7 @@
 #include <numeric>
 #include <vector>
 
-#include "core/SampleBuffers.h"
-#include "core/SettingsRecords.h"
+#include "dsp/GeneratorSettings.h"
 #include "dsp/Fft.h"
 #include "dsp/Random.h"
 
@@ -265,9 +264,8 @@ void GenerateLinearSweep(int n, int lead, float* out, int fs, int prePulse) { Sw
 
 void GenerateLogSweep(int n, int lead, float* out, int fs, int prePulse) { Sweep(true, n, lead, out, fs, prePulse); }
 
-void StoreExcitationSpectrum(const GeneratorSettings* setup) {
+void StoreExcitationSpectrum(const GeneratorSettings* setup, const float* excitation, float* spectrum) {
     const int n = setup->SequenceLength;
-    float* work = GetGeneratorWorkBuffer();
-    std::copy(GetExcitationBuffer(), GetExcitationBuffer() + n, work);
-    RealFft(work, n);
+    std::copy(excitation, excitation + n, spectrum);
+    RealFft(spectrum, n);
 }

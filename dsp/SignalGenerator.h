@@ -7,8 +7,10 @@ struct GeneratorSettings;
 
 // Builds generator type `type` into setup->OutputBuffer and starts cyclic playback through the
 // installed GeneratorOutput. 1 when the signal runs, 0 when nothing was started. marker selects
-// the marker-pulse playback for the pulse (15) and burst (16) types.
-int GenerateSignal(GeneratorSettings* setup, int type, int marker);
+// the marker-pulse playback for the pulse (15) and burst (16) types. `work` is the spectrum
+// scratch of the noise and multitone types: BufferLength floats (the program passes its
+// generator work buffer).
+int GenerateSignal(GeneratorSettings* setup, float* work, int type, int marker);
 
 // Sine of whole cycles in `length` samples (or, for a whole-number f, the exact path); returns
 // the frequency used. f is limited to fs/2.1 and raised to fs * 2^-16, the amplitude to 0.9995.
@@ -34,8 +36,9 @@ void GenerateLinearSweep(int n, int lead, float* out, int fs, int prePulse);
 void GenerateLogSweep(int n, int lead, float* out, int fs, int prePulse);
 // 40 ms of |cos| at 1842.3 rad/s with its mean removed; returns the samples written.
 int GenerateSweepPrePulse(float* out, float amplitude, int fs);
-// The excitation buffer's first SequenceLength samples, transformed, in the generator work buffer.
-void StoreExcitationSpectrum(const GeneratorSettings* setup);
+// The first SequenceLength samples of `excitation`, transformed, into `spectrum` (the program
+// keeps its excitation spectrum in the generator work buffer).
+void StoreExcitationSpectrum(const GeneratorSettings* setup, const float* excitation, float* spectrum);
 
 void SetDitherEnabled(int on);
 // A non-zero a becomes the amplitude; 0 switches dither off and keeps the amplitude.

@@ -58,12 +58,12 @@ void GenerateNoisePeriod(const PirMeasurementSettings& s, float* out) {
     SetGenAmplitude(s.OutScale, s.OutVolume);
     const int n = s.Length;
     if (s.NoiseSpectrum <= 0) {
-        GenerateWhitePn(n, out);
+        GenerateWhitePn(n, out, GetGeneratorWorkBuffer());
     } else if (s.NoiseSpectrum == 1) {
         SetPinkCutoff(s.PinkCutOff);
-        GeneratePinkPn(n, out, float(s.SampleRate));
+        GeneratePinkPn(n, out, float(s.SampleRate), GetGeneratorWorkBuffer());
     } else {
-        GenerateSpeechPn(n, out, s.SampleRate, s.NoiseSpectrum - 2);
+        GenerateSpeechPn(n, out, s.SampleRate, s.NoiseSpectrum - 2, GetGeneratorWorkBuffer());
     }
 }
 

@@ -333,7 +333,7 @@ void CSigRecDlg::ShowTimeConstant() {
 bool CSigRecDlg::StartGenerator() {
     if (!ReadGeneratorControls(true)) return false;
     GeneratorSettings* g = GetTranGeneratorSettings();
-    return GenerateSignal(g, SigRecGeneratorType(*g), g->TriggerInRightCh) != 0;
+    return GenerateSignal(g, GetGeneratorWorkBuffer(), SigRecGeneratorType(*g), g->TriggerInRightCh) != 0;
 }
 
 void CSigRecDlg::OnGenerate(wxCommandEvent&) {

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "support/RecordingMessages.h"
-#include "core/SampleBuffers.h"
-#include "core/SettingsRecords.h"
+#include "dsp/GeneratorSettings.h"
 #include "dsp/Fft.h"
 #include "dsp/Random.h"
 
@@ -20,7 +19,6 @@ constexpr double kPi = 3.14159265358979323846;
 class Multitone : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(AllocGlobalBuffers());
         GetMultitoneFilter()->Clear();
         SetGenAmplitude(0.25f, 0);
     }
@@ -28,6 +26,9 @@ protected:
         GetMultitoneFilter()->Clear();
         SetGenAmplitude(0.25f, 0);
     }
+
+    // The spectrum scratch of the builders (the program passes its generator work buffer).
+    std::vector<float> work = std::vector<float>(1 << 19);
 
     GeneratorSettings Settings(int type, int fs, int n) {
         GeneratorSettings s;
@@ -65,7 +66,7 @@ TEST_F(Multitone, TonesSitExactlyOnBins) {
     for (int type : {0, 1, 2, 3}) {
         GeneratorSettings s = Settings(type, 48000, 16384);
         s.MultitoneRes = 3;
-        ASSERT_EQ(GenerateMultitone(&s), 1);
+        ASSERT_EQ(GenerateMultitone(&s, work.data()), 1);
         ASSERT_GT(s.NumTones, 10) << type;
         const double df = 48000.0 / 16384;
         std::vector<float> spectrum = Spectrum();
@@ -90,11 +91,11 @@ TEST_F(Multitone, LevelIsTheGeneratorAmplitudeAndThePeakStaysBelow0999) {
     for (Case c : {Case{0, 0.8}, Case{1, 1.0}, Case{2, 1.0}, Case{3, 1.0}}) {
         SetGenAmplitude(0.1f, 0);
         GeneratorSettings s = Settings(c.type, 48000, 32768);
-        ASSERT_EQ(GenerateMultitone(&s), 1);
+        ASSERT_EQ(GenerateMultitone(&s, work.data()), 1);
         EXPECT_NEAR(Rms(output), 0.1 * c.share, 1e-4) << c.type;
 
         SetGenAmplitude(1.0f, 6); // far too loud: the peak is held
-        ASSERT_EQ(GenerateMultitone(&s), 1);
+        ASSERT_EQ(GenerateMultitone(&s, work.data()), 1);
         EXPECT_LE(Peak(output), 0.999 + 1e-6) << c.type;
         EXPECT_GT(Peak(output), 0.998) << c.type;
     }
@@ -103,20 +104,20 @@ TEST_F(Multitone, LevelIsTheGeneratorAmplitudeAndThePeakStaysBelow0999) {
 TEST_F(Multitone, ToneSetsByType) {
     // Type 2 at 8 kHz: 13 tones, the last at 3150 Hz (on its bin).
     GeneratorSettings s = Settings(2, 8000, 8192);
-    GenerateMultitone(&s);
+    GenerateMultitone(&s, work.data());
     ASSERT_EQ(s.NumTones, 13);
     EXPECT_NEAR(s.Tones[12], 3150, 8000.0 / 8192 / 2);
     struct Rate { int fs, tones; };
     for (Rate r : {Rate{11025, 14}, Rate{16000, 16}, Rate{44100, 17}}) {
         s = Settings(2, r.fs, 8192);
-        GenerateMultitone(&s);
+        GenerateMultitone(&s, work.data());
         EXPECT_EQ(s.NumTones, r.tones) << r.fs;
     }
 
     // Type 3: 38 tones at 100 .. 3800 Hz with phases -2 pi / 7 * p (sine phase convention of
     // the packed spectrum: bin value cos + i sin).
     s = Settings(3, 44100, 16384);
-    GenerateMultitone(&s);
+    GenerateMultitone(&s, work.data());
     ASSERT_EQ(s.NumTones, 38);
     const double df = 44100.0 / 16384;
     std::vector<float> spectrum = Spectrum();
@@ -135,7 +136,7 @@ TEST_F(Multitone, ToneSetsByType) {
     s.MultitoneRes = 1;
     s.MultitoneFlow = 100;
     s.MultitoneFhigh = 10000;
-    GenerateMultitone(&s);
+    GenerateMultitone(&s, work.data());
     ASSERT_EQ(s.NumTones, 7); // 125 .. 8000 Hz
     EXPECT_NEAR(s.Tones[0], 125, 48000.0 / 65536);
     EXPECT_NEAR(s.Tones[6], 8000, 48000.0 / 65536);
@@ -144,7 +145,7 @@ TEST_F(Multitone, ToneSetsByType) {
 TEST_F(Multitone, DimSignalBinsAndPeak) {
     GeneratorSettings s = Settings(4, 44100, 65536);
     s.Level = -6;
-    ASSERT_EQ(GenerateMultitone(&s), 1);
+    ASSERT_EQ(GenerateMultitone(&s, work.data()), 1);
     const double df = 44100.0 / 65536;
     EXPECT_NEAR(s.Tones[0] / df, 22291, 1e-3);
     EXPECT_NEAR(s.Tones[1] / df, 4726, 1e-3);
@@ -158,8 +159,8 @@ TEST_F(Multitone, DimSignalBinsAndPeak) {
 TEST_F(Multitone, DimBelow32kHzIsRefusedWithAMessage) {
     RecordingMessages messages;
     GeneratorSettings s = Settings(4, 22050, 16384);
-    EXPECT_EQ(GenerateDimSignal(&s), 0);
-    EXPECT_EQ(GenerateMultitone(&s), 0);
+    EXPECT_EQ(GenerateDimSignal(&s, work.data()), 0);
+    EXPECT_EQ(GenerateMultitone(&s, work.data()), 0);
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[0], "Generator setup error: DIM test signal needs samplerate >= 32000");
     for (float v : output) ASSERT_EQ(v, 0.0f);
@@ -173,7 +174,7 @@ TEST_F(Multitone, OutputFilterShapesTheToneLevels) {
     s.MultitoneFlow = 200;
     s.MultitoneFhigh = 2000;
     s.MultitoneUseFilter = 1;
-    ASSERT_EQ(GenerateMultitone(&s), 1);
+    ASSERT_EQ(GenerateMultitone(&s, work.data()), 1);
     std::vector<float> spectrum = Spectrum();
     const double df = 48000.0 / 65536;
     auto amplitude = [&](float f) {
@@ -189,7 +190,7 @@ TEST_F(Multitone, OutputFilterShapesTheToneLevels) {
 
     // Switched off, or for another type, the curve does nothing.
     s.MultitoneUseFilter = 0;
-    GenerateMultitone(&s);
+    GenerateMultitone(&s, work.data());
     spectrum = Spectrum();
     EXPECT_NEAR(amplitude(s.Tones[s.NumTones - 1]) / amplitude(first), 1.0, 1e-4);
 }

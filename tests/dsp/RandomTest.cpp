@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "DspReference.h"
-#include "core/SampleBuffers.h"
 #include "dsp/Fft.h"
 #include "dsp/SpectrumUtils.h"
 #include "dsp/WindowFunctions.h"
@@ -133,7 +132,8 @@ TEST(Random, LevelStateAndBlockFunctions) {
 
 class PnBuilders : public testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(GlobalBuffersAllocated() || AllocGlobalBuffers()); }
+    // The spectrum scratch the builders shape the noise in (the program passes its generator work buffer).
+    std::vector<float> work = std::vector<float>(1 << 19);
     void TearDown() override {
         SetGenAmplitude(0.25f, 0);
         SetPinkCutoff(20);
@@ -156,21 +156,21 @@ TEST_F(PnBuilders, WhiteNoiseIsFlatAtTheSetAmplitude) {
     const int n = 8192;
     std::vector<float> out(n);
     SetGenAmplitude(0.2f, 0);
-    EXPECT_EQ(GenerateWhitePn(n, out.data()), 1);
+    EXPECT_EQ(GenerateWhitePn(n, out.data(), work.data()), 1);
     const auto m = Magnitudes(out);
     EXPECT_NEAR(m[0], 0.0, 1e-6);
     for (int k = 2; k < n / 2; ++k) ASSERT_NEAR(m[k], m[1], 1e-3 * m[1]) << k;
     EXPECT_NEAR(std::sqrt(MeanSquare(out.data(), n)), 0.2, 1e-4);
     EXPECT_LT(GetLastCrestFactor(), GetTargetCrestFactor());
 
-    EXPECT_EQ(GenerateWhitePnLowCrest(n, out.data()), 1);
+    EXPECT_EQ(GenerateWhitePnLowCrest(n, out.data(), work.data()), 1);
     const auto low = Magnitudes(out);
     for (int k = 2; k < n / 2; ++k) ASSERT_NEAR(low[k], low[1], 1e-3 * low[1]) << k;
     EXPECT_NEAR(std::sqrt(MeanSquare(out.data(), n)), 0.2, 1e-4);
 
     // An unreachable target still ends (after 29 rounds) with a flat, scaled signal.
     SetTargetCrestFactor(0.5f);
-    EXPECT_EQ(GenerateWhitePn(n, out.data()), 1);
+    EXPECT_EQ(GenerateWhitePn(n, out.data(), work.data()), 1);
     const auto capped = Magnitudes(out);
     for (int k = 2; k < n / 2; ++k) ASSERT_NEAR(capped[k], capped[1], 1e-3 * capped[1]) << k;
     EXPECT_GE(GetLastCrestFactor(), 0.5f);
@@ -184,7 +184,7 @@ TEST_F(PnBuilders, PinkNoiseFallsAboveItsCutOffBin) {
     struct Case { float cutoff; int bin; };
     for (Case c : {Case{100, 17}, Case{5, 2}}) {  // a cut-off below two bins gives bin 2
         SetPinkCutoff(c.cutoff);
-        EXPECT_EQ(GeneratePinkPn(n, out.data(), fs), 1);
+        EXPECT_EQ(GeneratePinkPn(n, out.data(), fs, work.data()), 1);
         const auto m = Magnitudes(out);
         // Flat below the cut-off bin, then sqrt((c - 1) / k).
         for (int k = 1; k < n / 2; ++k) {
@@ -206,7 +206,7 @@ TEST_F(PnBuilders, SpeechNoiseFollowsTheBandLevels) {
         {286, -3.8, -5.5, -2.9},       // 715 Hz: halfway between 630 and 800 Hz
     };
     for (int type : {0, 1, 7}) {
-        EXPECT_EQ(GenerateSpeechPn(n, out.data(), fs, type), 1);
+        EXPECT_EQ(GenerateSpeechPn(n, out.data(), fs, type, work.data()), 1);
         const auto m = Magnitudes(out);
         // The level times g, where g falls as sqrt((c - 1)/k) from the 62.5 Hz bin c = 25.
         auto shapeDb = [&](int k) { return 20 * std::log10(m[k] / (k < 25 ? 1.0 : std::sqrt(24.0 / k))); };
@@ -228,7 +228,7 @@ TEST_F(PnBuilders, SpeechNoiseAppliesTheInstalledCompensation) {
     const int n = 16384, fs = 40960;
     std::vector<float> out(n);
     SetSpeechLevelCompensation(LowerBy3dBAt1kHz);
-    GenerateSpeechPn(n, out.data(), fs, 0);
+    GenerateSpeechPn(n, out.data(), fs, 0, work.data());
     SetSpeechLevelCompensation(nullptr);
     const auto m = Magnitudes(out);
     // 1 kHz now 3 dB below 1.25 kHz, where the table has equal levels.
@@ -241,13 +241,13 @@ TEST_F(PnBuilders, NoSampleExceedsTheLimitAtHighAmplitude) {
     const int n = 4096;
     std::vector<float> out(n);
     SetGenAmplitude(1.0f, 20.0f);
-    GenerateWhitePn(n, out.data());
+    GenerateWhitePn(n, out.data(), work.data());
     float worst = 0;
     for (float v : out) worst = std::max(worst, std::fabs(v));
     EXPECT_EQ(worst, 0.9995f);
-    GeneratePinkPn(n, out.data(), 44100);
+    GeneratePinkPn(n, out.data(), 44100, work.data());
     for (float v : out) ASSERT_LE(std::fabs(v), 0.9995f);
-    GenerateSpeechPn(n, out.data(), 44100, 2);
+    GenerateSpeechPn(n, out.data(), 44100, 2, work.data());
     for (float v : out) ASSERT_LE(std::fabs(v), 0.9995f);
 }
 

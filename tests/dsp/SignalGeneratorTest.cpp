@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SampleBuffers.h"
-#include "core/SettingsRecords.h"
+#include "dsp/GeneratorSettings.h"
 #include "dsp/Fft.h"
 #include "dsp/GeneratorOutput.h"
 #include "dsp/Random.h"
@@ -318,13 +317,15 @@ struct RecordingOutput : GeneratorOutput {
 class GenerateSignalTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(AllocGlobalBuffers());
         previous = SetGeneratorOutput(&output);
-        setup.OutputBuffer = GetExcitationBuffer();
+        setup.OutputBuffer = excitation.data();
     }
     void TearDown() override { SetGeneratorOutput(previous); }
     RecordingOutput output;
     GeneratorOutput* previous = nullptr;
+    // The program's excitation and generator work buffers, BufferLength floats each.
+    std::vector<float> excitation = std::vector<float>(GeneratorSettings{}.BufferLength);
+    std::vector<float> work = std::vector<float>(GeneratorSettings{}.BufferLength);
     GeneratorSettings setup;
     RecordingMessages messages;
 };
@@ -339,13 +340,13 @@ TEST_F(GenerateSignalTest, StartsThePlaybackOfEachType) {
                    Case{8, "loop 2 16384"}, Case{9, "loop 2 524288"}, Case{10, "loop 2 524288"},
                    Case{11, "loop 2 19200"}, Case{15, "loop 2 4096"}, Case{16, "loop 2 4096"}}) {
         output.calls.clear();
-        EXPECT_EQ(GenerateSignal(&setup, c.type, 0), 1) << c.type;
+        EXPECT_EQ(GenerateSignal(&setup, work.data(), c.type, 0), 1) << c.type;
         ASSERT_EQ(output.calls.size(), 1u) << c.type;
         EXPECT_EQ(output.calls[0], c.call) << c.type;
     }
     EXPECT_TRUE(messages.shown.empty());
     output.calls.clear();
-    EXPECT_EQ(GenerateSignal(&setup, 16, 1), 1);
+    EXPECT_EQ(GenerateSignal(&setup, work.data(), 16, 1), 1);
     EXPECT_EQ(output.calls.at(0), "marker 4096");
 }
 
@@ -359,7 +360,7 @@ TEST_F(GenerateSignalTest, PeriodicNoisesPlayOneSequence) {
     const double A = 0.25 * std::pow(10.0, -6 / 20.0);
     for (Case c : {Case{3, 1.0}, Case{4, 1.0}, Case{5, 0.8}}) {
         output.calls.clear();
-        EXPECT_EQ(GenerateSignal(&setup, c.type, 0), 1) << c.type;
+        EXPECT_EQ(GenerateSignal(&setup, work.data(), c.type, 0), 1) << c.type;
         ASSERT_EQ(output.calls.size(), 1u);
         EXPECT_EQ(output.calls[0], "loop 2 16384") << c.type;
         const float* x = setup.OutputBuffer;
@@ -369,7 +370,6 @@ TEST_F(GenerateSignalTest, PeriodicNoisesPlayOneSequence) {
         EXPECT_LE(Peak(x, 16384), 0.9995) << c.type;
         std::vector<float> spectrum(x, x + 16384);
         RealFft(spectrum.data(), 16384);
-        const float* work = GetGeneratorWorkBuffer();
         for (int k = 0; k < 16384; k += 509) ASSERT_FLOAT_EQ(work[k], spectrum[k]) << c.type << " " << k;
     }
 }
@@ -392,7 +392,7 @@ TEST_F(GenerateSignalTest, RefusalsAndTheirMessages) {
         setup.SineFr = c.sineFr;
         setup.BurstSineFr = c.burstFr;
         setup.SampleRate = c.rate;
-        EXPECT_EQ(GenerateSignal(&setup, c.type, 0), 0) << c.type;
+        EXPECT_EQ(GenerateSignal(&setup, work.data(), c.type, 0), 0) << c.type;
         ASSERT_EQ(messages.shown.size(), 1u) << c.type;
         EXPECT_EQ(messages.shown[0], c.message);
         EXPECT_TRUE(output.calls.empty());
@@ -400,7 +400,7 @@ TEST_F(GenerateSignalTest, RefusalsAndTheirMessages) {
     // External: nothing at all.
     messages.shown.clear();
     const int closes = output.closes;
-    EXPECT_EQ(GenerateSignal(&setup, 0, 0), 0);
+    EXPECT_EQ(GenerateSignal(&setup, work.data(), 0, 0), 0);
     EXPECT_EQ(output.closes, closes);
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -409,55 +409,53 @@ TEST_F(GenerateSignalTest, DimBelow32kHzIsNoSuccess) {
     setup.SampleRate = 22050;
     setup.MultitoneType = 4;
     setup.SequenceLength = 16384;
-    EXPECT_EQ(GenerateSignal(&setup, 8, 0), 0);
+    EXPECT_EQ(GenerateSignal(&setup, work.data(), 8, 0), 0);
     EXPECT_TRUE(output.calls.empty());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0], "Generator setup error: DIM test signal needs samplerate >= 32000");
     setup.SampleRate = 48000;
-    EXPECT_EQ(GenerateSignal(&setup, 8, 0), 1);
+    EXPECT_EQ(GenerateSignal(&setup, work.data(), 8, 0), 1);
     EXPECT_EQ(output.calls.at(0), "loop 2 16384");
 }
 
 TEST_F(GenerateSignalTest, WritesBackTheFrequenciesThatPlay) {
     setup.SineFr = 1000.5f;
-    EXPECT_EQ(GenerateSignal(&setup, 6, 0), 1);
+    EXPECT_EQ(GenerateSignal(&setup, work.data(), 6, 0), 1);
     const double df = 48000.0 / setup.BufferLength;
     EXPECT_NEAR(setup.SineFr / df, std::round(1000.5 / df), 1e-3);
 
     setup.TwoSineType = 2;
     setup.SineFr1User = 999.9f;
     setup.SineFr2User = 2000.1f;
-    EXPECT_EQ(GenerateSignal(&setup, 7, 0), 1);
+    EXPECT_EQ(GenerateSignal(&setup, work.data(), 7, 0), 1);
     EXPECT_NEAR(setup.SineFr1User / df, std::round(999.9 / df), 1e-3);
     EXPECT_NEAR(setup.SineFr2User / df, std::round(2000.1 / df), 1e-3);
 
     // A one-channel setup is warned about and still plays.
     setup.NumChannels = 1;
     messages.shown.clear();
-    EXPECT_EQ(GenerateSignal(&setup, 11, 0), 1);
+    EXPECT_EQ(GenerateSignal(&setup, work.data(), 11, 0), 1);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0], "Chanels != 2");
     EXPECT_EQ(output.calls.back(), "loop 1 19200");
 }
 
 TEST(GenerateSignalWithoutEngine, ReportsTheDeviceAbsent) {
-    ASSERT_TRUE(AllocGlobalBuffers());
     RecordingMessages messages;
     GeneratorSettings setup;
-    setup.OutputBuffer = GetExcitationBuffer();
-    EXPECT_EQ(GenerateSignal(&setup, 6, 0), 0);
+    std::vector<float> excitation(setup.BufferLength), work(setup.BufferLength);
+    setup.OutputBuffer = excitation.data();
+    EXPECT_EQ(GenerateSignal(&setup, work.data(), 6, 0), 0);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0], "Output device absent or unsuported format: 48000Hz, 16 bits");
 }
 
 TEST(StoreExcitationSpectrum, TransformsTheExcitationIntoTheWorkBuffer) {
-    ASSERT_TRUE(AllocGlobalBuffers());
     GeneratorSettings setup;
     setup.SequenceLength = 1024;
-    float* x = GetExcitationBuffer();
+    std::vector<float> x(1024), w(1024);
     for (int i = 0; i < 1024; ++i) x[i] = float(std::cos(2 * kPi * 8 * i / 1024));
-    StoreExcitationSpectrum(&setup);
-    const float* w = GetGeneratorWorkBuffer();
+    StoreExcitationSpectrum(&setup, x.data(), w.data());
     EXPECT_NEAR(w[16], 0.5f, 1e-6f); // bin 8, forward transform scaled by 1/n
     EXPECT_NEAR(w[17], 0.0f, 1e-6f);
     EXPECT_NEAR(w[18], 0.0f, 1e-6f);
