@@ -10,7 +10,7 @@
 #include "audio/SoundEngine.h"
 #include "core/CoreSettingsPersistence.h"
 #include "core/GraphColors.h"
-#include "core/RtaDoc.h"
+#include "ir/RtaDoc.h"
 #include "core/SampleBuffers.h"
 #include "core/ViewSettingsRecords.h"
 #include "ir/TimeRecordWnd.h"
@@ -172,8 +172,8 @@ CRtaView::CRtaView()
 }
 
 CRtaView::~CRtaView() {
-    if (CMainFrame* frame = CMainFrame::Get())
-        frame->DetachViewWindow(this);
+    if (IViewHost* host = GetViewHost())
+        host->DetachViewWindow(this);
     if (canvasAlive_)
         canvasAlive_->Destroy();
 }
@@ -181,19 +181,19 @@ CRtaView::~CRtaView() {
 bool CRtaView::OnCreate(wxDocument* doc, long flags) {
     if (!wxView::OnCreate(doc, flags))
         return false;
-    CMainFrame* frame = CMainFrame::Get();
-    if (!frame)
+    IViewHost* host = GetViewHost();
+    if (!host)
         return false;
-    SetFrame(frame);
+    SetFrame(host->HostFrame());
     if (CRtaDoc* d = Document()) {
         d->ClearChannelRecords();
         model_.SetGenerator(&d->GenSettings);
     }
-    canvas_ = new CRtaCanvas(frame, this);
+    canvas_ = new CRtaCanvas(host->HostFrame(), this);
     canvasAlive_ = canvas_;
     bw_ = GetIsBWBkgColor() != 0;
     RebuildPens();
-    frame->AttachViewWindow(this, canvas_);
+    host->AttachViewWindow(this, canvas_);
     canvas_->SetFocus();
     return true;
 }

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "analyser/RtaModel.h"
-#include "core/MainFrame.h"
+#include "ui/ViewHost.h"
 #include "ui/GraphWindow.h"
 
 #include <wx/docview.h>

@@ -2,7 +2,7 @@
 #include "ir/EtcWnd.h"
 
 #include "core/MeterSettingsRecords.h"
-#include "core/RtaDoc.h"
+#include "ir/RtaDoc.h"
 #include "core/SettingsRecords.h"
 #include "ui/DialogHelpers.h"
 

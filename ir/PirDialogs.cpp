@@ -2,7 +2,7 @@
 // (amplitude scaling) and 294 (down-sampling).
 #include "ir/PirDialogs.h"
 
-#include "core/RtaDoc.h"
+#include "ir/RtaDoc.h"
 #include "core/SettingsRecords.h"
 #include "platform/UserMessages.h"
 #include "ui/EditRefusal.h"

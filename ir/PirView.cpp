@@ -3,20 +3,19 @@
 #include "ir/PirView.h"
 
 #include "core/GraphColors.h"
-#include "core/MainFrame.h"
-#include "core/MainFrameRules.h"
 #include "core/MeterSettingsRecords.h"
-#include "core/RtaApp.h"
-#include "core/RtaDoc.h"
+#include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
 #include "audio/SoundEngine.h"
-#include "core/SampleBuffers.h"
 #include "ir/EtcWnd.h"
+#include "ir/LastMeasurementPage.h"
 #include "ir/MlsPage.h"
 #include "ir/NoisePage.h"
 #include "ir/PirDialogs.h"
 #include "ir/PirEditing.h"
+#include "ir/PirCommandIds.h"
 #include "ir/PirMeasSheet.h"
+#include "ir/RtaDoc.h"
 #include "ir/SigRecDlg.h"
 #include "ir/StepResponseWnd.h"
 #include "ir/SweepPage.h"
@@ -24,6 +23,7 @@
 #include "platform/UserMessages.h"
 #include "ui/DialogHelpers.h"
 #include "ui/GraphWindow.h"
+#include "ui/ViewHost.h"
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -62,14 +62,6 @@ enum : int {
 constexpr unsigned kRawLeftShift = 0xffe1;
 constexpr unsigned kRawRightShift = 0xffe2;
 
-// The page of the measurement sheet used last, kept by the application; a host that is
-// not the application (a test) keeps it here.
-int& LastMeasurementPage() {
-    if (auto* app = dynamic_cast<CRtaApp*>(wxApp::GetInstance()))
-        return app->LastMeasurementPage;
-    static int page = 0;
-    return page;
-}
 
 // The sheet shows its pages in the order periodic noise, sweep, MLS, external excitation.
 constexpr int kNoisePage = 0;
@@ -327,24 +319,20 @@ wxEND_EVENT_TABLE()
 bool CPirView::OnCreate(wxDocument* doc, long flags) {
     if (!wxView::OnCreate(doc, flags))
         return false;
-    CMainFrame* frame = CMainFrame::Get();
-    if (!frame)
+    IViewHost* host = GetViewHost();
+    if (!host)
         return false;
-    SetFrame(frame);
-    CMainFrame::SetStreamCloser([] {
-        SoundCloseOutputIfOpen();
-        SoundCloseInputIfOpen();
-    });
-    canvas_ = new CPirCanvas(frame, this);
+    SetFrame(host->HostFrame());
+    canvas_ = new CPirCanvas(host->HostFrame(), this);
     canvasAlive_ = canvas_;
-    frame->AttachViewWindow(this, canvas_);
+    host->AttachViewWindow(this, canvas_);
     canvas_->SetFocus();
     return true;
 }
 
 CPirView::~CPirView() {
-    if (CMainFrame* frame = CMainFrame::Get())
-        frame->DetachViewWindow(this);
+    if (IViewHost* host = GetViewHost())
+        host->DetachViewWindow(this);
     if (canvasAlive_)
         canvasAlive_->Destroy();
 }
@@ -397,8 +385,8 @@ void CPirView::PlaceRecord(const PirHeader& header, const float* samples, float 
     const int keptMarker = model_.Marker();
     doc->OnNewDocument();
     doc->SetTitle("Untitled");
-    if (CMainFrame* frame = CMainFrame::Get())
-        frame->ShowPeakLevels(leftPeak, rightPeak);
+    if (IViewHost* host = GetViewHost())
+        host->ShowPeakLevels(leftPeak, rightPeak);
     const int count = std::clamp(header.NumSamples, 0, kPirMaxSamples);
     doc->Header = header;
     doc->Header.NumSamples = count;

@@ -2,9 +2,9 @@
 // cursor, marker, zoom and scroll, the measurement command and the record's edits.
 #pragma once
 
-#include "core/MainFrame.h"
 #include "core/PirHeader.h"
 #include "ir/PirGraphModel.h"
+#include "ui/ViewHost.h"
 
 #include <wx/docview.h>
 #include <wx/weakref.h>

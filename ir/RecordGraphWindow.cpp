@@ -1,7 +1,7 @@
 // ir/RecordGraphWindow.cpp — the shared graph and dialog pieces of the record windows.
 #include "ir/RecordGraphWindow.h"
 
-#include "core/RtaDoc.h"
+#include "ir/RtaDoc.h"
 #include "platform/UserMessages.h"
 #include "ui/DialogHelpers.h"
 #include "ui/TextHelpers.h"

@@ -2,7 +2,7 @@
 // and its dialog.
 #include "ir/StepResponseWnd.h"
 
-#include "core/RtaDoc.h"
+#include "ir/RtaDoc.h"
 #include "core/SettingsRecords.h"
 #include "ui/DialogHelpers.h"
 

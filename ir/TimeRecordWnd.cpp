@@ -1,7 +1,7 @@
 // ir/TimeRecordWnd.cpp — the time-record graph and dialog.
 #include "ir/TimeRecordWnd.h"
 
-#include "core/RtaDoc.h"
+#include "ir/RtaDoc.h"
 #include "core/SettingsRecords.h"
 #include "platform/UserMessages.h"
 #include "ui/DialogHelpers.h"

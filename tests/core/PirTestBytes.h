@@ -25,8 +25,10 @@ inline constexpr std::size_t MarkerPos = 20 + 56;
 inline constexpr std::size_t FirstSample = 80;
 }  // namespace pirat
 
+// The document-format fixtures live with core's tests; the document's window tests of
+// other folders read the same files.
 inline std::string PirFixture(const char* name) {
-    return ReadWholeFile(std::filesystem::path(KELVO_FIXTURE_DIR) / name);
+    return ReadWholeFile(std::filesystem::path(KELVO_TESTS_DIR) / "core" / "fixtures" / name);
 }
 
 inline void PutInt32(std::string& bytes, std::size_t offset, std::int32_t value) {

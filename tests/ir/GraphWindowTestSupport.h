@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/GraphColors.h"
-#include "core/RtaDoc.h"
+#include "ir/RtaDoc.h"
 #include "core/SettingsRecords.h"
 #include "platform/SettingsStore.h"
 #include "ui/DialogLayout.h"

@@ -2,7 +2,7 @@
 // refused with its message and the dialog stays open; OK stores what the callers
 // read; the scaling dialog remembers only an accepted expression; the file information
 // marks the document modified only when the note was edited.
-#include "core/RtaDoc.h"
+#include "ir/RtaDoc.h"
 #include "core/SettingsRecords.h"
 #include "ir/PirDialogs.h"
 #include "support/RecordingMessages.h"

@@ -2,9 +2,9 @@
 // changes the document's record and marks the document modified; truncation and
 // resampling reset the view; resampling makes a new record named "-res"; the amplitude
 // scaling keeps the curve's size on screen.
-#include "core/MainFrame.h"
+#include "kelvo/MainFrame.h"
 #include "core/MeterSettingsRecords.h"
-#include "core/RtaDoc.h"
+#include "ir/RtaDoc.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
 #include "ir/PirDialogs.h"

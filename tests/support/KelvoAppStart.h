@@ -1,9 +1,9 @@
 // tests/support/KelvoAppStart.h — starts Kelvo's application object inside a test process.
 #pragma once
 
-#include "analyser/AnalyzerMode.h"
-#include "core/RtaApp.h"
-#include "ir/FrameDialogs.h"
+#include "kelvo/AnalyzerMode.h"
+#include "kelvo/RtaApp.h"
+#include "kelvo/FrameDialogs.h"
 
 #include <wx/init.h>
 

@@ -1,0 +1,187 @@
+// ir/RtaDoc.cpp — the document's life cycle on the framework, its file commands and the single-document manager.
+#include "ir/RtaDoc.h"
+
+#include "core/SettingsRecords.h"
+#include "platform/AtomicFile.h"
+#include "platform/UserMessages.h"
+
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CRtaDoc, wxDocument);
+
+wxBEGIN_EVENT_TABLE(CRtaDoc, wxDocument)
+    EVT_MENU(ID_FILE_LOADANDSUM, CRtaDoc::OnLoadAndSum)
+    EVT_MENU(ID_OVERLAY_SET, CRtaDoc::OnSetAsOverlay)
+    EVT_MENU(ID_OVERLAY_DELETE, CRtaDoc::OnDeleteOverlay)
+    EVT_UPDATE_UI(ID_OVERLAY_DELETE, CRtaDoc::OnUpdateDeleteOverlay)
+    EVT_MENU(ID_OVERLAY_LOAD, CRtaDoc::OnLoadAsOverlay)
+    EVT_MENU(ID_OVERLAY_INFO, CRtaDoc::OnOverlayInfo)
+    EVT_MENU(ID_FILE_IMPORT_TIM, CRtaDoc::OnImportTim)
+    EVT_MENU(ID_FILE_IMPORT_MLSSA, CRtaDoc::OnImportMlssaText)
+    EVT_MENU(ID_FILE_IMPORT_TXT, CRtaDoc::OnImportTimeAmplitudeText)
+    EVT_MENU(ID_FILE_IMPORT_SIGNAL_TXT, CRtaDoc::OnImportTimeAmplitudeText)
+    EVT_MENU(ID_FILE_IMPORT_WMB, CRtaDoc::OnImportWmb)
+    EVT_MENU(ID_FILE_IMPORT_WAV, CRtaDoc::OnImportWav)
+    EVT_MENU(ID_FILE_IMPORT_SIGNAL_WAV, CRtaDoc::OnImportWav)
+    EVT_MENU(ID_FILE_EXPORT_TXT, CRtaDoc::OnExportText)
+    EVT_MENU(ID_FILE_EXPORT_CSV, CRtaDoc::OnExportCsv)
+    EVT_MENU(ID_FILE_EXPORT_MLSSA, CRtaDoc::OnExportMlssaText)
+    EVT_MENU(ID_FILE_EXPORT_WAV_PCM16, CRtaDoc::OnExportWav)
+    EVT_MENU(ID_FILE_EXPORT_WAV_FLOAT, CRtaDoc::OnExportWav)
+    EVT_MENU(ID_OPTIONS_CSV_FORMAT, CRtaDoc::OnCsvFormat)
+wxEND_EVENT_TABLE()
+
+namespace {
+
+std::string FileSystemPath(const wxString& path) {
+    return std::string(path.fn_str());
+}
+
+}  // namespace
+
+CRtaDoc::CRtaDoc() = default;
+
+CRtaDoc::~CRtaDoc() = default;
+
+bool CRtaDoc::OnNewDocument() {
+    if (!wxDocument::OnNewDocument())
+        return false;
+    const DeviceSettings* device = GetDeviceSettings();
+    ResetRecord(NewDocumentHeader(GetRtaSettings()->SampleRate, device->UseMic != 0, device->MicSens));
+    Modify(false);
+    UpdateAllViews();
+    return true;
+}
+
+bool CRtaDoc::DoOpenDocument(const wxString& file) {
+    std::ifstream in(FileSystemPath(file), std::ios::binary);
+    if (!in) {
+        ShowMessage(wxString::Format(_("File \"%s\" could not be opened for reading."), file).utf8_string());
+        return false;
+    }
+    if (!ReadRecord(in))
+        return false;
+    // The framework names the document after the file once this returns; a title left
+    // from "New" or an edit would hide that name.
+    SetTitle(wxString());
+    Modify(false);
+    return true;
+}
+
+bool CRtaDoc::DoSaveDocument(const wxString& file) {
+    const bool saved = WriteFileAtomically(std::filesystem::path(FileSystemPath(file)),
+                                           [this](std::ostream& out) { return WriteRecord(out); });
+    if (!saved)
+        ShowMessage(wxString::Format(_("Failed to save document to the file \"%s\"."), file).utf8_string());
+    return saved;
+}
+
+void CRtaDoc::LoadAndSum(const wxString& path) {
+    std::ifstream in(FileSystemPath(path), std::ios::binary);
+    if (!in) {
+        ShowMessage("Can't open the file");
+        return;
+    }
+    // The summed record differs from the saved one.
+    if (SumRecord(in))
+        Modify(true);
+    UpdateAllViews();
+}
+
+void CRtaDoc::SetAsOverlay() {
+    CopyRecordToOverlay();
+    UpdateAllViews();
+}
+
+void CRtaDoc::DeleteOverlay() {
+    DropOverlay();
+    UpdateAllViews();
+}
+
+void CRtaDoc::LoadAsOverlay(const wxString& path) {
+    std::ifstream in(FileSystemPath(path), std::ios::binary);
+    if (!in) {
+        ShowMessage("Cant open file");
+        return;
+    }
+    const float* previous = OverlaySamples;
+    // A failure after the header drops the old overlay, and the views must show that too.
+    if (ReadOverlay(in) || OverlaySamples != previous)
+        UpdateAllViews();
+}
+
+void CRtaDoc::OverlayInfo() {
+    ShowOverlayInfo();
+}
+
+void CRtaDoc::OnLoadAndSum(wxCommandEvent&) {
+    wxFileDialog dialog(GetDocumentWindow(), wxFileSelectorPromptStr, wxEmptyString, wxEmptyString,
+                        "Pir Files (*.pir)|*.pir", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() == wxID_OK)
+        LoadAndSum(dialog.GetPath());
+}
+
+void CRtaDoc::OnSetAsOverlay(wxCommandEvent&) {
+    SetAsOverlay();
+}
+
+void CRtaDoc::OnDeleteOverlay(wxCommandEvent&) {
+    DeleteOverlay();
+}
+
+void CRtaDoc::OnUpdateDeleteOverlay(wxUpdateUIEvent& event) {
+    event.Enable(OverlaySamples != nullptr);
+}
+
+void CRtaDoc::OnLoadAsOverlay(wxCommandEvent&) {
+    wxFileDialog dialog(GetDocumentWindow(), wxFileSelectorPromptStr, wxEmptyString, wxEmptyString,
+                        "Impulse response .pir files (*.pir)|*.pir", wxFD_OPEN);
+    if (dialog.ShowModal() == wxID_OK)
+        LoadAsOverlay(dialog.GetPath());
+}
+
+void CRtaDoc::OnOverlayInfo(wxCommandEvent&) {
+    OverlayInfo();
+}
+
+wxDocument* CSingleDocManager::CreateDocument(const wxString& requestedPath, long flags) {
+    wxDocument* doc = GetCurrentDocument();
+    if (!doc && !GetDocuments().IsEmpty())
+        doc = static_cast<wxDocument*>(GetDocuments().GetFirst()->GetData());
+    if (!doc)
+        return wxDocManager::CreateDocument(requestedPath, flags);
+
+    const bool isNew = (flags & wxDOC_NEW) != 0;
+    wxString path = requestedPath;
+    if (!isNew && path.empty()) {
+        std::vector<wxDocTemplate*> templates;
+        for (wxList::compatibility_iterator node = GetTemplates().GetFirst(); node; node = node->GetNext()) {
+            auto* docTemplate = static_cast<wxDocTemplate*>(node->GetData());
+            if (docTemplate->IsVisible())
+                templates.push_back(docTemplate);
+        }
+        if (templates.empty() ||
+            !SelectDocumentPath(templates.data(), static_cast<int>(templates.size()), path, flags) ||
+            path.empty())
+            return nullptr;
+    }
+    // Opening the file that is already open only brings it forward.
+    if (!isNew && doc->GetDocumentSaved() && wxFileName(path).SameAs(wxFileName(doc->GetFilename()))) {
+        doc->Activate();
+        return doc;
+    }
+    if (!doc->OnSaveModified())
+        return nullptr;
+    if (!(isNew ? doc->OnNewDocument() : doc->OnOpenDocument(path)))
+        return nullptr;
+    if (!isNew && doc->GetDocumentTemplate() && doc->GetDocumentTemplate()->FileMatchesTemplate(path))
+        AddFileToHistory(path);
+    doc->Activate();
+    return doc;
+}

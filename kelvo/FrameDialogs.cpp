@@ -1,0 +1,41 @@
+// kelvo/FrameDialogs.cpp — the dialogs of the audio and measurement folders that Kelvo's
+// main frame opens from its Setup menu.
+#include "kelvo/FrameDialogs.h"
+
+#include "audio/AudioDevicesDlg.h"
+#include "audio/CalibrationDlg.h"
+#include "audio/GeneratorSaveDlg.h"
+#include "audio/MultitoneFilterDlg.h"
+#include "audio/SetupDialogs.h"
+#include "kelvo/MainFrame.h"
+#include "kelvo/MainFrameRules.h"
+#include "core/SettingsRecords.h"
+#include "ir/PirDialogs.h"
+
+void RegisterKelvoFrameDialogs() {
+    CMainFrame::SetDialogOpener(kFrameAudioDevices, [](wxWindow* parent, int) {
+        return ShowAudioDevicesDialog(parent) == wxID_OK;
+    });
+    CMainFrame::SetDialogOpener(kFramePirAnalysisParameters, [](wxWindow* parent, int) {
+        CPirAnalParDlg dialog(parent);
+        return dialog.ShowModal() == wxID_OK;
+    });
+    CMainFrame::SetDialogOpener(kFrameCalibrateDevices, [](wxWindow* parent, int) { return OpenCalibrateDlg(parent); });
+    // The generator setup edits the live record; the frame compares it with its own copy.
+    CMainFrame::SetDialogOpener(kFrameGeneratorSetup, [](wxWindow* parent, int) {
+        return OpenGeneratorSetup(parent, GetGeneratorSettings());
+    });
+    CMainFrame::SetDialogOpener(kFrameSaveGeneratorWav, [](wxWindow* parent, int) {
+        OpenGenSaveDlg(parent);
+        return true;
+    });
+    CMainFrame::SetDialogOpener(kFrameMultitoneFilter, [](wxWindow* parent, int) {
+        OpenMultitoneFilterDlg(parent);
+        return true;
+    });
+    // The transfer-function modes have a measurement setup of their own, which is not part
+    // of this build: the command opens the analyser's setup in the analyser mode only.
+    CMainFrame::SetDialogOpener(kFrameMeasurementSetup, [](wxWindow* parent, int mode) {
+        return mode == kModeSpectrumAnalyzer && OpenAnalysisSetup(parent);
+    });
+}

@@ -1,0 +1,231 @@
+// kelvo/RtaApp.cpp — CRtaApp's start-up sequence, help, About and shutdown.
+#include "kelvo/RtaApp.h"
+
+#include "audio/GeneratorPlayback.h"
+#include "audio/SoundMessagesWx.h"
+#include "audio/StoredDeviceChoice.h"
+#include "audio/WaveLayer.h"
+#include "kelvo/AboutDlg.h"
+#include "core/CoreSettingsPersistence.h"
+#include "core/GraphColors.h"
+#include "core/MeterSettingsRecords.h"
+#include "core/ViewSettingsRecords.h"
+#include "kelvo/MainFrame.h"
+#include "ir/RtaDoc.h"
+#include "core/SampleBuffers.h"
+#include "core/SettingsRecords.h"
+#include "ui/WxAssertFilter.h"
+#include "ui/WxUserMessages.h"
+#include "ir/LastMeasurementPage.h"
+#include "ir/PirView.h"
+#include "ui/DialogLayout.h"
+#include "ui/GraphDrawing.h"
+#include "platform/TerminationSignal.h"
+#include "platform/UserMessages.h"
+
+#include <wx/cmdline.h>
+#include <wx/display.h>
+#include <wx/docview.h>
+#include <wx/filehistory.h>
+#include <wx/filename.h>
+#include <wx/fs_arc.h>
+#include <wx/html/helpctrl.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+
+namespace {
+
+constexpr int kRecentFileCount = 4;
+constexpr const char* kRecentFileSection = "Recent File List";
+
+// The document manager of a single-document program: four recent files, and new
+// documents named the way users of desktop programs know.
+class CRtaDocManager : public CSingleDocManager {
+public:
+    // Initialised after construction so that our own file history is the one created.
+    CRtaDocManager() : CSingleDocManager(false) { Initialize(); }
+    wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(kRecentFileCount); }
+    wxString MakeNewDocumentName() override { return "Untitled"; }
+};
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(CRtaApp, wxApp)
+    EVT_MENU(wxID_ABOUT, CRtaApp::OnAppAbout)
+    EVT_MENU(wxID_HELP, CRtaApp::OnHelp)
+wxEND_EVENT_TABLE()
+
+CRtaApp::CRtaApp() {
+    InstallWxAssertFilter();
+    SetAppName("Kelvo");
+    SetAppDisplayName("Kelvo");
+    LastMeasurementPage = 0;
+    SetLastMeasurementPageStore(&LastMeasurementPage);
+}
+
+CRtaApp::~CRtaApp() { SetLastMeasurementPageStore(nullptr); }
+
+void CRtaApp::OnInitCmdLine(wxCmdLineParser& parser) {
+    wxApp::OnInitCmdLine(parser);
+    parser.AddParam("document", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+}
+
+bool CRtaApp::OnCmdLineParsed(wxCmdLineParser& parser) {
+    if (parser.GetParamCount() > 0)
+        commandLineFile_ = parser.GetParam(0);
+    return wxApp::OnCmdLineParsed(parser);
+}
+
+void CRtaApp::UpdateScreenSize() {
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    ScreenWidth = screen.GetWidth();
+    ScreenHeight = screen.GetHeight();
+}
+
+wxString CRtaApp::SetHelpFilePath() {
+    wxFileName program(wxStandardPaths::Get().GetExecutablePath());
+    ProgramFolder = program.GetPathWithSep();
+    HelpFilePath = ProgramFolder + "kelvo.htb";
+    return HelpFilePath;
+}
+
+bool CRtaApp::InitInstance() {
+    // A test may have installed a sink of its own before starting the application.
+    if (!HasUserMessageSink())
+        InstallWxUserMessageSink();
+    StartTerminationWatcher([] {
+        if (wxTheApp)
+            wxTheApp->CallAfter([] {
+                if (wxWindow* top = wxTheApp->GetTopWindow())
+                    top->Close();
+                else
+                    wxTheApp->ExitMainLoop();
+            });
+    });
+    UpdateScreenSize();
+
+    if (!wxApp::OnInit()) // parses the command line
+        return false;
+
+    profile_.SetFile(SettingsStore::DefaultPath("KelvoSoftware", "Kelvo"));
+    profile_.Load(); // a missing or damaged file leaves every value at its default
+    SetProfileStore(&profile_);
+
+    docManager_ = new CRtaDocManager;
+    docManager_->SetMaxDocsOpen(1);
+    LoadRecentFiles();
+
+    if (!AllocGlobalBuffers()) {
+        ShowMessage("Not enough memory to run the program");
+        ExitInstance();
+        return false;
+    }
+
+    SetHelpFilePath();
+
+    SetGeneratorOutputBuffers();
+    InitGraphColorsFromSystem();
+    InitRtaSettings();
+    InitTfSettings();
+    InitFrViewSettings();
+    InitFour2ViewSettings();
+    InitFour1ViewSettings();
+    InstallGeneratorPlayback();
+    // The engine's messages reach the window that started a stream as wx events.
+    InstallWxSoundMessageForwarder();
+
+    WdmSetExtensibleFormat(1);
+    LoadSettings();
+    WdmSetCallbackMode(4);
+
+    DocTemplate = new wxDocTemplate(docManager_, "Kelvo Files (*.pir)", "*.pir", "", "pir", "Kelvo.Document",
+                                    "Kelvo.View", CLASSINFO(CRtaDoc), CLASSINFO(CPirView));
+
+    mainFrame_ = new CMainFrame(docManager_);
+    SetTopWindow(mainFrame_);
+
+    bool opened;
+    if (!commandLineFile_.empty())
+        opened = docManager_->CreateDocument(commandLineFile_, wxDOC_SILENT) != nullptr;
+    else
+        opened = docManager_->CreateNewDocument() != nullptr;
+    if (!opened) {
+        mainFrame_->Destroy();
+        mainFrame_ = nullptr;
+        ExitInstance();
+        return false;
+    }
+
+    mainFrame_->Show(true);
+    return true;
+}
+
+int CRtaApp::ExitInstance() {
+    // A start that ended before the settings were read must not overwrite them.
+    if (settingsLoaded_) {
+        SaveSettings();
+        settingsLoaded_ = false;
+    }
+    InstallWxSoundMessageForwarder(false);
+    delete help_;
+    help_ = nullptr;
+    delete docManager_;
+    docManager_ = nullptr;
+    return wxApp::OnExit();
+}
+
+void CRtaApp::LoadSettings() {
+    LoadGraphSettings(profile_);
+    LoadCoreSettings(profile_, &LastMeasurementPage);
+    ApplyStoredDeviceChoice(GetDeviceSettings());
+    LoadViewSettings(profile_);
+    LoadMeterSettings(profile_);
+    settingsLoaded_ = true;
+}
+
+void CRtaApp::SaveSettings() {
+    SaveGraphSettings(profile_);
+    SaveCoreSettings(profile_, &LastMeasurementPage);
+    SaveViewSettings(profile_);
+    SaveMeterSettings(profile_);
+    SaveRecentFiles();
+    profile_.Save();
+}
+
+void CRtaApp::LoadRecentFiles() {
+    wxFileHistory* history = docManager_->GetFileHistory();
+    for (int i = kRecentFileCount; i >= 1; --i) {
+        const std::string file = profile_.GetProfileString(kRecentFileSection, "File" + std::to_string(i));
+        if (!file.empty())
+            history->AddFileToHistory(wxString::FromUTF8(file));
+    }
+}
+
+void CRtaApp::SaveRecentFiles() {
+    if (!docManager_)
+        return;
+    wxFileHistory* history = docManager_->GetFileHistory();
+    profile_.RemoveSection(kRecentFileSection);
+    for (size_t i = 0; i < history->GetCount(); ++i)
+        profile_.WriteProfileString(kRecentFileSection, "File" + std::to_string(i + 1),
+                                    history->GetHistoryFile(i).utf8_string());
+}
+
+void CRtaApp::OnAppAbout(wxCommandEvent&) {
+    CAboutDlg dialog(GetTopWindow());
+    dialog.ShowModal();
+}
+
+void CRtaApp::OnHelp(wxCommandEvent&) {
+    if (!help_) {
+        wxFileSystem::AddHandler(new wxArchiveFSHandler);
+        help_ = new wxHtmlHelpController;
+        if (!wxFileExists(HelpFilePath) || !help_->AddBook(wxFileName(HelpFilePath))) {
+            wxMessageBox("Can't open the help file " + HelpFilePath, "Kelvo", wxOK | wxICON_ERROR);
+            delete help_;
+            help_ = nullptr;
+            return;
+        }
+    }
+    help_->DisplayContents();
+}

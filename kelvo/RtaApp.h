@@ -1,0 +1,60 @@
+// kelvo/RtaApp.h — Kelvo's application object: start-up in a fixed order, settings at exit.
+#pragma once
+
+#include "platform/SettingsStore.h"
+
+#include <wx/app.h>
+#include <wx/string.h>
+
+class wxDocManager;
+class wxDocTemplate;
+class wxHtmlHelpController;
+class CMainFrame;
+
+class CRtaApp : public wxApp {
+public:
+    CRtaApp();
+    ~CRtaApp() override;
+
+    bool OnInit() override { return InitInstance(); }
+    int OnExit() override { return ExitInstance(); }
+    void OnInitCmdLine(wxCmdLineParser& parser) override;
+    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
+
+    bool InitInstance();
+    int ExitInstance();
+    void LoadSettings();
+    void SaveSettings();
+    wxString SetHelpFilePath();
+    void UpdateScreenSize();
+    void OnAppAbout(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+
+    SettingsStore& Profile() { return profile_; }
+    wxDocManager* DocManager() const { return docManager_; }
+    CMainFrame* MainFrame() const { return mainFrame_; }
+    bool SettingsLoaded() const { return settingsLoaded_; }
+
+    int LastMeasurementPage = 0;
+    wxString ProgramFolder;
+    wxString HelpFilePath;
+    wxDocTemplate* DocTemplate = nullptr;
+    int ScreenWidth = 0;
+    int ScreenHeight = 0;
+    int ScreenDpi = 96;
+
+private:
+    void LoadRecentFiles();
+    void SaveRecentFiles();
+
+    SettingsStore profile_;
+    bool settingsLoaded_ = false;
+    wxString commandLineFile_;
+    wxDocManager* docManager_ = nullptr;
+    CMainFrame* mainFrame_ = nullptr;
+    wxHtmlHelpController* help_ = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+wxDECLARE_APP(CRtaApp);

@@ -1,0 +1,132 @@
+// Starts the whole application object in a child process per case, so every case gets a
+// fresh toolkit, fresh process-wide records and its own settings folder.
+#include "core/CoreSettingsPersistence.h"
+#include "core/GraphColors.h"
+#include "kelvo/MainFrame.h"
+#include "core/MeterSettingsRecords.h"
+#include "kelvo/RtaApp.h"
+#include "core/SampleBuffers.h"
+#include "core/SettingsRecords.h"
+#include "core/ViewSettingsRecords.h"
+#include "ir/PirView.h"
+#include "platform/SettingsStore.h"
+#include "support/ChildProcess.h"
+#include "support/KelvoAppStart.h"
+#include "support/RecordingMessages.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/docview.h>
+#include <wx/init.h>
+
+#include <cstdlib>
+
+wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
+
+TEST(Startup, FirstStartOpensTheImpulseResponseModeAndSavesEveryValueAtExit) {
+    TempFolder config;
+    const int code = InChild([&] {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        RecordingMessages messages;
+        CRtaApp* app = nullptr;
+        CHILD_CHECK(StartApplication(app));
+        CHILD_CHECK(messages.shown.empty());
+
+        // Every record holds its start values, and each default twin equals its record.
+        CHILD_CHECK(GetDeviceSettings()->LineInFSmV == 1000.0f);
+        CHILD_CHECK(GetDeviceSettings()->RightLineInFSmV == GetDeviceSettings()->LineInFSmV);
+        CHILD_CHECK(GetTfSettings()->FftLength == GetDefaultTfSettings()->FftLength);
+        CHILD_CHECK(GetRtaSettings()->FftLength == 8192);
+        CHILD_CHECK(GetGeneratorSettings()->OutputBuffer == GetExcitationBuffer());
+        CHILD_CHECK(app->LastMeasurementPage == 0);
+
+        auto* frame = wxDynamicCast(app->GetTopWindow(), CMainFrame);
+        CHILD_CHECK(frame && frame->IsShown());
+        wxView* view = app->DocManager()->GetCurrentView();
+        CHILD_CHECK(view && wxDynamicCast(view, CPirView));
+        CHILD_CHECK(frame->GetTitle() == "Untitled - Kelvo");
+
+        // Nothing reaches the store before the exit.
+        const auto file = config.Path() / "KelvoSoftware" / "Kelvo.reg";
+        CHILD_CHECK(!std::filesystem::exists(file));
+        frame->Destroy();
+        app->OnExit();
+        SettingsStore saved(file);
+        CHILD_CHECK(saved.Load());
+        int page = 0;
+        std::vector<SettingBinding> persisted = CoreSettingBindings(&page);
+        for (auto more : {GraphColorBindings(), GraphOptionBindings(), ViewSettingBindings(), MeterSettingBindings()})
+            persisted.insert(persisted.end(), more.begin(), more.end());
+        for (const SettingBinding& binding : persisted)
+            CHILD_CHECK(saved.Contains(binding.section, binding.name));
+        // Fixed defaults of values whose records start empty.
+        CHILD_CHECK(saved.GetProfileString("Settings", "TurntableIPaddress", "") == "0.0.0.0");
+        CHILD_CHECK(saved.GetProfileInt("Settings", "TurntablePauseTime", 0) == 3);
+        CHILD_CHECK(saved.GetProfileFloat("Devices", "LineInFSmV", 0) == 1000.0f);
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST(Startup, StoredSettingsAreLoadedAndWrittenBack) {
+    TempFolder config;
+    const auto file = config.Path() / "KelvoSoftware" / "Kelvo.reg";
+    SettingsStore before(file);
+    before.WriteProfileInt("Settings", "PirMlsLength", 65535);
+    before.WriteProfileInt("Settings", "LastPirMeasurementMode", 3);
+    before.WriteProfileString("Settings", "Unknown to this version", "kept");
+    ASSERT_TRUE(before.Save());
+
+    const int code = InChild([&] {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        RecordingMessages messages;
+        CRtaApp* app = nullptr;
+        CHILD_CHECK(StartApplication(app));
+        CHILD_CHECK(GetPirMeasurementSettings()->MlsLength == 65535);
+        CHILD_CHECK(app->LastMeasurementPage == 3);
+        for (const char* name : {"/m/a.pir", "/m/b.pir", "/m/c.pir", "/m/d.pir", "/m/e.pir"})
+            app->DocManager()->AddFileToHistory(name);
+        app->GetTopWindow()->Destroy();
+        app->OnExit();
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    SettingsStore after(file);
+    ASSERT_TRUE(after.Load());
+    EXPECT_EQ(after.GetProfileInt("Settings", "PirMlsLength", 0), 65535);
+    EXPECT_EQ(after.GetProfileInt("Settings", "LastPirMeasurementMode", 0), 3);
+    EXPECT_EQ(after.GetProfileString("Settings", "Unknown to this version"), "kept");
+    // The recent-file list keeps four entries, the newest first.
+    EXPECT_EQ(after.GetProfileString("Recent File List", "File1"), "/m/e.pir");
+    EXPECT_EQ(after.GetProfileString("Recent File List", "File4"), "/m/b.pir");
+    EXPECT_FALSE(after.Contains("Recent File List", "File5"));
+}
+
+TEST(Startup, FailedBufferAllocationShowsTheMessageAndWritesNothing) {
+    TempFolder config;
+    const auto file = config.Path() / "KelvoSoftware" / "Kelvo.reg";
+    SettingsStore before(file);
+    before.WriteProfileInt("Settings", "PirMlsLength", 65535);
+    ASSERT_TRUE(before.Save());
+    const std::string original = ReadWholeFile(file);
+
+    const int code = InChild([&] {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        SetSampleBufferAllocator([](std::size_t) -> float* { return nullptr; });
+        RecordingMessages messages;
+        CRtaApp* app = nullptr;
+        CHILD_CHECK(!StartApplication(app));
+        CHILD_CHECK(messages.shown.size() == 1);
+        CHILD_CHECK(messages.shown[0] == "Not enough memory to run the program");
+        CHILD_CHECK(app->GetTopWindow() == nullptr);
+        CHILD_CHECK(!app->SettingsLoaded());
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadWholeFile(file), original);
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
