@@ -115,6 +115,9 @@ public:
     // Members that show a document print "File: " and its title in the date line.
     virtual std::string DocumentTitle() const { return {}; }
 
+    // True while MakeCopyBitmap paints: input that would move the view waits.
+    bool IsCopying() const { return copying_; }
+
 protected:
     virtual void DrawGraph(wxDC& dc);
     virtual void ComputeMargins(wxDC& dc);
@@ -124,6 +127,9 @@ protected:
     virtual void DrawZoomLabel(wxDC& dc);
     virtual void DrawCaption(wxDC& dc, const GraphCopyRequest& request, std::time_t now, int graphHeight,
                              int lineHeight);
+    // Whether the fonts of a copy at a size of the image size table are bold; by default
+    // at the smallest size only.
+    virtual bool BoldCopyFonts(int sizeIndex) const { return sizeIndex == 1; }
 
     // Fonts of the paint in progress.
     const wxFont& NormalFont() const { return normalFont_; }
@@ -158,4 +164,5 @@ private:
     wxFont largeFont_;
     bool leftShiftDown_ = false;
     bool rightShiftDown_ = false;
+    bool copying_ = false;
 };
