@@ -13,7 +13,6 @@
 #include "core/ViewSettingsRecords.h"
 #include "ir/TimeRecordWnd.h"
 #include "platform/UserMessages.h"
-#include "ui/AxisHelpers.h"
 #include "ui/DialogHelpers.h"
 #include "ui/GraphImage.h"
 #include "ui/TextHelpers.h"
@@ -21,15 +20,12 @@
 #include "ui/FrequencyGraphWindow.h"
 #include "ui/GraphDrawing.h"
 
-#include <wx/dcbuffer.h>
-#include <wx/dcmemory.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/textdlg.h>
 #include <wx/window.h>
 
 #include <algorithm>
-#include <cmath>
 #include <fstream>
 
 namespace {

@@ -12,6 +12,9 @@
 //      DrawZoomLabel and the vertical program name; every step draws into the wxDC given,
 //      so the same code paints the screen, a sized bitmap copy and the SVG copy.
 //   3. A view of the main frame (a wxView) uses such a window as its canvas.
+// Graphs of level over frequency (spectra, responses) derive from CFrequencyGraphWindow
+// and FrequencyGraphModel instead (ui/FrequencyGraphWindow.h), which keep this order of
+// steps with a frequency axis, level grid, curve shapes and legend of their own.
 // The host dialog (CGraphHostDialog) wires menus, accelerators and the copy dialog.
 #pragma once
 
