@@ -66,6 +66,8 @@ wxSizer* Buttons(wxWindow* parent, std::initializer_list<std::pair<int, const ch
 
 CRtaViewPar::CRtaViewPar(wxWindow* parent, CRtaView* view)
     : wxDialog(parent, 133, "Spectrum Graph Setup"), view_(view), values_(GraphSetupFromSettings(view->Model().Settings())) {
+    values_.Low = view->Model().LowFr(); // the pair shown, which a linear-axis move does not store
+    values_.High = view->Model().HighFr();
     auto* grid = new wxFlexGridSizer(2, 4, 8);
     top_ = AddEdit(this, grid, IDC_RTA_TOP, "Top (dB)");
     range_ = AddEdit(this, grid, IDC_RTA_RANGE, "Range (dB)");
@@ -101,10 +103,7 @@ CRtaViewPar::CRtaViewPar(wxWindow* parent, CRtaView* view)
         Show(values_);
     }, IDC_RTA_SETUP_DEFAULT);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        RtaModel fitted = view_->Model();
-        fitted.SetSettingsRecord(nullptr); // only the edit takes the fitted top
-        fitted.FitTop(false);
-        SetFloat(top_, fitted.Settings().Top);
+        SetFloat(top_, view_->Model().FittedTop(false)); // only the edit takes the fitted top
     }, IDC_RTA_FIT_TOP);
 }
 

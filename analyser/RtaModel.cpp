@@ -4,6 +4,7 @@
 #include "dsp/SpectrumUtils.h"
 #include "dsp/WindowFunctions.h"
 #include "ui/AxisHelpers.h"
+#include "ui/FrequencyGraphModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,8 +21,14 @@ constexpr float kMaxFrequency = 100000;
 
 }  // namespace
 
+RtaModel::RtaModel(RtaViewSettings* record, const AnalyzerSettings& analyzer, float* P, float* Pc, float* L)
+    : RtaModel(RtaViewSettings{}, analyzer, P, Pc, L) {
+    s_ = record;
+    record_ = record;
+}
+
 RtaModel::RtaModel(const RtaViewSettings& settings, const AnalyzerSettings& analyzer, float* P, float* Pc, float* L)
-    : s_(settings), P_(P), Pc_(Pc), L_(L) {
+    : own_(settings), s_(&own_), P_(P), Pc_(Pc), L_(L) {
     windowType_ = analyzer.WindowType;
     averagingType_ = analyzer.AveragingType;
     rightChannel_ = analyzer.InputChannel == 1;
@@ -102,19 +109,19 @@ bool RtaModel::TakeBlock(RtaDocData& doc, const AnalyzerSettings& analyzer) {
 }
 
 void RtaModel::ComputeLevels() {
-    levelsAxisType_ = s_.FrAxisType;
-    levelsB_ = s_.Smoothing;
+    levelsAxisType_ = s_->FrAxisType;
+    levelsB_ = s_->Smoothing;
     recomputeLevels_ = false;
     const int m = n_ / 2;
     if (m < 2)
         return;
     const double l0 = LevelOffset();
     ComputeOverlayLevels();
-    if (s_.FrAxisType == 2 || s_.FrAxisType == 3) {
-        axis_.LogAxis = s_.FrAxisType == 2;
-        axis_.BandShapeWeighting = s_.FilteredSmoothing;
-        axis_.Averaging = s_.SpectrumMode == 2;
-        axis_.Init(s_.Smoothing, fs_, n_);
+    if (s_->FrAxisType == 2 || s_->FrAxisType == 3) {
+        axis_.LogAxis = s_->FrAxisType == 2;
+        axis_.BandShapeWeighting = s_->FilteredSmoothing;
+        axis_.Averaging = s_->SpectrumMode == 2;
+        axis_.Init(s_->Smoothing, fs_, n_);
         axis_.Smooth(P_, float(l0));
         maxLevel_ = axis_.Count() > 0 ? *std::max_element(axis_.Values(), axis_.Values() + axis_.Count()) : -200.0;
         return;
@@ -143,11 +150,11 @@ void RtaModel::ComputeOverlayLevels() {
     c.Df = overlay_->Df;
     const double offset = RtaLevelOffset(c);
     const float* power = overlay_->Power();
-    if (s_.FrAxisType == 2 || s_.FrAxisType == 3) {
-        overlayAxis_.LogAxis = s_.FrAxisType == 2;
-        overlayAxis_.BandShapeWeighting = s_.FilteredSmoothing;
-        overlayAxis_.Averaging = s_.SpectrumMode == 2;
-        overlayAxis_.Init(s_.Smoothing, overlay_->Fs, overlay_->N);
+    if (s_->FrAxisType == 2 || s_->FrAxisType == 3) {
+        overlayAxis_.LogAxis = s_->FrAxisType == 2;
+        overlayAxis_.BandShapeWeighting = s_->FilteredSmoothing;
+        overlayAxis_.Averaging = s_->SpectrumMode == 2;
+        overlayAxis_.Init(s_->Smoothing, overlay_->Fs, overlay_->N);
         overlayAxis_.Smooth(power, float(offset));
         return;
     }
@@ -160,7 +167,7 @@ void RtaModel::ComputeOverlayLevels() {
 bool RtaModel::SetAsOverlay() {
     if (!overlay_ || n_ < 4)
         return false;
-    const float w = GetWindowCorrection(windowType_, s_.SpectrumMode == 2 ? 1 : 2);
+    const float w = GetWindowCorrection(windowType_, s_->SpectrumMode == 2 ? 1 : 2);
     overlay_->FullScale = fullScale_;
     overlay_->MicSensitivity = micSensitivity_;
     overlay_->MicInUse = micInUse_;
@@ -176,7 +183,7 @@ bool RtaModel::DifferenceShown() const {
 }
 
 double RtaModel::Difference(int index) const {
-    if (s_.FrAxisType >= 2)
+    if (s_->FrAxisType >= 2)
         return double(axis_.Value(index)) - overlayAxis_.Value(index);
     return double(L_[index]) - overlay_->Levels()[index];
 }
@@ -193,14 +200,14 @@ void RtaModel::ComputeReadouts() {
 }
 
 bool RtaModel::LevelsStale() const {
-    return recomputeLevels_ || levelsAxisType_ != s_.FrAxisType || levelsB_ != s_.Smoothing;
+    return recomputeLevels_ || levelsAxisType_ != s_->FrAxisType || levelsB_ != s_->Smoothing;
 }
 
 RtaCalibration RtaModel::Calibration() const {
     RtaCalibration c;
-    c.SpectrumMode = s_.SpectrumMode;
-    c.LevelUnits = s_.LevelUnits;
-    c.SplUnits = s_.SplUnits;
+    c.SpectrumMode = s_->SpectrumMode;
+    c.LevelUnits = s_->LevelUnits;
+    c.SplUnits = s_->SplUnits;
     c.WindowType = windowType_;
     c.FullScale = fullScale_;
     c.MicInUse = micInUse_;
@@ -211,39 +218,33 @@ RtaCalibration RtaModel::Calibration() const {
 
 RtaReadoutOptions RtaModel::ReadoutOptions() const {
     RtaReadoutOptions o;
-    o.Weighting = s_.Weighting;
-    o.ShowRms = s_.ShowRms;
-    o.ShowThd = s_.ShowThd;
-    o.ShowThdN = s_.ShowThdN;
-    o.ShowImd = s_.ShowImd;
-    o.ShowLowOrderImd = s_.ShowLowOrderImd;
-    o.ShowMultitoneDist = s_.ShowMultitoneDist;
-    o.NormalizeThdFullPower = s_.NormalizeThdFullPower;
-    o.FrWeightedDist = s_.FrWeightedDist;
-    o.ThdnLowFr = s_.ThdnLowFr;
+    o.Weighting = s_->Weighting;
+    o.ShowRms = s_->ShowRms;
+    o.ShowThd = s_->ShowThd;
+    o.ShowThdN = s_->ShowThdN;
+    o.ShowImd = s_->ShowImd;
+    o.ShowLowOrderImd = s_->ShowLowOrderImd;
+    o.ShowMultitoneDist = s_->ShowMultitoneDist;
+    o.NormalizeThdFullPower = s_->NormalizeThdFullPower;
+    o.FrWeightedDist = s_->FrWeightedDist;
+    o.ThdnLowFr = s_->ThdnLowFr;
     return o;
 }
 
 void RtaModel::TakeGraphSetup(const RtaGraphSetupValues& v) {
-    s_.Top = v.Top;
-    s_.Range = std::clamp(v.Range, kMinRange, kMaxRange);
-    if (v.Low < v.High) {
-        s_.LowFr = v.Low;
-        s_.HighFr = v.High;
-    }
-    s_.FilteredSmoothing = v.FilteredSmoothing;
-    s_.FrAxisType = v.AxisType;
-    s_.Smoothing = BandsPerOctaveAt(v.ResolutionIndex);
-    s_.ThickLines = v.ThickLines;
-    s_.ThickGrid = v.ThickGrid;
+    ApplyGraphSetup(v, s_);
+    if (record_ && record_ != s_)
+        ApplyGraphSetup(v, record_);
+    if (v.Low < v.High)
+        unstoredPair_.reset();
 }
 
 void RtaModel::TakeScale(const RtaScaleValues& v, bool update) {
-    if (update && v.SpectrumMode != s_.SpectrumMode)
+    if (update && v.SpectrumMode != s_->SpectrumMode)
         ++fitTopRequests_;
-    RtaViewSettings scaled = s_;
-    ApplyScale(v, &scaled);
-    s_ = scaled;
+    ApplyScale(v, s_);
+    if (record_ && record_ != s_)
+        ApplyScale(v, record_);
     RequestLevels();
     if (n_ >= 4) {
         ComputeLevels();
@@ -260,57 +261,37 @@ bool RtaModel::TakeFitTopRequest() {
 
 // ---- graph scaling ----
 
-float RtaModel::GridStep() const {
-    int decimals = 0, divisions = 0;
-    return GetAxisDivision(s_.Range, &decimals, &divisions);
-}
+// The level grid is the family's (MakeLevelGrid); the analyser steps its top by it.
+float RtaModel::GridStep() const { return MakeLevelGrid(s_->Top, s_->Range).step; }
+int RtaModel::GridDivisions() const { return MakeLevelGrid(s_->Top, s_->Range).divisions; }
+const char* RtaModel::YLabelFormat() const { return MakeLevelGrid(s_->Top, s_->Range).format; }
+float RtaModel::GridStart() const { return MakeLevelGrid(s_->Top, s_->Range).start; }
 
-int RtaModel::GridDivisions() const {
-    int decimals = 0, divisions = 0;
-    GetAxisDivision(s_.Range, &decimals, &divisions);
-    return divisions;
-}
-
-const char* RtaModel::YLabelFormat() const {
-    int decimals = 0, divisions = 0;
-    GetAxisDivision(s_.Range, &decimals, &divisions);
-    return decimals < 2 ? "%6.1f" : "%6.2f";
-}
-
-float RtaModel::GridStart() const {
-    int decimals = 0, divisions = 0;
-    const float step = GetAxisDivision(s_.Range, &decimals, &divisions);
-    const float bottom = s_.Top - s_.Range;
-    if (std::fabs(s_.Range - step * divisions) < step / 100)
-        return bottom;
-    return std::ceil(bottom / step) * step;
-}
-
-void RtaModel::FitTop(bool paintTime) {
+float RtaModel::FittedTop(bool paintTime) const {
     const double m = maxLevel_;
     const float s = GridStep();
-    float top = s_.Top;
+    float top = s_->Top;
     if (!(top > m && m >= top - s))
         top = float(std::ceil(m / s) * s) + 0.0f; // a negative zero becomes 0
     top = std::min(top, kMaxTop);
     const float floor = paintTime ? -220.0f : -200.0f;
-    if (top - s_.Range < floor)
-        top = floor + s_.Range;
-    s_.Top = top;
-    if (record_)
-        record_->Top = top;
+    if (top - s_->Range < floor)
+        top = floor + s_->Range;
+    return top;
 }
+
+void RtaModel::FitTop(bool paintTime) { Store(&RtaViewSettings::Top, FittedTop(paintTime)); }
 
 bool RtaModel::StepGraphTop(int dir) {
     const float s = std::max(GridStep(), 0.1f);
-    const float old = s_.Top;
+    const float old = s_->Top;
     float top;
     if (dir > 0 && old < kMaxTop) {
         top = RoundUpToStep(old + s, s);
         if (!(top > old))
             top += s;
         top = std::min(top, kMaxTop);
-    } else if (dir <= 0 && old - s_.Range > -kMaxTop) {
+    } else if (dir <= 0 && old - s_->Range > -kMaxTop) {
         top = RoundUpToStep(old - s, s);
         if (!(top < old))
             top -= s;
@@ -318,69 +299,72 @@ bool RtaModel::StepGraphTop(int dir) {
     } else {
         return false;
     }
-    s_.Top = top;
-    if (record_)
-        record_->Top = top;
+    Store(&RtaViewSettings::Top, top);
     return true;
 }
 
 bool RtaModel::StepGraphRange(int dir) {
     float step = 0;
-    const float range = dir >= 0 ? GetPrevMagnitudeRange(s_.Range, &step) : GetNextMagnitudeRange(s_.Range, &step);
+    const float range = dir >= 0 ? GetPrevMagnitudeRange(s_->Range, &step) : GetNextMagnitudeRange(s_->Range, &step);
     // The lists' ends give back the end entry itself: nothing smaller than 0.1 dB or
     // larger than 200 dB exists.
-    if (range < kMinRange || range > kMaxRange || range == s_.Range)
+    if (range < kMinRange || range > kMaxRange || range == s_->Range)
         return false;
-    s_.Range = range;
-    s_.Top = std::min(RoundUpToStep(s_.Top, step), kMaxTop);
-    if (record_) {
-        record_->Range = s_.Range;
-        record_->Top = s_.Top;
-    }
+    Store(&RtaViewSettings::Range, range);
+    Store(&RtaViewSettings::Top, std::min(RoundUpToStep(s_->Top, step), kMaxTop));
     return true;
 }
 
+void RtaModel::SetShownPair(float low, float high, bool stored) {
+    if (stored) {
+        unstoredPair_.reset();
+        Store(&RtaViewSettings::LowFr, low);
+        Store(&RtaViewSettings::HighFr, high);
+    } else if (s_ != record_) {
+        s_->LowFr = low; // a copy of the model's own: what it shows
+        s_->HighFr = high;
+    } else {
+        unstoredPair_ = FrequencyPair{low, high};
+    }
+}
+
 bool RtaModel::StepLowFrequency(int dir) {
-    float low = s_.LowFr;
-    const float high = s_.HighFr;
-    if (s_.FrAxisType == 0) {
+    float low = LowFr();
+    const float high = HighFr();
+    if (s_->FrAxisType == 0) {
         const float tenth = (high - low) / 10;
         low = dir > 0 ? low - tenth : low + tenth;
         low = std::min(std::max(low, kMinFrequency), high - 1);
-        if (low == s_.LowFr || low < kMinFrequency)
+        if (low == LowFr() || low < kMinFrequency)
             return false;
-        s_.LowFr = low;
+        SetShownPair(low, high, false);
         return true;
     }
     low = dir > 0 ? GetPrevFrequencyLimit(low) : GetNextFrequencyLimit(low);
-    if (low > high / 2 || low == s_.LowFr)
+    if (low > high / 2 || low == LowFr())
         return false;
-    s_.LowFr = low;
-    if (record_)
-        record_->LowFr = low;
+    SetShownPair(low, high, true);
     return true;
 }
 
 bool RtaModel::StepHighFrequency(int dir) {
-    const float low = s_.LowFr;
-    float high = s_.HighFr;
-    if (s_.FrAxisType == 0) {
+    const float low = LowFr();
+    float high = HighFr();
+    if (s_->FrAxisType == 0) {
         const float tenth = (high - low) / 10;
         high = dir > 0 ? high - tenth : high + tenth;
         if (high > kMaxFrequency)
             return false;
         high = std::max(high, low + 1);
-        if (high == s_.HighFr)
+        if (high == HighFr())
             return false;
-        s_.HighFr = high;
+        SetShownPair(low, high, false);
         return true;
     }
     high = dir > 0 ? GetPrevFrequencyLimit(high) : GetNextFrequencyLimit(high);
-    if (high < 2 * low || high == s_.HighFr)
+    if (high < 2 * low || high == HighFr())
         return false;
-    s_.HighFr = high;
-    if (record_)
-        record_->HighFr = high;
+    SetShownPair(low, high, true);
     return true;
 }
 
@@ -388,13 +372,13 @@ bool RtaModel::StepHighFrequency(int dir) {
 
 std::string RtaModel::YCaption() const {
     const RtaCalibration c = Calibration();
-    std::string text = s_.SpectrumMode == 2 ? "Spectral density (" : "Spectrum magnitude (";
+    std::string text = s_->SpectrumMode == 2 ? "Spectral density (" : "Spectrum magnitude (";
     text += RtaUnitName(c);
-    if (s_.SpectrumMode == 2)
+    if (s_->SpectrumMode == 2)
         text += "/sqrt(Hz)";
-    if (s_.FrAxisType == 2 || s_.FrAxisType == 3) {
+    if (s_->FrAxisType == 2 || s_->FrAxisType == 3) {
         char part[32];
-        std::snprintf(part, sizeof part, " - 1/%d oct", s_.Smoothing);
+        std::snprintf(part, sizeof part, " - 1/%d oct", s_->Smoothing);
         text += part;
     }
     return text + ")";
@@ -409,7 +393,7 @@ std::string RtaModel::AveragingLabel() const {
 }
 
 std::string RtaModel::RmsText() const {
-    return FormatRmsText(readouts_.RmsPowerLevel, Calibration(), s_.Weighting);
+    return FormatRmsText(readouts_.RmsPowerLevel, Calibration(), s_->Weighting);
 }
 
 std::vector<std::string> RtaModel::ReadoutLine(const GeneratorSettings& gen) const {
@@ -419,15 +403,15 @@ std::vector<std::string> RtaModel::ReadoutLine(const GeneratorSettings& gen) con
 // ---- cursor ----
 
 int RtaModel::FirstShownBin() const {
-    return std::max(1, int(std::floor(s_.LowFr / df_)));
+    return std::max(1, int(std::floor(LowFr() / df_)));
 }
 
 int RtaModel::LastShownBin() const {
     const int m = n_ / 2;
-    if (s_.HighFr > fs_ / 2 - 2 * df_)
+    if (HighFr() > fs_ / 2 - 2 * df_)
         return m - 2;
     // The last bin below the high limit.
-    int last = int(std::ceil(s_.HighFr / df_)) - 1;
+    int last = int(std::ceil(HighFr() / df_)) - 1;
     return std::min(last, m - 2);
 }
 
@@ -442,7 +426,7 @@ void RtaModel::SnapCursor(float fBefore, float fAt, float fAfter) {
             if (L_[i] > L_[best])
                 best = i;
     }
-    if (s_.FrAxisType == 0)
+    if (s_->FrAxisType == 0)
         linCursor_ = best;
     else
         logCursor_ = best;
@@ -451,7 +435,7 @@ void RtaModel::SnapCursor(float fBefore, float fAt, float fAfter) {
 float RtaModel::ClampLogFrequency(double logF) const {
     double f = std::pow(10.0, logF);
     f = std::min(std::max(f, double(df_)), double((n_ / 2 - 1) * df_));
-    f = std::min(std::max(f, double(s_.LowFr)), double(s_.HighFr));
+    f = std::min(std::max(f, double(LowFr())), double(HighFr()));
     return float(f);
 }
 
@@ -464,14 +448,14 @@ bool RtaModel::PlaceCursorAtFrequency(float f) {
 }
 
 void RtaModel::MoveCursor(int dir) {
-    if (s_.FrAxisType >= 2) {
+    if (s_->FrAxisType >= 2) {
         if (dir < 0)
             axis_.CursorPrev();
         else
             axis_.CursorNext();
         return;
     }
-    int& cursor = s_.FrAxisType == 0 ? linCursor_ : logCursor_;
+    int& cursor = s_->FrAxisType == 0 ? linCursor_ : logCursor_;
     const int moved = cursor + (dir < 0 ? -keyStep_ : keyStep_);
     ++keyStep_;
     if (moved >= 1 && moved <= n_ / 2 - 2)
@@ -479,14 +463,14 @@ void RtaModel::MoveCursor(int dir) {
 }
 
 int RtaModel::CursorBin() const {
-    if (s_.FrAxisType >= 2)
+    if (s_->FrAxisType >= 2)
         return axis_.Cursor();
-    return s_.FrAxisType == 0 ? linCursor_ : logCursor_;
+    return s_->FrAxisType == 0 ? linCursor_ : logCursor_;
 }
 
 std::string RtaModel::CursorText() const {
     char text[96];
-    if (s_.FrAxisType >= 2) {
+    if (s_->FrAxisType >= 2) {
         const int c = axis_.Cursor();
         if (c >= axis_.Count())
             return "";
@@ -502,7 +486,7 @@ std::string RtaModel::CursorText() const {
     std::snprintf(text, sizeof text, "Cursor: %.2f Hz, %.2f dB", CursorBin() * df_, L_[c]);
     std::string line = text;
     if (DifferenceShown()) {
-        std::snprintf(text, sizeof text, s_.FrAxisType == 0 ? ",  Diff=%.2f dB" : ",  Diff=%.2f", Difference(c));
+        std::snprintf(text, sizeof text, s_->FrAxisType == 0 ? ",  Diff=%.2f dB" : ",  Diff=%.2f", Difference(c));
         line += text;
     }
     return line;

@@ -12,15 +12,23 @@
 #include "core/ViewSettingsRecords.h"
 #include "dsp/FrequencyAxis.h"
 
+#include <optional>
 #include <string>
 
 class RtaModel {
 public:
     // The three work arrays hold at least N/2 floats each for the largest FFT length; they
     // stay the caller's (the view gives it slices of the process-wide buffers).
+    // On the graph record: the model reads and writes the record itself (not owned), so the
+    // record is the one owner of the graph's settings.
+    RtaModel(RtaViewSettings* record, const AnalyzerSettings& analyzer, float* P, float* Pc, float* L);
+    // On a copy of its own of `settings`.
     RtaModel(const RtaViewSettings& settings, const AnalyzerSettings& analyzer, float* P, float* Pc, float* L);
+    RtaModel(const RtaModel&) = delete;
+    RtaModel& operator=(const RtaModel&) = delete;
 
-    // The graph record this model writes its lasting changes into (may be nullptr).
+    // For a model on a copy of its own: the record its lasting changes go to as well (may
+    // be nullptr).
     void SetSettingsRecord(RtaViewSettings* record) { record_ = record; }
     // Microphone compensation per bin for the running FFT length: dB and power factor.
     // Used while `use` is set; the arrays stay the caller's.
@@ -61,6 +69,8 @@ public:
 
     // Fit graph top: paintTime selects the -220 dB bottom pin of the paint-time fit.
     void FitTop(bool paintTime);
+    // The top FitTop would set, changing nothing.
+    float FittedTop(bool paintTime) const;
     // The four step operations; true when something changed.
     bool StepGraphTop(int dir);
     bool StepGraphRange(int dir);
@@ -105,8 +115,13 @@ public:
     int LastShownBin() const;
 
     // Settings and state.
-    RtaViewSettings& Settings() { return s_; }
-    const RtaViewSettings& Settings() const { return s_; }
+    RtaViewSettings& Settings() { return *s_; }
+    const RtaViewSettings& Settings() const { return *s_; }
+    // The frequency pair shown. A move on the linear axis changes only what is shown: on
+    // the graph record it is held here, not stored, until a stored change of the pair (a
+    // move on another axis, the graph setup) replaces it.
+    float LowFr() const { return unstoredPair_ ? unstoredPair_->low : s_->LowFr; }
+    float HighFr() const { return unstoredPair_ ? unstoredPair_->high : s_->HighFr; }
     RtaCalibration Calibration() const;
     RtaReadoutOptions ReadoutOptions() const;
     const RtaReadouts& Readouts() const { return readouts_; }
@@ -134,9 +149,23 @@ public:
     void SetAcquisition(int n, float fs, int windowType, int averagingType);
 
 private:
+    // A lasting change: into the settings and, for a model on its own copy, its record.
+    template <typename T>
+    void Store(T RtaViewSettings::*field, T value) {
+        s_->*field = value;
+        if (record_ && record_ != s_)
+            record_->*field = value;
+    }
+    void SetShownPair(float low, float high, bool stored);
 
-    RtaViewSettings s_;
+    struct FrequencyPair {
+        float low;
+        float high;
+    };
+    RtaViewSettings own_;
+    RtaViewSettings* s_;
     RtaViewSettings* record_ = nullptr;
+    std::optional<FrequencyPair> unstoredPair_;
     float* P_;
     float* Pc_;
     float* L_;

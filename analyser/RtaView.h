@@ -1,8 +1,9 @@
 // analyser/RtaView.h — the spectrum analyser's view in the main frame: averages the blocks
-// the frame hands it, paints the spectrum with its read-outs and cursor, and owns the
+// the frame hands it, shows them on a member of the graph-window family, and owns the
 // analyser's own menu commands, keys and dialogs.
 #pragma once
 
+#include "analyser/RtaGraphModel.h"
 #include "analyser/RtaModel.h"
 #include "ui/ViewHost.h"
 #include "ui/GraphWindow.h"
@@ -75,18 +76,22 @@ public:
     // The analyser's own menus, appended to the frame's menu bar of the analyser mode.
     static void AppendAnalyzerMenus(wxMenuBar* bar);
 
+    // The analyser's numbers, on the graph record (the one owner of the graph's settings).
     RtaModel& Model() { return model_; }
     const RtaModel& Model() const { return model_; }
+    // The graph the canvas draws: layout, axes, curves and cursor over Model().
+    RtaGraphModel& Graph() { return graph_; }
+    const RtaGraphModel& Graph() const { return graph_; }
     wxWindow* Canvas() const;
     CRtaDoc* Document() const;
     // Paints at once.
     void Redraw();
     // The whole graph into a DC of the given client size, with the fonts chosen for that
-    // size or those given.
+    // size or those given (the canvas renders it).
     void Paint(wxDC& dc, const wxRect& client, const wxFont* normal = nullptr, const wxFont* large = nullptr);
-    // The image copy: the graph at the window size or the size of the request's index,
-    // with the information row ("Fs=..., FFTsize=..., Window=..." and the date) and the
-    // title below it when asked for.
+    // The image copy, made by the graph-window family: the graph at the window size or the
+    // size of the request's index, with the information row ("Fs=..., FFTsize=...,
+    // Window=..." and the date) and the title below it when asked for.
     wxBitmap MakeCopyBitmap(const GraphCopyRequest& request, std::time_t now);
 
     // Text and CSV export to a chosen path; shows "Cant create file" when it cannot be written.
@@ -111,10 +116,10 @@ public:
 private:
     friend class CRtaCanvas;
     void Recompute();
-    void RebuildPens();
-    float XToFrequency(int x) const;
-    int FrequencyToX(double f) const;
-    int LevelToY(double level) const;
+    // Before a paint: levels recomputed when stale, the top fitted when asked for.
+    void PrepareToPaint();
+    // The canvas's pens and colours from the record's thick flags and the colour set.
+    void Restyle(bool bw);
 
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
@@ -122,20 +127,12 @@ private:
     void OnCopy(wxCommandEvent& event);
     void OnOverlayCommand(wxCommandEvent& event);
     void OnTargetCommand(wxCommandEvent& event);
-    void DrawTargets(wxDC& dc);
-    void DrawLegend(wxDC& dc, const wxRect& client, int* legendTop);
-    // One curve over bins on the linear or logarithmic axis, one vertical span per column.
-    void DrawBins(wxDC& dc, int first, int last, float df, const std::function<double(int)>& level);
 
     std::vector<float> ownWork_;  // only when the process buffers are missing
     RtaModel model_;
+    RtaGraphModel graph_;
     CRtaCanvas* canvas_ = nullptr;
     wxWeakRef<wxWindow> canvasAlive_;
-    bool bw_ = false;
-    bool painting_ = false;
-    bool copying_ = false;
-    wxRect plot_;
-    int textHeight_ = 12;
 
     wxDECLARE_DYNAMIC_CLASS(CRtaView);
     wxDECLARE_EVENT_TABLE();

@@ -22,11 +22,12 @@ struct GraphLayout {
 };
 
 // A grid line with its label: `pixel` is a client coordinate (x for vertical lines, y for
-// horizontal ones).
+// horizontal ones). A sub-grid line is drawn with the sub-grid pen.
 struct AxisTick {
     int pixel = 0;
     double value = 0;
     std::string label;
+    bool subGrid = false;
 };
 
 // The model of a graph of one sample record. Derived graphs (the impulse-response view,
@@ -50,7 +51,8 @@ public:
     float MsPerSample() const { return msPerSample_; }
 
     // Layout from the client rectangle and the extent of "01234567" in the normal font.
-    void ComputeMargins(const IntRect& client, int textCx, int textCy);
+    // Graphs with margins of their own override it.
+    virtual void ComputeMargins(const IntRect& client, int textCx, int textCy);
     const GraphLayout& Layout() const { return layout_; }
     const IntRect& Plot() const { return layout_.plot; }
     int PlotWidth() const { return layout_.plot.Width(); }
@@ -152,7 +154,8 @@ public:
     // For an image of another size: fits the zoom so that the range shown now fills a plot
     // `newPlotWidth` wide, and scales the amplitude unit so the same amplitudes fill a plot
     // `newPlotHeight` high. The caller keeps a copy of the model to restore afterwards.
-    void FitZoomToPlot(int newPlotWidth, int newPlotHeight);
+    // Graphs whose view does not depend on the plot's size override it with nothing.
+    virtual void FitZoomToPlot(int newPlotWidth, int newPlotHeight);
 
 protected:
     void ClampView();

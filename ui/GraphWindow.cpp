@@ -191,6 +191,7 @@ void CGraphWindow::DrawAxes(wxDC& dc) {
         dc.DrawText(label, p.left - 5 - size.x, tick.pixel - size.y / 2);
     }
     for (const AxisTick& tick : m.XAxisTicks()) {
+        dc.SetPen(tick.subGrid ? pens_.subGrid : pens_.grid);
         clip.ClipOn();
         dc.DrawLine(tick.pixel, m.TimeAxis() ? p.top : p.top + 1, tick.pixel, p.bottom);
         clip.ClipOff();
@@ -423,7 +424,7 @@ wxBitmap CGraphWindow::MakeCopyBitmap(const GraphCopyRequest& request, std::time
         const int dpi = GetScreenLogPixelsX();
         const int normalTenths = ((70 * rect.width) / 440) * 96 / dpi;
         const int largeTenths = ((80 * rect.width) / 440) * 96 / dpi;
-        const wxFontWeight weight = request.sizeIndex == 1 ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL;
+        const wxFontWeight weight = BoldCopyFonts(request.sizeIndex) ? wxFONTWEIGHT_BOLD : wxFONTWEIGHT_NORMAL;
         normal = wxFont(wxFontInfo(normalTenths / 10.0f).FaceName(kGraphFontFace).Weight(weight));
         large = wxFont(wxFontInfo(largeTenths / 10.0f).FaceName(kGraphFontFace).Weight(weight));
     }
@@ -456,7 +457,9 @@ wxBitmap CGraphWindow::MakeCopyBitmap(const GraphCopyRequest& request, std::time
     wxBitmap bitmap(rect.width, rect.height + strip, 24);
     {
         wxMemoryDC dc(bitmap);
+        copying_ = true;
         Render(dc, rect, normal, large);
+        copying_ = false;
         if (strip > 0) {
             dc.SetPen(*wxTRANSPARENT_PEN);
             dc.SetBrush(wxBrush(ToWxColour(marginBkg_)));

@@ -12,6 +12,9 @@
 //      DrawZoomLabel and the vertical program name; every step draws into the wxDC given,
 //      so the same code paints the screen, a sized bitmap copy and the SVG copy.
 //   3. A view of the main frame (a wxView) uses such a window as its canvas.
+// Graphs of level over frequency (spectra, responses) derive from CFrequencyGraphWindow
+// and FrequencyGraphModel instead (ui/FrequencyGraphWindow.h), which keep this order of
+// steps with a frequency axis, level grid, curve shapes and legend of their own.
 // The host dialog (CGraphHostDialog) wires menus, accelerators and the copy dialog.
 #pragma once
 
@@ -115,6 +118,9 @@ public:
     // Members that show a document print "File: " and its title in the date line.
     virtual std::string DocumentTitle() const { return {}; }
 
+    // True while MakeCopyBitmap paints: input that would move the view waits.
+    bool IsCopying() const { return copying_; }
+
 protected:
     virtual void DrawGraph(wxDC& dc);
     virtual void ComputeMargins(wxDC& dc);
@@ -124,6 +130,9 @@ protected:
     virtual void DrawZoomLabel(wxDC& dc);
     virtual void DrawCaption(wxDC& dc, const GraphCopyRequest& request, std::time_t now, int graphHeight,
                              int lineHeight);
+    // Whether the fonts of a copy at a size of the image size table are bold; by default
+    // at the smallest size only.
+    virtual bool BoldCopyFonts(int sizeIndex) const { return sizeIndex == 1; }
 
     // Fonts of the paint in progress.
     const wxFont& NormalFont() const { return normalFont_; }
@@ -158,4 +167,5 @@ private:
     wxFont largeFont_;
     bool leftShiftDown_ = false;
     bool rightShiftDown_ = false;
+    bool copying_ = false;
 };

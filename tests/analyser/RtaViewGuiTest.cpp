@@ -12,6 +12,7 @@
 #include "dsp/WindowFunctions.h"
 #include "ir/PirView.h"
 #include "platform/SettingsStore.h"
+#include "ui/FrequencyGraphWindow.h"
 #include "ui/TextHelpers.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -197,6 +199,36 @@ TEST_F(RtaViewTest, ImageCopySizes) {
     const int oneRow = view->MakeCopyBitmap(sized, 0).GetHeight();
     EXPECT_GT(oneRow, table.Height());
     EXPECT_LT(oneRow, bitmap.GetHeight());
+}
+
+// The view's canvas is a member of the graph-window family: the view's image copy is the
+// family's copy of that window, and a copy at another size leaves the window's layout.
+TEST_F(RtaViewTest, ImageCopyComesFromTheGraphFamily) {
+    ASSERT_NE(view, nullptr);
+    auto* canvas = dynamic_cast<CFrequencyGraphWindow*>(view->Canvas());
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(&canvas->Frequency(), &view->Graph());
+    GetRtaSettings()->FftLength = 2048;
+    Doc()->Params.SampleRate = 48000;
+    FeedSine(0.5, 40);
+    const wxSize size = view->Canvas()->GetClientSize();
+    wxBitmap window(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(window);
+        view->Paint(dc, wxRect(size));
+    }
+    const IntRect windowLayout = view->Graph().Layout().client;
+
+    GraphCopyRequest request;
+    request.sizeIndex = 2;
+    request.addFileNameAndDate = true;
+    const wxImage fromView = view->MakeCopyBitmap(request, 0).ConvertToImage();
+    const wxImage fromFamily = canvas->MakeCopyBitmap(request, 0).ConvertToImage();
+    ASSERT_EQ(fromView.GetSize(), fromFamily.GetSize());
+    EXPECT_EQ(0, std::memcmp(fromView.GetData(), fromFamily.GetData(),
+                             std::size_t(fromView.GetWidth()) * fromView.GetHeight() * 3));
+    EXPECT_EQ(view->Graph().Layout().client, windowLayout) << "the copy's layout is not kept";
+    EXPECT_FALSE(canvas->IsCopying());
 }
 
 TEST_F(RtaViewTest, SetupDialogsApplyTheirValues) {
