@@ -63,7 +63,7 @@ CMlsPage::CMlsPage(wxWindow* parent) {
     closeAfter_ = AddCloseAfterCheck(this, top);
     SetSizerAndFit(top);
 
-    SetControls(steps_->Recorder.Settings);  // the live settings, as the recorder took them
+    ShowSettings(steps_->Recorder.Settings);  // the live settings, as the recorder took them
 
     UseControls({recorder.record, generate, recorder.meter, closeAfter_,
                  {length_, rate_, volume_, channel_, twoChannels_, invert_, averages_, generate, closeAfter_}});
@@ -75,7 +75,7 @@ CMlsPage::CMlsPage(wxWindow* parent) {
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnListChanged(false); }, IDC_MLS_VOLUME);
 }
 
-void CMlsPage::SetControls(const PirMeasurementSettings& s) {
+void CMlsPage::ShowSettings(const PirMeasurementSettings& s) {
     length_->SetSelection(ClampIndex(GetMlsLengthIndex(s.MlsLength), 0, kMlsLengthCount - 1));
     rate_->SetSelection(ClampIndex(GetSampleRateIndex(s.SampleRate), 0, kSampleRateCount - 1));
     volume_->SetSelection(ClampIndex(int(-s.OutVolume), 0, kVolumeSteps - 1));
@@ -110,19 +110,8 @@ void CMlsPage::ShowTimeConstant() {
 }
 
 void CMlsPage::LoadSettings() {
-    steps_->Recorder.Settings = *GetPirMeasurementSettings();
-    SetControls(steps_->Recorder.Settings);
+    CPirFlowPage::LoadSettings();
     steps_->Recorder.FirstRecordWait = 1;
-}
-
-void CMlsPage::StoreSettings() {
-    ReadControls();
-    *GetPirMeasurementSettings() = steps_->Recorder.Settings;
-}
-
-bool CMlsPage::ReadForRecord() {
-    ReadControls();
-    return true;
 }
 
 void CMlsPage::OnListChanged(bool lengthOrRate) {

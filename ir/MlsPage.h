@@ -39,14 +39,11 @@ public:
     bool Averaging() const { return Measuring(); }
 
 private:
+    PirMeasurementSettings& Settings() override { return steps_->Recorder.Settings; }
+    void ReadControls() override;
+    void ShowSettings(const PirMeasurementSettings& settings) override;
     void LoadSettings() override;
-    void StoreSettings() override;
-    bool ReadForRecord() override;
-    void ReadForGenerate() override { ReadControls(); }
-    void ShowDefaults() override { SetControls(*GetDefaultPirMeasurementSettings()); }
 
-    void ReadControls();
-    void SetControls(const PirMeasurementSettings& settings);
     void ShowTimeConstant();
     void OnListChanged(bool lengthOrRate);
 

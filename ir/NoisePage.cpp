@@ -77,7 +77,7 @@ CNoisePage::CNoisePage(wxWindow* parent) {
     closeAfter_ = AddCloseAfterCheck(this, top);
     SetSizerAndFit(top);
 
-    SetControls(steps_->Recorder.Settings);  // the live settings, as the recorder took them
+    ShowSettings(steps_->Recorder.Settings);  // the live settings, as the recorder took them
 
     UseControls({recorder.record, generate, recorder.meter, closeAfter_,
                  {length_, rate_, spectrum_, volume_, channel_, dual_, invert_, averages_, pinkCutoff_, filter_,
@@ -89,7 +89,7 @@ CNoisePage::CNoisePage(wxWindow* parent) {
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnListChanged(false, false); }, IDC_NOISE_SPECTRUM);
 }
 
-void CNoisePage::SetControls(const PirMeasurementSettings& s) {
+void CNoisePage::ShowSettings(const PirMeasurementSettings& s) {
     length_->SetSelection(ClampIndex(GetPirLengthIndex(s.Length), 0, kPirLengthCount - 1));
     rate_->SetSelection(ClampIndex(GetSampleRateIndex(s.SampleRate), 0, kSampleRateCount - 1));
     spectrum_->SetSelection(ClampIndex(s.NoiseSpectrum, 0, kSpectrumCount - 1));
@@ -141,23 +141,16 @@ void CNoisePage::EnableControls(bool enable) {
 }
 
 void CNoisePage::LoadSettings() {
-    steps_->Recorder.Settings = *GetPirMeasurementSettings();
-    SetControls(steps_->Recorder.Settings);
+    CPirFlowPage::LoadSettings();
     steps_->Recorder.FirstRecordWait = 1;
 }
 
 // The controls go to the live record; a running measurement keeps the settings it
 // started with (Default may have changed the controls meanwhile).
 void CNoisePage::StoreSettings() {
-    const PirMeasurementSettings running = steps_->Recorder.Settings;
-    ReadControls();
-    *GetPirMeasurementSettings() = steps_->Recorder.Settings;
-    if (Measuring()) steps_->Recorder.Settings = running;
-}
-
-bool CNoisePage::ReadForRecord() {
-    ReadControls();
-    return true;
+    const PirMeasurementSettings running = Settings();
+    CPirFlowPage::StoreSettings();
+    if (Measuring()) Settings() = running;
 }
 
 void CNoisePage::OnListChanged(bool updateTime, bool rateChanged) {

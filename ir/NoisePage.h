@@ -43,15 +43,13 @@ public:
     int FirstRecordWait() const { return steps_->Recorder.FirstRecordWait; }
 
 private:
+    PirMeasurementSettings& Settings() override { return steps_->Recorder.Settings; }
+    void ReadControls() override;
+    void ShowSettings(const PirMeasurementSettings& settings) override;
+    void EnableControls(bool enable) override;
     void LoadSettings() override;
     void StoreSettings() override;
-    bool ReadForRecord() override;
-    void ReadForGenerate() override { ReadControls(); }
-    void ShowDefaults() override { SetControls(*GetDefaultPirMeasurementSettings()); }
-    void EnableControls(bool enable) override;
 
-    void ReadControls();
-    void SetControls(const PirMeasurementSettings& settings);
     void ShowTimeConstant();
     void OnListChanged(bool updateTime, bool rateChanged);
 

@@ -49,6 +49,23 @@ bool CPirFlowPage::OnKillActive() {
 
 void CPirFlowPage::OnCancel() { flow_->Cancel(); }
 
+void CPirFlowPage::LoadSettings() {
+    Settings() = *GetPirMeasurementSettings();
+    ShowSettings(Settings());
+}
+
+void CPirFlowPage::StoreSettings() {
+    ReadControls();
+    *GetPirMeasurementSettings() = Settings();
+}
+
+bool CPirFlowPage::ReadForRecord() {
+    ReadControls();
+    return true;
+}
+
+void CPirFlowPage::ShowDefaults() { ShowSettings(*GetDefaultPirMeasurementSettings()); }
+
 void CPirFlowPage::OnBlockReady() { flow_->OnBlock(); }
 
 void CPirFlowPage::OnMeasurementDone() { flow_->OnFinished(); }
@@ -69,7 +86,7 @@ void CPirFlowPage::OnRecord(wxCommandEvent&) {
 
 void CPirFlowPage::OnGenerate(wxCommandEvent&) {
     const bool on = controls_.generate->GetValue();
-    if (on) ReadForGenerate();
+    if (on) ReadControls();
     flow_->Generate(on);
 }
 

@@ -10,6 +10,7 @@
 
 #include <wx/timer.h>
 
+#include "core/SettingsRecords.h"
 #include "ir/PirMeasSheet.h"
 #include "ir/PirPageFlow.h"
 
@@ -53,13 +54,17 @@ protected:
 
     PirPageFlow& Flow() { return *flow_; }
 
-    // The page's own parts.
-    virtual void LoadSettings() = 0;        // on activation: the live settings into the controls
-    virtual void StoreSettings() = 0;       // on leaving: the controls into the live settings
-    virtual bool ReadForRecord() = 0;       // Record pressed: false refuses (the page said why)
-    virtual void ReadForGenerate() {}       // Generate pressed
-    virtual void ShowDefaults() = 0;        // Default pressed
+    // The page's own parts: its copy of the live settings record, and its controls.
+    virtual PirMeasurementSettings& Settings() = 0;
+    virtual void ReadControls() = 0;  // the controls into Settings()
+    virtual void ShowSettings(const PirMeasurementSettings& settings) = 0;
     virtual void EnableControls(bool enable);
+
+    // What the base does with them; a page adds what is its own.
+    virtual void LoadSettings();      // on activation: the live settings, shown
+    virtual void StoreSettings();     // on leaving: the controls, into the live settings
+    virtual bool ReadForRecord();     // Record pressed: false refuses (the page said why)
+    virtual void ShowDefaults();      // Default pressed: the default settings, shown
 
     // PirPageView.
     void CallBackAfter(int ms) override;

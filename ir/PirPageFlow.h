@@ -57,6 +57,7 @@ public:
     virtual bool StartExcitation() { return false; }
     // Starts watching the input levels while the excitation plays (peak messages only).
     virtual void StartLevelMonitor() {}
+    // Whether the excitation plays, and stopping it: the engine's output, by default.
     virtual bool ExcitationPlays();
     virtual void StopExcitation();
 

@@ -58,9 +58,8 @@ CSweepPage::CSweepPage(wxWindow* parent) {
     SetSizerAndFit(top);
 
     const PirMeasurementSettings& s = steps_->Recorder.Settings;
-    SetControls(s);
+    ShowSettings(s);
     filter_->SetValue(s.FilterDualChannel != 0);
-    EnableCentrePeak();
 
     UseControls({recorder.record, nullptr, recorder.meter, closeAfter_,
                  {length_, rate_, volume_, channel_, dual_, invert_, log_, filter_, averages_, closeAfter_}});
@@ -69,8 +68,7 @@ CSweepPage::CSweepPage(wxWindow* parent) {
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnLengthOrRateChanged(true); }, IDC_SWEEP_RATE);
 }
 
-// Every control Default sets; the dual-channel filter is left as it is.
-void CSweepPage::SetControls(const PirMeasurementSettings& s) {
+void CSweepPage::ShowSettings(const PirMeasurementSettings& s) {
     length_->SetSelection(ClampIndex(GetPirLengthIndex(s.Length), 0, kPirLengthCount - 1));
     rate_->SetSelection(ClampIndex(GetSampleRateIndex(s.SampleRate), 0, kSampleRateCount - 1));
     volume_->SetSelection(ClampIndex(int(-s.OutVolume), 0, kVolumeSteps - 1));
@@ -84,6 +82,7 @@ void CSweepPage::SetControls(const PirMeasurementSettings& s) {
     voice_->SetValue(s.SpeechActivation != 0);
     timeConstant_->SetLabel(PirTimeConstantText(GetPirLengthByIndex(length_->GetSelection()),
                                                 GetSampleRateByIndex(rate_->GetSelection())));
+    EnableCentrePeak();
 }
 
 void CSweepPage::ReadControls() {
@@ -123,26 +122,9 @@ void CSweepPage::EnableControls(bool enable) {
 }
 
 void CSweepPage::LoadSettings() {
-    const PirMeasurementSettings& s = steps_->Recorder.Settings = *GetPirMeasurementSettings();
-    SetControls(s);
-    filter_->SetValue(s.FilterDualChannel != 0);
-    EnableCentrePeak();
+    CPirFlowPage::LoadSettings();
+    filter_->SetValue(Settings().FilterDualChannel != 0);
     MaxLeftPeak = MaxRightPeak = 1e-5f;
-}
-
-void CSweepPage::StoreSettings() {
-    ReadControls();
-    *GetPirMeasurementSettings() = steps_->Recorder.Settings;
-}
-
-bool CSweepPage::ReadForRecord() {
-    ReadControls();
-    return true;
-}
-
-void CSweepPage::ShowDefaults() {
-    SetControls(*GetDefaultPirMeasurementSettings());
-    EnableCentrePeak();
 }
 
 void CSweepPage::OnLengthOrRateChanged(bool rateChanged) {

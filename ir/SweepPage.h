@@ -41,14 +41,13 @@ public:
     int FirstRecordWait() const { return steps_->Recorder.FirstRecordWait; }
 
 private:
-    void LoadSettings() override;
-    void StoreSettings() override;
-    bool ReadForRecord() override;
-    void ShowDefaults() override;
+    PirMeasurementSettings& Settings() override { return steps_->Recorder.Settings; }
+    void ReadControls() override;
+    // Every control Default sets; the dual-channel filter is left as it is.
+    void ShowSettings(const PirMeasurementSettings& settings) override;
     void EnableControls(bool enable) override;
+    void LoadSettings() override;
 
-    void ReadControls();
-    void SetControls(const PirMeasurementSettings& settings);
     void EnableCentrePeak();
     void ShowTimeConstant();
     void OnLengthOrRateChanged(bool rateChanged);

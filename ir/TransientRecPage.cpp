@@ -93,7 +93,7 @@ CTransientRecPage::CTransientRecPage(wxWindow* parent) {
     closeAfter_ = AddCloseAfterCheck(this, top);
     SetSizerAndFit(top);
 
-    SetControls(steps_->Recorder.Settings);
+    ShowSettings(steps_->Recorder.Settings);
     SetTriggerWaitControls(steps_->Recorder.Settings);
 
     UseControls({record, nullptr, meter, closeAfter_,
@@ -106,7 +106,7 @@ CTransientRecPage::CTransientRecPage(wxWindow* parent) {
     Bind(wxEVT_CHOICE, lengthOrRate, IDC_TR_RATE);
 }
 
-void CTransientRecPage::SetControls(const PirMeasurementSettings& s) {
+void CTransientRecPage::ShowSettings(const PirMeasurementSettings& s) {
     length_->SetSelection(TransientLengthIndex(s.TrAcqLen));
     rate_->SetSelection(ClampIndex(GetSampleRateIndex(s.SampleRate), 0, kSampleRateCount - 1));
     channel_->SetSelection(s.InputChannel == 0 ? 0 : 1);
@@ -175,17 +175,15 @@ void CTransientRecPage::ShowTimeConstant() {
 }
 
 void CTransientRecPage::LoadSettings() {
-    TransientRecorder& recorder = steps_->Recorder;
-    recorder.Settings = *GetPirMeasurementSettings();
-    recorder.AveragesWanted = recorder.Settings.ExtAverages;
-    SetControls(recorder.Settings);
-    SetTriggerWaitControls(recorder.Settings);
+    CPirFlowPage::LoadSettings();
+    steps_->Recorder.AveragesWanted = Settings().ExtAverages;
+    SetTriggerWaitControls(Settings());
 }
 
 void CTransientRecPage::StoreSettings() {
     ReadControls();
     ExchangeEdits(false);
-    *GetPirMeasurementSettings() = steps_->Recorder.Settings;
+    *GetPirMeasurementSettings() = Settings();
 }
 
 bool CTransientRecPage::ReadForRecord() {
@@ -210,5 +208,5 @@ void CTransientRecPage::ShowDefaults() {
     s.ExtAverages = d.ExtAverages;
     s.TriggerValFS = d.TriggerValFS;
     steps_->Recorder.AveragesWanted = d.ExtAverages;
-    SetControls(s);  // "Wait for trigger" and the wait time keep what they show
+    ShowSettings(s);  // "Wait for trigger" and the wait time keep what they show
 }

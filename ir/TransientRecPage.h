@@ -43,6 +43,11 @@ public:
     int TriggerState() const { return steps_->Recorder.State(); }
 
 private:
+    PirMeasurementSettings& Settings() override { return steps_->Recorder.Settings; }
+    // The lists and check boxes; the edits go through ExchangeEdits.
+    void ReadControls() override;
+    // All controls but "Wait for trigger" and the wait time, which Default keeps.
+    void ShowSettings(const PirMeasurementSettings& settings) override;
     void LoadSettings() override;
     void StoreSettings() override;
     bool ReadForRecord() override;
@@ -53,9 +58,6 @@ private:
     // Reads the edits with the framework's checks; shows the first refusal and returns
     // false, storing nothing more, when one fails.
     bool ExchangeEdits(bool showRefusal);
-    void ReadControls();
-    // All controls but "Wait for trigger" and the wait time, which Default keeps.
-    void SetControls(const PirMeasurementSettings& settings);
     void SetTriggerWaitControls(const PirMeasurementSettings& settings);
     void ShowTimeConstant();
 
