@@ -20,7 +20,7 @@ int BytesPerSample(int format) { return format == 5 ? 4 : format; }
 
 }  // namespace
 
-int PlayMlsExcitation(const PirMeasurementSettings* settings) {
+int StartMlsExcitation(const PirMeasurementSettings* settings) {
     SoundCloseOutputIfOpen();
     const DeviceSettings* device = GetDeviceSettings();
     const int format = device->PcmFormat;
@@ -34,8 +34,12 @@ int PlayMlsExcitation(const PirMeasurementSettings* settings) {
     SetGenAmplitude(settings->OutScale, settings->OutVolume);
     float* excitation = GetExcitationBuffer();
     MlsGenerate(settings->MlsLength, excitation);
-    if (SoundPlayLoop(2, format, excitation, settings->MlsLength, settings->SampleRate) != 1) return 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    return SoundPlayLoop(2, format, excitation, settings->MlsLength, settings->SampleRate) == 1 ? 1 : 0;
+}
+
+int PlayMlsExcitation(const PirMeasurementSettings* settings) {
+    if (!StartMlsExcitation(settings)) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kExcitationLeadMs));
     return 1;
 }
 
@@ -63,6 +67,12 @@ MlsRecorder::MlsRecorder(PirMeasResult& result, float* referenceBuffer)
     : Settings(*GetPirMeasurementSettings()), result_(result), reference_(referenceBuffer) {}
 
 int MlsRecorder::StartRecord(bool outputPlays, const DeviceSettings& device) {
+    BeginRecord(device);
+    if (!outputPlays && !PlayMlsExcitation(&Settings)) return -1;
+    return SettlingWait(device);
+}
+
+void MlsRecorder::BeginRecord(const DeviceSettings& device) {
     SoundCloseInputIfOpen();
 
     PirHeader& h = result_.ResultHeader;
@@ -78,9 +88,10 @@ int MlsRecorder::StartRecord(bool outputPlays, const DeviceSettings& device) {
     h.Sensitivity = device.UseMic ? device.MicSens / 1000.0f : 1.0f;
 
     result_.MaxLeftPeak = result_.MaxRightPeak = kPeakFloor;
+}
 
-    if (!outputPlays && !PlayMlsExcitation(&Settings)) return -1;
-
+int MlsRecorder::SettlingWait(const DeviceSettings& device) {
+    const PirHeader& h = result_.ResultHeader;
     const int wait = PirSettlingWaitMs(device.ADDAtransientsIdx, h.NumSamples, h.SampleRateKHz, FirstRecordWait != 0);
     FirstRecordWait = 0;
     return wait;

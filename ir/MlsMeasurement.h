@@ -21,6 +21,9 @@ inline constexpr int kMlsImpulsePosition = 300;
 // open or start shows the engine's message. Returns 1 when the MLS plays, else 0.
 // (It lives beside the measurement rather than in the signal library because it drives
 // the audio engine, which itself builds on the signal library.)
+// Start returns at once; the caller lets the loop run kExcitationLeadMs before starting
+// anything else. Play waits that time itself (for callers off the GUI thread).
+int StartMlsExcitation(const PirMeasurementSettings* settings);
 int PlayMlsExcitation(const PirMeasurementSettings* settings);
 
 // The main impulse of a reference response: the index of its greatest value (first on
@@ -48,6 +51,11 @@ public:
     // ms, or -1 when the MLS could not be started: then there is nothing to measure
     // (averaging whatever the input hears would report silence as a response).
     int StartRecord(bool outputPlays, const DeviceSettings& device);
+    // StartRecord in parts, for a caller that waits by timer: BeginRecord closes the input,
+    // fills the header and resets the peaks; once the MLS plays, SettlingWait is the wait
+    // in ms before BeginAveraging.
+    void BeginRecord(const DeviceSettings& device);
+    int SettlingWait(const DeviceSettings& device);
 
     // After the wait: starts averaging the periods into the capture buffers, messages to
     // `window`. Returns 1 when the input runs.

@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
@@ -11,11 +10,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
-#include <wx/utils.h>
 
 #include "audio/PeakMeter.h"
 #include "audio/SoundEngine.h"
-#include "audio/SoundMessagesWx.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
 
@@ -31,7 +28,10 @@ wxArrayString MlsLengthTexts() {
 
 }  // namespace
 
-CMlsPage::CMlsPage(wxWindow* parent) : recorder_(*this, GetRightRecordBuffer()) {
+CMlsPage::CMlsPage(wxWindow* parent) {
+    auto steps = std::make_unique<MlsPageSteps>(*this, GetRightRecordBuffer(), this);
+    steps_ = steps.get();
+    SetSteps(std::move(steps));
     Create(parent, IDD_MLS_PAGE);
     ResetResult(GetGeneratorWorkBuffer());
 
@@ -48,8 +48,8 @@ CMlsPage::CMlsPage(wxWindow* parent) : recorder_(*this, GetRightRecordBuffer()) 
     lists->Add(volume_, 0, wxALL, 4);
     generatorBox->Add(lists);
     auto* timeRow = AddTimeConstantRow(gb, generatorBox, IDC_MLS_TIME_CONSTANT, &timeConstant_);
-    generate_ = new wxToggleButton(gb, IDC_MLS_GENERATE, "&Generate MLS");
-    timeRow->Add(generate_, 0, wxALL, 4);
+    auto* generate = new wxToggleButton(gb, IDC_MLS_GENERATE, "&Generate MLS");
+    timeRow->Add(generate, 0, wxALL, 4);
     top->Add(generatorBox, 0, wxEXPAND | wxALL, 6);
 
     PirRecorderGroup recorder;
@@ -59,30 +59,23 @@ CMlsPage::CMlsPage(wxWindow* parent) : recorder_(*this, GetRightRecordBuffer()) 
     recorder.End(top, "Number of averages ", IDC_MLS_RECORD, "Peak Input Level");
     channel_ = recorder.channel;
     averages_ = recorder.averages;
-    record_ = recorder.record;
-    default_ = recorder.defaultButton;
-    meter_ = recorder.meter;
 
     closeAfter_ = AddCloseAfterCheck(this, top);
     SetSizerAndFit(top);
 
-    recorder_.Settings = *GetPirMeasurementSettings();
-    SetControls(recorder_.Settings);
+    ShowSettings(steps_->Recorder.Settings);  // the live settings, as the recorder took them
 
-    Bind(wxEVT_TOGGLEBUTTON, &CMlsPage::OnGenerate, this, IDC_MLS_GENERATE);
-    Bind(wxEVT_TOGGLEBUTTON, &CMlsPage::OnRecord, this, IDC_MLS_RECORD);
-    Bind(wxEVT_BUTTON, &CMlsPage::OnDefault, this, IDC_MLS_DEFAULT);
-    Bind(wxEVT_CHOICE, &CMlsPage::OnLengthChanged, this, IDC_MLS_LENGTH);
-    Bind(wxEVT_CHOICE, &CMlsPage::OnRateChanged, this, IDC_MLS_RATE);
-    Bind(wxEVT_CHOICE, &CMlsPage::OnVolumeChanged, this, IDC_MLS_VOLUME);
-    Bind(wxEVT_SOUND_BLOCK_READY, [this](wxThreadEvent&) { OnBlockReady(); });
-    Bind(wxEVT_SOUND_FINISHED, [this](wxThreadEvent&) { OnMeasurementDone(); });
-    Bind(wxEVT_SOUND_PEAKS, [this](wxThreadEvent&) { OnPeakLevel(); });
+    UseControls({recorder.record, generate, recorder.meter, closeAfter_,
+                 {length_, rate_, volume_, channel_, twoChannels_, invert_, averages_, generate, closeAfter_}});
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnListChanged(true); }, IDC_MLS_LENGTH);
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+        steps_->Recorder.FirstRecordWait = 1;
+        OnListChanged(true);
+    }, IDC_MLS_RATE);
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnListChanged(false); }, IDC_MLS_VOLUME);
 }
 
-CMlsPage::~CMlsPage() { SoundUnregisterWindow(this); }
-
-void CMlsPage::SetControls(const PirMeasurementSettings& s) {
+void CMlsPage::ShowSettings(const PirMeasurementSettings& s) {
     length_->SetSelection(ClampIndex(GetMlsLengthIndex(s.MlsLength), 0, kMlsLengthCount - 1));
     rate_->SetSelection(ClampIndex(GetSampleRateIndex(s.SampleRate), 0, kSampleRateCount - 1));
     volume_->SetSelection(ClampIndex(int(-s.OutVolume), 0, kVolumeSteps - 1));
@@ -96,7 +89,7 @@ void CMlsPage::SetControls(const PirMeasurementSettings& s) {
 }
 
 void CMlsPage::ReadControls() {
-    PirMeasurementSettings& s = recorder_.Settings;
+    PirMeasurementSettings& s = steps_->Recorder.Settings;
     const int lengthIndex = length_->GetSelection();
     s.MlsLength = GetMlsLengthByIndex(lengthIndex);
     s.Length = GetPirLengthByIndex(lengthIndex);
@@ -112,133 +105,17 @@ void CMlsPage::ReadControls() {
 }
 
 void CMlsPage::ShowTimeConstant() {
-    timeConstant_->SetLabel(PirTimeConstantText(recorder_.Settings.MlsLength, recorder_.Settings.SampleRate));
+    const PirMeasurementSettings& s = steps_->Recorder.Settings;
+    timeConstant_->SetLabel(PirTimeConstantText(s.MlsLength, s.SampleRate));
 }
 
-void CMlsPage::EnableControls(bool enable) {
-    for (wxWindow* w : std::initializer_list<wxWindow*>{length_, rate_, volume_, channel_, twoChannels_, invert_,
-                                                        averages_, generate_, closeAfter_})
-        w->Enable(enable);
-}
-
-bool CMlsPage::OnSetActive() {
-    recorder_.Settings = *GetPirMeasurementSettings();
-    SetControls(recorder_.Settings);
-    generate_->SetValue(false);
-    record_->SetValue(false);
-    meter_->Setup(0, 90, 0);
-    ResultReady = 0;
-    recorder_.FirstRecordWait = 1;
-    return true;
-}
-
-bool CMlsPage::OnKillActive() {
-    ReadControls();
-    *GetPirMeasurementSettings() = recorder_.Settings;
-    if (SoundIsInputOpen()) {
-        // Only a measurement that is already summing periods holds the page; the level
-        // monitor of Generate MLS, or an averaging still in its discarded first period,
-        // is simply closed.
-        if (averaging_ && recorder_.BlockCount > 0) {
-            SoundRequestStop();
-            return false;
-        }
-        SoundCloseInputIfOpen();
-    }
-    averaging_ = false;
-    SoundCloseOutputIfOpen();
-    generate_->SetValue(false);
-    record_->SetValue(false);
-    EnableControls(true);
-    return true;
-}
-
-void CMlsPage::OnCancel() {
-    SoundCloseInputIfOpen();
-    SoundCloseOutputIfOpen();
-    averaging_ = false;
-}
-
-void CMlsPage::OnGenerate(wxCommandEvent&) {
-    if (generate_->GetValue()) {
-        ReadControls();
-        PlayMlsExcitation(&recorder_.Settings);
-        meter_->ResetPeakHold();
-        SoundStartLevelMonitor(GetDeviceSettings()->PcmFormat, recorder_.Settings.SampleRate, this);
-    } else {
-        SoundCloseInputIfOpen();
-        SoundCloseOutputIfOpen();
-        meter_->SetLevels(0, 0);
-    }
+void CMlsPage::LoadSettings() {
+    CPirFlowPage::LoadSettings();
+    steps_->Recorder.FirstRecordWait = 1;
 }
 
 void CMlsPage::OnListChanged(bool lengthOrRate) {
-    const bool playing = SoundIsOutputOpen();
     ReadControls();
     if (lengthOrRate) ShowTimeConstant();
-    if (playing) {
-        meter_->ResetPeakHold();
-        SoundCloseOutputIfOpen();
-        PlayMlsExcitation(&recorder_.Settings);
-    }
-}
-
-void CMlsPage::OnLengthChanged(wxCommandEvent&) { OnListChanged(true); }
-
-void CMlsPage::OnRateChanged(wxCommandEvent&) {
-    recorder_.FirstRecordWait = 1;
-    OnListChanged(true);
-}
-
-void CMlsPage::OnVolumeChanged(wxCommandEvent&) { OnListChanged(false); }
-
-void CMlsPage::OnRecord(wxCommandEvent&) {
-    if (!record_->GetValue()) {
-        if (SoundIsInputOpen()) SoundRequestStop();  // ends after at least two summed periods
-        return;
-    }
-    const bool playing = SoundIsOutputOpen();
-    ReadControls();
-    const DeviceSettings& device = *GetDeviceSettings();
-    meter_->ResetPeakHold();
-    const int wait = recorder_.StartRecord(playing, device);
-    if (wait < 0) {
-        // The MLS does not play, so there is nothing to measure: Record stops at once.
-        record_->SetValue(false);
-        generate_->SetValue(false);
-        return;
-    }
-    // The converters settle while the MLS plays; the engine's messages queue meanwhile.
-    wxMilliSleep(unsigned(wait));
-    if (recorder_.BeginAveraging(device, this) == 1) {
-        averaging_ = true;
-        EnableControls(false);
-    }
-}
-
-void CMlsPage::OnDefault(wxCommandEvent&) { SetControls(*GetDefaultPirMeasurementSettings()); }
-
-void CMlsPage::OnBlockReady() {
-    if (averaging_) recorder_.OnBlockReady();
-}
-
-void CMlsPage::OnPeakLevel() {
-    float left = SoundGetLeftPeak(), right = SoundGetRightPeak();
-    recorder_.OnPeakLevel(left, right);
-    meter_->SetLevels(left, right);
-}
-
-void CMlsPage::OnMeasurementDone() {
-    if (!averaging_) return;  // a late message of a measurement already closed
-    averaging_ = false;
-    SoundCloseInputIfOpen();
-    SoundCloseOutputIfOpen();
-    meter_->SetLevels(0, 0);
-    generate_->SetValue(false);
-    record_->SetValue(false);
-    EnableControls(true);
-
-    recorder_.Finish(GetLeftCaptureBuffer(), GetRightCaptureBuffer(), GetLeftRecordBuffer(), *GetDeviceSettings());
-
-    if (closeAfter_->GetValue()) CloseSheetAsOk();
+    Flow().Replay();
 }

@@ -2,17 +2,14 @@
 // the recorder with its averaging, and the finished response for the sheet's opener.
 #pragma once
 
-#include "ir/MlsMeasurement.h"
-#include "ir/PirMeasSheet.h"
+#include "ir/MlsPageSteps.h"
+#include "ir/PirFlowPage.h"
 #include "ir/PirPageControls.h"
 
-class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxStaticText;
 class wxTextCtrl;
-class wxToggleButton;
-class CPeakMeter;
 
 // Control ids of dialog 1082.
 enum MlsPageId {
@@ -32,53 +29,33 @@ enum MlsPageId {
     IDC_MLS_CLOSE_AFTER = IDC_PIR_CLOSE_AFTER,
 };
 
-class CMlsPage : public CPirMeasPage {
+class CMlsPage : public CPirFlowPage {
 public:
     // `parent` is the sheet's book control.
     explicit CMlsPage(wxWindow* parent);
-    ~CMlsPage() override;
 
-    bool OnSetActive() override;
-    bool OnKillActive() override;
-    void OnCancel() override;
-
-    // The engine's messages.
-    void OnBlockReady();
-    void OnMeasurementDone();
-    void OnPeakLevel();
-
-    int BlockCount() const { return recorder_.BlockCount; }
-    int FirstRecordWait() const { return recorder_.FirstRecordWait; }
-    bool Averaging() const { return averaging_; }
+    int BlockCount() const { return steps_->Recorder.BlockCount; }
+    int FirstRecordWait() const { return steps_->Recorder.FirstRecordWait; }
+    bool Averaging() const { return Measuring(); }
 
 private:
-    void ReadControls();
-    void SetControls(const PirMeasurementSettings& settings);
-    void EnableControls(bool enable);
-    void ShowTimeConstant();
+    PirMeasurementSettings& Settings() override { return steps_->Recorder.Settings; }
+    void ReadControls() override;
+    void ShowSettings(const PirMeasurementSettings& settings) override;
+    void LoadSettings() override;
 
-    void OnGenerate(wxCommandEvent& event);
-    void OnRecord(wxCommandEvent& event);
-    void OnDefault(wxCommandEvent& event);
-    void OnLengthChanged(wxCommandEvent& event);
-    void OnRateChanged(wxCommandEvent& event);
-    void OnVolumeChanged(wxCommandEvent& event);
+    void ShowTimeConstant();
     void OnListChanged(bool lengthOrRate);
 
-    MlsRecorder recorder_;
-    bool averaging_ = false;  // between a started averaging and its finish
+    MlsPageSteps* steps_ = nullptr;  // owned by the base
 
     wxChoice* length_ = nullptr;
     wxChoice* rate_ = nullptr;
     wxChoice* volume_ = nullptr;
     wxStaticText* timeConstant_ = nullptr;
-    wxToggleButton* generate_ = nullptr;
     wxChoice* channel_ = nullptr;
     wxCheckBox* twoChannels_ = nullptr;
     wxCheckBox* invert_ = nullptr;
     wxTextCtrl* averages_ = nullptr;
-    wxToggleButton* record_ = nullptr;
-    wxButton* default_ = nullptr;
-    CPeakMeter* meter_ = nullptr;
     wxCheckBox* closeAfter_ = nullptr;
 };

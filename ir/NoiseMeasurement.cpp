@@ -67,7 +67,7 @@ void GenerateNoisePeriod(const PirMeasurementSettings& s, float* out) {
     }
 }
 
-int PlayNoiseExcitation(const PirMeasurementSettings& s) {
+int StartNoiseExcitation(const PirMeasurementSettings& s) {
     // The loop plays straight from the excitation buffer: it must stop before the buffer
     // is rewritten.
     SoundCloseOutputIfOpen();
@@ -77,7 +77,12 @@ int PlayNoiseExcitation(const PirMeasurementSettings& s) {
         SoundCloseOutputIfOpen();  // opened but not started
         return 0;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    return 1;
+}
+
+int PlayNoiseExcitation(const PirMeasurementSettings& s) {
+    if (!StartNoiseExcitation(s)) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kExcitationLeadMs));
     return 1;
 }
 
@@ -115,7 +120,18 @@ int NoiseRecorder::PlayNoise() {
     return PlayNoiseExcitation(Settings);
 }
 
+int NoiseRecorder::StartNoise() {
+    result_.ResultReady = 0;
+    return StartNoiseExcitation(Settings);
+}
+
 int NoiseRecorder::StartRecord(bool outputPlays, const DeviceSettings& device) {
+    BeginRecord(device);
+    if (!outputPlays && !PlayNoise()) return -1;
+    return SettlingWait(device);
+}
+
+void NoiseRecorder::BeginRecord(const DeviceSettings& device) {
     SoundCloseInputIfOpen();
 
     PirHeader& h = result_.ResultHeader;
@@ -134,9 +150,10 @@ int NoiseRecorder::StartRecord(bool outputPlays, const DeviceSettings& device) {
     BlockCount = 0;
     StopRequested = false;
     result_.MaxLeftPeak = result_.MaxRightPeak = kPeakFloor;
+}
 
-    if (!outputPlays && !PlayNoise()) return -1;
-
+int NoiseRecorder::SettlingWait(const DeviceSettings& device) {
+    const PirHeader& h = result_.ResultHeader;
     const int wait = PirSettlingWaitMs(device.ADDAtransientsIdx, h.NumSamples, h.SampleRateKHz, FirstRecordWait != 0);
     FirstRecordWait = 0;
     return wait;
@@ -152,15 +169,18 @@ int NoiseRecorder::StartRecordingPart(const DeviceSettings& device, wxWindow* wi
 bool NoiseRecorder::OnBlockReady(const DeviceSettings& device, wxWindow* window) {
     ++BlockCount;
     if (!FrequencyDomain()) return false;  // the engine goes on averaging
-
-    SoundCloseInputIfOpen();
-    SoundCloseOutputIfOpen();
-    AccumulateBlock();
-    if (BlockCount >= Settings.NumAverages || StopRequested) return true;
+    if (SumBlock()) return true;
     // A block of silence would only dilute the sums: when the next block cannot start,
     // the blocks already summed make the response.
     if (!PlayNoise()) return true;
     return StartRecordingPart(device, window) != 1;
+}
+
+bool NoiseRecorder::SumBlock() {
+    SoundCloseInputIfOpen();
+    SoundCloseOutputIfOpen();
+    AccumulateBlock();
+    return BlockCount >= Settings.NumAverages || StopRequested;
 }
 
 void NoiseRecorder::AccumulateBlock() {

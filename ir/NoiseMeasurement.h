@@ -35,9 +35,11 @@ int NoiseExcitationVariant(int spectrum);
 void GenerateNoisePeriod(const PirMeasurementSettings& settings, float* out);
 
 // Closes a playing output, builds a noise period into the excitation buffer and plays it
-// in a loop on two channels; after a good start it lets the loop run 80 ms. A failed open
-// or start shows the engine's message and leaves the output closed. Returns 1 when the
-// noise plays.
+// in a loop on two channels. A failed open or start shows the engine's message and leaves
+// the output closed. Returns 1 when the noise plays. Start returns at once, and the caller
+// lets the loop run kExcitationLeadMs before starting anything else; Play waits that time
+// itself after a good start (for callers off the GUI thread).
+int StartNoiseExcitation(const PirMeasurementSettings& settings);
 int PlayNoiseExcitation(const PirMeasurementSettings& settings);
 
 // The factor that turns the response into volts per volt. Single channel: the input's
@@ -71,11 +73,17 @@ public:
     // Generates and plays the noise of the settings. The generator work buffer holds the
     // result, so a held result is no longer ready.
     int PlayNoise();
+    // PlayNoise without the wait after the start.
+    int StartNoise();
 
     // Record pressed: fills the header from the settings and the device, and starts the
     // noise unless `outputPlays`. Returns the settling wait in ms, or -1 when the noise
     // could not be started: then there is nothing to measure.
     int StartRecord(bool outputPlays, const DeviceSettings& device);
+    // StartRecord in parts, for a caller that waits by timer: BeginRecord fills the header
+    // and resets the counts; once the noise plays, SettlingWait is the settling time in ms.
+    void BeginRecord(const DeviceSettings& device);
+    int SettlingWait(const DeviceSettings& device);
 
     // Starts recording, messages to `window`: a capture of one period after one skipped
     // period in the frequency domain, else the engine's averaging of periods. Resets the
@@ -87,6 +95,9 @@ public:
     // the measurement is to be finished now: the last block is in, a stop was requested,
     // or the next block could not be started (the blocks summed so far are used).
     bool OnBlockReady(const DeviceSettings& device, wxWindow* window);
+    // The frequency-domain part of a counted block: closes the streams and sums the block.
+    // Returns true when no further block is wanted.
+    bool SumBlock();
 
     // Sums the captured block of the two inputs into the cross and power spectra (the
     // capture buffers are transformed in place).

@@ -3,17 +3,14 @@
 // finished response for the sheet's opener.
 #pragma once
 
-#include "ir/NoiseMeasurement.h"
-#include "ir/PirMeasSheet.h"
+#include "ir/NoisePageSteps.h"
+#include "ir/PirFlowPage.h"
 #include "ir/PirPageControls.h"
 
-class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxStaticText;
 class wxTextCtrl;
-class wxToggleButton;
-class CPeakMeter;
 
 // Control ids of dialog 1310.
 enum NoisePageId {
@@ -37,56 +34,38 @@ enum NoisePageId {
     IDC_NOISE_CLOSE_AFTER = IDC_PIR_CLOSE_AFTER,
 };
 
-class CNoisePage : public CPirMeasPage {
+class CNoisePage : public CPirFlowPage {
 public:
     // `parent` is the sheet's book control.
     explicit CNoisePage(wxWindow* parent);
-    ~CNoisePage() override;
 
-    bool OnSetActive() override;
-    bool OnKillActive() override;
-    void OnCancel() override;
-
-    // The engine's messages.
-    void OnBlockReady();
-    void OnMeasurementDone();
-    void OnPeakLevel();
-
-    int BlockCount() const { return recorder_.BlockCount; }
-    int FirstRecordWait() const { return recorder_.FirstRecordWait; }
-    bool Measuring() const { return measuring_; }
+    int BlockCount() const { return steps_->Recorder.BlockCount; }
+    int FirstRecordWait() const { return steps_->Recorder.FirstRecordWait; }
 
 private:
-    void ReadControls();
-    void SetControls(const PirMeasurementSettings& settings);
-    void EnableControls(bool enable);
-    void ShowTimeConstant();
-    void FinishMeasurement();
+    PirMeasurementSettings& Settings() override { return steps_->Recorder.Settings; }
+    void ReadControls() override;
+    void ShowSettings(const PirMeasurementSettings& settings) override;
+    void EnableControls(bool enable) override;
+    void LoadSettings() override;
+    void StoreSettings() override;
 
-    void OnGenerate(wxCommandEvent& event);
-    void OnRecord(wxCommandEvent& event);
-    void OnDefault(wxCommandEvent& event);
-    void OnDualClicked(wxCommandEvent& event);
+    void ShowTimeConstant();
     void OnListChanged(bool updateTime, bool rateChanged);
 
-    NoiseRecorder recorder_;
-    bool measuring_ = false;  // between a started recording and its finish
+    NoisePageSteps* steps_ = nullptr;  // owned by the base
 
     wxChoice* length_ = nullptr;
     wxChoice* rate_ = nullptr;
     wxChoice* spectrum_ = nullptr;
     wxChoice* volume_ = nullptr;
     wxTextCtrl* pinkCutoff_ = nullptr;
-    wxToggleButton* generate_ = nullptr;
     wxChoice* channel_ = nullptr;
     wxCheckBox* dual_ = nullptr;
     wxCheckBox* invert_ = nullptr;
     wxTextCtrl* averages_ = nullptr;
     wxCheckBox* frAveraging_ = nullptr;
     wxCheckBox* filter_ = nullptr;
-    wxToggleButton* record_ = nullptr;
-    wxButton* default_ = nullptr;
     wxStaticText* timeConstant_ = nullptr;
-    CPeakMeter* meter_ = nullptr;
     wxCheckBox* closeAfter_ = nullptr;
 };

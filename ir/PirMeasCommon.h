@@ -1,6 +1,6 @@
 // ir/PirMeasCommon.h — what the periodic measurements (MLS, periodic noise, sweep) share
-// without a window: the time-constant text, the averages edit, the settling wait before
-// averaging and the input calibration.
+// without a window: the time-constant text, the averages edit, the waits before averaging
+// and the input calibration.
 #pragma once
 
 #include <string>
@@ -13,6 +13,9 @@ std::string PirTimeConstantText(int length, int sampleRate);
 // The number of averages in the edit: a leading integer; anything below 1, or no
 // number at all, counts as 1.
 int ParseAverages(const std::string& text);
+
+// A freshly started excitation loop runs this long before anything else is started.
+inline constexpr int kExcitationLeadMs = 80;
 
 // Milliseconds to let the converters settle between starting the excitation and starting
 // to average. The first Record after the page was activated (or the rate changed) waits

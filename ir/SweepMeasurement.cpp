@@ -57,6 +57,17 @@ float SweepCalibration(const DeviceSettings& device, int inputChannel, bool dual
 SweepRecorder::SweepRecorder(PirMeasResult& result) : Settings(*GetPirMeasurementSettings()), result_(result) {}
 
 int SweepRecorder::StartRecord(bool outputPlays, const DeviceSettings& device, wxWindow* window) {
+    BeginRecord(outputPlays, device);
+    if (FirstRecordWait) {
+        // Silence out, input monitored: the converters settle before the first sweep.
+        SoundMonitorInputWithSilence(SweepSettlingMs(device.ADDAtransientsIdx), 1, device.PcmFormat,
+                                     Settings.SampleRate, window);
+        FirstRecordWait = 0;
+    }
+    return StartMeasuring(device, window);
+}
+
+void SweepRecorder::BeginRecord(bool outputPlays, const DeviceSettings& device) {
     SoundCloseInputIfOpen();
     if (outputPlays) SoundCloseOutputIfOpen();
 
@@ -72,14 +83,10 @@ int SweepRecorder::StartRecord(bool outputPlays, const DeviceSettings& device, w
     h.ExcitationVariant = kSweepExcitationVariant;
     h.InputDevice = device.UseMic ? 1 : 0;
     h.Sensitivity = device.UseMic ? device.MicSens / 1000.0f : 1.0f;
+}
 
-    if (FirstRecordWait) {
-        // Silence out, input monitored: the converters settle before the first sweep.
-        SoundMonitorInputWithSilence(SweepSettlingMs(device.ADDAtransientsIdx), 1, device.PcmFormat,
-                                     Settings.SampleRate, window);
-        FirstRecordWait = 0;
-    }
-
+int SweepRecorder::StartMeasuring(const DeviceSettings& device, wxWindow* window) {
+    PirHeader& h = result_.ResultHeader;
     result_.MaxLeftPeak = result_.MaxRightPeak = kPeakFloor;
     // The sweep's RMS follows the generator amplitude; twice the MLS's level scale.
     SetGenAmplitude(2.0f * Settings.OutScale, Settings.OutVolume);

@@ -53,6 +53,11 @@ public:
     // `window`. Returns 1 when the measurement runs, 0 when the engine refused (it has
     // said why).
     int StartRecord(bool outputPlays, const DeviceSettings& device, wxWindow* window);
+    // StartRecord in parts, for a caller that settles by timer: BeginRecord closes the
+    // streams and fills the header; StartMeasuring resets the peaks, sets the level and
+    // starts the sweep measurement.
+    void BeginRecord(bool outputPlays, const DeviceSettings& device);
+    int StartMeasuring(const DeviceSettings& device, wxWindow* window);
 
     void OnBlockReady() { ++BlockCount; }
 

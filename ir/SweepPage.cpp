@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
@@ -14,12 +13,14 @@
 
 #include "audio/PeakMeter.h"
 #include "audio/SoundEngine.h"
-#include "audio/SoundMessagesWx.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
 #include "ir/PirMeasCommon.h"
 
-CSweepPage::CSweepPage(wxWindow* parent) : recorder_(*this) {
+CSweepPage::CSweepPage(wxWindow* parent) {
+    auto steps = std::make_unique<SweepPageSteps>(*this, this);
+    steps_ = steps.get();
+    SetSteps(std::move(steps));
     Create(parent, IDD_SWEEP_PAGE);
     ResetResult(GetExcitationBuffer());
 
@@ -52,31 +53,22 @@ CSweepPage::CSweepPage(wxWindow* parent) : recorder_(*this) {
     recorder.End(top, "Number of averages ", IDC_SWEEP_RECORD, "Peak Input Level");
     channel_ = recorder.channel;
     averages_ = recorder.averages;
-    record_ = recorder.record;
-    default_ = recorder.defaultButton;
-    meter_ = recorder.meter;
 
     closeAfter_ = AddCloseAfterCheck(this, top);
     SetSizerAndFit(top);
 
-    SetControls(recorder_.Settings);
-    filter_->SetValue(recorder_.Settings.FilterDualChannel != 0);
-    EnableCentrePeak();
+    const PirMeasurementSettings& s = steps_->Recorder.Settings;
+    ShowSettings(s);
+    filter_->SetValue(s.FilterDualChannel != 0);
 
-    Bind(wxEVT_TOGGLEBUTTON, &CSweepPage::OnRecord, this, IDC_SWEEP_RECORD);
-    Bind(wxEVT_BUTTON, &CSweepPage::OnDefault, this, IDC_SWEEP_DEFAULT);
-    Bind(wxEVT_CHECKBOX, &CSweepPage::OnDualClicked, this, IDC_SWEEP_DUAL);
-    Bind(wxEVT_CHOICE, &CSweepPage::OnLengthChanged, this, IDC_SWEEP_LENGTH);
-    Bind(wxEVT_CHOICE, &CSweepPage::OnRateChanged, this, IDC_SWEEP_RATE);
-    Bind(wxEVT_SOUND_BLOCK_READY, [this](wxThreadEvent&) { OnBlockReady(); });
-    Bind(wxEVT_SOUND_FINISHED, [this](wxThreadEvent&) { OnMeasurementDone(); });
-    Bind(wxEVT_SOUND_PEAKS, [this](wxThreadEvent&) { OnPeakLevel(); });
+    UseControls({recorder.record, nullptr, recorder.meter, closeAfter_,
+                 {length_, rate_, volume_, channel_, dual_, invert_, log_, filter_, averages_, closeAfter_}});
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { EnableCentrePeak(); }, IDC_SWEEP_DUAL);
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnLengthOrRateChanged(false); }, IDC_SWEEP_LENGTH);
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnLengthOrRateChanged(true); }, IDC_SWEEP_RATE);
 }
 
-CSweepPage::~CSweepPage() { SoundUnregisterWindow(this); }
-
-// Every control Default sets; the dual-channel filter is left as it is.
-void CSweepPage::SetControls(const PirMeasurementSettings& s) {
+void CSweepPage::ShowSettings(const PirMeasurementSettings& s) {
     length_->SetSelection(ClampIndex(GetPirLengthIndex(s.Length), 0, kPirLengthCount - 1));
     rate_->SetSelection(ClampIndex(GetSampleRateIndex(s.SampleRate), 0, kSampleRateCount - 1));
     volume_->SetSelection(ClampIndex(int(-s.OutVolume), 0, kVolumeSteps - 1));
@@ -90,10 +82,11 @@ void CSweepPage::SetControls(const PirMeasurementSettings& s) {
     voice_->SetValue(s.SpeechActivation != 0);
     timeConstant_->SetLabel(PirTimeConstantText(GetPirLengthByIndex(length_->GetSelection()),
                                                 GetSampleRateByIndex(rate_->GetSelection())));
+    EnableCentrePeak();
 }
 
 void CSweepPage::ReadControls() {
-    PirMeasurementSettings& s = recorder_.Settings;
+    PirMeasurementSettings& s = steps_->Recorder.Settings;
     const int lengthIndex = length_->GetSelection();
     s.Length = GetPirLengthByIndex(lengthIndex);
     s.MlsLength = GetMlsLengthByIndex(lengthIndex);
@@ -113,114 +106,29 @@ void CSweepPage::ReadControls() {
 }
 
 void CSweepPage::ShowTimeConstant() {
-    timeConstant_->SetLabel(PirTimeConstantText(recorder_.Settings.Length, recorder_.Settings.SampleRate));
+    const PirMeasurementSettings& s = steps_->Recorder.Settings;
+    timeConstant_->SetLabel(PirTimeConstantText(s.Length, s.SampleRate));
 }
 
 // Centring the peak is a single-channel placement.
 void CSweepPage::EnableCentrePeak() { centrePeak_->Enable(!dual_->GetValue()); }
 
 void CSweepPage::EnableControls(bool enable) {
-    for (wxWindow* w : std::initializer_list<wxWindow*>{length_, rate_, volume_, channel_, dual_, invert_, log_,
-                                                        filter_, averages_, closeAfter_})
-        w->Enable(enable);
+    CPirFlowPage::EnableControls(enable);
     if (enable)
         EnableCentrePeak();
     else
         centrePeak_->Enable(false);
 }
 
-bool CSweepPage::OnSetActive() {
-    recorder_.Settings = *GetPirMeasurementSettings();
-    SetControls(recorder_.Settings);
-    filter_->SetValue(recorder_.Settings.FilterDualChannel != 0);
-    record_->SetValue(false);
-    meter_->Setup(0, 90, 0);
-    EnableCentrePeak();
+void CSweepPage::LoadSettings() {
+    CPirFlowPage::LoadSettings();
+    filter_->SetValue(Settings().FilterDualChannel != 0);
     MaxLeftPeak = MaxRightPeak = 1e-5f;
-    ResultReady = 0;
-    return true;
 }
 
-bool CSweepPage::OnKillActive() {
-    ReadControls();
-    *GetPirMeasurementSettings() = recorder_.Settings;
-    if (SoundIsInputOpen()) {
-        if (measuring_ && recorder_.BlockCount > 0) {
-            SoundRequestStop();  // ends after at least two summed periods
-            return false;
-        }
-        SoundCloseInputIfOpen();
-    }
-    SoundCloseOutputIfOpen();
-    record_->SetValue(false);
-    EnableControls(true);
-    return true;
-}
-
-void CSweepPage::OnCancel() {
-    if (!measuring_) return;
-    measuring_ = false;
-    SoundCloseInputIfOpen();
-    SoundCloseOutputIfOpen();
-}
-
-void CSweepPage::OnDualClicked(wxCommandEvent&) { EnableCentrePeak(); }
-
-void CSweepPage::OnLengthChanged(wxCommandEvent&) {
+void CSweepPage::OnLengthOrRateChanged(bool rateChanged) {
     ReadControls();
     ShowTimeConstant();
-}
-
-void CSweepPage::OnRateChanged(wxCommandEvent&) {
-    ReadControls();
-    ShowTimeConstant();
-    recorder_.FirstRecordWait = 1;
-}
-
-void CSweepPage::OnRecord(wxCommandEvent&) {
-    if (!record_->GetValue()) {
-        if (SoundIsInputOpen()) SoundRequestStop();  // ends after at least two summed periods
-        return;
-    }
-    const bool playing = SoundIsOutputOpen();
-    meter_->ResetPeakHold();
-    ReadControls();
-    // Before the first sweep the converters settle on silence; the engine's messages
-    // queue meanwhile.
-    if (recorder_.StartRecord(playing, *GetDeviceSettings(), this) == 1) {
-        measuring_ = true;
-        EnableControls(false);
-    } else {
-        // The engine has said why; nothing runs, so Record does not stay pressed.
-        record_->SetValue(false);
-    }
-}
-
-void CSweepPage::OnDefault(wxCommandEvent&) {
-    SetControls(*GetDefaultPirMeasurementSettings());
-    EnableCentrePeak();
-}
-
-void CSweepPage::OnBlockReady() {
-    if (measuring_) recorder_.OnBlockReady();
-}
-
-void CSweepPage::OnPeakLevel() {
-    float left = SoundGetLeftPeak(), right = SoundGetRightPeak();
-    recorder_.OnPeakLevel(left, right);
-    meter_->SetLevels(left, right);
-}
-
-void CSweepPage::OnMeasurementDone() {
-    if (!measuring_) return;  // a late message of a measurement already closed
-    measuring_ = false;
-    SoundCloseInputIfOpen();
-    SoundCloseOutputIfOpen();
-    meter_->SetLevels(0, 0);
-    record_->SetValue(false);
-    EnableControls(true);
-
-    recorder_.Finish(GetLeftCaptureBuffer(), GetRightCaptureBuffer(), GetExcitationBuffer(), *GetDeviceSettings());
-
-    if (closeAfter_->GetValue()) CloseSheetAsOk();
+    if (rateChanged) steps_->Recorder.FirstRecordWait = 1;
 }

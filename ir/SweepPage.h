@@ -2,17 +2,14 @@
 // logarithmic sweep played and recorded in full duplex, and the response for the opener.
 #pragma once
 
-#include "ir/PirMeasSheet.h"
+#include "ir/PirFlowPage.h"
 #include "ir/PirPageControls.h"
-#include "ir/SweepMeasurement.h"
+#include "ir/SweepPageSteps.h"
 
-class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxStaticText;
 class wxTextCtrl;
-class wxToggleButton;
-class CPeakMeter;
 
 // Control ids of dialog 1307.
 enum SweepPageId {
@@ -35,41 +32,27 @@ enum SweepPageId {
     IDC_SWEEP_CLOSE_AFTER = IDC_PIR_CLOSE_AFTER,
 };
 
-class CSweepPage : public CPirMeasPage {
+class CSweepPage : public CPirFlowPage {
 public:
     // `parent` is the sheet's book control.
     explicit CSweepPage(wxWindow* parent);
-    ~CSweepPage() override;
 
-    bool OnSetActive() override;
-    bool OnKillActive() override;
-    // Stops a running measurement, so that nothing plays on behind a closed sheet.
-    void OnCancel() override;
-
-    // The engine's messages.
-    void OnBlockReady();
-    void OnMeasurementDone();
-    void OnPeakLevel();
-
-    int BlockCount() const { return recorder_.BlockCount; }
-    int FirstRecordWait() const { return recorder_.FirstRecordWait; }
-    bool Measuring() const { return measuring_; }
+    int BlockCount() const { return steps_->Recorder.BlockCount; }
+    int FirstRecordWait() const { return steps_->Recorder.FirstRecordWait; }
 
 private:
-    void ReadControls();
-    void SetControls(const PirMeasurementSettings& settings);
-    void EnableControls(bool enable);
+    PirMeasurementSettings& Settings() override { return steps_->Recorder.Settings; }
+    void ReadControls() override;
+    // Every control Default sets; the dual-channel filter is left as it is.
+    void ShowSettings(const PirMeasurementSettings& settings) override;
+    void EnableControls(bool enable) override;
+    void LoadSettings() override;
+
     void EnableCentrePeak();
     void ShowTimeConstant();
+    void OnLengthOrRateChanged(bool rateChanged);
 
-    void OnRecord(wxCommandEvent& event);
-    void OnDefault(wxCommandEvent& event);
-    void OnDualClicked(wxCommandEvent& event);
-    void OnLengthChanged(wxCommandEvent& event);
-    void OnRateChanged(wxCommandEvent& event);
-
-    SweepRecorder recorder_;
-    bool measuring_ = false;  // between a started measurement and its finish
+    SweepPageSteps* steps_ = nullptr;  // owned by the base
 
     wxChoice* length_ = nullptr;
     wxChoice* rate_ = nullptr;
@@ -79,9 +62,6 @@ private:
     wxCheckBox* dual_ = nullptr;
     wxCheckBox* invert_ = nullptr;
     wxTextCtrl* averages_ = nullptr;
-    wxToggleButton* record_ = nullptr;
-    wxButton* default_ = nullptr;
-    CPeakMeter* meter_ = nullptr;
     wxCheckBox* centrePeak_ = nullptr;
     wxCheckBox* log_ = nullptr;
     wxCheckBox* filter_ = nullptr;

@@ -1,8 +1,7 @@
 // ir/TransientRecPage.cpp — the external excitation page of the measurement sheet.
 #include "ir/TransientRecPage.h"
 
-#include <chrono>
-#include <initializer_list>
+#include <memory>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -12,11 +11,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
-#include <wx/utils.h>
 
 #include "audio/PeakMeter.h"
-#include "audio/SoundEngine.h"
-#include "audio/SoundMessagesWx.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
 #include "platform/UserMessages.h"
@@ -30,10 +26,6 @@ wxArrayString Texts(const char* first, const char* second) {
     return texts;
 }
 
-double SecondsNow() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // A label and its control on one row.
 void AddRow(wxSizer* sizer, wxWindow* parent, const char* label, wxWindow* control) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
@@ -44,8 +36,10 @@ void AddRow(wxSizer* sizer, wxWindow* parent, const char* label, wxWindow* contr
 
 }  // namespace
 
-CTransientRecPage::CTransientRecPage(wxWindow* parent)
-    : recorder_(*this, GetExcitationBuffer(), GetLeftRecordBuffer()) {
+CTransientRecPage::CTransientRecPage(wxWindow* parent) {
+    auto steps = std::make_unique<TransientPageSteps>(*this, GetExcitationBuffer(), GetLeftRecordBuffer(), this);
+    steps_ = steps.get();
+    SetSteps(std::move(steps));
     Create(parent, IDD_TRANSIENT_REC_PAGE);
     ResetResult(GetGeneratorWorkBuffer());
 
@@ -70,10 +64,9 @@ CTransientRecPage::CTransientRecPage(wxWindow* parent)
     timeRow->Add(timeConstant_, 1, wxALL | wxALIGN_CENTER_VERTICAL, 4);
     recordingBox->Add(timeRow, 0, wxEXPAND);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    record_ = new wxToggleButton(rb, IDC_TR_RECORD, "&Record");
-    buttons->Add(record_, 0, wxALL, 4);
-    default_ = new wxButton(rb, IDC_TR_DEFAULT, "&Default");
-    buttons->Add(default_, 0, wxALL, 4);
+    auto* record = new wxToggleButton(rb, IDC_TR_RECORD, "&Record");
+    buttons->Add(record, 0, wxALL, 4);
+    buttons->Add(new wxButton(rb, IDC_TR_DEFAULT, "&Default"), 0, wxALL, 4);
     recordingBox->Add(buttons);
     columns->Add(recordingBox, 1, wxEXPAND | wxALL, 6);
 
@@ -94,30 +87,26 @@ CTransientRecPage::CTransientRecPage(wxWindow* parent)
     columns->Add(triggerBox, 1, wxEXPAND | wxALL, 6);
     top->Add(columns, 0, wxEXPAND);
 
-    meter_ = new CPeakMeter(this, IDC_TR_PEAK_METER, wxDefaultPosition, wxSize(320, 30));
-    meter_->SetLabel("Peak");
-    top->Add(meter_, 0, wxEXPAND | wxALL, 8);
+    auto* meter = new CPeakMeter(this, IDC_TR_PEAK_METER, wxDefaultPosition, wxSize(320, 30));
+    meter->SetLabel("Peak");
+    top->Add(meter, 0, wxEXPAND | wxALL, 8);
     closeAfter_ = AddCloseAfterCheck(this, top);
     SetSizerAndFit(top);
 
-    SetControls(recorder_.Settings);
-    SetTriggerWaitControls(recorder_.Settings);
+    ShowSettings(steps_->Recorder.Settings);
+    SetTriggerWaitControls(steps_->Recorder.Settings);
 
-    Bind(wxEVT_TOGGLEBUTTON, &CTransientRecPage::OnRecord, this, IDC_TR_RECORD);
-    Bind(wxEVT_BUTTON, &CTransientRecPage::OnDefault, this, IDC_TR_DEFAULT);
-    Bind(wxEVT_CHOICE, &CTransientRecPage::OnLengthOrRateChanged, this, IDC_TR_LENGTH);
-    Bind(wxEVT_CHOICE, &CTransientRecPage::OnLengthOrRateChanged, this, IDC_TR_RATE);
-    Bind(wxEVT_SOUND_BLOCK_READY, [this](wxThreadEvent&) { OnBlockReady(); });
-    Bind(wxEVT_SOUND_PEAKS, [this](wxThreadEvent&) { OnPeakLevel(); });
+    UseControls({record, nullptr, meter, closeAfter_,
+                 {length_, rate_, channel_, triggerChannel_, slope_, invert_, closeAfter_}});
+    auto lengthOrRate = [this](wxCommandEvent&) {
+        ReadControls();
+        ShowTimeConstant();
+    };
+    Bind(wxEVT_CHOICE, lengthOrRate, IDC_TR_LENGTH);
+    Bind(wxEVT_CHOICE, lengthOrRate, IDC_TR_RATE);
 }
 
-CTransientRecPage::~CTransientRecPage() {
-    // The engine writes into this page's rings while it records for it.
-    if (recording_) SoundCloseInputIfOpen();
-    SoundUnregisterWindow(this);
-}
-
-void CTransientRecPage::SetControls(const PirMeasurementSettings& s) {
+void CTransientRecPage::ShowSettings(const PirMeasurementSettings& s) {
     length_->SetSelection(TransientLengthIndex(s.TrAcqLen));
     rate_->SetSelection(ClampIndex(GetSampleRateIndex(s.SampleRate), 0, kSampleRateCount - 1));
     channel_->SetSelection(s.InputChannel == 0 ? 0 : 1);
@@ -137,7 +126,7 @@ void CTransientRecPage::SetTriggerWaitControls(const PirMeasurementSettings& s) 
 }
 
 void CTransientRecPage::ReadControls() {
-    PirMeasurementSettings& s = recorder_.Settings;
+    PirMeasurementSettings& s = steps_->Recorder.Settings;
     s.TrAcqLen = TransientLengthByIndex(length_->GetSelection());
     s.SampleRate = GetSampleRateByIndex(rate_->GetSelection());
     s.InputChannel = channel_->GetSelection() == 1 ? 1 : 0;
@@ -149,8 +138,9 @@ void CTransientRecPage::ReadControls() {
 }
 
 bool CTransientRecPage::ExchangeEdits(bool showRefusal) {
-    int averages = recorder_.AveragesWanted, preDelay = recorder_.Settings.TriggerPreDelaySamples;
-    float triggerValue = recorder_.Settings.TriggerValFS, waitTime = recorder_.Settings.TriggerWaitTime;
+    TransientRecorder& recorder = steps_->Recorder;
+    int averages = recorder.AveragesWanted, preDelay = recorder.Settings.TriggerPreDelaySamples;
+    float triggerValue = recorder.Settings.TriggerValFS, waitTime = recorder.Settings.TriggerWaitTime;
     const struct {
         wxTextCtrl* edit;
         EditCheck check;
@@ -171,8 +161,8 @@ bool CTransientRecPage::ExchangeEdits(bool showRefusal) {
         }
     }
     // A value that failed its check was left as it was by the check.
-    PirMeasurementSettings& s = recorder_.Settings;
-    recorder_.AveragesWanted = s.ExtAverages = averages;
+    PirMeasurementSettings& s = recorder.Settings;
+    recorder.AveragesWanted = s.ExtAverages = averages;
     s.TriggerValFS = triggerValue;
     s.TriggerPreDelaySamples = preDelay;
     s.TriggerWaitTime = waitTime;
@@ -184,90 +174,29 @@ void CTransientRecPage::ShowTimeConstant() {
                                               GetSampleRateByIndex(rate_->GetSelection())));
 }
 
-void CTransientRecPage::EnableControls(bool enable) {
-    for (wxWindow* w : std::initializer_list<wxWindow*>{length_, rate_, channel_, triggerChannel_, slope_, invert_,
-                                                        closeAfter_})
-        w->Enable(enable);
+void CTransientRecPage::LoadSettings() {
+    CPirFlowPage::LoadSettings();
+    steps_->Recorder.AveragesWanted = Settings().ExtAverages;
+    SetTriggerWaitControls(Settings());
 }
 
-bool CTransientRecPage::OnSetActive() {
-    recorder_.Settings = *GetPirMeasurementSettings();
-    recorder_.AveragesWanted = recorder_.Settings.ExtAverages;
-    SetControls(recorder_.Settings);
-    SetTriggerWaitControls(recorder_.Settings);
-    record_->SetValue(false);
-    ResultReady = 0;
-    meter_->Setup(0, 90, 0);
-    return true;
-}
-
-bool CTransientRecPage::OnKillActive() {
+void CTransientRecPage::StoreSettings() {
     ReadControls();
     ExchangeEdits(false);
-    *GetPirMeasurementSettings() = recorder_.Settings;
-    if (recording_) SoundCloseInputIfOpen();
-    recording_ = false;
-    record_->SetValue(false);
-    EnableControls(true);
+    *GetPirMeasurementSettings() = Settings();
+}
+
+bool CTransientRecPage::ReadForRecord() {
+    if (!ExchangeEdits(true)) return false;
+    ReadControls();
     return true;
 }
 
-void CTransientRecPage::OnCancel() {
-    if (recording_) SoundCloseInputIfOpen();
-    recording_ = false;
-}
+void CTransientRecPage::ShowProgress(const std::string& text) { timeConstant_->SetLabel(text); }
 
-void CTransientRecPage::OnRecord(wxCommandEvent&) {
-    if (!record_->GetValue()) {
-        StopRecording();
-        return;
-    }
-    if (!ExchangeEdits(true)) {
-        record_->SetValue(false);
-        return;
-    }
-    if (SoundIsInputOpen()) {
-        SoundCloseInputIfOpen();
-        wxMilliSleep(60);
-    }
-    ReadControls();
-    const DeviceSettings& device = *GetDeviceSettings();
-    recorder_.Start(device, SecondsNow());
-    meter_->ResetPeakHold();
-    const PirMeasurementSettings& s = recorder_.Settings;
-    if (SoundStartRingRecording(2, s.SampleRate, device.PcmFormat, this, &leftRing_, &rightRing_, s.InvertPhase) != 1) {
-        // The engine has said why; there is nothing to wait for.
-        record_->SetValue(false);
-        return;
-    }
-    recording_ = true;
-    EnableControls(false);
-}
-
-// Record unchecked: the records completed so far make the result.
-void CTransientRecPage::StopRecording() {
-    SoundCloseInputIfOpen();
-    const bool wasRecording = recording_;
-    recording_ = false;
-    if (wasRecording && recorder_.AveragesDone() >= 1) {
-        FinishRecord(recorder_.AveragesDone());
-        return;
-    }
-    EnableControls(true);
-}
-
-void CTransientRecPage::FinishRecord(int averages) {
-    SoundCloseInputIfOpen();
-    recording_ = false;
-    recorder_.Finish(averages, *GetDeviceSettings());
-    record_->SetValue(false);
-    EnableControls(true);
-    if (closeAfter_->GetValue()) CloseSheetAsOk();
-}
-
-void CTransientRecPage::OnDefault(wxCommandEvent&) {
+void CTransientRecPage::ShowDefaults() {
     const PirMeasurementSettings& d = *GetDefaultPirMeasurementSettings();
-    PirMeasurementSettings& s = recorder_.Settings;
+    PirMeasurementSettings& s = steps_->Recorder.Settings;
     s.TrAcqLen = d.TrAcqLen;
     s.SampleRate = d.SampleRate;
     s.InputChannel = d.InputChannel;
@@ -278,27 +207,6 @@ void CTransientRecPage::OnDefault(wxCommandEvent&) {
     s.CloseOnRecording = d.CloseOnRecording;
     s.ExtAverages = d.ExtAverages;
     s.TriggerValFS = d.TriggerValFS;
-    recorder_.AveragesWanted = d.ExtAverages;
-    SetControls(s);  // "Wait for trigger" and the wait time keep what they show
-}
-
-void CTransientRecPage::OnLengthOrRateChanged(wxCommandEvent&) {
-    ReadControls();
-    ShowTimeConstant();
-}
-
-void CTransientRecPage::OnBlockReady() {
-    if (!recording_) return;  // a late message of a recording already closed
-    float left = SoundGetLeftPeak(), right = SoundGetRightPeak();
-    recorder_.RaisePeaks(left, right, 1e-12f);
-    meter_->SetLevels(left, right);
-    const TransientBlockOutcome outcome = recorder_.OnBlock(leftRing_, rightRing_, SecondsNow());
-    if (outcome.recordCompleted) timeConstant_->SetLabel(TransientAveragesText(recorder_.AveragesDone()));
-    if (outcome.finish) FinishRecord(*outcome.finish);
-}
-
-void CTransientRecPage::OnPeakLevel() {
-    float left = SoundGetLeftPeak(), right = SoundGetRightPeak();
-    recorder_.RaisePeaks(left, right, 1e-5f);
-    meter_->SetLevels(left, right);
+    steps_->Recorder.AveragesWanted = d.ExtAverages;
+    ShowSettings(s);  // "Wait for trigger" and the wait time keep what they show
 }

@@ -3,18 +3,14 @@
 // level trigger and averaged over several triggered records.
 #pragma once
 
-#include "audio/SampleRing.h"
-#include "ir/PirMeasSheet.h"
+#include "ir/PirFlowPage.h"
 #include "ir/PirPageControls.h"
-#include "ir/TransientRecording.h"
+#include "ir/TransientPageSteps.h"
 
-class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxStaticText;
 class wxTextCtrl;
-class wxToggleButton;
-class CPeakMeter;
 
 // Control ids of dialog 257.
 enum TransientRecPageId {
@@ -37,47 +33,35 @@ enum TransientRecPageId {
     IDC_TR_CLOSE_AFTER = IDC_PIR_CLOSE_AFTER,
 };
 
-class CTransientRecPage : public CPirMeasPage {
+class CTransientRecPage : public CPirFlowPage {
 public:
     // `parent` is the sheet's book control.
     explicit CTransientRecPage(wxWindow* parent);
-    ~CTransientRecPage() override;
 
-    bool OnSetActive() override;
-    bool OnKillActive() override;
-    void OnCancel() override;
-
-    // The engine's messages.
-    void OnBlockReady();
-    void OnPeakLevel();
-
-    // The measurement is complete after `averages` records.
-    void FinishRecord(int averages);
-
-    bool Recording() const { return recording_; }
-    int AveragesDone() const { return recorder_.AveragesDone(); }
-    int TriggerState() const { return recorder_.State(); }
+    bool Recording() const { return Measuring(); }
+    int AveragesDone() const { return steps_->Recorder.AveragesDone(); }
+    int TriggerState() const { return steps_->Recorder.State(); }
 
 private:
+    PirMeasurementSettings& Settings() override { return steps_->Recorder.Settings; }
+    // The lists and check boxes; the edits go through ExchangeEdits.
+    void ReadControls() override;
+    // All controls but "Wait for trigger" and the wait time, which Default keeps.
+    void ShowSettings(const PirMeasurementSettings& settings) override;
+    void LoadSettings() override;
+    void StoreSettings() override;
+    bool ReadForRecord() override;
+    void ShowDefaults() override;
+    // The records done replace the time constant while recording.
+    void ShowProgress(const std::string& text) override;
+
     // Reads the edits with the framework's checks; shows the first refusal and returns
     // false, storing nothing more, when one fails.
     bool ExchangeEdits(bool showRefusal);
-    void ReadControls();
-    // All controls but "Wait for trigger" and the wait time, which Default keeps.
-    void SetControls(const PirMeasurementSettings& settings);
     void SetTriggerWaitControls(const PirMeasurementSettings& settings);
-    void EnableControls(bool enable);
     void ShowTimeConstant();
-    void StopRecording();
 
-    void OnRecord(wxCommandEvent& event);
-    void OnDefault(wxCommandEvent& event);
-    void OnLengthOrRateChanged(wxCommandEvent& event);
-
-    CSampleRing leftRing_;
-    CSampleRing rightRing_;
-    TransientRecorder recorder_;
-    bool recording_ = false;  // the ring recording runs for this page
+    TransientPageSteps* steps_ = nullptr;  // owned by the base
 
     wxChoice* length_ = nullptr;
     wxChoice* rate_ = nullptr;
@@ -90,9 +74,6 @@ private:
     wxTextCtrl* triggerValue_ = nullptr;
     wxTextCtrl* preDelay_ = nullptr;
     wxTextCtrl* waitTime_ = nullptr;
-    wxToggleButton* record_ = nullptr;
-    wxButton* default_ = nullptr;
     wxStaticText* timeConstant_ = nullptr;
-    CPeakMeter* meter_ = nullptr;
     wxCheckBox* closeAfter_ = nullptr;
 };

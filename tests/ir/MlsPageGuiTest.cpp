@@ -1,8 +1,8 @@
 // The measurement sheet with its MLS page, driven through its own controls while the
 // engine plays into the in-process loopback device: a finished measurement closes the
 // sheet as OK with the response at sample 300, OK while summing keeps the sheet open
-// and stops the averaging, Cancel closes both sides, and an output that cannot play
-// leaves Record unchecked with nothing measured.
+// and stops the averaging, the settling wait leaves the page responsive, Cancel closes
+// both sides, and an output that cannot play leaves Record unchecked with nothing measured.
 #include "SheetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -109,11 +109,42 @@ TEST_F(MlsPageTest, OkWhileSummingKeepsTheSheetOpenAndStops) {
     EXPECT_NEAR(page->ResultSamples[300], 1.0f, 1e-5f);
 }
 
+// The settling wait runs by timer: Record returns at once with the MLS playing and the
+// settings locked, the page handles events meanwhile, and releasing Record during the
+// wait drops the run: both sides close, and the averaging never starts.
+TEST_F(MlsPageTest, SettlingWaitKeepsThePageResponsive) {
+    GetDeviceSettings()->ADDAtransientsIdx = 6;  // 1800 ms less one period of 341 ms
+    bool quick = false, stillSettling = false, averagedLater = true;
+    const int code = RunSheet([&] {
+        const auto start = std::chrono::steady_clock::now();
+        Toggle(IDC_MLS_RECORD, true);
+        quick = std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500);
+        stillSettling = !WaitUntil([&] { return page->FlowState() != PirFlowState::Starting; }, 400);
+        EXPECT_TRUE(SoundIsOutputOpen());
+        EXPECT_FALSE(SoundIsInputOpen());
+        EXPECT_FALSE(Control<wxChoice>(IDC_MLS_LENGTH)->IsEnabled());
+        EXPECT_TRUE(Control<wxToggleButton>(IDC_MLS_RECORD)->IsEnabled());
+
+        Toggle(IDC_MLS_RECORD, false);
+        EXPECT_EQ(page->FlowState(), PirFlowState::Idle);
+        EXPECT_FALSE(SoundIsOutputOpen());
+        EXPECT_TRUE(Control<wxChoice>(IDC_MLS_LENGTH)->IsEnabled());
+        averagedLater = WaitUntil([] { return SoundIsInputOpen(); }, 1000);
+        PressSheetButton(wxID_OK);
+    });
+    EXPECT_TRUE(quick) << "Record does not wait for the converters";
+    EXPECT_TRUE(stillSettling);
+    EXPECT_FALSE(averagedLater) << "the dropped wait does not start the averaging";
+    EXPECT_EQ(code, wxID_OK);
+    EXPECT_EQ(page->ResultReady, 0);
+}
+
 TEST_F(MlsPageTest, CancelClosesBothSides) {
     bool playing = false;
     const int code = RunSheet([&] {
         Toggle(IDC_MLS_GENERATE, true);
-        playing = SoundIsOutputOpen() && SoundIsInputOpen();
+        // The input is watched once the MLS has played for a moment.
+        playing = WaitUntil([] { return SoundIsOutputOpen() && SoundIsInputOpen(); }, 2000);
         WaitUntil([&] { return page->MaxLeftPeak > 0.2f; }, 300);
         PressSheetButton(wxID_CANCEL);
     });

@@ -285,6 +285,7 @@ TEST_F(NoisePageTest, ErrorsLeaveNoResult) {
         loopback.failOutputOpen = false;
         loopback.failInputStart = true;
         Toggle(IDC_NOISE_RECORD, true);
+        WaitUntil([&] { return !page->Measuring(); }, 5000);  // the input starts after the settling
         EXPECT_FALSE(page->Measuring());
         EXPECT_GE(shown.shown.size(), 2u);
         EXPECT_TRUE(Control<wxChoice>(IDC_NOISE_LENGTH)->IsEnabled());
@@ -305,7 +306,8 @@ TEST_F(NoisePageTest, GenerateRestartsOnANewSpectrumAndCancelCloses) {
     bool playing = false, replaying = false, changed = false;
     const int code = RunSheet([&] {
         Toggle(IDC_NOISE_GENERATE, true);
-        playing = SoundIsOutputOpen() && SoundIsInputOpen();
+        // The input is watched once the noise has played for a moment.
+        playing = WaitUntil([] { return SoundIsOutputOpen() && SoundIsInputOpen(); }, 2000);
         WaitUntil([&] { return page->MaxLeftPeak > 0.2f; }, 300);
         const float before = GetExcitationBuffer()[0];
         Select(IDC_NOISE_SPECTRUM, 2);

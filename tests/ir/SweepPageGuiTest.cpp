@@ -201,6 +201,7 @@ TEST_F(SweepPageTest, RefusedOutputDeliversNothing) {
     loopback.failOutputOpen = true;
     const int code = RunSheet([&] {
         Toggle(IDC_SWEEP_RECORD, true);
+        WaitUntil([&] { return !page->Measuring(); }, 5000);  // the sweep starts after the settling
         EXPECT_FALSE(Control<wxToggleButton>(IDC_SWEEP_RECORD)->GetValue());
         EXPECT_FALSE(page->Measuring());
         EXPECT_FALSE(SoundIsInputOpen());

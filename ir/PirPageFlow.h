@@ -1,0 +1,150 @@
+// ir/PirPageFlow.h — the run every measurement page shares, without a window: Generate,
+// Record with the waits before the engine starts, the engine's block, peak and finish
+// messages, stop, finish and the hand-over of the result. A page supplies its own part
+// of each point as hooks (PirPageSteps); the window behind it is a PirPageView.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ir/PirMeasCommon.h"
+
+// A step does its part and returns the milliseconds the flow is to leave the converters
+// alone before the next step (0: go on at once), or kPirStepFailed.
+inline constexpr int kPirStepFailed = -1;
+using PirStep = std::function<int()>;
+
+// What the flow asks of the page's window. A test supplies one that records.
+class PirPageView {
+public:
+    virtual ~PirPageView() = default;
+    // Calls PirPageFlow::OnWaitOver once after `ms`, while the window keeps handling events.
+    virtual void CallBackAfter(int ms) = 0;
+    virtual void CancelCallBack() = 0;
+    // true: the settings are locked (Record stays enabled); false: Record and Generate are
+    // released and the settings enabled.
+    virtual void ShowMeasuring(bool measuring) = 0;
+    virtual void ShowLevels(float left, float right) = 0;
+    virtual void ResetPeakHold() = 0;
+    // A page's own progress text (the records done of a triggered recording).
+    virtual void ShowProgress(const std::string& text) = 0;
+    // A finished result is ready for the sheet's opener.
+    virtual void ResultDelivered() = 0;
+};
+
+// What a block message leads to.
+struct PirBlockOutcome {
+    bool finish = false;             // the measurement is complete: finish it now
+    std::vector<PirStep> nextBlock;  // steps that start the next block; a failure finishes
+};
+
+// What releasing Record while measuring leads to.
+enum class PirStopOutcome {
+    WaitForEngine,    // the engine was asked to stop; its finish message finishes
+    FinishNow,        // what was measured so far is the result
+    NothingToFinish,  // nothing measured yet: the run is dropped
+};
+
+// A page's own part of the run. The engine calls stay here, so the flow is tested with
+// hooks that only record.
+class PirPageSteps {
+public:
+    virtual ~PirPageSteps() = default;
+
+    // A page with a generator: starts its excitation loop; true when it plays.
+    virtual bool StartExcitation() { return false; }
+    // Starts watching the input levels while the excitation plays (peak messages only).
+    virtual void StartLevelMonitor() {}
+    // Whether the excitation plays, and stopping it: the engine's output, by default.
+    virtual bool ExcitationPlays();
+    virtual void StopExcitation();
+
+    // Record pressed: the steps up to a running engine, in order.
+    virtual std::vector<PirStep> RecordSteps() = 0;
+    // A block (period, captured block, ring block) arrived while measuring.
+    virtual PirBlockOutcome OnBlock(PirPageView& view) = 0;
+    // New input peaks: raised to the page's floor and kept as the result's maxima.
+    virtual void OnPeaks(float& left, float& right) = 0;
+    // Record released while measuring.
+    virtual PirStopOutcome Stop() = 0;
+    // The page is to be left while measuring: true when the measurement holds the page
+    // (the engine has been asked to stop, and its result is taken by the next OK).
+    virtual bool HoldPage() = 0;
+    // Closes what the page plays and records.
+    virtual void CloseStreams();
+    // Turns what was measured into the result; ResultReady becomes 1.
+    virtual void Finish() = 0;
+
+protected:
+    // The first Record step of a page with a generator: `begin` prepares the run; an
+    // excitation that plays already (Generate) is measured as it plays, otherwise it is
+    // started, and when it cannot play there is nothing to measure.
+    PirStep BeginWithExcitation(std::function<void()> begin);
+};
+
+// true (after asking the engine to stop) when the input runs with `blocksSummed` > 0:
+// only a measurement that already holds periods is worth finishing.
+bool RequestStopIfSumming(int blocksSummed);
+
+enum class PirFlowState {
+    Idle,      // nothing measured (an excitation may play)
+    Starting,  // Record pressed: the start steps and their waits run
+    Running,   // the engine measures
+    Stopping,  // the engine was asked to stop; its finish message is awaited
+};
+
+class PirPageFlow {
+public:
+    PirPageFlow(PirPageSteps& steps, PirPageView& view);
+
+    PirFlowState State() const { return state_; }
+    // From Record to the finished (or dropped) measurement.
+    bool Measuring() const { return state_ != PirFlowState::Idle; }
+    // A step's wait is pending.
+    bool Waiting() const { return waiting_; }
+
+    // The page's commands. Each runs after the steps of an earlier command that still
+    // wait, so the engine sees them in the order they were given.
+    void Generate(bool on);
+    // An excitation setting changed: a playing excitation is built and played again.
+    void Replay();
+    void Record();
+    // Record released: during the start the run is dropped; while measuring the page's
+    // Stop hook decides.
+    void Stop();
+
+    // The engine's messages; block and finish messages count only while measuring.
+    void OnBlock();
+    void OnPeaks(float left, float right);
+    void OnFinished();
+    // The wait a step asked for is over.
+    void OnWaitOver();
+
+    // The sheet leaves the page (page change or OK): false keeps the page.
+    bool Leave();
+    // The sheet is cancelled: everything stops, nothing is shown.
+    void Cancel();
+
+private:
+    struct Sequence {
+        std::vector<PirStep> steps;
+        std::function<void()> failed;  // what a failed step leads to
+    };
+
+    void Enqueue(std::vector<PirStep> steps, std::function<void()> failed);
+    void Pump();
+    void DropPending();
+    void FinishMeasurement();
+    void DropMeasurement();
+
+    PirPageSteps& steps_;
+    PirPageView& view_;
+    PirFlowState state_ = PirFlowState::Idle;
+    std::deque<Sequence> queue_;
+    std::size_t nextStep_ = 0;  // of queue_.front()
+    bool waiting_ = false;
+    bool pumping_ = false;
+    unsigned dropped_ = 0;  // counts DropPending: a step that returns after it is void
+};
