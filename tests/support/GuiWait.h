@@ -2,6 +2,7 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
@@ -28,7 +29,10 @@ inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
 inline bool WaitUntilIdle(int timeoutMs = 5000) {
     bool passed = false;
     return WaitUntil([&passed] {
-        const bool idle = passed && !wxTheApp->Pending() && !wxTheApp->HasPendingEvents();
+        // Asks the toolkit itself: wxApp::Pending() says false whenever no event loop runs,
+        // as in the test programs outside a modal dialog.
+        const wxGUIEventLoop toolkit;
+        const bool idle = passed && !toolkit.Pending() && !wxTheApp->HasPendingEvents();
         passed = true;
         return idle;
     }, timeoutMs);
