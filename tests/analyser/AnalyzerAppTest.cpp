@@ -73,14 +73,16 @@ TEST(AnalyzerApp, RunsOnTheSoundDeviceAndShowsTheSpectrum) {
 
         Command(32772);  // Recorder > Run
         CHILD_CHECK(WaitUntil([] { return !SoundIsInputOpen(); }, 20000));
-        wxTheApp->Yield(true);
+        SoundWaitMessagesForwarded(5000);  // and the engine's last messages are handled
+        WaitUntilIdle();
         // 1500 Hz lies on bin 256 of 8192 at 48 kHz: the Hann-windowed sine reads its -6 dBFS.
         CHILD_CHECK(std::fabs(view->Model().Levels()[256] - 20 * std::log10(0.5)) < 0.05);
         CHILD_CHECK(view->Model().AveragingLabel() == "Left  Avg:3");
         CHILD_CHECK(messages.shown.empty());
         WdmSetBackend(nullptr);
+        const wxWeakRef<wxWindow> alive(app->GetTopWindow());
         app->GetTopWindow()->Close(true);
-        wxTheApp->ProcessIdle();
+        WaitUntil([&] { return !alive; }, 5000);  // the frame is deleted
         return 0;
     });
     EXPECT_EQ(code, 0);

@@ -14,6 +14,7 @@
 #include "platform/SettingsStore.h"
 #include "ui/FrequencyGraphWindow.h"
 #include "ui/TextHelpers.h"
+#include "support/GuiWait.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -53,8 +54,7 @@ protected:
     }
     void TearDown() override {
         manager->CloseDocuments(true);
-        frame->Destroy();
-        wxTheApp->ProcessIdle();
+        DestroyAndWait(frame);
         delete manager;
     }
     CRtaDoc* Doc() const { return wxDynamicCast(view->GetDocument(), CRtaDoc); }
@@ -102,7 +102,7 @@ TEST_F(RtaViewTest, ShowsABlockFedThroughTheDocument) {
     // the restart the frame posts after Run
     wxCommandEvent restart(wxEVT_MENU, kCmdRestartAveraging);
     wxPostEvent(view, restart);
-    wxTheApp->ProcessPendingEvents();
+    WaitUntilIdle();
     FeedSine(0.5, 100);
     EXPECT_EQ(view->Model().AveragingLabel(), "Left  Avg:1");
 

@@ -72,9 +72,10 @@ TEST_F(AlsaJackTest, LoopedSignalReturnsAsTheSimulatorsResponse)
 {
     jacktest::SharedServerLock lock;
     // The server plugin names its clients <program>.P.<pid>.<n> and <program>.C.<pid>.<n>.
+    const std::string client = std::string(program_invocation_short_name) + ".";
     const std::string pid = std::to_string(getpid());
-    jacktest::Simulator sim(server, {"--fir", "0.5,0.25,-0.125", "--watch", "audio_tests.P." + pid + ".",
-                                     "--watch", "audio_tests.C." + pid + "."});
+    jacktest::Simulator sim(server, {"--fir", "0.5,0.25,-0.125", "--watch", client + "P." + pid + ".",
+                                     "--watch", client + "C." + pid + "."});
     ASSERT_TRUE(sim.Ready());
     jacktest::XrunWatch watch(server);
     const int period = 4096;

@@ -8,9 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <functional>
 
 #include "LoopbackPcm.h"
 
@@ -21,21 +19,11 @@
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
 #include "support/RecordingMessages.h"
+#include "support/GuiWait.h"
 
 namespace {
 
 LoopbackPcm loopback;
-
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wxTheApp->Yield(true);
-        wxMilliSleep(2);
-    }
-    return true;
-}
 
 class CalibrationLoop : public ::testing::Test {
 protected:
@@ -95,6 +83,5 @@ TEST_F(CalibrationLoop, InputEstimateFromTheLoopedBackSine)
     EXPECT_TRUE(dialog->FindWindow(CCalibrateDlg::ID_GENERATE_SINE)->IsEnabled());
     EXPECT_FALSE(SoundIsInputOpen());
     EXPECT_FALSE(SoundIsOutputOpen());
-    dialog->Destroy();
-    wxTheApp->Yield(true);
+    DestroyAndWait(dialog);
 }

@@ -3,6 +3,7 @@
 #include "audio/PeakMeter.h"
 #include "audio/SoundMessages.h"
 #include "audio/SoundMessagesWx.h"
+#include "support/GuiWait.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -11,8 +12,6 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -35,16 +34,6 @@ std::string At(const wxImage& image, int x, int y)
 
 std::string Css(int r, int g, int b) { return wxColour(r, g, b).GetAsString(wxC2S_CSS_SYNTAX).ToStdString(); }
 
-void Pump(int milliseconds)
-{
-    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < until) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
 TEST(PeakMeterGui, BarsTakeTheColourOfTheirLevel)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "meter");
@@ -54,7 +43,7 @@ TEST(PeakMeterGui, BarsTakeTheColourOfTheirLevel)
     meter->Setup(0, 90, 0);
     meter->SetLevels(0.7079458f, 1.0f); // -3 dB: middle band; 0 dB: high band
     meter->Update();
-    Pump(100);
+    WaitUntil([&] { return At(Render(meter), 100, 3) == Css(255, 255, 0); }, 5000);  // painted on the screen
     wxImage image = Render(meter);
     // At 180 pixels for 90 dB, -10 dB ends at x = 160 and 0 dB at 180.
     EXPECT_EQ(At(image, 100, 3), Css(255, 255, 0));
@@ -62,13 +51,12 @@ TEST(PeakMeterGui, BarsTakeTheColourOfTheirLevel)
     EXPECT_EQ(At(image, 179, 3), Css(192, 192, 192)); // beyond the -3 dB bar: background
     meter->SetLevels(0.01f, 0.01f);                        // -40 dB, holds stay at -3 and 0 dB
     meter->Update();
-    Pump(50);
+    WaitUntil([&] { return At(Render(meter), 100, 3) == Css(192, 192, 192); }, 5000);  // painted anew
     image = Render(meter);
     EXPECT_EQ(At(image, 30, 3), Css(0, 255, 128));
     EXPECT_EQ(At(image, 100, 3), Css(192, 192, 192));
     EXPECT_EQ(At(image, meter->Levels().LevelToPixel(-3.0103, 181) - 1, 3), Css(255, 0, 0)); // hold mark
-    frame->Destroy();
-    Pump(20);
+    DestroyAndWait(frame);
 }
 
 TEST(PeakMeterGui, MessagesArriveAsEventsUntilTheWindowIsDestroyed)
@@ -85,11 +73,10 @@ TEST(PeakMeterGui, MessagesArriveAsEventsUntilTheWindowIsDestroyed)
     for (int m : {WM_SOUND_PEAKS, WM_SOUND_BLOCK_READY, WM_SOUND_BLOCK_READY, WM_SOUND_FINISHED, WM_SOUND_OVERRUN})
         SoundPostMessage(frame, m);
     SoundWaitMessagesForwarded(2000);
-    Pump(100);
+    WaitUntil([&] { return received.size() >= 5; }, 5000);
     EXPECT_EQ(received, (std::vector<int>{WM_SOUND_PEAKS, WM_SOUND_BLOCK_READY, WM_SOUND_BLOCK_READY,
                                           WM_SOUND_FINISHED, WM_SOUND_OVERRUN}));
-    frame->Destroy();
-    Pump(50);
+    DestroyAndWait(frame);
     EXPECT_FALSE(SoundIsWindowRegistered(frame));
     InstallWxSoundMessageForwarder(false);
 }

@@ -59,9 +59,3 @@ protected:
     CRtaDoc* doc_ = nullptr;
     ImportCountingView* view_ = nullptr;
 };
-
-// Lets queued calls (those that close modal dialogs) and pending events run.
-inline void SettleImportDialogs() {
-    for (int i = 0; i < 10; ++i)
-        wxTheApp->Yield(true);
-}

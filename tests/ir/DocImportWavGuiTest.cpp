@@ -6,6 +6,7 @@
 #include "ir/DocImportWav.h"
 #include "ir/ImportChannelDlg.h"
 #include "support/RecordingMessages.h"
+#include "support/GuiWait.h"
 
 #include <wx/choice.h>
 #include <wx/textctrl.h>
@@ -152,7 +153,7 @@ TEST_F(DocFileCommands, RefusedWavFilesLeaveTheDocument) {
         if (c.dialog)
             AnswerChannelDialog(c.channel, c.start);
         doc_->ImportWav(Place(c.bytes, "refused.wav"), true);
-        SettleImportDialogs();
+        WaitUntilIdle();  // the queued answers to the dialogs have run
         EXPECT_EQ(messages.shown, c.messages) << c.name;
         EXPECT_TRUE(before.SameAs(*doc_)) << c.name;
         EXPECT_EQ(doc_->GetFilename(), keptName) << c.name;

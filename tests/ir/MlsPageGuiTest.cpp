@@ -164,7 +164,9 @@ TEST_F(MlsPageTest, RecordWithoutAPlayingOutputDeliversNothing) {
         EXPECT_FALSE(Control<wxToggleButton>(IDC_MLS_RECORD)->GetValue());
         EXPECT_FALSE(SoundIsInputOpen());
         EXPECT_FALSE(page->Averaging());
-        WaitUntil([] { return false; }, 200);  // nothing arrives later either
+        // Nothing arrives later either: what the engine posted is delivered and handled.
+        SoundWaitMessagesForwarded(5000);
+        WaitUntilIdle();
         PressSheetButton(wxID_OK);
     });
     EXPECT_EQ(code, wxID_OK);

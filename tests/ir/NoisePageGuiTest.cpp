@@ -289,7 +289,9 @@ TEST_F(NoisePageTest, ErrorsLeaveNoResult) {
         EXPECT_FALSE(page->Measuring());
         EXPECT_GE(shown.shown.size(), 2u);
         EXPECT_TRUE(Control<wxChoice>(IDC_NOISE_LENGTH)->IsEnabled());
-        WaitUntil([] { return false; }, 200);  // nothing arrives later either
+        // Nothing arrives later either: what the engine posted is delivered and handled.
+        SoundWaitMessagesForwarded(5000);
+        WaitUntilIdle();
         EXPECT_EQ(page->ResultReady, 0);
         Toggle(IDC_NOISE_RECORD, false);
         PressSheetButton(wxID_OK);

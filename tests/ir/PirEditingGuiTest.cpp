@@ -11,6 +11,7 @@
 #include "ir/PirView.h"
 #include "platform/SettingsStore.h"
 #include "support/RecordingMessages.h"
+#include "support/GuiWait.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -55,8 +56,7 @@ public:
         if (doc)
             doc->Modify(false);
         manager->CloseDocuments(true);
-        frame->Destroy();
-        wxTheApp->ProcessIdle();
+        DestroyAndWait(frame);
         delete manager;
         SetOnLoadCursorPosFlag(savedOnLoad);
     }

@@ -135,7 +135,7 @@ bool MeasureOnce(int timeoutMs = 30000, bool* pageFound = nullptr) {
 // The frame's controls come from the screen; the view's canvas, a window of its own that a
 // screen read under the virtual display does not return, is drawn by the canvas itself.
 bool SaveScreenshot(wxWindow* frame, CGraphWindow* canvas, const std::string& name) {
-    WaitUntil([] { return false; }, 500);  // let every pending paint reach the screen
+    WaitUntilIdle();  // every pending paint reaches the screen
     const wxRect rect = frame->GetScreenRect();
     wxBitmap bitmap(rect.GetSize());
     {
@@ -171,7 +171,7 @@ TEST(PirViewApp, OpenNavigateSaveAndReopen) {
         CHILD_CHECK(view);
         auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
         CHILD_CHECK(frame->GetTitle() == "response_48k.pir - Kelvo");
-        wxTheApp->Yield(true);
+        WaitUntilIdle();
         view->Redraw();
         const PirGraphModel& m = view->Model();
         CHILD_CHECK(m.Count() == 8192);
@@ -259,7 +259,7 @@ TEST(PirViewApp, MeasureWithMlsShowsThePeakAtSample300) {
         wxInitAllImageHandlers();
         CMainFrame* frame = CMainFrame::Get();
         frame->SetSize(wxSize(1000, 700));
-        wxTheApp->Yield(true);
+        WaitUntilIdle();
 
         loopback.Reset();
         WdmSetBackend(&loopback);
@@ -333,7 +333,7 @@ TEST(PirViewApp, RecordsHandedToTheView) {
         CHILD_CHECK(StartApplication(app));
         CMainFrame* frame = CMainFrame::Get();
         frame->SetSize(wxSize(1000, 700));
-        wxTheApp->Yield(true);
+        WaitUntilIdle();
         CPirView* view = CurrentView(app);
         CHILD_CHECK(view);
         auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
@@ -528,7 +528,7 @@ TEST(PirViewApp, AnalysisWindowsOpenFromTheirCommands) {
                     }
             });
             Command(command);
-            wxTheApp->Yield(true);
+            WaitUntilIdle();
             return name;
         };
         CHILD_CHECK(opened(kFramePirEtc).Contains("Etc"));

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -111,8 +112,10 @@ protected:
         SoundSetDriverType(0);
     }
     static std::vector<std::string> WaveLayerWatch() {
+        // The server plugin names its clients <program>.P.<pid>.<n> and <program>.C.<pid>.<n>.
+        const std::string client = std::string(program_invocation_short_name) + ".";
         const std::string pid = std::to_string(getpid());
-        return {"--watch", "ir_tests.P." + pid + ".", "--watch", "ir_tests.C." + pid + "."};
+        return {"--watch", client + "P." + pid + ".", "--watch", client + "C." + pid + "."};
     }
 
     // The simulator's arguments: the known response, then `more`, then `watch`.

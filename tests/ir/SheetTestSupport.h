@@ -48,8 +48,7 @@ protected:
         GetDeviceSettings()->PcmFormat = 5;  // the loop is exact in float
     }
     void TearDown() override {
-        if (sheet) sheet->Destroy();
-        wxTheApp->Yield(true);
+        if (sheet) DestroyAndWait(sheet);
         SoundCloseOutputIfOpen();
         SoundCloseInputIfOpen();
         InstallWxSoundMessageForwarder(false);

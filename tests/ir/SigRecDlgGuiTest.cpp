@@ -84,8 +84,7 @@ protected:
         dialog = new CSigRecDlg(nullptr);
     }
     void TearDown() override {
-        dialog->Destroy();
-        wxTheApp->Yield(true);
+        DestroyAndWait(dialog);
         SoundCloseInputIfOpen();
         SoundCloseOutputIfOpen();
         InstallWxSoundMessageForwarder(false);

@@ -206,7 +206,9 @@ TEST_F(SweepPageTest, RefusedOutputDeliversNothing) {
         EXPECT_FALSE(page->Measuring());
         EXPECT_FALSE(SoundIsInputOpen());
         EXPECT_TRUE(Control<wxChoice>(IDC_SWEEP_LENGTH)->IsEnabled());
-        WaitUntil([] { return false; }, 200);  // nothing arrives later either
+        // Nothing arrives later either: what the engine posted is delivered and handled.
+        SoundWaitMessagesForwarded(5000);
+        WaitUntilIdle();
         PressSheetButton(wxID_OK);
     });
     EXPECT_EQ(code, wxID_OK);

@@ -16,6 +16,7 @@
 #include <wx/tglbtn.h>
 #include <wx/utils.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <set>
@@ -226,7 +227,9 @@ TEST_F(TransientRecPageTest, EditsAreCheckedWhenRecordIsPressed) {
 // A rate the input refuses: the engine says why, Record unchecks itself and the
 // controls stay enabled. Cancel during a recording closes the input.
 TEST_F(TransientRecPageTest, RefusedInputAndCancel) {
-    loopback.source = Paced([](long) { return 0.0f; }, 1.0);
+    static std::atomic<long> framesRead;  // outlives the test: the device may read once more
+    framesRead = 0;
+    loopback.source = Paced([](long frame) { framesRead = frame + 1; return 0.0f; }, 1.0);
     bool recordedAfter = false;
     const int code = RunSheet([&] {
         {
@@ -242,7 +245,8 @@ TEST_F(TransientRecPageTest, RefusedInputAndCancel) {
         }
         Toggle(IDC_TR_RECORD, true);
         recordedAfter = page->Recording() && SoundIsInputOpen();
-        WaitUntil([] { return false; }, 100);
+        const long framesBefore = framesRead;
+        WaitUntil([&] { return framesRead >= framesBefore + kRate / 10; }, 5000);  // a tenth of a second recorded
         PressSheetButton(wxID_CANCEL);
     });
     EXPECT_TRUE(recordedAfter);

@@ -98,7 +98,8 @@ TEST_F(FrameAcquisitionTest, LinearAveragingEndsAfterItsLastBlock) {
     EXPECT_EQ(frame->HasRun, 1);
     EXPECT_EQ(frame->LongSettle, 0);
     ASSERT_TRUE(WaitUntil([] { return !SoundIsInputOpen(); }, 20000)) << "the run never ended";
-    wxTheApp->Yield(true);
+    SoundWaitMessagesForwarded(5000);  // and the engine's last messages are handled
+    WaitUntilIdle();
     EXPECT_EQ(g_analyzerLog.blocks, 4);
     EXPECT_GE(g_analyzerLog.restarts, 1);
     EXPECT_EQ(frame->AvgCounter, 5);
@@ -132,7 +133,7 @@ TEST_F(FrameAcquisitionTest, ABlockArrivingWhileOneIsHandledIsDropped) {
     frame->BlockBusy = 1;
     wxThreadEvent block(wxEVT_SOUND_BLOCK_READY);
     frame->ProcessWindowEvent(block);
-    wxTheApp->Yield(true);
+    WaitUntilIdle();
     EXPECT_EQ(g_analyzerLog.blocks, 0);
     EXPECT_EQ(frame->BlockBusy, 1);
     frame->BlockBusy = 0;

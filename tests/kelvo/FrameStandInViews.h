@@ -6,6 +6,7 @@
 #include "kelvo/MainFrame.h"
 #include "ir/RtaDoc.h"
 #include "platform/SettingsStore.h"
+#include "support/GuiWait.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -114,8 +115,7 @@ protected:
         if (!frame)
             return;
         manager->CloseDocuments(true);
-        frame->Destroy();
-        wxTheApp->ProcessIdle();
+        DestroyAndWait(frame);
         delete manager;
         frame = nullptr;
     }

@@ -12,6 +12,7 @@
 #include "core/SettingsRecords.h"
 #include "platform/SettingsStore.h"
 #include "support/RecordingMessages.h"
+#include "support/GuiWait.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -175,9 +176,10 @@ TEST_F(MainFrameTest, MinimumSizeFollowsTheScreen) {
 
 TEST_F(MainFrameTest, SizeIsKeptInTheSettingsAcrossRuns) {
     frame->SetSize(wxSize(820, 610));
-    wxTheApp->Yield();
+    WaitUntil([&] { return frame->GetSize() == wxSize(820, 610); }, 5000);
+    const wxWeakRef<wxWindow> alive(frame);
     frame->Close(true);
-    wxTheApp->ProcessIdle();
+    WaitUntil([&] { return !alive; }, 5000);  // the frame is deleted
     frame = nullptr;
     delete manager;
 

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
 
 #include <chrono>
 #include <functional>
@@ -17,4 +20,28 @@ inline bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
         wxMilliSleep(2);
     }
     return true;
+}
+
+// Processes events until neither the toolkit nor wx holds one that waits for delivery (at
+// least one pass, which also runs the idle handlers); false when `timeoutMs` passed first.
+// For a test that checks that something does not happen: whatever was queued has then
+// been handled.
+inline bool WaitUntilIdle(int timeoutMs = 5000) {
+    bool passed = false;
+    return WaitUntil([&passed] {
+        // Asks the toolkit itself: wxApp::Pending() says false whenever no event loop runs,
+        // as in the test programs outside a modal dialog.
+        const wxGUIEventLoop toolkit;
+        const bool idle = passed && !toolkit.Pending() && !wxTheApp->HasPendingEvents();
+        passed = true;
+        return idle;
+    }, timeoutMs);
+}
+
+// Destroys `window` and processes events until it is deleted (a top-level window goes once
+// the events queued for it are handled); false when `timeoutMs` passed first.
+inline bool DestroyAndWait(wxWindow* window, int timeoutMs = 5000) {
+    const wxWeakRef<wxWindow> alive(window);
+    window->Destroy();
+    return WaitUntil([&alive] { return !alive; }, timeoutMs);
 }

@@ -3,6 +3,7 @@
 #include "ui/DialogHelpers.h"
 #include "ui/GraphHostDialog.h"
 #include "ui/GraphImage.h"
+#include "support/GuiWait.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -32,13 +33,6 @@ public:
     wxWindow* stretch;
 };
 
-void Settle() {
-    for (int i = 0; i < 20; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-}
-
 struct ProfileFixture : ::testing::Test {
     void SetUp() override { previous = SetProfileStore(&store); }
     void TearDown() override { SetProfileStore(previous); }
@@ -53,12 +47,12 @@ TEST_F(ProfileFixture, ResizingDialogKeepsItsSizeAndMovesItsControls) {
         TestDialog dialog;
         dialog.Show();
         dialog.OnInitDialog();
-        Settle();
+        WaitUntilIdle();
         const wxPoint buttonBefore = dialog.button->GetPosition();
         const wxSize stretchBefore = dialog.stretch->GetSize();
         const wxSize clientBefore = dialog.GetClientSize();
         dialog.SetSize(dialog.GetSize() + wxSize(100, 50));
-        Settle();
+        WaitUntil([&] { return dialog.button->GetPosition() != buttonBefore; }, 5000);  // laid out anew
         const wxSize grown = dialog.GetClientSize() - clientBefore;
         ASSERT_GT(grown.x, 0);
         EXPECT_EQ(dialog.button->GetPosition(), buttonBefore + wxPoint(grown.x, 0));
@@ -74,7 +68,7 @@ TEST_F(ProfileFixture, ResizingDialogKeepsItsSizeAndMovesItsControls) {
     TestDialog again;
     again.Show();
     again.OnInitDialog();
-    Settle();
+    WaitUntil([&] { return again.GetSize() == wxSize(cx, cy); }, 5000);  // the stored size taken
     EXPECT_EQ(again.GetSize(), wxSize(cx, cy));
 }
 
@@ -83,7 +77,7 @@ TEST_F(ProfileFixture, DialogClosedWithoutResizingLeavesTheProfile) {
         TestDialog dialog;
         dialog.Show();
         dialog.OnInitDialog();
-        Settle();
+        WaitUntilIdle();  // no resize follows
     }
     EXPECT_EQ(store.ValueCount(), 0u);
     store.WriteProfileInt(DialogProfileSection(kDialogId), "CX", 0); // 0 keeps the template size
@@ -91,7 +85,7 @@ TEST_F(ProfileFixture, DialogClosedWithoutResizingLeavesTheProfile) {
     const wxSize made = dialog.GetSize();
     dialog.Show();
     dialog.OnInitDialog();
-    Settle();
+    WaitUntilIdle();  // no resize follows
     EXPECT_EQ(dialog.GetSize(), made);
 }
 
@@ -205,7 +199,7 @@ TEST(GraphHost, CommandsActOnTheGraph) {
     graph->SetData(data.data(), 3000, 48000, 1.0f, true);
     host->Show();
     host->OnInitDialog();
-    Settle();
+    WaitUntilIdle();
 
     auto command = [&](int id) {
         wxCommandEvent event(wxEVT_MENU, id);
@@ -239,8 +233,7 @@ TEST(GraphHost, CommandsActOnTheGraph) {
         copied = !!lock && wxTheClipboard->GetData(bitmap) && bitmap.GetBitmap().GetSize() == host->GetSize();
     }
     EXPECT_TRUE(copied);
-    host->Destroy();
-    Settle();
+    DestroyAndWait(host);
     SetProfileStore(previous);
 }
 
@@ -257,7 +250,7 @@ TEST(ModelessDialogs, TrackerKnowsWhenTheDialogEnds) {
     EXPECT_TRUE(tracker.IsDialogOpen());
     EXPECT_TRUE(tracker.ActivateDialog());
     tracker.CloseDialog();
-    Settle();
+    WaitUntil([&] { return tracker.closed > 0; }, 5000);  // the dialog is deleted
     EXPECT_FALSE(tracker.IsDialogOpen());
     EXPECT_FALSE(tracker.ActivateDialog()); // the owner then makes a new one
     EXPECT_EQ(tracker.closed, 1);

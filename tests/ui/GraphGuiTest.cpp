@@ -4,6 +4,7 @@
 #include "ui/PixelBuffer.h"
 
 #include "support/TempFolder.h"
+#include "support/GuiWait.h"
 
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
@@ -121,21 +122,16 @@ TEST_F(GraphGui, VerticalNameBesideThePlot) {
 }
 
 // The X clipboard is shared by every program on the display, and GUI tests run side by
-// side: a copy is read back at once and tried again if another program took the clipboard
-// in between.
+// side: a copy is read back at once and made again if another program took the clipboard
+// in between, until the copy reads back.
 namespace {
 template <typename Copy, typename Check>
 bool CopyAndCheck(Copy copy, Check check) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
+    return WaitUntil([&] {
         copy();
-        {
-            wxClipboardLocker lock;
-            if (!!lock && check())
-                return true;
-        }
-        wxMilliSleep(50);
-    }
-    return false;
+        wxClipboardLocker lock;
+        return !!lock && check();
+    }, 5000);
 }
 }  // namespace
 
