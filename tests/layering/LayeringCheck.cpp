@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -61,8 +60,21 @@ std::vector<Edge> CMakeEdges(const fs::path& root, const std::string& folder) {
     return edges;
 }
 
+// The folder of `#include "folder/..."`, or "" for any other line.
+std::string IncludedFolder(const std::string& line) {
+    std::size_t i = line.find_first_not_of(" \t");
+    if (i == std::string::npos || line[i] != '#') return "";
+    i = line.find_first_not_of(" \t", i + 1);
+    if (i == std::string::npos || line.compare(i, 7, "include") != 0) return "";
+    i = line.find_first_not_of(" \t", i + 7);
+    if (i == std::string::npos || line[i] != '"') return "";
+    const std::size_t slash = line.find('/', i + 1);
+    const std::size_t quote = line.find('"', i + 1);
+    if (slash == std::string::npos || slash > quote) return "";
+    return line.substr(i + 1, slash - i - 1);
+}
+
 std::vector<Edge> IncludeEdges(const fs::path& root, const std::string& folder, const std::set<std::string>& known) {
-    static const std::regex include(R"(^\s*#\s*include\s*"([A-Za-z0-9_]+)/)");
     std::vector<Edge> edges;
     const fs::path dir = root / folder;
     if (!fs::is_directory(dir)) return edges;
@@ -75,10 +87,11 @@ std::vector<Edge> IncludeEdges(const fs::path& root, const std::string& folder, 
     for (const fs::path& file : files) {
         std::ifstream in(file);
         std::string line;
-        std::smatch match;
-        for (int number = 1; std::getline(in, line); ++number)
-            if (std::regex_search(line, match, include) && match[1] != folder && known.count(match[1]))
-                edges.push_back({folder, match[1], fs::relative(file, root).string() + ":" + std::to_string(number)});
+        for (int number = 1; std::getline(in, line); ++number) {
+            const std::string included = IncludedFolder(line);
+            if (!included.empty() && included != folder && known.count(included))
+                edges.push_back({folder, included, fs::relative(file, root).string() + ":" + std::to_string(number)});
+        }
     }
     return edges;
 }
