@@ -44,8 +44,6 @@ enum : int {
     ID_GATE_IN_METRES = 37742,
 };
 
-CMainFrame* g_mainFrame = nullptr;
-
 wxArrayString Items(std::initializer_list<const char*> texts) {
     wxArrayString items;
     for (const char* t : texts)
@@ -123,7 +121,6 @@ wxEND_EVENT_TABLE()
 CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     : wxDocParentFrame(manager, nullptr, wxID_ANY, "Kelvo", wxDefaultPosition, wxSize(1000, 700)),
       profile_(profile) {
-    g_mainFrame = this;
     SetViewHost(this);
     InstallWxAssertFilter();  // the menus use the program's command numbers above 32767
     SetIcon(wxArtProvider::GetIcon(wxART_EXECUTABLE_FILE, wxART_FRAME_ICON));
@@ -148,13 +145,12 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
 }
 
 CMainFrame::~CMainFrame() {
-    if (g_mainFrame == this)
-        g_mainFrame = nullptr;
     if (GetViewHost() == this)
         SetViewHost(nullptr);
 }
 
-CMainFrame* CMainFrame::Get() { return g_mainFrame; }
+// The registered view host is the frame; one registry for both views of it.
+CMainFrame* CMainFrame::Get() { return dynamic_cast<CMainFrame*>(GetViewHost()); }
 
 void CMainFrame::CloseStreams() {
     SoundCloseOutputIfOpen();
