@@ -266,7 +266,7 @@ void CRtaView::OnUpdate(wxView*, wxObject*) {
     if (!doc)
         return;
     CFrCompData& mic = GetMicFrComp();
-    model_.SetCompensation(mic.UseForSpectra, GetFrCompDbBuffer(), GetFrCompPowerBuffer());
+    model_.SetCompensation(mic.UseForSpectra, GetFrCompDbBuffer(), GetFrCompPowerBuffer(), &mic);
     model_.TakeBlock(*doc, *GetRtaSettings());
     if (wxWindow* c = Canvas())
         c->Refresh(false);
