@@ -10,6 +10,7 @@
 #include "kelvo/MainFrame.h"
 #include "kelvo/MainFrameRules.h"
 #include "core/SettingsRecords.h"
+#include "fr/AnalysisParamDialogs.h"
 #include "fr/FrCompDlg.h"
 #include "ir/PirDialogs.h"
 
@@ -36,6 +37,7 @@ void RegisterKelvoFrameDialogs() {
     });
     CMainFrame::SetDialogOpener(kFrameFrCompensation, [](wxWindow* parent, int) { return RunFrCompDlg(parent); });
     CMainFrame::SetDialogOpener(kFrameMouthCompensation, [](wxWindow* parent, int) { return RunFrCompMouthDlg(parent); });
+    CMainFrame::SetDialogOpener(kFrameEnvironment, [](wxWindow* parent, int) { return RunSoundSpeedDialog(parent); });
     // The transfer-function modes have a measurement setup of their own, which is not part
     // of this build: the command opens the analyser's setup in the analyser mode only.
     CMainFrame::SetDialogOpener(kFrameMeasurementSetup, [](wxWindow* parent, int mode) {
