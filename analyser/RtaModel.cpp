@@ -35,10 +35,11 @@ RtaModel::RtaModel(const RtaViewSettings& settings, const AnalyzerSettings& anal
     showDifference_ = analyzer.AnalyserDisplayField != 0;
 }
 
-void RtaModel::SetCompensation(int use, const float* compDb, const float* compPower) {
+void RtaModel::SetCompensation(int use, const float* compDb, const float* compPower, CFrCompData* curve) {
     useComp_ = use && compDb && compPower;
     compDb_ = compDb;
     compPower_ = compPower;
+    compCurve_ = use ? curve : nullptr;
 }
 
 void RtaModel::SetAcquisition(int n, float fs, int windowType, int averagingType) {
@@ -123,6 +124,8 @@ void RtaModel::ComputeLevels() {
         axis_.Averaging = s_->SpectrumMode == 2;
         axis_.Init(s_->Smoothing, fs_, n_);
         axis_.Smooth(P_, float(l0));
+        if (compCurve_)
+            compCurve_->ApplyToCurve(axis_.Frequencies(), axis_.Values(), axis_.Count());
         maxLevel_ = axis_.Count() > 0 ? *std::max_element(axis_.Values(), axis_.Values() + axis_.Count()) : -200.0;
         return;
     }

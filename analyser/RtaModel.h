@@ -11,6 +11,7 @@
 #include "core/SettingsRecords.h"
 #include "core/ViewSettingsRecords.h"
 #include "dsp/FrequencyAxis.h"
+#include "fr/FrCompData.h"
 
 #include <optional>
 #include <string>
@@ -30,9 +31,12 @@ public:
     // For a model on a copy of its own: the record its lasting changes go to as well (may
     // be nullptr).
     void SetSettingsRecord(RtaViewSettings* record) { record_ = record; }
-    // Microphone compensation per bin for the running FFT length: dB and power factor.
-    // Used while `use` is set; the arrays stay the caller's.
-    void SetCompensation(int use, const float* compDb, const float* compPower);
+    // Microphone compensation per bin for the running FFT length: dB and power factor, and
+    // the curve itself for the smoothed and band levels, which lie between the bins. Used
+    // while `use` is set; the arrays and the curve stay the caller's.
+    void SetCompensation(int use, const float* compDb, const float* compPower, CFrCompData* curve = nullptr);
+    // The curve the smoothed and band levels are corrected with; nullptr while off.
+    CFrCompData* CompensationCurve() const { return compCurve_; }
     // The generator whose signal the read-outs measure (the document's copy).
     void SetGenerator(const GeneratorSettings* gen) { gen_ = gen; }
 
@@ -172,6 +176,7 @@ private:
     int useComp_ = 0;
     const float* compDb_ = nullptr;
     const float* compPower_ = nullptr;
+    CFrCompData* compCurve_ = nullptr;
 
     int n_ = 0;
     float fs_ = 0;

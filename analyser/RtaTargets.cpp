@@ -54,6 +54,8 @@ bool MakeMultitoneCurves(const RtaModel& model, const GeneratorSettings& gen,
     axis.BandShapeWeighting = model.Settings().FilteredSmoothing;
     axis.Init(3, model.SampleRate(), model.FftLength());
     axis.Smooth(between.data(), float(model.LevelOffset()));
+    if (CFrCompData* compensation = model.CompensationCurve())
+        compensation->ApplyToCurve(axis.Frequencies(), axis.Values(), axis.Count());
     auto mds = std::make_unique<CTargetSpectrum>();
     mds->Type = kind;
     mds->Name = "MDS";

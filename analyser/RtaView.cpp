@@ -6,7 +6,7 @@
 #include "analyser/RtaExport.h"
 #include "analyser/RtaTargets.h"
 #include "audio/SoundEngine.h"
-#include "core/CoreSettingsPersistence.h"
+#include "fr/FrCompData.h"
 #include "core/GraphColors.h"
 #include "ir/RtaDoc.h"
 #include "core/SampleBuffers.h"
@@ -265,8 +265,8 @@ void CRtaView::OnUpdate(wxView*, wxObject*) {
     CRtaDoc* doc = Document();
     if (!doc)
         return;
-    const CompensationChoice* comp = GetMicCompensation();
-    model_.SetCompensation(comp && comp->UseSpectrumComp, GetFrCompDbBuffer(), GetFrCompPowerBuffer());
+    CFrCompData& mic = GetMicFrComp();
+    model_.SetCompensation(mic.UseForSpectra, GetFrCompDbBuffer(), GetFrCompPowerBuffer(), &mic);
     model_.TakeBlock(*doc, *GetRtaSettings());
     if (wxWindow* c = Canvas())
         c->Refresh(false);

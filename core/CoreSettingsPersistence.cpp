@@ -22,19 +22,28 @@ int onLoadCursorPos;
 int use64bitFft;
 std::string multitoneFile;
 
+// The stored compensation values pass through these copies: refreshed from the curves
+// each time the bindings are built, and handed to the curves after a load.
 CompensationChoice micCompensation;
 CompensationChoice mouthCompensation;
-CompensationCurveLoader compensationLoader;
+CompensationCurveHooks compensationHooks;
+
+void RefreshCompensation(CompensationChoice* choice, bool mouth) {
+    if (compensationHooks.Current)
+        *choice = compensationHooks.Current(mouth);
+}
 
 // A curve comes back only from a non-empty name that the frequency-response layer can
-// load; otherwise the curve stays empty and its use flags go off.
+// load; otherwise the curve is empty (an empty name empties it) and its use flags go off.
 void RestoreCompensation(CompensationChoice* choice, bool mouth) {
-    const bool loaded = !choice->Path.empty() && compensationLoader && compensationLoader(mouth, choice->Path);
+    const bool loaded = compensationHooks.Load && compensationHooks.Load(mouth, choice->Path) && !choice->Path.empty();
     if (!loaded) {
         choice->UseComp = 0;
         choice->UseSpectrumComp = 0;
         choice->Path.clear();
     }
+    if (compensationHooks.SetFlags)
+        compensationHooks.SetFlags(mouth, choice->UseComp, mouth ? 0 : choice->UseSpectrumComp);
 }
 
 // The multitone filter's curve comes back from its stored name: one of the two built-in
@@ -53,9 +62,7 @@ void RestoreMultitoneFilter(GeneratorSettings* gen) {
 }
 }  // namespace
 
-CompensationChoice* GetMicCompensation() { return &micCompensation; }
-CompensationChoice* GetMouthCompensation() { return &mouthCompensation; }
-void SetCompensationCurveLoader(CompensationCurveLoader loader) { compensationLoader = std::move(loader); }
+void SetCompensationCurveHooks(CompensationCurveHooks hooks) { compensationHooks = std::move(hooks); }
 
 std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage) {
     DeviceSettings* dev = GetDeviceSettings();
@@ -69,6 +76,8 @@ std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage) {
     onLoadCursorPos = GetOnLoadCursorPosFlag();
     use64bitFft = GetUse64bitFFT();
     multitoneFile = GetMultitoneFilter()->Name();
+    RefreshCompensation(&micCompensation, false);
+    RefreshCompensation(&mouthCompensation, true);
 
     return {
         B::Int(kDevices, "DeviceDriverType", &dev->DeviceDriverType),

@@ -18,14 +18,23 @@ struct CompensationChoice {
     int UseSpectrumComp = 0; // "UseMicSpectrumComp"
     std::string Path;        // "MicCompPath" / "MouthCompPath"
 };
-CompensationChoice* GetMicCompensation();
-CompensationChoice* GetMouthCompensation();
 
-// Reads a compensation curve file into the frequency-response layer's curve, without
-// messages; true when the curve was loaded. That layer installs it; while none is
-// installed no curve can be loaded, so a stored choice comes back switched off.
-using CompensationCurveLoader = std::function<bool(bool mouth, const std::string& path)>;
-void SetCompensationCurveLoader(CompensationCurveLoader loader);
+// The compensation curves and their use flags belong to the frequency-response layer
+// above this library, which is their one owner; these settings only store and restore them
+// through the hooks the program installs at start. `mouth` names the artificial-mouth curve,
+// else the microphone curve.
+struct CompensationCurveHooks {
+    // Makes the curve the one in the file, without messages (an empty path: no curve);
+    // true when it was loaded. The curve is empty after a failure.
+    std::function<bool(bool mouth, const std::string& path)> Load;
+    // Sets the curve's use flags.
+    std::function<void(bool mouth, int useComp, int useSpectrumComp)> SetFlags;
+    // The flags and file name the curve holds now.
+    std::function<CompensationChoice(bool mouth)> Current;
+};
+// Without hooks no curve can be restored: a stored choice comes back switched off, and
+// what is saved is what was last loaded.
+void SetCompensationCurveHooks(CompensationCurveHooks hooks);
 
 // The persisted fields, in the order they are read. `lastMeasurementPage` is the
 // application's page of the measurement sheet used last.
@@ -34,8 +43,8 @@ std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage);
 // Reads every bound value (the file names default to empty whatever they held), then
 // derives what is derived from them: the right input's full scale from the left one and
 // the channel difference, the dither and the generator level, the multitone filter and
-// the two compensation curves from their files (a curve that cannot be loaded switches
-// its use flags off and leaves its name empty), and a measurement page outside the
+// the two compensation curves from their files (a curve that cannot be loaded, or has no
+// file name, comes back empty with its use flags off), and a measurement page outside the
 // sheet's four pages back to the first.
 void LoadCoreSettings(const SettingsStore& store, int* lastMeasurementPage);
 void SaveCoreSettings(SettingsStore& store, int* lastMeasurementPage);

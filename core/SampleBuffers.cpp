@@ -55,6 +55,10 @@ bool AllocGlobalBuffers() {
         std::memset(buffer, 0, kBigBufferSamples * sizeof(float));
     for (float* buffer : {leftBlock, rightBlock})
         std::memset(buffer, 0, kBlockBufferSamples * sizeof(float));
+    // The compensation tables are made by a run; until then they compensate nothing, so a
+    // spectrum shown with compensation switched on before any run reads no stale memory.
+    std::fill(frCompDb, frCompDb + kBlockBufferSamples, 0.0f);
+    std::fill(frCompPower, frCompPower + kBlockBufferSamples, 1.0f);
     return true;
 }
 

@@ -7,7 +7,8 @@
 inline constexpr int kRecordHalfSamples = 0x80000;  // 524,288: one half of a 4 MB buffer
 inline constexpr int kBlockBufferSamples = 0x40000; // 262,144: a 1 MB buffer
 
-// Allocates every buffer and zeroes the excitation, capture and block buffers. Returns
+// Allocates every buffer, zeroes the excitation, capture and block buffers and makes the
+// compensation tables neutral (0 dB, factor 1). Returns
 // false when any allocation fails; buffers already allocated stay allocated.
 bool AllocGlobalBuffers();
 void FreeGlobalBuffers();

@@ -53,6 +53,9 @@ public:
     float Frequency(int i) const { return freq_[i]; }
     float Value(int i) const { return value_[i]; }
     const float* Values() const { return value_; }
+    // For corrections applied to the smoothed levels in place (compensation curves).
+    float* Values() { return value_; }
+    const float* Frequencies() const { return freq_; }
     int Cursor() const { return cursor_; }
 
 private:

@@ -3,6 +3,9 @@
 
 #include "kelvo/MainFrameRules.h"
 #include "dsp/Fft.h"
+#include "fr/FrCompData.h"
+
+#include "core/SampleBuffers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +30,15 @@ void FillAnalyzerParams(AnalyzerParams* p, int mode, const AnalyzerSettings& act
     if (mode != kModeSpectrumAnalyzer)
         p->GenVariant = generator.TfGenType == 5 ? generator.SpeechType : 0;
     p->NumChannels = 2;
+}
+
+bool MakeCompensationTables(CFrCompData& mic, int fftLength, float sampleRate, float* db, float* power) {
+    if (!mic.UseForResponses && !mic.UseForSpectra)
+        return false;
+    if (!db || !power || !mic.HasPoints() || fftLength < 2 || fftLength / 2 > kBlockBufferSamples)
+        return false;
+    mic.MakeBinTables(db, power, fftLength, sampleRate);
+    return true;
 }
 
 int ActiveGeneratorType(int mode, const GeneratorSettings& generator) {

@@ -6,9 +6,16 @@
 
 #include "core/SettingsRecords.h"
 
+class CFrCompData;
+
 // The acquisition parameters of a run from the active settings, the devices and the generator.
 void FillAnalyzerParams(AnalyzerParams* params, int mode, const AnalyzerSettings& active, const DeviceSettings& devices,
                         const GeneratorSettings& generator);
+
+// The per-bin microphone compensation of a run, for its FFT length and rate, while the
+// curve is used for responses or spectra: dB and power factor into `db` and `power`
+// (bins 0 .. n/2-1). True when the tables were made.
+bool MakeCompensationTables(CFrCompData& mic, int fftLength, float sampleRate, float* db, float* power);
 
 // The generator type a mode runs with: the analyser's or the frequency-response modes'.
 int ActiveGeneratorType(int mode, const GeneratorSettings& generator);

@@ -1,5 +1,5 @@
-// kelvo/FrameDialogs.cpp — the dialogs of the audio and measurement folders that Kelvo's
-// main frame opens from its Setup menu.
+// kelvo/FrameDialogs.cpp — the dialogs of the audio, measurement and frequency-response
+// folders that Kelvo's main frame opens from its Setup menu.
 #include "kelvo/FrameDialogs.h"
 
 #include "audio/AudioDevicesDlg.h"
@@ -10,6 +10,8 @@
 #include "kelvo/MainFrame.h"
 #include "kelvo/MainFrameRules.h"
 #include "core/SettingsRecords.h"
+#include "fr/AnalysisParamDialogs.h"
+#include "fr/FrCompDlg.h"
 #include "ir/PirDialogs.h"
 
 void RegisterKelvoFrameDialogs() {
@@ -33,6 +35,9 @@ void RegisterKelvoFrameDialogs() {
         OpenMultitoneFilterDlg(parent);
         return true;
     });
+    CMainFrame::SetDialogOpener(kFrameFrCompensation, [](wxWindow* parent, int) { return RunFrCompDlg(parent); });
+    CMainFrame::SetDialogOpener(kFrameMouthCompensation, [](wxWindow* parent, int) { return RunFrCompMouthDlg(parent); });
+    CMainFrame::SetDialogOpener(kFrameEnvironment, [](wxWindow* parent, int) { return RunSoundSpeedDialog(parent); });
     // The transfer-function modes have a measurement setup of their own, which is not part
     // of this build: the command opens the analyser's setup in the analyser mode only.
     CMainFrame::SetDialogOpener(kFrameMeasurementSetup, [](wxWindow* parent, int mode) {

@@ -14,6 +14,7 @@
 #include "core/SettingsRecords.h"
 #include "dsp/SignalGenerator.h"
 #include "dsp/WindowFunctions.h"
+#include "fr/FrCompData.h"
 #include "platform/UserMessages.h"
 
 #include <wx/choice.h>
@@ -112,6 +113,8 @@ bool CMainFrame::Run() {
         generator->BytesPerSample = devices->PcmFormat;
         generator->SequenceLength = active->FftLength;
     }
+    MakeCompensationTables(GetMicFrComp(), active->FftLength, static_cast<float>(active->SampleRate),
+                           GetFrCompDbBuffer(), GetFrCompPowerBuffer());
     if (active->WindowType != 0 && Mode != kModeSingleChannelFr)
         MakeWindow(active->WindowType, GetAnalysisWindowBuffer(), active->FftLength);
 

@@ -5,13 +5,13 @@
 
 #include "audio/SoundEngine.h"
 #include "kelvo/FrameCommandRules.h"
-#include "core/CoreSettingsPersistence.h"
 #include "core/GraphColors.h"
 #include "kelvo/MainFrameRules.h"
 #include "ir/RtaDoc.h"
 #include "core/SettingsRecords.h"
 #include "core/ViewSettingsRecords.h"
 #include "dsp/Fft.h"
+#include "fr/FrCompData.h"
 #include "platform/UserMessages.h"
 #include "ui/ColorDialogs.h"
 #include "ui/GraphImage.h"
@@ -176,10 +176,9 @@ void CMainFrame::OnUpdateDialogCommand(wxUpdateUIEvent& event) {
     switch (event.GetId()) {
     case kFrameAudioDevices: event.Check(GetDeviceSettings()->UseMic != 0); break;
     case kFrameFrCompensation:
-        event.Check((Mode == kModeSpectrumAnalyzer ? GetMicCompensation()->UseSpectrumComp
-                                                   : GetMicCompensation()->UseComp) != 0);
+        event.Check((Mode == kModeSpectrumAnalyzer ? GetMicFrComp().UseForSpectra : GetMicFrComp().UseForResponses) != 0);
         break;
-    case kFrameMouthCompensation: event.Check(GetMouthCompensation()->UseComp != 0); break;
+    case kFrameMouthCompensation: event.Check(GetMouthFrComp().UseForResponses != 0); break;
     default: break;
     }
 }

@@ -10,6 +10,7 @@
 #include "core/GraphColors.h"
 #include "core/MeterSettingsRecords.h"
 #include "core/ViewSettingsRecords.h"
+#include "fr/FrCompHooks.h"
 #include "kelvo/MainFrame.h"
 #include "ir/RtaDoc.h"
 #include "core/SampleBuffers.h"
@@ -131,6 +132,9 @@ bool CRtaApp::InitInstance() {
     InitFour2ViewSettings();
     InitFour1ViewSettings();
     InstallGeneratorPlayback();
+    // The compensation curves are restored and saved with the settings, and the speech
+    // noise takes the artificial-mouth curve off its bands.
+    InstallFrCompHooks();
     // The engine's messages reach the window that started a stream as wx events.
     InstallWxSoundMessageForwarder();
 

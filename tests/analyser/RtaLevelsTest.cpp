@@ -1,6 +1,8 @@
 // tests/analyser/RtaLevelsTest.cpp — level spectra of the analyser against analytic levels.
 #include "RtaTestSignals.h"
 
+#include "fr/FrCompData.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -103,6 +105,39 @@ TEST(RtaLevels, MicrophoneCompensationPerBin) {
     ASSERT_TRUE(b.Feed(Sines(1024, {{1.0, 50}})));
     EXPECT_NEAR(b.L[50], plain - 6, 1e-3);
     EXPECT_NEAR(b.Pc[50], b.P[50] / power[50], 1e-6);
+}
+
+// Smoothed and band levels lie between the bins: they lose the curve itself at their own
+// frequencies, inside its table only, and only while compensation is on.
+TEST(RtaLevels, MicrophoneCompensationOnSmoothedAndBandPoints) {
+    CFrCompData mic;
+    mic.FileName = "mic.txt";
+    mic.Freq = {200, 500, 1000, 4000, 8000};
+    mic.Mag = {-2, 1, 4, -3, 2};
+    std::vector<float> db(4096, 0.0f), power(4096, 1.0f);
+    for (int axisType : {2, 3}) {
+        RtaBench plain(8192, 48000, 1), compensated(8192, 48000, 1), off(8192, 48000, 1);
+        for (RtaBench* b : {&plain, &compensated, &off})
+            b->model.Settings().FrAxisType = axisType;
+        compensated.model.SetCompensation(1, db.data(), power.data(), &mic);
+        off.model.SetCompensation(0, db.data(), power.data(), &mic);
+        const auto noise = Sines(8192, {{0.3, 100.5}, {0.3, 777.25}, {0.3, 2001.5}});
+        for (RtaBench* b : {&plain, &compensated, &off})
+            ASSERT_TRUE(b->Feed(noise));
+        const CLogFreqAxis& a = plain.model.Axis();
+        ASSERT_EQ(compensated.model.Axis().Count(), a.Count());
+        int inside = 0;
+        for (int i = 0; i < a.Count(); ++i) {
+            const float f = a.Frequency(i);
+            const float want = f < 200 || f > 8000 ? a.Value(i) : a.Value(i) - mic.GetValueAt(f);
+            ASSERT_NEAR(compensated.model.Axis().Value(i), want, 1e-4) << "axis " << axisType << " at " << f;
+            ASSERT_EQ(off.model.Axis().Value(i), a.Value(i)) << "axis " << axisType << " at " << f;
+            inside += f >= 200 && f <= 8000;
+        }
+        EXPECT_GT(inside, 5) << axisType;
+        EXPECT_EQ(compensated.model.CompensationCurve(), &mic);
+        EXPECT_EQ(off.model.CompensationCurve(), nullptr);
+    }
 }
 
 // Smoothing and bands: a sine's power lands in the point or band around it, and the

@@ -3,6 +3,8 @@
 #include "RtaTestSignals.h"
 #include "analyser/RtaTargets.h"
 
+#include "fr/FrCompData.h"
+
 #include <gtest/gtest.h>
 
 TEST(RtaFixedOverlay, FreezesTheSmoothedOrBandCurveWithItsOffset) {
@@ -82,6 +84,20 @@ TEST(RtaMultitone, ToneAndDistortionCurves) {
     EXPECT_EQ(lines[1], "Fr(Hz)     Magn(dB)");
     EXPECT_EQ(lines[2], "    117.19  -14.00");
     EXPECT_EQ(MultitoneFileLines(*mds, "Multitone distortion").size(), std::size_t(mds->Count) + 2);
+
+    // With the microphone curve on, the distortion curve loses it at its own points.
+    CFrCompData mic;
+    mic.FileName = "mic.txt";
+    mic.Freq = {100, 1000, 3000, 6000, 12000};
+    mic.Mag = {1, -2, 3, 0, 2};
+    std::vector<float> db(b.model.Bins(), 0.0f), power(b.model.Bins(), 1.0f);
+    b.model.SetCompensation(1, db.data(), power.data(), &mic);
+    std::unique_ptr<CTargetSpectrum> compensatedTones, compensatedMds;
+    ASSERT_TRUE(MakeMultitoneCurves(b.model, g, &compensatedTones, &compensatedMds));
+    ASSERT_EQ(compensatedMds->Count, mds->Count);
+    for (int i = 0; i < mds->Count; ++i)
+        EXPECT_NEAR(compensatedMds->Mag[i], mds->Mag[i] - mic.GetValueAt(mds->Freq[i]), 1e-4) << mds->Freq[i];
+    b.model.SetCompensation(0, db.data(), power.data(), &mic);
 
     g.MultitoneType = 4; // the DIM signal
     EXPECT_FALSE(MakeMultitoneCurves(b.model, g, &tones, &mds));

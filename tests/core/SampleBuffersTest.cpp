@@ -17,6 +17,10 @@ TEST(SampleBuffers, AllocationZeroesAndPlacesTheHalves) {
     EXPECT_EQ(MaxAbsOfFloats(GetLeftRecordBuffer(), 524288), 0.0f);
     EXPECT_EQ(MaxAbsOfFloats(GetRightRecordBuffer(), 524288), 0.0f);
     EXPECT_EQ(MaxAbsOfFloats(GetLeftBlockBuffer(), 262144), 0.0f);
+    // Compensation tables that no run has made yet compensate nothing.
+    EXPECT_EQ(MaxAbsOfFloats(GetFrCompDbBuffer(), 262144), 0.0f);
+    EXPECT_EQ(MinOfFloats(GetFrCompPowerBuffer(), 262144), 1.0f);
+    EXPECT_EQ(MaxOfFloats(GetFrCompPowerBuffer(), 262144), 1.0f);
     // The last sample of every buffer is addressable (checked by the sanitizer build).
     for (float* end : {GetGeneratorWorkBuffer() + 524287, GetLeftRecordBuffer() + 524287,
                        GetRightRecordBuffer() + 524287, GetAnalysisWindowBuffer() + 262143,

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -163,6 +164,31 @@ void SaveAll(SettingsStore& store, int* page) {
     SaveMeterSettings(store);
 }
 
+// The frequency-response layer's two curves as these settings see them: a file loads when
+// `accepts` says so, a failed or empty load leaves the curve without a file.
+struct FakeCurves {
+    CompensationChoice curve[2]; // microphone, mouth
+    std::vector<std::string> loaded;
+    std::function<bool(const std::string&)> accepts = [](const std::string& path) {
+        return path.rfind("/curves/", 0) == 0;
+    };
+
+    CompensationCurveHooks Hooks() {
+        return {[this](bool mouth, const std::string& path) {
+                    if (!path.empty())
+                        loaded.push_back(path);
+                    const bool ok = !path.empty() && accepts(path);
+                    curve[mouth].Path = ok ? path : "";
+                    return ok;
+                },
+                [this](bool mouth, int useComp, int useSpectrumComp) {
+                    curve[mouth].UseComp = useComp;
+                    curve[mouth].UseSpectrumComp = useSpectrumComp;
+                },
+                [this](bool mouth) { return curve[mouth]; }};
+    }
+};
+
 char KindLetter(SettingBinding::Kind kind) {
     switch (kind) {
     case SettingBinding::Kind::Int: return 'i';
@@ -179,7 +205,7 @@ class SettingsPersistence : public ::testing::Test {
 protected:
     void SetUp() override { SaveAll(snapshot_, &snapshotPage_); }
     void TearDown() override {
-        SetCompensationCurveLoader(nullptr);
+        SetCompensationCurveHooks({});
         RecordingMessages quiet;
         LoadAll(snapshot_, &snapshotPage_);
     }
@@ -223,11 +249,8 @@ TEST_F(SettingsPersistence, EveryValueSurvivesSaveThenLoadThenSave) {
     const std::map<std::string, std::string> fixedTexts = {{"MultitoneFileString", "Filter_CTA2034A"},
                                                            {"MicCompPath", "/curves/mic 1.txt"},
                                                            {"MouthCompPath", "/curves/mouth.txt"}};
-    std::vector<std::string> loaded;
-    SetCompensationCurveLoader([&](bool, const std::string& path) {
-        loaded.push_back(path);
-        return path.rfind("/curves/", 0) == 0;
-    });
+    FakeCurves curves;
+    SetCompensationCurveHooks(curves.Hooks());
 
     int page = 0;
     SettingsStore saved;
@@ -278,7 +301,7 @@ TEST_F(SettingsPersistence, EveryValueSurvivesSaveThenLoadThenSave) {
 
     LoadAll(saved, &page);
     EXPECT_TRUE(messages.shown.empty());
-    EXPECT_EQ(loaded, (std::vector<std::string>{"/curves/mic 1.txt", "/curves/mouth.txt"}));
+    EXPECT_EQ(curves.loaded, (std::vector<std::string>{"/curves/mic 1.txt", "/curves/mouth.txt"}));
 
     for (const SettingBinding& b : AllBindings(&page)) {
         std::string text;
@@ -311,7 +334,9 @@ TEST_F(SettingsPersistence, MissingOrWrongSizedValuesKeepTheStartValues) {
     dev->LRdiffdB = 0;
     dev->MicSens = 5;
     dev->PowerAmpGain = 1;
-    GetMicCompensation()->Path = "/left/over.txt";
+    FakeCurves curves;
+    curves.curve[0].Path = "/curves/left over.txt";
+    SetCompensationCurveHooks(curves.Hooks());
     SettingsStore store;
     const double eightBytes = 2000;
     store.WriteProfileBinary("Devices", "LineInFSmV", &eightBytes, sizeof eightBytes);
@@ -326,8 +351,8 @@ TEST_F(SettingsPersistence, MissingOrWrongSizedValuesKeepTheStartValues) {
     EXPECT_EQ(dev->LRdiffdB, 0.0f);
     EXPECT_EQ(dev->MicSens, 5.0f);
     EXPECT_EQ(dev->PowerAmpGain, 1.0f);
-    // A missing file name is no file, whatever the field held.
-    EXPECT_EQ(GetMicCompensation()->Path, "");
+    // A missing file name is no file, whatever the curve held.
+    EXPECT_EQ(curves.curve[0].Path, "");
 }
 
 TEST_F(SettingsPersistence, RightInputFullScaleFollowsTheChannelDifference) {
@@ -389,11 +414,15 @@ TEST_F(SettingsPersistence, MultitoneFilterComesBackFromItsName) {
 
 TEST_F(SettingsPersistence, CompensationCurveIsUsedOnlyWhenItsFileLoads) {
     const std::string present = "/curves/present.txt";
-    const CompensationCurveLoader onlyPresent = [&](bool, const std::string& path) { return path == present; };
-    struct Case { bool loader; std::string path; bool kept; };
+    struct Case { bool hooks; std::string path; bool kept; };
     for (const Case& c : {Case{true, present, true}, Case{true, "/curves/missing.txt", false}, Case{true, "", false},
                           Case{false, present, false}}) {
-        SetCompensationCurveLoader(c.loader ? onlyPresent : nullptr);
+        FakeCurves curves;
+        curves.accepts = [&](const std::string& path) { return path == present; };
+        // Flags left on from before, and a curve of another file.
+        for (CompensationChoice& curve : curves.curve)
+            curve = {1, 1, "/curves/before.txt"};
+        SetCompensationCurveHooks(c.hooks ? curves.Hooks() : CompensationCurveHooks{});
         SettingsStore store;
         for (const char* flag : {"UseMicComp", "UseMicSpectrumComp", "UseMouthFRComp"})
             store.WriteProfileInt("Devices", flag, 1);
@@ -401,19 +430,44 @@ TEST_F(SettingsPersistence, CompensationCurveIsUsedOnlyWhenItsFileLoads) {
         store.WriteProfileString("Devices", "MouthCompPath", c.path);
         int page = 0;
         LoadCoreSettings(store, &page);
-        const std::string label = c.path + (c.loader ? "" : " without a curve loader");
-        for (const CompensationChoice* curve : {GetMicCompensation(), GetMouthCompensation()}) {
-            EXPECT_EQ(curve->UseComp, c.kept ? 1 : 0) << label;
-            EXPECT_EQ(curve->Path, c.kept ? c.path : "") << label;
+        const std::string label = c.path + (c.hooks ? "" : " without the curves' hooks");
+        if (c.hooks) {
+            for (const CompensationChoice& curve : curves.curve) {
+                EXPECT_EQ(curve.UseComp, c.kept ? 1 : 0) << label;
+                EXPECT_EQ(curve.Path, c.kept ? c.path : "") << label;
+            }
+            EXPECT_EQ(curves.curve[0].UseSpectrumComp, c.kept ? 1 : 0) << label;
+            EXPECT_EQ(curves.curve[1].UseSpectrumComp, 0) << label; // the mouth has no spectrum flag
         }
-        EXPECT_EQ(GetMicCompensation()->UseSpectrumComp, c.kept ? 1 : 0) << label;
 
         // What is saved is what the curves hold now.
         SettingsStore saved;
         SaveCoreSettings(saved, &page);
         EXPECT_EQ(saved.GetProfileInt("Devices", "UseMicComp", -1), c.kept ? 1 : 0) << label;
+        EXPECT_EQ(saved.GetProfileInt("Devices", "UseMouthFRComp", -1), c.kept ? 1 : 0) << label;
         EXPECT_EQ(saved.GetProfileString("Devices", "MicCompPath", "?"), c.kept ? c.path : "") << label;
     }
+}
+
+// Flags changed while the program runs (in the compensation dialogs) are what the next
+// exit writes: the curves are the one owner, the stored values only follow them.
+TEST_F(SettingsPersistence, SavedCompensationFollowsTheCurvesAtExit) {
+    FakeCurves curves;
+    SetCompensationCurveHooks(curves.Hooks());
+    SettingsStore store;
+    store.WriteProfileInt("Devices", "UseMicComp", 0);
+    store.WriteProfileString("Devices", "MicCompPath", "/curves/a.mic");
+    int page = 0;
+    LoadCoreSettings(store, &page);
+    curves.curve[0] = {1, 1, "/curves/b.mic"};
+    curves.curve[1] = {1, 0, "/curves/mouth.txt"};
+    SettingsStore saved;
+    SaveCoreSettings(saved, &page);
+    EXPECT_EQ(saved.GetProfileInt("Devices", "UseMicComp", -1), 1);
+    EXPECT_EQ(saved.GetProfileInt("Devices", "UseMicSpectrumComp", -1), 1);
+    EXPECT_EQ(saved.GetProfileString("Devices", "MicCompPath", "?"), "/curves/b.mic");
+    EXPECT_EQ(saved.GetProfileInt("Devices", "UseMouthFRComp", -1), 1);
+    EXPECT_EQ(saved.GetProfileString("Devices", "MouthCompPath", "?"), "/curves/mouth.txt");
 }
 
 TEST_F(SettingsPersistence, MeasurementPageOutsideTheSheetOpensTheFirstPage) {

@@ -3,6 +3,7 @@
 // transforms.
 #include "kelvo/AnalyzerRun.h"
 #include "kelvo/MainFrameRules.h"
+#include "fr/FrCompData.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,31 @@ TEST(AnalyzerRun, BlockProcessingFollowsTheMode) {
 
     const float samples[] = {0.25f, -0.75f, 0.5f};
     EXPECT_FLOAT_EQ(BlockPeak(samples, 3), 0.75f);
+}
+
+// Run makes the per-bin tables only while the microphone curve is used for responses or
+// spectra, for the run's length and rate; otherwise the tables stay as they were.
+TEST(AnalyzerRun, CompensationTablesFollowTheMicrophoneFlags) {
+    CFrCompData mic;
+    mic.FileName = "mic.txt";
+    mic.Freq = {100, 200, 400, 800, 1600};
+    mic.Mag = {3, 3, 3, 3, 3};
+    struct Case { int responses, spectra; bool made; };
+    for (Case c : {Case{0, 0, false}, Case{1, 0, true}, Case{0, 1, true}, Case{1, 1, true}}) {
+        mic.UseForResponses = c.responses;
+        mic.UseForSpectra = c.spectra;
+        std::vector<float> db(512, -9), power(512, -9);
+        EXPECT_EQ(MakeCompensationTables(mic, 1024, 12800, db.data(), power.data()), c.made) << c.responses << c.spectra;
+        // Bin 16 is 200 Hz at 12.5 Hz a bin.
+        EXPECT_FLOAT_EQ(db[16], c.made ? 3.0f : -9.0f) << c.responses << c.spectra;
+        EXPECT_NEAR(power[16], c.made ? std::pow(10.0, 0.3) : -9.0, 1e-5) << c.responses << c.spectra;
+        EXPECT_FLOAT_EQ(db[511], c.made ? 0.0f : -9.0f); // 6387.5 Hz lies above the curve
+    }
+    CFrCompData empty;
+    empty.UseForResponses = 1;
+    std::vector<float> db(512, -9), power(512, -9);
+    EXPECT_FALSE(MakeCompensationTables(empty, 1024, 12800, db.data(), power.data()));
+    EXPECT_EQ(db[0], -9.0f);
 }
 
 }  // namespace

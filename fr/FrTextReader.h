@@ -1,0 +1,54 @@
+// fr/FrTextReader.h — the line grammar of frequency-response text files (.mic, FRD and
+// two-column .txt): a frequency in Hz and a magnitude in dB a line, read by every reader of
+// such files, which adds only its own point count, limits and messages.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+enum class FrTextLine {
+    Data,         // a frequency and a magnitude
+    Ignored,      // header, comment, empty line, or a line that starts with a sign
+    LexicalError, // starts like a number, but the pair does not convert
+};
+
+// What one line (without its line end) holds. Leading blanks, tabs, CRs and commas are
+// skipped; a line that then starts with neither a digit nor "." is ignored. Otherwise the
+// first number is converted, every following digit, ".", "+", "-", "E" and "e" is passed
+// over, blanks, tabs, CRs and commas are skipped, and the second number is converted there:
+// a unit glued to the frequency ("100Hz") or a semicolon between the numbers fails it.
+// Whatever follows the second number (the phase column of an FRD file) is not read.
+// Numbers are read in the "C" locale whatever the user's locale. A number that does not
+// fit a 32-bit float (1e999, or "inf" and "nan" as the magnitude) is a lexical error too:
+// every reader keeps its points as floats, and no curve can be drawn or interpolated
+// through it.
+FrTextLine ParseFrTextLine(const std::string& line, double* frequency, double* magnitude);
+
+// Reads a file by the grammar. A line ends at LF or CR LF; at most 255 characters make a
+// line, and the rest of a longer line is read as the next line. Every line read counts in
+// LineNumber, ignored ones too (the first line is 1), so that messages name the line an
+// editor shows for the usual short lines.
+class FrTextReader {
+public:
+    static constexpr int kMaxLineLength = 255;
+
+    // False when the file cannot be opened for reading.
+    bool Open(const std::string& path);
+    // The next line that is not ignored, with its pair for Data; false at the end of the file.
+    bool Next(FrTextLine* kind, double* frequency, double* magnitude);
+    // The number of the line Next returned last.
+    int LineNumber() const { return lineNumber_; }
+
+private:
+    bool ReadLine(std::string* line);
+    int Get();
+    void Unget(int c); // read again by Get, the last one first
+
+    struct Closer {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::unique_ptr<std::FILE, Closer> file_;
+    std::string pushedBack_;
+    int lineNumber_ = 0;
+};
