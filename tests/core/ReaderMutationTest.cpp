@@ -33,13 +33,21 @@ std::string RecordProblem(const PirHeader& h, const float* samples) {
     return {};
 }
 
-// One document shared by the .pir rows; each read starts from the same known state.
+// One document shared by the .pir rows; each read starts from the same known state, with
+// the record of `recordFixture` when one is named.
 struct PirTarget {
-    PirTarget() {
-        FillWithPreviousState(doc);
+    explicit PirTarget(const char* recordFixture = nullptr) : record(recordFixture ? PirFixture(recordFixture) : "") {
+        Reset();
         before = std::make_unique<DocSnapshot>(doc);
     }
-    void Reset() { FillWithPreviousState(doc); }
+    void Reset() {
+        FillWithPreviousState(doc);
+        if (!record.empty()) {
+            auto in = AsStream(record);
+            doc.ReadRecord(in);
+        }
+    }
+    std::string record;
     RtaDocData doc;
     std::unique_ptr<DocSnapshot> before;
 };
@@ -69,8 +77,10 @@ ReaderCase OpenPirRow(PirTarget& target) {
             }};
 }
 
+// Summing needs a record of the same device, length, rate and sensitivity: the seed is the
+// file the document holds.
 ReaderCase LoadAndSumRow(PirTarget& target) {
-    return {"load and sum", PirSeeds(), 80, [&target](const std::string& bytes) {
+    return {"load and sum", {target.record}, 80, [&target](const std::string& bytes) {
                 RecordingMessages messages;
                 auto in = AsStream(bytes);
                 ReadOutcome outcome;
@@ -145,7 +155,8 @@ ReaderCase ImportRow(const char* fixture, Importer import, std::size_t headerByt
 
 TEST(ReaderMutation, DocumentReadersKeepTheirPromises) {
     PirTarget target;
-    for (const ReaderCase& row : {OpenPirRow(target), LoadAndSumRow(target), LoadAsOverlayRow(target)}) {
+    PirTarget summed("current_note.pir");
+    for (const ReaderCase& row : {OpenPirRow(target), LoadAndSumRow(summed), LoadAsOverlayRow(target)}) {
         SCOPED_TRACE(row.name);
         ExpectReaderSurvivesMutations(row, 4000);
     }
