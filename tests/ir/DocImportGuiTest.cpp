@@ -35,7 +35,7 @@ TEST_F(DocFileCommands, AcceptedImportsReplaceTheRecordAndNameTheDocument) {
     const Case cases[] = {
         {"tim", &kImportTim, "import_ir100.tim", "woofer.tim", "woofer.pir", 48000, 1, -0.375f, 100},
         {"wmb", &kImportWmb, "import_v3.wmb", "hall.wmb", "hall.pir", 48000, 1, -0.375f, 10},
-        {"mlssa", &kImportMlssa, "import_mlssa.txt", "probe.txt", "probe.pir", 44099, 1, 0.5f, 5},
+        {"mlssa", &kImportMlssa, "import_mlssa.txt", "probe.txt", "probe.pir", 44100, 1, 0.5f, 5},
         {"text ir", &kImportTextIr, "import_time_amplitude.txt", "table.txt", nullptr, 10000, 1, 0.5f, 5},
         {"text signal", &kImportTextSignal, "import_time_amplitude.txt", "table.txt", nullptr, 10000, 0, 0.5f, 5},
     };

@@ -201,9 +201,9 @@ TEST_F(DocFileCommands, WavExportsScaleByThePeakAboveOne) {
     doc_->Header.NumSamples = 4;
     struct Case { std::vector<float> x; bool asFloat; std::vector<float> written; };
     const Case cases[] = {
-        // 16-bit: x * 32760 / d + 0.5 truncated, read back as value / 32768.
-        {{0.5f, -0.25f, 0.0f, 0.125f}, false, {16380.0f / 32768, -8189.0f / 32768, 0.0f, 4095.0f / 32768}},
-        {{2.0f, -1.0f, 0.5f, 0.0f}, false, {32760.0f / 32768, -16379.0f / 32768, 8190.0f / 32768, 0.0f}},
+        // 16-bit: x * 32760 / d rounded to the nearest step, read back as value / 32768.
+        {{0.5f, -0.25f, 0.0f, 0.125f}, false, {16380.0f / 32768, -8190.0f / 32768, 0.0f, 4095.0f / 32768}},
+        {{2.0f, -1.0f, 0.5f, 0.0f}, false, {32760.0f / 32768, -16380.0f / 32768, 8190.0f / 32768, 0.0f}},
         {{0.5f, -0.25f, 0.0f, 0.125f}, true, {0.5f, -0.25f, 0.0f, 0.125f}},
         {{-4.0f, 1.0f, 2.0f, 0.0f}, true, {-1.0f, 0.25f, 0.5f, 0.0f}},
     };
