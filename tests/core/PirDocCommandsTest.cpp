@@ -270,6 +270,9 @@ TEST(PirTargets, TargetSpectrumTextFiles) {
         {"lone point", "100 0\n200 1\n.\n", "Lexical error in line 3!", {}, {}, 0},
         {"no magnitude", "100 0\n\n200\n300 1\n", "Lexical error in line 3!", {}, {}, 0},
         {"letters for magnitude", "100 0\n200 abc\n", "Lexical error in line 2!", {}, {}, 0},
+        {"frequency beyond float", "100 0\n200 1\n1e39 2\n", "Lexical error in line 3!", {}, {}, 0},
+        {"frequency infinite", "100 0\n200 1\n1e999 2\n", "Lexical error in line 3!", {}, {}, 0},
+        {"magnitude beyond float", "100 0\n200 -1e39\n300 2\n", "Magnitudes out of range(-200dB..200dB)!", {}, {}, 0},
     };
     TempFolder folder;
     for (const Case& c : cases) {
