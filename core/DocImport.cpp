@@ -97,10 +97,6 @@ bool IsNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
 }
 
-// Rates the imports accept, in Hz.
-constexpr int kMinImportRate = 1000;
-constexpr int kMaxImportRate = 500000;
-
 // The rate in Hz nearest to `rateHz` when it lies in the imports' range. A rate read back
 // from printed times lies a hair either side of the true one (44100 Hz as 44099.99), so
 // it is rounded, never truncated. Checked in double before any narrowing: a step of
