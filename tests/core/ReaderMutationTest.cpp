@@ -2,11 +2,13 @@
 // crashes or reads outside a buffer (the sanitizer build runs this too), a refused file leaves
 // the document exactly as it was, and whatever is accepted is a record the program can use.
 #include "PirTestBytes.h"
+#include "RecordPromises.h"
 
 #include "core/DocImport.h"
 #include "core/RtaDocData.h"
 #include "support/MutationHarness.h"
 #include "support/RecordingMessages.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +17,20 @@
 
 namespace {
 
-// The problems of a record the program is about to draw, analyse and divide by.
-std::string RecordProblem(const PirHeader& h, const float* samples) {
-    if (h.NumSamples < 1 || h.NumSamples > kPirMaxSamples)
-        return "sample count " + std::to_string(h.NumSamples);
-    if (h.SampleRate <= 0)
-        return "sample rate " + std::to_string(h.SampleRate);
-    if (!(std::isfinite(h.Sensitivity) && h.Sensitivity > 0.0f))
-        return "sensitivity " + std::to_string(h.Sensitivity);
-    if (h.CursorPos < 0 || h.CursorPos >= h.NumSamples)
-        return "cursor " + std::to_string(h.CursorPos);
-    if (!(h.MarkerPos == -1 || (h.MarkerPos >= 0 && h.MarkerPos < h.NumSamples)))
-        return "marker " + std::to_string(h.MarkerPos);
-    for (int k = 0; k < h.NumSamples; ++k)
-        if (!std::isfinite(samples[k]))
-            return "sample " + std::to_string(k) + " is not finite";
+// A target curve the analyser can draw on its log-frequency axis and dB scale.
+std::string TargetSpectrumProblem(const CTargetSpectrum& curve) {
+    const std::size_t count = curve.Freq.size();
+    if (curve.Count < 3 || curve.Count > kMaxTargetSpectrumPoints || static_cast<std::size_t>(curve.Count) != count ||
+        curve.Mag.size() != count)
+        return "point count " + std::to_string(curve.Count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!std::isfinite(curve.Freq[i]) || !std::isfinite(curve.Mag[i]))
+            return "point " + std::to_string(i) + " is not finite";
+        if (std::fabs(curve.Mag[i]) > 200.0f)
+            return "magnitude " + std::to_string(curve.Mag[i]);
+        if (i > 0 && curve.Freq[i] < curve.Freq[i - 1])
+            return "frequencies descend at point " + std::to_string(i);
+    }
     return {};
 }
 
@@ -132,21 +133,39 @@ ReaderCase ImportRow(const char* fixture, Importer import, std::size_t headerByt
                 PirFileContents record;
                 ReadOutcome outcome;
                 outcome.accepted = import(in, "x", record);
-                if (!outcome.accepted)
+                if (outcome.accepted)
+                    outcome.problem = ImportedRecordProblem(record);
+                return outcome;
+            }};
+}
+
+// The target spectrum loader reads a file by name: each damaged copy is written first.
+ReaderCase TargetSpectrumRow(RtaDocData& doc, const TempFolder& folder) {
+    const std::vector<std::string> seeds = {
+        "Frequency Magnitude\n20 -3\n100 0\n1000 1.5\n10000 -2\n20000 -6\n",
+        "# room curve\r\n, 31.5,\t2.5e0\r\n63 1\r\n.125e3 0\r\n250 -0.5\r\n",
+    };
+    return {"target spectrum text", seeds, 40, [&doc, &folder](const std::string& bytes) {
+                const auto path = folder / "target.txt";
+                WriteWholeFile(path, bytes);
+                RecordingMessages messages;
+                const std::size_t before = doc.TargetSpectra.size();
+                ReadOutcome outcome;
+                outcome.accepted = doc.LoadTargetSpectrumTxt(path.string(), 1) == 1;
+                if (!outcome.accepted) {
+                    if (messages.shown.size() != 1)
+                        outcome.problem = "refused with " + std::to_string(messages.shown.size()) + " messages";
+                    else if (doc.TargetSpectra.size() != before)
+                        outcome.problem = "refusal changed the target list";
                     return outcome;
-                const PirHeader& h = record.Header;
-                if (record.Samples.size() != static_cast<std::size_t>(std::max(h.NumSamples, 0)))
-                    outcome.problem = "sample array does not match the header";
-                else if (h.NumSamples < kImportMinSamples)
-                    outcome.problem = "too few samples";
-                else if (h.SampleRate < 1000 || h.SampleRate > 500000)
-                    outcome.problem = "rate " + std::to_string(h.SampleRate);
-                else if (!(h.SampleRateKHz > 0.0f))
-                    outcome.problem = "rate in kHz not positive";
-                else if (h.RecordKind != kRecordSignal && h.RecordKind != kRecordImpulseResponse)
-                    outcome.problem = "record kind " + std::to_string(h.RecordKind);
+                }
+                if (!messages.shown.empty())
+                    outcome.problem = "accepted with a message: " + messages.shown.front();
+                else if (doc.TargetSpectra.size() != before + 1)
+                    outcome.problem = "no curve was added";
                 else
-                    outcome.problem = RecordProblem(h, record.Samples.data());
+                    outcome.problem = TargetSpectrumProblem(*doc.TargetSpectra.back());
+                doc.DeleteLastTargetSpectrum();
                 return outcome;
             }};
 }
@@ -179,4 +198,11 @@ TEST(ReaderMutation, ImportersKeepTheirPromises) {
         SCOPED_TRACE(row.name);
         ExpectReaderSurvivesMutations(row);
     }
+}
+
+TEST(ReaderMutation, TargetSpectrumTextKeepsItsPromises) {
+    RtaDocData doc;
+    TempFolder folder;
+    ExpectReaderSurvivesMutations(TargetSpectrumRow(doc, folder));
+    EXPECT_TRUE(doc.TargetSpectra.empty());
 }
