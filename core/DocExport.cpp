@@ -134,7 +134,9 @@ float WavExportDivisor(const float* samples, int count) {
 }
 
 std::int16_t WavExportPcm16(float x, float divisor) {
-    const float value = x * 32760.0f / divisor + 0.5f;
+    // Rounded to the nearest step, halves away from zero, so that negative samples are not
+    // pulled up by adding a half and truncating.
+    const float value = std::round(x * 32760.0f / divisor);
     // Only a sample that is not a number (or a divisor of 0) can leave the 16-bit range.
     if (!(std::fabs(value) <= 32767.0f))
         return 0;

@@ -25,5 +25,6 @@ std::string ProposeExportName(const std::string& documentPath, const std::string
 // What a record is divided by before it goes to a WAV file: its peak magnitude, or 1 when
 // the peak is below 1; 0 when the record is empty or all zeros (nothing to write).
 float WavExportDivisor(const float* samples, int count);
-// A sample as 16-bit PCM: x * 32760 / divisor + 0.5, truncated toward zero.
+// A sample as 16-bit PCM: x * 32760 / divisor rounded to the nearest integer (halves away
+// from zero); 0 for a sample that is not a number.
 std::int16_t WavExportPcm16(float x, float divisor);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <istream>
+#include <limits>
 #include <locale.h>
 
 namespace {
@@ -96,17 +97,67 @@ bool IsNumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
 }
 
-// Rates the text imports accept, in Hz after truncation.
-constexpr int kMinTextRate = 1000;
-constexpr int kMaxTextRate = 500000;
-
-// The truncated Hz value of a kHz rate when it lies in the text imports' range.
-bool TruncatedTextRate(float rateKHz, int& rate) {
-    const float hz = rateKHz * 1000.0f;
-    if (!(hz >= static_cast<float>(kMinTextRate) && hz < static_cast<float>(kMaxTextRate + 1)))
+// The rate in Hz nearest to `rateHz` when it lies in the imports' range. A rate read back
+// from printed times lies a hair either side of the true one (44100 Hz as 44099.99), so
+// it is rounded, never truncated. Checked in double before any narrowing: a step of
+// 1e-300 s must not become a float.
+bool RoundedImportRate(double rateHz, int& rate) {
+    const double hz = std::round(rateHz);
+    if (!(hz >= kMinImportRate && hz <= kMaxImportRate))
         return false;
     rate = static_cast<int>(hz);
     return true;
+}
+
+// The number `text` starts with (after white space) and half the step of its last printed
+// digit: "0.022676" is 0.022676 ± 0.0000005, "2.2676E-02" the same.
+bool ScanWithResolution(const char* text, double& value, double& halfStep) {
+    char* end = nullptr;
+    value = strtod_l(text, &end, CLocale());
+    if (end == text)
+        return false;
+    const char* p = text;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f')
+        ++p;
+    int decimals = 0;
+    long exponent = 0;
+    for (bool afterPoint = false; p < end; ++p) {
+        if (*p == '.') {
+            afterPoint = true;
+        } else if (*p == 'e' || *p == 'E') {
+            // Far beyond any float; the clamp keeps the arithmetic below in range.
+            exponent = std::clamp(std::strtol(p + 1, nullptr, 10), -400L, 400L);
+            break;
+        } else if (afterPoint && *p >= '0' && *p <= '9') {
+            ++decimals;
+        }
+    }
+    halfStep = 0.5 * std::pow(10.0, static_cast<double>(exponent - decimals));
+    return true;
+}
+
+// The rate of a sample period printed in milliseconds. The period carries only the digits
+// it was printed with (six decimals put 44100 Hz at 44099.49 and 48000 Hz at 48000.77), so
+// of the whole rates whose period prints the same, the roundest is taken (the most
+// trailing zeros, then the one nearest to 1 / period); when the digits pin the rate down
+// to less than a hertz it is 1 / period rounded.
+bool RateOfPrintedPeriod(double periodMs, double halfStepMs, int& rate) {
+    if (!(periodMs > 0.0 && std::isfinite(periodMs)))
+        return false;
+    const double nearest = 1000.0 / periodMs;
+    const double lowest = 1000.0 / (periodMs + halfStepMs);
+    const double highest = periodMs > halfStepMs ? 1000.0 / (periodMs - halfStepMs) : HUGE_VAL;
+    for (double step = 100000.0; step >= 1.0; step /= 10.0) {
+        const double below = std::floor(nearest / step) * step;
+        double best = 0.0;
+        for (double candidate : {below, below + step})
+            if (candidate >= lowest && candidate <= highest &&
+                (best == 0.0 || std::fabs(candidate - nearest) < std::fabs(best - nearest)))
+                best = candidate;
+        if (best > 0.0)
+            return RoundedImportRate(best, rate);
+    }
+    return RoundedImportRate(nearest, rate);
 }
 
 // .tim layout.
@@ -188,6 +239,10 @@ bool ImportTimFile(std::istream& in, const std::string& path, PirFileContents& r
         ShowMessage("Bad data read from .tim file");
         return false;
     }
+    if (!AllFinite(samples.data(), samples.size())) {
+        ShowMessage("Error: .TIM file does not contain valid data!");
+        return false;
+    }
 
     record.Header = ImportHeader(rateKHz, static_cast<int>(std::lround(rateKHz * 1000.0f)), kind, 10, 12);
     record.Samples = std::move(samples);
@@ -215,15 +270,15 @@ bool ImportMlssaText(std::istream& in, const std::string& path, PirFileContents&
         ShowMessage("This is not MLSSA ASCII IR file. Must start with char 0!");
         return false;
     }
-    float periodMs = 0.0f;
-    float rateKHz = 0.0f;
+    double periodMs = 0.0;
+    double halfStepMs = 0.0;
     int rate = 0;
-    if (ReadTextLine(in, line) && ScanFloat(line.c_str(), periodMs))
-        rateKHz = 1.0f / periodMs;
-    if (!TruncatedTextRate(rateKHz, rate)) {
+    if (!ReadTextLine(in, line) || !ScanWithResolution(line.c_str(), periodMs, halfStepMs) ||
+        !RateOfPrintedPeriod(periodMs, halfStepMs, rate)) {
         ShowMessage("Error reading MLSSA ASCII IR file");
         return false;
     }
+    const float rateKHz = 1.0f / static_cast<float>(periodMs);
     // A count that is not a positive number leaves nothing to import.
     long long count = 0;
     if (!ReadTextLine(in, line) || !ScanInt(line.c_str(), count) || count < 1) {
@@ -240,8 +295,9 @@ bool ImportMlssaText(std::istream& in, const std::string& path, PirFileContents&
             return false;
         }
         float value = 0.0f;
-        // A data line without a number would leave a hole in the record.
-        if (!ScanFloat(line.c_str(), value)) {
+        // A data line without a number would leave a hole in the record; "nan", "inf" or a
+        // number beyond the float range would poison every sum over it.
+        if (!ScanFloat(line.c_str(), value) || !std::isfinite(value)) {
             ShowMessage("Error reading MLSSA ASCII IR file");
             return false;
         }
@@ -264,6 +320,7 @@ bool ImportTimeAmplitudeText(std::istream& in, const std::string& path, bool imp
     // One more than the record holds: reading stops there and the last one is dropped.
     constexpr std::size_t kReadLimit = static_cast<std::size_t>(kPirMaxSamples) + 1;
     std::vector<float> samples;
+    double firstTime = 0.0;
     double lastTime = 0.0;
     std::string line;
     int lineNumber = 0;
@@ -284,23 +341,28 @@ bool ImportTimeAmplitudeText(std::istream& in, const std::string& path, bool imp
                 ++at;
             readable = ScanDouble(line.c_str() + at, amplitude);
         }
-        if (!readable) {
+        // "nan", "inf" and numbers beyond the float range are not amplitudes a record can hold.
+        if (!readable || !(std::fabs(amplitude) <= std::numeric_limits<float>::max())) {
             ShowMessage("Lexical error in line " + std::to_string(lineNumber) + "!");
             return false;
         }
+        if (samples.empty())
+            firstTime = time;
         samples.push_back(static_cast<float>(amplitude));
         lastTime = time;
     }
-    // The step is the last time over the last sample's index; one sample has no step.
-    const double step = samples.size() > 1 ? lastTime / static_cast<double>(samples.size() - 1) : 0.0;
+    // The step spans the first to the last time, which need not start at 0; one sample has
+    // no step.
+    const double step =
+        samples.size() > 1 ? (lastTime - firstTime) / static_cast<double>(samples.size() - 1) : 0.0;
     if (samples.size() > static_cast<std::size_t>(kPirMaxSamples))
         samples.resize(kPirMaxSamples);
-    const float rateKHz = step > 0.0 ? static_cast<float>(0.001 / step) : 0.0f;
     int rate = 0;
-    if (!TruncatedTextRate(rateKHz, rate)) {
+    if (!(step > 0.0) || !RoundedImportRate(1.0 / step, rate)) {
         ShowMessage("Error reading ASCII file - sample rate out of range!");
         return false;
     }
+    const auto rateKHz = static_cast<float>(0.001 / step);
 
     record.Header = impulseResponse ? ImportHeader(rateKHz, rate, kRecordImpulseResponse, 1, 14)
                                     : ImportHeader(rateKHz, rate, kRecordSignal, 1, 0);
@@ -374,7 +436,7 @@ bool ImportWmbFile(std::istream& in, const std::string& path, PirFileContents& r
     }
     // A rate the document cannot work with (zero, negative, not a number) is refused
     // like the text imports' rates.
-    if (!(rate >= kMinTextRate && rate < kMaxTextRate + 1)) {
+    if (!(rate >= kMinImportRate && rate < kMaxImportRate + 1)) {
         ShowMessage("Error: .WMB file sample rate problem!");
         return false;
     }
@@ -383,13 +445,15 @@ bool ImportWmbFile(std::istream& in, const std::string& path, PirFileContents& r
         count = kPirMaxSamples;
     }
     std::vector<float> samples(static_cast<std::size_t>(count));
-    if (!ReadExactly(in, samples.data(), samples.size() * sizeof(float))) {
+    if (!ReadExactly(in, samples.data(), samples.size() * sizeof(float)) ||
+        !AllFinite(samples.data(), samples.size())) {
         ShowMessage(kWmbBadData);
         return false;
     }
 
+    // A measurement has at least one average, whatever the file says.
     record.Header = ImportHeader(static_cast<float>(rate / 1000.0), static_cast<int>(rate), kRecordImpulseResponse,
-                                 averages, 12);
+                                 std::max(averages, 1), 12);
     if (unit.find("[P") != std::string::npos || unit.find("Pres") != std::string::npos)
         record.Header.InputDevice = 1;
     record.Samples = std::move(samples);

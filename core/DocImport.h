@@ -12,6 +12,9 @@ class RtaDocData;
 
 // Fewer samples than this are padded with zeros on import.
 inline constexpr int kImportMinSamples = 2048;
+// Rates every import accepts, in Hz.
+inline constexpr int kMinImportRate = 1000;
+inline constexpr int kMaxImportRate = 500000;
 
 // Every reader checks the whole file into `record` and shows the message of each refusal
 // (and of each warning after which it goes on). `record` is complete only when the reader

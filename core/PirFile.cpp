@@ -4,6 +4,7 @@
 #include "platform/UserMessages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <istream>
 #include <limits>
@@ -35,6 +36,15 @@ T FieldAt(const unsigned char* bytes, int offset) {
 
 bool ValidSampleCount(std::int32_t count) {
     return count >= 1 && count <= kPirMaxSamples;
+}
+
+// Every time axis divides by the rate and every level in pascals by the sensitivity. Each
+// writer stores a positive rate and a sensitivity of at least 1e-7 V/Pa (the smallest
+// microphone setting), so a file with anything else has been damaged; a denormal
+// sensitivity would still overflow to infinity in a division.
+bool UsableHeader(const PirHeader& header) {
+    return ValidSampleCount(header.NumSamples) && header.SampleRate >= 1 && std::isnormal(header.Sensitivity) &&
+           header.Sensitivity > 0.0f;
 }
 
 }  // namespace
@@ -109,7 +119,7 @@ bool ReadPirHeaders(std::istream& in, PirFileHeader& fileHeader, PirHeader& head
     }
     if (fileHeader.Version == kPirOldVersion) {
         unsigned char old[60];
-        if (!ReadExactly(in, old, sizeof old) || !ValidSampleCount(FieldAt<std::int32_t>(old, 8))) {
+        if (!ReadExactly(in, old, sizeof old) || !UsableHeader(HeaderFromOldLayout(old))) {
             ShowMessage(kNotPirFile);
             return false;
         }
@@ -117,7 +127,7 @@ bool ReadPirHeaders(std::istream& in, PirFileHeader& fileHeader, PirHeader& head
         return true;
     }
     PirHeader read;
-    if (!ReadExactly(in, &read, sizeof read) || !ValidSampleCount(read.NumSamples)) {
+    if (!ReadExactly(in, &read, sizeof read) || !UsableHeader(read)) {
         ShowMessage(kBadHeader);
         return false;
     }
@@ -126,12 +136,21 @@ bool ReadPirHeaders(std::istream& in, PirFileHeader& fileHeader, PirHeader& head
 }
 
 bool ReadPirSamples(std::istream& in, const PirFileHeader& fileHeader, float* samples, int count) {
+    const bool oldLayout = fileHeader.Version == kPirOldVersion;
     if (count < 1 || count > kPirMaxSamples ||
         !ReadExactly(in, samples, static_cast<std::size_t>(count) * sizeof(float))) {
-        ShowMessage(fileHeader.Version == kPirOldVersion ? kOldBadData : kBadData);
+        ShowMessage(oldLayout ? kOldBadData : kBadData);
+        return false;
+    }
+    if (!AllFinite(samples, static_cast<std::size_t>(count))) {
+        ShowMessage(oldLayout ? kNotPirFile : kBadHeader);
         return false;
     }
     return true;
+}
+
+bool AllFinite(const float* samples, std::size_t count) {
+    return std::all_of(samples, samples + count, [](float x) { return std::isfinite(x); });
 }
 
 void NormaliseCursorAndMarker(PirHeader& header) {

@@ -3,6 +3,7 @@
 
 #include "core/PirHeader.h"
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -22,12 +23,18 @@ bool WritePirFile(std::ostream& out, const PirHeader& header, const float* sampl
 
 // Reads the file header and the record header, converting the old layout to the
 // current one (CursorPos 0, MarkerPos -1, ExcitationVariant 0). Refuses a wrong magic,
-// a newer version, a short header and a sample count outside 1..524,288, each with its
-// message, and returns false. On success the stream stands at the first sample.
+// a newer version, a short header, a sample count outside 1..524,288, a rate below 1 Hz
+// and a sensitivity that is not a positive normal number, each with its message, and
+// returns false. On success the stream stands at the first sample.
 bool ReadPirHeaders(std::istream& in, PirFileHeader& fileHeader, PirHeader& header);
 
-// Reads `count` samples in one block; a short block shows the layout's bad-data message.
+// Reads `count` samples in one block; a short block shows the layout's bad-data message,
+// a sample that is not a finite number its not-valid message.
 bool ReadPirSamples(std::istream& in, const PirFileHeader& fileHeader, float* samples, int count);
+
+// True when no sample is a NaN or an infinity. One such sample turns every sum, level and
+// pixel position computed from the record into nonsense, so no reader passes one on.
+bool AllFinite(const float* samples, std::size_t count);
 
 // Reads a whole document file. The record header's cursor and marker are brought into
 // range; an old-layout file has no note. Every refusal shows its message and returns

@@ -90,10 +90,17 @@ bool RtaDocData::SumRecord(std::istream& in) {
         ShowMessage("Error: Loaded PIR measured with different device sensitivity!");
         return false;
     }
-    // The whole block first, so that a short file adds nothing.
+    // The whole block first, so that a short or damaged file adds nothing.
     std::vector<float> added(static_cast<std::size_t>(header.NumSamples));
-    if (!ReadPirSamples(in, fileHeader, added.data(), header.NumSamples))
+    in.read(reinterpret_cast<char*>(added.data()), static_cast<std::streamsize>(added.size() * sizeof(float)));
+    if (in.gcount() != static_cast<std::streamsize>(added.size() * sizeof(float))) {
+        ShowMessage("Error: Bad data read from .pir file");
         return false;
+    }
+    if (!AllFinite(added.data(), added.size())) {
+        ShowMessage("Error: This is not valid .pir file");
+        return false;
+    }
     for (int i = 0; i < header.NumSamples; ++i)
         Samples[i] += added[static_cast<std::size_t>(i)];
     return true;
@@ -131,6 +138,9 @@ bool RtaDocData::ReadOverlay(std::istream& in) {
         delete[] samples;
         return false;
     }
+    // Nothing reads the overlay's cursor and marker today; kept inside the record all the
+    // same, so that a later reader cannot index outside the overlay.
+    NormaliseCursorAndMarker(header);
     OverlaySamples = samples;
     OverlayHeader = header;
     return true;

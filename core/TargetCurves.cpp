@@ -4,8 +4,10 @@
 #include "platform/UserMessages.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <locale.h>
 
 namespace {
@@ -29,6 +31,14 @@ bool IsSeparator(char c) {
 
 bool IsNumberCharacter(char c) {
     return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
+}
+
+// A number beyond the float range becomes an infinity of its sign: narrowing it as it is
+// would be undefined.
+float ToFloat(double value) {
+    if (std::fabs(value) > std::numeric_limits<float>::max())
+        return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
 }
 
 std::string Format(const char* format, int value) {
@@ -86,7 +96,8 @@ std::unique_ptr<CTargetSpectrum> ReadTargetSpectrumTxt(const std::string& path, 
             continue; // headers and comments
         double frequency = 0;
         double magnitude = 0;
-        if (!ReadNumber(p, frequency)) {
+        // A frequency beyond the float range has no place on the axis.
+        if (!ReadNumber(p, frequency) || !std::isfinite(ToFloat(frequency))) {
             report(Format("Lexical error in line %d!", lineNumber));
             return nullptr;
         }
@@ -98,8 +109,8 @@ std::unique_ptr<CTargetSpectrum> ReadTargetSpectrumTxt(const std::string& path, 
             report(Format("Lexical error in line %d!", lineNumber));
             return nullptr;
         }
-        freq.push_back(static_cast<float>(frequency));
-        mag.push_back(static_cast<float>(magnitude));
+        freq.push_back(ToFloat(frequency));
+        mag.push_back(ToFloat(magnitude)); // checked against its range below
     }
 
     if (freq.size() < 3) {

@@ -40,17 +40,18 @@ std::string NoteBytes(const wxString& text) {
 
 }  // namespace
 
-void CRtaDoc::AcceptImport(const PirFileContents& record, const wxString& documentPath) {
+void CRtaDoc::AcceptImport(const PirFileContents& record, const wxString& documentPath, const wxString& title) {
     OnNewDocument();
     CommitImport(*this, record);
-    // Named like a saved document, without entering the recent-file list; the title first,
-    // so that the views show it when they hear of the new name.
-    SetTitle(wxString::FromUTF8(ImportedDocumentTitle(documentPath.utf8_string())));
+    // Named without entering the recent-file list, and never marked as saved, so that the
+    // first Save asks where to write; the title first, so that the views show it when they
+    // hear of the new name. Without a path of its own the document proposes no file.
+    SetTitle(title.empty() ? wxString::FromUTF8(ImportedDocumentTitle(documentPath.utf8_string())) : title);
     SetFilename(documentPath, true);
 }
 
 void CRtaDoc::ImportFromFile(const wxString& path, const char* openFailure, const ImportReader& reader,
-                             const wxString& documentPath) {
+                             const wxString& title) {
     std::ifstream in(FileSystemPath(path), std::ios::binary);
     if (!in) {
         ShowMessage(openFailure);
@@ -58,9 +59,10 @@ void CRtaDoc::ImportFromFile(const wxString& path, const char* openFailure, cons
     }
     PirFileContents record;
     if (reader(in, NoteBytes(path), record)) {
-        const wxString named =
-            documentPath.empty() ? wxString::FromUTF8(ImportedDocumentPath(path.utf8_string())) : documentPath;
-        AcceptImport(record, named);
+        if (title.empty())
+            AcceptImport(record, wxString::FromUTF8(ImportedDocumentPath(path.utf8_string())));
+        else
+            AcceptImport(record, wxString(), title);
     }
     UpdateAllViews();
 }
@@ -93,9 +95,10 @@ void CRtaDoc::ImportWav(const wxString& path, bool impulseResponse) {
         return;
     if (opened == WavImportOpen::Ready) {
         CImportChDlg dialog(wav.GetChannels(), GetDocumentWindow());
-        dialog.ShowModal(); // the choice counts however the dialog closes
         PirFileContents record;
-        if (ReadWavImport(wav, dialog.SelChannel, dialog.StartFrame, impulseResponse, NoteBytes(path), record))
+        // Cancel imports nothing.
+        if (dialog.ShowModal() == wxID_OK &&
+            ReadWavImport(wav, dialog.SelChannel, dialog.StartFrame, impulseResponse, NoteBytes(path), record))
             AcceptImport(record, wxString::FromUTF8(ImportedDocumentPath(path.utf8_string())));
         wav.CloseFile();
     }

@@ -22,10 +22,20 @@ WavImportOpen OpenWavImport(CWavFile& wav, const std::string& path) {
         ShowMessage("Can't open the wav file");
         return WavImportOpen::Failed;
     }
+    return CheckWavImport(wav);
+}
+
+WavImportOpen CheckWavImport(CWavFile& wav) {
     const int bits = wav.GetBitsPerSample();
     if (bits != 16 && bits != 24 && bits != 32) {
         wav.CloseFile();
         ShowMessage("Error: Only 16-bit, 24-bit and 32-bit PCM or FLOAT files are acceptable!");
+        return WavImportOpen::Refused;
+    }
+    const int rate = wav.GetSampleRate();
+    if (rate < kMinImportRate || rate > kMaxImportRate) {
+        wav.CloseFile();
+        ShowMessage("Error: .WAV file sample rate problem!");
         return WavImportOpen::Refused;
     }
     return WavImportOpen::Ready;
@@ -39,11 +49,13 @@ bool ReadWavImport(CWavFile& wav, int channel, std::int64_t startFrame, bool imp
         return false;
     }
     const std::int64_t count = std::min<std::int64_t>(available, kPirMaxSamples);
-    // The rate sizes every time axis later on; a file without one is not a record.
+    // The rate sizes every time axis later on; a file without one is not a record (a file
+    // that passed CheckWavImport has one).
     const int rate = wav.GetSampleRate();
     std::vector<float> samples(static_cast<std::size_t>(count));
     if (startFrame < 0 || channel < 0 || channel >= wav.GetChannels() || rate <= 0 ||
-        wav.SeekFrame(startFrame) != kWavOk || wav.ReadChannel(samples.data(), count, channel) != kWavOk) {
+        wav.SeekFrame(startFrame) != kWavOk || wav.ReadChannel(samples.data(), count, channel) != kWavOk ||
+        !AllFinite(samples.data(), samples.size())) {
         ShowMessage(kCantRead);
         return false;
     }

@@ -12,8 +12,8 @@ enum ImportChannelControl : int {
     IDC_IMPORT_START_FRAME = 1578,
 };
 
-// The caller reads SelChannel and StartFrame however the dialog closes: OK takes the
-// controls; Esc and the close box leave the first channel and frame 0.
+// OK takes the controls into SelChannel and StartFrame and ends with wxID_OK; Esc and the
+// close box end with wxID_CANCEL, and the caller imports nothing.
 class CImportChDlg : public wxDialog {
 public:
     CImportChDlg(int channelCount, wxWindow* parent);

@@ -99,12 +99,14 @@ protected:
 
 private:
     using ImportReader = std::function<bool(std::istream&, const std::string&, PirFileContents&)>;
-    // Opens `path`, runs `reader` and takes its record; `documentPath` empty names the
-    // document after the file.
+    // Opens `path`, runs `reader` and takes its record; with `title` empty the document is
+    // named after the file, otherwise it gets only that title and no path.
     void ImportFromFile(const wxString& path, const char* openFailure, const ImportReader& reader,
-                        const wxString& documentPath = wxString());
-    // Replaces the document's record by an accepted import and names the document.
-    void AcceptImport(const PirFileContents& record, const wxString& documentPath);
+                        const wxString& title = wxString());
+    // Replaces the document's record by an accepted import and names it: `documentPath`
+    // (may be empty) and `title`, or the path's file name when `title` is empty.
+    void AcceptImport(const PirFileContents& record, const wxString& documentPath,
+                      const wxString& title = wxString());
     void ExportToFile(const wxString& path, const char* createFailure,
                       const std::function<bool(std::ostream&)>& writer);
     // The save-file dialog of an export, starting at the document's name with `replacement`.

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -108,9 +110,12 @@ void ExpectSameWithinSevenDigits(const std::vector<float>& read, const std::vect
 }  // namespace
 
 TEST(ExportRoundTrip, MlssaTextComesBackWithItsRateAndKindLine) {
-    // The period is written with six decimals: 1000 / 0.010417 = 95996.9 Hz for 96 kHz.
+    // The period is written with six decimals (1000 / 0.010417 = 95996.9 Hz for 96 kHz,
+    // 1000 / 0.022676 = 44099.5 Hz for 44.1 kHz), yet the rate comes back whole.
     struct Case { int rate; int rateBack; };
-    for (Case c : {Case{48000, 48000}, Case{44100, 44099}, Case{96000, 95996}}) {
+    for (Case c : {Case{48000, 48000}, Case{44100, 44100}, Case{96000, 96000}, Case{8000, 8000},
+                   Case{22050, 22050}, Case{88200, 88200}, Case{192000, 192000}, Case{384000, 384000},
+                   Case{44123, 44123}, Case{1000, 1000}}) {
         RecordingMessages messages;
         const std::vector<float> x = TestSignal(3000);
         std::ostringstream out;
@@ -119,7 +124,7 @@ TEST(ExportRoundTrip, MlssaTextComesBackWithItsRateAndKindLine) {
         PirFileContents record;
         ASSERT_TRUE(ImportMlssaText(in, "r.txt", record)) << c.rate;
         EXPECT_TRUE(messages.shown.empty());
-        EXPECT_EQ(record.Header.SampleRate, c.rateBack);
+        EXPECT_EQ(record.Header.SampleRate, c.rateBack) << c.rate;
         ASSERT_EQ(record.Header.NumSamples, 3000);
         ExpectSameWithinSevenDigits(record.Samples, x);
         EXPECT_EQ(record.Note, "Imported file:\r\nr.txtFile info:\r\n Impulse reponse (V/V)");
@@ -133,18 +138,22 @@ TEST(ExportRoundTrip, TextAndCsvTablesComeBackThroughTheTimeAmplitudeImport) {
         [](std::ostream& out, const PirHeader& h, const float* x) { return WriteCsvExport(out, h, x, nullptr); },
     };
     for (const Writer& write : writers) {
-        for (int rate : {8000, 44100, 48000, 192000}) {
+        // 101 samples at 44.1 kHz end at 2.267574E-03 s, a hair past 100 / 44100: the step
+        // gives 44099.99 Hz, which must come back as 44100.
+        struct Case { int rate; int count; };
+        for (Case c : {Case{8000, 5000}, Case{44100, 5000}, Case{44100, 101}, Case{48000, 5000}, Case{192000, 5000},
+                       Case{11025, 3000}, Case{44123, 64}, Case{96000, 2}}) {
             RecordingMessages messages;
-            const std::vector<float> x = TestSignal(5000);
+            const std::vector<float> x = TestSignal(c.count);
             std::ostringstream out;
-            ASSERT_TRUE(write(out, Record(rate, 5000, kRecordSignal, true), x.data()));
+            ASSERT_TRUE(write(out, Record(c.rate, c.count, kRecordSignal, true), x.data()));
             auto in = AsStream(out.str());
             PirFileContents record;
-            ASSERT_TRUE(ImportTimeAmplitudeText(in, "r.txt", false, record)) << rate;
+            ASSERT_TRUE(ImportTimeAmplitudeText(in, "r.txt", false, record)) << c.rate;
             EXPECT_TRUE(messages.shown.empty());
-            // Seven digits of the last time give the rate to within one hertz (truncated).
-            EXPECT_NEAR(record.Header.SampleRate, rate, 1) << rate;
-            ASSERT_EQ(record.Header.NumSamples, 5000);
+            EXPECT_EQ(record.Header.SampleRate, c.rate) << c.rate << ", " << c.count;
+            ASSERT_EQ(record.Header.NumSamples, std::max(c.count, kImportMinSamples));
+            record.Samples.resize(static_cast<std::size_t>(c.count));
             ExpectSameWithinSevenDigits(record.Samples, x);
         }
     }
@@ -176,8 +185,16 @@ TEST(WavExportScaling, PeakDecidesTheDivisor) {
     for (const Case& c : cases)
         EXPECT_EQ(WavExportDivisor(c.x.data(), static_cast<int>(c.x.size())), c.divisor) << c.x.size();
 
+}
+
+// Nearest step, the same for both signs: a negative peak maps to -32760, not -32759, and a
+// sample 0.4 of a step below zero to 0, not to a step that pulls it up.
+TEST(WavExportScaling, SixteenBitSamplesRoundToTheNearestStep) {
+    constexpr float step = 1.0f / 32760.0f;
     struct Pcm { float x; float divisor; int value; };
-    for (Pcm p : {Pcm{0.5f, 1.0f, 16380}, Pcm{2.0f, 2.0f, 32760}, Pcm{-2.0f, 2.0f, -32759}, Pcm{-0.5f, 1.0f, -16379},
-                  Pcm{0.0f, 1.0f, 0}, Pcm{1.0f / 32760.0f, 1.0f, 1}})
+    for (Pcm p : {Pcm{0.5f, 1.0f, 16380}, Pcm{-0.5f, 1.0f, -16380}, Pcm{2.0f, 2.0f, 32760}, Pcm{-2.0f, 2.0f, -32760},
+                  Pcm{0.0f, 1.0f, 0}, Pcm{step, 1.0f, 1}, Pcm{-step, 1.0f, -1}, Pcm{0.4f * step, 1.0f, 0},
+                  Pcm{-0.4f * step, 1.0f, 0}, Pcm{-0.6f * step, 1.0f, -1}, Pcm{-2.6f * step, 1.0f, -3},
+                  Pcm{2.6f * step, 1.0f, 3}, Pcm{std::numeric_limits<float>::quiet_NaN(), 1.0f, 0}})
         EXPECT_EQ(WavExportPcm16(p.x, p.divisor), p.value) << p.x;
 }

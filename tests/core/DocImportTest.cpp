@@ -154,6 +154,10 @@ TEST(TimImport, RefusesDamagedFiles) {
          "Error: Unaceptable number of samples in .TIM file!"},
         {"count beyond the data", Patched(good, kTimCount, 200), "Bad data read from .tim file"},
         {"truncated samples", Truncated(good, kTimSamples + 4 * 100 - 1), "Bad data read from .tim file"},
+        {"NaN sample", WithFloat(good, kTimSamples + 4 * 50, std::numeric_limits<float>::quiet_NaN()),
+         "Error: .TIM file does not contain valid data!"},
+        {"infinite last sample", WithFloat(good, kTimSamples + 4 * 99, -std::numeric_limits<float>::infinity()),
+         "Error: .TIM file does not contain valid data!"},
     };
     for (const Case& c : cases) {
         RecordingMessages messages;
@@ -187,7 +191,9 @@ TEST(MlssaTextImport, ReadsSamplesRateAndFileInformation) {
     ASSERT_TRUE(Import(kMlssa, PirFixture("import_mlssa.txt"), record));
     EXPECT_TRUE(messages.shown.empty());
     const PirHeader& h = record.Header;
-    EXPECT_EQ(h.SampleRate, 44099); // 1 / 0.022676 ms = 44.0995 kHz, truncated
+    // 1 / 0.022676 ms = 44.0995 kHz; of the whole rates whose period prints as 0.022676
+    // (44099 and 44100), the rounder.
+    EXPECT_EQ(h.SampleRate, 44100);
     EXPECT_NEAR(h.SampleRateKHz, 44.0995f, 1e-4f);
     EXPECT_EQ(h.RecordKind, kRecordImpulseResponse);
     EXPECT_EQ(h.NumAverages, 10);
@@ -230,6 +236,11 @@ TEST(MlssaTextImport, RefusesDamagedFiles) {
         {"negative count", "0\n0.02\n-5\n0.5\n", badFile},
         {"fewer lines than the count", "0\n0.02\n3\n0.5\n0.25\n", wrongCount},
         {"a data line without a number", "0\n0.02\n3\n0.5\nnone\n0.25\n", badFile},
+        {"a NaN sample", "0\n0.02\n3\n0.5\nnan\n0.25\n", badFile},
+        {"an infinite sample", "0\n0.02\n2\n-inf\n0.25\n", badFile},
+        {"a sample beyond float", "0\n0.02\n2\n0.5\n1e39\n", badFile},
+        {"period infinite", "0\n1e999\n1\n0.5\n", badFile},
+        {"period NaN", "0\nnan\n1\n0.5\n", badFile},
     };
     for (const Case& c : cases) {
         RecordingMessages messages;
@@ -281,6 +292,24 @@ TEST(TimeAmplitudeImport, SkipsTextLinesAndReadsTheRateFromTheTimes) {
     }
 }
 
+// The step runs from the first time to the last, wherever the times start.
+TEST(TimeAmplitudeImport, RateFromTheSpanOfTheTimes) {
+    struct Case { const char* name; std::string text; int rate; };
+    const Case cases[] = {
+        {"from 0.5 ms at 10 kHz", "0.0005 1\n0.0006 2\n0.0007 3\n0.0008 4\n0.0009 5\n", 10000},
+        {"from 2 s at 48 kHz", "2 1\n2.0000208333 2\n2.0000416667 3\n", 48000},
+        {"from 0 at 10 kHz", "0 1\n0.0001 2\n0.0002 3\n", 10000},
+        {"44.1 kHz a hair slow", "0 1\n0.0000226758 2\n", 44100},
+        {"44.1 kHz a hair fast", "0 1\n0.0000226757 2\n", 44100},
+    };
+    for (const Case& c : cases) {
+        PirFileContents record;
+        ASSERT_TRUE(Import(kTimeAmplitudeIr, c.text, record)) << c.name;
+        EXPECT_EQ(record.Header.SampleRate, c.rate) << c.name;
+        EXPECT_NEAR(record.Header.SampleRateKHz, c.rate / 1000.0f, 1e-3f) << c.name;
+    }
+}
+
 TEST(TimeAmplitudeImport, RefusesUnreadableNumbersAndRatesOutOfRange) {
     const char* outOfRange = "Error reading ASCII file - sample rate out of range!";
     struct Case { const char* name; std::string text; std::string message; };
@@ -293,6 +322,12 @@ TEST(TimeAmplitudeImport, RefusesUnreadableNumbersAndRatesOutOfRange) {
         {"100 Hz", "0 0.5\n0.01 0.25\n", outOfRange},
         {"1 MHz", "0 0.5\n0.000001 0.25\n", outOfRange},
         {"time going back", "0 0.5\n0.0001 0.25\n0 1\n", outOfRange},
+        {"same time twice", "0.001 0.5\n0.001 0.25\n", outOfRange},
+        {"times beyond any rate", "1e-300 0.5\n2e-300 0.25\n", outOfRange},
+        {"infinite time", "0 0.5\n1e999 0.25\n", outOfRange},
+        {"amplitude nan", "0 0.5\n0.0001 nan\n", "Lexical error in line 2!"},
+        {"amplitude -inf", "0 -inf\n0.0001 0.25\n", "Lexical error in line 1!"},
+        {"amplitude beyond float", "0 0.5\n0.0001 1e39\n0.0002 0\n", "Lexical error in line 2!"},
     };
     for (const Case& c : cases) {
         RecordingMessages messages;
@@ -358,6 +393,19 @@ TEST(WmbImport, ReadsEachVersionsHeader) {
         ExpectCommonImportFields(h, c.file);
         ExpectRampThenZeros(record, c.count, 2048);
         EXPECT_EQ(record.Note, "Imported WinMLS file:\r\n" + kPath + "\r\n" + c.texts) << c.file;
+    }
+}
+
+// Every measurement has at least one average; a count of 0 or below is taken as 1.
+TEST(WmbImport, AveragesAreAtLeastOne) {
+    constexpr std::size_t kWmbV1Averages = 8, kWmbAverages = 848;
+    struct Case { const char* file; std::size_t at; std::int32_t stored; int averages; };
+    for (Case c : {Case{"import_v1.wmb", kWmbV1Averages, 0, 1}, Case{"import_v1.wmb", kWmbV1Averages, -3, 1},
+                   Case{"import_v3.wmb", kWmbAverages, 0, 1}, Case{"import_v4.wmb", kWmbAverages, INT32_MIN, 1},
+                   Case{"import_v4.wmb", kWmbAverages, 1, 1}, Case{"import_v3.wmb", kWmbAverages, 250, 250}}) {
+        PirFileContents record;
+        ASSERT_TRUE(Import(kWmb, Patched(PirFixture(c.file), c.at, c.stored), record)) << c.file << " " << c.stored;
+        EXPECT_EQ(record.Header.NumAverages, c.averages) << c.file << " " << c.stored;
     }
 }
 
@@ -442,6 +490,8 @@ TEST(WmbImport, RefusesDamagedFiles) {
         {"v3 negative rate", WithFloat(v3, kWmbRate, -48000.0f), badRate},
         {"v3 rate NaN", WithFloat(v3, kWmbRate, std::numeric_limits<float>::quiet_NaN()), badRate},
         {"v3 rate huge", WithFloat(v3, kWmbRate, 1e12f), badRate},
+        {"v3 NaN sample", WithFloat(v3, kWmbV3Samples + 4 * 2, std::numeric_limits<float>::quiet_NaN()), badData},
+        {"v1 infinite sample", WithFloat(v1, v1.size() - 4, std::numeric_limits<float>::infinity()), badData},
     };
     for (const Case& c : cases) {
         RecordingMessages messages;

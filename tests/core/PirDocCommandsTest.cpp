@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <climits>
+#include <limits>
 
 namespace {
 
@@ -60,6 +61,10 @@ TEST(PirLoadAndSum, RefusalsLeaveTheRecordAsItWas) {
     PutInt32(twoDifferences, pirat::NumSamples, 7);
     std::string otherSensitivity = note;
     PutFloat(otherSensitivity, pirat::Sensitivity, NextFloatUp(0.0125f));
+    std::string nanSample = note;
+    PutFloat(nanSample, pirat::FirstSample + 4 * 5, std::numeric_limits<float>::quiet_NaN());
+    std::string infiniteSample = note;
+    PutFloat(infiniteSample, pirat::FirstSample, std::numeric_limits<float>::infinity());
 
     struct Case { const char* name; std::string bytes; const char* message; };
     const Case cases[] = {
@@ -80,6 +85,8 @@ TEST(PirLoadAndSum, RefusalsLeaveTheRecordAsItWas) {
         {"sensitivity one float step away", otherSensitivity,
          "Error: Loaded PIR measured with different device sensitivity!"},
         {"short samples", Truncated(note, pirat::FirstSample + 4 * 8 - 3), "Error: Bad data read from .pir file"},
+        {"NaN sample", nanSample, "Error: This is not valid .pir file"},
+        {"infinite sample", infiniteSample, "Error: This is not valid .pir file"},
     };
     for (const Case& c : cases) {
         RecordingMessages messages;
@@ -156,11 +163,30 @@ TEST(PirOverlay, LoadCurrentAndOldLayouts) {
     EXPECT_EQ(doc.Note, record.note);
 }
 
+TEST(PirOverlay, CursorAndMarkerAreBroughtIntoTheOverlay) {
+    struct Case { int cursor, marker, expectedCursor, expectedMarker; };
+    // current_note.pir has 8 samples.
+    for (Case c : {Case{8, 3, 0, 3}, Case{2, 8, 2, -1}, Case{-1, INT_MIN, 0, -1}, Case{4, 4, 4, -1}}) {
+        std::string bytes = Patched(PirFixture("current_note.pir"), pirat::CursorPos, c.cursor);
+        PutInt32(bytes, pirat::MarkerPos, c.marker);
+        RtaDocData doc;
+        ASSERT_TRUE(LoadOverlay(doc, bytes));
+        EXPECT_EQ(doc.OverlayHeader.CursorPos, c.expectedCursor) << c.cursor << "," << c.marker;
+        EXPECT_EQ(doc.OverlayHeader.MarkerPos, c.expectedMarker) << c.cursor << "," << c.marker;
+    }
+}
+
 // A refused header keeps the previous overlay; a failure after it leaves no overlay, never a
 // buffer that disagrees with the overlay header.
 TEST(PirOverlay, LoadRefusals) {
     const std::string note = PirFixture("current_note.pir");
     const std::string old = PirFixture("old_layout.pir");
+    std::string sensitivityNan = note;
+    PutFloat(sensitivityNan, pirat::Sensitivity, std::numeric_limits<float>::quiet_NaN());
+    std::string nanSample = note;
+    PutFloat(nanSample, pirat::FirstSample + 4 * 7, std::numeric_limits<float>::quiet_NaN());
+    std::string oldInfiniteSample = old;
+    PutFloat(oldInfiniteSample, pirat::FirstSample + 4, -std::numeric_limits<float>::infinity());
     struct Case { const char* name; std::string bytes; const char* message; bool keepsOverlay; };
     const Case cases[] = {
         {"magic PIRX", PirFixture("pirx_magic.pir"), "This is not valid .pir file", true},
@@ -174,6 +200,11 @@ TEST(PirOverlay, LoadRefusals) {
         {"short samples", Truncated(note, pirat::FirstSample + 5), "Error: Bad data read from .pir file", false},
         {"count beyond the data", Patched(note, pirat::NumSamples, 1000), "Error: Bad data read from .pir file",
          false},
+        {"rate 0", Patched(note, pirat::SampleRate, 0), "Error: This is not valid .pir file!", true},
+        {"old: rate -1", Patched(old, pirat::SampleRate, -1), "This is not valid .pir file", true},
+        {"sensitivity NaN", sensitivityNan, "Error: This is not valid .pir file!", true},
+        {"NaN sample", nanSample, "Error: This is not valid .pir file!", false},
+        {"old: infinite sample", oldInfiniteSample, "This is not valid .pir file", false},
     };
     for (const Case& c : cases) {
         RecordingMessages messages;
@@ -239,6 +270,9 @@ TEST(PirTargets, TargetSpectrumTextFiles) {
         {"lone point", "100 0\n200 1\n.\n", "Lexical error in line 3!", {}, {}, 0},
         {"no magnitude", "100 0\n\n200\n300 1\n", "Lexical error in line 3!", {}, {}, 0},
         {"letters for magnitude", "100 0\n200 abc\n", "Lexical error in line 2!", {}, {}, 0},
+        {"frequency beyond float", "100 0\n200 1\n1e39 2\n", "Lexical error in line 3!", {}, {}, 0},
+        {"frequency infinite", "100 0\n200 1\n1e999 2\n", "Lexical error in line 3!", {}, {}, 0},
+        {"magnitude beyond float", "100 0\n200 -1e39\n300 2\n", "Magnitudes out of range(-200dB..200dB)!", {}, {}, 0},
     };
     TempFolder folder;
     for (const Case& c : cases) {

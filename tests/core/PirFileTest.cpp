@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -170,6 +171,13 @@ TEST(PirRead, RefusedFilesLeaveTheDocumentUntouched) {
     hugeCount[pirat::NumSamples + 2] ^= 0x40;
     std::string hugeNote = note;
     hugeNote[pirat::NoteLength + 3] ^= 0x01; // 24 + 0x01000000 bytes of note
+    const auto withFloat = [](std::string bytes, std::size_t offset, float value) {
+        PutFloat(bytes, offset, value);
+        return bytes;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float denormal = std::numeric_limits<float>::denorm_min();
 
     struct Case { const char* name; std::string bytes; const char* message; };
     const Case cases[] = {
@@ -196,6 +204,19 @@ TEST(PirRead, RefusedFilesLeaveTheDocumentUntouched) {
         {"old: count 0", Patched(old, pirat::NumSamples, 0), kNotPir},
         {"old: count -6", Patched(old, pirat::NumSamples, -6), kNotPir},
         {"old: short samples", Truncated(old, old.size() - 2), kOldBadData},
+        // Values that later divisions or drawing cannot take.
+        {"rate 0", Patched(note, pirat::SampleRate, 0), kBadHeader},
+        {"rate -48000", Patched(note, pirat::SampleRate, -48000), kBadHeader},
+        {"sensitivity 0", withFloat(note, pirat::Sensitivity, 0.0f), kBadHeader},
+        {"sensitivity -0.0125", withFloat(note, pirat::Sensitivity, -0.0125f), kBadHeader},
+        {"sensitivity NaN", withFloat(note, pirat::Sensitivity, nan), kBadHeader},
+        {"sensitivity infinite", withFloat(note, pirat::Sensitivity, infinity), kBadHeader},
+        {"sensitivity denormal", withFloat(note, pirat::Sensitivity, denormal), kBadHeader},
+        {"NaN sample", withFloat(note, pirat::FirstSample + 4 * 3, nan), kBadHeader},
+        {"infinite last sample", withFloat(note, pirat::FirstSample + 4 * 7, -infinity), kBadHeader},
+        {"old: rate 0", Patched(old, pirat::SampleRate, 0), kNotPir},
+        {"old: sensitivity NaN", withFloat(old, pirat::Sensitivity, nan), kNotPir},
+        {"old: NaN sample", withFloat(old, pirat::FirstSample, nan), kNotPir},
     };
     for (const Case& c : cases) {
         RecordingMessages messages;
@@ -206,6 +227,23 @@ TEST(PirRead, RefusedFilesLeaveTheDocumentUntouched) {
         EXPECT_EQ(messages.shown, std::vector<std::string>{c.message}) << c.name;
         EXPECT_TRUE(before.SameAs(doc)) << c.name;
     }
+}
+
+// The smallest values a writer stores pass: a rate of 1 Hz and the smallest microphone
+// sensitivity (0.0001 mV/Pa); the largest finite samples too.
+TEST(PirRead, SmallestUsableRateAndSensitivityAndLargestSamplesAreAccepted) {
+    std::string bytes = Patched(PirFixture("current_note.pir"), pirat::SampleRate, 1);
+    PutFloat(bytes, pirat::Sensitivity, 1e-7f);
+    PutFloat(bytes, pirat::FirstSample, std::numeric_limits<float>::max());
+    PutFloat(bytes, pirat::FirstSample + 4, -std::numeric_limits<float>::max());
+    RecordingMessages messages;
+    RtaDocData doc;
+    ASSERT_TRUE(Read(doc, bytes));
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(doc.Header.SampleRate, 1);
+    EXPECT_EQ(doc.Header.Sensitivity, 1e-7f);
+    EXPECT_EQ(doc.Samples[1], -std::numeric_limits<float>::max());
+    EXPECT_EQ(Written(doc), bytes); // and written back byte for byte
 }
 
 TEST(PirRead, EveryTruncationIsRefusedWithoutATrace) {

@@ -6,9 +6,13 @@
 #include "support/RecordingMessages.h"
 
 #include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/modalhook.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 wxIMPLEMENT_DYNAMIC_CLASS(ImportCountingView, wxView);
@@ -35,7 +39,7 @@ TEST_F(DocFileCommands, AcceptedImportsReplaceTheRecordAndNameTheDocument) {
     const Case cases[] = {
         {"tim", &kImportTim, "import_ir100.tim", "woofer.tim", "woofer.pir", 48000, 1, -0.375f, 100},
         {"wmb", &kImportWmb, "import_v3.wmb", "hall.wmb", "hall.pir", 48000, 1, -0.375f, 10},
-        {"mlssa", &kImportMlssa, "import_mlssa.txt", "probe.txt", "probe.pir", 44099, 1, 0.5f, 5},
+        {"mlssa", &kImportMlssa, "import_mlssa.txt", "probe.txt", "probe.pir", 44100, 1, 0.5f, 5},
         {"text ir", &kImportTextIr, "import_time_amplitude.txt", "table.txt", nullptr, 10000, 1, 0.5f, 5},
         {"text signal", &kImportTextSignal, "import_time_amplitude.txt", "table.txt", nullptr, 10000, 0, 0.5f, 5},
     };
@@ -67,12 +71,71 @@ TEST_F(DocFileCommands, AcceptedImportsReplaceTheRecordAndNameTheDocument) {
             EXPECT_EQ(doc_->GetTitle(), c.document) << c.name;
             EXPECT_EQ(view_->shownName, c.document) << c.name;
         } else {
-            EXPECT_EQ(doc_->GetFilename(), "Imported.pir") << c.name;
+            // Only a title: no path in the working folder for a later Save to write to.
+            EXPECT_EQ(doc_->GetFilename(), "") << c.name;
             EXPECT_EQ(doc_->GetTitle(), "Imported.pir") << c.name;
             EXPECT_EQ(view_->shownName, "Imported.pir") << c.name;
         }
         // An import is not an opened file.
         EXPECT_EQ(manager_->GetHistoryFilesCount(), 0u) << c.name;
+        EXPECT_FALSE(doc_->GetDocumentSaved()) << c.name;
+    }
+}
+
+namespace {
+
+// Answers every file dialog with Cancel, keeping what it proposed.
+class SaveDialogRecorder : public wxModalDialogHook {
+public:
+    SaveDialogRecorder() { Register(); }
+    ~SaveDialogRecorder() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+        auto* files = wxDynamicCast(dialog, wxFileDialog);
+        if (!files)
+            return wxID_NONE;
+        ++shown;
+        save = files->HasFlag(wxFD_SAVE);
+        name = files->GetFilename();
+        directory = files->GetDirectory();
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+
+    int shown = 0;
+    bool save = false;
+    wxString name, directory;
+};
+
+}  // namespace
+
+// The first Save after an import asks for a name, proposing the imported file's name beside
+// it, or none for the text imports, which have no file name of their own; Cancel writes
+// nothing.
+TEST_F(DocFileCommands, FirstSaveAfterAnImportAsksForAName) {
+    struct Case { const char* name; const ImportCommand* import; const char* fixture; const char* file; const char* proposed; };
+    const Case cases[] = {
+        {"tim", &kImportTim, "import_ir100.tim", "woofer.tim", "woofer.pir"},
+        {"text ir", &kImportTextIr, "import_time_amplitude.txt", "table.txt", ""},
+        {"text signal", &kImportTextSignal, "import_time_amplitude.txt", "table.txt", ""},
+    };
+    for (const Case& c : cases) {
+        RecordingMessages messages;
+        (*c.import)(*doc_, Place(PirFixture(c.fixture), c.file));
+        ASSERT_TRUE(messages.shown.empty()) << c.name;
+        const auto before = std::distance(std::filesystem::directory_iterator(folder_.Path()),
+                                          std::filesystem::directory_iterator());
+        SaveDialogRecorder dialogs;
+        Command(wxID_SAVE);
+        EXPECT_EQ(dialogs.shown, 1) << c.name;
+        EXPECT_TRUE(dialogs.save) << c.name;
+        EXPECT_EQ(dialogs.name, c.proposed) << c.name;
+        if (*c.proposed) {
+            EXPECT_TRUE(wxFileName::DirName(dialogs.directory).SameAs(wxFileName::DirName(folder_.Path().string())))
+                << c.name;
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()),
+                                std::filesystem::directory_iterator()), before) << c.name;
+        EXPECT_FALSE(std::filesystem::exists("Imported.pir")) << c.name;
     }
 }
 
@@ -177,7 +240,7 @@ TEST(ImportChannelDialog, OffersTheChannelsWithTheFirstSelected) {
     }
 }
 
-TEST(ImportChannelDialog, OkTakesTheControlsAndEscapeTheFirstChannelFromFrameZero) {
+TEST(ImportChannelDialog, OkTakesTheControlsAndEscapeCancels) {
     CImportChDlg chosen(6, nullptr);
     const int okResult = RunImportChannelDialog(chosen, [](CImportChDlg& dialog) {
         ChannelList(dialog)->SetSelection(4);

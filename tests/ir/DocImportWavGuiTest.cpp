@@ -37,7 +37,7 @@ void AnswerChannelDialog(int channel, const char* startFrame, int* shownChannels
 }
 
 // The canonical fixtures keep their data chunk's size at byte 40 and the data from byte 44.
-constexpr std::size_t kRiffSize = 4, kDataSize = 40, kDataStart = 44;
+constexpr std::size_t kRiffSize = 4, kRate = 24, kDataSize = 40, kDataStart = 44;
 
 std::string WithFrames(std::string bytes, std::size_t frameBytes, std::size_t frames) {
     bytes.resize(kDataStart + frameBytes * frames, '\0');
@@ -94,23 +94,41 @@ TEST_F(DocFileCommands, WavImportTakesTheChosenChannelFromTheChosenFrame) {
     }
 }
 
-TEST_F(DocFileCommands, WavImportWithTheChannelDialogEscapedTakesTheFirstChannelFromFrameZero) {
-    wxTheApp->CallAfter([] {
-        for (wxWindow* window : wxTopLevelWindows) {
-            auto* dialog = wxDynamicCast(window, CImportChDlg);
-            if (!dialog || !dialog->IsModal())
-                continue;
-            wxDynamicCast(dialog->FindWindow(IDC_IMPORT_CHANNEL), wxChoice)->SetSelection(1);
-            wxDynamicCast(dialog->FindWindow(IDC_IMPORT_START_FRAME), wxTextCtrl)->SetValue("100");
-            wxKeyEvent key(wxEVT_CHAR_HOOK);
-            key.m_keyCode = WXK_ESCAPE;
-            dialog->GetEventHandler()->ProcessEvent(key);
-        }
-    });
-    doc_->ImportWav(Place(PirFixture("import_stereo24.wav"), "esc.wav"), true);
-    ASSERT_EQ(doc_->Header.NumSamples, 2048);
-    for (int i = 0; i < 300; ++i)
-        ASSERT_EQ(doc_->Samples[i], static_cast<float>(i * 1000 - 150000) / 8388607.0f) << i;
+// Esc and the close box cancel the channel dialog, and a cancelled import changes nothing:
+// neither the record nor the document's name. The file was opened, so the views update.
+TEST_F(DocFileCommands, WavImportCancelledInTheChannelDialogImportsNothing) {
+    ASSERT_TRUE(manager_->CreateDocument(Place(PirFixture("current_note.pir"), "kept.pir"), wxDOC_SILENT));
+    const wxString keptName = doc_->GetFilename();
+    struct Case { const char* name; std::function<void(wxDialog&)> close; };
+    const Case cases[] = {
+        {"Esc", [](wxDialog& dialog) {
+             wxKeyEvent key(wxEVT_CHAR_HOOK);
+             key.m_keyCode = WXK_ESCAPE;
+             dialog.GetEventHandler()->ProcessEvent(key);
+         }},
+        {"close box", [](wxDialog& dialog) { dialog.Close(); }},
+    };
+    for (const Case& c : cases) {
+        wxTheApp->CallAfter([close = c.close] {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* dialog = wxDynamicCast(window, CImportChDlg);
+                if (!dialog || !dialog->IsModal())
+                    continue;
+                wxDynamicCast(dialog->FindWindow(IDC_IMPORT_CHANNEL), wxChoice)->SetSelection(1);
+                wxDynamicCast(dialog->FindWindow(IDC_IMPORT_START_FRAME), wxTextCtrl)->SetValue("100");
+                close(*dialog);
+            }
+        });
+        const DocSnapshot before(*doc_);
+        const int updates = view_->updates;
+        RecordingMessages messages;
+        doc_->ImportWav(Place(PirFixture("import_stereo24.wav"), "cancelled.wav"), true);
+        EXPECT_TRUE(messages.shown.empty()) << c.name;
+        EXPECT_TRUE(before.SameAs(*doc_)) << c.name;
+        EXPECT_EQ(doc_->GetFilename(), keptName) << c.name;
+        EXPECT_FALSE(doc_->IsModified()) << c.name;
+        EXPECT_GT(view_->updates, updates) << c.name;
+    }
 }
 
 TEST_F(DocFileCommands, LongWavFilesImportTheRecordSize) {
@@ -139,6 +157,10 @@ TEST_F(DocFileCommands, RefusedWavFilesLeaveTheDocument) {
         {"8-bit", PirFixture("import_mono8.wav"), 0, "0", false,
          {"Error: Only 16-bit, 24-bit and 32-bit PCM or FLOAT files are acceptable!"}},
         {"not a WAV file", PirFixture("import_ir100.tim"), 0, "0", false, {"Can't open the wav file"}},
+        {"3 MHz", Patched(PirFixture("import_mono16.wav"), kRate, 3000000), 0, "0", false,
+         {"Error: .WAV file sample rate problem!"}},
+        {"1 Hz", Patched(PirFixture("import_stereo24.wav"), kRate, 1), 0, "0", false,
+         {"Error: .WAV file sample rate problem!"}},
         {"63 frames", WithFrames(PirFixture("import_mono16.wav"), 2, 63), 0, "0", true,
          {"Wav file has to contain at least 64 samples"}},
         {"start leaves 63", PirFixture("import_mono16.wav"), 0, "37", true,
@@ -201,9 +223,9 @@ TEST_F(DocFileCommands, WavExportsScaleByThePeakAboveOne) {
     doc_->Header.NumSamples = 4;
     struct Case { std::vector<float> x; bool asFloat; std::vector<float> written; };
     const Case cases[] = {
-        // 16-bit: x * 32760 / d + 0.5 truncated, read back as value / 32768.
-        {{0.5f, -0.25f, 0.0f, 0.125f}, false, {16380.0f / 32768, -8189.0f / 32768, 0.0f, 4095.0f / 32768}},
-        {{2.0f, -1.0f, 0.5f, 0.0f}, false, {32760.0f / 32768, -16379.0f / 32768, 8190.0f / 32768, 0.0f}},
+        // 16-bit: x * 32760 / d rounded to the nearest step, read back as value / 32768.
+        {{0.5f, -0.25f, 0.0f, 0.125f}, false, {16380.0f / 32768, -8190.0f / 32768, 0.0f, 4095.0f / 32768}},
+        {{2.0f, -1.0f, 0.5f, 0.0f}, false, {32760.0f / 32768, -16380.0f / 32768, 8190.0f / 32768, 0.0f}},
         {{0.5f, -0.25f, 0.0f, 0.125f}, true, {0.5f, -0.25f, 0.0f, 0.125f}},
         {{-4.0f, 1.0f, 2.0f, 0.0f}, true, {-1.0f, 0.25f, 0.5f, 0.0f}},
     };

@@ -1,0 +1,208 @@
+// Every reader of core's file formats against a seeded sweep of random damage: no reader
+// crashes or reads outside a buffer (the sanitizer build runs this too), a refused file leaves
+// the document exactly as it was, and whatever is accepted is a record the program can use.
+#include "PirTestBytes.h"
+#include "RecordPromises.h"
+
+#include "core/DocImport.h"
+#include "core/RtaDocData.h"
+#include "support/MutationHarness.h"
+#include "support/RecordingMessages.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// A target curve the analyser can draw on its log-frequency axis and dB scale.
+std::string TargetSpectrumProblem(const CTargetSpectrum& curve) {
+    const std::size_t count = curve.Freq.size();
+    if (curve.Count < 3 || curve.Count > kMaxTargetSpectrumPoints || static_cast<std::size_t>(curve.Count) != count ||
+        curve.Mag.size() != count)
+        return "point count " + std::to_string(curve.Count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!std::isfinite(curve.Freq[i]) || !std::isfinite(curve.Mag[i]))
+            return "point " + std::to_string(i) + " is not finite";
+        if (std::fabs(curve.Mag[i]) > 200.0f)
+            return "magnitude " + std::to_string(curve.Mag[i]);
+        if (i > 0 && curve.Freq[i] < curve.Freq[i - 1])
+            return "frequencies descend at point " + std::to_string(i);
+    }
+    return {};
+}
+
+// One document shared by the .pir rows; each read starts from the same known state, with
+// the record of `recordFixture` when one is named.
+struct PirTarget {
+    explicit PirTarget(const char* recordFixture = nullptr) : record(recordFixture ? PirFixture(recordFixture) : "") {
+        Reset();
+        before = std::make_unique<DocSnapshot>(doc);
+    }
+    void Reset() {
+        FillWithPreviousState(doc);
+        if (!record.empty()) {
+            auto in = AsStream(record);
+            doc.ReadRecord(in);
+        }
+    }
+    std::string record;
+    RtaDocData doc;
+    std::unique_ptr<DocSnapshot> before;
+};
+
+std::vector<std::string> PirSeeds() {
+    return {PirFixture("current_note.pir"), PirFixture("old_layout.pir"), PirFixture("current_no_note.pir")};
+}
+
+ReaderCase OpenPirRow(PirTarget& target) {
+    return {"open .pir", PirSeeds(), 80, [&target](const std::string& bytes) {
+                RecordingMessages messages;
+                auto in = AsStream(bytes);
+                ReadOutcome outcome;
+                outcome.accepted = target.doc.ReadRecord(in);
+                if (outcome.accepted) {
+                    if (!messages.shown.empty())
+                        outcome.problem = "accepted with a message: " + messages.shown.front();
+                    else
+                        outcome.problem = RecordProblem(target.doc.Header, target.doc.Samples);
+                } else if (messages.shown.size() != 1) {
+                    outcome.problem = "refused with " + std::to_string(messages.shown.size()) + " messages";
+                } else if (!target.before->SameAs(target.doc)) {
+                    outcome.problem = "refusal changed the document";
+                }
+                target.Reset();
+                return outcome;
+            }};
+}
+
+// Summing needs a record of the same device, length, rate and sensitivity: the seed is the
+// file the document holds.
+ReaderCase LoadAndSumRow(PirTarget& target) {
+    return {"load and sum", {target.record}, 80, [&target](const std::string& bytes) {
+                RecordingMessages messages;
+                auto in = AsStream(bytes);
+                ReadOutcome outcome;
+                outcome.accepted = target.doc.SumRecord(in);
+                if (!outcome.accepted && messages.shown.size() != 1)
+                    outcome.problem = "refused with " + std::to_string(messages.shown.size()) + " messages";
+                else if (!outcome.accepted && !target.before->SamplesSameAs(target.doc))
+                    outcome.problem = "refusal changed the samples";
+                target.Reset();
+                return outcome;
+            },
+            // Summing needs the same device, length, rate and sensitivity: few damaged
+            // files agree on all four.
+            0.005};
+}
+
+ReaderCase LoadAsOverlayRow(PirTarget& target) {
+    return {"load as overlay", PirSeeds(), 80, [&target](const std::string& bytes) {
+                RecordingMessages messages;
+                auto in = AsStream(bytes);
+                ReadOutcome outcome;
+                outcome.accepted = target.doc.ReadOverlay(in);
+                // Whatever happened, the overlay buffer must match its header; touching every
+                // sample lets the address sanitizer catch a short buffer.
+                if (target.doc.OverlaySamples) {
+                    if (outcome.accepted)
+                        outcome.problem = RecordProblem(target.doc.OverlayHeader, target.doc.OverlaySamples);
+                    else if (target.doc.OverlayHeader.NumSamples < 1 ||
+                             target.doc.OverlayHeader.NumSamples > kPirMaxSamples)
+                        outcome.problem = "overlay count " + std::to_string(target.doc.OverlayHeader.NumSamples);
+                    else {
+                        volatile float sum = 0;
+                        for (int k = 0; k < target.doc.OverlayHeader.NumSamples; ++k)
+                            sum = sum + target.doc.OverlaySamples[k];
+                    }
+                }
+                target.doc.CopyRecordToOverlay(); // back to the starting overlay
+                return outcome;
+            }};
+}
+
+using Importer = std::function<bool(std::istream&, const std::string&, PirFileContents&)>;
+
+ReaderCase ImportRow(const char* fixture, Importer import, std::size_t headerBytes) {
+    return {std::string("import ") + fixture, {PirFixture(fixture)}, headerBytes,
+            [import](const std::string& bytes) {
+                RecordingMessages messages;
+                auto in = AsStream(bytes);
+                PirFileContents record;
+                ReadOutcome outcome;
+                outcome.accepted = import(in, "x", record);
+                if (outcome.accepted)
+                    outcome.problem = ImportedRecordProblem(record);
+                return outcome;
+            }};
+}
+
+// The target spectrum loader reads a file by name: each damaged copy is written first.
+ReaderCase TargetSpectrumRow(RtaDocData& doc, const TempFolder& folder) {
+    const std::vector<std::string> seeds = {
+        "Frequency Magnitude\n20 -3\n100 0\n1000 1.5\n10000 -2\n20000 -6\n",
+        "# room curve\r\n, 31.5,\t2.5e0\r\n63 1\r\n.125e3 0\r\n250 -0.5\r\n",
+    };
+    return {"target spectrum text", seeds, 40, [&doc, &folder](const std::string& bytes) {
+                const auto path = folder / "target.txt";
+                WriteWholeFile(path, bytes);
+                RecordingMessages messages;
+                const std::size_t before = doc.TargetSpectra.size();
+                ReadOutcome outcome;
+                outcome.accepted = doc.LoadTargetSpectrumTxt(path.string(), 1) == 1;
+                if (!outcome.accepted) {
+                    if (messages.shown.size() != 1)
+                        outcome.problem = "refused with " + std::to_string(messages.shown.size()) + " messages";
+                    else if (doc.TargetSpectra.size() != before)
+                        outcome.problem = "refusal changed the target list";
+                    return outcome;
+                }
+                if (!messages.shown.empty())
+                    outcome.problem = "accepted with a message: " + messages.shown.front();
+                else if (doc.TargetSpectra.size() != before + 1)
+                    outcome.problem = "no curve was added";
+                else
+                    outcome.problem = TargetSpectrumProblem(*doc.TargetSpectra.back());
+                doc.DeleteLastTargetSpectrum();
+                return outcome;
+            }};
+}
+
+}  // namespace
+
+TEST(ReaderMutation, DocumentReadersKeepTheirPromises) {
+    PirTarget target;
+    PirTarget summed("current_note.pir");
+    for (const ReaderCase& row : {OpenPirRow(target), LoadAndSumRow(summed), LoadAsOverlayRow(target)}) {
+        SCOPED_TRACE(row.name);
+        ExpectReaderSurvivesMutations(row, 4000);
+    }
+}
+
+TEST(ReaderMutation, ImportersKeepTheirPromises) {
+    const auto timeAmplitude = [](std::istream& in, const std::string& path, PirFileContents& record) {
+        return ImportTimeAmplitudeText(in, path, true, record);
+    };
+    const ReaderCase rows[] = {
+        ImportRow("import_ir100.tim", ImportTimFile, 14),
+        ImportRow("import_signal64.tim", ImportTimFile, 14),
+        ImportRow("import_v1.wmb", ImportWmbFile, 41),
+        ImportRow("import_v3.wmb", ImportWmbFile, 868),
+        ImportRow("import_v4.wmb", ImportWmbFile, 928),
+        ImportRow("import_mlssa.txt", ImportMlssaText, 40),
+        ImportRow("import_time_amplitude.txt", timeAmplitude, 60),
+    };
+    for (const ReaderCase& row : rows) {
+        SCOPED_TRACE(row.name);
+        ExpectReaderSurvivesMutations(row);
+    }
+}
+
+TEST(ReaderMutation, TargetSpectrumTextKeepsItsPromises) {
+    RtaDocData doc;
+    TempFolder folder;
+    ExpectReaderSurvivesMutations(TargetSpectrumRow(doc, folder));
+    EXPECT_TRUE(doc.TargetSpectra.empty());
+}

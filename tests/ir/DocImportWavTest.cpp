@@ -1,0 +1,73 @@
+// The WAV import's checks of a file before and while it is read: the rate range every import
+// shares, and samples that are not finite numbers.
+#include "tests/core/PirTestBytes.h"
+
+#include "audio/WavFile.h"
+#include "ir/DocImportWav.h"
+#include "support/RecordingMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+// The canonical fixtures: 16-byte format chunk, rate at byte 24, data from byte 44.
+constexpr std::size_t kRate = 24, kDataStart = 44;
+
+}  // namespace
+
+TEST(WavImportCheck, RateMustLieWhereEveryImportsDoes) {
+    const char* badRate = "Error: .WAV file sample rate problem!";
+    struct Case { const char* fixture; std::int32_t rate; bool accepted; };
+    const Case cases[] = {
+        {"import_mono16.wav", 1, false},        {"import_mono16.wav", 999, false},
+        {"import_mono16.wav", 1000, true},      {"import_stereo24.wav", 500000, true},
+        {"import_stereo24.wav", 500001, false}, {"import_float6.wav", 3000000, false},
+        {"import_float6.wav", -1, false},       {"import_float6.wav", 44100, true},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = Patched(PirFixture(c.fixture), kRate, c.rate);
+        CWavFile wav;
+        ASSERT_EQ(wav.OpenReadBuffer(bytes.data(), bytes.size()), kWavOk) << c.fixture << " " << c.rate;
+        RecordingMessages messages;
+        const WavImportOpen checked = CheckWavImport(wav);
+        EXPECT_EQ(checked, c.accepted ? WavImportOpen::Ready : WavImportOpen::Refused) << c.fixture << " " << c.rate;
+        EXPECT_EQ(messages.shown, c.accepted ? std::vector<std::string>{} : std::vector<std::string>{badRate})
+            << c.fixture << " " << c.rate;
+        // A refused file is closed; an accepted one is ready to read.
+        EXPECT_EQ(wav.GetMode(), c.accepted ? CWavFile::kReading : CWavFile::kClosed) << c.fixture << " " << c.rate;
+        if (c.accepted) {
+            PirFileContents record;
+            ASSERT_TRUE(ReadWavImport(wav, 0, 0, true, "x.wav", record)) << c.fixture << " " << c.rate;
+            EXPECT_EQ(record.Header.SampleRate, c.rate) << c.fixture;
+        }
+    }
+}
+
+// A float file may hold NaN or infinity; such a record is refused, whichever channel holds it.
+TEST(WavImportRead, RefusesSamplesThatAreNotFiniteInTheChosenChannel) {
+    const std::string good = PirFixture("import_float6.wav"); // 6 float channels
+    constexpr std::size_t frameBytes = 6 * 4;
+    struct Case { const char* name; std::size_t frame; int channelHit; float value; int channelRead; bool accepted; };
+    const Case cases[] = {
+        {"NaN in the channel read", 10, 2, std::numeric_limits<float>::quiet_NaN(), 2, false},
+        {"infinity in the channel read", 63, 5, -std::numeric_limits<float>::infinity(), 5, false},
+        {"NaN before the start frame", 0, 1, std::numeric_limits<float>::quiet_NaN(), 1, true},
+        {"NaN in another channel", 10, 3, std::numeric_limits<float>::quiet_NaN(), 2, true},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = good;
+        PutFloat(bytes, kDataStart + c.frame * frameBytes + static_cast<std::size_t>(c.channelHit) * 4, c.value);
+        CWavFile wav;
+        ASSERT_EQ(wav.OpenReadBuffer(bytes.data(), bytes.size()), kWavOk) << c.name;
+        ASSERT_EQ(CheckWavImport(wav), WavImportOpen::Ready) << c.name;
+        RecordingMessages messages;
+        PirFileContents record;
+        const std::int64_t start = c.frame == 0 ? 1 : 0;
+        EXPECT_EQ(ReadWavImport(wav, c.channelRead, start, false, "x.wav", record), c.accepted) << c.name;
+        EXPECT_EQ(messages.shown, c.accepted ? std::vector<std::string>{}
+                                             : std::vector<std::string>{"Error: Can't read the file!"})
+            << c.name;
+    }
+}

@@ -1,0 +1,49 @@
+// The WAV import against a seeded sweep of random damage: no crash or read outside a buffer
+// (the sanitizer build runs this too), a refusal hands back nothing and closes the file, and
+// an accepted record is one the program can use.
+#include "tests/core/PirTestBytes.h"
+#include "tests/core/RecordPromises.h"
+
+#include "audio/WavFile.h"
+#include "ir/DocImportWav.h"
+#include "support/MutationHarness.h"
+#include "support/RecordingMessages.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The import's road once the channel dialog has answered `channel` from `startFrame`.
+ReaderCase WavImportRow(int channel, std::int64_t startFrame) {
+    return {"wav import, channel " + std::to_string(channel) + " from " + std::to_string(startFrame),
+            {PirFixture("import_mono16.wav"), PirFixture("import_stereo24.wav"), PirFixture("import_float6.wav")},
+            44,
+            [channel, startFrame](const std::string& bytes) {
+                RecordingMessages messages;
+                ReadOutcome outcome;
+                CWavFile wav;
+                if (wav.OpenReadBuffer(bytes.data(), bytes.size()) != kWavOk)
+                    return outcome;
+                if (CheckWavImport(wav) != WavImportOpen::Ready) {
+                    if (wav.GetMode() != CWavFile::kClosed)
+                        outcome.problem = "a refused file stays open";
+                    return outcome;
+                }
+                PirFileContents record;
+                outcome.accepted = ReadWavImport(wav, channel, startFrame, true, "x.wav", record);
+                if (outcome.accepted)
+                    outcome.problem = ImportedRecordProblem(record);
+                else if (!record.Samples.empty() || record.Header.NumSamples != 0)
+                    outcome.problem = "a refusal handed back a record";
+                return outcome;
+            }};
+}
+
+}  // namespace
+
+TEST(ReaderMutation, WavImportKeepsItsPromises) {
+    for (const ReaderCase& row : {WavImportRow(0, 0), WavImportRow(0, 3)}) {
+        SCOPED_TRACE(row.name);
+        ExpectReaderSurvivesMutations(row);
+    }
+}
