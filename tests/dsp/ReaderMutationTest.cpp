@@ -52,8 +52,9 @@ ReaderCase MultitoneCurveRow(const TempFolder& folder, std::vector<float>& outpu
         "5 -24.1\n10 -12.2\n20 -3.0\n50 -0.1\n100 0\n1000 -0.2\n5000 -4.9\n10000 -11.8\n20000 -21.8\n",
         "20\t-200\r\n200\t0\r\n2000\t200\r\n20000\t0\r\n40000\t-200\r\n"};
     row.headerBytes = 32;
-    row.read = [&folder, &output, &work](const std::string& bytes) {
-        const std::string path = (folder / "curve.txt").string();
+    row.read = [&folder, &output, &work, count = 0](const std::string& bytes) mutable {
+        // A new file each time: rewriting one file in place makes the file system flush it.
+        const std::string path = (folder / ("curve" + std::to_string(count++) + ".txt")).string();
         WriteWholeFile(path, bytes);
         RecordingMessages messages;
         ReadOutcome outcome;
