@@ -14,8 +14,7 @@
 namespace {
 
 constexpr std::int32_t kOvsVersion = 256;
-// Far above any FFT length the program uses; a larger stored length is a damaged file.
-constexpr std::int32_t kMaxOvsLength = 1 << 24;
+constexpr const char* kNotAnOverlay = "This is not valid spectrum overlay file!";
 
 template <typename T>
 void Put(std::ostream& out, T value) {
@@ -98,33 +97,42 @@ bool CSpectrumOverlay::WriteOvs(std::ostream& out) const {
 bool CSpectrumOverlay::ReadOvs(std::istream& in) {
     char signature[4] = {};
     if (!in.read(signature, 4) || std::memcmp(signature, "OVS", 3) != 0) {
-        ShowMessage("This is not valid spectrum overlay file!");
+        ShowMessage(kNotAnOverlay);
         return false;
     }
     std::int32_t version = 0, n = 0;
     if (!Get(in, &version)) {
-        ShowMessage("This is not valid spectrum overlay file!");
+        ShowMessage(kNotAnOverlay);
         return false;
     }
     if (version > kOvsVersion) {
         ShowMessage("Can't load newer version overlay file!");
         return false;
     }
-    if (!Get(in, &n) || n < 4 || n % 2 != 0 || n > kMaxOvsLength) {
-        ShowMessage("This is not valid spectrum overlay file!");
+    std::int32_t mic = 0, source = 0;
+    float df = 0, fs = 0, sensitivity = 0, fullScale = 0;
+    const bool header = Get(in, &n) && Get(in, &df) && Get(in, &fs) && Get(in, &mic) && Get(in, &sensitivity) &&
+                        Get(in, &fullScale) && Get(in, &source);
+    if (!header || !OvsHeaderUsable(n, df, fs, sensitivity, fullScale)) {
+        ShowMessage(kNotAnOverlay);
+        return false;
+    }
+    // The power is read aside, so that a refused file leaves the current overlay as it was.
+    std::vector<float> power;
+    try {
+        power.resize(std::size_t(n / 2));
+    } catch (const std::bad_alloc&) {
+        ShowMessage("Fail memory allocation!");
+        return false;
+    }
+    if (!in.read(reinterpret_cast<char*>(power.data()), std::streamsize(sizeof(float)) * (n / 2)) ||
+        !std::all_of(power.begin(), power.end(), [](float p) { return std::isfinite(p) && p >= 0; })) {
+        ShowMessage(kNotAnOverlay);
         return false;
     }
     if (!Allocate(n, "Fail memory allocation!"))
         return false;
-    std::int32_t mic = 0, source = 0;
-    float df = 0, fs = 0, sensitivity = 0, fullScale = 0;
-    const bool header = Get(in, &df) && Get(in, &fs) && Get(in, &mic) && Get(in, &sensitivity) &&
-                        Get(in, &fullScale) && Get(in, &source);
-    if (!header || !in.read(reinterpret_cast<char*>(Power()), std::streamsize(sizeof(float)) * (n / 2))) {
-        Free();
-        ShowMessage("This is not valid spectrum overlay file!");
-        return false;
-    }
+    std::copy(power.begin(), power.end(), Power());
     Df = df;
     Fs = fs;
     MicInUse = mic;
@@ -132,6 +140,19 @@ bool CSpectrumOverlay::ReadOvs(std::istream& in) {
     FullScale = fullScale;
     Source = source;
     return true;
+}
+
+bool OvsHeaderUsable(std::int32_t n, float df, float fs, float sensitivity, float fullScale) {
+    if (n < kMinOvsLength || n > kMaxOvsLength || (n & (n - 1)) != 0)
+        return false;
+    if (!(fs >= kMinOvsRate && fs <= kMaxOvsRate))
+        return false;
+    if (!(std::isfinite(sensitivity) && sensitivity > 0 && std::isfinite(fullScale) && fullScale > 0))
+        return false;
+    // The stored bin width is fs/N as the writer computed it in float; a small tolerance
+    // lets a file from another writer through.
+    const double expected = double(fs) / n;
+    return std::fabs(double(df) - expected) <= 1e-5 * expected;
 }
 
 CSpectrumOverlay& AnalyzerOverlay() {

@@ -2,6 +2,7 @@
 // calibration it was taken with, drawn under the live spectrum; its .ovs file (no wx).
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <vector>
 
@@ -38,14 +39,29 @@ public:
     bool Matches(int n, float fs) const { return Exists() && Source <= 1 && N == n && Fs == fs; }
 
     // The .ovs file. Write: false when the stream fails. Read: the file's message shown
-    // and false on a refusal; a bad signature or a newer version keeps the current
-    // overlay, a failure after the header leaves none.
+    // and false on a refusal, which leaves the current overlay as it was. A file the views
+    // cannot draw from is refused as not valid: see OvsHeaderUsable, and power values
+    // that are negative or not finite.
     bool WriteOvs(std::ostream& out) const;
     bool ReadOvs(std::istream& in);
 
 private:
     bool Allocate(int n, const char* failureMessage);
 };
+
+// The FFT lengths the program makes (the signal-record spectrum's 1024 up to its 524288):
+// a shorter spectrum leaves the fractional-octave axes no bin to stand on, and a length
+// that is not a power of two was never written by a view.
+inline constexpr std::int32_t kMinOvsLength = 1024;
+inline constexpr std::int32_t kMaxOvsLength = 524288;
+// The sample rates the program accepts from a file, as the document imports do.
+inline constexpr float kMinOvsRate = 1000;
+inline constexpr float kMaxOvsRate = 500000;
+
+// Whether a stored header describes an overlay a view can draw: a power-of-two length in
+// the range above, a rate in its range, a positive finite microphone sensitivity and full
+// scale, and a bin width that agrees with rate/length.
+bool OvsHeaderUsable(std::int32_t n, float df, float fs, float sensitivity, float fullScale);
 
 // The analyser's overlay; it outlives the view.
 CSpectrumOverlay& AnalyzerOverlay();

@@ -53,6 +53,10 @@ inline void PutS32(unsigned char* p, std::int32_t w)
     for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>((u >> (8 * i)) & 0xFF);
 }
 inline void PutF32(unsigned char* p, float x) { std::memcpy(p, &x, 4); }
+// An output sample in float form: a NaN or an infinity, which a device or the sound server
+// would pass on to the converter or the next client, goes out as silence. (The integer
+// forms saturate by themselves.)
+inline void PutOutputF32(unsigned char* p, float x) { PutF32(p, std::isfinite(x) ? x : 0.0f); }
 
 inline std::int16_t GetS16(const unsigned char* p)
 {
@@ -103,21 +107,21 @@ template <int F> inline void WriteLoop(unsigned char* p, float x)
     if constexpr (F == 2) PutS16(p, SatRound16(double(x) * 32767.0));
     else if constexpr (F == 3) PutUpper24(p, SatTrunc32(double(x) * kTwo31));
     else if constexpr (F == 4) PutS32(p, SatTrunc32(double(x) * kTwo31));
-    else PutF32(p, x);
+    else PutOutputF32(p, x);
 }
 template <int F> inline void WriteExcitation(unsigned char* p, float x)
 {
     if constexpr (F == 2) PutS16(p, SatRound16(double(x) * 32767.0));
     else if constexpr (F == 3) PutUpper24(p, SatRound32(double(x) * kTwo31));
     else if constexpr (F == 4) PutS32(p, SatRound32(double(x) * kTwo31));
-    else PutF32(p, x);
+    else PutOutputF32(p, x);
 }
 template <int F> inline void WriteTrunc(unsigned char* p, float x)
 {
     if constexpr (F == 2) PutS16(p, SatTrunc16(double(x) * 32767.0));
     else if constexpr (F == 3) PutUpper24(p, SatTrunc32(double(x) * kTwo31));
     else if constexpr (F == 4) PutS32(p, SatTrunc32(double(x) * kTwo31));
-    else PutF32(p, x);
+    else PutOutputF32(p, x);
 }
 // Noise value v at level L: trunc((L*32767)*v), trunc((L*2^31)*v), L*v.
 template <int F> inline void WriteNoise(unsigned char* p, float level, float v)
@@ -125,7 +129,7 @@ template <int F> inline void WriteNoise(unsigned char* p, float level, float v)
     if constexpr (F == 2) PutS16(p, SatTrunc16(double(level * 32767.0f) * v));
     else if constexpr (F == 3) PutUpper24(p, SatTrunc32(double(level * 2147483648.0f) * v));
     else if constexpr (F == 4) PutS32(p, SatTrunc32(double(level * 2147483648.0f) * v));
-    else PutF32(p, level * v);
+    else PutOutputF32(p, level * v);
 }
 
 // The readers: "Plain" (plain capture, ring recording) divides 24-bit values by 2^31-1,

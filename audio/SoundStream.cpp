@@ -518,7 +518,8 @@ bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels
         serverName_ = name;
     }
     std::vector<std::string> ports = client_->PhysicalPorts(direction == 0);
-    if (channels + firstChannel > ports.size())
+    // Summed in 64 bits: an offset near the top of its type must not wrap into range.
+    if (std::size_t(channels) + firstChannel > ports.size())
         return fail("ASIO driver (" + name + ") does not support requested num. channels (" +
                     std::to_string(channels) + ") + offset (" + std::to_string(firstChannel) + ").");
     stream_.nUserChannels[direction] = channels;

@@ -9,11 +9,23 @@
 #include "platform/SettingsStore.h"
 
 #include <cmath>
+#include <span>
 
 namespace {
 constexpr const char* kDevices = "Devices";
 constexpr const char* kSettings = "Settings";
 using B = SettingBinding;
+
+// The tables of the values the records give no list of. A device, driver or channel
+// number indexes what the machine has, checked when it is used; here it must at least
+// be an index.
+constexpr double kMaxIndex = 0x7fffffff;
+// The generator lists end with "Log. sweep" (12); 15 and 16 are set by code only.
+constexpr double kLastListedGenType = 12;
+// The periods of a burst that the recording dialog takes.
+constexpr double kMaxBurstCycles = 100000;
+constexpr int kDecimalSeparatorList[] = {'.', ','};
+constexpr std::span<const int> kDecimalSeparators = kDecimalSeparatorList;
 
 // The single values are reached through setters; they are bound through these copies,
 // refreshed from the live values each time the bindings are built.
@@ -81,14 +93,14 @@ std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage) {
 
     return {
         B::Int(kDevices, "DeviceDriverType", &dev->DeviceDriverType),
-        B::Int(kDevices, "AsioDeviceNum", &dev->AsioDeviceNum),
+        B::Int(kDevices, "AsioDeviceNum", &dev->AsioDeviceNum).Within(0, kMaxIndex),
         B::Int(kDevices, "AsioNumInpCh", &dev->AsioNumInpCh),
         B::Int(kDevices, "AsioNumOutCh", &dev->AsioNumOutCh),
-        B::Int(kDevices, "AsioInpOffset", &dev->AsioInpOffset),
-        B::Int(kDevices, "AsioOutOffset", &dev->AsioOutOffset),
+        B::Int(kDevices, "AsioInpOffset", &dev->AsioInpOffset).Within(0, kMaxIndex),
+        B::Int(kDevices, "AsioOutOffset", &dev->AsioOutOffset).Within(0, kMaxIndex),
         B::Int(kDevices, "InpDeviceNum", &dev->InpDeviceNum),
         B::Int(kDevices, "OutDeviceNum", &dev->OutDeviceNum),
-        B::Int(kDevices, "PcmFormat", &dev->PcmFormat),
+        B::Int(kDevices, "PcmFormat", &dev->PcmFormat).Within(2, 5),
         B::Int(kDevices, "UseMic", &dev->UseMic),
         B::Float(kDevices, "LineInFSmV", &dev->LineInFSmV),
         B::Float(kDevices, "LineOutFSmV", &dev->LineOutFSmV),
@@ -97,7 +109,7 @@ std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage) {
         B::Float(kDevices, "ExtRightGain", &dev->ExtRightGain),
         B::Float(kDevices, "MicSens", &dev->MicSens),
         B::Float(kDevices, "PowerAmpGain", &dev->PowerAmpGain),
-        B::IntAsFloat(kDevices, "ADDAtransientsIdx", &dev->ADDAtransientsIdx),
+        B::IntAsFloat(kDevices, "ADDAtransientsIdx", &dev->ADDAtransientsIdx).Within(0, 8),
         B::Int(kDevices, "UseMicComp", &micCompensation.UseComp),
         B::Int(kDevices, "UseMicSpectrumComp", &micCompensation.UseSpectrumComp),
         B::Text(kDevices, "MicCompPath", &micCompensation.Path),
@@ -105,102 +117,102 @@ std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage) {
         B::Text(kDevices, "MouthCompPath", &mouthCompensation.Path),
 
         // analyser generator
-        B::Int(kSettings, "SpectrumGenType", &gen->SpectrumGenType),
-        B::Int(kSettings, "TfGenType", &gen->TfGenType),
+        B::Int(kSettings, "SpectrumGenType", &gen->SpectrumGenType).Within(0, kLastListedGenType),
+        B::Int(kSettings, "TfGenType", &gen->TfGenType).Within(0, kLastListedGenType),
         B::Int(kSettings, "DitherType", &gen->DitherType),
-        B::Int(kSettings, "TwoSineType", &gen->TwoSineType),
-        B::Int(kSettings, "GenSpeechTypeNoise", &gen->SpeechType),
-        B::Float(kSettings, "GenSineFr", &gen->SineFr),
-        B::Float(kSettings, "GenSineFr1User", &gen->SineFr1User),
-        B::Float(kSettings, "GenSineFr2User", &gen->SineFr2User),
+        B::Int(kSettings, "TwoSineType", &gen->TwoSineType).Within(0, 2),
+        B::Int(kSettings, "GenSpeechTypeNoise", &gen->SpeechType).Within(0, 2),
+        B::Float(kSettings, "GenSineFr", &gen->SineFr).Within(1, 96000),
+        B::Float(kSettings, "GenSineFr1User", &gen->SineFr1User).Within(1, 96000),
+        B::Float(kSettings, "GenSineFr2User", &gen->SineFr2User).Within(1, 96000),
         B::Float(kSettings, "GenTwoSineRatioUser", &gen->TwoSineRatioUser),
         B::Float(kSettings, "GenSineLevelFS", &gen->SineLevelFS),
         B::Float(kSettings, "GenPeakLevel", &gen->Level),
         B::Float(kSettings, "GenPinkCutOff", &gen->PinkCutOff),
-        B::Int(kSettings, "MultitoneType", &gen->MultitoneType),
-        B::Int(kSettings, "MultitoneRes", &gen->MultitoneRes),
+        B::Int(kSettings, "MultitoneType", &gen->MultitoneType).Within(0, 4),
+        B::Int(kSettings, "MultitoneRes", &gen->MultitoneRes).Within(1, 12),
         B::Float(kSettings, "MultitoneFhigh", &gen->MultitoneFhigh),
         B::Float(kSettings, "MutitoneFlow", &gen->MultitoneFlow),
         B::Int(kSettings, "MultitoneUseFilter", &gen->MultitoneUseFilter),
         B::Text(kSettings, "MultitoneFileString", &multitoneFile),
 
         // recording generator
-        B::Int(kSettings, "TranGenKind", &tran->GenKind),
-        B::Int(kSettings, "TranGenSigType", &tran->SpectrumGenType),
-        B::Float(kSettings, "TranGenBurstSineFr", &tran->BurstSineFr),
-        B::Int(kSettings, "TranGenBurstShape", &tran->BurstShape),
-        B::Int(kSettings, "TranGenBurstCycles", &tran->BurstCycles),
+        B::Int(kSettings, "TranGenKind", &tran->GenKind).Within(0, 2),
+        B::Int(kSettings, "TranGenSigType", &tran->SpectrumGenType).Within(0, 11),
+        B::Float(kSettings, "TranGenBurstSineFr", &tran->BurstSineFr).Within(1, 98000),
+        B::Int(kSettings, "TranGenBurstShape", &tran->BurstShape).Within(0, 3),
+        B::Int(kSettings, "TranGenBurstCycles", &tran->BurstCycles).Within(0, kMaxBurstCycles),
         B::Int(kSettings, "TranGenAddHalfSine", &tran->AddHalfSine),
         B::Int(kSettings, "TranGenTriggerInRightCh", &tran->TriggerInRightCh),
-        B::Int(kSettings, "TranGenPulseSamples", &tran->PulseSamples),
+        B::Int(kSettings, "TranGenPulseSamples", &tran->PulseSamples).Within(1, 8192),
         B::Int(kSettings, "TranGenInvert pulse", &tran->InvertPulse),
         B::Int(kSettings, "TranGenLinkGenAndRec", &tran->LinkGenAndRec),
         B::Float(kSettings, "TranLevelFS", &tran->PulseLevel),
-        B::Int(kSettings, "TranMultitoneType", &tran->MultitoneType),
-        B::Int(kSettings, "TranTwoSineType", &tran->TwoSineType),
-        B::Float(kSettings, "TranGenSineFr", &tran->SineFr),
-        B::Float(kSettings, "TranGenSineFr1User", &tran->SineFr1User),
-        B::Float(kSettings, "TranGenSineFr2User", &tran->SineFr2User),
+        B::Int(kSettings, "TranMultitoneType", &tran->MultitoneType).Within(0, 4),
+        B::Int(kSettings, "TranTwoSineType", &tran->TwoSineType).Within(0, 2),
+        B::Float(kSettings, "TranGenSineFr", &tran->SineFr).Within(1, 96000),
+        B::Float(kSettings, "TranGenSineFr1User", &tran->SineFr1User).Within(1, 96000),
+        B::Float(kSettings, "TranGenSineFr2User", &tran->SineFr2User).Within(1, 96000),
         B::Float(kSettings, "TranGenTwoSineRatioUser", &tran->TwoSineRatioUser),
         B::Float(kSettings, "TranGenSineLevelFS", &tran->SineLevelFS),
         B::Float(kSettings, "TranGenPeakLevel", &tran->Level),
         B::Float(kSettings, "TranGenPinkCutOff", &tran->PinkCutOff),
-        B::Int(kSettings, "TranGenNoiseSpeechType", &tran->SpeechType),
+        B::Int(kSettings, "TranGenNoiseSpeechType", &tran->SpeechType).Within(0, 2),
 
         // impulse-response measurement
         B::Int(kSettings, "LastPirMeasurementMode", lastMeasurementPage),
-        B::Int(kSettings, "PirMlsLength", &pir->MlsLength),
-        B::Int(kSettings, "PirLength", &pir->Length),
-        B::Int(kSettings, "PirSampleRate", &pir->SampleRate),
-        B::Int(kSettings, "PirNumAverages", &pir->NumAverages),
-        B::Int(kSettings, "PirInputChannel", &pir->InputChannel),
+        B::Int(kSettings, "PirMlsLength", &pir->MlsLength).OneOf(MlsLengths),
+        B::Int(kSettings, "PirLength", &pir->Length).OneOf(PirLengths),
+        B::Int(kSettings, "PirSampleRate", &pir->SampleRate).OneOf(SampleRates),
+        B::Int(kSettings, "PirNumAverages", &pir->NumAverages).Within(1, 1000),
+        B::Int(kSettings, "PirInputChannel", &pir->InputChannel).Within(0, 1),
         B::Int(kSettings, "PirInvertPhase", &pir->InvertPhase),
         B::Int(kSettings, "Pir2Channel", &pir->DualChannel),
         B::Int(kSettings, "PirFrAveraging", &pir->FrAveraging),
-        B::Int(kSettings, "PirMsineType", &pir->NoiseSpectrum),
+        B::Int(kSettings, "PirMsineType", &pir->NoiseSpectrum).Within(0, 4),
         B::Int(kSettings, "PirLogFrSweep", &pir->LogFrSweep),
         B::Int(kSettings, "PirSpeechActivation", &pir->SpeechActivation),
         B::Float(kSettings, "PirPinkCuttOff", &pir->PinkCutOff),
         B::Float(kSettings, "PirOutVolume", &pir->OutVolume),
-        B::Int(kSettings, "PirTrAcqLen", &pir->TrAcqLen),
+        B::Int(kSettings, "PirTrAcqLen", &pir->TrAcqLen).OneOf(PirLengths),
         B::Int(kSettings, "PirTriggeredAcq", &pir->TriggeredAcq),
         B::Float(kSettings, "PirTriggerWaitTime", &pir->TriggerWaitTime),
-        B::Int(kSettings, "PirTriggerChannel", &pir->TriggerChannel),
-        B::Int(kSettings, "PirTriggerSlope", &pir->TriggerSlope),
+        B::Int(kSettings, "PirTriggerChannel", &pir->TriggerChannel).Within(0, 1),
+        B::Int(kSettings, "PirTriggerSlope", &pir->TriggerSlope).Within(0, 1),
         B::Float(kSettings, "PirTriggerValFS", &pir->TriggerValFS),
-        B::Int(kSettings, "PirTriggerPreDelaySamples", &pir->TriggerPreDelaySamples),
+        B::Int(kSettings, "PirTriggerPreDelaySamples", &pir->TriggerPreDelaySamples).Within(-2000, 2000),
         B::Int(kSettings, "PirCloseOnRecording", &pir->CloseOnRecording),
 
         // impulse-response analysis
-        B::Int(kSettings, "PirAnalysisEtcWindow", &analysis->EtcWindow),
-        B::Int(kSettings, "PirAnalysisFftLenght", &analysis->FftLength),
-        B::Int(kSettings, "PirAnalysisGateWindow", &analysis->FrWindow),
-        B::Int(kSettings, "PirAnalysisSpectrumWindow", &analysis->SpectrumWindow),
+        B::Int(kSettings, "PirAnalysisEtcWindow", &analysis->EtcWindow).Within(0, 3),
+        B::Int(kSettings, "PirAnalysisFftLenght", &analysis->FftLength).OneOf(PirFftLengths),
+        B::Int(kSettings, "PirAnalysisGateWindow", &analysis->FrWindow).Within(0, 3),
+        B::Int(kSettings, "PirAnalysisSpectrumWindow", &analysis->SpectrumWindow).Within(0, 7),
         B::Int(kSettings, "PirAnalysisGateWarning", &analysis->GateWarning),
 
         // analyser acquisition
-        B::Int(kSettings, "RtaFFTlen", &rta->FftLength),
-        B::Int(kSettings, "RtaInpCh", &rta->InputChannel),
-        B::Int(kSettings, "RtaSamplerate", &rta->SampleRate),
-        B::Int(kSettings, "RtaNumAvg", &rta->NumAverages),
-        B::Int(kSettings, "RtaWinType", &rta->WindowType),
-        B::Int(kSettings, "RtaGenType", &rta->GenType),
+        B::Int(kSettings, "RtaFFTlen", &rta->FftLength).OneOf(AnalyserFftLengths),
+        B::Int(kSettings, "RtaInpCh", &rta->InputChannel).Within(0, 1),
+        B::Int(kSettings, "RtaSamplerate", &rta->SampleRate).OneOf(SampleRates),
+        B::Int(kSettings, "RtaNumAvg", &rta->NumAverages).Within(1, 100000),
+        B::Int(kSettings, "RtaWinType", &rta->WindowType).Within(0, 6),
+        B::Int(kSettings, "RtaGenType", &rta->GenType).Within(0, kLastListedGenType),
 
         // transfer-function acquisition
-        B::Int(kSettings, "TfChmode", &tf->ChannelMode),
-        B::Int(kSettings, "TfFFTlen", &tf->FftLength),
-        B::Int(kSettings, "TfInpCh", &tf->InputChannel),
-        B::Int(kSettings, "TfSamplerate", &tf->SampleRate),
-        B::Int(kSettings, "TfNumAvg", &tf->NumAverages),
-        B::Int(kSettings, "TfWinType", &tf->WindowType),
-        B::Int(kSettings, "TfAvgType", &tf->AveragingType),
+        B::Int(kSettings, "TfChmode", &tf->ChannelMode).Within(0, 3),
+        B::Int(kSettings, "TfFFTlen", &tf->FftLength).OneOf(AnalyserFftLengths),
+        B::Int(kSettings, "TfInpCh", &tf->InputChannel).Within(0, 1),
+        B::Int(kSettings, "TfSamplerate", &tf->SampleRate).OneOf(SampleRates),
+        B::Int(kSettings, "TfNumAvg", &tf->NumAverages).Within(1, 100000),
+        B::Int(kSettings, "TfWinType", &tf->WindowType).Within(0, 6),
+        B::Int(kSettings, "TfAvgType", &tf->AveragingType).Within(0, 2),
         B::Int(kSettings, "TfFRaveraging", &tf->FrAveraging),
         B::Int(kSettings, "TfInvertPhase", &tf->InvertPhase),
 
         B::Int(kSettings, "Use64bitFFT", &use64bitFft),
 
-        B::Int(kSettings, "DecimalSeparatorChar", &decimalSeparator),
-        B::Int(kSettings, "OnLoadCursorPosFlag", &onLoadCursorPos),
+        B::Int(kSettings, "DecimalSeparatorChar", &decimalSeparator).OneOf(kDecimalSeparators),
+        B::Int(kSettings, "OnLoadCursorPosFlag", &onLoadCursorPos).Within(0, 3),
     };
 }
 

@@ -41,6 +41,11 @@ SpatialRecordingSettings spatialRecordingSettings;
 constexpr const char* kSettings = "Settings";
 using B = SettingBinding;
 
+// The rates the SPL meter offers; the longest pause between turntable positions that is
+// still a pause (a day), so that a damaged value cannot hang a series.
+constexpr int kSplSampleRates[] = {44100, 48000, 96000};
+constexpr double kMaxPauseSeconds = 86400;
+
 }  // namespace
 
 SplMeterSettings* GetSplMeterSettings() { return &splMeterSettings; }
@@ -119,12 +124,12 @@ std::vector<SettingBinding> MeterSettingBindings() {
         B::Int(kSettings, "SplWeightingChar", &spl->SplWeighting),
         B::Int(kSettings, "LeqWeightingChar", &spl->LeqWeighting),
         B::Int(kSettings, "SplIntgTimeChar", &spl->IntegrationTime),
-        B::Int(kSettings, "SplSampleRate", &spl->SampleRate),
+        B::Int(kSettings, "SplSampleRate", &spl->SampleRate).OneOf(kSplSampleRates),
         B::Int(kSettings, "SplShowThickLine", &spl->ThickLine),
         B::Int(kSettings, "SplThickGrid", &spl->ThickGrid),
 
-        B::Int(kSettings, "OctSplAvgMode", &oct->AveragingMode),
-        B::Int(kSettings, "OctSplNRtype", &oct->NoiseRatingType),
+        B::Int(kSettings, "OctSplAvgMode", &oct->AveragingMode).Within(0, 3),
+        B::Int(kSettings, "OctSplNRtype", &oct->NoiseRatingType).Within(0, 5),
         B::Int(kSettings, "OctSplWeightChar", &oct->Weighting),
         B::Float(kSettings, "OctSplMagnTop", &oct->MagnTop),
         B::Float(kSettings, "OctSplMagnRange", &oct->MagnRange),
@@ -132,7 +137,7 @@ std::vector<SettingBinding> MeterSettingBindings() {
         B::Int(kSettings, "OctSplbThickLine", &oct->ThickLine),
         B::Int(kSettings, "OctSplThickGrid", &oct->ThickGrid),
 
-        B::Int(kSettings, "Oct3SplAvgMode", &o3->AveragingMode),
+        B::Int(kSettings, "Oct3SplAvgMode", &o3->AveragingMode).Within(0, 3),
         B::Int(kSettings, "Oct3SplWeightChar", &o3->Weighting),
         B::Int(kSettings, "Oct3SplbDiffuseField", &o3->DiffuseField),
         B::Int(kSettings, "Oct3SplShowSpecLoudness", &o3->ShowSpecLoudness),
@@ -143,7 +148,7 @@ std::vector<SettingBinding> MeterSettingBindings() {
         B::Int(kSettings, "Oct3SplbThickLine", &o3->ThickLine),
         B::Int(kSettings, "Oct3SplThickGrid", &o3->ThickGrid),
 
-        B::Int(kSettings, "TROct3SplAvgMode", &tr->AveragingMode),
+        B::Int(kSettings, "TROct3SplAvgMode", &tr->AveragingMode).Within(0, 3),
         B::Int(kSettings, "TROct3SplWeightChar", &tr->Weighting),
         B::Int(kSettings, "TROct3SplbDiffuseField", &tr->DiffuseField),
         B::Int(kSettings, "TROct3SplShowSpecLoudness", &tr->ShowSpecLoudness),
@@ -152,26 +157,26 @@ std::vector<SettingBinding> MeterSettingBindings() {
         B::Double(kSettings, "TROct3SplUsrIntgTime", &tr->UserIntegrationTime),
         B::Double(kSettings, "TROct3SplSoneRange", &tr->SoneRange),
         B::Int(kSettings, "TROct3ColoredCurves", &tr->ColoredCurves),
-        B::Int(kSettings, "TROct3PaletteType", &tr->PaletteType),
+        B::Int(kSettings, "TROct3PaletteType", &tr->PaletteType).Within(0, 4),
         B::Int(kSettings, "TROct3SteppedColors", &tr->SteppedColors),
-        B::Int(kSettings, "TROct3NumStepsIdx", &tr->NumStepsIdx),
+        B::Int(kSettings, "TROct3NumStepsIdx", &tr->NumStepsIdx).Within(0, 3),
         B::Int(kSettings, "TROct3StepTimeIdx", &tr->StepTimeIdx),
-        B::Int(kSettings, "TROct3VievMode", &tr->ViewMode),
+        B::Int(kSettings, "TROct3VievMode", &tr->ViewMode).Within(0, 2),
         B::Int(kSettings, "TROct3SplbThickLine", &tr->ThickLine),
         B::Int(kSettings, "TROct3SplThickGrid", &tr->ThickGrid),
 
-        B::Int(kSettings, "2Ch3OctAvgMode", &two->AveragingMode),
+        B::Int(kSettings, "2Ch3OctAvgMode", &two->AveragingMode).Within(0, 3),
         B::Int(kSettings, "2Ch3OctWeightChar", &two->Weighting),
         B::Double(kSettings, "2Ch3OctMagnTop", &two->MagnTop),
         B::Double(kSettings, "2Ch3OctMagnRange", &two->MagnRange),
         B::Double(kSettings, "2Ch3OctUsrIntgTime", &two->UserIntegrationTime),
-        B::Int(kSettings, "2Ch3OctDisplayMode", &two->DisplayMode),
+        B::Int(kSettings, "2Ch3OctDisplayMode", &two->DisplayMode).Within(0, 4),
         B::Int(kSettings, "2Ch3OctThickLine", &two->ThickLines),
         B::Int(kSettings, "2Ch3OctSplThickGrid", &two->ThickGrid),
 
         B::Int(kSettings, "AcEstExtendedRange", &est->ExtendedRange),
-        B::Int(kSettings, "AcEstMethod", &est->Method),
-        B::Int(kSettings, "AcParGraphType", &par->GraphType),
+        B::Int(kSettings, "AcEstMethod", &est->Method).Within(0, 2),
+        B::Int(kSettings, "AcParGraphType", &par->GraphType).Within(0, 7),
         B::Int(kSettings, "AcParGraphStepped", &par->Stepped),
         B::Double(kSettings, "AcParRangeSec", &par->RangeSec),
         B::Double(kSettings, "AcParMinSec", &par->MinSec),
@@ -186,17 +191,17 @@ std::vector<SettingBinding> MeterSettingBindings() {
         B::Double(kSettings, "EnvironmentSoundSpeed", &env->SoundSpeed),
 
         B::Text(kSettings, "DestinationDir", &rec->DestinationDir),
-        B::Int(kSettings, "TurntablePauseTime", &rec->PauseTime),
-        B::Int(kSettings, "SpatialGenType", &rec->GenType),
-        B::Int(kSettings, "SpatialAutoMode", &rec->AutoMode),
+        B::Int(kSettings, "TurntablePauseTime", &rec->PauseTime).Within(0, kMaxPauseSeconds),
+        B::Int(kSettings, "SpatialGenType", &rec->GenType).Within(0, 2),
+        B::Int(kSettings, "SpatialAutoMode", &rec->AutoMode).Within(0, 1),
         B::Text(kSettings, "TurntableExePath", &tt->DriverProgramPath),
         B::Text(kSettings, "PCIPaddressh", &tt->ComputerAddress),
         B::Text(kSettings, "TurntableIPaddress", &tt->TurntableAddress),
-        B::Int(kSettings, "TTDriverType", &tt->DriverType),
-        B::Int(kSettings, "TTportNum", &tt->Port),
+        B::Int(kSettings, "TTDriverType", &tt->DriverType).Within(0, 1),
+        B::Int(kSettings, "TTportNum", &tt->Port).Within(0, 65535),
         B::Int(kSettings, "TTuseAcceleration", &tt->UseAcceleration),
 
-        B::Int(kSettings, "StiOctSpeechType", &sti->SpeechType),
+        B::Int(kSettings, "StiOctSpeechType", &sti->SpeechType).Within(0, 2),
         B::Float(kSettings, "StiOctIntgTime", &sti->IntegrationTime),
         B::Int(kSettings, "StiOctUseLspn", &sti->UseSpeechLevel),
     };

@@ -3,7 +3,18 @@
 
 #include "platform/SettingsStore.h"
 
+#include <algorithm>
 #include <cmath>
+
+bool SettingValueAllowed(const SettingBinding& b, double value) {
+    if (b.kind == SettingBinding::Kind::Text)
+        return true;
+    if (!std::isfinite(value) || value < b.low || value > b.high)
+        return false;
+    if (b.oneOf.empty())
+        return true;
+    return std::find(b.oneOf.begin(), b.oneOf.end(), value) != b.oneOf.end();
+}
 
 void LoadBindings(const SettingsStore& store, const std::vector<SettingBinding>& bindings) {
     using Kind = SettingBinding::Kind;
@@ -11,17 +22,23 @@ void LoadBindings(const SettingsStore& store, const std::vector<SettingBinding>&
         switch (b.kind) {
         case Kind::Int: {
             int& field = *static_cast<int*>(b.field);
-            field = store.GetProfileInt(b.section, b.name, field);
+            const int stored = store.GetProfileInt(b.section, b.name, field);
+            if (SettingValueAllowed(b, stored))
+                field = stored;
             break;
         }
         case Kind::Float: {
             float& field = *static_cast<float*>(b.field);
-            field = store.GetProfileFloat(b.section, b.name, field);
+            const float stored = store.GetProfileFloat(b.section, b.name, field);
+            if (SettingValueAllowed(b, stored))
+                field = stored;
             break;
         }
         case Kind::Double: {
             double& field = *static_cast<double*>(b.field);
-            field = store.GetProfileDouble(b.section, b.name, field);
+            const double stored = store.GetProfileDouble(b.section, b.name, field);
+            if (SettingValueAllowed(b, stored))
+                field = stored;
             break;
         }
         case Kind::Text: {
@@ -33,7 +50,7 @@ void LoadBindings(const SettingsStore& store, const std::vector<SettingBinding>&
             int& field = *static_cast<int*>(b.field);
             const float stored = store.GetProfileFloat(b.section, b.name, static_cast<float>(field));
             // A value no int can hold keeps the start value rather than overflowing.
-            if (std::isfinite(stored) && std::fabs(stored) < 2.0e9f)
+            if (std::isfinite(stored) && std::fabs(stored) < 2.0e9f && SettingValueAllowed(b, std::trunc(stored)))
                 field = static_cast<int>(stored);
             break;
         }

@@ -53,14 +53,6 @@ int IndexOf(const std::array<int, N>& list, int value, int absent) {
     return absent;
 }
 
-constexpr std::array<int, 10> kSampleRates = {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 192000};
-constexpr std::array<int, 7> kAnalyserFftLengths = {4096, 8192, 16384, 32768, 65536, 131072, 262144};
-constexpr std::array<int, 6> kMlsLengths = {16383, 32767, 65535, 131071, 262143, 524287};
-constexpr std::array<int, 6> kPirLengths = {16384, 32768, 65536, 131072, 262144, 524288};
-constexpr std::array<int, 6> kSmoothingFractions = {1, 3, 6, 9, 12, 24};
-constexpr std::array<int, 5> kCsdFftLengths = {128, 256, 512, 1024, 2048};
-constexpr std::array<int, 10> kPirFftLengths = {1024, 2048, 4096, 8192, 16384, 32768, 65536, 131072, 262144, 524288};
-
 }  // namespace
 
 DeviceSettings* GetDeviceSettings() { return &deviceSettings; }
@@ -115,17 +107,17 @@ void SetOnLoadCursorPosFlag(int flag) { onLoadCursorPosFlag = flag; }
 int GetGateTimeInMeters() { return gateTimeInMeters; }
 void SetGateTimeInMeters(int flag) { gateTimeInMeters = flag; }
 
-int GetSampleRateByIndex(int index) { return ByIndex(kSampleRates, index, 32000); }
-int GetSampleRateIndex(int sampleRate) { return IndexOf(kSampleRates, sampleRate, 10); }
-int GetFftLengthByIndex(int index) { return ByIndex(kAnalyserFftLengths, index, 8192); }
-int GetFftLengthIndex(int length) { return IndexOf(kAnalyserFftLengths, length, 7); }
-int GetMlsLengthByIndex(int index) { return ByIndex(kMlsLengths, index, 32767); }
-int GetMlsLengthIndex(int length) { return IndexOf(kMlsLengths, length, 6); }
-int GetPirLengthByIndex(int index) { return ByIndex(kPirLengths, index, 32768); }
-int GetPirLengthIndex(int length) { return IndexOf(kPirLengths, length, 6); }
-int GetSmoothingByIndex(int index) { return ByIndex(kSmoothingFractions, index, 3); }
-int GetSmoothingIndex(int fraction) { return IndexOf(kSmoothingFractions, fraction, 6); }
-int GetCsdFftLengthByIndex(int index) { return ByIndex(kCsdFftLengths, index, 128); }
-int GetCsdFftLengthIndex(int length) { return IndexOf(kCsdFftLengths, length, 0); }
-int GetPirFftLengthByIndex(int index) { return ByIndex(kPirFftLengths, index, 1024); }
-int GetPirFftLengthIndex(int length) { return IndexOf(kPirFftLengths, length, 0); }
+int GetSampleRateByIndex(int index) { return ByIndex(SampleRates, index, 32000); }
+int GetSampleRateIndex(int sampleRate) { return IndexOf(SampleRates, sampleRate, 10); }
+int GetFftLengthByIndex(int index) { return ByIndex(AnalyserFftLengths, index, 8192); }
+int GetFftLengthIndex(int length) { return IndexOf(AnalyserFftLengths, length, 7); }
+int GetMlsLengthByIndex(int index) { return ByIndex(MlsLengths, index, 32767); }
+int GetMlsLengthIndex(int length) { return IndexOf(MlsLengths, length, 6); }
+int GetPirLengthByIndex(int index) { return ByIndex(PirLengths, index, 32768); }
+int GetPirLengthIndex(int length) { return IndexOf(PirLengths, length, 6); }
+int GetSmoothingByIndex(int index) { return ByIndex(SmoothingFractions, index, 3); }
+int GetSmoothingIndex(int fraction) { return IndexOf(SmoothingFractions, fraction, 6); }
+int GetCsdFftLengthByIndex(int index) { return ByIndex(CsdFftLengths, index, 128); }
+int GetCsdFftLengthIndex(int length) { return IndexOf(CsdFftLengths, length, 0); }
+int GetPirFftLengthByIndex(int index) { return ByIndex(PirFftLengths, index, 1024); }
+int GetPirFftLengthIndex(int length) { return IndexOf(PirFftLengths, length, 0); }

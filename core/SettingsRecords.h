@@ -5,6 +5,8 @@
 
 #include "dsp/GeneratorSettings.h"
 
+#include <array>
+
 // Sound card and calibration, edited by the audio-devices dialog.
 struct DeviceSettings {
     float LineInFSmV = 1000;      // left input full scale, mV peak
@@ -166,8 +168,17 @@ void SetOnLoadCursorPosFlag(int flag);
 int GetGateTimeInMeters();
 void SetGateTimeInMeters(int flag);
 
-// Index tables of the acquisition dialogs. "ByIndex" falls back to a fixed entry outside
-// the list; "Index" returns the list length when the value is absent (unless noted).
+// Index tables of the acquisition dialogs; the settings load takes only their entries.
+inline constexpr std::array<int, 10> SampleRates = {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 192000};
+inline constexpr std::array<int, 7> AnalyserFftLengths = {4096, 8192, 16384, 32768, 65536, 131072, 262144};
+inline constexpr std::array<int, 6> MlsLengths = {16383, 32767, 65535, 131071, 262143, 524287};
+inline constexpr std::array<int, 6> PirLengths = {16384, 32768, 65536, 131072, 262144, 524288};
+inline constexpr std::array<int, 6> SmoothingFractions = {1, 3, 6, 9, 12, 24};
+inline constexpr std::array<int, 5> CsdFftLengths = {128, 256, 512, 1024, 2048};
+inline constexpr std::array<int, 10> PirFftLengths = {1024, 2048, 4096, 8192, 16384, 32768, 65536, 131072, 262144, 524288};
+
+// "ByIndex" falls back to a fixed entry outside the list; "Index" returns the list length
+// when the value is absent (unless noted).
 int GetSampleRateByIndex(int index);
 int GetSampleRateIndex(int sampleRate);
 int GetFftLengthByIndex(int index);

@@ -1,6 +1,8 @@
 // core/ViewSettingsRecords.cpp — storage, start values and stored names of the view records.
 #include "core/ViewSettingsRecords.h"
 
+#include "core/SettingsRecords.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -64,6 +66,13 @@ FrViewSettings ViewStartValues() {
 constexpr const char* kSettings = "Settings";
 using B = SettingBinding;
 
+// The lists the records' fields are chosen from, where SettingsRecords.h has none: the
+// fractions of an octave the views smooth in (one more than the dialogs' list: 1/2), and
+// those of the decay's smoothing; the colour maps are 0 Jet .. 4 Cool.
+constexpr int kViewSmoothings[] = {1, 2, 3, 6, 9, 12, 24};
+constexpr int kCsdSmoothings[] = {1, 3, 6, 9, 12};
+constexpr double kLastColorMap = 4;
+
 }  // namespace
 
 FrViewSettings* GetFrViewSettings() { return &frViewSettings; }
@@ -119,17 +128,17 @@ std::vector<SettingBinding> ViewSettingBindings() {
     DirectivitySettings* dir = &directivitySettings;
     return {
         // cumulative spectral decay
-        B::Int(kSettings, "CSDmaxSlices", &csd->MaxSlices),
-        B::Int(kSettings, "CSDshift", &csd->Shift),
-        B::Int(kSettings, "CSDfftlen", &csd->FftLength),
+        B::Int(kSettings, "CSDmaxSlices", &csd->MaxSlices).Within(3, 200),
+        B::Int(kSettings, "CSDshift", &csd->Shift).Within(1, 1024),
+        B::Int(kSettings, "CSDfftlen", &csd->FftLength).OneOf(CsdFftLengths),
         B::Int(kSettings, "CSDbSmooth", &csd->Smoothing),
         B::Int(kSettings, "CSDbLogFrAxis", &csd->LogFrAxis),
         B::Int(kSettings, "CSDbRemoveAntialias", &csd->RemoveAntialias),
-        B::Int(kSettings, "CSDsmoothingRes", &csd->SmoothingRes),
-        B::Float(kSettings, "CSDriseTime", &csd->RiseTime),
+        B::Int(kSettings, "CSDsmoothingRes", &csd->SmoothingRes).OneOf(kCsdSmoothings),
+        B::Float(kSettings, "CSDriseTime", &csd->RiseTime).Within(0.02, 3),
         B::Float(kSettings, "CSDdBrange", &csd->DbRange),
-        B::Int(kSettings, "CsdDrawMode", &csd->DrawMode),
-        B::Int(kSettings, "CsdPaletteType", &csd->PaletteType),
+        B::Int(kSettings, "CsdDrawMode", &csd->DrawMode).Within(0, 1),
+        B::Int(kSettings, "CsdPaletteType", &csd->PaletteType).Within(0, kLastColorMap),
         B::Int(kSettings, "CsdContouredColors", &csd->ContouredColors),
         B::Int(kSettings, "CsdColoredWaterfall", &csd->ColoredWaterfall),
         B::Int(kSettings, "CsdShowSonogramGrid", &csd->ShowSonogramGrid),
@@ -137,42 +146,42 @@ std::vector<SettingBinding> ViewSettingBindings() {
         B::Int(kSettings, "CsdShowThickGrid", &csd->ThickGrid),
 
         // burst decay
-        B::Int(kSettings, "BDDrawMode", &bd->DrawMode),
-        B::Int(kSettings, "BDFrAxisRes", &bd->FrAxisRes),
+        B::Int(kSettings, "BDDrawMode", &bd->DrawMode).Within(0, 2),
+        B::Int(kSettings, "BDFrAxisRes", &bd->FrAxisRes).Within(1, 24),
         B::Int(kSettings, "BDUseFrComp", &bd->UseFrComp),
         B::Int(kSettings, "BDColoredWaterfall", &bd->ColoredWaterfall),
         B::Int(kSettings, "BDContouredColors", &bd->ContouredColors),
         B::Float(kSettings, "BDdBrange", &bd->DbRange),
-        B::Float(kSettings, "BDFrHigh", &bd->HighFr),
-        B::Float(kSettings, "BDFrLow", &bd->LowFr),
-        B::Int(kSettings, "BDNumPeriods", &bd->NumPeriods),
-        B::Int(kSettings, "BDStepsPerPeriod", &bd->StepsPerPeriod),
-        B::Int(kSettings, "BDColorPallete", &bd->ColorPalette),
+        B::Float(kSettings, "BDFrHigh", &bd->HighFr).Within(50, 100000),
+        B::Float(kSettings, "BDFrLow", &bd->LowFr).Within(20, 10000),
+        B::Int(kSettings, "BDNumPeriods", &bd->NumPeriods).Within(20, 60),
+        B::Int(kSettings, "BDStepsPerPeriod", &bd->StepsPerPeriod).Within(1, 10),
+        B::Int(kSettings, "BDColorPallete", &bd->ColorPalette).Within(0, kLastColorMap),
         B::Int(kSettings, "BDShowSonogramGrid", &bd->ShowSonogramGrid),
         B::Int(kSettings, "BurstShowThickLines", &bd->ThickLines),
         B::Int(kSettings, "BurstShowThickGrid", &bd->ThickGrid),
 
         // spectrum of a signal record
-        B::Int(kSettings, "TranSpectrumMode", &tran->SpectrumMode),
-        B::Int(kSettings, "TranLevelUnits", &tran->LevelUnits),
-        B::Int(kSettings, "TranSPLunits", &tran->SplUnits),
-        B::Int(kSettings, "TranStdWeighting", &tran->Weighting),
+        B::Int(kSettings, "TranSpectrumMode", &tran->SpectrumMode).Within(0, 2),
+        B::Int(kSettings, "TranLevelUnits", &tran->LevelUnits).Within(0, 1),
+        B::Int(kSettings, "TranSPLunits", &tran->SplUnits).Within(0, 1),
+        B::Int(kSettings, "TranStdWeighting", &tran->Weighting).Within(0, 3),
         B::Int(kSettings, "TranShowRMS", &tran->ShowRms),
         B::Int(kSettings, "TranFiteredSmoothing", &tran->FilteredSmoothing),
-        B::Int(kSettings, "TranFrAxisType", &tran->FrAxisType),
-        B::Int(kSettings, "TranFrSmoothing", &tran->Smoothing),
+        B::Int(kSettings, "TranFrAxisType", &tran->FrAxisType).Within(0, 3),
+        B::Int(kSettings, "TranFrSmoothing", &tran->Smoothing).OneOf(SmoothingFractions),
         B::Int(kSettings, "TranFrThickLine", &tran->ThickLines),
         B::Int(kSettings, "TranFrThickGrid", &tran->ThickGrid),
 
         // analyser spectrum graph
-        B::Int(kSettings, "RtaSpectrumMode", &rta->SpectrumMode),
-        B::Int(kSettings, "RtaLevelUnits", &rta->LevelUnits),
-        B::Int(kSettings, "RtaSPLunits", &rta->SplUnits),
-        B::Int(kSettings, "RtaStdWeighting", &rta->Weighting),
+        B::Int(kSettings, "RtaSpectrumMode", &rta->SpectrumMode).Within(0, 2),
+        B::Int(kSettings, "RtaLevelUnits", &rta->LevelUnits).Within(0, 1),
+        B::Int(kSettings, "RtaSPLunits", &rta->SplUnits).Within(0, 1),
+        B::Int(kSettings, "RtaStdWeighting", &rta->Weighting).Within(0, 3),
         B::Int(kSettings, "RtaShowRMS", &rta->ShowRms),
         B::Int(kSettings, "RtaFiteredSmoothing", &rta->FilteredSmoothing),
-        B::Int(kSettings, "RtaFrAxisType", &rta->FrAxisType),
-        B::Int(kSettings, "RtaFrSmoothing", &rta->Smoothing),
+        B::Int(kSettings, "RtaFrAxisType", &rta->FrAxisType).Within(0, 3),
+        B::Int(kSettings, "RtaFrSmoothing", &rta->Smoothing).OneOf(kViewSmoothings),
         B::Int(kSettings, "RtaShowTHD", &rta->ShowThd),
         B::Int(kSettings, "RtaNormalizeTHDFullPower", &rta->NormalizeThdFullPower),
         B::Int(kSettings, "RtaShowTHDA", &rta->ShowThdN),
@@ -186,30 +195,30 @@ std::vector<SettingBinding> ViewSettingBindings() {
 
         // dual-channel frequency-response view
         B::Int(kSettings, "Four2ViewFilteredSmoothing", &f2->FilteredSmoothing),
-        B::Int(kSettings, "Four2ViewAxisType", &f2->AxisType),
-        B::Int(kSettings, "Four2ViewSmoothing", &f2->Smoothing),
+        B::Int(kSettings, "Four2ViewAxisType", &f2->AxisType).Within(0, 3),
+        B::Int(kSettings, "Four2ViewSmoothing", &f2->Smoothing).OneOf(kViewSmoothings),
         B::Int(kSettings, "Four2ViewLevelUnits", &f2->LevelUnits),
-        B::Int(kSettings, "Four2ViewAPLunits", &f2->PressureUnits),
+        B::Int(kSettings, "Four2ViewAPLunits", &f2->PressureUnits).Within(0, 2),
         B::Int(kSettings, "Four2ViewSPLref283V", &f2->SplRef283V),
         B::Int(kSettings, "Four2ViewThickLines", &f2->ThickLines),
         B::Int(kSettings, "Four2ViewThickGrid", &f2->ThickGrid),
 
         // single-channel frequency-response view
         B::Int(kSettings, "Four1ViewFilteredSmoothing", &f1->FilteredSmoothing),
-        B::Int(kSettings, "Four1ViewAxisType", &f1->AxisType),
-        B::Int(kSettings, "Four1ViewSmoothing", &f1->Smoothing),
+        B::Int(kSettings, "Four1ViewAxisType", &f1->AxisType).Within(0, 3),
+        B::Int(kSettings, "Four1ViewSmoothing", &f1->Smoothing).OneOf(kViewSmoothings),
         B::Int(kSettings, "Four1ViewLevelUnits", &f1->LevelUnits),
-        B::Int(kSettings, "Four1ViewAPLunits", &f1->PressureUnits),
+        B::Int(kSettings, "Four1ViewAPLunits", &f1->PressureUnits).Within(0, 2),
         B::Int(kSettings, "Four1ViewSPLref283V", &f1->SplRef283V),
         B::Int(kSettings, "Four1ViewThickLines", &f1->ThickLines),
         B::Int(kSettings, "Four1ViewThickLines", &f1->ThickGrid),
 
         // gated frequency-response window
         B::Int(kSettings, "FrViewFilteredSmoothing", &fr->FilteredSmoothing),
-        B::Int(kSettings, "FrViewAxisType", &fr->AxisType),
-        B::Int(kSettings, "FrViewSmoothing", &fr->Smoothing),
+        B::Int(kSettings, "FrViewAxisType", &fr->AxisType).Within(0, 3),
+        B::Int(kSettings, "FrViewSmoothing", &fr->Smoothing).OneOf(kViewSmoothings),
         B::Int(kSettings, "FrViewLevelUnits", &fr->LevelUnits),
-        B::Int(kSettings, "FrViewAPLunits", &fr->PressureUnits),
+        B::Int(kSettings, "FrViewAPLunits", &fr->PressureUnits).Within(0, 2),
         B::Int(kSettings, "FrViewSPLref283V", &fr->SplRef283V),
         B::Int(kSettings, "ShowPercentageDist", &fr->ShowPercentageDist),
         B::Float(kSettings, "FrDistLowest", &fr->LowestDist),
@@ -222,9 +231,9 @@ std::vector<SettingBinding> ViewSettingBindings() {
         B::Float(kSettings, "DirDBrange", &dir->DbRange),
         B::Float(kSettings, "DirGateStart", &dir->GateStart),
         B::Float(kSettings, "DirGateLength", &dir->GateLength),
-        B::Int(kSettings, "DirGateType", &dir->GateType),
-        B::Int(kSettings, "DirDrawMode", &dir->DrawMode),
-        B::Int(kSettings, "DirPalette", &dir->Palette),
+        B::Int(kSettings, "DirGateType", &dir->GateType).Within(0, 2),
+        B::Int(kSettings, "DirDrawMode", &dir->DrawMode).Within(0, 6),
+        B::Int(kSettings, "DirPalette", &dir->Palette).Within(0, kLastColorMap),
         B::Int(kSettings, "DirContouredColors", &dir->ContouredColors),
         B::Int(kSettings, "DirColouredWaterfall", &dir->ColouredWaterfall),
         B::Int(kSettings, "DirNormalizeZeroDeg", &dir->NormalizeZeroDeg),

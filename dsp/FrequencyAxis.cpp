@@ -170,6 +170,19 @@ void CLogFreqAxis::Init(int b, float fs, int N) {
     if (cursor_ < 0 || cursor_ >= count_) cursor_ = 0;
 }
 
+namespace {
+
+// A bin index from a frequency ratio, held to [low, high] before it becomes an int: a
+// point far above the spectrum, or a ratio that is not a number, must not overflow the
+// conversion nor reach past the power array.
+int ClampedBin(double bin, int low, int high) {
+    if (!(bin >= low)) return low;
+    if (bin > high) return high;
+    return int(bin);
+}
+
+} // namespace
+
 void CLogFreqAxis::Smooth(const float* power, float offsetDb) {
     const int lastBin = fftSize_ / 2 - 1;
     const double q = 1.0472 / (highEdge_ - lowEdge_);
@@ -177,9 +190,13 @@ void CLogFreqAxis::Smooth(const float* power, float offsetDb) {
         const double c = freq_[p];
         const double lo = c * lowEdge_, hi = c * highEdge_;
         double sum = 0, weights = 0;
-        if (BandShapeWeighting) {
-            const int first = std::max(1, int(std::floor(lo / df_)));
-            const int last = std::max(first, std::min(int(std::ceil(hi / df_)), lastBin));
+        if (lastBin < 1) {
+            // No bin between DC and the Nyquist bin: nothing to smooth.
+        } else if (BandShapeWeighting) {
+            // At least one bin, and never one past the last: a point above the spectrum
+            // reads the last bin.
+            const int first = ClampedBin(std::floor(lo / df_), 1, lastBin);
+            const int last = ClampedBin(std::ceil(hi / df_), first, lastBin);
             for (int k = first; k <= last; ++k) {
                 const double f = k * double(df_);
                 const double w = 1.0 / (1.0 + std::pow(q * (f / c - c / f), 6));
@@ -187,8 +204,8 @@ void CLogFreqAxis::Smooth(const float* power, float offsetDb) {
                 weights += w;
             }
         } else {
-            const int first = std::max(1, int(lo / df_) - 1);
-            const int last = std::min(int(hi / df_) + 1, lastBin);
+            const int first = ClampedBin(std::trunc(lo / df_) - 1, 1, lastBin + 1);
+            const int last = ClampedBin(std::trunc(hi / df_) + 1, 0, lastBin);
             for (int k = first; k <= last; ++k) {
                 const double binLo = (k - 0.5) * df_, binHi = (k + 0.5) * df_;
                 const double overlap = std::min(binHi, hi) - std::max(binLo, lo);

@@ -27,6 +27,17 @@ const int kType3Phases[38] = {4, 0, 0, 0, 0, 0, 6, 0, 1, 2, 3, 1, 3, 5, 0, 2, 6,
 
 int ToneBin(float f, float df) { return int(f / df + 0.5f); }
 
+// Frequencies are stored as floats; beyond this they would become infinite.
+constexpr double kMaxCurveFrequency = 3.0e38;
+
+// The spline between points may swing far beyond their levels where short and long
+// intervals meet; what it gives is held to the levels a curve may hold, so that the gain
+// of a tone and the graph's curve stay finite.
+float BoundedFilterGainDb(double db) {
+    if (!(db >= -kMaxFilterLevelDb)) return -kMaxFilterLevelDb; // NaN too
+    return float(std::min(db, double(kMaxFilterLevelDb)));
+}
+
 } // namespace
 
 int GenerateMultitone(GeneratorSettings* setup, float* work) {
@@ -262,9 +273,14 @@ int CMultitoneFilter::LoadFromFile(const std::string& path, int showErrors) {
         while (p < end && IsSeparator(*p)) ++p;
         if (!ReadNumber(p, end, &level)) return refuse(message);
 
-        if (freq_.size() < 2 || frequency > freq_.back()) {
-            freq_.push_back(float(frequency));
-            level_.push_back(float(level));
+        // The curve is kept in float: a number beyond float's range, or a level beyond the
+        // filter's bound, is no point of this curve.
+        if (std::fabs(frequency) > kMaxCurveFrequency || std::fabs(level) > kMaxFilterLevelDb)
+            return refuse(message);
+        const float f = float(frequency), l = float(level);
+        if (freq_.size() < 2 || f > freq_.back()) {
+            freq_.push_back(f);
+            level_.push_back(l);
         }
     }
     if (freq_.size() < 5) return refuse("At least 5 frequencies must be defined!");
@@ -303,7 +319,7 @@ float CMultitoneFilter::GetGainAt(float f) {
     if (f < freq_.front()) return level_.front();
     if (f > freq_.back()) return level_.back();
     if (!splineReady_) PrepareSpline();
-    return SplineEval(freq_.data(), level_.data(), y2_.data(), int(freq_.size()), f);
+    return BoundedFilterGainDb(SplineEval(freq_.data(), level_.data(), y2_.data(), int(freq_.size()), f));
 }
 
 void CMultitoneFilter::MakeLogCurve(int n) {

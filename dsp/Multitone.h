@@ -21,17 +21,24 @@ int GenerateDimSignal(GeneratorSettings* setup, float* work);
 void SplineSetup(const float* x, const float* y, int n, float slope0, float slopeN, float* y2);
 float SplineEval(const float* x, const float* y, const float* y2, int n, float at);
 
+// The largest level, up or down, that a filter curve may give a tone: far beyond any
+// loudspeaker or program-material curve (the presets span 24 dB), the floor -200 dB of
+// the generator's own level edits, and well inside float range once turned into a gain.
+inline constexpr float kMaxFilterLevelDb = 200;
+
 // The output filter curve of the multitone (frequency in Hz, level in dB per point).
 class CMultitoneFilter {
 public:
     // Reads a curve file; showErrors shows the refusal messages. 1 on success; a failure
-    // leaves the curve empty.
+    // leaves the curve empty. A level beyond +-kMaxFilterLevelDb, or a number beyond
+    // float range, is refused as a lexical error of its line.
     int LoadFromFile(const std::string& path, int showErrors);
     int SetCta2034a();
     int SetIec60268_21();
     void Clear();
 
-    // dB at f: 0 for an empty curve, the end levels outside the points, else the spline.
+    // dB at f: 0 for an empty curve, the end levels outside the points, else the spline,
+    // held to +-kMaxFilterLevelDb.
     float GetGainAt(float f);
     void PrepareSpline();
     // n points logarithmically spaced between the first and last point, with their values.

@@ -215,12 +215,15 @@ float GenerateJitterTest(float, int* count, float* out, int fs) {
 
 void GenerateSineBurst(float* out, int total, int fs, int lead, int shape, float f, int cycles, int addHalf,
                        float levelDb, int invert) {
-    const int M = int(fs * (cycles + (addHalf ? 0.5 : 0.0)) / f + 0.5);
+    // Many periods of a low tone at a high rate outnumber an int; the burst's length is
+    // counted in 64 bits (a frequency that is no number gives no burst).
+    const double length = fs * (cycles + (addHalf ? 0.5 : 0.0)) / f + 0.5;
+    const long long M = length >= 0 && length < 1e15 ? static_cast<long long>(length) : 0;
     float amp = std::min(1.0f, float(std::pow(10.0, levelDb / 20)));
     if (invert) amp = -amp;
     lead = std::clamp(lead, 0, std::max(0, total));
     std::fill(out, out + lead, 0.0f);
-    const int h = (M - 1) / 2;
+    const long long h = (M - 1) / 2;
     const double c = (M - 1) / 2.0;
     for (int i = 0; i < total - lead; ++i) {
         if (i >= M) {
@@ -228,7 +231,7 @@ void GenerateSineBurst(float* out, int total, int fs, int lead, int shape, float
             continue;
         }
         double w = 1;
-        if (shape == 1 && h > 0) w = double(h - std::abs(i - h)) / h;
+        if (shape == 1 && h > 0) w = double(h - std::llabs(i - h)) / double(h);
         else if (shape == 2 && c > 0) {
             const double u = 3 * (i - c) / c;
             w = std::exp(-0.5 * u * u);

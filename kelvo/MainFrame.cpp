@@ -9,6 +9,7 @@
 #include "kelvo/RtaApp.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserMessages.h"
+#include "ui/DialogLayout.h"
 #include "ui/WxAssertFilter.h"
 
 #include <wx/artprov.h>
@@ -703,19 +704,14 @@ void CMainFrame::RestorePlacement() {
         return;
     SettingsStore::Binary rect;
     if (profile->GetProfileBinary(kSettings, "MainFrmPos", rect) && rect.size() == 16) {
-        std::int32_t v[4];
-        for (int i = 0; i < 4; ++i)
-            v[i] = static_cast<std::int32_t>(rect[4 * i] | rect[4 * i + 1] << 8 | rect[4 * i + 2] << 16 |
-                                             static_cast<std::uint32_t>(rect[4 * i + 3]) << 24);
-        const int width = v[2] - v[0];
-        const int height = v[3] - v[1];
-        if (width > 0 && height > 0) {
+        int x = 0, y = 0, width = 0, height = 0;
+        if (DecodeStoredWindowRect(rect, &x, &y, &width, &height)) {
             SetSize(wxSize(width, height));
             // A position is honoured only where the window system lets a program place
             // its windows.
 #ifdef __WXGTK__
             if (wxGetDisplayInfo().type == wxDisplayX11)
-                Move(v[0], v[1]);
+                Move(x, y);
 #endif
         }
         if (profile->GetProfileInt(kSettings, "MainFrmMax", 0) != 0)

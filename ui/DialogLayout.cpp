@@ -3,6 +3,7 @@
 
 #include "platform/SettingsStore.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -66,14 +67,45 @@ std::string DialogProfileSection(int dialogId) {
     return text;
 }
 
+namespace {
+bool UsableExtent(long long extent) { return extent >= 1 && extent <= kMaxWindowExtent; }
+bool UsablePosition(long long position) { return position >= -kMaxWindowExtent && position <= kMaxWindowExtent; }
+}  // namespace
+
+bool DecodeStoredWindowRect(const std::vector<std::uint8_t>& bytes, int* x, int* y, int* width, int* height) {
+    if (bytes.size() != 16)
+        return false;
+    long long v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[4 * i]) |
+                                         static_cast<std::uint32_t>(bytes[4 * i + 1]) << 8 |
+                                         static_cast<std::uint32_t>(bytes[4 * i + 2]) << 16 |
+                                         static_cast<std::uint32_t>(bytes[4 * i + 3]) << 24);
+    // In 64 bits: the difference of two stored int32 may not fit an int.
+    const long long w = v[2] - v[0], h = v[3] - v[1];
+    if (!UsableExtent(w) || !UsableExtent(h) || !UsablePosition(v[0]) || !UsablePosition(v[1]))
+        return false;
+    *x = static_cast<int>(v[0]);
+    *y = static_cast<int>(v[1]);
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return true;
+}
+
 DialogPlacement LoadDialogPlacement(const SettingsStore& store, const std::string& section) {
     DialogPlacement p;
     p.cx = store.GetProfileInt(section, "CX", 0);
     p.cy = store.GetProfileInt(section, "CY", 0);
+    if (!UsableExtent(p.cx) || !UsableExtent(p.cy))
+        p.cx = p.cy = 0;
     p.maximised = store.GetProfileInt(section, "Maximized", 0) != 0;
     p.hasPosition = store.Contains(section, "X") && store.Contains(section, "Y");
     p.x = store.GetProfileInt(section, "X", 0);
     p.y = store.GetProfileInt(section, "Y", 0);
+    if (!UsablePosition(p.x) || !UsablePosition(p.y)) {
+        p.hasPosition = false;
+        p.x = p.y = 0;
+    }
     return p;
 }
 

@@ -4,6 +4,7 @@
 
 #include "ui/PlotMapping.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,15 @@ private:
     bool resized_ = false;
 };
 
+// The largest window size and position a stored placement may give: the window
+// system's 16-bit coordinates.
+inline constexpr int kMaxWindowExtent = 32767;
+
+// The main frame's stored rectangle: left, top, right and bottom as four little-endian
+// int32. False (outputs untouched) unless it is 16 bytes and gives a size and position
+// within kMaxWindowExtent.
+bool DecodeStoredWindowRect(const std::vector<std::uint8_t>& bytes, int* x, int* y, int* width, int* height);
+
 // "%x" of the dialog id: the profile section of a resizable dialog.
 std::string DialogProfileSection(int dialogId);
 
@@ -65,5 +75,8 @@ struct DialogPlacement {
     int x = 0;
     int y = 0;
 };
+// A size outside 1 .. kMaxWindowExtent, or a position beyond +-kMaxWindowExtent, is
+// not restored: it comes from a damaged file, and a window that large would not even
+// get its paint buffer.
 DialogPlacement LoadDialogPlacement(const SettingsStore& store, const std::string& section);
 void SaveDialogPlacement(SettingsStore& store, const std::string& section, const DialogPlacement& placement);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -17,14 +18,41 @@ std::string OvsBytes(const CSpectrumOverlay& overlay) {
     return out.str();
 }
 
+// The shortest overlay a file may hold: 1024 bins at 8 kHz.
 CSpectrumOverlay SmallOverlay() {
     CSpectrumOverlay o;
-    const float p[4] = {0, 0.5f, 0.25f, 1e-6f};
-    o.SetFromPowerSpectrum(p, 8, 8000, 2.0f, nullptr);
+    std::vector<float> p(512, 1e-6f);
+    p[0] = 0;
+    p[1] = 0.5f;
+    p[2] = 0.25f;
+    o.SetFromPowerSpectrum(p.data(), 1024, 8000, 2.0f, nullptr);
     o.MicInUse = 1;
     o.MicSensitivity = 0.05f;
     o.FullScale = 2.5f;
     return o;
+}
+
+// Offsets of the .ovs header words.
+constexpr std::size_t kN = 8, kDf = 12, kFs = 16, kSensitivity = 24, kFullScale = 28, kPower = 36;
+
+std::string WithWord(std::string bytes, std::size_t at, std::uint32_t word) {
+    std::memcpy(bytes.data() + at, &word, 4);
+    return bytes;
+}
+
+std::string WithFloat(std::string bytes, std::size_t at, float value) {
+    std::memcpy(bytes.data() + at, &value, 4);
+    return bytes;
+}
+
+// A whole file of n bins at rate fs, its bin width fs/n as the writer stores it.
+std::string OvsOfLength(std::int32_t n, float fs) {
+    CSpectrumOverlay o;
+    o.N = n;
+    o.Fs = fs;
+    o.Df = fs / float(n);
+    o.Buffer.assign(std::size_t(n), 1.0f);
+    return OvsBytes(o);
 }
 
 }  // namespace
@@ -122,13 +150,13 @@ TEST(SpectrumOverlay, SmoothedOverlayIsNotCompensatedTwice) {
 TEST(OvsFile, RoundTripAndLayout) {
     const CSpectrumOverlay o = SmallOverlay();
     const std::string bytes = OvsBytes(o);
-    ASSERT_EQ(bytes.size(), 36u + 4 * 4);
+    ASSERT_EQ(bytes.size(), 36u + 4 * 512);
     EXPECT_EQ(bytes.substr(0, 4), std::string("OVS\0", 4));
     std::int32_t version = 0, n = 0;
     std::memcpy(&version, bytes.data() + 4, 4);
     std::memcpy(&n, bytes.data() + 8, 4);
     EXPECT_EQ(version, 256);
-    EXPECT_EQ(n, 8);
+    EXPECT_EQ(n, 1024);
     float power1 = 0;
     std::memcpy(&power1, bytes.data() + 36 + 4, 4);
     EXPECT_FLOAT_EQ(power1, 2.0f); // 0.5 times the correction squared
@@ -150,13 +178,13 @@ TEST(OvsFile, Refusals) {
     newer[4] = 1;
     newer[5] = 1; // 257
     std::string oddLength = good;
-    oddLength[8] = 7;
+    oddLength[8] = 7; // 1031
     const std::string truncated = good.substr(0, good.size() - 2);
     for (const Case& c : {Case{"fourth byte", fourth, true, "", false},
                           Case{"signature", badSignature, false, "This is not valid spectrum overlay file!", true},
                           Case{"version 257", newer, false, "Can't load newer version overlay file!", true},
                           Case{"odd length", oddLength, false, "This is not valid spectrum overlay file!", true},
-                          Case{"truncated", truncated, false, "This is not valid spectrum overlay file!", false}}) {
+                          Case{"truncated", truncated, false, "This is not valid spectrum overlay file!", true}}) {
         RecordingMessages messages;
         CSpectrumOverlay current;
         const float p[8] = {0, 1, 1, 1, 1, 1, 1, 1};
@@ -165,11 +193,94 @@ TEST(OvsFile, Refusals) {
         EXPECT_EQ(current.ReadOvs(in), c.accepted) << c.name;
         if (c.accepted) {
             EXPECT_TRUE(messages.shown.empty()) << c.name;
-            EXPECT_EQ(current.N, 8) << c.name;
+            EXPECT_EQ(current.N, 1024) << c.name;
         } else {
             ASSERT_EQ(messages.shown.size(), 1u) << c.name;
             EXPECT_EQ(messages.shown[0], c.message) << c.name;
             EXPECT_EQ(current.N, c.keepsOld ? 16 : 0) << c.name;
         }
     }
+}
+
+// Files that pass the signature and version but describe a spectrum no view can draw from:
+// too few bins for the fractional-octave axes (12 bins once read past the power array), a
+// rate that is not a usable number (0 Hz once overflowed the log axis), a calibration that
+// divides by zero, a bin width that contradicts the rate, or power that is not a power.
+// Each is refused as not valid and leaves the current overlay as it was.
+TEST(OvsFile, RefusesOverlaysTheViewsCannotUse) {
+    const std::string good = OvsBytes(SmallOverlay());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float denormal = std::numeric_limits<float>::denorm_min();
+    struct Case { const char* name; std::string bytes; };
+    const Case cases[] = {
+        {"4 bins", OvsOfLength(4, 8000)},
+        {"12 bins", OvsOfLength(12, 48000)},
+        {"512 bins", OvsOfLength(512, 48000)},
+        {"1000 bins, not a power of two", OvsOfLength(1000, 48000)},
+        {"1048576 bins", WithWord(good, kN, 1u << 20)},
+        {"negative length", WithWord(good, kN, 0xfffffc00u)},
+        {"rate 0", WithFloat(WithFloat(good, kFs, 0), kDf, 0)},
+        {"rate NaN", WithFloat(good, kFs, nan)},
+        {"rate infinite", WithFloat(WithFloat(good, kFs, inf), kDf, inf)},
+        {"rate denormal", WithFloat(WithFloat(good, kFs, denormal), kDf, 0)},
+        {"rate negative", WithFloat(WithFloat(good, kFs, -8000), kDf, -8000.0f / 1024)},
+        {"rate 999 Hz", WithFloat(WithFloat(good, kFs, 999), kDf, 999.0f / 1024)},
+        {"rate 1 MHz", WithFloat(WithFloat(good, kFs, 1e6f), kDf, 1e6f / 1024)},
+        {"bin width of another length", WithFloat(good, kDf, 8000.0f / 2048)},
+        {"bin width NaN", WithFloat(good, kDf, nan)},
+        {"sensitivity 0", WithFloat(good, kSensitivity, 0)},
+        {"sensitivity negative", WithFloat(good, kSensitivity, -0.05f)},
+        {"sensitivity NaN", WithFloat(good, kSensitivity, nan)},
+        {"full scale 0", WithFloat(good, kFullScale, 0)},
+        {"full scale infinite", WithFloat(good, kFullScale, inf)},
+        {"power NaN", WithFloat(good, kPower + 4 * 7, nan)},
+        {"power infinite", WithFloat(good, kPower + 4 * 511, inf)},
+        {"power negative", WithFloat(good, kPower + 4 * 3, -1)},
+    };
+    for (const Case& c : cases) {
+        RecordingMessages messages;
+        CSpectrumOverlay current;
+        const float p[8] = {0, 1, 1, 1, 1, 1, 1, 1};
+        current.SetFromPowerSpectrum(p, 16, 44100, 1, nullptr);
+        std::istringstream in(c.bytes, std::ios::binary);
+        EXPECT_FALSE(current.ReadOvs(in)) << c.name;
+        ASSERT_EQ(messages.shown.size(), 1u) << c.name;
+        EXPECT_EQ(messages.shown[0], "This is not valid spectrum overlay file!") << c.name;
+        EXPECT_EQ(current.N, 16) << c.name;
+        EXPECT_EQ(current.Fs, 44100) << c.name;
+    }
+
+    // the edges that stay: the shortest and longest lengths, the lowest and highest rates
+    for (const std::string& bytes : {OvsOfLength(1024, 1000), OvsOfLength(524288, 500000), OvsOfLength(2048, 44100)}) {
+        RecordingMessages messages;
+        CSpectrumOverlay back;
+        std::istringstream in(bytes, std::ios::binary);
+        EXPECT_TRUE(back.ReadOvs(in));
+        EXPECT_TRUE(messages.shown.empty());
+    }
+}
+
+// A loaded overlay is drawn on every axis; the smoothed ones read the overlay's own bins
+// only (run under AddressSanitizer, a read past its power array stops the test).
+TEST(SpectrumOverlay, LoadedOverlayIsDrawnOnEveryAxis) {
+    RtaBench b(4096, 48000, 1);
+    CSpectrumOverlay overlay;
+    b.model.SetOverlay(&overlay);
+    ASSERT_TRUE(b.Feed(Sines(4096, {{0.5, 85.3}})));
+    std::istringstream in(OvsOfLength(1024, 48000), std::ios::binary);
+    ASSERT_TRUE(overlay.ReadOvs(in));
+    for (int axis : {0, 1, 2, 3})
+        for (int filtered : {0, 1})
+            for (int b24 : {1, 24}) {
+                b.model.Settings().FrAxisType = axis;
+                b.model.Settings().FilteredSmoothing = filtered;
+                b.model.Settings().Smoothing = b24;
+                ASSERT_TRUE(b.Feed(Sines(4096, {{0.5, 85.3}})));
+                if (axis < 2)
+                    continue;
+                const CLogFreqAxis& o = b.model.OverlayAxis();
+                for (int i = 0; i < o.Count(); ++i)
+                    ASSERT_TRUE(std::isfinite(o.Value(i))) << axis << " " << filtered << " " << b24 << " point " << i;
+            }
 }

@@ -119,6 +119,47 @@ TEST_F(CallbackTest, LoopedPlaybackWritesEveryFormatAndSaturatesOutOfRange)
     }
 }
 
+// Whatever a generator left in its buffer, the device never receives a NaN or an infinity:
+// the float form writes silence in their place, the integer forms saturate (NaN to 0).
+TEST_F(CallbackTest, NoOutputCallbackHandsANonFiniteSampleToTheDevice)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    float signal[6] = {nan, inf, -inf, 0.5f, nan, -0.25f};
+    using Callback = int (*)(void*, int, int, int);
+    struct Case { const char* name; Callback callback; };
+    const Case cases[] = {{"loop", PlayLoopCallback}, {"loop with marker", PlayLoopMarkerCallback},
+                          {"excitation", ExcitationCallback}};
+    for (const Case& c : cases)
+        for (int format : {2, 3, 4, 5}) {
+            S().outputSignal = signal;
+            S().outputLength = 6;
+            S().outputPosition = 0;
+            S().averages = 1;
+            S().excitationPlays = 0;
+            Bytes buffer(static_cast<std::size_t>(12 * SampleBytes(format)), 0xAA);
+            c.callback(buffer.data(), static_cast<int>(buffer.size()), 2, format);
+            if (format != 5)
+                continue; // saturated by the integer conversions (checked above)
+            // The left sample of frame i: the finite samples unchanged, the others silence.
+            std::vector<float> left(6);
+            for (std::size_t i = 0; i < 6; ++i)
+                std::memcpy(&left[i], buffer.data() + 8 * i, 4);
+            EXPECT_EQ(left, (std::vector<float>{0, 0, 0, 0.5f, 0, -0.25f})) << c.name;
+        }
+
+    // Noise at a level that is not a number of volts.
+    for (float level : {nan, inf}) {
+        SetGenPeakLevel(level);
+        float noise[64];
+        WhiteNoiseCallback(noise, sizeof noise, 1, 5);
+        for (float x : noise) EXPECT_TRUE(std::isfinite(x)) << "white noise at level " << level;
+        PinkNoiseCallback(noise, sizeof noise, 1, 5);
+        for (float x : noise) EXPECT_TRUE(std::isfinite(x)) << "pink noise at level " << level;
+    }
+    SetGenPeakLevel(0);
+}
+
 TEST_F(CallbackTest, LoopedPlaybackStartsWithSilentBlocksAndWraps)
 {
     float signal[3] = {0.25f, 0.5f, -0.25f};

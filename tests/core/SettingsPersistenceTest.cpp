@@ -1,5 +1,6 @@
 // Settings persistence: which values are stored under which names, that each survives a
 // save and the next start's load, and the fallbacks and derived values of the load.
+#include "AllSettings.h"
 #include "core/CoreSettingsPersistence.h"
 #include "core/GraphColors.h"
 #include "core/MeterSettingsRecords.h"
@@ -143,27 +144,6 @@ const std::vector<StoredName> kSettingsNames = {
     {"StiOctUseLspn", 'i'},
 };
 
-std::vector<SettingBinding> AllBindings(int* page) {
-    std::vector<SettingBinding> all = GraphColorBindings();
-    for (const auto& more : {GraphOptionBindings(), CoreSettingBindings(page), ViewSettingBindings(), MeterSettingBindings()})
-        all.insert(all.end(), more.begin(), more.end());
-    return all;
-}
-
-// The application's load and save, without the device choice (that needs the audio layer).
-void LoadAll(const SettingsStore& store, int* page) {
-    LoadGraphSettings(store);
-    LoadCoreSettings(store, page);
-    LoadViewSettings(store);
-    LoadMeterSettings(store);
-}
-void SaveAll(SettingsStore& store, int* page) {
-    SaveGraphSettings(store);
-    SaveCoreSettings(store, page);
-    SaveViewSettings(store);
-    SaveMeterSettings(store);
-}
-
 // The frequency-response layer's two curves as these settings see them: a file loads when
 // `accepts` says so, a failed or empty load leaves the curve without a file.
 struct FakeCurves {
@@ -198,6 +178,18 @@ char KindLetter(SettingBinding::Kind kind) {
     case SettingBinding::Kind::Text: return 't';
     }
     return '?';
+}
+
+// A value of the binding's own table, different from binding to binding where the table
+// allows: its list entries in turn, or a step inside its range; `free` without a table.
+double InTableValue(const SettingBinding& b, int n, double free) {
+    if (!b.oneOf.empty())
+        return b.oneOf[static_cast<std::size_t>(n) % b.oneOf.size()];
+    if (b.low < -1e300 && b.high > 1e300)
+        return free;
+    if (b.kind == SettingBinding::Kind::Int || b.kind == SettingBinding::Kind::IntAsFloat)
+        return b.low + static_cast<double>(n % (static_cast<long long>(std::min(b.high - b.low, 1e9)) + 1));
+    return b.low + (b.high - b.low) * ((n % 7) + 1) / 9.0;
 }
 
 // Every test leaves the process-wide records as it found them.
@@ -265,16 +257,17 @@ TEST_F(SettingsPersistence, EveryValueSurvivesSaveThenLoadThenSave) {
             case SettingBinding::Kind::Int:
             case SettingBinding::Kind::IntAsFloat: {
                 const auto fixed = fixedInts.find(b.name);
-                *static_cast<int*>(b.field) = fixed != fixedInts.end() ? fixed->second : 10 + n;
+                *static_cast<int*>(b.field) =
+                    fixed != fixedInts.end() ? fixed->second : static_cast<int>(InTableValue(b, n, 10 + n));
                 text = std::to_string(*static_cast<int*>(b.field));
                 break;
             }
             case SettingBinding::Kind::Float:
-                *static_cast<float*>(b.field) = 0.75f + static_cast<float>(n);
+                *static_cast<float*>(b.field) = static_cast<float>(InTableValue(b, n, 0.75 + n));
                 text = std::to_string(*static_cast<float*>(b.field));
                 break;
             case SettingBinding::Kind::Double:
-                *static_cast<double*>(b.field) = 0.125 + n;
+                *static_cast<double*>(b.field) = InTableValue(b, n, 0.125 + n);
                 text = std::to_string(*static_cast<double*>(b.field));
                 break;
             case SettingBinding::Kind::Text: {

@@ -143,6 +143,48 @@ TEST(CLogFreqAxis, SmoothOfAFlatSpectrum) {
     }
 }
 
+// Spectra too short for the axis: with few bins the lowest point lies above half the rate,
+// so every point's bins start past the last one. Smoothing reads bins 1 .. N/2-1 only: the
+// power array is followed by NaN, which any read past it would carry into a value.
+TEST(CLogFreqAxis, SmoothNeverReadsPastTheSpectrum) {
+    struct Case { int N; int b; };
+    for (Case c : {Case{4, 1}, Case{4, 24}, Case{8, 3}, Case{12, 1}, Case{12, 24}, Case{16, 12}, Case{64, 24},
+                   Case{128, 24}, Case{1024, 24}}) {
+        std::vector<float> power(c.N / 2 + 64, std::nanf(""));
+        std::fill(power.begin(), power.begin() + c.N / 2, 1.0f);
+        for (int logAxis : {0, 1})
+            for (int weighting : {0, 1})
+                for (int averaging : {0, 1}) {
+                    CLogFreqAxis axis;
+                    axis.LogAxis = logAxis;
+                    axis.BandShapeWeighting = weighting;
+                    axis.Averaging = averaging;
+                    axis.Init(c.b, 48000, c.N);
+                    axis.Smooth(power.data(), 0);
+                    for (int i = 0; i < axis.Count(); ++i)
+                        ASSERT_TRUE(std::isfinite(axis.Value(i)))
+                            << "N " << c.N << " b " << c.b << " log " << logAxis << " weighting " << weighting
+                            << " averaging " << averaging << " point " << i;
+                }
+    }
+}
+
+// A rate that is no number of hertz gives points that are no frequencies; their bins are
+// held inside the spectrum all the same (the sanitizer build checks the conversions).
+TEST(CLogFreqAxis, SmoothSurvivesRatesThatAreNotNumbers) {
+    std::vector<float> power(2048, 1.0f);
+    for (float fs : {0.0f, -48000.0f, std::nanf(""), INFINITY, 1e-45f, 3e38f})
+        for (int logAxis : {0, 1})
+            for (int weighting : {0, 1}) {
+                CLogFreqAxis axis;
+                axis.LogAxis = logAxis;
+                axis.BandShapeWeighting = weighting;
+                axis.Init(3, fs, 4096);
+                axis.Smooth(power.data(), 0);
+                EXPECT_LE(axis.Count(), CLogFreqAxis::kMaxPoints);
+            }
+}
+
 TEST(CLogFreqAxis, FindPointAndCursor) {
     CLogFreqAxis axis;
     axis.Init(1, 48000, 4096);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/RecordingMessages.h"
+#include "support/TempFolder.h"
 #include "dsp/GeneratorSettings.h"
 #include "dsp/Fft.h"
 #include "dsp/Random.h"
@@ -241,6 +242,66 @@ TEST(MultitoneFilterFile, ReadsPointsAndRefusesBadFiles) {
     EXPECT_EQ(filter.GetGainAt(5), -3.0f);     // below the first point: its level, unchanged
     EXPECT_EQ(filter.GetGainAt(20000), -6.0f); // above the last: the last level
     for (float x = 20; x < 10000; x *= 1.1f) EXPECT_TRUE(std::isfinite(filter.GetGainAt(x))) << x;
+}
+
+// Levels a curve cannot give a tone, and numbers float cannot hold: each once made every
+// sample of the filtered multitone NaN or infinite. They are refused as lexical errors of
+// their line; the bound itself and a number that narrows to zero are handled as the
+// neighbouring cases show.
+TEST(MultitoneFilterFile, RefusesLevelsAndNumbersTheCurveCannotHold) {
+    const std::string head = "20 -3\n50 -1\n";
+    const std::string tail = "1000 0.5\n10000 -6\n";
+    struct Case { const char* name; std::string text; const char* message; };
+    const Case cases[] = {
+        {"700 dB", head + "100 700\n" + tail, "Lexical error in line 3!"},
+        {"-700 dB", head + "100 -700\n" + tail, "Lexical error in line 3!"},
+        {"201 dB", head + "100 201\n" + tail, "Lexical error in line 3!"},
+        {"level beyond float", head + "100 1e39\n" + tail, "Lexical error in line 3!"},
+        {"frequency beyond float", head + "100 0\n" + tail + "1e39 0\n", "Lexical error in line 6!"},
+        {"frequency that narrows to 0", "1e-50 0\n" + head + "100 0\n" + tail,
+         "Frequencies must be entered in ascending order!"},
+        {"200 dB", head + "100 200\n" + tail, nullptr},
+        {"-200 dB", head + "100 -200\n" + tail, nullptr},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        const auto path = folder / "curve.txt";
+        WriteWholeFile(path, c.text);
+        RecordingMessages messages;
+        CMultitoneFilter filter;
+        EXPECT_EQ(filter.LoadFromFile(path.string(), 1), c.message ? 0 : 1) << c.name;
+        if (c.message) {
+            ASSERT_EQ(messages.shown.size(), 1u) << c.name;
+            EXPECT_EQ(messages.shown[0], c.message) << c.name;
+            EXPECT_EQ(filter.PointCount(), 0) << c.name;
+        } else {
+            EXPECT_TRUE(messages.shown.empty()) << c.name;
+            EXPECT_EQ(filter.PointCount(), 5) << c.name;
+        }
+    }
+}
+
+// Between a short and a long interval the spline swings far beyond its points; the gain a
+// tone gets is held to the bound, and the filtered multitone stays finite below 0.999.
+TEST_F(Multitone, FilterAtItsBoundsKeepsTheOutputFinite) {
+    TempFolder folder;
+    const auto path = folder / "steep.txt";
+    WriteWholeFile(path, "100 200\n100.001 -200\n100.002 200\n20000 -200\n20000.001 200\n");
+    ASSERT_EQ(GetMultitoneFilter()->LoadFromFile(path.string(), 0), 1);
+    for (float f = 100; f < 20000; f *= 1.01f) {
+        const float db = GetMultitoneFilter()->GetGainAt(f);
+        ASSERT_TRUE(db >= -kMaxFilterLevelDb && db <= kMaxFilterLevelDb) << f << " Hz: " << db;
+    }
+    GeneratorSettings s = Settings(0, 48000, 65536);
+    s.MultitoneRes = 12;
+    s.MultitoneFlow = 20;
+    s.MultitoneFhigh = 20000;
+    s.MultitoneUseFilter = 1;
+    ASSERT_EQ(GenerateMultitone(&s, work.data()), 1);
+    for (std::size_t i = 0; i < output.size(); ++i)
+        ASSERT_TRUE(std::isfinite(output[i])) << i;
+    EXPECT_LE(Peak(output), 0.999 + 1e-6);
+    EXPECT_GT(Peak(output), 0.5);
 }
 
 TEST(MultitoneFilterFile, PresetsCursorAndLogCurve) {

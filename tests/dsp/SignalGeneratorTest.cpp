@@ -219,6 +219,22 @@ TEST_F(Generator, SineBurstLengthAndEnvelopes) {
     EXPECT_NEAR(out[12] / std::sin(2 * kPi * 12 / 48), std::exp(-0.5 * std::pow(3 * (12 - 95.5) / 95.5, 2)), 1e-5);
 }
 
+// The recording dialog takes up to 100000 periods; at 1 Hz and 192 kHz that burst is
+// longer than an int counts. It fills the whole buffer, its envelope taken over its full
+// length, and a frequency that is no number gives silence.
+TEST_F(Generator, BurstsLongerThanAnIntCounts) {
+    const int total = 4000, lead = 10;
+    GenerateSineBurst(out.data(), total, 192000, lead, 0, 1.0f, 100000, 1, 0, 0);
+    for (int i : {100, 1000, total - lead - 1})
+        EXPECT_NEAR(out[lead + i], std::sin(2 * kPi * i / 192000.0), 1e-6) << i;
+    GenerateSineBurst(out.data(), total, 192000, lead, 1, 1.0f, 100000, 0, 0, 0); // triangle: rising
+    EXPECT_GT(out[lead + 3000], 0.0f);
+    for (float f : {0.0f, std::nanf("")}) {
+        GenerateSineBurst(out.data(), total, 48000, lead, 0, f, 5, 0, 0, 0);
+        for (int i = 0; i < total; ++i) ASSERT_EQ(out[i], 0.0f) << f << " " << i;
+    }
+}
+
 TEST_F(Generator, Pulse) {
     GeneratePulse(out.data(), 100, 3, 10, -20, 1);
     for (int i = 0; i < 100; ++i) ASSERT_FLOAT_EQ(out[i], i >= 10 && i < 13 ? -0.1f : 0.0f) << i;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 TEST(DialogLayout, AnchorsMoveAndStretch) {
     const IntRect c{10, 20, 110, 70};
     struct Case { int flags; IntRect result; };
@@ -52,4 +55,52 @@ TEST(DialogLayout, PlacementInTheDialogsSection) {
     SettingsStore* previous = SetProfileStore(&store);
     EXPECT_EQ(GetProfileStore(), &store);
     SetProfileStore(previous);
+}
+
+// Stored sizes and positions a damaged file gives: none reaches the window.
+TEST(DialogLayout, PlacementBeyondTheWindowSystemIsNotRestored) {
+    struct Case { int cx, cy, x, y; bool size, position; };
+    for (Case c : {Case{640, 480, -20, 30, true, true}, Case{32767, 1, -32767, 32767, true, true},
+                   Case{-640, 480, 0, 0, false, true}, Case{640, 0x7fffffff, 0, 0, false, true},
+                   Case{32768, 480, 0, 0, false, true}, Case{640, 480, -32768, 0, true, false},
+                   Case{640, 480, 0, 0x7fffffff, true, false}}) {
+        SettingsStore store;
+        store.WriteProfileInt("e4", "CX", c.cx);
+        store.WriteProfileInt("e4", "CY", c.cy);
+        store.WriteProfileInt("e4", "X", c.x);
+        store.WriteProfileInt("e4", "Y", c.y);
+        const DialogPlacement p = LoadDialogPlacement(store, "e4");
+        EXPECT_EQ(p.cx, c.size ? c.cx : 0) << c.cx << "x" << c.cy;
+        EXPECT_EQ(p.cy, c.size ? c.cy : 0) << c.cx << "x" << c.cy;
+        EXPECT_EQ(p.hasPosition, c.position) << c.x << "," << c.y;
+    }
+}
+
+TEST(DialogLayout, StoredMainFrameRectangle) {
+    auto bytes = [](std::int32_t l, std::int32_t t, std::int32_t r, std::int32_t b) {
+        std::vector<std::uint8_t> out;
+        for (std::int32_t v : {l, t, r, b})
+            for (int i = 0; i < 4; ++i)
+                out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
+        return out;
+    };
+    struct Case { std::vector<std::uint8_t> stored; bool usable; int x, y, w, h; };
+    const Case cases[] = {
+        {bytes(100, 50, 900, 650), true, 100, 50, 800, 600},
+        {bytes(-10, -20, 790, 580), true, -10, -20, 800, 600},
+        {bytes(INT32_MIN, 0, INT32_MAX, 600), false, 0, 0, 0, 0}, // a width no int holds
+        {bytes(0, 0, 40000, 600), false, 0, 0, 0, 0},
+        {bytes(500, 0, 100, 600), false, 0, 0, 0, 0},             // right of left
+        {bytes(0, 0, 0, 600), false, 0, 0, 0, 0},
+        {bytes(40000, 0, 40800, 600), false, 0, 0, 0, 0},
+        {std::vector<std::uint8_t>(12, 0), false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int x = 0, y = 0, w = 0, h = 0;
+        EXPECT_EQ(DecodeStoredWindowRect(c.stored, &x, &y, &w, &h), c.usable);
+        EXPECT_EQ(x, c.x);
+        EXPECT_EQ(y, c.y);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+    }
 }
