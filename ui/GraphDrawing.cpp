@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 void InitGraphColorsFromSystem() {
     InitGraphColors(FromWxColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)),
@@ -107,10 +108,22 @@ void CPlotMap::LineToPixel(int x, int y) {
     if (dc_)
         dc_->DrawLine(position_.x, position_.y, x, y);
     position_ = {x, y};
+    gap_ = false;
 }
 
-void CPlotMap::MoveTo(double x, double y) { position_ = {ToDeviceX(x), ToDeviceY(y)}; }
-void CPlotMap::LineTo(double x, double y) { LineToPixel(ToDeviceX(x), ToDeviceY(y)); }
+void CPlotMap::MoveTo(double x, double y) {
+    gap_ = std::isnan(x) || std::isnan(y);
+    if (!gap_)
+        position_ = {ToDeviceX(x), ToDeviceY(y)};
+}
+
+void CPlotMap::LineTo(double x, double y) {
+    if (gap_ || std::isnan(x) || std::isnan(y)) {
+        MoveTo(x, y);
+        return;
+    }
+    LineToPixel(ToDeviceX(x), ToDeviceY(y));
+}
 
 void CPlotMap::Line(double x1, double y1, double x2, double y2) {
     MoveTo(x1, y1);
@@ -118,7 +131,7 @@ void CPlotMap::Line(double x1, double y1, double x2, double y2) {
 }
 
 void CPlotMap::SetPixel(double x, double y, ColorRef color) {
-    if (!dc_)
+    if (!dc_ || std::isnan(x) || std::isnan(y))
         return;
     const wxPen old = dc_->GetPen();
     dc_->SetPen(wxPen(ToWxColour(color)));
@@ -190,6 +203,7 @@ void CPlotMap::FrameRectDevice(int l, int t, int r, int b) {
 void CPlotMap::MoveToDevice(int x, int y) {
     const IntPoint o = Origin();
     position_ = {x + o.x, y + o.y};
+    gap_ = false;
 }
 
 void CPlotMap::LineToDevice(int x, int y) {

@@ -221,6 +221,39 @@ TEST_F(GraphGui, PlotMapReleasesItsWindowDcAndClip) {
     EXPECT_EQ(w, 200);
 }
 
+// A line through points without a place: a NaN point leaves a gap (the line does not join
+// across it), an infinite one is held far off the plot, so the line heads off in its
+// direction and the clip cuts it.
+TEST_F(GraphGui, PlotMapLeavesGapsAtNaNAndHeadsOffTowardsInfinity) {
+    wxBitmap bitmap(100, 100, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetPen(*wxBLACK_PEN);
+    {
+        CPlotMap map;
+        map.SetDeviceRect(&dc, 0, 0, 100, 100);
+        map.SetWorld(0, 0, 100, 100); // a pixel per unit, y up: world y 50 is pixel row 50
+        map.ClipOn();
+        map.MoveTo(10, 50);
+        map.LineTo(30, 50);
+        map.LineTo(40, std::nan(""));
+        map.LineTo(60, 80);
+        map.LineTo(80, 80);
+        map.LineTo(80, INFINITY);
+        map.MoveTo(std::nan(""), 5);
+        map.LineTo(95, 5); // a move: no line from the point before
+    }
+    dc.SelectObject(wxNullBitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    struct Case { const char* name; int x, y; bool black; };
+    for (Case c : {Case{"before the gap", 20, 50, true}, Case{"across the gap", 45, 35, false},
+                   Case{"after the gap", 70, 20, true}, Case{"towards infinity", 80, 5, true},
+                   Case{"from a skipped start", 90, 95, false}, Case{"from the point before it", 95, 50, false}}) {
+        EXPECT_EQ(At(image, c.x, c.y) == *wxBLACK, c.black) << c.name;
+    }
+}
+
 TEST_F(GraphGui, MemoryDcCopiesInOneBlockOnDestruction) {
     wxBitmap target(100, 60, 24);
     wxMemoryDC dc(target);
