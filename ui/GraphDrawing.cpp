@@ -57,6 +57,7 @@ CMemoryDC::~CMemoryDC() {
 
 namespace {
 std::atomic<int> liveWindowDCs{0};
+std::atomic<int> liveClips{0};
 }
 
 CPlotMap::CPlotMap(wxWindow* window) {
@@ -80,6 +81,7 @@ CPlotMap::~CPlotMap() {
 }
 
 int CPlotMap::LiveWindowDCs() { return liveWindowDCs.load(); }
+int CPlotMap::LiveClips() { return liveClips.load(); }
 
 void CPlotMap::SetDeviceRect(wxDC* dc, int left, int top, int right, int bottom) {
     dc_ = dc;
@@ -94,6 +96,8 @@ bool CPlotMap::ClipOn() {
         const IntRect& r = DeviceRect();
         dc_->SetClippingRegion(r.left, r.top, r.Width(), r.Height());
     }
+    if (!clipOn_)
+        ++liveClips;
     clipOn_ = true;
     return dc_ != nullptr;
 }
@@ -101,6 +105,8 @@ bool CPlotMap::ClipOn() {
 void CPlotMap::ClipOff() {
     if (dc_)
         dc_->DestroyClippingRegion();
+    if (clipOn_)
+        --liveClips;
     clipOn_ = false;
 }
 

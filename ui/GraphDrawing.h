@@ -66,6 +66,7 @@ public:
     wxDC* DC() const { return dc_; }
     bool OwnsDC() const { return ownDc_ != nullptr; }
     static int LiveWindowDCs(); // maps built from a window that still hold its DC
+    static int LiveClips();     // maps whose clip region is still on their DC
 
     bool ClipOn();
     void ClipOff();

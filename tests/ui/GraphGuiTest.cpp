@@ -254,6 +254,59 @@ TEST_F(GraphGui, PlotMapLeavesGapsAtNaNAndHeadsOffTowardsInfinity) {
     }
 }
 
+// Every drawing cycle of a map gives back what it took: the window DC of a map built from
+// a window, and the clip region, however the cycle ends. Repeated, so that a leak of one
+// per cycle shows as growth.
+TEST_F(GraphGui, PlotMapHoldsNoDcOrClipAfterItsDrawingCycle) {
+    wxBitmap bitmap(200, 100, 24);
+    wxMemoryDC memory(bitmap);
+    struct Cycle { const char* name; bool fromWindow; bool clipOffAtEnd; };
+    for (Cycle c : {Cycle{"window map, clip taken off", true, true}, Cycle{"window map, clip left on", true, false},
+                    Cycle{"DC map, clip taken off", false, true}, Cycle{"DC map, clip left on", false, false}}) {
+        SCOPED_TRACE(c.name);
+        const int dcs = CPlotMap::LiveWindowDCs();
+        const int clips = CPlotMap::LiveClips();
+        for (int round = 0; round < 50; ++round) {
+            CPlotMap map(c.fromWindow ? graph : nullptr);
+            if (!c.fromWindow)
+                map.SetDeviceRect(&memory, 10, 10, 150, 80);
+            ASSERT_EQ(CPlotMap::LiveWindowDCs(), dcs + (c.fromWindow ? 1 : 0));
+            map.SetWorld(0, -1, 100, 1);
+            map.ClipOn();
+            map.ClipOn(); // a second clip replaces the first
+            ASSERT_EQ(CPlotMap::LiveClips(), clips + 1);
+            map.MoveTo(0, 0);
+            for (int i = 1; i <= 100; ++i)
+                map.LineTo(i, std::sin(i / 10.0));
+            map.LineTo(50, std::nan(""));
+            map.FrameRect(10, -0.5, 90, 0.5);
+            map.FillSolidRect(20, -0.2, 30, 0.2, Rgb(255, 0, 0));
+            if (c.clipOffAtEnd)
+                map.ClipOff();
+        }
+        EXPECT_EQ(CPlotMap::LiveWindowDCs(), dcs);
+        EXPECT_EQ(CPlotMap::LiveClips(), clips);
+    }
+    wxCoord x, y, w, h;
+    memory.GetClippingBox(&x, &y, &w, &h);
+    EXPECT_EQ(w, 200) << "a clip was left on the DC";
+
+    // The graph's own cycles, on screen and into a bitmap, hold nothing afterwards either.
+    const int dcs = CPlotMap::LiveWindowDCs();
+    const int clips = CPlotMap::LiveClips();
+    for (int round = 0; round < 20; ++round) {
+        graph->Redraw();
+        graph->RenderBitmap(wxSize(400, 300));
+    }
+    EXPECT_EQ(CPlotMap::LiveWindowDCs(), dcs);
+    EXPECT_EQ(CPlotMap::LiveClips(), clips);
+    wxBitmap target(400, 300, 24);
+    wxMemoryDC dc(target);
+    graph->Render(dc, wxRect(0, 0, 400, 300));
+    dc.GetClippingBox(&x, &y, &w, &h);
+    EXPECT_EQ(w, 400) << "the graph left a clip on the DC it drew on";
+}
+
 TEST_F(GraphGui, MemoryDcCopiesInOneBlockOnDestruction) {
     wxBitmap target(100, 60, 24);
     wxMemoryDC dc(target);
