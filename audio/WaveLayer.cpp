@@ -7,11 +7,14 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,18 +35,8 @@ std::string errorText;
 
 PcmBackend& Backend() { return backend ? *backend : AlsaPcmBackend(); }
 
-void SetError(const std::string& prefix, int error)
-{
-    std::lock_guard<std::mutex> lock(errorMutex);
-    errorText = prefix + Backend().ErrorText(error);
-    if (errorText.size() > 335) errorText.resize(335);
-}
-
-void SetWholeError(const std::string& text)
-{
-    std::lock_guard<std::mutex> lock(errorMutex);
-    errorText = text;
-}
+// Device results are 0 or a negative error number; the layer's codes are positive.
+int Code(int error) { return error < 0 ? -error : error; }
 
 // Small fixed ring of buffer indices (the buffers given to the device, the done list).
 struct IndexRing {
@@ -81,7 +74,11 @@ struct Direction {
     IndexRing done;              // buffers the device has finished with
     std::condition_variable wake;
     std::thread worker;
-    int lastError = 0;
+    std::atomic<int> lastError{0};
+    // A failed transfer, left by the worker for the error text (the device's result, 0
+    // when none waits) and its place among the failures of both directions.
+    std::atomic<int> transferFault{0};
+    std::atomic<unsigned> transferFaultOrder{0};
     std::atomic<int> refilled{0};
     int grantedPeriod = 0;
     int grantedBuffer = 0;
@@ -89,12 +86,59 @@ struct Direction {
 
 Direction output(false);
 Direction input(true);
+std::atomic<unsigned> transferFaultCount{0};
 
-int BytesPerSample(int format) { return format == 5 ? 4 : format; }
-
-bool ValidFormat(int channels, int format, int rate)
+// Under errorMutex.
+void WriteErrorLocked(const char* prefix, int error)
 {
-    return channels > 0 && rate > 0 && format >= 2 && format <= 5;
+    errorText = prefix + Backend().ErrorText(error);
+    if (errorText.size() > 335) errorText.resize(335);
+}
+
+// Under errorMutex: the transfer failures the workers left, oldest first, so that the
+// text ends with the last failure of either direction.
+void TakeTransferFaultsLocked()
+{
+    struct Fault {
+        unsigned order;
+        const char* prefix;
+        int error;
+    };
+    Fault faults[2] = {};
+    int n = 0;
+    for (Direction* d : {&output, &input}) {
+        if (int error = d->transferFault.exchange(0, std::memory_order_acquire); error != 0)
+            faults[n++] = {d->transferFaultOrder.load(std::memory_order_relaxed),
+                           d->capture ? "waveInAddBuffer:" : "waveOutWrite:", error};
+    }
+    if (n == 2 && faults[1].order < faults[0].order)
+        std::swap(faults[0], faults[1]);
+    for (int i = 0; i < n; ++i)
+        WriteErrorLocked(faults[i].prefix, faults[i].error);
+}
+
+void SetError(const char* prefix, int error)
+{
+    std::lock_guard<std::mutex> lock(errorMutex);
+    TakeTransferFaultsLocked();
+    WriteErrorLocked(prefix, error);
+}
+
+void SetWholeError(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(errorMutex);
+    TakeTransferFaultsLocked();
+    errorText = text;
+}
+
+// On the worker: only atomics and the engine's real-time-safe post.
+void ReportTransferFault(Direction& d, int error)
+{
+    d.lastError.store(Code(error), std::memory_order_release);
+    d.transferFaultOrder.store(transferFaultCount.fetch_add(1, std::memory_order_relaxed) + 1,
+                               std::memory_order_relaxed);
+    d.transferFault.store(error, std::memory_order_release);
+    SoundNotifyDeviceOverrun();
 }
 
 // The worker: moves the oldest queued buffer to or from the device (waiting at most
@@ -135,8 +179,9 @@ void Worker(Direction* d)
         if (d->device->TakeXrun() && d->capture)
             SoundNotifyDeviceOverrun();
         if (moved < 0) {
-            // The device failed: no more buffers circulate until the next start.
+            // The device failed: no more buffers circulate, and the engine hears why.
             d->started.store(0, std::memory_order_release);
+            ReportTransferFault(*d, moved);
             continue;
         }
         offset += moved;
@@ -168,33 +213,46 @@ void Worker(Direction* d)
     d->alive.store(0, std::memory_order_release);
 }
 
-// Stops the worker (it notices within one bounded wait) and releases the device.
-void Shutdown(Direction& d)
+// Stops the worker: it notices within one bounded wait and leaves the device to us.
+void StopWorker(Direction& d)
 {
     d.started.store(0, std::memory_order_release);
     d.open.store(0, std::memory_order_release);
     d.wake.notify_all();
     if (d.worker.joinable())
         d.worker.join();
-    if (d.device)
-        d.device->Close();
+}
+
+void ReleaseDevice(Direction& d)
+{
     d.device.reset();
     d.buffers.clear();
     d.refilled.store(0);
 }
 
-int Open(Direction& d, int channels, int format, int rate, SoundBufferCallback callback)
+// Channels, sample format and rate of the engine: what the buffers and the devices can
+// take (the format record holds at most 65535 channels).
+bool EngineFormat(int channels, int format, int rate)
+{
+    return channels > 0 && channels <= 0xFFFF && rate > 0 && format >= 2 && format <= 5;
+}
+
+int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallback callback)
 {
     const char* queryPrefix = d.capture ? "waveInQuerry" : "waveOutQuerry";
     const char* openPrefix = d.capture ? "waveInOpen: " : "waveOutOpen";
-    if (d.open.load())
-        Shutdown(d);
+    if (d.open.load()) {
+        StopWorker(d);
+        d.device->Close();
+        ReleaseDevice(d);
+    }
+    const int channels = wave.channels;
+    const int rate = wave.rate > INT_MAX ? 0 : static_cast<int>(wave.rate);
     d.channels = channels;
     d.format = format;
     d.callback = callback;
     d.frames = config.bufferFrames;
-    d.bufferBytes = config.bufferFrames * BytesPerSample(format) * channels;
-    if (!ValidFormat(channels, format, rate)) {
+    if (!IsValidWaveFormat(wave) || !EngineFormat(channels, format, rate)) {
         d.lastError = 1;
         return 1;
     }
@@ -202,24 +260,30 @@ int Open(Direction& d, int channels, int format, int rate, SoundBufferCallback c
     int device = d.capture ? config.inputDevice : config.outputDevice;
     if (int err = Backend().Query(device, d.capture, wanted); err != 0) {
         SetError(queryPrefix, err);
-        d.lastError = err < 0 ? -err : err;
+        d.lastError = Code(err);
         return d.lastError;
     }
     d.device = Backend().CreateDevice();
     d.grantedPeriod = config.bufferFrames;
     d.grantedBuffer = config.bufferFrames * config.bufferCount;
-    if (int err = d.device->Open(device, d.capture, wanted, d.grantedPeriod, d.grantedBuffer); err != 0) {
-        SetError(openPrefix, err);
+    const int openError = d.device ? d.device->Open(device, d.capture, wanted, d.grantedPeriod, d.grantedBuffer)
+                                   : -ENODEV;
+    if (openError != 0) {
+        SetError(openPrefix, openError);
         d.device.reset();
-        d.lastError = err < 0 ? -err : err;
+        d.lastError = Code(openError);
         return d.lastError;
     }
+    // A buffer too large to address counts as one that cannot be allocated.
+    const std::int64_t bytes = std::int64_t{config.bufferFrames} * WaveBytesPerSample(format) * channels;
     try {
+        if (bytes > INT_MAX)
+            throw std::bad_alloc();
+        d.bufferBytes = static_cast<int>(bytes);
         d.buffers.assign(config.bufferCount, std::vector<unsigned char>(d.bufferBytes, 0));
     } catch (const std::bad_alloc&) {
         d.device->Close();
-        d.device.reset();
-        d.buffers.clear();
+        ReleaseDevice(d);
         SetWholeError(d.capture ? "Not enough memory for recording buffers !"
                                 : "Not enough memory for output buffers !");
         d.lastError = 1;
@@ -278,12 +342,23 @@ int Halt(Direction& d, const char* prefix)
     return 0;
 }
 
-int Close(Direction& d)
+// Stops the circulation and the device, then closes it. A failed stop is only written
+// to the text; the result is the close's.
+int Close(Direction& d, const char* resetPrefix, const char* closePrefix)
 {
     if (!d.open.load())
         return 0;
-    Shutdown(d);
-    return 0;
+    StopWorker(d);
+    if (int err = d.device->Drop(); err != 0)
+        SetError(resetPrefix, err);
+    int result = 0;
+    if (int err = d.device->Close(); err != 0) {
+        SetError(closePrefix, err);
+        result = Code(err);
+        d.lastError = result;
+    }
+    ReleaseDevice(d);
+    return result;
 }
 
 } // namespace
@@ -305,6 +380,7 @@ int WdmGetOutputDevice() { return config.outputDevice; }
 std::string WdmGetErrorText()
 {
     std::lock_guard<std::mutex> lock(errorMutex);
+    TakeTransferFaultsLocked();
     return errorText;
 }
 
@@ -318,25 +394,26 @@ static int Query(bool capture, int channels, int format, int rate)
     int err = Backend().Query(device, capture, wanted);
     if (err == 0) return 0;
     SetError(capture ? "waveInQuerry" : "waveOutQuerry", err);
-    return err < 0 ? -err : err;
+    return Code(err);
 }
 
 int WdmQueryOutputFormat(int channels, int format, int rate, int) { return Query(false, channels, format, rate); }
 int WdmQueryInputFormat(int channels, int format, int rate, int) { return Query(true, channels, format, rate); }
 
-int WdmOpenPlay(int channels, int format, int rate, SoundBufferCallback callback, int)
+int WdmOpenPlay(int channels, int format, int rate, SoundBufferCallback callback, int mask)
 {
-    return Open(output, channels, format, rate, callback);
+    return Open(output, BuildWaveFormat(channels, format, rate, mask, config.extensible != 0), format, callback);
 }
 
 int WdmStartPlay()
 {
     Direction& d = output;
-    // A start without an open device fails with the open's code (0 would read as started).
+    // A start without an open device fails with the open's code, and one after a failed
+    // transfer with the transfer's: 0 would read as started.
     if (!d.open.load())
-        return d.lastError != 0 ? d.lastError : 1;
+        return d.lastError != 0 ? d.lastError.load() : 1;
     if (d.lastError != 0)
-        return 0;
+        return d.lastError;
     d.started.store(0);
     {
         std::lock_guard<std::mutex> lock(d.cs);
@@ -382,7 +459,7 @@ int WdmOpenPlayFormat(const WaveFormatDesc& desc, SoundBufferCallback callback)
         output.lastError = 1;
         return 1;
     }
-    return Open(output, desc.channels, format, desc.rate, callback);
+    return Open(output, desc, format, callback);
 }
 
 int WdmResetPlay() { return Halt(output, "WaveOutReset: "); }
@@ -390,11 +467,11 @@ int WdmResetPlay() { return Halt(output, "WaveOutReset: "); }
 long long WdmGetPlayPosition() { return output.open.load() ? output.position.load() : 0; }
 
 int WdmIsPlayOpen() { return output.open.load(); }
-int WdmClosePlay() { return Close(output); }
+int WdmClosePlay() { return Close(output, "WaveOutReset: ", "Cannot Close Out Device:"); }
 
-int WdmOpenRecord(int channels, int format, int rate, SoundBufferCallback callback, int)
+int WdmOpenRecord(int channels, int format, int rate, SoundBufferCallback callback, int mask)
 {
-    return Open(input, channels, format, rate, callback);
+    return Open(input, BuildWaveFormat(channels, format, rate, mask, config.extensible != 0), format, callback);
 }
 
 int WdmStartRecord()
@@ -411,6 +488,7 @@ int WdmStartRecord()
     }
     if (int err = d.device->Start(); err != 0) {
         SetError("waveInStart:", err);
+        d.lastError = Code(err);
         d.started.store(0);
         return 0;
     }
@@ -427,7 +505,7 @@ int WdmResetRecord() { return Halt(input, "Cannot Reset WaveIn: "); }
 long long WdmGetRecordPosition() { return input.open.load() ? input.position.load() : 0; }
 
 int WdmIsRecordOpen() { return input.open.load(); }
-int WdmCloseRecord() { return Close(input); }
+int WdmCloseRecord() { return Close(input, "Cannot Reset WaveIn: ", "Cannot Close WaveIn: "); }
 
 void WdmGetGrantedFrames(bool capture, int& periodFrames, int& bufferFrames)
 {

@@ -3,9 +3,8 @@
 // the engine's callback and gives it back to the device.
 #pragma once
 
-#include "audio/WaveFormatTags.h"
-
 #include "audio/SoundEngineState.h"
+#include "audio/WaveFormat.h"
 
 #include <string>
 
@@ -21,37 +20,37 @@ void WdmSetInputDevice(int device);
 void WdmSetOutputDevice(int device);
 int WdmGetInputDevice();
 int WdmGetOutputDevice();
+// The last failure of either direction: the prefix naming the failed step, then the
+// system's text. A transfer that fails in a worker ("waveOutWrite:", "waveInAddBuffer:")
+// ends the circulation of its direction, keeps its code as the direction's last error and
+// posts WM_SOUND_OVERRUN to the engine's window; its text is composed here, on the
+// reading thread, so that the worker neither allocates nor waits for it.
 std::string WdmGetErrorText();
 
 // Devices present (the settings loader compares the stored numbers with these).
 int WdmGetNumInputDevices();
 int WdmGetNumOutputDevices();
 
+// Ask the device about the format as it is (no checks of the format's own).
 int WdmQueryOutputFormat(int channels, int format, int rate, int mask);
 int WdmQueryInputFormat(int channels, int format, int rate, int mask);
 
-// A ready description of a sample format: the tag (PCM, IEEE float, extensible or any
-// other), for the extensible tag the sub-format (PCM, IEEE float or another code), and
-// the channels, rate and bits per sample.
-struct WaveFormatDesc {
-    int tag = kWaveFormatPcm;
-    int subFormat = kWaveFormatPcm; // extensible tag only
-    int channels = 2;
-    int rate = 48000;
-    int bitsPerSample = 16;
-};
-
+// The opens build the format (BuildWaveFormat with the extensible setting) and fail with
+// 1, the text unchanged, when it does not pass IsValidWaveFormat.
 int WdmOpenPlay(int channels, int format, int rate, SoundBufferCallback callback, int mask);
-// Opens with format code 5 for IEEE float (also as the extensible sub-format), else
-// bits per sample / 8; any other tag fails with 1.
+// Opens a ready format with format code 5 for IEEE float (also as the extensible
+// sub-format), else bits per sample / 8; any other tag fails with 1.
 int WdmOpenPlayFormat(const WaveFormatDesc& desc, SoundBufferCallback callback);
-int WdmStartPlay();  // 0 started, else an error code
+// 0 started, else an error code. A direction whose device failed a transfer keeps that
+// code until it is opened again: its starts fail with it.
+int WdmStartPlay();
 int WdmRefillPlay(); // 1 when every buffer was filled again before a start
 // Stops the output and drops what is queued; it stays open, not started. 0 or the code.
 int WdmResetPlay();
 // Frames handed to the output device since the start (0 after a reset or when closed).
 long long WdmGetPlayPosition();
 int WdmIsPlayOpen();
+// 0 or the code of the device's close; a failed stop before it is only written to the text.
 int WdmClosePlay();
 
 int WdmOpenRecord(int channels, int format, int rate, SoundBufferCallback callback, int mask);
@@ -62,7 +61,7 @@ int WdmResetRecord();
 // Frames taken from the input device since the start (0 after a stop or when closed).
 long long WdmGetRecordPosition();
 int WdmIsRecordOpen();
-int WdmCloseRecord();
+int WdmCloseRecord(); // as WdmClosePlay
 
 // What the device granted at the last open of a direction (period and device buffer).
 void WdmGetGrantedFrames(bool capture, int& periodFrames, int& bufferFrames);

@@ -6,6 +6,7 @@
 #include "dsp/FirFilter.h"
 #include "dsp/SpectrumUtils.h"
 #include "ui/AxisHelpers.h"
+#include "ui/DrawableValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -146,7 +147,8 @@ void EtcGraphModel::SetRecord(const float* samples, int count, int sampleRate, i
 int EtcGraphModel::LevelY(float db) const {
     const float clamped = std::clamp(db, -rangeDb_, 0.0f);
     const int h = PlotHeight();
-    return static_cast<int>(std::lround(-static_cast<double>(clamped) / rangeDb_ * h));
+    // A level that is NaN has no place: it lies at the bottom, with the lowest levels.
+    return RoundedPixelWithin(-static_cast<double>(clamped) / rangeDb_ * h, 0, std::max(h, 0), std::max(h, 0));
 }
 
 void EtcGraphModel::BuildColumns(const float* data, int count, std::vector<IntPoint>& points) const {
@@ -160,9 +162,9 @@ void EtcGraphModel::BuildColumns(const float* data, int count, std::vector<IntPo
     long long index = first_;
     for (int x = 0; x < w && index <= limit; x += p, index += s) {
         const int end = static_cast<int>(std::min<long long>(index + s - 1, limit));
-        float largest = data[index];
-        for (int i = static_cast<int>(index) + 1; i <= end; ++i)
-            largest = std::max(largest, data[i]);
+        float smallest;
+        float largest;
+        SampleExtremes(data + index, end - static_cast<int>(index) + 1, &smallest, &largest);
         points.push_back({x, LevelY(largest)});
     }
 }

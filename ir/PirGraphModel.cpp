@@ -4,6 +4,7 @@
 
 #include "core/SampleBuffers.h"
 #include "ui/AxisHelpers.h"
+#include "ui/DrawableValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,9 @@ void PirGraphModel::LoadRecord(const float* samples, int count, int sampleRate, 
 
     peakIndex_ = count_ > 0 ? FindPeakIndex(data_, count_) : 0;
     peakMagnitude_ = count_ > 0 ? std::fabs(data_[peakIndex_]) : 0.0f;
+    // An infinite sample would scale every other one to the zero line.
+    if (!std::isfinite(peakMagnitude_))
+        peakMagnitude_ = LargestFiniteMagnitude(data_, count_);
     if (peakMagnitude_ < 1e-9f)
         peakMagnitude_ = 1e-9f;
     amplitudeUnit_ = std::fabs(peakMagnitude_ / 32767.0f);
@@ -385,11 +389,13 @@ PirCurve PirGraphModel::Decimate(const float* data, int dataCount, bool gatePens
                 pen = 1;
         }
         if (s > 2) {
-            const auto [mn, mx] = std::minmax_element(data + index, data + index + s);
-            if (*mn != *mx) {
+            float mn;
+            float mx;
+            SampleExtremes(data + index, s, &mn, &mx);
+            if (mn != mx) {
                 px = x - 1;
-                py = CurveY(*mn);
-                lineTo(x - 1, CurveY(*mx));
+                py = CurveY(mn);
+                lineTo(x - 1, CurveY(mx));
             }
             lineTo(x - 1, CurveY(data[index + s - 1]));
         } else if (s == 2) {

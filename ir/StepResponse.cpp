@@ -1,6 +1,8 @@
 // ir/StepResponse.cpp — running-sum step response, its exports and graph model.
 #include "ir/StepResponse.h"
 
+#include "ui/DrawableValues.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -86,7 +88,10 @@ void StepGraphModel::SetRecord(const float* samples, int count, int sampleRate, 
     step_.assign(static_cast<std::size_t>(n), 0.0f);
     result_ = ComputeStepResponse(samples, n, headerCursor, step_.data());
     SetData(step_.data(), n, sampleRate, 1.0f, true);
-    amplitudeUnit_ = result_.stepPeak / 32768.0f;
+    // A step that runs to infinity keeps the scale of its finite part.
+    const float stepPeak = std::isfinite(result_.stepPeak) ? result_.stepPeak
+                                                           : std::max(LargestFiniteMagnitude(step_.data(), n), 0.0625f);
+    amplitudeUnit_ = stepPeak / 32768.0f;
     first_ = StepFirstShownSample(result_.impulsePeakIndex, result_.stepPeakIndex, n);
     verticalOffset_ = 0;
     verticalScale_ = kMaxVerticalScale;

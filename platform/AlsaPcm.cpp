@@ -168,13 +168,13 @@ public:
         return snd_pcm_prepare(pcm_);
     }
 
-    void Close() override
+    int Close() override
     {
-        if (pcm_) {
-            snd_pcm_drop(pcm_);
-            snd_pcm_close(pcm_);
-            pcm_ = nullptr;
-        }
+        if (!pcm_) return 0;
+        snd_pcm_drop(pcm_);
+        int err = snd_pcm_close(pcm_);
+        pcm_ = nullptr;
+        return err;
     }
 
 private:

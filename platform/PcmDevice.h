@@ -28,7 +28,8 @@ public:
     // frames captured and not yet read); it stays open and ready for the next Start or
     // first playback write. Not to be called while a Transfer is running.
     virtual int Drop() = 0;
-    virtual void Close() = 0;
+    // Closes the device (what it still holds is discarded): 0 or the close's error.
+    virtual int Close() = 0;
 };
 
 class PcmBackend {

@@ -160,7 +160,9 @@ float GetAxisDivision(float range, int* decimals, int* divisions) {
         }
     }
     const double step = GetNiceAxisStep(range, decimals);
-    *divisions = static_cast<int>(range / step);
+    // A range that is not a number, or too large for a count, has no divisions to draw.
+    const double count = range / step;
+    *divisions = std::fabs(count) < 2147483647.0 ? static_cast<int>(count) : 0;
     return static_cast<float>(step);
 }
 
@@ -224,9 +226,9 @@ std::string FormatFrequencyLabel(double f) {
     else if (f < 0.9995)
         std::snprintf(text, sizeof text, "%.1f", f);
     else if (f >= 999.5)
-        std::snprintf(text, sizeof text, "%dk", static_cast<int>(f / 1000 + 0.5));
-    else
-        std::snprintf(text, sizeof text, "%d", static_cast<int>(f + 0.5));
+        std::snprintf(text, sizeof text, "%.0fk", std::floor(f / 1000 + 0.5));
+    else // also NaN, printed as such
+        std::snprintf(text, sizeof text, "%.0f", std::floor(f + 0.5));
     return text;
 }
 

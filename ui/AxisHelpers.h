@@ -14,7 +14,8 @@ int GetSubGridDivisions(double step, int pixelsPerDivision);
 double GetNiceAxisStep(double range, int* decimals);
 int GetDecimalPlaces(double step);
 // The magnitude-range list's own step and divisions when `range` is one of its entries,
-// otherwise the nice step with trunc(range / step) divisions.
+// otherwise the nice step with trunc(range / step) divisions (0 for a range that is not
+// a number or too large to count).
 float GetAxisDivision(float range, int* decimals, int* divisions);
 
 // Range lists. "Prev" gives the largest entry below the value (the first entry when none

@@ -3,6 +3,7 @@
 #include "ui/FrequencyGraphModel.h"
 
 #include "ui/AxisHelpers.h"
+#include "ui/DrawableValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,7 @@ int FrequencyGraphModel::FrequencyToX(double f) const {
         t = (f - low) / (high - low);
     else
         t = (std::log10(std::max(f, 1e-6)) - std::log10(low)) / (std::log10(high) - std::log10(low));
-    return layout_.plot.left + int(std::lround(t * layout_.plot.Width()));
+    return layout_.plot.left + RoundedPixelWithin(t * layout_.plot.Width(), -kPixelLimit, kPixelLimit, 0);
 }
 
 double FrequencyGraphModel::XToFrequency(int x) const {
@@ -58,7 +59,8 @@ int FrequencyGraphModel::LevelToY(double level) const {
     const IntRect& p = layout_.plot;
     const double t = (Top() - level) / Range();
     const double y = p.top + t * p.Height();
-    return int(std::lround(std::clamp(y, double(p.top - 2), double(p.bottom + 1))));
+    // A level that is NaN lies below the plot, with the levels beyond its bottom.
+    return RoundedPixelWithin(y, p.top - 2, p.bottom + 1, p.bottom + 1);
 }
 
 std::vector<AxisTick> FrequencyGraphModel::YAxisTicks() const {

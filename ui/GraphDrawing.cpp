@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 void InitGraphColorsFromSystem() {
     InitGraphColors(FromWxColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)),
@@ -56,6 +57,7 @@ CMemoryDC::~CMemoryDC() {
 
 namespace {
 std::atomic<int> liveWindowDCs{0};
+std::atomic<int> liveClips{0};
 }
 
 CPlotMap::CPlotMap(wxWindow* window) {
@@ -79,6 +81,7 @@ CPlotMap::~CPlotMap() {
 }
 
 int CPlotMap::LiveWindowDCs() { return liveWindowDCs.load(); }
+int CPlotMap::LiveClips() { return liveClips.load(); }
 
 void CPlotMap::SetDeviceRect(wxDC* dc, int left, int top, int right, int bottom) {
     dc_ = dc;
@@ -93,6 +96,8 @@ bool CPlotMap::ClipOn() {
         const IntRect& r = DeviceRect();
         dc_->SetClippingRegion(r.left, r.top, r.Width(), r.Height());
     }
+    if (!clipOn_)
+        ++liveClips;
     clipOn_ = true;
     return dc_ != nullptr;
 }
@@ -100,6 +105,8 @@ bool CPlotMap::ClipOn() {
 void CPlotMap::ClipOff() {
     if (dc_)
         dc_->DestroyClippingRegion();
+    if (clipOn_)
+        --liveClips;
     clipOn_ = false;
 }
 
@@ -107,10 +114,22 @@ void CPlotMap::LineToPixel(int x, int y) {
     if (dc_)
         dc_->DrawLine(position_.x, position_.y, x, y);
     position_ = {x, y};
+    gap_ = false;
 }
 
-void CPlotMap::MoveTo(double x, double y) { position_ = {ToDeviceX(x), ToDeviceY(y)}; }
-void CPlotMap::LineTo(double x, double y) { LineToPixel(ToDeviceX(x), ToDeviceY(y)); }
+void CPlotMap::MoveTo(double x, double y) {
+    gap_ = std::isnan(x) || std::isnan(y);
+    if (!gap_)
+        position_ = {ToDeviceX(x), ToDeviceY(y)};
+}
+
+void CPlotMap::LineTo(double x, double y) {
+    if (gap_ || std::isnan(x) || std::isnan(y)) {
+        MoveTo(x, y);
+        return;
+    }
+    LineToPixel(ToDeviceX(x), ToDeviceY(y));
+}
 
 void CPlotMap::Line(double x1, double y1, double x2, double y2) {
     MoveTo(x1, y1);
@@ -118,7 +137,7 @@ void CPlotMap::Line(double x1, double y1, double x2, double y2) {
 }
 
 void CPlotMap::SetPixel(double x, double y, ColorRef color) {
-    if (!dc_)
+    if (!dc_ || std::isnan(x) || std::isnan(y))
         return;
     const wxPen old = dc_->GetPen();
     dc_->SetPen(wxPen(ToWxColour(color)));
@@ -190,6 +209,7 @@ void CPlotMap::FrameRectDevice(int l, int t, int r, int b) {
 void CPlotMap::MoveToDevice(int x, int y) {
     const IntPoint o = Origin();
     position_ = {x + o.x, y + o.y};
+    gap_ = false;
 }
 
 void CPlotMap::LineToDevice(int x, int y) {

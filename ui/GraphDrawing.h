@@ -66,11 +66,15 @@ public:
     wxDC* DC() const { return dc_; }
     bool OwnsDC() const { return ownDc_ != nullptr; }
     static int LiveWindowDCs(); // maps built from a window that still hold its DC
+    static int LiveClips();     // maps whose clip region is still on their DC
 
     bool ClipOn();
     void ClipOff();
     bool IsClipOn() const { return clipOn_; }
 
+    // A point with a NaN coordinate has no place: it is skipped, and the line goes on
+    // from the next point that has one (a gap). Infinite coordinates are held far off the
+    // plot, where the clip cuts them.
     void MoveTo(double x, double y);
     void LineTo(double x, double y);
     void Line(double x1, double y1, double x2, double y2);
@@ -92,6 +96,7 @@ private:
     wxDC* dc_ = nullptr;
     std::unique_ptr<wxClientDC> ownDc_;
     wxPoint position_{0, 0};
+    bool gap_ = false; // the last point was skipped: the next one starts afresh
     bool clipOn_ = false;
 };
 

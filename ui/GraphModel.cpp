@@ -3,6 +3,7 @@
 
 #include "dsp/SpectrumUtils.h"
 #include "ui/AxisHelpers.h"
+#include "ui/DrawableValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,10 +16,7 @@ void GraphModel::SetData(const float* data, int count, int sampleRate, float vol
     sampleRate_ = sampleRate > 0 ? sampleRate : 48000;
     voltsPerUnit_ = voltsPerUnit;
     msPerSample_ = 1000.0f / static_cast<float>(sampleRate_);
-    float peak = 0;
-    for (int i = 0; i < count_; ++i)
-        peak = std::max(peak, std::fabs(data_[i]));
-    amplitudeUnit_ = std::max(peak, 0.0625f) / 32768.0f;
+    amplitudeUnit_ = std::max(LargestFiniteMagnitude(data_, count_), 0.0625f) / 32768.0f;
     if (resetView) {
         pixelsPerSample_ = 1;
         samplesPerPixel_ = 1;
@@ -275,7 +273,10 @@ int GraphModel::PixelOfSample(int sample) const {
 int GraphModel::CurveY(float value) const {
     const double k = 1.0 / amplitudeUnit_ / verticalScale_;
     const int half = PlotHeight() / 2;
-    const double y = verticalOffset_ - std::trunc(k * value);
+    // A NaN sample has no height: it is drawn on the zero line. An infinite one (or a
+    // zero one at an infinite scale) is held at the plot's edge like any value beyond it.
+    const double scaled = k * value;
+    const double y = std::isnan(scaled) ? verticalOffset_ : verticalOffset_ - std::trunc(scaled);
     return static_cast<int>(std::clamp<double>(y, -half, half));
 }
 
@@ -284,15 +285,7 @@ bool GraphModel::ColumnMinMax(int column, float* minimum, float* maximum) const 
     const long long start = first_ + static_cast<long long>(column) * s;
     if (column < 0 || s < 1 || start + s - 1 > last_)
         return false;
-    const float* p = data_ + start;
-    float lo = p[0];
-    float hi = p[0];
-    for (int i = 1; i < s; ++i) {
-        lo = std::min(lo, p[i]);
-        hi = std::max(hi, p[i]);
-    }
-    *minimum = lo;
-    *maximum = hi;
+    SampleExtremes(data_ + start, s, minimum, maximum);
     return true;
 }
 
@@ -356,7 +349,11 @@ std::string FormatAxisValue(double value, int decimals) {
 // Lines at multiples of a nice step between bottom and top of a world range.
 std::vector<AxisTick> NiceTicks(double bottom, double top, const PlotMapping& map, bool vertical) {
     std::vector<AxisTick> ticks;
+    if (!std::isfinite(bottom) || !std::isfinite(top))
+        return ticks;
     const double range = std::max(top - bottom, 1e-10);
+    if (!std::isfinite(range))
+        return ticks;
     int decimals = 0;
     const double step = GetNiceAxisStep(range, &decimals);
     const int n = static_cast<int>(range / step);

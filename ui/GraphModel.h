@@ -109,13 +109,15 @@ public:
     // Plot x offset of a sample; may lie outside 0 .. plot width.
     int PixelOfSample(int sample) const;
 
-    // Curve: y offset from the plot's middle of a raw sample value, clamped to the plot.
+    // Curve: y offset from the plot's middle of a raw sample value, clamped to the plot
+    // (NaN on the zero line).
     int CurveY(float value) const;
     // The curve as one polyline of plot offsets (x from the left edge, y from the middle).
     // When several samples share a pixel column, the column holds a vertical stroke from
     // their minimum to their maximum, so the cost follows the plot width.
     void BuildCurve(std::vector<IntPoint>& points) const;
-    // Minimum and maximum of the samples drawn in plot column x (samples per pixel > 1).
+    // Minimum and maximum of the samples drawn in plot column x (samples per pixel > 1),
+    // NaN samples left out.
     bool ColumnMinMax(int column, float* minimum, float* maximum) const;
     // At the largest zoom every sample gets a 3 x 3 marker.
     bool ShowsSampleMarkers() const { return pixelsPerSample_ >= kMaxPixelsPerSample; }

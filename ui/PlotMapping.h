@@ -1,6 +1,8 @@
 // ui/PlotMapping.h — the world-to-pixel arithmetic of CPlotMap, without a device context.
 #pragma once
 
+#include "ui/DrawableValues.h"
+
 struct IntRect {
     int left = 0;
     int top = 0;
@@ -22,7 +24,9 @@ struct IntPoint {
 // grows downwards, so with y max above y min the y scale is negative. Conversions to
 // pixels add +0.5 (x) or -0.5 (y) and truncate toward zero: a half pixel rounds away from
 // the bottom-left corner for points inside the window. There is no clipping here; the
-// drawing side clips to the device rectangle.
+// drawing side clips to the device rectangle. Whatever the coordinate, the pixel is
+// defined: one beyond kPixelLimit (an infinity too) is held there, and NaN lies on the
+// rectangle's left or bottom edge.
 class PlotMapping {
 public:
     PlotMapping() { Rescale(); }
@@ -50,10 +54,10 @@ public:
     }
 
     int ToDeviceX(double x) const {
-        return rect_.left + static_cast<int>((static_cast<long double>(x) - xMin_) * xScale_ + 0.5L);
+        return rect_.left + PixelFromCoordinate((static_cast<long double>(x) - xMin_) * xScale_ + 0.5L);
     }
     int ToDeviceY(double y) const {
-        return rect_.bottom + static_cast<int>((static_cast<long double>(y) - yMin_) * yScale_ - 0.5L);
+        return rect_.bottom + PixelFromCoordinate((static_cast<long double>(y) - yMin_) * yScale_ - 0.5L);
     }
     void ToDevice(double x, double y, int* px, int* py) const {
         *px = ToDeviceX(x);

@@ -1,6 +1,6 @@
 // The calibration dialog measuring through a loop-back device: the sine it plays at a
 // chosen level comes back at the input, so the full-scale input it estimates follows from
-// that level and the voltage it is told.
+// that level and the voltage it is told; a device that does not start ends a measurement.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -8,7 +8,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "LoopbackPcm.h"
 
@@ -84,4 +89,80 @@ TEST_F(CalibrationLoop, InputEstimateFromTheLoopedBackSine)
     EXPECT_FALSE(SoundIsInputOpen());
     EXPECT_FALSE(SoundIsOutputOpen());
     DestroyAndWait(dialog);
+}
+
+namespace {
+
+// A click on one of the push-like check boxes, as the toolkit sends it.
+void Check(wxCheckBox* box)
+{
+    box->SetValue(true);
+    wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+    click.SetEventObject(box);
+    click.SetInt(1);
+    box->GetEventHandler()->ProcessEvent(click);
+}
+
+}  // namespace
+
+// A device that does not start ends the measurement at once: the engine's text is shown,
+// the check box is released with its idle text, the other measurements can start again,
+// nothing is left open and no capture arrives later.
+TEST_F(CalibrationLoop, ADeviceThatDoesNotStartEndsTheMeasurement)
+{
+    struct Case {
+        const char* name;
+        int box;
+        std::function<void()> fail;
+        std::string shown;
+        std::string label;
+    };
+    const Case cases[] = {
+        {"sine, output refused", CCalibrateDlg::ID_GENERATE_SINE, [] { loopback.failOutputOpen = true; },
+         std::string("waveOutOpen") + std::strerror(EBUSY), "Generate sine (400 Hz)"},
+        {"input estimate, output refused", CCalibrateDlg::ID_ESTIMATE_INPUT, [] { loopback.failOutputOpen = true; },
+         std::string("waveOutOpen") + std::strerror(EBUSY), "Estimate Peak Input mV"},
+        {"input estimate, input does not start", CCalibrateDlg::ID_ESTIMATE_INPUT,
+         [] { loopback.failInputStart = true; }, std::string("waveInStart:") + std::strerror(EIO),
+         "Estimate Max Input mV"},
+        {"microphone estimate, input does not start", CCalibrateDlg::ID_ESTIMATE_MIC,
+         [] { loopback.failInputStart = true; }, std::string("waveInStart:") + std::strerror(EIO),
+         "Estimate Mic. Sensitivity"},
+        {"microphone estimate, rate refused", CCalibrateDlg::ID_ESTIMATE_MIC,
+         [] { loopback.refusedRate = 48000; }, std::string("waveInQuerry") + std::strerror(EINVAL),
+         "Estimate Mic. Sensitivity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loopback.Reset();
+        c.fail();
+        RecordingMessages messages;
+        auto* dialog = new CCalibrateDlg(nullptr);
+        dialog->Show();
+        const CalibrationModel before = dialog->Model;
+        auto* box = dynamic_cast<wxCheckBox*>(dialog->FindWindow(c.box));
+        ASSERT_NE(box, nullptr);
+        Check(box);
+
+        EXPECT_EQ(messages.shown, std::vector<std::string>{c.shown});
+        EXPECT_FALSE(box->GetValue());
+        EXPECT_EQ(box->GetLabel(), c.label);
+        for (int id : {CCalibrateDlg::ID_GENERATE_SINE, CCalibrateDlg::ID_ESTIMATE_INPUT, CCalibrateDlg::ID_ESTIMATE_MIC})
+            EXPECT_TRUE(dialog->FindWindow(id)->IsEnabled()) << id;
+        for (int id : {CCalibrateDlg::ID_ESTIMATE_OUTPUT, CCalibrateDlg::ID_ACCEPT_OUTPUT, CCalibrateDlg::ID_ACCEPT_INPUT,
+                       CCalibrateDlg::ID_ACCEPT_MIC})
+            EXPECT_FALSE(dialog->FindWindow(id)->IsEnabled()) << id;
+        EXPECT_FALSE(SoundIsInputOpen());
+        EXPECT_FALSE(SoundIsOutputOpen());
+
+        // Nothing is still on its way: no capture completes the ended measurement.
+        loopback.Reset();
+        wxMilliSleep(200);
+        EXPECT_TRUE(WaitUntilIdle());
+        EXPECT_FALSE(box->GetValue());
+        EXPECT_EQ(dialog->Model.EstimatedLeft, before.EstimatedLeft);
+        EXPECT_EQ(dialog->Model.EstimatedMic, before.EstimatedMic);
+        EXPECT_EQ(messages.shown.size(), 1u);
+        DestroyAndWait(dialog);
+    }
 }

@@ -78,6 +78,7 @@ public:
     {
         if (format.rate == owner_.refusedRate.load()) return -EINVAL;
         if (!capture && owner_.failOutputOpen.load()) return -EBUSY;
+        if (capture && owner_.failInputOpen.load()) return -EBUSY;
         capture_ = capture;
         format_ = format;
         bufferFrames = periodFrames * 8;
@@ -101,6 +102,7 @@ public:
 
     int Transfer(void* data, int frames, int timeoutMs) override
     {
+        if (int error = (capture_ ? owner_.readError : owner_.writeError).load(); error != 0) return error;
         auto* p = static_cast<unsigned char*>(data);
         const int b = Bytes(format_.formatCode);
         const int ch = format_.channels;
@@ -161,9 +163,9 @@ public:
         return 0;
     }
 
-    void Close() override
+    int Close() override
     {
-        if (!open_) return;
+        if (!open_) return 0;
         open_ = false;
         std::lock_guard<std::mutex> lock(wire.mutex);
         if (!capture_) {
@@ -171,6 +173,7 @@ public:
             wire.samples.clear();
         }
         wire.changed.notify_all();
+        return owner_.closeError.load();
     }
 
 private:
@@ -199,6 +202,10 @@ void LoopbackPcm::Reset()
     refusedRate = 0;
     failInputStart = false;
     failOutputOpen = false;
+    failInputOpen = false;
+    writeError = 0;
+    readError = 0;
+    closeError = 0;
     silentInput = false;
     xrunOnNextRead = false;
     failDrop = false;

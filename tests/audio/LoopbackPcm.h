@@ -21,6 +21,10 @@ public:
     std::atomic<int> refusedRate{0};    // Query and Open fail with -EINVAL for this rate
     std::atomic<bool> failInputStart{false};
     std::atomic<bool> failOutputOpen{false}; // the output open fails with -EBUSY
+    std::atomic<bool> failInputOpen{false};  // the input open fails with -EBUSY
+    std::atomic<int> writeError{0};          // when not 0, output transfers fail with it
+    std::atomic<int> readError{0};           // when not 0, input transfers fail with it
+    std::atomic<int> closeError{0};          // when not 0, a close fails with it (the device goes anyway)
     std::atomic<bool> silentInput{false}; // the input never delivers a frame
     std::atomic<bool> xrunOnNextRead{false};
     std::atomic<bool> failDrop{false};  // a device's Drop fails with -EIO

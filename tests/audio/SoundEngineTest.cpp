@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -110,6 +112,32 @@ TEST_F(EngineTest, ResponseWithAFailingSideReportsAndClosesBoth)
         EXPECT_EQ(shown.shown, std::vector<std::string>{c.text});
         EXPECT_EQ(SoundIsInputOpen(), 0);
         EXPECT_EQ(SoundIsOutputOpen(), 0);
+        loopback.Reset();
+    }
+}
+
+// A device that fails in the middle of a measurement: the worker of that side ends its
+// circulation and the measurement window hears of it, with the layer's text to show.
+TEST_F(EngineTest, AFailedTransferReachesTheWindowWithTheLayersText)
+{
+    struct Case { const char* name; std::atomic<int>* error; std::string text; };
+    const Case cases[] = {
+        {"output", &loopback.writeError, std::string("waveOutWrite:") + std::strerror(ENODEV)},
+        {"input", &loopback.readError, std::string("waveInAddBuffer:") + std::strerror(ENODEV)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messagelog::Clear();
+        loopback.paceFactor = 4.0; // long enough to fail half-way
+        PirHeader h = Header(4096, 1000);
+        ASSERT_EQ(SoundMeasureResponse(5, &h, window, 0), 1);
+        ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, 1, 10000));
+        c.error->store(-ENODEV);
+        ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_OVERRUN, 1, 10000));
+        EXPECT_EQ(SoundGetErrorText(), c.text);
+        EXPECT_EQ(messagelog::Count(window, WM_SOUND_FINISHED), 0);
+        EXPECT_EQ(SoundCloseOutput(), 0);
+        EXPECT_EQ(SoundCloseInput(), 0);
         loopback.Reset();
     }
 }

@@ -178,27 +178,28 @@ TEST_F(WaveControlTest, ADeviceThatCannotStopLeavesTheDirectionsTextAndStaysUsab
 
 TEST_F(WaveControlTest, FormatDescriptionsMapToTheEngineFormatCodes)
 {
-    struct Case { const char* name; int tag; int subFormat; int channels; int bits; int result; int code; };
+    // Each format is built whole from (channels, code, extensible); the tag and the
+    // sub-format are then set to the case's.
+    struct Case { const char* name; int tag; int subFormat; int channels; int code; bool extensible; int result; };
     const Case cases[] = {
-        {"PCM 16", kWaveFormatPcm, 0, 2, 16, 0, 2},
-        {"PCM 24", kWaveFormatPcm, 0, 2, 24, 0, 3},
-        {"PCM 32", kWaveFormatPcm, 0, 1, 32, 0, 4},
-        {"IEEE float", kWaveFormatIeeeFloat, 0, 2, 32, 0, 5},
-        {"extensible PCM 24", kWaveFormatExtensible, kWaveFormatPcm, 2, 24, 0, 3},
-        {"extensible float", kWaveFormatExtensible, kWaveFormatIeeeFloat, 2, 32, 0, 5},
-        {"extensible other sub-format", kWaveFormatExtensible, 0x55, 2, 16, 0, 2},
-        {"PCM 8 (no engine code)", kWaveFormatPcm, 0, 2, 8, 1, 0},
-        {"ADPCM tag", 2, 0, 2, 16, 1, 0},
-        {"MPEG tag", 0x50, 0, 2, 16, 1, 0},
+        {"PCM 16", kWaveFormatPcm, 0, 2, 2, false, 0},
+        {"PCM 24", kWaveFormatPcm, 0, 2, 3, false, 0},
+        {"PCM 32", kWaveFormatPcm, 0, 1, 4, false, 0},
+        {"IEEE float", kWaveFormatIeeeFloat, 0, 2, 5, false, 0},
+        {"extensible PCM 24", kWaveFormatExtensible, kWaveFormatPcm, 2, 3, true, 0},
+        {"extensible float", kWaveFormatExtensible, kWaveFormatIeeeFloat, 2, 5, true, 0},
+        {"extensible other sub-format", kWaveFormatExtensible, 0x55, 2, 2, true, 0},
+        {"extensible PCM, 6 channels", kWaveFormatExtensible, kWaveFormatPcm, 6, 2, true, 0},
+        {"PCM 16, 6 channels", kWaveFormatPcm, 0, 6, 2, false, 1},
+        {"PCM 8 (no engine code)", kWaveFormatPcm, 0, 2, 1, false, 1},
+        {"ADPCM tag", 2, 0, 2, 2, false, 1},
+        {"MPEG tag", 0x50, 0, 2, 2, false, 1},
     };
     for (const Case& c : cases) {
         playFormat = playBytes = 0;
-        WaveFormatDesc desc;
-        desc.tag = c.tag;
-        desc.subFormat = c.subFormat;
-        desc.channels = c.channels;
-        desc.rate = 48000;
-        desc.bitsPerSample = c.bits;
+        WaveFormatDesc desc = BuildWaveFormat(c.channels, c.code, 48000, 0, c.extensible);
+        desc.tag = static_cast<std::uint16_t>(c.tag);
+        if (c.extensible) desc.subFormat = static_cast<std::uint16_t>(c.subFormat);
         ASSERT_EQ(WdmOpenPlayFormat(desc, PlayCallback), c.result) << c.name;
         EXPECT_EQ(WdmIsPlayOpen(), c.result == 0 ? 1 : 0) << c.name;
         if (c.result == 0) {

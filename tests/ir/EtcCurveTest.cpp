@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -257,6 +258,27 @@ TEST(EtcGraphModel, ColumnsShowTheLargestValueOfTheirSamples) {
     m.BuildEnvelopeCurve(points);
     EXPECT_EQ(points[0].y, 350);
     EXPECT_EQ(points[25].y, 0);
+}
+
+// A record holding NaN or an infinity has no envelope to speak of; the curve still lies
+// inside the plot (a level that is NaN on the bottom edge with the lowest levels).
+TEST(EtcGraphModel, NonFiniteRecordsAreDrawnInsideThePlot) {
+    for (float value : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 1e30f}) {
+        std::vector<float> x = Impulse(4096, 100);
+        x[200] = value;
+        EtcGraphModel m;
+        m.SetRecord(x.data(), 4096, 48000, 1, kEtcUniform, 1, 1);
+        LayOut(m, 500, 350);
+        m.FitView();
+        for (int spp : {1, 8}) {
+            m.SetZoom(1, spp);
+            std::vector<IntPoint> points;
+            m.BuildEnvelopeCurve(points);
+            ASSERT_FALSE(points.empty());
+            for (const IntPoint& p : points)
+                EXPECT_TRUE(p.y >= 0 && p.y <= 350) << value << " spp " << spp << ": " << p.y;
+        }
+    }
 }
 
 TEST(EtcGraphModel, ZoomStartsFromTheStoredValues) {

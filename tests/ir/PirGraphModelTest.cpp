@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -423,6 +425,45 @@ TEST(PirGraphModel, ZoomedOutColumnsSpanTheirMinimumAndMaximum) {
     EXPECT_TRUE(curve.SampleMarks.empty());
     m.SetZoom(8, 1);
     EXPECT_FALSE(m.Curve().SampleMarks.empty());
+}
+
+// A record holding values with no place on the screen: the scale follows the largest
+// finite sample, and at every zoom each stroke stays inside the plot (NaN on the zero line).
+TEST(PirGraphModel, NonFiniteSamplesAreDrawnInsideThePlot) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case { const char* name; std::vector<std::pair<int, float>> values; float scalePeak; };
+    const Case cases[] = {
+        {"NaN", {{400, 0.25f}, {500, nan}, {501, nan}}, 0.25f},
+        {"infinities", {{400, 0.25f}, {500, inf}, {600, -inf}}, 0.25f},
+        {"huge", {{400, 0.25f}, {500, 1e30f}, {600, -1e30f}}, 1e30f},
+        {"nothing finite but zeros", {{500, inf}, {501, nan}}, 1e-9f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> s(4000, 0.0f);
+        for (auto [index, value] : c.values)
+            s[static_cast<std::size_t>(index)] = value;
+        PirGraphModel m = MakeModel(s);
+        EXPECT_FLOAT_EQ(m.AmplitudeUnit(), c.scalePeak / 32767.0f);
+        const int half = m.PlotHeight() / 2;
+        for (int spp : {1, 2, 3, 8}) {
+            m.SetZoom(1, spp);
+            m.SetFirstSample(0);
+            const PirCurve curve = m.Curve();
+            ASSERT_FALSE(curve.Strokes.empty());
+            for (const PirStroke& st : curve.Strokes) {
+                EXPECT_TRUE(st.Y0 >= -half && st.Y0 <= half && st.Y1 >= -half && st.Y1 <= half)
+                    << "spp " << spp << ": " << st.Y0 << " " << st.Y1;
+            }
+        }
+    }
+    std::vector<float> s(4000, 0.0f);
+    s[400] = 0.25f;
+    s[500] = std::numeric_limits<float>::quiet_NaN();
+    const PirGraphModel m = MakeModel(s);
+    EXPECT_EQ(m.CurveY(s[500]), 0);
+    EXPECT_EQ(m.CurveY(0.25f), -63);
 }
 
 TEST(PirGraphModel, RestoringCursorAndMarkerAfterANewRecord) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <vector>
 
 namespace {
@@ -108,6 +110,37 @@ TEST(StepGraphModel, ViewAndZoomAfterACalculation) {
         EXPECT_FALSE(m.HasMarker());
         // The step's peak of 0.5 lies 64 pixels above the middle at the smallest gain.
         EXPECT_EQ(m.CurveY(m.Step()[5001]), -64);
+    }
+}
+
+// A response holding NaN or an infinity sums to them from that sample on; the curve keeps
+// the scale of its finite part and stays inside the plot.
+TEST(StepGraphModel, NonFiniteStepsAreDrawnInsideThePlot) {
+    struct Case { const char* name; float value; float unitPeak; int y; };
+    const Case cases[] = {
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), 0.5f, 0},
+        {"infinity", std::numeric_limits<float>::infinity(), 0.5f, -150},
+        {"minus infinity", -std::numeric_limits<float>::infinity(), 0.5f, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> h(8192, 0.0f);
+        h[300] = 0.5f;
+        h[400] = c.value;
+        StepGraphModel m;
+        m.SetRecord(h.data(), 8192, 48000, 0, 1, 1);
+        LayOut(m, 500, 300);
+        m.FitView();
+        EXPECT_FLOAT_EQ(m.AmplitudeUnit(), c.unitPeak / 32768.0f);
+        EXPECT_EQ(m.CurveY(m.Step()[350]), -64);
+        EXPECT_EQ(m.CurveY(m.Step()[500]), c.y);
+        for (int spp : {1, 3, 16}) {
+            m.SetZoom(1, spp);
+            std::vector<IntPoint> points;
+            m.BuildCurve(points);
+            for (const IntPoint& p : points)
+                EXPECT_TRUE(p.y >= -150 && p.y <= 150) << "spp " << spp << ": " << p.y;
+        }
     }
 }
 

@@ -9,6 +9,8 @@
 
 #include "GraphWindowTestSupport.h"
 
+#include <limits>
+
 namespace {
 
 class StepWindow : public RecordWindowTest {
@@ -95,6 +97,31 @@ TEST_F(StepWindow, OverlayIsDrawnUnderTheResponse) {
         const wxImage without = view->RenderBitmap(view->GetClientSize()).ConvertToImage();
         EXPECT_FALSE(Near(without, x, middle + m.CurveY(0.375f), overlay));
     });
+}
+
+// A response holding NaN or an infinity (an edit can leave one): the step before it keeps
+// its scale, and what follows is drawn where such values go, NaN on the zero line and an
+// infinity on the plot's top edge.
+TEST_F(StepWindow, ARecordHoldingNaNOrInfinityIsDrawnAtDefinedPlaces) {
+    struct Case { const char* name; float value; bool onTopEdge; };
+    for (Case c : {Case{"NaN", std::numeric_limits<float>::quiet_NaN(), false},
+                   Case{"infinity", std::numeric_limits<float>::infinity(), true}}) {
+        SCOPED_TRACE(c.name);
+        doc.Samples[400] = c.value;
+        CStepViewDlg dialog(nullptr, &doc);
+        RunModal(dialog, [&] {
+            CStepView* view = dialog.View();
+            const StepGraphModel& m = view->Step();
+            const wxImage image = view->RenderBitmap(view->GetClientSize()).ConvertToImage();
+            const IntRect& p = m.Plot();
+            const int middle = p.top + m.PlotHeight() / 2;
+            const wxColour plot1 = ToWxColour(GetGraphColors()->plot1);
+            EXPECT_EQ(m.CurveY(0.75f), -64); // the plateau keeps the scale of the finite part
+            EXPECT_TRUE(Near(image, p.left + m.PixelOfSample(350), middle - 64, plot1));
+            const int after = p.left + m.PixelOfSample(500);
+            EXPECT_TRUE(Near(image, after, c.onTopEdge ? p.top : middle, plot1));
+        });
+    }
 }
 
 TEST_F(StepWindow, ZoomIsKeptForTheNextWindowAndAFailedExportIsReported) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(AxisHelpers, SubGridDivisions) {
     struct Case { double step; int pixels; int divisions; };
     for (Case c : {Case{1, 24, 2}, Case{1, 25, 5}, Case{0.02, 30, 4}, Case{0.02, 19, 2}, Case{2, 10, 2},
@@ -45,6 +47,16 @@ TEST(AxisHelpers, AxisDivisionUsesTheMagnitudeListFirst) {
     }
 }
 
+TEST(AxisHelpers, AxisDivisionOfARangeThatCannotBeCountedIsNone) {
+    struct Case { float range; int divisions; };
+    for (Case c : {Case{NAN, 0}, Case{INFINITY, 0}, Case{-INFINITY, 0}, Case{-3e38f, 0}}) {
+        int decimals = -1;
+        int divisions = -1;
+        GetAxisDivision(c.range, &decimals, &divisions);
+        EXPECT_EQ(divisions, c.divisions) << c.range;
+    }
+}
+
 TEST(AxisHelpers, RangeListsStepAndStopAtTheirEnds) {
     EXPECT_FLOAT_EQ(GetNextFrequencyLimit(20000), 30000);
     EXPECT_FLOAT_EQ(GetPrevFrequencyLimit(20000), 10000);
@@ -82,7 +94,8 @@ TEST(AxisHelpers, RangeListsStepAndStopAtTheirEnds) {
 TEST(AxisHelpers, FrequencyLabels) {
     struct Case { double f; const char* text; };
     for (Case c : {Case{0.05, "0.05"}, Case{0.5, "0.5"}, Case{20, "20"}, Case{999, "999"}, Case{999.5, "1k"},
-                   Case{20000, "20k"}, Case{0.09996, "0.1"}, Case{0.0999, "0.10"}, Case{1500, "2k"}})
+                   Case{20000, "20k"}, Case{0.09996, "0.1"}, Case{0.0999, "0.10"}, Case{1500, "2k"},
+                   Case{3e12, "3000000000k"}, Case{INFINITY, "infk"}, Case{NAN, "nan"}, Case{-INFINITY, "-inf"}})
         EXPECT_EQ(FormatFrequencyLabel(c.f), c.text) << c.f;
 }
 

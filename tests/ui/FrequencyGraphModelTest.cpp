@@ -1,6 +1,7 @@
 // tests/ui/FrequencyGraphModelTest.cpp — the level-over-frequency member of the graph
 // family, without a window: layout, mapping, grids and the shapes of its curves and legend.
 #include "ui/FrequencyGraphModel.h"
+#include "ui/DrawableValues.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,24 @@ TEST(FrequencyGraphModel, MapsFrequencyAndLevelOntoThePlot) {
     // Far outside, levels stay two pixels beyond the edges so clipped lines keep their slope.
     EXPECT_EQ(g.LevelToY(1000), g.Plot().top - 2);
     EXPECT_EQ(g.LevelToY(-1000), g.Plot().bottom + 1);
+}
+
+TEST(FrequencyGraphModel, ValuesWithoutAPlaceMapToDefinedPixels) {
+    const TestGraph g(20, 20000, FrequencyScale::Logarithmic, 10, 100);
+    const IntRect& p = g.Plot();
+    // A level that is not a number lies below the plot with the lowest levels.
+    struct Level { double level; int y; };
+    for (Level c : {Level{NAN, p.bottom + 1}, Level{INFINITY, p.top - 2}, Level{-INFINITY, p.bottom + 1},
+                    Level{1e30, p.top - 2}, Level{-1e30, p.bottom + 1}, Level{-40, p.top + g.PlotHeight() / 2}})
+        EXPECT_EQ(g.LevelToY(c.level), c.y) << c.level;
+    const TestGraph linear(0, 10000, FrequencyScale::Linear);
+    const int left = linear.Plot().left;
+    struct Frequency { const TestGraph* graph; double f; int x; };
+    for (Frequency c : {Frequency{&g, NAN, p.left}, Frequency{&g, INFINITY, p.left + kPixelLimit},
+                        Frequency{&linear, NAN, left}, Frequency{&linear, INFINITY, left + kPixelLimit},
+                        Frequency{&linear, -INFINITY, left - kPixelLimit}, Frequency{&linear, 1e30, left + kPixelLimit},
+                        Frequency{&linear, -1e30, left - kPixelLimit}, Frequency{&linear, 5000, left + linear.PlotWidth() / 2}})
+        EXPECT_EQ(c.graph->FrequencyToX(c.f), c.x) << c.f << (c.graph == &g ? " log" : " linear");
 }
 
 TEST(FrequencyGraphModel, LevelGridFromTopAndRange) {

@@ -221,6 +221,92 @@ TEST_F(GraphGui, PlotMapReleasesItsWindowDcAndClip) {
     EXPECT_EQ(w, 200);
 }
 
+// A line through points without a place: a NaN point leaves a gap (the line does not join
+// across it), an infinite one is held far off the plot, so the line heads off in its
+// direction and the clip cuts it.
+TEST_F(GraphGui, PlotMapLeavesGapsAtNaNAndHeadsOffTowardsInfinity) {
+    wxBitmap bitmap(100, 100, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetPen(*wxBLACK_PEN);
+    {
+        CPlotMap map;
+        map.SetDeviceRect(&dc, 0, 0, 100, 100);
+        map.SetWorld(0, 0, 100, 100); // a pixel per unit, y up: world y 50 is pixel row 50
+        map.ClipOn();
+        map.MoveTo(10, 50);
+        map.LineTo(30, 50);
+        map.LineTo(40, std::nan(""));
+        map.LineTo(60, 80);
+        map.LineTo(80, 80);
+        map.LineTo(80, INFINITY);
+        map.MoveTo(std::nan(""), 5);
+        map.LineTo(95, 5); // a move: no line from the point before
+    }
+    dc.SelectObject(wxNullBitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    struct Case { const char* name; int x, y; bool black; };
+    for (Case c : {Case{"before the gap", 20, 50, true}, Case{"across the gap", 45, 35, false},
+                   Case{"after the gap", 70, 20, true}, Case{"towards infinity", 80, 5, true},
+                   Case{"from a skipped start", 90, 95, false}, Case{"from the point before it", 95, 50, false}}) {
+        EXPECT_EQ(At(image, c.x, c.y) == *wxBLACK, c.black) << c.name;
+    }
+}
+
+// Every drawing cycle of a map gives back what it took: the window DC of a map built from
+// a window, and the clip region, however the cycle ends. Repeated, so that a leak of one
+// per cycle shows as growth.
+TEST_F(GraphGui, PlotMapHoldsNoDcOrClipAfterItsDrawingCycle) {
+    wxBitmap bitmap(200, 100, 24);
+    wxMemoryDC memory(bitmap);
+    struct Cycle { const char* name; bool fromWindow; bool clipOffAtEnd; };
+    for (Cycle c : {Cycle{"window map, clip taken off", true, true}, Cycle{"window map, clip left on", true, false},
+                    Cycle{"DC map, clip taken off", false, true}, Cycle{"DC map, clip left on", false, false}}) {
+        SCOPED_TRACE(c.name);
+        const int dcs = CPlotMap::LiveWindowDCs();
+        const int clips = CPlotMap::LiveClips();
+        for (int round = 0; round < 50; ++round) {
+            CPlotMap map(c.fromWindow ? graph : nullptr);
+            if (!c.fromWindow)
+                map.SetDeviceRect(&memory, 10, 10, 150, 80);
+            ASSERT_EQ(CPlotMap::LiveWindowDCs(), dcs + (c.fromWindow ? 1 : 0));
+            map.SetWorld(0, -1, 100, 1);
+            map.ClipOn();
+            map.ClipOn(); // a second clip replaces the first
+            ASSERT_EQ(CPlotMap::LiveClips(), clips + 1);
+            map.MoveTo(0, 0);
+            for (int i = 1; i <= 100; ++i)
+                map.LineTo(i, std::sin(i / 10.0));
+            map.LineTo(50, std::nan(""));
+            map.FrameRect(10, -0.5, 90, 0.5);
+            map.FillSolidRect(20, -0.2, 30, 0.2, Rgb(255, 0, 0));
+            if (c.clipOffAtEnd)
+                map.ClipOff();
+        }
+        EXPECT_EQ(CPlotMap::LiveWindowDCs(), dcs);
+        EXPECT_EQ(CPlotMap::LiveClips(), clips);
+    }
+    wxCoord x, y, w, h;
+    memory.GetClippingBox(&x, &y, &w, &h);
+    EXPECT_EQ(w, 200) << "a clip was left on the DC";
+
+    // The graph's own cycles, on screen and into a bitmap, hold nothing afterwards either.
+    const int dcs = CPlotMap::LiveWindowDCs();
+    const int clips = CPlotMap::LiveClips();
+    for (int round = 0; round < 20; ++round) {
+        graph->Redraw();
+        graph->RenderBitmap(wxSize(400, 300));
+    }
+    EXPECT_EQ(CPlotMap::LiveWindowDCs(), dcs);
+    EXPECT_EQ(CPlotMap::LiveClips(), clips);
+    wxBitmap target(400, 300, 24);
+    wxMemoryDC dc(target);
+    graph->Render(dc, wxRect(0, 0, 400, 300));
+    dc.GetClippingBox(&x, &y, &w, &h);
+    EXPECT_EQ(w, 400) << "the graph left a clip on the DC it drew on";
+}
+
 TEST_F(GraphGui, MemoryDcCopiesInOneBlockOnDestruction) {
     wxBitmap target(100, 60, 24);
     wxMemoryDC dc(target);
