@@ -9,6 +9,7 @@
 #include "kelvo/RtaApp.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserMessages.h"
+#include "ui/BarCommands.h"
 #include "ui/WxAssertFilter.h"
 
 #include <wx/artprov.h>
@@ -226,6 +227,11 @@ void CMainFrame::CreateDialogBars() {
     viewRow_->Add(graphBar_, 0, wxEXPAND);
     viewRow_->Add(pirSideBar_, 0, wxEXPAND);
 
+    // Every bar button sends its command as its menu item would, so the views and the
+    // document handle each command once, whatever it came from.
+    for (wxPanel* bar : {analyzerBar_, frBar_, graphBar_, pirBar_, pirSideBar_})
+        RouteBarButtonsAsCommands(bar, this);
+
     UpdateAnalyzerBars();
     UpdatePirBar();
     SetSizer(layout);
@@ -302,11 +308,7 @@ wxPanel* CMainFrame::CreateGraphBar() {
     column->Add(new wxButton(bar, 194, "Fit", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxEXPAND | wxTOP, 8);
     // A window id stays below 32767; the "Set" button sends the graph-setup command 32776.
     auto* set = new wxButton(bar, wxID_ANY, "Set", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    set->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxCommandEvent command(wxEVT_MENU, 32776);
-        command.SetEventObject(this);
-        ProcessWindowEvent(command);
-    });
+    SetBarButtonCommand(set, 32776);
     column->Add(set, 0, wxEXPAND | wxTOP, 2);
     bar->SetSizer(column);
     return bar;
