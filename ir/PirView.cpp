@@ -56,6 +56,7 @@ enum : int {
     ID_EDIT_TRUNCATE = 37858,
     ID_EDIT_SCALE_AMPLITUDE = 185,
     ID_EDIT_RESAMPLE = 37856,
+    ID_COPY = 57634,
 };
 
 // GTK's key values of the two Shift keys.
@@ -283,7 +284,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(CPirView, wxView);
 wxBEGIN_EVENT_TABLE(CPirView, wxView)
     EVT_MENU(ID_MEASURE, CPirView::OnMeasure)
     EVT_MENU(37545, CPirView::OnBwBackground)
-    EVT_MENU(wxID_COPY, CPirView::OnCopy)
+    EVT_MENU(ID_COPY, CPirView::OnCopy)
     EVT_MENU(32818, CPirView::OnSetMarker)
     EVT_MENU(ID_BAR_SET_MARKER, CPirView::OnSetMarker)
     EVT_MENU(32819, CPirView::OnDeleteMarker)

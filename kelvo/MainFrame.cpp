@@ -43,6 +43,8 @@ enum : int {
     ID_DELETE_MARKER = 32819,
     ID_BW_BACKGROUND = 37545,
     ID_GATE_IN_METRES = 37742,
+    ID_COPY = 57634,
+    ID_INVERT_PHASE = 1098,
 };
 
 wxArrayString Items(std::initializer_list<const char*> texts) {
@@ -187,6 +189,8 @@ void CMainFrame::CreateToolBarForMode(int mode) {
         bar->SetToolLongHelp(ID_CURSOR_AT_MAX, "Set cursor at max. position");
         bar->AddTool(kFramePirRemoveDc, "DC", TextToolBitmap("DC", image.x, image.y), "Remove DC");
         bar->SetToolLongHelp(kFramePirRemoveDc, "Removes DC");
+        bar->AddTool(ID_INVERT_PHASE, "Inv", TextToolBitmap("Inv", image.x, image.y), "Invert phase");
+        bar->SetToolLongHelp(ID_INVERT_PHASE, "Inverts phase");
     }
     bar->AddSeparator();
     bar->AddTool(wxID_HELP, "Help", wxArtProvider::GetBitmap(wxART_HELP, wxART_TOOLBAR, image), "Help");
@@ -533,6 +537,8 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
     file->Append(wxID_SAVEAS, "Save &As...");
     if (menuId == 128) {
         file->AppendSeparator();
+        file->Append(ID_FILE_LOADANDSUM, "&Load and sum");
+        file->AppendSeparator();
         auto* importResponse = new wxMenu;
         importResponse->Append(ID_FILE_IMPORT_WAV, ".&WAV file");
         importResponse->Append(ID_FILE_IMPORT_TXT, "&ASCII file (.txt)");
@@ -571,7 +577,7 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         bar->Append(measure, "&Measure");
 
         auto* view = new wxMenu;
-        view->Append(wxID_COPY, "&Copy\tCtrl+C");
+        view->Append(ID_COPY, "&Copy\tCtrl+C");
         view->AppendSeparator();
         view->Append(ID_SET_MARKER, "Set &Marker");
         view->Append(ID_DELETE_MARKER, "&Delete Marker");
@@ -580,6 +586,14 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         view->Append(ID_BW_BACKGROUND, "&B/W background color\tCtrl+B");
         view->AppendCheckItem(ID_GATE_IN_METRES, "&Gate time  (m @ 344m/s)");
         bar->Append(view, "&View");
+
+        // The document's overlay record, drawn under the record.
+        auto* overlay = new wxMenu;
+        overlay->Append(ID_OVERLAY_SET, "&Set as overlay");
+        overlay->Append(ID_OVERLAY_LOAD, "&Load as overlay");
+        overlay->Append(ID_OVERLAY_DELETE, "&Delete overlay");
+        overlay->Append(ID_OVERLAY_INFO, "Overlay &Info");
+        bar->Append(overlay, "&Overlay");
 
         auto* edit = new wxMenu;
         edit->Append(kFramePirInvert, "&Invert");
@@ -685,7 +699,7 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
     bar->Append(modes, "&Mode");
 
     auto* help = new wxMenu;
-    help->Append(wxID_HELP, "&User Manual ...\tF1");
+    help->Append(wxID_HELP, "&User Manual ...");
     help->Append(wxID_ABOUT, "&About ...");
     bar->Append(help, "&Help");
     return bar;
