@@ -56,6 +56,7 @@ enum : int {
     ID_EDIT_TRUNCATE = 37858,
     ID_EDIT_SCALE_AMPLITUDE = 185,
     ID_EDIT_RESAMPLE = 37856,
+    ID_COPY = 57634,
 };
 
 // GTK's key values of the two Shift keys.
@@ -278,23 +279,24 @@ private:
 
 wxIMPLEMENT_DYNAMIC_CLASS(CPirView, wxView);
 
+// The side bar's and the analysis bar's buttons arrive as the commands of their numbers,
+// like the menu items.
 wxBEGIN_EVENT_TABLE(CPirView, wxView)
     EVT_MENU(ID_MEASURE, CPirView::OnMeasure)
     EVT_MENU(37545, CPirView::OnBwBackground)
-    EVT_MENU(wxID_COPY, CPirView::OnCopy)
+    EVT_MENU(ID_COPY, CPirView::OnCopy)
     EVT_MENU(32818, CPirView::OnSetMarker)
-    EVT_BUTTON(ID_BAR_SET_MARKER, CPirView::OnSetMarker)
+    EVT_MENU(ID_BAR_SET_MARKER, CPirView::OnSetMarker)
     EVT_MENU(32819, CPirView::OnDeleteMarker)
-    EVT_BUTTON(ID_BAR_DELETE_MARKER, CPirView::OnDeleteMarker)
+    EVT_MENU(ID_BAR_DELETE_MARKER, CPirView::OnDeleteMarker)
     EVT_MENU(ID_CURSOR_AT_MAX, CPirView::OnCursorAtMax)
-    EVT_BUTTON(ID_CURSOR_AT_MAX, CPirView::OnCursorAtMax)
     EVT_MENU(37742, CPirView::OnGateInMetres)
     EVT_UPDATE_UI(37742, CPirView::OnUpdateGateInMetres)
-    EVT_BUTTON(ID_OFFSET_NULL, CPirView::OnOffsetNull)
-    EVT_BUTTON(ID_GAIN_MAX, CPirView::OnGainMax)
-    EVT_BUTTON(ID_GAIN_MIN, CPirView::OnGainMin)
-    EVT_BUTTON(ID_ZOOM_MAX, CPirView::OnZoomMax)
-    EVT_BUTTON(ID_ZOOM_MIN, CPirView::OnZoomMin)
+    EVT_MENU(ID_OFFSET_NULL, CPirView::OnOffsetNull)
+    EVT_MENU(ID_GAIN_MAX, CPirView::OnGainMax)
+    EVT_MENU(ID_GAIN_MIN, CPirView::OnGainMin)
+    EVT_MENU(ID_ZOOM_MAX, CPirView::OnZoomMax)
+    EVT_MENU(ID_ZOOM_MIN, CPirView::OnZoomMin)
     EVT_SPIN_UP(ID_SPIN_OFFSET, CPirView::OnSpin)
     EVT_SPIN_DOWN(ID_SPIN_OFFSET, CPirView::OnSpin)
     EVT_SPIN_UP(ID_SPIN_GAIN, CPirView::OnSpin)
@@ -304,7 +306,7 @@ wxBEGIN_EVENT_TABLE(CPirView, wxView)
     EVT_SPIN_UP(ID_SPIN_SCROLL, CPirView::OnSpin)
     EVT_SPIN_DOWN(ID_SPIN_SCROLL, CPirView::OnSpin)
     EVT_MENU(ID_EDIT_INVERT, CPirView::OnEditInvert)
-    EVT_BUTTON(ID_BAR_INVERT, CPirView::OnEditInvert)
+    EVT_MENU(ID_BAR_INVERT, CPirView::OnEditInvert)
     EVT_MENU(ID_EDIT_ROTATE_AT_CURSOR, CPirView::OnEditRotateAtCursor)
     EVT_MENU(ID_EDIT_REMOVE_DC, CPirView::OnEditRemoveDc)
     EVT_MENU(ID_EDIT_TRUNCATE, CPirView::OnEditTruncate)

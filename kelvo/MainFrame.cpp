@@ -9,6 +9,7 @@
 #include "kelvo/RtaApp.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserMessages.h"
+#include "ui/BarCommands.h"
 #include "ui/DialogLayout.h"
 #include "ui/WxAssertFilter.h"
 
@@ -43,6 +44,8 @@ enum : int {
     ID_DELETE_MARKER = 32819,
     ID_BW_BACKGROUND = 37545,
     ID_GATE_IN_METRES = 37742,
+    ID_COPY = 57634,
+    ID_INVERT_PHASE = 1098,
 };
 
 wxArrayString Items(std::initializer_list<const char*> texts) {
@@ -187,6 +190,8 @@ void CMainFrame::CreateToolBarForMode(int mode) {
         bar->SetToolLongHelp(ID_CURSOR_AT_MAX, "Set cursor at max. position");
         bar->AddTool(kFramePirRemoveDc, "DC", TextToolBitmap("DC", image.x, image.y), "Remove DC");
         bar->SetToolLongHelp(kFramePirRemoveDc, "Removes DC");
+        bar->AddTool(ID_INVERT_PHASE, "Inv", TextToolBitmap("Inv", image.x, image.y), "Invert phase");
+        bar->SetToolLongHelp(ID_INVERT_PHASE, "Inverts phase");
     }
     bar->AddSeparator();
     bar->AddTool(wxID_HELP, "Help", wxArtProvider::GetBitmap(wxART_HELP, wxART_TOOLBAR, image), "Help");
@@ -226,6 +231,11 @@ void CMainFrame::CreateDialogBars() {
     topBars_->Add(pirBar_, 0, wxEXPAND);
     viewRow_->Add(graphBar_, 0, wxEXPAND);
     viewRow_->Add(pirSideBar_, 0, wxEXPAND);
+
+    // Every bar button sends its command as its menu item would, so the views and the
+    // document handle each command once, whatever it came from.
+    for (wxPanel* bar : {analyzerBar_, frBar_, graphBar_, pirBar_, pirSideBar_})
+        RouteBarButtonsAsCommands(bar, this);
 
     UpdateAnalyzerBars();
     UpdatePirBar();
@@ -303,11 +313,7 @@ wxPanel* CMainFrame::CreateGraphBar() {
     column->Add(new wxButton(bar, 194, "Fit", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxEXPAND | wxTOP, 8);
     // A window id stays below 32767; the "Set" button sends the graph-setup command 32776.
     auto* set = new wxButton(bar, wxID_ANY, "Set", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    set->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxCommandEvent command(wxEVT_MENU, 32776);
-        command.SetEventObject(this);
-        ProcessWindowEvent(command);
-    });
+    SetBarButtonCommand(set, 32776);
     column->Add(set, 0, wxEXPAND | wxTOP, 2);
     bar->SetSizer(column);
     return bar;
@@ -532,6 +538,8 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
     file->Append(wxID_SAVEAS, "Save &As...");
     if (menuId == 128) {
         file->AppendSeparator();
+        file->Append(ID_FILE_LOADANDSUM, "&Load and sum");
+        file->AppendSeparator();
         auto* importResponse = new wxMenu;
         importResponse->Append(ID_FILE_IMPORT_WAV, ".&WAV file");
         importResponse->Append(ID_FILE_IMPORT_TXT, "&ASCII file (.txt)");
@@ -570,7 +578,7 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         bar->Append(measure, "&Measure");
 
         auto* view = new wxMenu;
-        view->Append(wxID_COPY, "&Copy\tCtrl+C");
+        view->Append(ID_COPY, "&Copy\tCtrl+C");
         view->AppendSeparator();
         view->Append(ID_SET_MARKER, "Set &Marker");
         view->Append(ID_DELETE_MARKER, "&Delete Marker");
@@ -579,6 +587,14 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         view->Append(ID_BW_BACKGROUND, "&B/W background color\tCtrl+B");
         view->AppendCheckItem(ID_GATE_IN_METRES, "&Gate time  (m @ 344m/s)");
         bar->Append(view, "&View");
+
+        // The document's overlay record, drawn under the record.
+        auto* overlay = new wxMenu;
+        overlay->Append(ID_OVERLAY_SET, "&Set as overlay");
+        overlay->Append(ID_OVERLAY_LOAD, "&Load as overlay");
+        overlay->Append(ID_OVERLAY_DELETE, "&Delete overlay");
+        overlay->Append(ID_OVERLAY_INFO, "Overlay &Info");
+        bar->Append(overlay, "&Overlay");
 
         auto* edit = new wxMenu;
         edit->Append(kFramePirInvert, "&Invert");
@@ -684,7 +700,7 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
     bar->Append(modes, "&Mode");
 
     auto* help = new wxMenu;
-    help->Append(wxID_HELP, "&User Manual ...\tF1");
+    help->Append(wxID_HELP, "&User Manual ...");
     help->Append(wxID_ABOUT, "&About ...");
     bar->Append(help, "&Help");
     return bar;

@@ -60,7 +60,7 @@ void CMainFrame::BindAcquisition() {
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(SoundIsInputOpen() != 0); }, ID_RECORDER_STOP);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(!SoundIsOutputOpen()); }, ID_GENERATOR_RUN);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(SoundIsOutputOpen() != 0); }, ID_GENERATOR_STOP);
-    Bind(wxEVT_BUTTON, &CMainFrame::OnResetButton, this, ID_RESET);
+    Bind(wxEVT_MENU, &CMainFrame::OnResetButton, this, ID_RESET);  // sent by the bar's "Reset"
     for (int id : {1104, 1207, 1208, 1209}) {
         Bind(wxEVT_SPIN_UP, &CMainFrame::OnSideBarSpin, this, id);
         Bind(wxEVT_SPIN_DOWN, &CMainFrame::OnSideBarSpin, this, id);

@@ -128,8 +128,8 @@ void CMainFrame::BindCommands() {
     Bind(wxEVT_CHOICE, &CMainFrame::OnPirWindow, this, 1095);
     Bind(wxEVT_CHOICE, &CMainFrame::OnSignalWindow, this, 1569);
     Bind(wxEVT_TEXT, &CMainFrame::OnPreDelayText, this, 1296);
-    Bind(wxEVT_BUTTON, &CMainFrame::OnPreDelayZero, this, 1301);
-    Bind(wxEVT_BUTTON, &CMainFrame::OnPreDelayGet, this, 1302);
+    Bind(wxEVT_MENU, &CMainFrame::OnPreDelayZero, this, 1301);  // the bar's buttons send commands
+    Bind(wxEVT_MENU, &CMainFrame::OnPreDelayGet, this, 1302);
 
     // The two capture shortcuts have no menu item.
     wxAcceleratorEntry keys[2];

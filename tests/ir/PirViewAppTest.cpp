@@ -409,7 +409,7 @@ TEST(PirViewApp, RecordsHandedToTheView) {
         SetPirViewThickPen(0);
         view->UpdateColors();
         CHILD_CHECK(dynamic_cast<CGraphWindow*>(view->Canvas())->Pens().plot1.GetWidth() == 1);
-        CHILD_CHECK(menus->FindItem(wxID_COPY) != nullptr);
+        CHILD_CHECK(menus->FindItem(57634) != nullptr);
         Key(view->Canvas(), wxEVT_KEY_DOWN, WXK_HOME, 0, false, true);  // marker at 199, cursor 199
         Key(view->Canvas(), wxEVT_KEY_DOWN, WXK_DELETE);                // cursor 0: a gate of 199 samples
         const int metres = GetGateTimeInMeters();
