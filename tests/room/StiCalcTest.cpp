@@ -202,7 +202,9 @@ TEST(StiCalcSetup, SpeechSpectrumAndNoiseFreeFlagFromTheHeader) {
 }
 
 TEST_F(StiLevelsReset, CalculatorsMatchTheScipyReferenceAndTheClosedForm) {
-    const auto references = stiref::ReadReferences(KELVO_FIXTURE_DIR "/sti_reference.txt");
+    std::vector<stiref::Reference> references;
+    for (const stiref::Reference& r : stiref::ReadReferences(KELVO_FIXTURE_DIR "/sti_reference.txt"))
+        if (!r.fir) references.push_back(r);
     ASSERT_EQ(references.size(), 5u);
     // The corrected rows of the script: SNR per band, speech and noise levels.
     const float snr[7] = {15, 12, 9, 6, 3, 0, -3};
@@ -341,4 +343,23 @@ TEST_F(StiLevelsReset, ComputeLeavesTheResultsWhenTheResponseCannotBeRated) {
     rasti.Setup(stiref::ResponseHeader(8000, 16000), h.data());
     rasti.Compute(false);
     EXPECT_GT(rasti.rasti, 0.5f);
+}
+
+// The response the whole-program test gives the loopback simulator, as a measurement would
+// hold it (zero-padded to the sweep's length): the script's STI of it.
+TEST_F(StiLevelsReset, SimulatorResponseMatchesTheScipyReference) {
+    int found = 0;
+    for (const stiref::Reference& r : stiref::ReadReferences(KELVO_FIXTURE_DIR "/sti_reference.txt")) {
+        if (!r.fir) continue;
+        ++found;
+        std::vector<float> h(static_cast<std::size_t>(r.n), 0.0f);
+        const std::vector<float> fir = stiref::SparseFir(r.fs, r.taps, r.t60, r.step, r.seed);
+        std::copy(fir.begin(), fir.end(), h.begin());
+        CStiCalc sti;
+        sti.Setup(stiref::ResponseHeader(r.fs, r.n), h.data());
+        sti.Compute(false, false);
+        EXPECT_NEAR(sti.stiMale, r.values.at("scipy STI")[0], 0.01) << r.name;
+        EXPECT_NEAR(sti.stiFemale, r.values.at("scipy STI")[1], 0.01) << r.name;
+    }
+    EXPECT_EQ(found, 1);
 }

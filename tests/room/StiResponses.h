@@ -41,6 +41,15 @@ inline std::vector<float> DecayResponse(int fs, int n, double t60, double floor,
     return h;
 }
 
+// The whole-program test's simulator response: DecayResponse over `taps` samples with only
+// every `step`-th tap kept.
+inline std::vector<float> SparseFir(int fs, int taps, double t60, int step, std::uint32_t seed) {
+    std::vector<float> h = DecayResponse(fs, taps, t60, 0, seed);
+    for (int i = 0; i < taps; ++i)
+        if (i % step != 0) h[std::size_t(i)] = 0;
+    return h;
+}
+
 inline PirHeader ResponseHeader(int fs, int n, int excitation = 14, int averages = 1, int speechType = 0) {
     PirHeader h{};
     h.SampleRate = fs;
@@ -62,6 +71,9 @@ struct Reference {
     double floor = 0;
     std::uint32_t seed = 0;
     int bands = 0;
+    bool fir = false;  // the simulator's response, zero-padded to n
+    int taps = 0;
+    int step = 1;
     // "scipy STI" -> {male, female}, ...
     std::map<std::string, std::vector<double>> values;
     std::vector<std::vector<double>> mtf;  // scipy path, band by band
@@ -79,6 +91,12 @@ inline std::vector<Reference> ReadReferences(const std::string& path) {
         if (first == "response") {
             Reference r;
             fields >> r.name >> r.fs >> r.n >> r.t60 >> r.floor >> r.seed >> r.bands;
+            out.push_back(r);
+        } else if (first == "fir") {
+            Reference r;
+            r.fir = true;
+            fields >> r.name >> r.fs >> r.n >> r.t60 >> r.taps >> r.step >> r.seed;
+            r.bands = 7;
             out.push_back(r);
         } else if (first == "mtf") {
             double centre, v;
