@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -381,4 +382,27 @@ TEST_F(LevelFiles, OsnTextExportOfBothKindsOfSignal) {
     const std::string path = (folder / "oct-Ls-Ln.txt").string();
     ASSERT_TRUE(ExportStiOctSplText(d, path));
     EXPECT_EQ(ReadWholeFile(path).substr(0, 26), "LeqA(speech) =   72.13dB\r\n");
+}
+
+TEST(TenOctaveMutationSweep, AcceptedFilesGiveFiniteLevels) {
+    TempFolder folder;
+    RecordingMessages quiet;
+    ReaderCase reader;
+    reader.name = "ten-octave noise levels";
+    reader.seeds = {"Noise\n31.5 40.2\n63 41\n125 42\n250 43\n500 44\n1000 45\n2000 46\n4000 47\n8000 48\n16000 49\n",
+                    "31.5,\t50\r\n63, 51\r\n125, 52\r\n250, 53\r\n500, 54\r\n1000, 55\r\n2000, 56\r\n4000, 57\r\n"
+                    "8000, 58\r\n16000, 59\r\n"};
+    reader.headerBytes = 40;
+    reader.read = [&folder](const std::string& bytes) {
+        const std::filesystem::path path = folder / "mutated.txt";
+        WriteWholeFile(path, bytes);
+        double out[10];
+        std::fill(out, out + 10, 12345.0);
+        ReadOutcome outcome;
+        outcome.accepted = ReadTenOctaveLevels(path.string(), kStiOctNominalFrequencies, out, 10, 1) == 1;
+        for (int i = 0; outcome.accepted && i < 10; ++i)
+            if (!std::isfinite(out[i])) outcome.problem = "a level that is no finite number";
+        return outcome;
+    };
+    ExpectReaderSurvivesMutations(reader);
 }
