@@ -1,6 +1,7 @@
 // dsp/BandFilters.cpp — design of the bandwidth-corrected third-order Butterworth band-pass.
 #include "dsp/BandFilters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -19,7 +20,21 @@ void CBandFilter::Design(int b, float fc, float fs) {
     // times its -3 dB bandwidth; narrowing by that factor makes the effective band nominal.
     const double qe = (kPi / 3.0) * fc / (f2 - f1);
     const double r = (1.0 + std::sqrt(1.0 + 4.0 * qe * qe)) / (2.0 * qe);
-    const double fl = fc / r, fh = fc * r;
+    const double fl = fc / r;
+    double fh = fc * r;
+    // An upper edge at or above half the rate would warp past the tangent's pole and put
+    // poles outside the unit circle (the 16 kHz octave at 44.1 kHz): the band is cut at
+    // 0.95 of half the rate instead, where nothing above it exists anyway. A band that
+    // starts above that limit holds nothing the rate can carry: it passes silence.
+    const double edgeLimit = 0.95 * fs / 2;
+    if (fl >= edgeLimit) {
+        for (int k = 0; k < 3; ++k) a1_[k] = a2_[k] = b1_[k] = b2_[k] = 0;
+        gain_ = 0;
+        sectionCount_ = 3;
+        Reset();
+        return;
+    }
+    fh = std::min(fh, edgeLimit);
 
     const double wl = std::tan(kPi * fl / fs), wh = std::tan(kPi * fh / fs);
     const double w0sq = wl * wh, bw = wh - wl;

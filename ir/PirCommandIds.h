@@ -12,3 +12,10 @@ inline constexpr int kFramePirSignalRecord = 37852;
 inline constexpr int kFramePirEtc = 32828;
 inline constexpr int kFramePirStepResponse = 183;
 inline constexpr int kFramePirFileInfo = 190;
+// Intelligibility and modulation-transfer analyses: the view checks the response, then
+// runs the window the program registered for the command (ir/PirAnalysisOpeners.h).
+inline constexpr int kFramePirMtf = 32832;
+inline constexpr int kFramePirSti = 32833;
+inline constexpr int kFramePirRasti = 32834;
+inline constexpr int kFramePirStipa = 37901;
+inline constexpr int kFramePirStitel = 37902;

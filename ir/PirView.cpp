@@ -10,6 +10,8 @@
 #include "ir/EtcWnd.h"
 #include "ir/LastMeasurementPage.h"
 #include "ir/MlsPage.h"
+#include "ir/PirAnalysisChecks.h"
+#include "ir/PirAnalysisOpeners.h"
 #include "ir/NoisePage.h"
 #include "ir/PirDialogs.h"
 #include "ir/PirEditing.h"
@@ -316,6 +318,11 @@ wxBEGIN_EVENT_TABLE(CPirView, wxView)
     EVT_MENU(kFramePirEtc, CPirView::OnAnalysisEtc)
     EVT_MENU(kFramePirStepResponse, CPirView::OnAnalysisStepResponse)
     EVT_MENU(kFramePirFileInfo, CPirView::OnFileInfo)
+    EVT_MENU(kFramePirMtf, CPirView::OnRegisteredAnalysis)
+    EVT_MENU(kFramePirSti, CPirView::OnRegisteredAnalysis)
+    EVT_MENU(kFramePirRasti, CPirView::OnRegisteredAnalysis)
+    EVT_MENU(kFramePirStipa, CPirView::OnRegisteredAnalysis)
+    EVT_MENU(kFramePirStitel, CPirView::OnRegisteredAnalysis)
 wxEND_EVENT_TABLE()
 
 bool CPirView::OnCreate(wxDocument* doc, long flags) {
@@ -476,6 +483,18 @@ void CPirView::OnFileInfo(wxCommandEvent&) {
         CPirInfo dialog(Canvas(), doc);
         dialog.ShowModal();
     }
+}
+
+void CPirView::OnRegisteredAnalysis(wxCommandEvent& event) {
+    const PirAnalysisOpener opener = GetPirAnalysisOpener(event.GetId());
+    if (!opener || !HoldsImpulseResponse())
+        return;
+    const std::string refusal = PirAnalysisRefusal(event.GetId(), Document()->Header);
+    if (!refusal.empty()) {
+        ShowMessage(refusal);
+        return;
+    }
+    opener(this);
 }
 
 void CPirView::ClearMarker() {

@@ -84,6 +84,8 @@ private:
     void OnAnalysisEtc(wxCommandEvent& event);
     void OnAnalysisStepResponse(wxCommandEvent& event);
     void OnFileInfo(wxCommandEvent& event);
+    // A command whose window the program registered: the command's checks, then the window.
+    void OnRegisteredAnalysis(wxCommandEvent& event);
     void OnBwBackground(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnSetMarker(wxCommandEvent& event);

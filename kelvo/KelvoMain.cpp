@@ -2,6 +2,7 @@
 #include "kelvo/AnalyzerMode.h"
 #include "kelvo/RtaApp.h"
 #include "kelvo/FrameDialogs.h"
+#include "kelvo/RoomDialogs.h"
 #include "platform/TerminationSignal.h"
 
 wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     BlockTerminationSignals();
     RegisterKelvoFrameDialogs();
     RegisterAnalyzerMode();
+    RegisterKelvoRoomDialogs();
     return wxEntry(argc, argv);
 }

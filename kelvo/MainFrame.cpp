@@ -4,6 +4,7 @@
 
 #include "audio/SoundEngine.h"
 #include "core/SettingsRecords.h"
+#include "ir/PirAnalysisOpeners.h"
 #include "ir/RtaDoc.h"
 #include "kelvo/MainFrameRules.h"
 #include "kelvo/RtaApp.h"
@@ -608,6 +609,14 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         auto* analysis = new wxMenu;
         analysis->Append(kFramePirEtc, "&ETC -Impulse Response Envelope");
         analysis->Append(kFramePirStepResponse, "Step respo&nse");
+        const struct {
+            int id;
+            const char* text;
+        } registered[] = {{kFramePirMtf, "&Modulation transfer fuction"}, {kFramePirSti, "&STI"},
+                          {kFramePirStipa, "STI&PA"}, {kFramePirStitel, "STIT&EL"}, {kFramePirRasti, "&RASTI"}};
+        for (const auto& item : registered)
+            if (HasPirAnalysisOpener(item.id))
+                analysis->Append(item.id, item.text);
         bar->Append(analysis, "&Analysis");
     } else {
         auto* recorder = new wxMenu;

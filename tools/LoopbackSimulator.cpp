@@ -10,7 +10,11 @@
 //
 //   LoopbackSimulator [--server NAME] [--name CLIENT] [--channels N]
 //                     (--fir "c0,c1,..." | --fir-file PATH) [--square A] [--gain G] [--delay FRAMES]
-//                     [--noise PEAK --seed S] --watch PREFIX [--watch PREFIX ...]
+//                     [--noise PEAK --seed S] [--source-rms R] --watch PREFIX [--watch PREFIX ...]
+//
+// With --source-rms the simulator is a source instead of a loop: every output carries
+// seeded white noise (uniform, from --seed) of that RMS, and what the program plays is
+// ignored.
 //
 // It prints "ready" once active and runs until SIGTERM or SIGINT, or until the process
 // that started it is gone (a test that crashed must not leave it rewiring the server).
@@ -42,6 +46,7 @@ struct Options {
     float gain = 1.0f;
     int delay = 0;
     float noise = 0.0f;
+    float sourceRms = 0.0f; // > 0: seeded white noise of this RMS in place of the loop
     std::uint32_t seed = 1;
     std::vector<std::string> watch;
 };
@@ -64,10 +69,22 @@ public:
         historyLength_ = o.delay + static_cast<int>(o.fir.size());
         history_.assign(o.channels, std::vector<float>(historyLength_, 0.0f));
         noiseState_ = o.seed ? o.seed : 1;
+        // Only the taps that are not zero cost time: a long sparse response stays real-time.
+        for (std::size_t k = 0; k < o.fir.size(); ++k)
+            if (o.fir[k] != 0.0f) taps_.push_back({static_cast<int>(k), o.fir[k]});
     }
 
     void Process(int frames) override
     {
+        if (o_.sourceRms > 0.0f) {
+            // Uniform noise on [-1, 1) has an RMS of 1/sqrt(3).
+            const float scale = o_.sourceRms * 1.7320508f;
+            for (int c = 0; c < o_.channels; ++c) {
+                float* out = client_.OutputBuffer(c, frames);
+                for (int n = 0; n < frames; ++n) out[n] = scale * (2.0f * NextUniform() - 1.0f);
+            }
+            return;
+        }
         for (int c = 0; c < o_.channels; ++c) {
             const float* in = client_.InputBuffer(c, frames);
             float* out = client_.OutputBuffer(c, frames);
@@ -76,10 +93,10 @@ public:
             for (int n = 0; n < frames; ++n) {
                 h[pos] = in[n] + o_.square * in[n] * in[n];
                 float y = 0.0f;
-                for (std::size_t k = 0; k < o_.fir.size(); ++k) {
-                    int idx = pos - o_.delay - static_cast<int>(k);
+                for (const Tap& tap : taps_) {
+                    int idx = pos - o_.delay - tap.index;
                     if (idx < 0) idx += historyLength_;
-                    y += o_.fir[k] * h[idx];
+                    y += tap.value * h[idx];
                 }
                 y *= o_.gain;
                 if (o_.noise > 0.0f) y += o_.noise * (2.0f * NextUniform() - 1.0f);
@@ -99,8 +116,14 @@ private:
         return static_cast<float>(noiseState_ >> 8) / 16777216.0f;
     }
 
+    struct Tap {
+        int index;
+        float value;
+    };
+
     JackClient& client_;
     const Options& o_;
+    std::vector<Tap> taps_;
     std::vector<std::vector<float>> history_;
     int historyLength_ = 1;
     int position_ = 0;
@@ -140,7 +163,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: LoopbackSimulator [--server NAME] [--name CLIENT] [--channels N] "
                          "(--fir c0,c1,... | --fir-file PATH) [--square A] [--gain G] [--delay FRAMES] "
-                         "[--noise PEAK --seed S] --watch PREFIX ...\n");
+                         "[--noise PEAK --seed S] [--source-rms R] --watch PREFIX ...\n");
     return 2;
 }
 
@@ -169,6 +192,7 @@ int main(int argc, char** argv)
         else if (a == "--gain") o.gain = std::stof(next());
         else if (a == "--delay") o.delay = std::stoi(next());
         else if (a == "--noise") o.noise = std::stof(next());
+        else if (a == "--source-rms") o.sourceRms = std::stof(next());
         else if (a == "--seed") o.seed = static_cast<std::uint32_t>(std::stoul(next()));
         else if (a == "--watch") o.watch.push_back(next());
         else return Usage();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -184,3 +185,41 @@ TEST(CBandFilter, ProcessFollowsTheDesignAndResetRestarts) {
 }
 
 } // namespace
+
+// Every band a meter offers stays stable at every rate it may run at, the top octave at
+// 44.1 kHz included, whose nominal upper edge lies above half the rate; a band wholly
+// above what the rate carries passes silence.
+TEST(CBandFilter, EveryDesignIsStableAtTheMeterRates) {
+    std::vector<float> centres;
+    for (int i = -17; i <= 13; ++i) centres.push_back(float(1000 * std::pow(2.0, i / 3.0)));
+    for (float fs : {8000.0f, 11025.0f, 22050.0f, 44100.0f, 48000.0f, 96000.0f}) {
+        for (int b : {1, 3}) {
+            for (float fc : centres) {
+                CBandFilter filter;
+                filter.Design(b, fc, fs);
+                for (int k = 0; k < filter.SectionCount(); ++k) {
+                    float b1, b2, a1, a2;
+                    filter.Section(k, &b1, &b2, &a1, &a2);
+                    // Both poles of 1 + a1 z^-1 + a2 z^-2 inside the unit circle.
+                    EXPECT_LT(std::fabs(a2), 1.0f) << fs << " 1/" << b << " " << fc;
+                    EXPECT_LT(std::fabs(a1), 1.0f + a2) << fs << " 1/" << b << " " << fc;
+                }
+                float largest = 0;
+                unsigned state = 12345;
+                for (int i = 0; i < int(fs); ++i) {
+                    state = state * 1103515245u + 12345u;
+                    const float x = float(int(state >> 16 & 0x7fff) - 16384) / 16384.0f;
+                    largest = std::max(largest, std::fabs(filter.Process(x)));
+                }
+                EXPECT_LT(largest, 4.0f) << fs << " 1/" << b << " " << fc;
+                if (fc / std::pow(2.0, 0.5 / b) > fs / 2) {
+                    EXPECT_EQ(largest, 0.0f) << fs << " 1/" << b << " " << fc;
+                }
+            }
+        }
+    }
+    // The 16 kHz octave at 44.1 kHz, cut at 0.95 of half the rate, still passes its centre.
+    CBandFilter top;
+    top.Design(1, 16000, 44100);
+    EXPECT_NEAR(filterref::Db(FilterGain(top, 16000, 44100)), 0.0, 1.0);
+}

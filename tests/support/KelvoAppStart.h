@@ -4,6 +4,7 @@
 #include "kelvo/AnalyzerMode.h"
 #include "kelvo/RtaApp.h"
 #include "kelvo/FrameDialogs.h"
+#include "kelvo/RoomDialogs.h"
 
 #include <wx/init.h>
 
@@ -12,6 +13,7 @@
 inline bool StartApplication(CRtaApp*& app) {
     RegisterKelvoFrameDialogs();
     RegisterAnalyzerMode();
+    RegisterKelvoRoomDialogs();
     app = new CRtaApp;
     wxApp::SetInstance(app);
     static int argc = 1;

@@ -1,0 +1,84 @@
+// audio/MeterDlgBase.h — the dialog every live level meter builds on: starts and stops the
+// ring recording, hands each whole block to the level-meter engine, shows the input peaks,
+// closes the input on an overrun, runs the device and calibration dialogs, and keeps the
+// setup controls locked while a measurement runs.
+//
+// How a meter is built on it:
+//   1. Derive the dialog, create its controls (the peak meter through CreatePeakMeter) and
+//      name the controls and menu commands that must not change during a measurement
+//      (LockWhileRunning).
+//   2. Start a measurement with StartMeter(engine configuration): the engine is configured
+//      and the rings start; each block goes through the engine, then OnMeterBlock.
+//   3. Override OverrunMessage (and ShortReadMessage) with the meter's own texts, OnIdle
+//      for what follows a stop, and bind the device commands it offers to OnAudioDevices
+//      and OnCalibrate.
+#pragma once
+
+#include "audio/LevelMeterEngine.h"
+#include "audio/SampleRing.h"
+
+#include <wx/dialog.h>
+
+#include <string>
+#include <vector>
+
+class CPeakMeter;
+struct DeviceSettings;
+
+class CMeterDlgBase : public wxDialog {
+public:
+    CMeterDlgBase(wxWindow* parent, wxWindowID id, const wxString& title, CLevelMeterEngine* engine);
+    ~CMeterDlgBase() override;
+
+    bool Running() const { return running_; }
+    const DeviceSettings& Device() const { return *device_; }
+    CLevelMeterEngine& Engine() { return *engine_; }
+    CSampleRing& LeftRing() { return leftRing_; }
+    CSampleRing& RightRing() { return rightRing_; }
+    float MaxLeftPeak() const { return maxLeftPeak_; }
+    float MaxRightPeak() const { return maxRightPeak_; }
+    CPeakMeter* PeakMeter() const { return peakMeter_; }
+
+    // Configures the engine and starts the ring recording of both inputs at its rate (an
+    // open input is closed first). False, with the engine's message shown, when it did not
+    // start; the meter then stays idle.
+    bool StartMeter(const LevelMeterConfig& config);
+    // Closes input and output and unlocks the controls.
+    void StopMeter();
+
+    // The engine's messages, also called directly by tests.
+    void OnBlockReady();
+    void OnOverrun();
+
+    // Stop, run the audio-device or calibration dialog, take the device settings again.
+    void OnAudioDevices();
+    void OnCalibrate();
+
+protected:
+    CPeakMeter* CreatePeakMeter(wxWindow* parent, wxWindowID id, double rangeDb);
+    // Controls and menu commands (of the dialog's menu buttons) disabled while running.
+    void LockWhileRunning(const std::vector<int>& ids);
+    void EnableSetupControls(bool enable);
+
+    // After the engine took a whole block (`shortRead`: the ring gave fewer samples than it
+    // said were waiting, the block went through anyway).
+    virtual void OnMeterBlock(bool shortRead) = 0;
+    // Shown when an overrun closed the input.
+    virtual std::string OverrunMessage() const = 0;
+    // Called whenever the meter has gone idle (stop, overrun, device dialogs).
+    virtual void OnIdle() {}
+    // Called before a device dialog runs: what a stop does, and the dialog's own keeping.
+    virtual void BeforeDeviceDialog() { StopMeter(); }
+
+    const DeviceSettings* device_;
+
+private:
+    CLevelMeterEngine* engine_;
+    CSampleRing leftRing_;
+    CSampleRing rightRing_;
+    CPeakMeter* peakMeter_ = nullptr;
+    std::vector<int> locked_;
+    bool running_ = false;
+    float maxLeftPeak_ = 0;
+    float maxRightPeak_ = 0;
+};

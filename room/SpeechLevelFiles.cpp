@@ -1,0 +1,85 @@
+// room/SpeechLevelFiles.cpp — speech-level text files and report files.
+#include "room/SpeechLevelFiles.h"
+
+#include "platform/UserMessages.h"
+#include "room/CLocaleText.h"
+#include "room/LineReader.h"
+#include "room/StiLevels.h"
+#include "room/StiTables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+// The levels are kept as floats: a number beyond a float's range is no level either.
+bool IsLevel(double v) { return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max(); }
+
+bool WriteAll(const std::string& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        ShowMessage("Can't create the file");
+        return false;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+bool ExportSpeechLevelsTo(const std::string& path) {
+    std::string text = "    F(Hz)   Ls(dB)  SNR(dB)\r\n";
+    for (int k = 0; k < kStiBandCount; ++k)
+        text += CFormat(" %8d %8.2f %8.2f\r\n", int(kStiBandCentres[k]), double(GetStiSpeechLevel()[k]),
+                        double(GetStiSnr()[k]));
+    return WriteAll(path, text);
+}
+
+bool ImportSpeechLevelsFrom(const std::string& path) {
+    CLineReader reader(path);
+    if (!reader.IsOpen()) {
+        ShowMessage("Can't open file: " + path);
+        return false;
+    }
+    float speech[kStiBandCount], snr[kStiBandCount];
+    int found = 0;
+    std::string line;
+    while (found < kStiBandCount && reader.Next(&line)) {
+        const char* p = SkipSeparators(line.c_str());
+        if (!StartsWithNumber(p))
+            continue;
+        const std::string lexical = CFormat("Lexical error in line %d!", reader.Count());
+        double frequency, level, ratio;
+        if (!CParseNumber(p, &frequency, nullptr) || !std::isfinite(frequency)) {
+            ShowMessage(lexical);
+            return false;
+        }
+        // A written centre may lie a little below its integer (999.995 is 1000 Hz).
+        if (std::trunc(frequency + 0.01) != double(kStiBandCentres[found]))
+            continue;
+        p = SkipNumberAndSeparators(p);
+        if (!CParseNumber(p, &level, nullptr) || !IsLevel(level)) {
+            ShowMessage(lexical);
+            return false;
+        }
+        p = SkipNumberAndSeparators(p);
+        if (!CParseNumber(p, &ratio, nullptr) || !IsLevel(ratio)) {
+            ShowMessage(lexical);
+            return false;
+        }
+        speech[found] = float(level);
+        snr[found] = float(ratio);
+        ++found;
+    }
+    if (found < kStiBandCount) {
+        ShowMessage("Seven frequencies must be defined!");
+        return false;
+    }
+    std::copy(speech, speech + kStiBandCount, GetStiSpeechLevel());
+    std::copy(snr, snr + kStiBandCount, GetStiSnr());
+    return true;
+}
+
+bool SaveReportTo(const std::string& path, const std::string& text) { return WriteAll(path, text); }

@@ -1,0 +1,74 @@
+// room/StiWindowHelpers.cpp — shared pieces of the intelligibility windows.
+#include "room/StiWindowHelpers.h"
+
+#include "platform/UserMessages.h"
+#include "room/CLocaleText.h"
+#include "ui/DialogHelpers.h"
+#include "ui/EditChecks.h"
+#include "ui/GraphImage.h"
+
+#include <wx/accel.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include <cmath>
+#include <memory>
+
+wxFont ReportFont() {
+    // Liberation Mono stands in for Courier New with the same metrics.
+    return wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE).FaceName("Liberation Mono"));
+}
+
+wxSizer* CreateMenuButtonRow(wxDialog* dialog, int firstId,
+                             const std::vector<std::pair<wxString, std::function<wxMenu*()>>>& menus) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    int id = firstId;
+    for (const auto& [text, make] : menus) {
+        auto* button = new wxButton(dialog, id, text, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        row->Add(button, 0, wxRIGHT, 2);
+        dialog->Bind(
+            wxEVT_BUTTON,
+            [dialog, make = make](wxCommandEvent&) {
+                std::unique_ptr<wxMenu> menu(make());
+                UpdateMenuCommandUI(dialog, menu.get());
+                TrackContextMenu(menu.get(), dialog);
+            },
+            id);
+        ++id;
+    }
+    return row;
+}
+
+void BindWindowImageKeys(wxDialog* dialog, int copyId, int saveId) {
+    wxAcceleratorEntry keys[2];
+    keys[0].Set(wxACCEL_CTRL, 'P', copyId);
+    keys[1].Set(wxACCEL_CTRL | wxACCEL_ALT, 'P', saveId);
+    dialog->SetAcceleratorTable(wxAcceleratorTable(2, keys));
+    dialog->Bind(wxEVT_MENU, [dialog](wxCommandEvent&) { CopyWindowToClipboard(dialog); }, copyId);
+    dialog->Bind(
+        wxEVT_MENU,
+        [dialog](wxCommandEvent&) {
+            if (CopyWindowToClipboard(dialog))
+                SaveClipboardImage(dialog);
+        },
+        saveId);
+}
+
+wxString FloatEditText(float value) { return wxString::FromUTF8(CFormat("%.6g", double(value))); }
+
+bool ReadFloatEdit(wxTextCtrl* edit, float* value, bool showRefusal) {
+    double parsed = 0;
+    if (!ParseNumberEdit(edit->GetValue().utf8_string(), &parsed) || !std::isfinite(parsed)) {
+        if (showRefusal) {
+            ShowMessage(kNotANumberMessage, MessageKind::Warning);
+            edit->SetFocus();
+            edit->SelectAll();
+        }
+        return false;
+    }
+    *value = float(parsed);
+    return true;
+}
