@@ -110,7 +110,6 @@ int WxId(int command) {
 constexpr const char* kFrequencyResponse = "frequency-response analysis";
 constexpr const char* kRoomAcoustics = "room acoustics";
 constexpr const char* kScaleModel = "room acoustics: scale-model conversion";
-constexpr const char* kIntelligibility = "intelligibility";
 constexpr const char* kSplMeters = "sound level meters";
 constexpr const char* kDirectivity = "directivity and turntable";
 constexpr const char* kTransferFunction = "transfer-function modes";
@@ -119,8 +118,7 @@ constexpr const char* kPrinting = "printing";
 // Commands both modes share: the Setup menu's dialogs of later subsystems, the meters of the
 // Tools menu, the document's directivity window and the two transfer-function modes.
 std::vector<WaitingCommand> SharedWaiting() {
-    return {{37675, kFrequencyResponse}, {37903, kFrequencyResponse}, {37859, kFrequencyResponse},
-            {37904, kIntelligibility},   {37707, kSplMeters},         {37816, kSplMeters},
+    return {{37707, kSplMeters},         {37816, kSplMeters},
             {37839, kSplMeters},         {37863, kSplMeters},         {37842, kSplMeters},
             {37748, kDirectivity},       {32797, kTransferFunction},  {32799, kTransferFunction}};
 }
@@ -137,6 +135,10 @@ std::vector<MenuCommand> SharedMenu() {
             {37878, "Thick &Grid"},
             {37900, "&Apply to all graphs"},
             {37739, "&Use 64-bit FFT"},
+            {37675, "&FR compensation"},
+            {37903, "&Artificial mouth FR compensation"},
+            {37904, "N&oise and speech levels for STI estimation "},
+            {37859, "&Environment data"},
             {57667, "&User Manual ..."},
             {57664, "&About ..."}};
 }
@@ -184,6 +186,11 @@ ModeTable ImpulseResponseMode() {
         {32828, "&ETC -Impulse Response Envelope"},
         {183, "Step respo&nse"},
         {190, "&Info"},
+        {32832, "&Modulation transfer fuction"},
+        {32833, "&STI"},
+        {32834, "&RASTI"},
+        {37901, "STI&PA"},
+        {37902, "STIT&EL"},
     };
     t.Menu.insert(t.Menu.end(), own.begin(), own.end());
     t.Waiting = SharedWaiting();
@@ -192,9 +199,8 @@ ModeTable ImpulseResponseMode() {
         {37803, kFrequencyResponse}, {32835, kFrequencyResponse}, {37756, kFrequencyResponse},
         {32831, kRoomAcoustics},     {37826, kRoomAcoustics},     {37825, kRoomAcoustics},
         {37829, kRoomAcoustics},     {37828, kRoomAcoustics},     {37814, kRoomAcoustics},
-        {37830, kRoomAcoustics},     {37857, kScaleModel},        {32832, kIntelligibility},
-        {32833, kIntelligibility},   {32834, kIntelligibility},   {37901, kIntelligibility},
-        {37902, kIntelligibility},   {37871, kDirectivity},       {37876, kDirectivity},
+        {37830, kRoomAcoustics},     {37857, kScaleModel},        {37871, kDirectivity},
+        {37876, kDirectivity},
         {37877, kDirectivity}};
     t.Waiting.insert(t.Waiting.end(), waiting.begin(), waiting.end());
     t.Bars = {158, 1078};
