@@ -12,3 +12,5 @@ inline constexpr int kFramePirSignalRecord = 37852;
 inline constexpr int kFramePirEtc = 32828;
 inline constexpr int kFramePirStepResponse = 183;
 inline constexpr int kFramePirFileInfo = 190;
+inline constexpr int kFramePirSmoothedFr = 32836;
+inline constexpr int kFramePirDualGatedFr = 37785;

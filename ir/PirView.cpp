@@ -7,6 +7,7 @@
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
 #include "audio/SoundEngine.h"
+#include "ir/AnalysisOpeners.h"
 #include "ir/EtcWnd.h"
 #include "ir/LastMeasurementPage.h"
 #include "ir/MlsPage.h"
@@ -15,6 +16,7 @@
 #include "ir/PirEditing.h"
 #include "ir/PirCommandIds.h"
 #include "ir/PirMeasSheet.h"
+#include "ir/ResponseGating.h"
 #include "ir/RtaDoc.h"
 #include "ir/SigRecDlg.h"
 #include "ir/StepResponseWnd.h"
@@ -314,6 +316,10 @@ wxBEGIN_EVENT_TABLE(CPirView, wxView)
     EVT_MENU(kFramePirEtc, CPirView::OnAnalysisEtc)
     EVT_MENU(kFramePirStepResponse, CPirView::OnAnalysisStepResponse)
     EVT_MENU(kFramePirFileInfo, CPirView::OnFileInfo)
+    EVT_MENU(kFramePirSmoothedFr, CPirView::OnAnalysisSmoothedFr)
+    EVT_MENU(kFramePirDualGatedFr, CPirView::OnAnalysisDualGatedFr)
+    EVT_UPDATE_UI(kFramePirSmoothedFr, CPirView::OnUpdateSmoothedFr)
+    EVT_UPDATE_UI(kFramePirDualGatedFr, CPirView::OnUpdateDualGatedFr)
 wxEND_EVENT_TABLE()
 
 bool CPirView::OnCreate(wxDocument* doc, long flags) {
@@ -473,6 +479,60 @@ void CPirView::OnFileInfo(wxCommandEvent&) {
     if (CRtaDoc* doc = Document()) {
         CPirInfo dialog(Canvas(), doc);
         dialog.ShowModal();
+    }
+}
+
+void CPirView::OnUpdateSmoothedFr(wxUpdateUIEvent& event) {
+    // The spectrum of a signal record is another window, not part of this build.
+    const CRtaDoc* doc = Document();
+    event.Enable(doc && doc->Header.RecordKind != kRecordSignal &&
+                 GetPirAnalysisOpener(PirAnalysisWindow::SmoothedFr) != nullptr);
+}
+
+void CPirView::OnUpdateDualGatedFr(wxUpdateUIEvent& event) {
+    event.Enable(Document() && GetPirAnalysisOpener(PirAnalysisWindow::SmoothedFr) != nullptr);
+}
+
+void CPirView::OnAnalysisSmoothedFr(wxCommandEvent&) {
+    CRtaDoc* doc = Document();
+    float* work = GetGeneratorWorkBuffer();
+    if (!doc || !work || doc->Header.RecordKind == kRecordSignal)
+        return;
+    PirAnalysisSettings& settings = *GetPirAnalysisSettings();
+    settings.DualGate = 0;
+    const GateSource source{doc->Samples, model_.Count(), model_.Cursor(), ResponseMarker(), doc->Header.SampleRate,
+                            doc->Header.SampleRateKHz};
+    if (GateSingle(source, settings, kLongGateQuestionView, work))
+        RunAnalysisWindow(static_cast<int>(PirAnalysisWindow::SmoothedFr));
+}
+
+void CPirView::OnAnalysisDualGatedFr(wxCommandEvent&) {
+    float* work = GetGeneratorWorkBuffer();
+    if (!HoldsImpulseResponse() || !work)
+        return;
+    CRtaDoc* doc = Document();
+    PirAnalysisSettings& settings = *GetPirAnalysisSettings();
+    settings.DualGate = 1;
+    const GateSource source{doc->Samples, model_.Count(), model_.Cursor(), ResponseMarker(), doc->Header.SampleRate,
+                            doc->Header.SampleRateKHz};
+    if (GateDual(source, settings, work))
+        RunAnalysisWindow(static_cast<int>(PirAnalysisWindow::SmoothedFr));
+}
+
+void CPirView::RunAnalysisWindow(int window) {
+    const PirAnalysisOpener& opener = GetPirAnalysisOpener(static_cast<PirAnalysisWindow>(window));
+    if (!opener)
+        return;
+    const int gridStyle = GetGridStyle();
+    const GraphColors normal = *GetGraphColors();
+    const GraphColors bw = *GetBwGraphColors();
+    opener(*this);
+    const bool coloursChanged = std::memcmp(&normal, GetGraphColors(), sizeof normal) != 0 ||
+                                std::memcmp(&bw, GetBwGraphColors(), sizeof bw) != 0;
+    if (GetGridStyle() != gridStyle || coloursChanged) {
+        UpdateColors();
+        if (canvas_)
+            canvas_->Refresh(true);
     }
 }
 

@@ -10,7 +10,10 @@
 #include "kelvo/MainFrame.h"
 #include "kelvo/MainFrameRules.h"
 #include "core/SettingsRecords.h"
+#include "fr/FrDlg.h"
+#include "ir/AnalysisOpeners.h"
 #include "ir/PirDialogs.h"
+#include "ir/PirView.h"
 
 void RegisterKelvoFrameDialogs() {
     CMainFrame::SetDialogOpener(kFrameAudioDevices, [](wxWindow* parent, int) {
@@ -37,5 +40,12 @@ void RegisterKelvoFrameDialogs() {
     // of this build: the command opens the analyser's setup in the analyser mode only.
     CMainFrame::SetDialogOpener(kFrameMeasurementSetup, [](wxWindow* parent, int mode) {
         return mode == kModeSpectrumAnalyzer && OpenAnalysisSetup(parent);
+    });
+    // The impulse-response view's frequency-response window; the frame's impulse-response bar
+    // follows what the window may have changed (a repeated measurement).
+    SetPirAnalysisOpener(PirAnalysisWindow::SmoothedFr, [](CPirView& view) {
+        RunSmoothedFrWindow(view.Canvas(), &view);
+        if (CMainFrame* frame = CMainFrame::Get())
+            frame->UpdatePirBar();
     });
 }

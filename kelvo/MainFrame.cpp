@@ -4,6 +4,7 @@
 
 #include "audio/SoundEngine.h"
 #include "core/SettingsRecords.h"
+#include "ir/AnalysisOpeners.h"
 #include "ir/RtaDoc.h"
 #include "kelvo/MainFrameRules.h"
 #include "kelvo/RtaApp.h"
@@ -589,6 +590,11 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         bar->Insert(1, edit, "&Edit");
 
         auto* analysis = new wxMenu;
+        if (GetPirAnalysisOpener(PirAnalysisWindow::SmoothedFr)) {
+            analysis->Append(kFramePirSmoothedFr, "Single-gated smoothed &Frequency response / Spectrum");
+            analysis->Append(kFramePirDualGatedFr, "&Dual-gated smoothed frequency response");
+            analysis->AppendSeparator();
+        }
         analysis->Append(kFramePirEtc, "&ETC -Impulse Response Envelope");
         analysis->Append(kFramePirStepResponse, "Step respo&nse");
         bar->Append(analysis, "&Analysis");
