@@ -36,8 +36,9 @@ protected:
     }
     void TearDown() override { ClearArrays(); }
 
-    // A graph over the record, gated from sample 0 over 4096 points, laid out 800 x 500.
-    std::unique_ptr<FrGraphModel> Graph(int plotKind = kFrMagnitude) {
+    // A graph over the record, gated from sample 0 over 4096 points (or to the marker, zero
+    // padded), laid out 800 x 500.
+    std::unique_ptr<FrGraphModel> Graph(int plotKind = kFrMagnitude, int marker = -1) {
         settings.PlotKind = plotKind;
         auto graph = std::make_unique<FrGraphModel>(&settings);
         PirHeader header{};
@@ -48,7 +49,7 @@ protected:
         PirAnalysisSettings analysis;
         work.assign(4096, 0.0f);
         RecordingMessages quiet;
-        EXPECT_TRUE(GateSingle({record.data(), 8192, 0, -1, 48000, 48}, analysis, kLongGateQuestionView, work.data()));
+        EXPECT_TRUE(GateSingle({record.data(), 8192, 0, marker, 48000, 48}, analysis, kLongGateQuestionView, work.data()));
         EXPECT_TRUE(graph->InitResponse(header, work.data(), analysis));
         graph->DocumentTitle = "room.pir";
         graph->ComputeMargins({0, 0, 800, 500}, 64, 16);
@@ -188,8 +189,9 @@ TEST_F(FrGraph, CaptionsAndReadouts) {
 }
 
 TEST_F(FrGraph, TimeBandwidthOptionMovesTheCurveAndCursorStart) {
-    auto graph = Graph();
-    const float fr = graph->Response().ResolutionFrequency();  // 48000 / 4096
+    auto graph = Graph(kFrMagnitude, 512);
+    const float fr = graph->Response().ResolutionFrequency();
+    EXPECT_FLOAT_EQ(fr, 48000.0f / 512);
     graph->SetFrequencies(10, 20000);
     int x0 = 0, x1 = 0;
     ASSERT_TRUE(graph->UnresolvedBand(&x0, &x1));
@@ -199,6 +201,7 @@ TEST_F(FrGraph, TimeBandwidthOptionMovesTheCurveAndCursorStart) {
     graph->SetTimeBandwidth(true);
     EXPECT_FALSE(graph->UnresolvedBand(&x0, &x1));
     const int first = graph->FirstDrawnPoint();
+    ASSERT_GT(first, 0);
     EXPECT_GE(graph->Response().Freq()[first], fr);
     EXPECT_LT(graph->Response().Freq()[first - 1], fr);
     graph->SetCursorIndex(0);
