@@ -73,9 +73,12 @@ void CFrView::DrawGraph(wxDC& dc) {
         dc.DrawText(label, p.right + 2, tick.pixel - dc.GetTextExtent(label).y / 2);
     }
     DrawCursorAndMarker(dc);
-    if (frModel.ShowsImpedanceAxis()) {
+    // A right-hand axis has its labels where the name would stand: it moves into the plot.
+    if (frModel.ShowsImpedanceAxis() || frModel.ShowsPhaseInMagnitude()) {
         const int x = p.right - 1 - dc.GetTextExtent("A").x - 6;
-        DrawVerticalText(dc, NormalFont(), LabelText(), x, p.top + 4, true);
+        // Inside the plot the name takes the graph-text colour of the set (word 13).
+        const GraphColors& colors = IsBw() ? *GetBwGraphColors() : *GetGraphColors();
+        DrawVerticalText(dc, NormalFont(), colors.Entry(13), x, p.top + 4, true);
     } else {
         DrawVerticalText(dc, NormalFont(), LabelText(), p.right + 5, p.top, true);
     }

@@ -358,3 +358,30 @@ TEST_F(FrWindow, RepeatedMeasurementRegatesOnlyAfterOk) {
         EXPECT_FLOAT_EQ(dialog.Fr().Response().ResolutionFrequency(), 48000.0f / 1024);
     });
 }
+
+// While the time-bandwidth option is off, a double line in the cursor's colour marks the
+// band below the resolution of a 512-sample gate (94 Hz); with it on the line goes.
+TEST_F(FrWindow, UnresolvedBandIsMarkedAtTheBottom) {
+    host.marker = 512;
+    Gate();
+    CFrDlg dialog(nullptr, &host);
+    RunModal(dialog, [&] {
+        CFrView* view = dialog.View();
+        view->Redraw();
+        const FrGraphModel& m = dialog.Fr();
+        ASSERT_FLOAT_EQ(m.Response().ResolutionFrequency(), 48000.0f / 512);
+        const wxColour cursor = view->Pens().cursor.GetColour();
+        auto marked = [&](int x) {
+            const wxImage image = view->RenderBitmap(view->GetClientSize()).ConvertToImage();
+            const int y = m.Plot().bottom - 1 - 3;
+            return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) == cursor &&
+                   wxColour(image.GetRed(x, y - 1), image.GetGreen(x, y - 1), image.GetBlue(x, y - 1)) == cursor;
+        };
+        const int inside = (m.Plot().left + m.FrequencyToX(48000.0 / 512)) / 2;
+        EXPECT_TRUE(marked(inside));
+        EXPECT_FALSE(marked(m.FrequencyToX(200)));
+        Command(dialog, ID_FR_TIME_BANDWIDTH);
+        EXPECT_FALSE(marked(inside));
+        EXPECT_EQ(GetFrViewSettings()->TimeBandwidth, 1);
+    });
+}

@@ -30,6 +30,7 @@
 #include <wx/tglbtn.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -262,6 +263,7 @@ TEST(FrWindowApp, SignalRecordKeepsTheSingleGatedCommandDisabled) {
         RecordingMessages messages;
         CRtaApp* app = nullptr;
         CHILD_CHECK(StartApplication(app));
+        wxInitAllImageHandlers();
         CMainFrame* frame = CMainFrame::Get();
         CPirView* view = CurrentView(app);
         auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
@@ -286,18 +288,25 @@ TEST(FrWindowApp, SignalRecordKeepsTheSingleGatedCommandDisabled) {
         again.SetEventObject(frame);
         frame->ProcessWindowEvent(again);
         CHILD_CHECK(again.GetEnabled());
-        // An impulse response opens the window.
-        view->Canvas()->SetFocus();
-        bool opened = false;
-        wxTheApp->CallAfter([&] {
-            if (CFrDlg* window = ModalWindow<CFrDlg>()) {
-                opened = true;
-                window->EndModal(wxID_CANCEL);
-            }
-        });
-        Command(kFramePirSmoothedFr);
-        WaitUntilIdle();
-        CHILD_CHECK(opened);
+        // A measured response opens the window; its picture is kept among the artefacts.
+        doc->Modify(false);
+        CHILD_CHECK(app->DocManager()->CreateDocument(KELVO_TESTS_DIR "/ir/fixtures/response_48k.pir", wxDOC_SILENT));
+        view = CurrentView(app);
+        doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
+        bool saved = false;
+        CHILD_CHECK(WithWindow(kFramePirSmoothedFr, [&](CFrDlg& window) {
+            window.SetSize(wxSize(1000, 600));
+            window.Fr().AddOverlayWhole();
+            window.View()->Redraw();
+            std::filesystem::create_directories(KELVO_BINARY_DIR "/artifacts");
+            saved = window.View()->MakeLegendBitmap(GraphCopyRequest{}, 0).SaveFile(
+                KELVO_BINARY_DIR "/artifacts/kelvo-smoothed-fr.png", wxBITMAP_TYPE_PNG);
+            wxCommandEvent phase(wxEVT_MENU, ID_FR_MAGN_PHASE);
+            window.ProcessWindowEvent(phase);
+            saved = saved && window.View()->RenderBitmap(window.View()->GetClientSize()).SaveFile(
+                                 KELVO_BINARY_DIR "/artifacts/kelvo-smoothed-fr-phase.png", wxBITMAP_TYPE_PNG);
+        }));
+        CHILD_CHECK(saved);
         doc->Modify(false);
         frame->Destroy();
         app->OnExit();
