@@ -14,11 +14,11 @@
 namespace {
 
 // The edits in the order of FrPar's array: id, label, group.
-struct EditSpec {
+struct EditField {
     int id;
     const char* label;
 };
-const EditSpec kEdits[10] = {
+const EditField kEdits[10] = {
     {CFrPar::IDC_MAGN_TOP, "Magn top"},       {CFrPar::IDC_MAGN_RANGE, "Magn range "},
     {CFrPar::IDC_PHASE_TOP, "Ph top"},        {CFrPar::IDC_PHASE_RANGE, "Ph range"},
     {CFrPar::IDC_GD_TOP, "Gd top"},           {CFrPar::IDC_GD_RANGE, "Gd range"},
