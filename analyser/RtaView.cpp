@@ -7,6 +7,7 @@
 #include "analyser/RtaTargets.h"
 #include "audio/SoundEngine.h"
 #include "fr/FrCompData.h"
+#include "fr/TargetDialogs.h"
 #include "core/GraphColors.h"
 #include "ir/RtaDoc.h"
 #include "core/SampleBuffers.h"
@@ -190,11 +191,10 @@ CRtaView::CRtaView()
       graph_(&model_) {
     model_.SetOverlay(&AnalyzerOverlay());
     AskTargetOffset = [this](float* offset) {
-        wxTextEntryDialog dialog(GetFrame(), "Level offset (dB)", "Target curve", "0");
-        double value = 0;
-        if (dialog.ShowModal() != wxID_OK || !dialog.GetValue().ToCDouble(&value))
+        CDlgScallingTarget dialog(GetFrame());
+        if (dialog.ShowModal() != wxID_OK)
             return false;
-        *offset = float(value);
+        *offset = dialog.Offset;
         return true;
     };
     model_.RestartAveraging();

@@ -19,3 +19,5 @@ inline constexpr int kFramePirSti = 32833;
 inline constexpr int kFramePirRasti = 32834;
 inline constexpr int kFramePirStipa = 37901;
 inline constexpr int kFramePirStitel = 37902;
+inline constexpr int kFramePirSmoothedFr = 32836;
+inline constexpr int kFramePirDualGatedFr = 37785;

@@ -17,6 +17,7 @@
 #include "ir/PirEditing.h"
 #include "ir/PirCommandIds.h"
 #include "ir/PirMeasSheet.h"
+#include "ir/ResponseGating.h"
 #include "ir/RtaDoc.h"
 #include "ir/SigRecDlg.h"
 #include "ir/StepResponseWnd.h"
@@ -323,6 +324,10 @@ wxBEGIN_EVENT_TABLE(CPirView, wxView)
     EVT_MENU(kFramePirRasti, CPirView::OnRegisteredAnalysis)
     EVT_MENU(kFramePirStipa, CPirView::OnRegisteredAnalysis)
     EVT_MENU(kFramePirStitel, CPirView::OnRegisteredAnalysis)
+    EVT_MENU(kFramePirSmoothedFr, CPirView::OnAnalysisSmoothedFr)
+    EVT_MENU(kFramePirDualGatedFr, CPirView::OnAnalysisDualGatedFr)
+    EVT_UPDATE_UI(kFramePirSmoothedFr, CPirView::OnUpdateSmoothedFr)
+    EVT_UPDATE_UI(kFramePirDualGatedFr, CPirView::OnUpdateDualGatedFr)
 wxEND_EVENT_TABLE()
 
 bool CPirView::OnCreate(wxDocument* doc, long flags) {
@@ -494,7 +499,61 @@ void CPirView::OnRegisteredAnalysis(wxCommandEvent& event) {
         ShowMessage(refusal);
         return;
     }
+    RunAnalysisWindow(event.GetId());
+}
+
+void CPirView::OnUpdateSmoothedFr(wxUpdateUIEvent& event) {
+    // The spectrum of a signal record is another window, not part of this build.
+    const CRtaDoc* doc = Document();
+    event.Enable(doc && doc->Header.RecordKind != kRecordSignal &&
+                 HasPirAnalysisOpener(kFramePirSmoothedFr));
+}
+
+void CPirView::OnUpdateDualGatedFr(wxUpdateUIEvent& event) {
+    event.Enable(Document() && HasPirAnalysisOpener(kFramePirSmoothedFr));
+}
+
+void CPirView::OnAnalysisSmoothedFr(wxCommandEvent&) {
+    CRtaDoc* doc = Document();
+    float* work = GetGeneratorWorkBuffer();
+    if (!doc || !work || doc->Header.RecordKind == kRecordSignal)
+        return;
+    PirAnalysisSettings& settings = *GetPirAnalysisSettings();
+    settings.DualGate = 0;
+    const GateSource source{doc->Samples, model_.Count(), model_.Cursor(), ResponseMarker(), doc->Header.SampleRate,
+                            doc->Header.SampleRateKHz};
+    if (GateSingle(source, settings, kLongGateQuestionView, work))
+        RunAnalysisWindow(kFramePirSmoothedFr);
+}
+
+void CPirView::OnAnalysisDualGatedFr(wxCommandEvent&) {
+    float* work = GetGeneratorWorkBuffer();
+    if (!HoldsImpulseResponse() || !work)
+        return;
+    CRtaDoc* doc = Document();
+    PirAnalysisSettings& settings = *GetPirAnalysisSettings();
+    settings.DualGate = 1;
+    const GateSource source{doc->Samples, model_.Count(), model_.Cursor(), ResponseMarker(), doc->Header.SampleRate,
+                            doc->Header.SampleRateKHz};
+    if (GateDual(source, settings, work))
+        RunAnalysisWindow(kFramePirSmoothedFr);
+}
+
+void CPirView::RunAnalysisWindow(int command) {
+    const PirAnalysisOpener opener = GetPirAnalysisOpener(command);
+    if (!opener)
+        return;
+    const int gridStyle = GetGridStyle();
+    const GraphColors normal = *GetGraphColors();
+    const GraphColors bw = *GetBwGraphColors();
     opener(this);
+    const bool coloursChanged = std::memcmp(&normal, GetGraphColors(), sizeof normal) != 0 ||
+                                std::memcmp(&bw, GetBwGraphColors(), sizeof bw) != 0;
+    if (GetGridStyle() != gridStyle || coloursChanged) {
+        UpdateColors();
+        if (canvas_)
+            canvas_->Refresh(true);
+    }
 }
 
 void CPirView::ClearMarker() {

@@ -4,6 +4,7 @@
 
 #include "core/PirHeader.h"
 #include "ir/PirGraphModel.h"
+#include "ir/ResponseHost.h"
 #include "ui/ViewHost.h"
 
 #include <wx/docview.h>
@@ -16,7 +17,7 @@ class CPirCanvas;
 class CRtaDoc;
 class wxSpinEvent;
 
-class CPirView : public wxView, public IFrameGraphView {
+class CPirView : public wxView, public IFrameGraphView, public IResponseHost {
 public:
     CPirView() = default;
     ~CPirView() override;
@@ -47,7 +48,17 @@ public:
     // Runs the measurement sheet and puts a finished measurement into the document.
     void OnMeasure(wxCommandEvent& event);
     // Puts a measurement result into the document as the measurement command does after OK.
-    void TakeMeasurement(const PirHeader& header, const float* samples, float leftPeak, float rightPeak);
+    void TakeMeasurement(const PirHeader& header, const float* samples, float leftPeak, float rightPeak) override;
+
+    // What the analysis windows it opens ask of it.
+    CRtaDoc* ResponseDocument() const override { return Document(); }
+    int ResponseCursor() const override { return model_.Cursor(); }
+    int ResponseMarker() const override { return HasMarker() ? model_.Marker() : -1; }
+
+    // The smoothed frequency response, single-gated (32836) and dual-gated (37785): the
+    // gate's spectrum goes to the generator work buffer, then the window opens.
+    void OnAnalysisSmoothedFr(wxCommandEvent& event);
+    void OnAnalysisDualGatedFr(wxCommandEvent& event);
 
     // Editing commands. Every edit marks the document modified, so that closing asks to
     // save it.
@@ -80,6 +91,11 @@ private:
     void ReplaceWithEditedRecord(const std::string& suffix, const PirHeader& header, const float* samples);
 
     bool HoldsImpulseResponse() const;
+    void OnUpdateSmoothedFr(wxUpdateUIEvent& event);
+    void OnUpdateDualGatedFr(wxUpdateUIEvent& event);
+    // Runs an installed analysis window, then takes a colour set or grid style changed
+    // while it was open.
+    void RunAnalysisWindow(int command);
     void OnSignalTimeRecord(wxCommandEvent& event);
     void OnAnalysisEtc(wxCommandEvent& event);
     void OnAnalysisStepResponse(wxCommandEvent& event);

@@ -12,7 +12,11 @@
 #include "core/SettingsRecords.h"
 #include "fr/AnalysisParamDialogs.h"
 #include "fr/FrCompDlg.h"
+#include "fr/FrDlg.h"
+#include "ir/PirAnalysisOpeners.h"
+#include "ir/PirCommandIds.h"
 #include "ir/PirDialogs.h"
+#include "ir/PirView.h"
 
 void RegisterKelvoFrameDialogs() {
     CMainFrame::SetDialogOpener(kFrameAudioDevices, [](wxWindow* parent, int) {
@@ -42,5 +46,23 @@ void RegisterKelvoFrameDialogs() {
     // of this build: the command opens the analyser's setup in the analyser mode only.
     CMainFrame::SetDialogOpener(kFrameMeasurementSetup, [](wxWindow* parent, int mode) {
         return mode == kModeSpectrumAnalyzer && OpenAnalysisSetup(parent);
+    });
+    // The impulse-response view's frequency-response window; the frame's impulse-response bar
+    // follows what the window may have changed (a repeated measurement).
+    // The smoothed window's own parameter dialogs.
+    GetFrWindowDialogs().BoxDiffraction = [](wxWindow* parent, float* widthMetres, int* boxForm) {
+        return RunBoxDiffractionDialog(parent, boxForm, widthMetres);
+    };
+    GetFrWindowDialogs().PhaseDelay = [](wxWindow* parent, wxWindow* graph) {
+        return RunPhaseDelayDialog(parent, [graph] {
+            if (graph)
+                graph->Refresh();
+        });
+    };
+    // Both gatings open the same window.
+    SetPirAnalysisOpener(kFramePirSmoothedFr, [](CPirView* view) {
+        RunSmoothedFrWindow(view->Canvas(), view);
+        if (CMainFrame* frame = CMainFrame::Get())
+            frame->UpdatePirBar();
     });
 }

@@ -607,6 +607,11 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         bar->Insert(1, edit, "&Edit");
 
         auto* analysis = new wxMenu;
+        if (HasPirAnalysisOpener(kFramePirSmoothedFr)) {
+            analysis->Append(kFramePirSmoothedFr, "Single-gated smoothed &Frequency response / Spectrum");
+            analysis->Append(kFramePirDualGatedFr, "&Dual-gated smoothed frequency response");
+            analysis->AppendSeparator();
+        }
         analysis->Append(kFramePirEtc, "&ETC -Impulse Response Envelope");
         analysis->Append(kFramePirStepResponse, "Step respo&nse");
         const struct {

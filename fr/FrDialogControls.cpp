@@ -1,0 +1,44 @@
+// fr/FrDialogControls.cpp — shared pieces of the frequency-response dialogs.
+#include "fr/FrDialogControls.h"
+
+#include "ui/EditChecks.h"
+#include "ui/EditRefusal.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include <cstdio>
+
+wxString FloatText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+
+wxSizer* OkCancelRow(wxWindow* parent) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxButton(parent, wxID_OK, "OK"), 0, wxRIGHT, 6);
+    row->Add(new wxButton(parent, wxID_CANCEL, "Cancel"));
+    return row;
+}
+
+bool ReadFloatEdit(wxTextCtrl* edit, double low, double high, float* value) {
+    double v = 0;
+    std::string message;
+    if (!ReadNumberEdit(edit->GetValue().utf8_string(), low, high, &v, &message)) {
+        RefuseEdit(edit, message);
+        return false;
+    }
+    *value = static_cast<float>(v);
+    return true;
+}
+
+bool ReadIntEdit(wxTextCtrl* edit, int low, int high, int* value) {
+    std::string message;
+    if (!ReadIntegerEdit(edit->GetValue().utf8_string(), low, high, value, &message)) {
+        RefuseEdit(edit, message);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,163 @@
+// The frequency-response readers in the seeded mutation sweep: .sfo overlay files, .zcv and
+// .zma impedance files and target text files. A refusal leaves the overlay array as it was;
+// an acceptance gives records the graph can hold (kinds, point counts and colour slots inside
+// their arrays, three or more ascending points of finite numbers).
+#include "fr/ImpedanceFiles.h"
+#include "fr/SfoFile.h"
+#include "fr/TargetCurveData.h"
+
+#include "support/MutationHarness.h"
+#include "support/RecordingMessages.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+std::string Le32(const void* value) { return std::string(static_cast<const char*>(value), 4); }
+
+// An .sfo file of `count` overlays of `points` points each.
+std::string SfoSeed(int kind, int count, int points) {
+    std::string bytes("SFO\0", 4);
+    const std::int32_t header[3] = {256, kind, count};
+    for (std::int32_t v : header)
+        bytes += Le32(&v);
+    for (int r = 0; r < count; ++r) {
+        const std::int32_t fields[4] = {kind, points, 1, r % 15};
+        for (std::int32_t v : fields)
+            bytes += Le32(&v);
+        const float limit = 11.7f;
+        bytes += Le32(&limit);
+        for (int part = 0; part < (kind == 1 || kind == 3 ? 3 : 2); ++part)
+            for (int i = 0; i < points; ++i) {
+                const float v = part == 0 ? 20.0f * (i + 1) : 0.5f * i - part;
+                bytes += Le32(&v);
+            }
+        const std::string name = "overlay " + std::to_string(r);
+        const std::int32_t length = static_cast<std::int32_t>(name.size());
+        bytes += Le32(&length) + name;
+    }
+    return bytes;
+}
+
+std::string ZcvSeed(int points) {
+    std::string bytes("ZCV\0", 4);
+    const std::int32_t head[5] = {2, 0, points, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        bytes += Le32(&head[i]);
+    bytes += Le32(&head[3]) + Le32(&head[4]);
+    const float rate = 48000;
+    bytes += Le32(&rate);
+    for (int i = 0; i < points; ++i) {
+        const float f = 10.0f * (i + 1), z = 6.0f + i, phase = 10;
+        bytes += Le32(&f) + Le32(&z) + Le32(&phase);
+    }
+    return bytes;
+}
+
+std::string ProblemOfCurve(const std::vector<float>& f, const std::vector<float>& m) {
+    if (f.size() < 3 || f.size() != m.size())
+        return "fewer than three points, or unpaired";
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        if (!std::isfinite(f[i]) || !std::isfinite(m[i]))
+            return "a value that is not finite";
+        if (i > 0 && f[i] < f[i - 1])
+            return "descending frequencies";
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(FrReaderMutations, SfoFiles) {
+    TempFolder folder;
+    const std::string path = (folder / "m.sfo").string();
+    ReaderCase reader;
+    reader.name = ".sfo";
+    reader.seeds = {SfoSeed(1, 2, 5), SfoSeed(2, 1, 30), SfoSeed(4, 3, 2)};
+    reader.headerBytes = 40;
+    reader.read = [&](const std::string& bytes) {
+        WriteWholeFile(path, bytes);
+        ReadOutcome outcome;
+        RecordingMessages quiet;
+        for (int kind : {1, 2, 4}) {
+            FrOverlayArray& array = *GetFrOverlayArray(kind);
+            array.clear();
+            array.push_back(std::make_unique<CSavedFr>());
+            array[0]->Name = "kept";
+            const bool accepted = LoadFrOverlays(path, kind);
+            outcome.accepted = outcome.accepted || accepted;
+            if (!accepted && (array.size() != 1 || array[0]->Name != "kept"))
+                outcome.problem = "a refused file changed the array";
+            for (std::size_t i = 1; accepted && i < array.size(); ++i) {
+                const CSavedFr& o = *array[i];
+                if (o.PlotKind < 1 || o.PlotKind > 4 || o.Count < 1 || o.Count > kFrOverlayPoints || o.ColorSlot < 0 ||
+                    o.ColorSlot > 14)
+                    outcome.problem = "an accepted record outside its arrays";
+            }
+            array.clear();
+        }
+        return outcome;
+    };
+    ExpectReaderSurvivesMutations(reader, 2000);
+}
+
+TEST(FrReaderMutations, ZcvFiles) {
+    TempFolder folder;
+    const std::string path = (folder / "m.zcv").string();
+    ReaderCase reader;
+    reader.name = ".zcv";
+    reader.seeds = {ZcvSeed(3), ZcvSeed(40)};
+    reader.headerBytes = 28;
+    reader.read = [&](const std::string& bytes) {
+        WriteWholeFile(path, bytes);
+        ReadOutcome outcome;
+        RecordingMessages quiet;
+        std::vector<float> f, z;
+        outcome.accepted = ReadZcvImpedance(path, &f, &z);
+        const std::size_t available = bytes.size() >= 28 ? (bytes.size() - 28) / 12 : 0;
+        if (outcome.accepted && (f.empty() || f.size() != z.size() || f.size() > available))
+            outcome.problem = "more points than the file holds";
+        if (!outcome.accepted && (!f.empty() || !z.empty()))
+            outcome.problem = "a refusal left points behind";
+        return outcome;
+    };
+    ExpectReaderSurvivesMutations(reader, 2000);
+}
+
+TEST(FrReaderMutations, TextCurves) {
+    TempFolder folder;
+    const std::string path = (folder / "m.txt").string();
+    ReaderCase reader;
+    reader.name = "frequency-response text";
+    reader.seeds = {"Freq Mag\r\n10 8 0\r\n100 30 45\r\n1000 6 -10\r\n2000 5\r\n",
+                    "20,1.5\n25,1.25\n31.5,-0.5\n40,0\n50,2e-1\n"};
+    reader.headerBytes = 16;
+    reader.read = [&](const std::string& bytes) {
+        WriteWholeFile(path, bytes);
+        ReadOutcome outcome;
+        RecordingMessages quiet;
+        std::vector<float> f, z;
+        const bool zma = ReadZmaImpedance(path, &f, &z);
+        if (zma)
+            outcome.problem = ProblemOfCurve(f, z);
+        CTargetCurveData target;
+        const bool loaded = target.LoadText(path, true);
+        if (loaded && outcome.problem.empty()) {
+            outcome.problem = ProblemOfCurve(target.Freq, target.Magnitude);
+            for (float m : target.Magnitude)
+                if (m < -200 || m > 200)
+                    outcome.problem = "a target level outside -200 .. 200 dB";
+            if (target.Freq.size() > kTargetMaxLoadedPoints + 1 || target.Phase.size() != target.Freq.size())
+                outcome.problem = "a target outside its table";
+        }
+        if (!loaded && !target.Freq.empty())
+            outcome.problem = "a refused target left points behind";
+        outcome.accepted = zma || loaded;
+        return outcome;
+    };
+    ExpectReaderSurvivesMutations(reader, 2000);
+}
