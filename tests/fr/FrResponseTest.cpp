@@ -5,6 +5,8 @@
 // measurement changes.
 #include "fr/FrResponse.h"
 
+#include "fr/FrCompData.h"
+
 #include "core/SettingsRecords.h"
 #include "dsp/Fft.h"
 #include "ir/ResponseGating.h"
@@ -216,6 +218,42 @@ TEST(SmoothedResponse, PressureUnitsWithAKnownSensitivity) {
     response.PressureUnit = kFrDbRe20uPaPerV;
     response.Recompute();
     EXPECT_NEAR(response.Magnitude()[360], 20 * std::log10(1 / 0.00002), 0.005);
+}
+
+// With "UseMicComp" on, the microphone curve comes off every point inside its table and
+// nothing outside it; with the flag off the curve is loaded but not applied.
+TEST(SmoothedResponse, MicrophoneCurveComesOffTheMagnitude) {
+    std::vector<float> record(4096, 0.0f);
+    record[0] = 1;
+    const PirHeader header = Header(48000, 4096);
+    CFrCompData& mic = GetMicFrComp();
+    ASSERT_TRUE(mic.LoadText(std::string(KELVO_FIXTURE_DIR) + "/mic_curve.mic", false));
+    const float firstFreq = mic.Freq.front();
+    const float lastFreq = mic.Freq.back();
+    std::vector<float> plain;
+    for (const int use : {0, 1}) {
+        mic.UseForResponses = use;
+        FrResponse response;
+        PirAnalysisSettings settings;
+        std::vector<float> work;
+        ASSERT_TRUE(Bind(response, record, header, false, settings, work));
+        response.Recompute();
+        if (use == 0) {
+            plain.assign(response.Magnitude(), response.Magnitude() + response.Count());
+            continue;
+        }
+        int inside = 0;
+        for (int i = 0; i < response.Count(); ++i) {
+            const float f = response.Freq()[i];
+            const bool inTable = f >= firstFreq && f <= lastFreq;
+            inside += inTable;
+            const float expected = plain[static_cast<std::size_t>(i)] - (inTable ? mic.GetValueAt(f) : 0.0f);
+            ASSERT_NEAR(response.Magnitude()[i], expected, 1e-4) << f << " Hz";
+        }
+        EXPECT_GT(inside, response.Count() / 2);
+    }
+    mic.UseForResponses = 0;
+    mic.Clear();
 }
 
 // A bin of exactly 0 is floored at 1e-30 and interpolated dB values at -340 dB: the curve
