@@ -175,8 +175,10 @@ bool CTargetCurveData::LoadText(const std::string& path, bool report) {
     FrTextLine kind;
     double frequency = 0;
     double magnitude = 0;
-    // A line holds a frequency and a magnitude; a third column (an FRD file's phase) is not read.
-    while (static_cast<int>(Freq.size()) <= kTargetMaxLoadedPoints && reader.Next(&kind, &frequency, &magnitude)) {
+    double phase = 0;
+    // A target may carry its phase in degrees as a third column (an FRD file's layout).
+    while (static_cast<int>(Freq.size()) <= kTargetMaxLoadedPoints &&
+           reader.Next(&kind, &frequency, &magnitude, &phase)) {
         if (kind == FrTextLine::LexicalError) {
             char text[64];
             std::snprintf(text, sizeof text, "Lexical error in line %d!", reader.LineNumber());
@@ -184,7 +186,7 @@ bool CTargetCurveData::LoadText(const std::string& path, bool report) {
         }
         Freq.push_back(static_cast<float>(frequency));
         Magnitude.push_back(static_cast<float>(magnitude));
-        Phase.push_back(0.0f);
+        Phase.push_back(static_cast<float>(phase));
     }
     if (Freq.size() < 3)
         return fail("At least 3 frequencies must be defined!");

@@ -144,11 +144,13 @@ TEST(TargetText, LoadsAndRefuses) {
             }
         }
     }
-    WriteWholeFile(path, "100, -3\n200 0 12\n300 0\n");
+    WriteWholeFile(path, "100, -3\n200 0 12\n300 0 x\n400,1,-45.5\n");
     CTargetCurveData target;
     ASSERT_TRUE(target.LoadText(path, true));
-    EXPECT_EQ(target.Phase[0], 0.0f);
-    EXPECT_EQ(target.Phase[1], 0.0f);  // a third column is never read
+    EXPECT_EQ(target.Phase[0], 0.0f);   // no third column
+    EXPECT_EQ(target.Phase[1], 12.0f);  // a target's third column is its phase
+    EXPECT_EQ(target.Phase[2], 0.0f);   // unreadable: 0, not an error
+    EXPECT_EQ(target.Phase[3], -45.5f);
     RecordingMessages messages;
     EXPECT_FALSE(target.LoadText("", true));
     EXPECT_TRUE(messages.shown.empty());
