@@ -31,7 +31,7 @@ bool ReadNumber(const char* text, double* value) {
 
 }  // namespace
 
-FrTextLine ParseFrTextLine(const std::string& line, double* frequency, double* magnitude) {
+FrTextLine ParseFrTextLine(const std::string& line, double* frequency, double* magnitude, double* third) {
     const char* p = line.c_str();
     while (IsSeparator(*p))
         ++p;
@@ -49,6 +49,16 @@ FrTextLine ParseFrTextLine(const std::string& line, double* frequency, double* m
         return FrTextLine::LexicalError;
     *frequency = f;
     *magnitude = m;
+    if (third) {
+        while (IsSeparator(*p))
+            ++p;
+        while (IsNumberCharacter(*p))
+            ++p;
+        while (IsSeparator(*p))
+            ++p;
+        double t = 0;
+        *third = ReadNumber(p, &t) ? t : 0.0;
+    }
     return FrTextLine::Data;
 }
 
@@ -103,11 +113,11 @@ bool FrTextReader::ReadLine(std::string* line) {
     return true;
 }
 
-bool FrTextReader::Next(FrTextLine* kind, double* frequency, double* magnitude) {
+bool FrTextReader::Next(FrTextLine* kind, double* frequency, double* magnitude, double* third) {
     std::string line;
     while (ReadLine(&line)) {
         ++lineNumber_;
-        const FrTextLine k = ParseFrTextLine(line, frequency, magnitude);
+        const FrTextLine k = ParseFrTextLine(line, frequency, magnitude, third);
         if (k != FrTextLine::Ignored) {
             *kind = k;
             return true;

@@ -18,12 +18,16 @@ enum class FrTextLine {
 // first number is converted, every following digit, ".", "+", "-", "E" and "e" is passed
 // over, blanks, tabs, CRs and commas are skipped, and the second number is converted there:
 // a unit glued to the frequency ("100Hz") or a semicolon between the numbers fails it.
-// Whatever follows the second number (the phase column of an FRD file) is not read.
+// Whatever follows the second number (the phase column of an FRD file) is not read, unless
+// the caller asks for a third column: then the characters of the second number and the
+// separators after it are passed over as after the first, and a third number is read there
+// (0 when absent or unreadable, never an error).
 // Numbers are read in the "C" locale whatever the user's locale. A number that does not
 // fit a 32-bit float (1e999, or "inf" and "nan" as the magnitude) is a lexical error too:
 // every reader keeps its points as floats, and no curve can be drawn or interpolated
 // through it.
-FrTextLine ParseFrTextLine(const std::string& line, double* frequency, double* magnitude);
+FrTextLine ParseFrTextLine(const std::string& line, double* frequency, double* magnitude,
+                           double* third = nullptr);
 
 // Reads a file by the grammar. A line ends at LF or CR LF; at most 255 characters make a
 // line, and the rest of a longer line is read as the next line. Every line read counts in
@@ -36,7 +40,7 @@ public:
     // False when the file cannot be opened for reading.
     bool Open(const std::string& path);
     // The next line that is not ignored, with its pair for Data; false at the end of the file.
-    bool Next(FrTextLine* kind, double* frequency, double* magnitude);
+    bool Next(FrTextLine* kind, double* frequency, double* magnitude, double* third = nullptr);
     // The number of the line Next returned last.
     int LineNumber() const { return lineNumber_; }
 

@@ -1,7 +1,7 @@
 // fr/ImpedanceFiles.cpp — the .zcv and .zma readers of the impedance overlays.
 #include "fr/ImpedanceFiles.h"
 
-#include "fr/FrCurveTextLines.h"
+#include "fr/FrTextReader.h"
 #include "platform/UserMessages.h"
 
 #include <algorithm>
@@ -73,26 +73,23 @@ bool ReadZcvImpedance(const std::string& path, std::vector<float>* freq, std::ve
 bool ReadZmaImpedance(const std::string& path, std::vector<float>* freq, std::vector<float>* magnitude) {
     freq->clear();
     magnitude->clear();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    FrTextReader reader;
+    if (!reader.Open(path)) {
         char text[300];
         std::snprintf(text, sizeof text, "Can't open: %s!", path.c_str());
         return Fail(text, freq, magnitude);
     }
-    FrTextLineReader lines(in);
-    std::string line;
-    while (lines.Next(&line)) {
-        double values[2];
-        const int fields = ParseFrTextFields(line, values, 2);
-        if (fields < 0)
-            continue;
-        if (fields < 2) {
+    FrTextLine kind;
+    double frequency = 0;
+    double impedance = 0;
+    while (reader.Next(&kind, &frequency, &impedance)) {
+        if (kind == FrTextLine::LexicalError) {
             char text[64];
-            std::snprintf(text, sizeof text, "Lexical error in line %d!", lines.LineNumber());
+            std::snprintf(text, sizeof text, "Lexical error in line %d!", reader.LineNumber());
             return Fail(text, freq, magnitude);
         }
-        freq->push_back(static_cast<float>(values[0]));
-        magnitude->push_back(static_cast<float>(values[1]));
+        freq->push_back(static_cast<float>(frequency));
+        magnitude->push_back(static_cast<float>(impedance));
     }
     if (freq->size() < 3)
         return Fail("At least 3 frequencies must be defined!", freq, magnitude);

@@ -3,12 +3,11 @@
 #include "fr/TargetCurveData.h"
 
 #include "core/ViewSettingsRecords.h"
-#include "fr/FrCurveTextLines.h"
+#include "fr/FrTextReader.h"
 #include "platform/UserMessages.h"
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 namespace {
 
@@ -167,27 +166,27 @@ bool CTargetCurveData::LoadText(const std::string& path, bool report) {
         Clear();
         return false;
     };
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    FrTextReader reader;
+    if (!reader.Open(path)) {
         char text[300];
         std::snprintf(text, sizeof text, "Can't open: %s!", path.c_str());
         return fail(text);
     }
-    FrTextLineReader lines(in);
-    std::string line;
-    while (static_cast<int>(Freq.size()) <= kTargetMaxLoadedPoints && lines.Next(&line)) {
-        double values[3];
-        const int fields = ParseFrTextFields(line, values, 3);
-        if (fields < 0)
-            continue;
-        if (fields < 2) {
+    FrTextLine kind;
+    double frequency = 0;
+    double magnitude = 0;
+    double phase = 0;
+    // A target may carry its phase in degrees as a third column (an FRD file's layout).
+    while (static_cast<int>(Freq.size()) <= kTargetMaxLoadedPoints &&
+           reader.Next(&kind, &frequency, &magnitude, &phase)) {
+        if (kind == FrTextLine::LexicalError) {
             char text[64];
-            std::snprintf(text, sizeof text, "Lexical error in line %d!", lines.LineNumber());
+            std::snprintf(text, sizeof text, "Lexical error in line %d!", reader.LineNumber());
             return fail(text);
         }
-        Freq.push_back(static_cast<float>(values[0]));
-        Magnitude.push_back(static_cast<float>(values[1]));
-        Phase.push_back(fields >= 3 ? static_cast<float>(values[2]) : 0.0f);
+        Freq.push_back(static_cast<float>(frequency));
+        Magnitude.push_back(static_cast<float>(magnitude));
+        Phase.push_back(static_cast<float>(phase));
     }
     if (Freq.size() < 3)
         return fail("At least 3 frequencies must be defined!");

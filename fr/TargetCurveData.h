@@ -1,5 +1,5 @@
 // fr/TargetCurveData.h — a target curve while it is made: the response of one of 15
-// classic filters with a passband level, or a frequency/magnitude/phase text file (no wx).
+// classic filters with a passband level, or a frequency/magnitude text file (no wx).
 #pragma once
 
 #include <string>
@@ -48,7 +48,7 @@ public:
     void GetFilterPolynomial(double a[6]) const;
 
     // Reads a target text file; messages only when `report` is set. Empty arrays after any
-    // failure.
+    // failure. The lines give frequency and magnitude only, so the phase is 0 at every point.
     bool LoadText(const std::string& path, bool report);
     void Clear();
 };

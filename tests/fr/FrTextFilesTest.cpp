@@ -1,6 +1,6 @@
-// Frequency-response text files: the line grammar as a table of lines, the impedance
-// readers (.zcv refusals, .zma), and target text files.
-#include "fr/FrCurveTextLines.h"
+// Frequency-response files read as overlays and targets: the impedance readers (.zcv
+// refusals, .zma) and target text files. Their lines follow the grammar tested with the
+// text reader.
 #include "fr/ImpedanceFiles.h"
 #include "fr/TargetCurveData.h"
 
@@ -10,64 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
-
-TEST(FrTextGrammar, LinesAsTheReadersSeeThem) {
-    struct Case { const char* name; std::string line; int fields; double f, m, third; };
-    const Case cases[] = {
-        {"header", "Freq(Hz) Magn(dB)", -1, 0, 0, 0},
-        {"empty", "", -1, 0, 0, 0},
-        {"comment", "* measured 2024", -1, 0, 0, 0},
-        {"blank separated", "100 3.5", 2, 100, 3.5, 0},
-        {"comma", "100,3.5", 2, 100, 3.5, 0},
-        {"comma and blanks", "  ,\t100 , -3.5\r\n", 2, 100, -3.5, 0},
-        {"semicolon", "100;3.5", 1, 100, 0, 0},
-        {"glued unit", "100Hz 3.5", 1, 100, 0, 0},
-        {"leading minus", "-100 3.5", -1, 0, 0, 0},
-        {"leading plus", "+100 3.5", -1, 0, 0, 0},
-        {"leading point", ".5 3", 2, 0.5, 3, 0},
-        {"exponents", "1e3 -2.5E-1", 2, 1000, -0.25, 0},
-        {"FRD third column", "1000\t-3.01\t-90", 3, 1000, -3.01, -90},
-        {"one number", "100", 1, 100, 0, 0},
-        {"not a number behind", "100 abc", 1, 100, 0, 0},
-        {"not finite", "100 nan", 1, 100, 0, 0},
-        {"infinite", "100 inf", 1, 100, 0, 0},
-    };
-    for (const Case& c : cases) {
-        double values[3] = {0, 0, 0};
-        EXPECT_EQ(ParseFrTextFields(c.line, values, 3), c.fields) << c.name;
-        if (c.fields >= 1) {
-            EXPECT_DOUBLE_EQ(values[0], c.f) << c.name;
-        }
-        if (c.fields >= 2) {
-            EXPECT_DOUBLE_EQ(values[1], c.m) << c.name;
-        }
-        if (c.fields >= 3) {
-            EXPECT_DOUBLE_EQ(values[2], c.third) << c.name;
-        }
-    }
-}
-
-// 255 characters make a line: the rest of a longer line is the next one, and every line
-// read counts.
-TEST(FrTextGrammar, LongLinesAreCutAndCounted) {
-    std::istringstream in("100 1\r\n" + std::string("200 2") + std::string(295, ' ') + "\n300 3\n\n400 4");
-    FrTextLineReader reader(in);
-    std::vector<std::string> lines;
-    std::string line;
-    while (reader.Next(&line))
-        lines.push_back(line);
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[0], "100 1\r\n");
-    EXPECT_EQ(lines[1].size(), 255u);
-    EXPECT_EQ(lines[2], std::string(45, ' ') + "\n");
-    EXPECT_EQ(lines[3], "300 3\n");
-    EXPECT_EQ(lines[4], "\n");
-    EXPECT_EQ(lines[5], "400 4");
-    EXPECT_EQ(reader.LineNumber(), 6);
-}
 
 namespace {
 
@@ -139,6 +83,11 @@ TEST(ImpedanceFiles, ZmaTextAndTypeByEnding) {
         {"two points", "10 8\n20 9\n", 0, "At least 3 frequencies must be defined!"},
         {"descending", "10 8\n30 9\n20 7\n", 0, "Frequencies must be entered in ascending order!"},
         {"lexical error", "Z file\n10 8\n20ohm\n30 7\n", 0, "Lexical error in line 3!"},
+        {"lexical error after a header of exactly 255 characters",
+         std::string(255, 'Z') + "\n10 8\n20ohm\n", 0, "Lexical error in line 3!"},
+        {"lexical error after a header of 300 characters",
+         std::string(300, 'Z') + "\n10 8\n20ohm\n", 0, "Lexical error in line 4!"},
+        {"an impedance no float holds", "10 8\n20 1e39\n30 7\n", 0, "Lexical error in line 2!"},
     };
     for (const Case& c : cases) {
         WriteWholeFile(path, c.text);
@@ -195,11 +144,13 @@ TEST(TargetText, LoadsAndRefuses) {
             }
         }
     }
-    WriteWholeFile(path, "100, -3\n200 0 12\n300 0\n");
+    WriteWholeFile(path, "100, -3\n200 0 12\n300 0 x\n400,1,-45.5\n");
     CTargetCurveData target;
     ASSERT_TRUE(target.LoadText(path, true));
-    EXPECT_EQ(target.Phase[0], 0.0f);
-    EXPECT_EQ(target.Phase[1], 12.0f);
+    EXPECT_EQ(target.Phase[0], 0.0f);   // no third column
+    EXPECT_EQ(target.Phase[1], 12.0f);  // a target's third column is its phase
+    EXPECT_EQ(target.Phase[2], 0.0f);   // unreadable: 0, not an error
+    EXPECT_EQ(target.Phase[3], -45.5f);
     RecordingMessages messages;
     EXPECT_FALSE(target.LoadText("", true));
     EXPECT_TRUE(messages.shown.empty());

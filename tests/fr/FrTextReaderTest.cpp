@@ -58,6 +58,20 @@ TEST(FrTextGrammar, LinesAsTheFilesWriteThem) {
         {"", FrTextLine::Ignored, 0, 0},
         {" \t,\r", FrTextLine::Ignored, 0, 0},
         {"\"100\" 0.5", FrTextLine::Ignored, 0, 0},
+        {"Freq(Hz) Magn(dB)", FrTextLine::Ignored, 0, 0},
+        {"* measured 2024", FrTextLine::Ignored, 0, 0},
+        {"-100 3.5", FrTextLine::Ignored, 0, 0},
+        {"+100 3.5", FrTextLine::Ignored, 0, 0},
+        {"100 3.5", FrTextLine::Data, 100, 3.5},
+        {"100,3.5", FrTextLine::Data, 100, 3.5},
+        {"  ,\t100 , -3.5\r\n", FrTextLine::Data, 100, -3.5},   // a line end left on the line
+        {".5 3", FrTextLine::Data, 0.5, 3},
+        {"1e3 -2.5E-1", FrTextLine::Data, 1000, -0.25},
+        {"1000\t-3.01\t-90", FrTextLine::Data, 1000, -3.01},    // FRD with tabs: phase not read
+        {"100;3.5", FrTextLine::LexicalError, 0, 0},          // a semicolon glued to both numbers
+        {"100Hz 3.5", FrTextLine::LexicalError, 0, 0},
+        {"100 abc", FrTextLine::LexicalError, 0, 0},
+        {"100 inf", FrTextLine::LexicalError, 0, 0},
     };
     for (const LineCase& c : cases) {
         double f = -1, m = -1;
@@ -98,6 +112,10 @@ TEST(FrTextGrammar, FileLinesAreNumberedAsRead) {
         {"a line of exactly 255 characters is one line", exactly255 + "\r\n70 1\n", {{2, FrTextLine::Data, 70}}},
         {"no line end after the last line", "1 2\n3 4", {{1, FrTextLine::Data, 1}, {2, FrTextLine::Data, 3}}},
         {"empty file", "", {}},
+        {"data, then blanks, at the head of a long line; an empty line; no last line end",
+         "100 1\r\n200 2" + std::string(295, ' ') + "\n300 3\n\n400 4",
+         {{1, FrTextLine::Data, 100}, {2, FrTextLine::Data, 200}, {4, FrTextLine::Data, 300},
+          {6, FrTextLine::Data, 400}}},
     };
     TempFolder folder;
     for (const auto& file : files) {
