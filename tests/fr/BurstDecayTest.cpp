@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -25,6 +26,50 @@ public:
 };
 
 }  // namespace
+
+// The whole table of two resonators against the stated algorithm in double precision
+// (fixtures/make_burst_reference.py), down to 60 dB below the table's peak where the single
+// precision of the transforms still holds 0.05 dB.
+TEST(BurstDecay, TableMatchesTheReference) {
+    std::ifstream in(KELVO_FIXTURE_DIR "/burst_reference.txt");
+    std::string word;
+    int fs = 0, count = 0;
+    in >> word >> fs >> count;
+    std::vector<float> record(static_cast<std::size_t>(count));
+    for (float& v : record)
+        in >> v;
+    int cases = 0;
+    while (in >> word && word == "case") {
+        ++cases;
+        float fLow, fHigh;
+        int periods, steps, resolution, perOctave, frequencies;
+        in >> fLow >> fHigh >> periods >> steps >> resolution >> perOctave >> frequencies;
+        BurstDecayResult result;
+        ComputeBurstDecay(result, record.data(), count, static_cast<float>(fs), fLow, fHigh, periods, steps,
+                          resolution, perOctave, false, nullptr);
+        ASSERT_EQ(result.numFrequencies, frequencies) << fLow;
+        for (int k = 0; k < frequencies; ++k) {
+            double f;
+            in >> f;
+            EXPECT_NEAR(result.frequencies[k], f, 1e-4 * f) << k;
+        }
+        std::vector<double> expected(static_cast<std::size_t>(periods * steps * frequencies));
+        for (double& v : expected)
+            in >> v;
+        const double peak = *std::max_element(expected.begin(), expected.end());
+        int compared = 0;
+        for (int s = 0; s < periods * steps; ++s)
+            for (int k = 0; k < frequencies; ++k) {
+                const double e = expected[static_cast<std::size_t>(s * frequencies + k)];
+                if (e < peak - 60)
+                    continue;
+                ++compared;
+                ASSERT_NEAR(result.Level(s, k), e, 0.05) << "case " << cases << " slice " << s << " f " << result.frequencies[k];
+            }
+        EXPECT_GT(compared, periods * steps * frequencies / 4) << cases;
+    }
+    EXPECT_EQ(cases, 2) << "missing fixture";
+}
 
 // The response to a burst of a unit impulse is the burst: its envelope power exp(-2 (a n)^2),
 // a = (2 pi f / fs) / q, read between whole samples by linear interpolation.
