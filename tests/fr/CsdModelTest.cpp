@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -153,4 +155,52 @@ TEST(Csd, FewPointLogGridStaysInside) {
             EXPECT_TRUE(std::isfinite(model.Row(0)[k])) << c.fs << " " << k;
         EXPECT_EQ(TableMaximum(model), 0.0f);
     }
+}
+
+// Both analyses on both grids against numpy (fixtures/make_csd_reference.py), 0.01 dB down
+// to 50 dB below the peak (single-precision transforms); on the logarithmic grid the band
+// means only, up to one offset.
+TEST(Csd, TablesMatchTheReference) {
+    std::ifstream in(KELVO_FIXTURE_DIR "/csd_reference.txt");
+    std::string word;
+    int fs = 0, count = 0;
+    in >> word >> fs >> count;
+    std::vector<float> record(static_cast<std::size_t>(count));
+    for (float& v : record)
+        in >> v;
+    int cases = 0;
+    while (in >> word && word == "case") {
+        ++cases;
+        CsdParams p = Params(record);
+        int log = 0, nbins = 0;
+        in >> p.analysisKind >> log >> p.fftLength >> p.shift >> p.maxSlices >> p.riseTimeMs >> p.maxFrequency >> nbins;
+        p.logFrAxis = log != 0;
+        p.sampleRate = static_cast<float>(fs);
+        CsdModel model(p);
+        model.Compute();
+        ASSERT_EQ(model.BinCount(), nbins) << cases;
+        for (int k = 0; k < nbins; ++k) {
+            double f;
+            in >> f;
+            ASSERT_NEAR(model.Frequencies()[k], f, 1e-4 * f) << cases << " point " << k;
+        }
+        double offset = std::nan("");
+        int compared = 0;
+        for (int s = 0; s < p.maxSlices; ++s)
+            for (int k = 0; k < nbins; ++k) {
+                std::string text;
+                in >> text;
+                if (text == "nan")
+                    continue;
+                const double expected = std::stod(text);
+                if (expected < -50)
+                    continue;
+                if (std::isnan(offset))
+                    offset = p.logFrAxis ? model.Row(s)[k] - expected : 0.0;
+                ++compared;
+                ASSERT_NEAR(model.Row(s)[k] - offset, expected, 0.01) << "case " << cases << " slice " << s << " point " << k;
+            }
+        EXPECT_GT(compared, 100) << cases;
+    }
+    EXPECT_EQ(cases, 4) << "missing fixture";
 }
