@@ -22,6 +22,11 @@ void SquareSamples(float* x, int n);
 int FindOnsetIndex(int n, const float* x);
 // n, or n minus the last stretch when that stretch is louder than the two before it.
 int TrimRisingTail(const float* e, int n, float fs);
+// Noise-tail length in samples (0 or more) of energy e; fills CurrentNoiseEstimate(). fc: band
+// centre in Hz, 0 for the wide band. e is kept unchanged.
+int EstimateNoiseTail(float* e, int n, int method, float fs, float fc);
+// Decay curve in dB in place of the last estimate's energy, its noise removed by its method.
+void IntegrateDecayFromEstimate();
 // Decay curve in dB in place, with a noise tail of `tail` samples; methods 0, 1, 2.
 void IntegrateDecayWithTail(float* e, int n, int tail, int method, float fs);
 void EnergyCurveDb(const float* e, float* out, int n);

@@ -1,0 +1,80 @@
+// Tests of the noise estimate: decays over floors of known level give the cross point where the
+// decay meets the floor, the decay's time constant, and decay times of the noise-free truth.
+#include "room/DecayKernel.h"
+
+#include "core/PirHeader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+std::vector<float> DecayOverFloor(int fs, double seconds, double t60, double floorDb) {
+    std::vector<float> e(static_cast<size_t>(seconds * fs));
+    const double floor = std::pow(10.0, floorDb / 10.0);
+    for (size_t i = 0; i < e.size(); ++i)
+        e[i] = static_cast<float>(std::pow(10.0, -6.0 * (i / static_cast<double>(fs)) / t60) + floor);
+    return e;
+}
+
+double T30(int fs, const std::vector<float>& curve, int n) {
+    int i1 = 0, i2 = 0;
+    while (i1 < n && curve[i1] >= -5.0f) ++i1;
+    while (i2 < n && curve[i2] >= -35.0f) ++i2;
+    PirHeader h{};
+    h.SampleRate = fs;
+    h.NumSamples = n;
+    double r = 0;
+    return DecayTimeBetween(h, curve.data(), i1, i2, r);
+}
+
+} // namespace
+
+// The decay meets the floor where -60 t / T60 equals the floor's level; tau is T60 / (6 ln 10).
+TEST(NoiseTailEstimate, DecaysOverKnownFloors) {
+    struct Case { int fs; double t60; double floorDb; float fc; };
+    const Case cases[] = {
+        {8000, 0.5, -60, 0},
+        {16000, 1.0, -50, 1000},
+        {48000, 0.8, -70, 125},
+    };
+    for (const auto& c : cases) {
+        for (int method : {0, 1, 2}) {
+            auto e = DecayOverFloor(c.fs, 4.0 * c.t60 + 0.5, c.t60, c.floorDb);
+            const int n = static_cast<int>(e.size());
+            const int tail = EstimateNoiseTail(e.data(), n, method, static_cast<float>(c.fs), c.fc);
+            const NoiseEstimate& est = CurrentNoiseEstimate();
+            const double meet = -c.floorDb / 60.0 * c.t60 * c.fs;
+            SCOPED_TRACE(testing::Message() << c.t60 << " s over " << c.floorDb << " dB, method " << method);
+            // The crossing is resolved to whole intervals (72 ms for the wide band, 10 ms at 1 kHz)
+            // and interval sums of a fast decay lie under the floor's: allow one and a half.
+            const double interval = (c.fc < 100 ? 0.072 : c.fc < 200 ? 0.04 : 0.01) * c.fs;
+            EXPECT_NEAR(est.crossPoint, meet, 0.05 * meet + 1.5 * interval);
+            EXPECT_GT(est.noiseStart, est.crossPoint);
+            EXPECT_NEAR(est.tau, c.t60 / (6 * std::log(10.0)), 0.05 * c.t60 / 13.8155);
+            EXPECT_GT(tail, 0);
+            EXPECT_LT(tail, n);
+            IntegrateDecayFromEstimate();
+            EXPECT_NEAR(T30(c.fs, e, n), c.t60, 0.03 * c.t60);
+        }
+    }
+}
+
+// Degenerate responses end the estimate early with the cross point in the last interval:
+// a flat floor (under 10 dB between peak and minimum), and a response whose energy maximum
+// lies in the last interval (nothing follows it to look at).
+TEST(NoiseTailEstimate, NoUsableTail) {
+    const int fs = 8000, n = 8000; // 32 intervals of 250 samples
+    std::vector<float> flat(n, 1e-3f), rising(n);
+    for (int i = 0; i < n; ++i) rising[i] = static_cast<float>(i + 1);
+    for (auto* e : {&flat, &rising}) {
+        const int tail = EstimateNoiseTail(e->data(), n, 0, fs, 0);
+        const NoiseEstimate& est = CurrentNoiseEstimate();
+        const int s = est.length / 32;
+        EXPECT_EQ(est.crossPoint, 31 * s - s / 2);
+        EXPECT_EQ(tail, s - s / 2 + (est.length - 32 * s));
+        EXPECT_DOUBLE_EQ(est.tau, 1e-6);
+    }
+}
