@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,4 +80,32 @@ TEST(NoiseTailEstimate, NoUsableTail) {
         EXPECT_EQ(tail, s - s / 2 + (est.length - 32 * s));
         EXPECT_DOUBLE_EQ(est.tau, 1e-6);
     }
+}
+
+// Against make_noise_tail_reference.py, a second implementation of the estimate and of the
+// integration from it: the same intervals give the same indices and tail to the sample.
+TEST(NoiseTailEstimate, MatchesIndependentImplementation) {
+    std::ifstream in(KELVO_FIXTURE_DIR "/noise_tail_reference.txt");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        int fs = 0, method = 0, cross = 0, noise = 0, tail = 0;
+        double seconds = 0, t60 = 0, floorDb = 0, fc = 0, tau = 0, t30 = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "%d %lf %lf %lf %lf %d %d %d %d %lf %lf", &fs, &seconds, &t60, &floorDb,
+                              &fc, &method, &cross, &noise, &tail, &tau, &t30), 11) << line;
+        SCOPED_TRACE(line);
+        auto e = DecayOverFloor(fs, seconds, t60, floorDb);
+        const int n = static_cast<int>(e.size());
+        EXPECT_EQ(EstimateNoiseTail(e.data(), n, method, static_cast<float>(fs), static_cast<float>(fc)), tail);
+        const NoiseEstimate& est = CurrentNoiseEstimate();
+        EXPECT_EQ(est.crossPoint, cross);
+        EXPECT_EQ(est.noiseStart, noise);
+        EXPECT_NEAR(est.tau, tau, 1e-6 * tau);
+        IntegrateDecayFromEstimate();
+        EXPECT_NEAR(T30(fs, e, est.length), t30, 1e-4 * t30);
+        ++rows;
+    }
+    EXPECT_EQ(rows, 15);
 }
