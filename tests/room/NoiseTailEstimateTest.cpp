@@ -109,3 +109,37 @@ TEST(NoiseTailEstimate, MatchesIndependentImplementation) {
     }
     EXPECT_EQ(rows, 15);
 }
+
+// The integrator overrides the asked method: a cross point earlier than 100 ms subtracts
+// the noise without a cut, one in the last 5 % compensates; compensation adds at most 0.95
+// times the raw tail energy relative to the kept total.
+TEST(NoiseTailEstimate, IntegrationSwitchesMethod) {
+    const int fs = 8000, n = 4000;
+    std::vector<float> source(n);
+    for (int i = 0; i < n; ++i) source[i] = static_cast<float>(std::exp(-i / 400.0) + 1e-3);
+    struct Case { int method, cross, noiseStart; double tau; };
+    const Case cases[] = {
+        {0, 500, 3900, 0.0},    // before 0.1 fs = 800: subtraction, nothing cut
+        {0, 3900, n, 1e6},      // last 5 %: compensation, held to 0.95 of the tail
+        {1, 2000, n, 0.0},      // compensation asked, no time constant: none
+        {0, 2000, n, 0.0},      // truncation: everything from the cross point is cut
+    };
+    for (const auto& c : cases) {
+        auto e = source;
+        NoiseEstimate& est = CurrentNoiseEstimate();
+        est = NoiseEstimate{e.data(), n, c.method, static_cast<float>(fs), 0, c.cross, c.noiseStart, c.tau};
+        double kept = 0, tail = 0;
+        for (int i = 0; i < n; ++i) (i < c.cross ? kept : tail) += source[i];
+        IntegrateDecayFromEstimate();
+        SCOPED_TRACE(c.cross);
+        if (c.cross < 800) {
+            EXPECT_GT(e[c.cross + 100], -100.0f);
+            EXPECT_NEAR(e[0], 0.0f, 1e-4);
+        } else if (c.tau != 0.0) {
+            EXPECT_NEAR(e[0], 10 * std::log10(1 + 0.95 * tail / kept), 1e-4);
+        } else {
+            EXPECT_NEAR(e[0], 0.0f, 1e-4);
+            EXPECT_EQ(e[c.cross], -100.0f);
+        }
+    }
+}
