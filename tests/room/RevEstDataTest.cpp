@@ -119,3 +119,25 @@ TEST(RevEstData, RatiosFromTheT20Values) {
     EXPECT_EQ(data.bassRatio, 0.0);
     EXPECT_DOUBLE_EQ(data.trebleRatio, 1.0 / 1.8);
 }
+
+// Decays shorter than the low bands' ringing limit take the time-reversed pass; whichever
+// value each band ends with, it is a positive time with a decay's (negative) correlation.
+TEST(RevEstData, TimeReversedPassKeepsValidTimes) {
+    struct Case { int fs; double t60; int perOctave; };
+    const Case cases[] = {{8000, 0.05, 1}, {8000, 0.1, 3}, {48000, 0.03, 1}};
+    for (const auto& c : cases) {
+        const auto x = DecayingNoise(c.fs, 0.6, c.t60);
+        CRevEstData data;
+        data.noiseMethod = 0;
+        data.SetBandMode(c.perOctave, 1);
+        data.ComputeAllBands(x.data(), Header(c.fs, static_cast<int>(x.size())));
+        for (int i = 0; i < data.nBands; ++i) {
+            SCOPED_TRACE(testing::Message() << c.fs << " Hz, T " << c.t60 << ", band " << data.freq[i]);
+            EXPECT_GT(data.t20[i], 0.0);
+            EXPECT_GT(data.t30[i], 0.0);
+            EXPECT_GT(data.edt[i], 0.0);
+            EXPECT_LT(data.rT20[i], 0.0);
+            EXPECT_LT(data.rT30[i], 0.0);
+        }
+    }
+}
