@@ -60,6 +60,13 @@ double T20Ratio(const CRevEstData& d, double f1, double f2, bool checkValid) {
 
 } // namespace
 
+void TakeShorterDecayTime(double second, double secondR, double& time, double& r) {
+    if (second > 0.0 && second < time) {
+        time = second;
+        r = secondR;
+    }
+}
+
 CRevEstData::CRevEstData() {
     SetBandMode(3, 1);
     noiseMethod = GetAcEstSettings()->Method;
@@ -139,22 +146,16 @@ void CRevEstData::ComputeBand(int band, float* work, const PirHeader& header, co
         EstimateNoiseTail(work, n, noiseMethod, fs, fc);
         IntegrateDecayFromEstimate();
         const RangePoints reversed = FindRange(work, 0, end, userRange);
-        // A failed fit gives 0: take a second value only when positive and smaller, and
-        // keep each correlation coefficient with the time it belongs to.
-        auto takeSmaller = [](double second, double secondR, double& time, double& r) {
-            if (second > 0.0 && second < time) { time = second; r = secondR; }
-        };
-        auto takeSmallerTime = [](double second, double& time) {
-            if (second > 0.0 && second < time) time = second;
-        };
-        takeSmallerTime(EarlyDecayTime(header, work, 0), edt[band]);
+        // A failed fit gives 0; each correlation stays with the time it belongs to.
+        double edtR = 0; // EDT keeps no correlation
+        TakeShorterDecayTime(EarlyDecayTime(header, work, 0), 0.0, edt[band], edtR);
         double r = 0;
         double second = DecayTimeBetween(header, work, reversed.t30End, reversed.start, r);
-        takeSmaller(second, r, t30[band], rT30[band]);
+        TakeShorterDecayTime(second, r, t30[band], rT30[band]);
         second = DecayTimeBetween(header, work, reversed.t20End, reversed.start, r);
-        takeSmaller(second, r, t20[band], rT20[band]);
+        TakeShorterDecayTime(second, r, t20[band], rT20[band]);
         second = DecayTimeBetween(header, work, reversed.userEnd, reversed.start, r);
-        takeSmaller(second, r, tUser[band], rUser[band]);
+        TakeShorterDecayTime(second, r, tUser[band], rUser[band]);
     }
     valid[band] = 1;
 }

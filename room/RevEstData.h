@@ -5,6 +5,10 @@
 
 struct PirHeader;
 
+// The time-reversed pass's rule: `second` replaces `time`, together with its correlation
+// `secondR`, only when it is positive (a failed fit gives 0) and smaller.
+void TakeShorterDecayTime(double second, double secondR, double& time, double& r);
+
 class CRevEstData {
 public:
     static constexpr int kMaxBands = 23;

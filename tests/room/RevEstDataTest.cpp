@@ -141,3 +141,20 @@ TEST(RevEstData, TimeReversedPassKeepsValidTimes) {
         }
     }
 }
+
+TEST(RevEstData, SecondDecayTimeReplacesOnlyWhenPositiveAndSmaller) {
+    struct Case { double second, secondR, time, r, wantTime, wantR; };
+    const Case cases[] = {
+        {0.0, 0.0, 0.5, -0.99, 0.5, -0.99},    // failed fit
+        {-0.2, 0.9, 0.5, -0.99, 0.5, -0.99},   // a rising curve
+        {0.3, -0.95, 0.5, -0.99, 0.3, -0.95},  // shorter: time and correlation together
+        {0.7, -0.98, 0.5, -0.99, 0.5, -0.99},  // longer: neither
+        {0.5, -0.90, 0.5, -0.99, 0.5, -0.99},  // equal: the first stays
+    };
+    for (const auto& c : cases) {
+        double time = c.time, r = c.r;
+        TakeShorterDecayTime(c.second, c.secondR, time, r);
+        EXPECT_EQ(time, c.wantTime) << c.second;
+        EXPECT_EQ(r, c.wantR) << c.second;
+    }
+}
