@@ -177,3 +177,18 @@ TEST(DecayKernel, OnsetAndRisingTail) {
     for (int i = 1900; i < 2000; ++i) e[i] = 2.0f; // last n/20 louder
     EXPECT_EQ(TrimRisingTail(e.data(), 2000, 48000), 1900);
 }
+
+// The display curve sums 64 samples ahead; the last 64 are copied as they are, so a constant
+// energy shows 0 dB and then 10 log10(1/64) at the end; silence shows -100 dB.
+TEST(DecayKernel, EnergyCurveDb) {
+    std::vector<float> e(200, 1.0f), out(200);
+    EnergyCurveDb(e.data(), out.data(), 200);
+    EXPECT_NEAR(out[0], 0.0f, 1e-5);
+    EXPECT_NEAR(out[135], 0.0f, 1e-5);
+    EXPECT_NEAR(out[136], 10 * std::log10(1.0 / 64), 1e-4);
+    EXPECT_NEAR(out[199], 10 * std::log10(1.0 / 64), 1e-4);
+    std::vector<float> silent(100, 0.0f);
+    EnergyCurveDb(silent.data(), out.data(), 100);
+    EXPECT_EQ(out[0], -100.0f);
+    EXPECT_EQ(out[99], -100.0f);
+}
