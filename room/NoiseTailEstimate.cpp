@@ -139,8 +139,13 @@ int EstimateNoiseTail(float* e, int n, int method, float fs, float fc) {
         est.tau = static_cast<float>(-60.0 / b) / 13.8155;
         if (std::fabs(r) < 0.8) est.tau = 1e-6;
     }
-    est.crossPoint = crossing * s - s / 2;
-    est.noiseStart = noisePoint * s - s / 2;
+    // A crossing extrapolated from a shallow fit may lie far beyond the record: count in 64
+    // bits and hold the sample positions inside it (past the end means no noise tail).
+    const auto toSample = [&](int interval) {
+        return static_cast<int>(std::clamp<long long>(static_cast<long long>(interval) * s - s / 2, 0, length));
+    };
+    est.crossPoint = toSample(crossing);
+    est.noiseStart = toSample(noisePoint);
     const int q = count - (method == 2 ? noisePoint : crossing);
     return q > 0 ? q * s - s / 2 + rem : 0;
 }
