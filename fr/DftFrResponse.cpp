@@ -45,9 +45,7 @@ bool DftFrResponse::SetResponse(const PirHeader& header, const float* spectrum, 
     sampleRate_ = static_cast<float>(header.SampleRate);
     binWidth_ = sampleRate_ / static_cast<float>(fftLength);
     calibrated_ = header.InputDevice == 1;
-    // A sensitivity read from a file may be zero or garbage: the levels then stay in V/V
-    // instead of turning into infinities.
-    sensitivity_ = std::isfinite(header.Sensitivity) && header.Sensitivity > 0 ? header.Sensitivity : 1.0f;
+    sensitivity_ = UsableSensitivity(header);
     NeedsRecompute = true;
     return true;
 }

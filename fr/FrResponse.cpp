@@ -25,6 +25,10 @@ std::unique_ptr<float[]> WorkArray(int count) {
 
 }  // namespace
 
+float UsableSensitivity(const PirHeader& header) {
+    return std::isfinite(header.Sensitivity) && header.Sensitivity > 0 ? header.Sensitivity : 1.0f;
+}
+
 bool FrResponse::Bind(const PirHeader& header, int fftLength, int gatedLength) {
     if (!IsPow2(fftLength) || fftLength < 16 || header.SampleRate <= 0)
         return false;
@@ -33,9 +37,7 @@ bool FrResponse::Bind(const PirHeader& header, int fftLength, int gatedLength) {
     sampleRate_ = static_cast<float>(header.SampleRate);
     binWidth_ = sampleRate_ / static_cast<float>(fftLength);
     microphone_ = header.InputDevice == 1;
-    // A sensitivity read from a file may be zero or garbage: the levels then stay in V/V
-    // instead of turning into infinities.
-    sensitivity_ = std::isfinite(header.Sensitivity) && header.Sensitivity > 0 ? header.Sensitivity : 1.0f;
+    sensitivity_ = UsableSensitivity(header);
     return true;
 }
 

@@ -12,6 +12,10 @@ struct PirAnalysisSettings;
 
 inline constexpr int kFrGridPoints = 720;
 
+// The microphone sensitivity the pressure units divide by. One read from a file may be zero
+// or garbage: the levels then stay in V/V instead of turning into infinities.
+float UsableSensitivity(const PirHeader& header);
+
 // Plot kinds of the frequency-response windows.
 enum FrPlotKind : int { kFrMagnitude = 1, kFrPhase = 2, kFrMagnitudePhase = 3, kFrGroupDelay = 4 };
 // Phase kinds.

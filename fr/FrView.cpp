@@ -187,18 +187,8 @@ wxBitmap CFrView::MakeLegendBitmap(const GraphCopyRequest& request, std::time_t 
 }
 
 bool CFrView::CopyImage(const GraphCopyRequest& request) {
-    const wxBitmap bitmap = MakeLegendBitmap(request, std::time(nullptr));
-    bool ok = true;
-    if (request.target == 0 || request.target == 2)
-        ok = PutImageOnClipboard(bitmap);
-    if (request.target == 1 || request.target == 2) {
-        if (SaveImage)
-            SaveImage(bitmap);
-        else
-            SaveBitmapAsImage(bitmap, this);
-    }
-    Refresh(false);
-    return ok;
+    // The legend strip rides along with the captioned copy.
+    return DeliverCopy(MakeLegendBitmap(request, std::time(nullptr)), request.target);
 }
 
 void CFrView::ExportThirdOctave() {

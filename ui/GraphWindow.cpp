@@ -517,11 +517,14 @@ bool CGraphWindow::ExportText() { return Export(*this, false); }
 bool CGraphWindow::ExportCsv() { return Export(*this, true); }
 
 bool CGraphWindow::CopyToClipboard(const GraphCopyRequest& request) {
-    const wxBitmap bitmap = MakeCopyBitmap(request, std::time(nullptr));
+    return DeliverCopy(MakeCopyBitmap(request, std::time(nullptr)), request.target);
+}
+
+bool CGraphWindow::DeliverCopy(const wxBitmap& bitmap, int target) {
     bool ok = true;
-    if (request.target == 0 || request.target == 2)
+    if (target == 0 || target == 2)
         ok = PutImageOnClipboard(bitmap);
-    if (request.target == 1 || request.target == 2) {
+    if (target == 1 || target == 2) {
         if (SaveImage)
             SaveImage(bitmap);
         else

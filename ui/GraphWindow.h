@@ -105,6 +105,8 @@ public:
     wxBitmap MakeCopyBitmap(const GraphCopyRequest& request, std::time_t now);
     // Clipboard and/or image file (asking for the name) by request.target.
     bool CopyToClipboard(const GraphCopyRequest& request);
+    // Hands a finished copy to the clipboard and/or an image file by `target` (0, 1, 2).
+    bool DeliverCopy(const wxBitmap& bitmap, int target);
     // How an image goes to a file; by default the save dialog (SaveBitmapAsImage).
     std::function<void(const wxBitmap&)> SaveImage;
 
