@@ -1,10 +1,13 @@
 // analyser/RtaModel.cpp — averaging, levels, scaling and cursor of the spectrum analyser.
 #include "analyser/RtaModel.h"
 
+#include "ui/PeakSnapCursor.h"
+
 #include "dsp/SpectrumUtils.h"
 #include "dsp/WindowFunctions.h"
 #include "ui/AxisHelpers.h"
 #include "ui/FrequencyGraphModel.h"
+#include "ui/PeakSnapCursor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -419,16 +422,7 @@ int RtaModel::LastShownBin() const {
 }
 
 void RtaModel::SnapCursor(float fBefore, float fAt, float fAfter) {
-    const int m = n_ / 2;
-    auto bin = [&](float f) { return std::min(std::max(int(std::lround(f / df_)), 1), m - 1); };
-    const int first = bin(fBefore), at = bin(fAt), last = bin(fAfter);
-    int best = at;
-    if (first <= last) {
-        best = first;
-        for (int i = first + 1; i <= last; ++i)
-            if (L_[i] > L_[best])
-                best = i;
-    }
+    const int best = SnapToPeakBin(fBefore, fAt, fAfter, df_, n_ / 2, [this](int i) { return double(L_[i]); });
     if (s_->FrAxisType == 0)
         linCursor_ = best;
     else
