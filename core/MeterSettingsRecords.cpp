@@ -8,8 +8,8 @@ AcParGraphSettings::AcParGraphSettings()
       ThickGrid(0) {}
 
 SpatialMeasureSettings::SpatialMeasureSettings()
-    : SampleRate(48000), Value1(0), OutputScale(0.25f), Length(65536), Value2(0), Flags{1, 1, 1}, Value3(50),
-      Value4(0), Value5(0.08), Value6(1.0) {}
+    : SampleRate(48000), OutputVolume(0), AmplitudeScale(0.25f), SequenceLength(65536), ChannelDifference(0),
+      NumAverages(1), UnusedInts{1, 1}, PinkCutoff(50), UnusedDoubles{0.08, 1.0} {}
 
 namespace {
 

@@ -133,19 +133,20 @@ struct AcParGraphSettings {
     int ThickGrid;
 };
 
+// The spatial measurement's record (56 bytes).
 struct SpatialMeasureSettings {
     SpatialMeasureSettings();
-    int SampleRate;
-    int Value1;
-    float OutputScale;
-    int Length;
-    int Value2;
-    int Flags[3];
-    float Value3;
-    int Value4;
-    double Value5;
-    double Value6;
+    int SampleRate;          // Hz
+    float OutputVolume;      // dBFS, 0 .. -20
+    float AmplitudeScale;
+    int SequenceLength;      // samples of one period
+    float ChannelDifference; // dB, right input over left, -50 .. 50
+    int NumAverages;         // at least 1
+    int UnusedInts[2];       // kept at their start values; the measurement does not read them
+    float PinkCutoff;        // Hz, 20 .. 2000
+    double UnusedDoubles[2]; // as UnusedInts
 };
+static_assert(sizeof(SpatialMeasureSettings) == 56);
 
 struct ScaleModelSettings {
     double ModelTemperature = 20; // deg C

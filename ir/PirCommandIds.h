@@ -21,3 +21,6 @@ inline constexpr int kFramePirStipa = 37901;
 inline constexpr int kFramePirStitel = 37902;
 inline constexpr int kFramePirSmoothedFr = 32836;
 inline constexpr int kFramePirDualGatedFr = 37785;
+inline constexpr int kFramePirScaleModel = 37857;
+// Spatial parameters: the stored pair's window or the measurement, as the program registered.
+inline constexpr int kFramePirSpatialParameters = 37830;

@@ -4,6 +4,7 @@
 
 #include "core/MeterSettingsRecords.h"
 #include "core/SampleBuffers.h"
+#include "dsp/AirAbsorption.h"
 #include "dsp/Biquad.h"
 #include "dsp/Fft.h"
 #include "dsp/FirFilter.h"
@@ -168,7 +169,10 @@ constexpr int kHop = 256;
 // Replaces the model's air absorption by the target's along the path travelled since the
 // time origin; `compensated` receives the overlap-added result (n samples).
 void CompensateAirAbsorption(const float* samples, int n, int fs, const ScaleModelSettings& settings,
-                             const AirAbsorptionModel& model, const AirAbsorptionModel& target, float* compensated) {
+                             float* compensated) {
+    CAirAbsorption model, target;
+    model.SetConditions(settings.ModelTemperature, settings.ModelHumidity, 1.0);
+    target.SetConditions(settings.TargetTemperature, settings.TargetHumidity, 1.0);
     const double c = model.SpeedOfSound();
     const double scale = settings.Scaling >= 1 ? settings.Scaling : 1.0;
 
@@ -246,19 +250,18 @@ void CompensateAirAbsorption(const float* samples, int n, int fs, const ScaleMod
 
 }  // namespace
 
-int ConvertScaleModelResponse(const float* samples, int n, int fs, const ScaleModelSettings& settings,
-                              const AirAbsorptionModel* model, const AirAbsorptionModel* target, float* work,
+int ConvertScaleModelResponse(const float* samples, int n, int fs, const ScaleModelSettings& settings, float* work,
                               float* out) {
     // The dialog keeps the scale at 1 or more; a damaged setting must not divide by zero.
     const double scale = settings.Scaling >= 1 ? settings.Scaling : 1.0;
     const int newRate = static_cast<int>(fs / scale + 0.5);
     if (n <= 0)
         return newRate;
-    if (!settings.CompensateAirAbsorption || !model || !target) {
+    if (!settings.CompensateAirAbsorption) {
         std::memcpy(out, samples, sizeof(float) * static_cast<std::size_t>(n));
         return newRate;
     }
-    CompensateAirAbsorption(samples, n, fs, settings, *model, *target, work);
+    CompensateAirAbsorption(samples, n, fs, settings, work);
     CFirFilter lowPass;
     lowPass.DesignLowpass(0.44f);
     for (int i = 0; i < n; ++i)

@@ -47,25 +47,16 @@ std::string EditedRecordTitle(const std::string& title, const std::string& suffi
 // the header gets the new count and rate, when m is 0 it is left as it was.
 int ResampleRecord(PirHeader& header, const float* samples, unsigned newRate, float antialiasing, float* out);
 
-// The acoustic absorption of air under fixed conditions.
-class AirAbsorptionModel {
-public:
-    virtual ~AirAbsorptionModel() = default;
-    virtual double AttenuationNp(double frequency) const = 0; // nepers per metre
-    virtual double SpeedOfSound() const = 0;                  // m/s
-};
-
 // Where the decay of the energies e[0 .. n-1] (squared samples at rate fs) has reached
 // the noise, as a sample index, from 40 ms segments (16 to 512 of them).
 int EstimateDecayEnd(const float* e, int n, int fs);
 
 // Converts the response of an acoustic scale model at 1 : settings.Scaling to full scale:
 // returns the new sampling rate trunc(fs / scale + 0.5). Without "Compensate air
-// absorption" `out` gets the samples unchanged. With it, the air absorption of the model
-// (`model`, whose speed of sound sets the path length) is replaced by that of the target
-// air at full scale, frame by frame (1024-point FFT, Hann 512, hop 256), growing with the
-// time elapsed since the direct sound until the decay reaches the noise, and the result is
+// absorption" `out` gets the samples unchanged. With it, the air absorption of the model's
+// air (whose speed of sound sets the path length) is replaced by that of the target air at
+// full scale, frame by frame (1024-point FFT, Hann 512, hop 256), growing with the time
+// elapsed since the direct sound until the decay reaches the noise, and the result is
 // low-passed at 0.44 fs. `work` holds n floats; `out` may not alias `samples` or `work`.
-int ConvertScaleModelResponse(const float* samples, int n, int fs, const ScaleModelSettings& settings,
-                              const AirAbsorptionModel* model, const AirAbsorptionModel* target, float* work,
+int ConvertScaleModelResponse(const float* samples, int n, int fs, const ScaleModelSettings& settings, float* work,
                               float* out);

@@ -12,6 +12,7 @@
 #include "ir/MlsPage.h"
 #include "ir/PirAnalysisChecks.h"
 #include "ir/PirAnalysisOpeners.h"
+#include "ir/ScaleModelDlg.h"
 #include "ir/NoisePage.h"
 #include "ir/PirDialogs.h"
 #include "ir/PirEditing.h"
@@ -315,6 +316,8 @@ wxBEGIN_EVENT_TABLE(CPirView, wxView)
     EVT_MENU(ID_EDIT_TRUNCATE, CPirView::OnEditTruncate)
     EVT_MENU(ID_EDIT_SCALE_AMPLITUDE, CPirView::OnEditScaleAmplitude)
     EVT_MENU(ID_EDIT_RESAMPLE, CPirView::OnEditResample)
+    EVT_MENU(kFramePirScaleModel, CPirView::OnEditScaleModelResponse)
+    EVT_MENU(kFramePirSpatialParameters, CPirView::OnAnalysisSpatialParameters)
     EVT_MENU(kFramePirSignalRecord, CPirView::OnSignalTimeRecord)
     EVT_MENU(kFramePirEtc, CPirView::OnAnalysisEtc)
     EVT_MENU(kFramePirStepResponse, CPirView::OnAnalysisStepResponse)
@@ -786,7 +789,20 @@ void CPirView::OnEditResample(wxCommandEvent&) {
         canvas_->Refresh(true);
 }
 
-void CPirView::ScaleModelResponse(const AirAbsorptionModel* model, const AirAbsorptionModel* target) {
+void CPirView::OnEditScaleModelResponse(wxCommandEvent&) {
+    if (!Document())
+        return;
+    CScaleModelDlg dialog(GetFrame());
+    if (dialog.ShowModal() == wxID_OK)
+        ScaleModelResponse();
+}
+
+void CPirView::OnAnalysisSpatialParameters(wxCommandEvent&) {
+    if (Document())
+        RunAnalysisWindow(kFramePirSpatialParameters);
+}
+
+void CPirView::ScaleModelResponse() {
     CRtaDoc* doc = Document();
     float* work = GetExcitationBuffer();
     float* out = GetGeneratorWorkBuffer();
@@ -795,7 +811,7 @@ void CPirView::ScaleModelResponse(const AirAbsorptionModel* model, const AirAbso
     PirHeader header = doc->Header;
     header.NumSamples = model_.Count();
     const int rate = ConvertScaleModelResponse(doc->Samples, header.NumSamples, header.SampleRate,
-                                               *GetScaleModelSettings(), model, target, work, out);
+                                               *GetScaleModelSettings(), work, out);
     header.SampleRate = rate;
     header.SampleRateKHz = static_cast<float>(rate) / 1000.0f;
     ReplaceWithEditedRecord("-scaled", header, out);

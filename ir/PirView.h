@@ -12,7 +12,6 @@
 
 #include <string>
 
-class AirAbsorptionModel;
 class CPirCanvas;
 class CRtaDoc;
 class wxSpinEvent;
@@ -68,10 +67,11 @@ public:
     void OnEditTruncate(wxCommandEvent& event);
     void OnEditScaleAmplitude(wxCommandEvent& event);
     void OnEditResample(wxCommandEvent& event);
+    void OnEditScaleModelResponse(wxCommandEvent& event);
+    void OnAnalysisSpatialParameters(wxCommandEvent& event);
     // The scale-model command after its dialog has stored ScaleModelSettings: converts the
-    // record to full scale, with the model's and the target's air (both needed only when
-    // air absorption is compensated), into a record named "<title>-scaled".
-    void ScaleModelResponse(const AirAbsorptionModel* model, const AirAbsorptionModel* target);
+    // record to full scale into a record named "<title>-scaled".
+    void ScaleModelResponse();
 
 private:
     friend class CPirCanvas;

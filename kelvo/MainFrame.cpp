@@ -604,6 +604,7 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         edit->Append(kFramePirTruncate, "&Truncate to [cursor, marker]");
         edit->Append(kFramePirScaleAmplitude, "&Scale amplitude");
         edit->Append(kFramePirResample, "Resample to &lower frequency");
+        edit->Append(kFramePirScaleModel, "Scale acoustic &model response");
         bar->Insert(1, edit, "&Edit");
 
         auto* analysis = new wxMenu;
@@ -622,6 +623,8 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         for (const auto& item : registered)
             if (HasPirAnalysisOpener(item.id))
                 analysis->Append(item.id, item.text);
+        if (HasPirAnalysisOpener(kFramePirSpatialParameters))
+            analysis->Append(kFramePirSpatialParameters, "Spatia&l acoustical parameters");
         bar->Append(analysis, "&Analysis");
     } else {
         auto* recorder = new wxMenu;

@@ -10,6 +10,7 @@
 #include "kelvo/MainFrameRules.h"
 #include "room/MtfDlg.h"
 #include "room/RastiDlg.h"
+#include "room/SpatialAcParDlg.h"
 #include "room/StiDlg.h"
 #include "room/StiOctSplDlg.h"
 
@@ -29,6 +30,7 @@ void RegisterKelvoRoomDialogs() {
     SetPirAnalysisOpener(kFramePirStipa, RunOnView<CStipaDlg>);
     SetPirAnalysisOpener(kFramePirStitel, RunOnView<CSTITELDlg>);
     SetPirAnalysisOpener(kFramePirRasti, RunOnView<CRastiDlg>);
+    SetPirAnalysisOpener(kFramePirSpatialParameters, OpenSpatialParameters);
     // Opened from the frame the meter hands nothing over; its result means nothing here.
     CMainFrame::SetDialogOpener(kFrameStiLevels, [](wxWindow* parent, int) {
         CStiOctSplDlg meter(parent, false);

@@ -11,6 +11,11 @@
 //   LoopbackSimulator [--server NAME] [--name CLIENT] [--channels N]
 //                     (--fir "c0,c1,..." | --fir-file PATH) [--square A] [--gain G] [--delay FRAMES]
 //                     [--noise PEAK --seed S] [--source-rms R] --watch PREFIX [--watch PREFIX ...]
+//                     [--channel-fir C "c0,c1,..." | --channel-fir-file C PATH ...]
+//
+// --channel-fir and --channel-fir-file give channel C (from 0) a response of its own in
+// place of the shared one, so that a pair of inputs can carry two different responses
+// (a binaural pair, an omnidirectional and a figure-of-eight microphone).
 //
 // With --source-rms the simulator is a source instead of a loop: every output carries
 // seeded white noise (uniform, from --seed) of that RMS, and what the program plays is
@@ -20,6 +25,7 @@
 // that started it is gone (a test that crashed must not leave it rewiring the server).
 #include "platform/JackClient.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -42,6 +48,7 @@ struct Options {
     std::string name = "loopsim";
     int channels = 2;
     std::vector<float> fir{1.0f};
+    std::vector<std::vector<float>> channelFir; // per channel; empty: the shared fir
     float square = 0.0f; // a of y = x + a·x², applied before the FIR
     float gain = 1.0f;
     int delay = 0;
@@ -66,12 +73,24 @@ class Simulator : public JackClient::Handler {
 public:
     Simulator(JackClient& client, const Options& o) : client_(client), o_(o)
     {
-        historyLength_ = o.delay + static_cast<int>(o.fir.size());
+        std::size_t longest = o.fir.size();
+        taps_.resize(o.channels);
+        for (int c = 0; c < o.channels; ++c) {
+            const std::vector<float>& fir = FirOf(c);
+            longest = std::max(longest, fir.size());
+            // Only the taps that are not zero cost time: a long sparse response stays real-time.
+            for (std::size_t k = 0; k < fir.size(); ++k)
+                if (fir[k] != 0.0f) taps_[c].push_back({static_cast<int>(k), fir[k]});
+        }
+        historyLength_ = o.delay + static_cast<int>(longest);
         history_.assign(o.channels, std::vector<float>(historyLength_, 0.0f));
         noiseState_ = o.seed ? o.seed : 1;
-        // Only the taps that are not zero cost time: a long sparse response stays real-time.
-        for (std::size_t k = 0; k < o.fir.size(); ++k)
-            if (o.fir[k] != 0.0f) taps_.push_back({static_cast<int>(k), o.fir[k]});
+    }
+
+    const std::vector<float>& FirOf(int channel) const
+    {
+        const std::size_t c = static_cast<std::size_t>(channel);
+        return c < o_.channelFir.size() && !o_.channelFir[c].empty() ? o_.channelFir[c] : o_.fir;
     }
 
     void Process(int frames) override
@@ -93,7 +112,7 @@ public:
             for (int n = 0; n < frames; ++n) {
                 h[pos] = in[n] + o_.square * in[n] * in[n];
                 float y = 0.0f;
-                for (const Tap& tap : taps_) {
+                for (const Tap& tap : taps_[c]) {
                     int idx = pos - o_.delay - tap.index;
                     if (idx < 0) idx += historyLength_;
                     y += tap.value * h[idx];
@@ -123,12 +142,23 @@ private:
 
     JackClient& client_;
     const Options& o_;
-    std::vector<Tap> taps_;
+    std::vector<std::vector<Tap>> taps_; // per channel
     std::vector<std::vector<float>> history_;
     int historyLength_ = 1;
     int position_ = 0;
     std::uint32_t noiseState_ = 1;
 };
+
+std::vector<float> ReadFirFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string text = all.str();
+    for (char& ch : text)
+        if (ch == '\n' || ch == ' ' || ch == '\t' || ch == '\r') ch = ',';
+    return ParseList(text);
+}
 
 int IndexIn(const std::vector<std::string>& list, const std::string& name)
 {
@@ -163,7 +193,8 @@ int Usage()
 {
     std::fprintf(stderr, "usage: LoopbackSimulator [--server NAME] [--name CLIENT] [--channels N] "
                          "(--fir c0,c1,... | --fir-file PATH) [--square A] [--gain G] [--delay FRAMES] "
-                         "[--noise PEAK --seed S] [--source-rms R] --watch PREFIX ...\n");
+                         "[--noise PEAK --seed S] [--source-rms R] --watch PREFIX ... "
+                         "[--channel-fir C c0,c1,... | --channel-fir-file C PATH ...]\n");
     return 2;
 }
 
@@ -180,14 +211,12 @@ int main(int argc, char** argv)
         else if (a == "--name") o.name = next();
         else if (a == "--channels") o.channels = std::stoi(next());
         else if (a == "--fir") o.fir = ParseList(next());
-        else if (a == "--fir-file") {
-            std::ifstream in(next());
-            std::stringstream all;
-            all << in.rdbuf();
-            std::string text = all.str();
-            for (char& ch : text)
-                if (ch == '\n' || ch == ' ' || ch == '\t' || ch == '\r') ch = ',';
-            o.fir = ParseList(text);
+        else if (a == "--fir-file") o.fir = ReadFirFile(next());
+        else if (a == "--channel-fir" || a == "--channel-fir-file") {
+            const int channel = std::stoi(next());
+            if (channel < 0 || channel > 64) return Usage();
+            if (o.channelFir.size() <= static_cast<std::size_t>(channel)) o.channelFir.resize(channel + 1);
+            o.channelFir[channel] = a == "--channel-fir" ? ParseList(next()) : ReadFirFile(next());
         } else if (a == "--square") o.square = std::stof(next());
         else if (a == "--gain") o.gain = std::stof(next());
         else if (a == "--delay") o.delay = std::stoi(next());

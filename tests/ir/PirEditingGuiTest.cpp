@@ -184,7 +184,7 @@ TEST_F(PirEditingView, ScaleModelAtOneToTenRelabelsTheRateAndRenames) {
     s.Scaling = 10;
     s.CompensateAirAbsorption = 0;
     Load(kRecordImpulseResponse, 5000, 3000, 10000, 192000);
-    view->ScaleModelResponse(nullptr, nullptr);
+    view->ScaleModelResponse();
     s = saved;
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetUserReadableName(), "room-scaled");

@@ -3,6 +3,8 @@
 // scale-model conversion.
 #include "ir/PirEditing.h"
 
+#include "dsp/AirAbsorption.h"
+
 #include "core/MeterSettingsRecords.h"
 #include "support/RecordingMessages.h"
 
@@ -262,17 +264,7 @@ TEST(PirEditing, DecayEndIsHalfWayFromThePeakToTheNoise) {
 
 namespace {
 
-// Absorption a + b f^2 nepers per metre.
-class TestAir : public AirAbsorptionModel {
-public:
-    TestAir(double constant, double quadratic, double speed = 343) : a_(constant), b_(quadratic), c_(speed) {}
-    double AttenuationNp(double f) const override { return a_ + b_ * f * f; }
-    double SpeedOfSound() const override { return c_; }
-
-private:
-    double a_, b_, c_;
-};
-
+// Model air at 20 C and 30 %, target air at 20 C and 50 %, as the settings start.
 ScaleModelSettings Settings(double scale, bool compensate, bool estimateDistance = true, double distance = 1) {
     ScaleModelSettings s;
     s.Scaling = scale;
@@ -289,39 +281,44 @@ TEST(PirEditing, ScaleModelWithoutCompensationOnlyRelabelsTheRate) {
     for (Case c : {Case{192000, 10, 19200}, Case{48000, 7, 6857}, Case{44100, 4, 11025}, Case{48000, 1000, 48}}) {
         const std::vector<float> in = Ramp(3000);
         std::vector<float> work(3000), out(3000);
-        EXPECT_EQ(ConvertScaleModelResponse(in.data(), 3000, c.fs, Settings(c.scale, false), nullptr, nullptr,
-                                            work.data(), out.data()),
+        EXPECT_EQ(ConvertScaleModelResponse(in.data(), 3000, c.fs, Settings(c.scale, false), work.data(), out.data()),
                   c.rate)
             << c.fs << " / " << c.scale;
         EXPECT_EQ(out, in);
     }
 }
 
-TEST(PirEditing, ScaleModelWithAirThatScalesAlikeOnlyLowPasses) {
-    // The model's absorption a f^2 equals s times the target's at f / s when the target's
-    // is a s f^2: every gain is 1, and what is left is the 65-tap low-pass (32 samples late).
+TEST(PirEditing, ScaleModelInTheTargetsOwnAirAtFullScaleOnlyLowPasses) {
+    // Scale 1 with the model's air equal to the target's: every gain is exp(0), and what is
+    // left is the 65-tap low-pass (32 samples late).
     const int n = 48000;
-    const double s = 10;
     std::vector<float> in(n);
     for (int i = 0; i < n; ++i)
         in[static_cast<std::size_t>(i)] = 0.5f * static_cast<float>(std::sin(2 * kPi * 1500 * i / 48000.0));
-    const TestAir model(0, 1e-9), target(0, 1e-9 * s);
+    ScaleModelSettings settings = Settings(1, true);
+    settings.TargetTemperature = settings.ModelTemperature = 15;
+    settings.TargetHumidity = settings.ModelHumidity = 70;
     std::vector<float> work(n), out(n);
-    EXPECT_EQ(ConvertScaleModelResponse(in.data(), n, 48000, Settings(s, true), &model, &target, work.data(), out.data()),
-              4800);
+    EXPECT_EQ(ConvertScaleModelResponse(in.data(), n, 48000, settings, work.data(), out.data()), 48000);
     for (int i = 1024; i < n - 1024; ++i)
         ASSERT_NEAR(out[static_cast<std::size_t>(i + 32)], in[static_cast<std::size_t>(i)], 1e-3) << i;
 }
 
 TEST(PirEditing, ScaleModelCompensationGrowsWithThePathUntilTheDecayEnds) {
-    // A tone at fs / 4: amplitude 2 in the first 40 ms segment, 1 up to segment 20, then a
-    // floor of 0.25, each change where the tone is 0. The decay then ends half way between
-    // segment 1 and segment 20: 1920 (1 + 20) / 2 = 20160. A model absorption A above the
-    // target's at every frequency gives the gain exp(A c (min(t, 20160) - origin) / fs),
-    // which a frame centre (a multiple of 256) shows alone; the low-pass adds 32 samples.
+    // A tone at fs / 4 (12 kHz, bin 256): amplitude 2 in the first 40 ms segment, 1 up to
+    // segment 20, then a floor of 0.25, each change where the tone is 0. The decay then ends
+    // half way between segment 1 and segment 20: 1920 (1 + 20) / 2 = 20160. The model's air
+    // absorbs 12 kHz more than ten times the target's air absorbs 1.2 kHz, so the tone grows
+    // by exp((a_model(12 kHz) - 10 a_target(1.2 kHz)) c (min(t, 20160) - origin) / fs), which
+    // a frame centre (a multiple of 256) shows alone; the low-pass adds 32 samples.
     const int n = 48000, fs = 48000, decayEnd = 20160;
-    const double c = 343;
-    const double growth = std::log(3.0) * fs / ((decayEnd - 300) * c);  // x 3 at the decay end from 300
+    const ScaleModelSettings base = Settings(10, true);
+    CAirAbsorption model, target;
+    model.SetConditions(base.ModelTemperature, base.ModelHumidity, 1.0);
+    target.SetConditions(base.TargetTemperature, base.TargetHumidity, 1.0);
+    const double c = model.SpeedOfSound();
+    const double growth = model.AttenuationNp(12000) - 10 * target.AttenuationNp(1200);
+    ASSERT_GT(growth * c * (decayEnd - 300) / fs, 1.0) << "a growth the test can see";
     std::vector<float> in(n);
     for (int i = 0; i < n; ++i) {
         const double amplitude = i <= 1920 ? 2.0 : i <= 38400 ? 1.0 : 0.25;
@@ -329,17 +326,16 @@ TEST(PirEditing, ScaleModelCompensationGrowsWithThePathUntilTheDecayEnds) {
     }
     struct Case { bool estimateDistance; int spikeAt; int origin; };
     const Case cases[] = {
-        {true, -1, 300},    // a dual-channel measurement: the direct sound at 300
-        {false, 5000, 3601},  // 10 m at 343 m/s are 1399 samples before the peak
+        {true, -1, 300},  // a dual-channel measurement: the direct sound at 300
+        {false, 5000, 5000 - static_cast<int>(10.0 / c * fs)},  // 10 m before the peak
     };
-    const TestAir model(growth, 0), target(0, 0);
     for (const Case& k : cases) {
         std::vector<float> record = in;
         if (k.spikeAt >= 0)
             record[static_cast<std::size_t>(k.spikeAt)] = 3.0f;
         std::vector<float> work(n), out(n);
-        ConvertScaleModelResponse(record.data(), n, fs, Settings(10, true, k.estimateDistance, 10.0), &model, &target,
-                                  work.data(), out.data());
+        ConvertScaleModelResponse(record.data(), n, fs, Settings(10, true, k.estimateDistance, 10.0), work.data(),
+                                  out.data());
         for (int q = 1024; q < n - 1024; q += 256) {
             if (std::abs(q - 1920) < 512 || std::abs(q - 38400) < 512 || std::abs(q - k.spikeAt) < 512)
                 continue;

@@ -109,7 +109,6 @@ int WxId(int command) {
 
 constexpr const char* kFrequencyResponse = "frequency-response analysis";
 constexpr const char* kRoomAcoustics = "room acoustics";
-constexpr const char* kScaleModel = "room acoustics: scale-model conversion";
 constexpr const char* kSplMeters = "sound level meters";
 constexpr const char* kDirectivity = "directivity and turntable";
 constexpr const char* kTransferFunction = "transfer-function modes";
@@ -181,6 +180,7 @@ ModeTable ImpulseResponseMode() {
         {37858, "&Truncate to [cursor, marker]"},
         {185, "&Scale amplitude"},
         {37856, "Resample to &lower frequency"},
+        {37857, "Scale acoustic &model response"},
         {172, "Impulse &response / Time record\tCtrl+R"},
         {37852, "&Signal time record\tCtrl+T"},
         {32828, "&ETC -Impulse Response Envelope"},
@@ -193,6 +193,7 @@ ModeTable ImpulseResponseMode() {
         {32834, "&RASTI"},
         {37901, "STI&PA"},
         {37902, "STIT&EL"},
+        {37830, "Spatia&l acoustical parameters"},
     };
     t.Menu.insert(t.Menu.end(), own.begin(), own.end());
     t.Waiting = SharedWaiting();
@@ -200,7 +201,7 @@ ModeTable ImpulseResponseMode() {
         {32822, kFrequencyResponse}, {37803, kFrequencyResponse}, {32835, kFrequencyResponse}, {37756, kFrequencyResponse},
         {32831, kRoomAcoustics},     {37826, kRoomAcoustics},     {37825, kRoomAcoustics},
         {37829, kRoomAcoustics},     {37828, kRoomAcoustics},     {37814, kRoomAcoustics},
-        {37830, kRoomAcoustics},     {37857, kScaleModel},        {37871, kDirectivity},
+        {37871, kDirectivity},
         {37876, kDirectivity},
         {37877, kDirectivity}};
     t.Waiting.insert(t.Waiting.end(), waiting.begin(), waiting.end());

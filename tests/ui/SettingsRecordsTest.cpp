@@ -121,8 +121,9 @@ TEST(MeterSettingsRecords, StartValuesAndAxisRanges) {
     EXPECT_EQ(GetSpatialRecordingSettings()->FileBaseName, "untitled_hor");
     EXPECT_EQ(GetTurntableSettings()->Port, 6665);
     const SpatialMeasureSettings spatial;
-    EXPECT_EQ(spatial.Length, 65536);
-    EXPECT_EQ(spatial.Value5, 0.08);
+    EXPECT_EQ(spatial.SequenceLength, 65536);
+    EXPECT_EQ(spatial.UnusedDoubles[0], 0.08);
+    EXPECT_EQ(spatial.PinkCutoff, 50.0f);
     const AcEstSettings est;
     EXPECT_EQ(est.UpperValue, 50);
 
