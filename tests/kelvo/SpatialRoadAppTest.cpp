@@ -347,3 +347,8 @@ TEST(SpatialRoadApp, MeasurementThroughTheServerMatchesTheStoredPair) {
     });
     EXPECT_EQ(code, 0);
 }
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
