@@ -225,8 +225,7 @@ TEST(SpatialRoadApp, ScaleModelFromTheEditMenuAndSpatialWindowsFromTheAnalysisMe
             d.EndModal(wxID_OK);
         }));
         doc = wxDynamicCast(CurrentView(app)->GetDocument(), CRtaDoc);
-        std::fprintf(stderr, "title %s -> %s\n", title.c_str(), doc->GetUserReadableName().utf8_string().c_str());
-        ROAD_CHECK(doc->GetUserReadableName().utf8_string().find("-scaled") != std::string::npos);
+        ROAD_CHECK(doc->GetUserReadableName().utf8_string() == title + "-scaled");
         ROAD_CHECK(doc->IsModified());
         ROAD_CHECK(doc->Header.SampleRate == 4800);
         ROAD_CHECK(doc->Samples[300] == left[300]);
@@ -331,7 +330,7 @@ TEST(SpatialRoadApp, MeasurementThroughTheServerMatchesTheStoredPair) {
                         }
                     }
                     std::fprintf(stderr, "attempt %d: largest difference %.4f\n", attempt, worst);
-                    matched = worst <= 0.02 && d.Grid()->GetCellValue(1, 0) == (iacc ? "IACC_A" : "LF");
+                    matched = worst <= 0.01 && d.Grid()->GetCellValue(1, 0) == (iacc ? "IACC_A" : "LF");
                 }
                 SaveScreenshot(&d, iacc ? "spatial-measured-iacc.png" : "spatial-measured-lf.png");
             }));
