@@ -101,6 +101,11 @@ bool WithDialog(int command, const std::function<void(Dialog&)>& act) {
 }
 
 bool SaveScreenshot(wxWindow* window, const std::string& name) {
+    // The screen under a dialog that has just replaced another may still show the old one.
+    window->Refresh();
+    window->Update();
+    WaitUntilIdle();
+    wxMilliSleep(200);
     WaitUntilIdle();
     const wxRect rect = window->GetScreenRect();
     wxBitmap bitmap(rect.GetSize());
