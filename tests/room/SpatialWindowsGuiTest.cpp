@@ -175,3 +175,24 @@ TEST_F(SpatialWindows, MeasurementControlsShowTheRecordAndClampWhatIsTyped) {
     EXPECT_TRUE(messages.shown.empty());
     *GetSpatialMeasureSettings() = saved;
 }
+
+TEST_F(SpatialWindows, CancelKeepsTheRecordAndTheCloseBoxStoresIt) {
+    const SpatialMeasureSettings saved = *GetSpatialMeasureSettings();
+    struct Case { const char* name; bool closeBox; int averagesStored; };
+    for (Case c : {Case{"Cancel", false, saved.NumAverages}, Case{"close box", true, 7}}) {
+        CSpatialMeasureDlg dialog(nullptr);
+        RunModal(dialog, [&] {
+            dialog.AveragesEdit()->ChangeValue("7");
+            if (c.closeBox) {
+                EXPECT_TRUE(dialog.CloseBox()) << "idle: it closes at once";
+                dialog.EndModal(wxID_CANCEL);
+            } else {
+                Click(dialog, wxID_CANCEL);
+            }
+            EXPECT_FALSE(dialog.IsModal()) << c.name;
+        });
+        EXPECT_EQ(GetSpatialMeasureSettings()->NumAverages, c.averagesStored) << c.name;
+        EXPECT_FALSE(dialog.GenerateButton()->GetValue()) << c.name;
+    }
+    *GetSpatialMeasureSettings() = saved;
+}
