@@ -21,3 +21,7 @@ inline constexpr int kFramePirStipa = 37901;
 inline constexpr int kFramePirStitel = 37902;
 inline constexpr int kFramePirSmoothedFr = 32836;
 inline constexpr int kFramePirDualGatedFr = 37785;
+inline constexpr int kFramePirDftFr = 32822;
+// The opener key of a signal record's "Spectrum" window (its dialog number): 32836 and 32822
+// open it for a signal record, before their impulse-response windows.
+inline constexpr int kPirRecordSpectrumWindow = 283;
