@@ -252,8 +252,6 @@ void CTranSpectrumView::OnWheel(wxMouseEvent& e) {
 
 namespace {
 
-// Buttons that pop up the window's menus: ids no command names.
-constexpr int kFirstMenuButton = 30401;
 constexpr int kLabelTop = 1211, kLabelRange = 1210, kLabelLow = 1212, kLabelHigh = 1213;
 constexpr int kLabelVoltage = 1514, kLabelPressure = 1515, kLabelType = 1516, kLabelSmoothing = 1517;
 
@@ -279,21 +277,10 @@ CTranSpectrumDlg::CTranSpectrumDlg(wxWindow* parent, CRtaDoc* document)
     view_ = new CTranSpectrumView(this, wxID_ANY);
     SetGraph(view_);
 
-    const std::pair<const char*, std::function<wxMenu*()>> menus[] = {
-        {"&File", [this] { return CreateFileMenu(); }},
-        {"&Overlay", [this] { return CreateOverlayMenu(); }},
-        {"&View", [this] { return CreateViewMenu(); }},
-    };
-    for (int i = 0; i < 3; ++i) {
-        const int id = kFirstMenuButton + i;
-        new wxButton(this, id, menus[i].first, wxPoint(column + 45 * i, 5), wxSize(44, 26));
-        AddControl(id, kAnchorMoveRight);
-        Bind(wxEVT_BUTTON, [this, make = menus[i].second](wxCommandEvent&) {
-            std::unique_ptr<wxMenu> menu(make());
-            UpdateMenuCommandUI(this, menu.get());
-            TrackContextMenu(menu.get(), this);
-        }, id);
-    }
+    CreateMenuButtons(this, column, 5,
+                      {{"&File", [this] { return CreateFileMenu(); }},
+                       {"&Overlay", [this] { return CreateOverlayMenu(); }},
+                       {"&View", [this] { return CreateViewMenu(); }}});
 
     // The right-hand column.
     int y = 45;
