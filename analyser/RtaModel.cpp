@@ -1,8 +1,7 @@
 // analyser/RtaModel.cpp — averaging, levels, scaling and cursor of the spectrum analyser.
 #include "analyser/RtaModel.h"
 
-#include "ui/PeakSnapCursor.h"
-
+#include "analyser/SpectrumScale.h"
 #include "dsp/SpectrumUtils.h"
 #include "dsp/WindowFunctions.h"
 #include "ui/AxisHelpers.h"
@@ -16,9 +15,6 @@
 namespace {
 
 constexpr float kPowerFloor = 1e-24f;
-constexpr float kMaxTop = 200;
-constexpr float kMinRange = 0.1f;
-constexpr float kMaxRange = 200;
 constexpr float kMinFrequency = 0.1f;
 constexpr float kMaxFrequency = 100000;
 
@@ -122,14 +118,7 @@ void RtaModel::ComputeLevels() {
     const double l0 = LevelOffset();
     ComputeOverlayLevels();
     if (s_->FrAxisType == 2 || s_->FrAxisType == 3) {
-        axis_.LogAxis = s_->FrAxisType == 2;
-        axis_.BandShapeWeighting = s_->FilteredSmoothing;
-        axis_.Averaging = s_->SpectrumMode == 2;
-        axis_.Init(s_->Smoothing, fs_, n_);
-        axis_.Smooth(P_, float(l0));
-        if (compCurve_)
-            compCurve_->ApplyToCurve(axis_.Frequencies(), axis_.Values(), axis_.Count());
-        maxLevel_ = axis_.Count() > 0 ? *std::max_element(axis_.Values(), axis_.Values() + axis_.Count()) : -200.0;
+        maxLevel_ = ComputeAxisLevels(axis_, AxisOptions(), P_, fs_, n_, l0, compCurve_);
         return;
     }
     double top = -1e30;
@@ -145,29 +134,12 @@ void RtaModel::ComputeLevels() {
 }
 
 void RtaModel::ComputeOverlayLevels() {
-    if (!overlay_ || !overlay_->Exists())
-        return;
-    // The stored power already carries the window's correction: no window term here.
-    RtaCalibration c = Calibration();
-    c.WindowType = 0;
-    c.FullScale = overlay_->FullScale;
-    c.MicInUse = overlay_->MicInUse;
-    c.MicSensitivity = overlay_->MicSensitivity;
-    c.Df = overlay_->Df;
-    const double offset = RtaLevelOffset(c);
-    const float* power = overlay_->Power();
-    if (s_->FrAxisType == 2 || s_->FrAxisType == 3) {
-        overlayAxis_.LogAxis = s_->FrAxisType == 2;
-        overlayAxis_.BandShapeWeighting = s_->FilteredSmoothing;
-        overlayAxis_.Averaging = s_->SpectrumMode == 2;
-        overlayAxis_.Init(s_->Smoothing, overlay_->Fs, overlay_->N);
-        overlayAxis_.Smooth(power, float(offset));
-        return;
-    }
-    float* levels = overlay_->Levels();
-    levels[0] = -200;
-    for (int i = 1; i < overlay_->N / 2; ++i)
-        levels[i] = float(offset + 10.0 * std::log10(std::max(double(power[i]), 1e-30)));
+    if (overlay_)
+        ::ComputeOverlayLevels(*overlay_, Calibration(), AxisOptions(), overlayAxis_);
+}
+
+SpectrumAxisOptions RtaModel::AxisOptions() const {
+    return {s_->FrAxisType, s_->Smoothing, s_->FilteredSmoothing, s_->SpectrumMode == 2};
 }
 
 bool RtaModel::SetAsOverlay() {
@@ -274,50 +246,26 @@ const char* RtaModel::YLabelFormat() const { return MakeLevelGrid(s_->Top, s_->R
 float RtaModel::GridStart() const { return MakeLevelGrid(s_->Top, s_->Range).start; }
 
 float RtaModel::FittedTop(bool paintTime) const {
-    const double m = maxLevel_;
-    const float s = GridStep();
-    float top = s_->Top;
-    if (!(top > m && m >= top - s))
-        top = float(std::ceil(m / s) * s) + 0.0f; // a negative zero becomes 0
-    top = std::min(top, kMaxTop);
-    const float floor = paintTime ? -220.0f : -200.0f;
-    if (top - s_->Range < floor)
-        top = floor + s_->Range;
-    return top;
+    return FittedSpectrumTop(s_->Top, s_->Range, maxLevel_, paintTime ? -220.0f : -200.0f);
 }
 
 void RtaModel::FitTop(bool paintTime) { Store(&RtaViewSettings::Top, FittedTop(paintTime)); }
 
 bool RtaModel::StepGraphTop(int dir) {
-    const float s = std::max(GridStep(), 0.1f);
-    const float old = s_->Top;
-    float top;
-    if (dir > 0 && old < kMaxTop) {
-        top = RoundUpToStep(old + s, s);
-        if (!(top > old))
-            top += s;
-        top = std::min(top, kMaxTop);
-    } else if (dir <= 0 && old - s_->Range > -kMaxTop) {
-        top = RoundUpToStep(old - s, s);
-        if (!(top < old))
-            top -= s;
-        top = std::max(top, -kMaxTop);
-    } else {
+    float top = s_->Top;
+    if (!StepSpectrumTop(&top, s_->Range, dir))
         return false;
-    }
     Store(&RtaViewSettings::Top, top);
     return true;
 }
 
 bool RtaModel::StepGraphRange(int dir) {
-    float step = 0;
-    const float range = dir >= 0 ? GetPrevMagnitudeRange(s_->Range, &step) : GetNextMagnitudeRange(s_->Range, &step);
-    // The lists' ends give back the end entry itself: nothing smaller than 0.1 dB or
-    // larger than 200 dB exists.
-    if (range < kMinRange || range > kMaxRange || range == s_->Range)
+    float top = s_->Top;
+    float range = s_->Range;
+    if (!StepSpectrumRange(&top, &range, dir))
         return false;
     Store(&RtaViewSettings::Range, range);
-    Store(&RtaViewSettings::Top, std::min(RoundUpToStep(s_->Top, step), kMaxTop));
+    Store(&RtaViewSettings::Top, top);
     return true;
 }
 
@@ -346,8 +294,7 @@ bool RtaModel::StepLowFrequency(int dir) {
         SetShownPair(low, high, false);
         return true;
     }
-    low = dir > 0 ? GetPrevFrequencyLimit(low) : GetNextFrequencyLimit(low);
-    if (low > high / 2 || low == LowFr())
+    if (!StepLogLowFrequency(&low, high, dir))
         return false;
     SetShownPair(low, high, true);
     return true;
@@ -367,8 +314,7 @@ bool RtaModel::StepHighFrequency(int dir) {
         SetShownPair(low, high, false);
         return true;
     }
-    high = dir > 0 ? GetPrevFrequencyLimit(high) : GetNextFrequencyLimit(high);
-    if (high < 2 * low || high == HighFr())
+    if (!StepLogHighFrequency(low, &high, dir))
         return false;
     SetShownPair(low, high, true);
     return true;

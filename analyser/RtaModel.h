@@ -6,6 +6,7 @@
 
 #include "analyser/RtaReadouts.h"
 #include "analyser/RtaSetupValues.h"
+#include "analyser/SpectrumScale.h"
 #include "analyser/SpectrumOverlay.h"
 #include "core/RtaDocData.h"
 #include "core/SettingsRecords.h"
@@ -65,6 +66,7 @@ public:
 
     void ComputeLevels();
     void ComputeOverlayLevels();
+    SpectrumAxisOptions AxisOptions() const;
     void ComputeReadouts();
     // Levels are recomputed before a paint when the axis or b changed since the last
     // computation or a recomputation was asked for.

@@ -24,3 +24,7 @@ inline constexpr int kFramePirDualGatedFr = 37785;
 inline constexpr int kFramePirScaleModel = 37857;
 // Spatial parameters: the stored pair's window or the measurement, as the program registered.
 inline constexpr int kFramePirSpatialParameters = 37830;
+inline constexpr int kFramePirDftFr = 32822;
+// The opener key of a signal record's "Spectrum" window (its dialog number): 32836 and 32822
+// open it for a signal record, before their impulse-response windows.
+inline constexpr int kPirRecordSpectrumWindow = 283;

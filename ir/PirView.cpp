@@ -331,6 +331,8 @@ wxBEGIN_EVENT_TABLE(CPirView, wxView)
     EVT_MENU(kFramePirDualGatedFr, CPirView::OnAnalysisDualGatedFr)
     EVT_UPDATE_UI(kFramePirSmoothedFr, CPirView::OnUpdateSmoothedFr)
     EVT_UPDATE_UI(kFramePirDualGatedFr, CPirView::OnUpdateDualGatedFr)
+    EVT_MENU(kFramePirDftFr, CPirView::OnAnalysisDftFr)
+    EVT_UPDATE_UI(kFramePirDftFr, CPirView::OnUpdateDftFr)
 wxEND_EVENT_TABLE()
 
 bool CPirView::OnCreate(wxDocument* doc, long flags) {
@@ -506,10 +508,20 @@ void CPirView::OnRegisteredAnalysis(wxCommandEvent& event) {
 }
 
 void CPirView::OnUpdateSmoothedFr(wxUpdateUIEvent& event) {
-    // The spectrum of a signal record is another window, not part of this build.
     const CRtaDoc* doc = Document();
-    event.Enable(doc && doc->Header.RecordKind != kRecordSignal &&
-                 HasPirAnalysisOpener(kFramePirSmoothedFr));
+    event.Enable(RecordSpectrumAvailable() ||
+                 (doc && doc->Header.RecordKind != kRecordSignal && HasPirAnalysisOpener(kFramePirSmoothedFr)));
+}
+
+void CPirView::OnUpdateDftFr(wxUpdateUIEvent& event) {
+    const CRtaDoc* doc = Document();
+    event.Enable(RecordSpectrumAvailable() ||
+                 (doc && doc->Header.RecordKind != kRecordSignal && HasPirAnalysisOpener(kFramePirDftFr)));
+}
+
+void CPirView::OnAnalysisDftFr(wxCommandEvent&) {
+    if (OpenRecordSpectrumIfSignal(false))
+        return;
 }
 
 void CPirView::OnUpdateDualGatedFr(wxUpdateUIEvent& event) {
@@ -517,6 +529,8 @@ void CPirView::OnUpdateDualGatedFr(wxUpdateUIEvent& event) {
 }
 
 void CPirView::OnAnalysisSmoothedFr(wxCommandEvent&) {
+    if (OpenRecordSpectrumIfSignal(true))
+        return;
     CRtaDoc* doc = Document();
     float* work = GetGeneratorWorkBuffer();
     if (!doc || !work || doc->Header.RecordKind == kRecordSignal)

@@ -58,6 +58,12 @@ public:
     // gate's spectrum goes to the generator work buffer, then the window opens.
     void OnAnalysisSmoothedFr(wxCommandEvent& event);
     void OnAnalysisDualGatedFr(wxCommandEvent& event);
+    // The unsmoothed DFT response (32822); for a signal record the record's spectrum.
+    void OnAnalysisDftFr(wxCommandEvent& event);
+    // For a signal record: the spectrum of the stretch at the cursor, then its window, with
+    // octave smoothing from the smoothed command and a per-bin axis from the DFT command.
+    // False for an impulse response, which the command's own gating takes.
+    bool OpenRecordSpectrumIfSignal(bool smoothedCommand);
 
     // Editing commands. Every edit marks the document modified, so that closing asks to
     // save it.
@@ -93,6 +99,8 @@ private:
     bool HoldsImpulseResponse() const;
     void OnUpdateSmoothedFr(wxUpdateUIEvent& event);
     void OnUpdateDualGatedFr(wxUpdateUIEvent& event);
+    void OnUpdateDftFr(wxUpdateUIEvent& event);
+    bool RecordSpectrumAvailable() const;
     // Runs an installed analysis window, then takes a colour set or grid style changed
     // while it was open.
     void RunAnalysisWindow(int command);

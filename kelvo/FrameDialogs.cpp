@@ -2,6 +2,7 @@
 // folders that Kelvo's main frame opens from its Setup menu.
 #include "kelvo/FrameDialogs.h"
 
+#include "analyser/TranSpectrumDlg.h"
 #include "audio/AudioDevicesDlg.h"
 #include "audio/CalibrationDlg.h"
 #include "audio/GeneratorSaveDlg.h"
@@ -62,6 +63,12 @@ void RegisterKelvoFrameDialogs() {
     // Both gatings open the same window.
     SetPirAnalysisOpener(kFramePirSmoothedFr, [](CPirView* view) {
         RunSmoothedFrWindow(view->Canvas(), view);
+        if (CMainFrame* frame = CMainFrame::Get())
+            frame->UpdatePirBar();
+    });
+    // A signal record's spectrum, from both single-gated frequency-response commands.
+    SetPirAnalysisOpener(kPirRecordSpectrumWindow, [](CPirView* view) {
+        RunTranSpectrumDlg(view->Canvas(), view->Document());
         if (CMainFrame* frame = CMainFrame::Get())
             frame->UpdatePirBar();
     });

@@ -608,11 +608,16 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         bar->Insert(1, edit, "&Edit");
 
         auto* analysis = new wxMenu;
-        if (HasPirAnalysisOpener(kFramePirSmoothedFr)) {
+        // A signal record's spectrum opens from both single-gated commands.
+        const bool recordSpectrum = HasPirAnalysisOpener(kPirRecordSpectrumWindow);
+        if (HasPirAnalysisOpener(kFramePirSmoothedFr) || recordSpectrum)
             analysis->Append(kFramePirSmoothedFr, "Single-gated smoothed &Frequency response / Spectrum");
+        if (HasPirAnalysisOpener(kFramePirDftFr) || recordSpectrum)
+            analysis->Append(kFramePirDftFr, "&Unsmoothed DFT frequency response / Spectrum");
+        if (HasPirAnalysisOpener(kFramePirSmoothedFr))
             analysis->Append(kFramePirDualGatedFr, "&Dual-gated smoothed frequency response");
+        if (analysis->GetMenuItemCount() > 0)
             analysis->AppendSeparator();
-        }
         analysis->Append(kFramePirEtc, "&ETC -Impulse Response Envelope");
         analysis->Append(kFramePirStepResponse, "Step respo&nse");
         const struct {

@@ -254,9 +254,9 @@ TEST(FrWindowApp, MeasuredResponseInBothWindowsMatchesTheSimulator) {
     EXPECT_EQ(code, 0);
 }
 
-// Without a sound server: a signal record leaves the single-gated command disabled, and the
-// dual-gated command refuses it with the analysis message.
-TEST(FrWindowApp, SignalRecordKeepsTheSingleGatedCommandDisabled) {
+// Without a sound server: a signal record keeps the single-gated command (it opens the
+// record's spectrum), and the dual-gated command refuses it with the analysis message.
+TEST(FrWindowApp, SignalRecordIsRefusedByTheDualGatedCommand) {
     TempFolder config;
     const int code = InChild([&] {
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
@@ -278,7 +278,7 @@ TEST(FrWindowApp, SignalRecordKeepsTheSingleGatedCommandDisabled) {
         wxUpdateUIEvent update(kFramePirSmoothedFr);
         update.SetEventObject(frame);
         frame->ProcessWindowEvent(update);
-        CHILD_CHECK(update.GetSetEnabled() && !update.GetEnabled());
+        CHILD_CHECK(update.GetSetEnabled() && update.GetEnabled());
         Command(kFramePirDualGatedFr);
         CHILD_CHECK(messages.shown == std::vector<std::string>{"To use this analysis, record or import impulse response file!"});
 
