@@ -7,18 +7,14 @@
 #include "fr/FrExport.h"
 #include "fr/FrOvrMngDlg.h"
 #include "fr/FrPar.h"
+#include "fr/RepeatMeasurement.h"
 #include "fr/ImpedanceFiles.h"
 #include "fr/SfoFile.h"
 #include "fr/TargetCurveData.h"
 #include "fr/TargetDialogs.h"
-#include "ir/LastMeasurementPage.h"
-#include "ir/MlsPage.h"
-#include "ir/NoisePage.h"
-#include "ir/PirMeasSheet.h"
 #include "ir/ResponseGating.h"
 #include "ir/ResponseHost.h"
 #include "ir/RtaDoc.h"
-#include "ir/SweepPage.h"
 #include "platform/UserMessages.h"
 #include "ui/ColorDialogs.h"
 #include "ui/DialogHelpers.h"
@@ -665,27 +661,13 @@ bool CFrDlg::RegateDual() {
 void CFrDlg::RepeatMeasurement() {
     if (!host_ || !document_)
         return;
-    int& lastPage = LastMeasurementPage();
-    CPirMeasSheet sheet("Impulse response measurement", this, lastPage >= 0 && lastPage <= 2 ? lastPage : 0);
-    auto* noise = new CNoisePage(sheet.GetBookCtrl());
-    auto* sweep = new CSweepPage(sheet.GetBookCtrl());
-    auto* mls = new CMlsPage(sheet.GetBookCtrl());
-    sheet.AddPage(noise, "Periodic Noise");
-    sheet.AddPage(sweep, "Sweep");
-    sheet.AddPage(mls, "MLS");
-    if (sheet.ShowModal() != wxID_OK)
+    const RepeatOutcome outcome = RepeatPirMeasurement(this, host_);
+    if (outcome == RepeatOutcome::Cancelled)
         return;
-    if (sheet.ActivePageIndex >= 0 && sheet.ActivePageIndex <= 2)
-        lastPage = sheet.ActivePageIndex;
-    for (CPirMeasPage* page :
-         {static_cast<CPirMeasPage*>(noise), static_cast<CPirMeasPage*>(sweep), static_cast<CPirMeasPage*>(mls)})
-        if (sheet.ActivePage == page && page->ResultReady == 1) {
-            // The record exists nowhere else yet: the host marks the document modified.
-            host_->TakeMeasurement(page->ResultHeader, page->ResultSamples, page->MaxLeftPeak, page->MaxRightPeak);
-            Fr().DocumentTitle = document_->GetUserReadableName().utf8_string();
-            SetCaption();
-            break;
-        }
+    if (outcome == RepeatOutcome::NewRecord) {
+        Fr().DocumentTitle = document_->GetUserReadableName().utf8_string();
+        SetCaption();
+    }
     // A page without a new record regates the document as it is.
     if (GetPirAnalysisSettings()->DualGate)
         RegateDual();

@@ -21,3 +21,4 @@ inline constexpr int kFramePirStipa = 37901;
 inline constexpr int kFramePirStitel = 37902;
 inline constexpr int kFramePirSmoothedFr = 32836;
 inline constexpr int kFramePirDualGatedFr = 37785;
+inline constexpr int kFramePirDftFr = 32822;

@@ -328,6 +328,8 @@ wxBEGIN_EVENT_TABLE(CPirView, wxView)
     EVT_MENU(kFramePirDualGatedFr, CPirView::OnAnalysisDualGatedFr)
     EVT_UPDATE_UI(kFramePirSmoothedFr, CPirView::OnUpdateSmoothedFr)
     EVT_UPDATE_UI(kFramePirDualGatedFr, CPirView::OnUpdateDualGatedFr)
+    EVT_MENU(kFramePirDftFr, CPirView::OnAnalysisDftFr)
+    EVT_UPDATE_UI(kFramePirDftFr, CPirView::OnUpdateDftFr)
 wxEND_EVENT_TABLE()
 
 bool CPirView::OnCreate(wxDocument* doc, long flags) {
@@ -514,16 +516,10 @@ void CPirView::OnUpdateDualGatedFr(wxUpdateUIEvent& event) {
 }
 
 void CPirView::OnAnalysisSmoothedFr(wxCommandEvent&) {
-    CRtaDoc* doc = Document();
-    float* work = GetGeneratorWorkBuffer();
-    if (!doc || !work || doc->Header.RecordKind == kRecordSignal)
+    const CRtaDoc* doc = Document();
+    if (!doc || doc->Header.RecordKind == kRecordSignal)
         return;
-    PirAnalysisSettings& settings = *GetPirAnalysisSettings();
-    settings.DualGate = 0;
-    const GateSource source{doc->Samples, model_.Count(), model_.Cursor(), ResponseMarker(), doc->Header.SampleRate,
-                            doc->Header.SampleRateKHz};
-    if (GateSingle(source, settings, kLongGateQuestionView, work))
-        RunAnalysisWindow(kFramePirSmoothedFr);
+    RunSingleGatedAnalysis(kFramePirSmoothedFr);
 }
 
 void CPirView::OnAnalysisDualGatedFr(wxCommandEvent&) {
@@ -537,6 +533,32 @@ void CPirView::OnAnalysisDualGatedFr(wxCommandEvent&) {
                             doc->Header.SampleRateKHz};
     if (GateDual(source, settings, work))
         RunAnalysisWindow(kFramePirSmoothedFr);
+}
+
+void CPirView::OnUpdateDftFr(wxUpdateUIEvent& event) {
+    // The spectrum of a signal record is another window, not part of this build.
+    const CRtaDoc* doc = Document();
+    event.Enable(doc && doc->Header.RecordKind != kRecordSignal && HasPirAnalysisOpener(kFramePirDftFr));
+}
+
+void CPirView::OnAnalysisDftFr(wxCommandEvent&) {
+    const CRtaDoc* doc = Document();
+    if (!doc || doc->Header.RecordKind == kRecordSignal)
+        return;
+    RunSingleGatedAnalysis(kFramePirDftFr);
+}
+
+void CPirView::RunSingleGatedAnalysis(int command) {
+    CRtaDoc* doc = Document();
+    float* work = GetGeneratorWorkBuffer();
+    if (!doc || !work)
+        return;
+    PirAnalysisSettings& settings = *GetPirAnalysisSettings();
+    settings.DualGate = 0;
+    const GateSource source{doc->Samples, model_.Count(), model_.Cursor(), ResponseMarker(), doc->Header.SampleRate,
+                            doc->Header.SampleRateKHz};
+    if (GateSingle(source, settings, kLongGateQuestionView, work))
+        RunAnalysisWindow(command);
 }
 
 void CPirView::RunAnalysisWindow(int command) {

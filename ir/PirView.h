@@ -59,6 +59,8 @@ public:
     // gate's spectrum goes to the generator work buffer, then the window opens.
     void OnAnalysisSmoothedFr(wxCommandEvent& event);
     void OnAnalysisDualGatedFr(wxCommandEvent& event);
+    // The unsmoothed DFT frequency response (32822), single-gated.
+    void OnAnalysisDftFr(wxCommandEvent& event);
 
     // Editing commands. Every edit marks the document modified, so that closing asks to
     // save it.
@@ -93,6 +95,10 @@ private:
     bool HoldsImpulseResponse() const;
     void OnUpdateSmoothedFr(wxUpdateUIEvent& event);
     void OnUpdateDualGatedFr(wxUpdateUIEvent& event);
+    void OnUpdateDftFr(wxUpdateUIEvent& event);
+    // The single gate from cursor (to marker) into the generator work buffer with the
+    // dual-gate flag cleared, then the command's window.
+    void RunSingleGatedAnalysis(int command);
     // Runs an installed analysis window, then takes a colour set or grid style changed
     // while it was open.
     void RunAnalysisWindow(int command);

@@ -11,6 +11,7 @@
 #include "kelvo/MainFrameRules.h"
 #include "core/SettingsRecords.h"
 #include "fr/AnalysisParamDialogs.h"
+#include "fr/DftFrDlg.h"
 #include "fr/FrCompDlg.h"
 #include "fr/FrDlg.h"
 #include "ir/PirAnalysisOpeners.h"
@@ -62,6 +63,11 @@ void RegisterKelvoFrameDialogs() {
     // Both gatings open the same window.
     SetPirAnalysisOpener(kFramePirSmoothedFr, [](CPirView* view) {
         RunSmoothedFrWindow(view->Canvas(), view);
+        if (CMainFrame* frame = CMainFrame::Get())
+            frame->UpdatePirBar();
+    });
+    SetPirAnalysisOpener(kFramePirDftFr, [](CPirView* view) {
+        RunDftFrWindow(view->Canvas(), view);
         if (CMainFrame* frame = CMainFrame::Get())
             frame->UpdatePirBar();
     });

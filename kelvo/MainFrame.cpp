@@ -609,6 +609,8 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         auto* analysis = new wxMenu;
         if (HasPirAnalysisOpener(kFramePirSmoothedFr)) {
             analysis->Append(kFramePirSmoothedFr, "Single-gated smoothed &Frequency response / Spectrum");
+            if (HasPirAnalysisOpener(kFramePirDftFr))
+                analysis->Append(kFramePirDftFr, "&Unsmoothed DFT frequency response / Spectrum");
             analysis->Append(kFramePirDualGatedFr, "&Dual-gated smoothed frequency response");
             analysis->AppendSeparator();
         }
