@@ -5,7 +5,7 @@
 #include "core/SettingsRecords.h"
 #include "fr/DftFrPar.h"
 #include "fr/FrDlg.h"
-#include "fr/RepeatMeasurement.h"
+#include "fr/FrWindowDocument.h"
 #include "ir/ResponseGating.h"
 #include "ir/ResponseHost.h"
 #include "ir/RtaDoc.h"
@@ -378,9 +378,7 @@ void CDftFrDlg::SavePir() {
     const std::string path = ChooseSavePath("Save As", "untitled.pir", "Pir Files (*.Pir)|*.pir");
     if (path.empty())
         return;
-    if (document_->OnSaveDocument(wxString::FromUTF8(path))) {
-        if (wxDocManager* manager = document_->GetDocumentManager())
-            manager->AddFileToHistory(wxString::FromUTF8(path));
+    if (SaveDocumentAs(*document_, path)) {
         Dft().DocumentTitle = document_->GetUserReadableName().utf8_string();
         SetCaption();
     }
@@ -391,12 +389,9 @@ bool CDftFrDlg::Regate() {
     if (!document_ || !host_ || !work)
         return false;
     PirAnalysisSettings& settings = *GetPirAnalysisSettings();
-    const PirHeader& h = document_->Header;
-    const GateSource source{document_->Samples, h.NumSamples, host_->ResponseCursor(), host_->ResponseMarker(),
-                            h.SampleRate, h.SampleRateKHz};
-    if (!GateSingle(source, settings, kLongGateQuestionWindow, work))
+    if (!GateSingle(HostGateSource(*document_, *host_), settings, kLongGateQuestionWindow, work))
         return false;
-    return Dft().SetResponse(h, work, settings.FftLength, settings.GateLength);
+    return Dft().SetResponse(document_->Header, work, settings.FftLength, settings.GateLength);
 }
 
 void CDftFrDlg::RepeatMeasurement() {

@@ -7,7 +7,7 @@
 #include "fr/FrExport.h"
 #include "fr/FrOvrMngDlg.h"
 #include "fr/FrPar.h"
-#include "fr/RepeatMeasurement.h"
+#include "fr/FrWindowDocument.h"
 #include "fr/ImpedanceFiles.h"
 #include "fr/SfoFile.h"
 #include "fr/TargetCurveData.h"
@@ -624,9 +624,7 @@ void CFrDlg::SavePir() {
     const std::string path = ChoosePath("Save As", "untitled.pir", "Pir Files (*.Pir)|*.pir", true);
     if (path.empty())
         return;
-    if (document_->OnSaveDocument(wxString::FromUTF8(path))) {
-        if (wxDocManager* manager = document_->GetDocumentManager())
-            manager->AddFileToHistory(wxString::FromUTF8(path));
+    if (SaveDocumentAs(*document_, path)) {
         Fr().DocumentTitle = document_->GetUserReadableName().utf8_string();
         SetCaption();
     }
@@ -637,12 +635,9 @@ bool CFrDlg::RegateSingle() {
     if (!document_ || !host_ || !work)
         return false;
     PirAnalysisSettings& settings = *GetPirAnalysisSettings();
-    const PirHeader& h = document_->Header;
-    const GateSource source{document_->Samples, h.NumSamples, host_->ResponseCursor(), host_->ResponseMarker(),
-                            h.SampleRate, h.SampleRateKHz};
-    if (!GateSingle(source, settings, kLongGateQuestionWindow, work))
+    if (!GateSingle(HostGateSource(*document_, *host_), settings, kLongGateQuestionWindow, work))
         return false;
-    return Fr().SetResponse(h, work, settings.FftLength, settings.GateLength);
+    return Fr().SetResponse(document_->Header, work, settings.FftLength, settings.GateLength);
 }
 
 bool CFrDlg::RegateDual() {
@@ -650,12 +645,9 @@ bool CFrDlg::RegateDual() {
     if (!document_ || !host_ || !work)
         return false;
     PirAnalysisSettings& settings = *GetPirAnalysisSettings();
-    const PirHeader& h = document_->Header;
-    const GateSource source{document_->Samples, h.NumSamples, host_->ResponseCursor(), host_->ResponseMarker(),
-                            h.SampleRate, h.SampleRateKHz};
-    if (!GateDual(source, settings, work))
+    if (!GateDual(HostGateSource(*document_, *host_), settings, work))
         return false;
-    return Fr().SetResponse(h, work, settings.DualGateFftLength, settings.GateLength);
+    return Fr().SetResponse(document_->Header, work, settings.DualGateFftLength, settings.GateLength);
 }
 
 void CFrDlg::RepeatMeasurement() {

@@ -1,11 +1,13 @@
-// fr/RepeatMeasurement.cpp — the repeated measurement of the frequency-response windows.
-#include "fr/RepeatMeasurement.h"
+// fr/FrWindowDocument.cpp — the repeated measurement, regating source and saving of the
+// frequency-response windows.
+#include "fr/FrWindowDocument.h"
 
 #include "ir/LastMeasurementPage.h"
 #include "ir/MlsPage.h"
 #include "ir/NoisePage.h"
 #include "ir/PirMeasSheet.h"
 #include "ir/ResponseHost.h"
+#include "ir/RtaDoc.h"
 #include "ir/SweepPage.h"
 
 RepeatOutcome RepeatPirMeasurement(wxWindow* parent, IResponseHost* host) {
@@ -31,4 +33,17 @@ RepeatOutcome RepeatPirMeasurement(wxWindow* parent, IResponseHost* host) {
             return RepeatOutcome::NewRecord;
         }
     return RepeatOutcome::NoNewRecord;
+}
+
+GateSource HostGateSource(const CRtaDoc& document, const IResponseHost& host) {
+    const PirHeader& h = document.Header;
+    return {document.Samples, h.NumSamples, host.ResponseCursor(), host.ResponseMarker(), h.SampleRate, h.SampleRateKHz};
+}
+
+bool SaveDocumentAs(CRtaDoc& document, const std::string& path) {
+    if (!document.OnSaveDocument(wxString::FromUTF8(path)))
+        return false;
+    if (wxDocManager* manager = document.GetDocumentManager())
+        manager->AddFileToHistory(wxString::FromUTF8(path));
+    return true;
 }
