@@ -3,6 +3,7 @@
 #include "fr/DftFrGraphModel.h"
 
 #include "core/SettingsRecords.h"
+#include "fr/FrAxisSteps.h"
 #include "ir/RecordGraphModel.h"
 #include "ui/AxisHelpers.h"
 #include "ui/PeakSnapCursor.h"
@@ -294,26 +295,11 @@ bool DftFrGraphModel::StepGraphTop(int dir) {
         s.GroupDelayTop = groupDelayTop_;
         return true;
     }
-    default: {
-        const float step = std::max(MakeLevelGrid(magnitudeTop_, magnitudeRange_).step, 0.1f);
-        float top;
-        if (dir > 0) {
-            if (magnitudeTop_ >= kMagnitudeLimit)
-                return false;
-            top = RoundUpToStep(magnitudeTop_ + step, step);
-            if (!(top > magnitudeTop_))
-                top += step;
-        } else {
-            if (magnitudeTop_ - magnitudeRange_ <= -kMagnitudeLimit)
-                return false;
-            top = RoundUpToStep(magnitudeTop_ - step, step);
-            if (!(top < magnitudeTop_))
-                top -= step;
-        }
-        magnitudeTop_ = std::clamp(top, -kMagnitudeLimit, kMagnitudeLimit);
+    default:
+        if (!StepMagnitudeTop(&magnitudeTop_, magnitudeRange_, dir))
+            return false;
         s.MagnTop = magnitudeTop_;
         return true;
-    }
     }
 }
 
@@ -350,20 +336,16 @@ bool DftFrGraphModel::StepGraphRange(int dir) {
 }
 
 bool DftFrGraphModel::StepLowFrequency(int dir) {
-    const float low = dir > 0 ? GetPrevFrequencyLimit(lowFrequency_) : GetNextFrequencyLimit(lowFrequency_);
-    if (low == lowFrequency_ || (low > lowFrequency_ && low > highFrequency_ / 2))
+    if (!StepLowFrequencyLimit(&lowFrequency_, highFrequency_, dir))
         return false;
-    lowFrequency_ = low;
-    settings_->LowFr = low;
+    settings_->LowFr = lowFrequency_;
     return true;
 }
 
 bool DftFrGraphModel::StepHighFrequency(int dir) {
-    const float high = dir > 0 ? GetPrevFrequencyLimit(highFrequency_) : GetNextFrequencyLimit(highFrequency_);
-    if (high == highFrequency_ || (high < highFrequency_ && high < 2 * lowFrequency_))
+    if (!StepHighFrequencyLimit(&highFrequency_, lowFrequency_, dir))
         return false;
-    highFrequency_ = high;
-    settings_->HighFr = high;
+    settings_->HighFr = highFrequency_;
     return true;
 }
 
