@@ -322,16 +322,12 @@ bool DftFrGraphModel::StepGraphRange(int dir) {
         s.GroupDelayRange = range;
         return true;
     }
-    default: {
-        const float range = dir < 0 ? GetNextMagnitudeRange(magnitudeRange_) : GetPrevMagnitudeRange(magnitudeRange_);
-        if (range == magnitudeRange_ || range < 0.1f || range > kMagnitudeLimit)
+    default:
+        if (!StepMagnitudeRange(&magnitudeTop_, &magnitudeRange_, dir))
             return false;
-        magnitudeRange_ = range;
-        magnitudeTop_ = std::min(RoundUpToStep(magnitudeTop_, MakeLevelGrid(magnitudeTop_, range).step), kMagnitudeLimit);
         s.MagnRange = magnitudeRange_;
         s.MagnTop = magnitudeTop_;
         return true;
-    }
     }
 }
 

@@ -28,6 +28,16 @@ bool StepMagnitudeTop(float* top, float range, int dir) {
     return true;
 }
 
+bool StepMagnitudeRange(float* top, float* range, int dir) {
+    const float next = dir < 0 ? GetNextMagnitudeRange(*range) : GetPrevMagnitudeRange(*range);
+    if (next == *range || next < 0.1f || next > 200)
+        return false;
+    *range = next;
+    int decimals = 0, divisions = 0;
+    *top = std::min(RoundUpToStep(*top, GetAxisDivision(next, &decimals, &divisions)), 200.0f);
+    return true;
+}
+
 bool StepLowFrequencyLimit(float* low, float high, int dir) {
     const float next = dir > 0 ? GetPrevFrequencyLimit(*low) : GetNextFrequencyLimit(*low);
     if (next == *low || (next > *low && next > high / 2))

@@ -456,18 +456,12 @@ bool FrGraphModel::StepGraphRange(int dir) {
         s.GroupDelayRange = range;
         return true;
     }
-    default: {
-        float step = 1;
-        const float range = dir >= 0 ? GetPrevMagnitudeRange(magnitudeRange_, &step)
-                                     : GetNextMagnitudeRange(magnitudeRange_, &step);
-        if (range == magnitudeRange_ || range < 0.1f || range > 200)
+    default:
+        if (!StepMagnitudeRange(&magnitudeTop_, &magnitudeRange_, dir))
             return false;
-        magnitudeRange_ = range;
-        magnitudeTop_ = std::min(RoundUpToStep(magnitudeTop_, MagnitudeDivision()), 200.0f);
         s.MagnRange = magnitudeRange_;
         s.MagnTop = magnitudeTop_;
         return true;
-    }
     }
 }
 
