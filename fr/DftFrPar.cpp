@@ -5,21 +5,13 @@
 #include "fr/DftFrView.h"
 #include "fr/FrDialogControls.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/sizer.h>
-#include <wx/statbox.h>
-#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 namespace {
 
 // The edits in the order of the dialog's array, two a group.
-struct EditField {
-    int id;
-    const char* label;
-};
-const EditField kEdits[8] = {
+const LabelledControl kEdits[8] = {
     {CDftFrPar::IDC_MAGN_TOP, "Graph top"},   {CDftFrPar::IDC_MAGN_RANGE, "Graph range "},
     {CDftFrPar::IDC_HIGH_FREQ, "High freq"},  {CDftFrPar::IDC_LOW_FREQ, "Low freq"},
     {CDftFrPar::IDC_PHASE_TOP, "Ph top"},     {CDftFrPar::IDC_PHASE_RANGE, "Ph range"},
@@ -31,36 +23,10 @@ const EditField kEdits[8] = {
 CDftFrPar::CDftFrPar(wxWindow* parent, CDftFrView* graph, std::function<void()> taken)
     : wxDialog(parent, kDialogId, "Graph setup"), graph_(graph), taken_(std::move(taken)) {
     values_ = DftFrParFromSettings(graph_->Dft().Settings(), graph_->Dft());
-    const char* groups[4] = {"Magnitude (dB)", "Freq. range (Hz)", "Phase (deg)", "Group delay (ms)"};
-    auto* columns = new wxBoxSizer(wxHORIZONTAL);
-    for (int g = 0; g < 4; ++g) {
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, groups[g]);
-        auto* grid = new wxFlexGridSizer(2, 4, 4);
-        for (int e = 2 * g; e < 2 * g + 2; ++e) {
-            grid->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, kEdits[e].label), 0, wxALIGN_CENTER_VERTICAL);
-            edits_[e] = new wxTextCtrl(box->GetStaticBox(), kEdits[e].id, "", wxDefaultPosition, wxSize(90, -1));
-            grid->Add(edits_[e]);
-        }
-        box->Add(grid, 0, wxALL, 4);
-        columns->Add(box, 0, wxALL, 4);
-    }
-    checks_[0] = new wxCheckBox(this, IDC_TIME_BANDWIDTH, "Time-Bandwidth");
-    checks_[1] = new wxCheckBox(this, IDC_THICK_LINES, "Thick Lines");
-    checks_[2] = new wxCheckBox(this, IDC_THICK_GRID, "Thick Grid");
-    auto* options = new wxBoxSizer(wxHORIZONTAL);
-    for (wxCheckBox* check : checks_)
-        options->Add(check, 0, wxALL, 6);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, IDC_VIEW_ALL, "View all"), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, IDC_UPDATE, "Update"), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, IDC_DEFAULT, "Default"), 0, wxRIGHT, 18);
-    buttons->Add(OkCancelRow(this));
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(columns, 0, wxALL, 4);
-    top->Add(options, 0, wxLEFT, 8);
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
-    SetSizerAndFit(top);
-    CentreOnParent();
+    const char* const groups[4] = {"Magnitude (dB)", "Freq. range (Hz)", "Phase (deg)", "Group delay (ms)"};
+    const LabelledControl checks[3] = {
+        {IDC_TIME_BANDWIDTH, "Time-Bandwidth"}, {IDC_THICK_LINES, "Thick Lines"}, {IDC_THICK_GRID, "Thick Grid"}};
+    LayOutGraphSetup(this, groups, 4, kEdits, edits_, checks, 3, checks_, IDC_VIEW_ALL, IDC_UPDATE, IDC_DEFAULT);
 
     // Only the axis of the plot kind shown can be edited; the frequencies always.
     const int kind = graph_->Dft().PlotKind();
