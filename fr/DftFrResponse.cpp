@@ -87,7 +87,11 @@ void DftFrResponse::Recompute() {
         ComputePhase();
         break;
     case kFrPhase: ComputePhase(); break;
-    case kFrGroupDelay: ComputeGroupDelay(); break;
+    case kFrGroupDelay:
+        // The mouse cursor of the group-delay plot snaps to the magnitude peak: it must exist.
+        ComputeMagnitude();
+        ComputeGroupDelay();
+        break;
     default: ComputeMagnitude(); break;
     }
     NeedsRecompute = false;

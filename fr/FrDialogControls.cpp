@@ -5,6 +5,10 @@
 #include "ui/EditRefusal.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
@@ -41,4 +45,37 @@ bool ReadIntEdit(wxTextCtrl* edit, int low, int high, int* value) {
         return false;
     }
     return true;
+}
+
+void LayOutGraphSetup(wxDialog* dialog, const char* const* groupTitles, int groupCount, const LabelledControl* editFields,
+                      wxTextCtrl** edits, const LabelledControl* checkFields, int checkCount, wxCheckBox** checks,
+                      int viewAllId, int updateId, int defaultId) {
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    for (int g = 0; g < groupCount; ++g) {
+        auto* box = new wxStaticBoxSizer(wxVERTICAL, dialog, groupTitles[g]);
+        auto* grid = new wxFlexGridSizer(2, 4, 4);
+        for (int e = 2 * g; e < 2 * g + 2; ++e) {
+            grid->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, editFields[e].label), 0, wxALIGN_CENTER_VERTICAL);
+            edits[e] = new wxTextCtrl(box->GetStaticBox(), editFields[e].id, "", wxDefaultPosition, wxSize(90, -1));
+            grid->Add(edits[e]);
+        }
+        box->Add(grid, 0, wxALL, 4);
+        columns->Add(box, 0, wxALL, 4);
+    }
+    auto* options = new wxBoxSizer(wxHORIZONTAL);
+    for (int c = 0; c < checkCount; ++c) {
+        checks[c] = new wxCheckBox(dialog, checkFields[c].id, checkFields[c].label);
+        options->Add(checks[c], 0, wxALL, 6);
+    }
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(dialog, viewAllId, "View all"), 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(dialog, updateId, "Update"), 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(dialog, defaultId, "Default"), 0, wxRIGHT, 18);
+    buttons->Add(OkCancelRow(dialog));
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(columns, 0, wxALL, 4);
+    top->Add(options, 0, wxLEFT, 8);
+    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+    dialog->SetSizerAndFit(top);
+    dialog->CentreOnParent();
 }

@@ -1,9 +1,12 @@
 // fr/FrDialogControls.h — small pieces the frequency-response dialogs share: a float shown
-// as the dialogs show it, an OK/Cancel row, and reading a float edit within its limits.
+// as the dialogs show it, an OK/Cancel row, reading a float edit within its limits, and the
+// layout of the graph setup dialogs.
 #pragma once
 
 #include <wx/string.h>
 
+class wxCheckBox;
+class wxDialog;
 class wxSizer;
 class wxTextCtrl;
 class wxWindow;
@@ -15,3 +18,14 @@ wxSizer* OkCancelRow(wxWindow* parent);
 // with its text selected. False then, and `value` unchanged.
 bool ReadFloatEdit(wxTextCtrl* edit, double low, double high, float* value);
 bool ReadIntEdit(wxTextCtrl* edit, int low, int high, int* value);
+
+// The graph setup dialogs: titled groups side by side, each holding two labelled edits, then
+// a row of check boxes, then "View all", "Update", "Default", OK and Cancel. `edits` and
+// `checks` receive the controls in the order of their ids and labels.
+struct LabelledControl {
+    int id;
+    const char* label;
+};
+void LayOutGraphSetup(wxDialog* dialog, const char* const* groupTitles, int groupCount, const LabelledControl* editFields,
+                      wxTextCtrl** edits, const LabelledControl* checkFields, int checkCount, wxCheckBox** checks,
+                      int viewAllId, int updateId, int defaultId);

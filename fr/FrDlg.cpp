@@ -7,18 +7,14 @@
 #include "fr/FrExport.h"
 #include "fr/FrOvrMngDlg.h"
 #include "fr/FrPar.h"
+#include "fr/FrWindowDocument.h"
 #include "fr/ImpedanceFiles.h"
 #include "fr/SfoFile.h"
 #include "fr/TargetCurveData.h"
 #include "fr/TargetDialogs.h"
-#include "ir/LastMeasurementPage.h"
-#include "ir/MlsPage.h"
-#include "ir/NoisePage.h"
-#include "ir/PirMeasSheet.h"
 #include "ir/ResponseGating.h"
 #include "ir/ResponseHost.h"
 #include "ir/RtaDoc.h"
-#include "ir/SweepPage.h"
 #include "platform/UserMessages.h"
 #include "ui/ColorDialogs.h"
 #include "ui/DialogHelpers.h"
@@ -628,9 +624,7 @@ void CFrDlg::SavePir() {
     const std::string path = ChoosePath("Save As", "untitled.pir", "Pir Files (*.Pir)|*.pir", true);
     if (path.empty())
         return;
-    if (document_->OnSaveDocument(wxString::FromUTF8(path))) {
-        if (wxDocManager* manager = document_->GetDocumentManager())
-            manager->AddFileToHistory(wxString::FromUTF8(path));
+    if (SaveDocumentAs(*document_, path)) {
         Fr().DocumentTitle = document_->GetUserReadableName().utf8_string();
         SetCaption();
     }
@@ -641,12 +635,9 @@ bool CFrDlg::RegateSingle() {
     if (!document_ || !host_ || !work)
         return false;
     PirAnalysisSettings& settings = *GetPirAnalysisSettings();
-    const PirHeader& h = document_->Header;
-    const GateSource source{document_->Samples, h.NumSamples, host_->ResponseCursor(), host_->ResponseMarker(),
-                            h.SampleRate, h.SampleRateKHz};
-    if (!GateSingle(source, settings, kLongGateQuestionWindow, work))
+    if (!GateSingle(HostGateSource(*document_, *host_), settings, kLongGateQuestionWindow, work))
         return false;
-    return Fr().SetResponse(h, work, settings.FftLength, settings.GateLength);
+    return Fr().SetResponse(document_->Header, work, settings.FftLength, settings.GateLength);
 }
 
 bool CFrDlg::RegateDual() {
@@ -654,38 +645,21 @@ bool CFrDlg::RegateDual() {
     if (!document_ || !host_ || !work)
         return false;
     PirAnalysisSettings& settings = *GetPirAnalysisSettings();
-    const PirHeader& h = document_->Header;
-    const GateSource source{document_->Samples, h.NumSamples, host_->ResponseCursor(), host_->ResponseMarker(),
-                            h.SampleRate, h.SampleRateKHz};
-    if (!GateDual(source, settings, work))
+    if (!GateDual(HostGateSource(*document_, *host_), settings, work))
         return false;
-    return Fr().SetResponse(h, work, settings.DualGateFftLength, settings.GateLength);
+    return Fr().SetResponse(document_->Header, work, settings.DualGateFftLength, settings.GateLength);
 }
 
 void CFrDlg::RepeatMeasurement() {
     if (!host_ || !document_)
         return;
-    int& lastPage = LastMeasurementPage();
-    CPirMeasSheet sheet("Impulse response measurement", this, lastPage >= 0 && lastPage <= 2 ? lastPage : 0);
-    auto* noise = new CNoisePage(sheet.GetBookCtrl());
-    auto* sweep = new CSweepPage(sheet.GetBookCtrl());
-    auto* mls = new CMlsPage(sheet.GetBookCtrl());
-    sheet.AddPage(noise, "Periodic Noise");
-    sheet.AddPage(sweep, "Sweep");
-    sheet.AddPage(mls, "MLS");
-    if (sheet.ShowModal() != wxID_OK)
+    const RepeatOutcome outcome = RepeatPirMeasurement(this, host_);
+    if (outcome == RepeatOutcome::Cancelled)
         return;
-    if (sheet.ActivePageIndex >= 0 && sheet.ActivePageIndex <= 2)
-        lastPage = sheet.ActivePageIndex;
-    for (CPirMeasPage* page :
-         {static_cast<CPirMeasPage*>(noise), static_cast<CPirMeasPage*>(sweep), static_cast<CPirMeasPage*>(mls)})
-        if (sheet.ActivePage == page && page->ResultReady == 1) {
-            // The record exists nowhere else yet: the host marks the document modified.
-            host_->TakeMeasurement(page->ResultHeader, page->ResultSamples, page->MaxLeftPeak, page->MaxRightPeak);
-            Fr().DocumentTitle = document_->GetUserReadableName().utf8_string();
-            SetCaption();
-            break;
-        }
+    if (outcome == RepeatOutcome::NewRecord) {
+        Fr().DocumentTitle = document_->GetUserReadableName().utf8_string();
+        SetCaption();
+    }
     // A page without a new record regates the document as it is.
     if (GetPirAnalysisSettings()->DualGate)
         RegateDual();

@@ -7,18 +7,13 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
-#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 namespace {
 
-// The edits in the order of FrPar's array: id, label, group.
-struct EditField {
-    int id;
-    const char* label;
-};
-const EditField kEdits[10] = {
+// The edits in the order of FrPar's array, two a group.
+const LabelledControl kEdits[10] = {
     {CFrPar::IDC_MAGN_TOP, "Magn top"},       {CFrPar::IDC_MAGN_RANGE, "Magn range "},
     {CFrPar::IDC_PHASE_TOP, "Ph top"},        {CFrPar::IDC_PHASE_RANGE, "Ph range"},
     {CFrPar::IDC_GD_TOP, "Gd top"},           {CFrPar::IDC_GD_RANGE, "Gd range"},
@@ -31,36 +26,11 @@ const EditField kEdits[10] = {
 CFrPar::CFrPar(wxWindow* parent, CFrView* graph, std::function<void()> taken)
     : wxDialog(parent, kDialogId, "Graph Setup"), graph_(graph), taken_(std::move(taken)) {
     values_ = FrParFromSettings(graph_->Fr().Settings(), graph_->Fr());
-    const char* groups[5] = {"Magnitude (dB)", "Phase (deg)", "Group delay (ms)", "Frequency range (Hz)", "Impedance (ohm)"};
-    auto* columns = new wxBoxSizer(wxHORIZONTAL);
-    for (int g = 0; g < 5; ++g) {
-        auto* box = new wxStaticBoxSizer(wxVERTICAL, this, groups[g]);
-        auto* grid = new wxFlexGridSizer(2, 4, 4);
-        for (int e = 2 * g; e < 2 * g + 2; ++e) {
-            grid->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, kEdits[e].label), 0, wxALIGN_CENTER_VERTICAL);
-            edits_[e] = new wxTextCtrl(box->GetStaticBox(), kEdits[e].id, "", wxDefaultPosition, wxSize(90, -1));
-            grid->Add(edits_[e]);
-        }
-        box->Add(grid, 0, wxALL, 4);
-        columns->Add(box, 0, wxALL, 4);
-    }
-    checks_[0] = new wxCheckBox(this, IDC_TIME_BANDWIDTH, "Time-Bandwidth");
-    checks_[1] = new wxCheckBox(this, IDC_THICK_LINES, "Thick lines");
-    checks_[2] = new wxCheckBox(this, IDC_THICK_GRID, "Thick Grid");
-    auto* options = new wxBoxSizer(wxHORIZONTAL);
-    for (wxCheckBox* check : checks_)
-        options->Add(check, 0, wxALL, 6);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, IDC_VIEW_ALL, "View all"), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, IDC_UPDATE, "Update"), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, IDC_DEFAULT, "Default"), 0, wxRIGHT, 18);
-    buttons->Add(OkCancelRow(this));
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(columns, 0, wxALL, 4);
-    top->Add(options, 0, wxLEFT, 8);
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
-    SetSizerAndFit(top);
-    CentreOnParent();
+    const char* const groups[5] = {"Magnitude (dB)", "Phase (deg)", "Group delay (ms)", "Frequency range (Hz)",
+                                   "Impedance (ohm)"};
+    const LabelledControl checks[3] = {
+        {IDC_TIME_BANDWIDTH, "Time-Bandwidth"}, {IDC_THICK_LINES, "Thick lines"}, {IDC_THICK_GRID, "Thick Grid"}};
+    LayOutGraphSetup(this, groups, 5, kEdits, edits_, checks, 3, checks_, IDC_VIEW_ALL, IDC_UPDATE, IDC_DEFAULT);
 
     // Only the fields of the plot kind shown can be edited.
     const int kind = graph_->Fr().PlotKind();

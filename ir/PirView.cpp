@@ -522,6 +522,10 @@ void CPirView::OnUpdateDftFr(wxUpdateUIEvent& event) {
 void CPirView::OnAnalysisDftFr(wxCommandEvent&) {
     if (OpenRecordSpectrumIfSignal(false))
         return;
+    const CRtaDoc* doc = Document();
+    if (!doc || doc->Header.RecordKind == kRecordSignal)
+        return;
+    RunSingleGatedAnalysis(kFramePirDftFr);
 }
 
 void CPirView::OnUpdateDualGatedFr(wxUpdateUIEvent& event) {
@@ -531,16 +535,10 @@ void CPirView::OnUpdateDualGatedFr(wxUpdateUIEvent& event) {
 void CPirView::OnAnalysisSmoothedFr(wxCommandEvent&) {
     if (OpenRecordSpectrumIfSignal(true))
         return;
-    CRtaDoc* doc = Document();
-    float* work = GetGeneratorWorkBuffer();
-    if (!doc || !work || doc->Header.RecordKind == kRecordSignal)
+    const CRtaDoc* doc = Document();
+    if (!doc || doc->Header.RecordKind == kRecordSignal)
         return;
-    PirAnalysisSettings& settings = *GetPirAnalysisSettings();
-    settings.DualGate = 0;
-    const GateSource source{doc->Samples, model_.Count(), model_.Cursor(), ResponseMarker(), doc->Header.SampleRate,
-                            doc->Header.SampleRateKHz};
-    if (GateSingle(source, settings, kLongGateQuestionView, work))
-        RunAnalysisWindow(kFramePirSmoothedFr);
+    RunSingleGatedAnalysis(kFramePirSmoothedFr);
 }
 
 void CPirView::OnAnalysisDualGatedFr(wxCommandEvent&) {
@@ -554,6 +552,19 @@ void CPirView::OnAnalysisDualGatedFr(wxCommandEvent&) {
                             doc->Header.SampleRateKHz};
     if (GateDual(source, settings, work))
         RunAnalysisWindow(kFramePirSmoothedFr);
+}
+
+void CPirView::RunSingleGatedAnalysis(int command) {
+    CRtaDoc* doc = Document();
+    float* work = GetGeneratorWorkBuffer();
+    if (!doc || !work)
+        return;
+    PirAnalysisSettings& settings = *GetPirAnalysisSettings();
+    settings.DualGate = 0;
+    const GateSource source{doc->Samples, model_.Count(), model_.Cursor(), ResponseMarker(), doc->Header.SampleRate,
+                            doc->Header.SampleRateKHz};
+    if (GateSingle(source, settings, kLongGateQuestionView, work))
+        RunAnalysisWindow(command);
 }
 
 void CPirView::RunAnalysisWindow(int command) {

@@ -58,7 +58,8 @@ public:
     // gate's spectrum goes to the generator work buffer, then the window opens.
     void OnAnalysisSmoothedFr(wxCommandEvent& event);
     void OnAnalysisDualGatedFr(wxCommandEvent& event);
-    // The unsmoothed DFT response (32822); for a signal record the record's spectrum.
+    // The unsmoothed DFT response (32822), single-gated; for a signal record the record's
+    // spectrum.
     void OnAnalysisDftFr(wxCommandEvent& event);
     // For a signal record: the spectrum of the stretch at the cursor, then its window, with
     // octave smoothing from the smoothed command and a per-bin axis from the DFT command.
@@ -101,6 +102,9 @@ private:
     void OnUpdateDualGatedFr(wxUpdateUIEvent& event);
     void OnUpdateDftFr(wxUpdateUIEvent& event);
     bool RecordSpectrumAvailable() const;
+    // The single gate from cursor (to marker) into the generator work buffer with the
+    // dual-gate flag cleared, then the command's window.
+    void RunSingleGatedAnalysis(int command);
     // Runs an installed analysis window, then takes a colour set or grid style changed
     // while it was open.
     void RunAnalysisWindow(int command);

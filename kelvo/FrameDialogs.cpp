@@ -12,6 +12,7 @@
 #include "kelvo/MainFrameRules.h"
 #include "core/SettingsRecords.h"
 #include "fr/AnalysisParamDialogs.h"
+#include "fr/DftFrDlg.h"
 #include "fr/FrCompDlg.h"
 #include "fr/FrDlg.h"
 #include "ir/PirAnalysisOpeners.h"
@@ -69,6 +70,11 @@ void RegisterKelvoFrameDialogs() {
     // A signal record's spectrum, from both single-gated frequency-response commands.
     SetPirAnalysisOpener(kPirRecordSpectrumWindow, [](CPirView* view) {
         RunTranSpectrumDlg(view->Canvas(), view->Document());
+        if (CMainFrame* frame = CMainFrame::Get())
+            frame->UpdatePirBar();
+    });
+    SetPirAnalysisOpener(kFramePirDftFr, [](CPirView* view) {
+        RunDftFrWindow(view->Canvas(), view);
         if (CMainFrame* frame = CMainFrame::Get())
             frame->UpdatePirBar();
     });
