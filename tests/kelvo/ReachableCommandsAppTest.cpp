@@ -193,13 +193,17 @@ ModeTable ImpulseResponseMode() {
         {32834, "&RASTI"},
         {37901, "STI&PA"},
         {37902, "STIT&EL"},
+        {32831, "Acoustical ener&gy decay ", "Analysis"},
+        {37826, "&Graphical presentation for 1/1 octave bands", "Automatic ISO3382 evaluation"},
+        {37825, "&Table presentation for 1/1 octave bands", "Automatic ISO3382 evaluation"},
+        {37829, "G&raphical presentation for 1/3 octave bands", "Automatic ISO3382 evaluation"},
+        {37828, "Ta&ble presentation for 1/3 octave bands", "Automatic ISO3382 evaluation"},
+        {37814, "&Setup ", "Automatic ISO3382 evaluation"},
     };
     t.Menu.insert(t.Menu.end(), own.begin(), own.end());
     t.Waiting = SharedWaiting();
     const std::vector<WaitingCommand> waiting = {
         {32822, kFrequencyResponse}, {37803, kFrequencyResponse}, {32835, kFrequencyResponse}, {37756, kFrequencyResponse},
-        {32831, kRoomAcoustics},     {37826, kRoomAcoustics},     {37825, kRoomAcoustics},
-        {37829, kRoomAcoustics},     {37828, kRoomAcoustics},     {37814, kRoomAcoustics},
         {37830, kRoomAcoustics},     {37857, kScaleModel},        {37871, kDirectivity},
         {37876, kDirectivity},
         {37877, kDirectivity}};
