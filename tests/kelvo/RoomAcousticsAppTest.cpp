@@ -7,15 +7,11 @@
 // known T30. Screenshots go to artifacts/.
 #include "../audio/JackTestSupport.cpp"
 
-#include "audio/AsioWrapper.h"
-#include "audio/SoundEngine.h"
 #include "core/MeterSettingsRecords.h"
 #include "core/SettingsRecords.h"
 #include "ir/PirCommandIds.h"
-#include "ir/PirMeasSheet.h"
 #include "ir/PirView.h"
 #include "ir/RtaDoc.h"
-#include "ir/SweepPage.h"
 #include "kelvo/MainFrame.h"
 #include "kelvo/RtaApp.h"
 #include "room/AcParamsDlg.h"
@@ -27,6 +23,7 @@
 #include "support/KelvoAppStart.h"
 #include "support/ModalDialogs.h"
 #include "support/RecordingMessages.h"
+#include "support/SweepMeasurement.h"
 #include "support/TempFolder.h"
 
 #include "../room/StiResponses.h"
@@ -34,9 +31,7 @@
 #include <gtest/gtest.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
-#include <wx/bookctrl.h>
 #include <wx/choice.h>
-#include <wx/tglbtn.h>
 #include <wx/stattext.h>
 
 #include <cmath>
@@ -205,21 +200,7 @@ TEST(RoomAcousticsApp, MeasuredDecayThroughTheServerReadsItsT30) {
         frame->SetSize(wxSize(1000, 700));
         const int index = jacktest::DriverIndexOf(server);
         ROAD_CHECK(index >= 0);
-        SoundSetDriverType(1);
-        AsioSetDevice(index, 0, 0);
-        GetDeviceSettings()->PcmFormat = 5;
-        GetDeviceSettings()->ADDAtransientsIdx = 0;
-        PirMeasurementSettings& s = *GetPirMeasurementSettings();
-        s.Length = n;
-        s.SampleRate = fs;
-        s.SweepAverages = 1;
-        s.LogFrSweep = 1;
-        s.InputChannel = 0;
-        s.DualChannel = 0;
-        s.InvertPhase = 0;
-        s.CentrePeak = 0;
-        s.CloseOnRecording = 1;
-        s.OutVolume = -6;
+        UseServerForLogSweep(index, n, fs);
         app->LastMeasurementPage = 1;
         GetAcEstSettings()->Method = 0;
         GetAcEstSettings()->ExtendedRange = 1;
@@ -230,29 +211,7 @@ TEST(RoomAcousticsApp, MeasuredDecayThroughTheServerReadsItsT30) {
         bool good = false;
         // A lost server cycle spoils that measurement, not the program: a few tries.
         for (int attempt = 0; attempt < 6 && !good; ++attempt) {
-            bool finished = false;
-            wxTheApp->CallAfter([&] {
-                CPirMeasSheet* sheet = Modal<CPirMeasSheet>();
-                if (!sheet)
-                    return;
-                auto* page = dynamic_cast<CSweepPage*>(sheet->GetBookCtrl()->GetCurrentPage());
-                if (!page) {
-                    sheet->EndModal(wxID_CANCEL);
-                    return;
-                }
-                auto* record = dynamic_cast<wxToggleButton*>(page->FindWindow(IDC_SWEEP_RECORD));
-                record->SetValue(true);
-                wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, IDC_SWEEP_RECORD);
-                toggle.SetEventObject(record);
-                toggle.SetInt(1);
-                record->HandleWindowEvent(toggle);
-                finished = WaitUntil([&] { return page->ResultReady == 1; }, 60000);
-                if (!finished && sheet->IsModal())
-                    sheet->EndModal(wxID_CANCEL);
-            });
-            Command(172);
-            WaitUntilIdle();
-            if (!finished)
+            if (!MeasureWithSweepPage([] { Command(172); }))
                 continue;
             ROAD_CHECK(doc->Header.NumSamples == n);
             WithDialog<CDlgGridReport>(kFramePirIso3382TableOctave, [&](CDlgGridReport& d) {
