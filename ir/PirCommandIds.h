@@ -19,6 +19,13 @@ inline constexpr int kFramePirSti = 32833;
 inline constexpr int kFramePirRasti = 32834;
 inline constexpr int kFramePirStipa = 37901;
 inline constexpr int kFramePirStitel = 37902;
+// Room-acoustic analyses: no record-kind check, the registered window runs at once.
+inline constexpr int kFramePirEnergyDecay = 32831;
+inline constexpr int kFramePirIso3382GraphOctave = 37826;
+inline constexpr int kFramePirIso3382TableOctave = 37825;
+inline constexpr int kFramePirIso3382GraphThird = 37829;
+inline constexpr int kFramePirIso3382TableThird = 37828;
+inline constexpr int kFramePirIso3382Setup = 37814;
 inline constexpr int kFramePirSmoothedFr = 32836;
 inline constexpr int kFramePirDualGatedFr = 37785;
 inline constexpr int kFramePirScaleModel = 37857;

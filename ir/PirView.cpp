@@ -327,6 +327,12 @@ wxBEGIN_EVENT_TABLE(CPirView, wxView)
     EVT_MENU(kFramePirRasti, CPirView::OnRegisteredAnalysis)
     EVT_MENU(kFramePirStipa, CPirView::OnRegisteredAnalysis)
     EVT_MENU(kFramePirStitel, CPirView::OnRegisteredAnalysis)
+    EVT_MENU(kFramePirEnergyDecay, CPirView::OnRegisteredRoomAnalysis)
+    EVT_MENU(kFramePirIso3382GraphOctave, CPirView::OnRegisteredRoomAnalysis)
+    EVT_MENU(kFramePirIso3382TableOctave, CPirView::OnRegisteredRoomAnalysis)
+    EVT_MENU(kFramePirIso3382GraphThird, CPirView::OnRegisteredRoomAnalysis)
+    EVT_MENU(kFramePirIso3382TableThird, CPirView::OnRegisteredRoomAnalysis)
+    EVT_MENU(kFramePirIso3382Setup, CPirView::OnRegisteredRoomAnalysis)
     EVT_MENU(kFramePirSmoothedFr, CPirView::OnAnalysisSmoothedFr)
     EVT_MENU(kFramePirDualGatedFr, CPirView::OnAnalysisDualGatedFr)
     EVT_UPDATE_UI(kFramePirSmoothedFr, CPirView::OnUpdateSmoothedFr)
@@ -505,6 +511,12 @@ void CPirView::OnRegisteredAnalysis(wxCommandEvent& event) {
         return;
     }
     RunAnalysisWindow(event.GetId());
+}
+
+void CPirView::OnRegisteredRoomAnalysis(wxCommandEvent& event) {
+    // The room-acoustic windows read any record the document holds.
+    if (Document())
+        RunAnalysisWindow(event.GetId());
 }
 
 void CPirView::OnUpdateSmoothedFr(wxUpdateUIEvent& event) {

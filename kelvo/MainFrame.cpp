@@ -628,6 +628,18 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         for (const auto& item : registered)
             if (HasPirAnalysisOpener(item.id))
                 analysis->Append(item.id, item.text);
+        if (HasPirAnalysisOpener(kFramePirEnergyDecay))
+            analysis->Append(kFramePirEnergyDecay, "Acoustical ener&gy decay ");
+        if (HasPirAnalysisOpener(kFramePirIso3382GraphOctave)) {
+            auto* iso = new wxMenu;
+            iso->Append(kFramePirIso3382GraphOctave, "&Graphical presentation for 1/1 octave bands");
+            iso->Append(kFramePirIso3382TableOctave, "&Table presentation for 1/1 octave bands");
+            iso->Append(kFramePirIso3382GraphThird, "G&raphical presentation for 1/3 octave bands");
+            iso->Append(kFramePirIso3382TableThird, "Ta&ble presentation for 1/3 octave bands");
+            iso->AppendSeparator();
+            iso->Append(kFramePirIso3382Setup, "&Setup ");
+            analysis->AppendSubMenu(iso, "&Automatic ISO3382 evaluation");
+        }
         if (HasPirAnalysisOpener(kFramePirSpatialParameters))
             analysis->Append(kFramePirSpatialParameters, "Spatia&l acoustical parameters");
         bar->Append(analysis, "&Analysis");

@@ -108,7 +108,6 @@ int WxId(int command) {
 }
 
 constexpr const char* kFrequencyResponse = "frequency-response analysis";
-constexpr const char* kRoomAcoustics = "room acoustics";
 constexpr const char* kSplMeters = "sound level meters";
 constexpr const char* kDirectivity = "directivity and turntable";
 constexpr const char* kTransferFunction = "transfer-function modes";
@@ -194,14 +193,18 @@ ModeTable ImpulseResponseMode() {
         {32834, "&RASTI"},
         {37901, "STI&PA"},
         {37902, "STIT&EL"},
+        {32831, "Acoustical ener&gy decay ", "Analysis"},
+        {37826, "&Graphical presentation for 1/1 octave bands", "Automatic ISO3382 evaluation"},
+        {37825, "&Table presentation for 1/1 octave bands", "Automatic ISO3382 evaluation"},
+        {37829, "G&raphical presentation for 1/3 octave bands", "Automatic ISO3382 evaluation"},
+        {37828, "Ta&ble presentation for 1/3 octave bands", "Automatic ISO3382 evaluation"},
+        {37814, "&Setup ", "Automatic ISO3382 evaluation"},
         {37830, "Spatia&l acoustical parameters"},
     };
     t.Menu.insert(t.Menu.end(), own.begin(), own.end());
     t.Waiting = SharedWaiting();
     const std::vector<WaitingCommand> waiting = {
         {37803, kFrequencyResponse}, {32835, kFrequencyResponse}, {37756, kFrequencyResponse},
-        {32831, kRoomAcoustics},     {37826, kRoomAcoustics},     {37825, kRoomAcoustics},
-        {37829, kRoomAcoustics},     {37828, kRoomAcoustics},     {37814, kRoomAcoustics},
         {37871, kDirectivity},
         {37876, kDirectivity},
         {37877, kDirectivity}};

@@ -1,0 +1,257 @@
+// The room-acoustic windows driven through their controls while modal: the parameter table on
+// its grid with its exports and the clipboard, the estimation setup, the parameter graph with
+// its kind, axis and overlay commands and the overlay manager over the shared list, and the
+// energy decay dialog's band list, result line and log.
+#include "room/AcParamsDlg.h"
+#include "room/AcParamsOverlays.h"
+#include "room/GridReportDlg.h"
+#include "room/RevAutoEstSetup.h"
+#include "room/RevDlg.h"
+
+#include "core/MeterSettingsRecords.h"
+#include "../ir/GraphWindowTestSupport.h"
+#include "StiResponses.h"
+#include "support/ModalDialogs.h"
+#include "support/RecordingMessages.h"
+#include "support/TempFolder.h"
+
+#include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/grid.h>
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+CRevEstData OctaveRecord() {
+    CRevEstData r;
+    r.SetBandMode(1, 1);
+    r.showWideband = 1;
+    r.name = "hall";
+    for (int b = 0; b < r.nBands; ++b) {
+        r.valid[b] = 1;
+        r.t30[b] = 1.0 + 0.1 * b;
+        r.d50[b] = 30 + 5 * b;
+        r.c80[b] = -2 + b;
+    }
+    return r;
+}
+
+class RoomWindows : public RecordWindowTest {
+protected:
+    void SetUp() override {
+        RecordWindowTest::SetUp();
+        acEst = *GetAcEstSettings();
+        acGraph = *GetAcParGraphSettings();
+        DeleteAllRoomParamOverlays();
+    }
+    void TearDown() override {
+        DeleteAllRoomParamOverlays();
+        *GetAcEstSettings() = acEst;
+        *GetAcParGraphSettings() = acGraph;
+        RecordWindowTest::TearDown();
+    }
+    void DecayDocument(int fs, int n, double t60) {
+        SetUpDocument("room.pir", n, 0);
+        doc.Header = stiref::ResponseHeader(fs, n, 14, 1, 0);
+        const std::vector<float> h = stiref::DecayResponse(fs, n, t60, 0, 7);
+        std::copy(h.begin(), h.end(), doc.Samples);
+    }
+    AcEstSettings acEst;
+    AcParGraphSettings acGraph;
+    RecordingMessages messages;
+};
+
+}  // namespace
+
+TEST_F(RoomWindows, TableOnTheGridWithItsExports) {
+    CRevEstData record = OctaveRecord();
+    record.valid[3] = 0;
+    CDlgGridReport dialog(nullptr, &record);
+    RunModal(dialog, [&] {
+        EXPECT_EQ(dialog.GetTitle(), "Room Acoustical Parameters (hall)");
+        EXPECT_EQ(dialog.ResolutionCaption()->GetLabel(), "Acoustical parameters (1/1-octave resolution)");
+        wxGrid* grid = dialog.Grid();
+        EXPECT_EQ(grid->GetId(), IDC_GRID_REPORT_GRID);
+        ASSERT_EQ(grid->GetNumberRows(), 13);
+        ASSERT_EQ(grid->GetNumberCols(), 10);
+        EXPECT_EQ(grid->GetCellValue(0, 1), "Wide");
+        EXPECT_EQ(grid->GetCellValue(1, 2), "1.100");
+        EXPECT_EQ(grid->GetCellValue(1, 4), " - ");
+        EXPECT_EQ(grid->GetCellValue(5, 0), "T10 (s)");
+        for (auto [row, column] : {std::pair{0, 0}, {0, 3}, {4, 0}})
+            EXPECT_EQ(grid->GetCellBackgroundColour(row, column), wxColour(192, 192, 192)) << row << "," << column;
+        EXPECT_NE(grid->GetCellBackgroundColour(2, 2), wxColour(192, 192, 192));
+        int horizontal = 0, vertical = 0;
+        grid->GetCellAlignment(2, 2, &horizontal, &vertical);
+        EXPECT_EQ(horizontal, wxALIGN_RIGHT);
+        EXPECT_EQ(vertical, wxALIGN_CENTRE);
+        EXPECT_FALSE(grid->IsEditable());
+        EXPECT_GE(grid->GetRowSize(3), grid->GetCharHeight() + 4);
+
+        TempFolder folder;
+        const std::string txt = (folder.Path() / "roomparm.txt").string();
+        ASSERT_TRUE(dialog.SaveTxtTo(txt));
+        std::ifstream in(txt, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str().rfind("ROOM ACOUSTICAL PARAMETERS\r\n\r\nF (Hz)    T30 (s)   ", 0), 0u);
+        SetDecimalSeparatorChar(',');
+        const std::string csv = (folder.Path() / "roomparm.csv").string();
+        ASSERT_TRUE(dialog.SaveCsvTo(csv));
+        SetDecimalSeparatorChar('.');
+        std::ifstream csvIn(csv, std::ios::binary);
+        std::string header, wide;
+        std::getline(csvIn, header);
+        std::getline(csvIn, wide);
+        EXPECT_EQ(wide.rfind("Wide;1,000;", 0), 0u) << wide;
+        EXPECT_FALSE(dialog.SaveTxtTo((folder.Path() / "no" / "file.txt").string()));
+        EXPECT_EQ(messages.shown, std::vector<std::string>{"Can't create the file"});
+
+        dialog.OnCopy();
+        wxClipboardLocker locker;
+        ASSERT_TRUE(!!locker);
+        wxTextDataObject data;
+        ASSERT_TRUE(wxTheClipboard->GetData(data));
+        EXPECT_TRUE(data.GetText().StartsWith("ROOM ACOUSTICAL PARAMETERS\r\nF (Hz)    T30 (s)   "));
+    });
+}
+
+TEST_F(RoomWindows, EstimationSetupWritesOnlyOnOk) {
+    GetAcEstSettings()->Method = 0;
+    GetAcEstSettings()->ExtendedRange = 1;
+    for (bool ok : {false, true}) {
+        CRevAutoEstSetup setup;
+        RunModal(setup, [&] {
+            EXPECT_EQ(setup.GetTitle(), "Acoustical Parameters Estimation Setup");
+            EXPECT_EQ(setup.Method()->GetString(1), "Truncation + Compensation");
+            EXPECT_EQ(setup.Method()->GetSelection(), 0);
+            EXPECT_TRUE(setup.Extended()->GetValue());
+            setup.Method()->SetSelection(2);
+            setup.Extended()->SetValue(false);
+            Click(setup, ok ? wxID_OK : wxID_CANCEL);
+        });
+        EXPECT_EQ(GetAcEstSettings()->Method, ok ? 2 : 0) << ok;
+        EXPECT_EQ(GetAcEstSettings()->ExtendedRange, ok ? 0 : 1) << ok;
+        GetAcEstSettings()->Method = 0;
+        GetAcEstSettings()->ExtendedRange = 1;
+    }
+}
+
+TEST_F(RoomWindows, ParameterGraphKindAxisAndOverlays) {
+    GetAcParGraphSettings()->GraphType = kAcD50;
+    CRevEstData record = OctaveRecord();
+    CAcParmsViewDlg dialog(nullptr, &record);
+    RunModal(dialog, [&] {
+        EXPECT_EQ(dialog.GetTitle(), "Room Acoustical Parameters (hall)");
+        CAcParamsView* view = dialog.View();
+        EXPECT_EQ(dialog.KindList()->GetSelection(), kAcD50);
+        EXPECT_EQ(view->Params().Bottom(), 0);
+        EXPECT_EQ(view->Params().AxisTop(), 100);
+        Select(dialog, IDC_ACP_KIND, kAcC80);
+        EXPECT_EQ(GetAcParGraphSettings()->GraphType, kAcC80);
+        EXPECT_EQ(view->Params().TitleText(), "Clarity - C80(dB)");
+        const double top = view->Params().AxisTop();
+        Spin(dialog, IDC_ACP_SHIFT_SPIN, true);
+        EXPECT_GT(view->Params().AxisTop(), top);
+        Click(dialog, IDC_ACP_FIT);
+        EXPECT_EQ(view->Params().AxisTop(), 6);  // C80 of the eight bands: -2 .. 6
+
+        Command(dialog, ID_ACP_DELETE_LAST_OVERLAY);  // none: nothing happens
+        EXPECT_TRUE(GetRoomParamOverlays().empty());
+        Command(dialog, kCmdSetAsOverlay);
+        Command(dialog, kCmdSetAsOverlay);
+        ASSERT_EQ(GetRoomParamOverlays().size(), 2u);
+        EXPECT_EQ(GetRoomParamOverlays()[0]->colorIndex, 0);
+        EXPECT_EQ(GetRoomParamOverlays()[1]->colorIndex, 1);
+        EXPECT_EQ(GetRoomParamOverlays()[1]->overlayShown, 1);
+        Command(dialog, ID_ACP_DELETE_ALL_OVERLAYS);
+        EXPECT_TRUE(GetRoomParamOverlays().empty());
+
+        const bool thick = view->ThickGrid();
+        Command(dialog, kCmdThickGrid);
+        EXPECT_EQ(view->ThickGrid(), !thick);
+        EXPECT_EQ(dialog.ThickGridBox()->GetValue(), !thick);
+        EXPECT_EQ(GetAcParGraphSettings()->ThickGrid, thick ? 0 : 1);
+
+        EXPECT_TRUE(InNextModal<CDlgGridReport>([&] { Click(dialog, IDC_ACP_TABLE); }, [](CDlgGridReport& table) {
+            EXPECT_EQ(table.Grid()->GetNumberCols(), 10);
+        }));
+    });
+}
+
+TEST_F(RoomWindows, OverlayManagerDeletesOnlyTheSelectedRows) {
+    CRevEstData record = OctaveRecord();
+    CAcParmsViewDlg dialog(nullptr, &record);
+    RunModal(dialog, [&] {
+        for (const char* name : {"a", "b", "c", "d"}) {
+            record.name = name;
+            dialog.View()->AddOverlay();
+        }
+        const std::function<void(CAcParOvrMngDlg&)> act = [&](CAcParOvrMngDlg& manager) {
+            EXPECT_EQ(manager.GetTitle(), "Acoustic parameters overlays manager");
+            wxListCtrl* list = manager.List();
+            ASSERT_EQ(list->GetItemCount(), 4);
+            EXPECT_TRUE(list->IsItemChecked(2));
+            list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            list->SetItemState(3, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            manager.RunCommand(COverlayManagerDlg::IDC_DELETE_SELECTED);
+            ASSERT_EQ(GetRoomParamOverlays().size(), 2u);
+            EXPECT_EQ(GetRoomParamOverlays()[0]->name, "a");
+            EXPECT_EQ(GetRoomParamOverlays()[1]->name, "c");
+            EXPECT_EQ(list->GetItemCount(), 2);
+            // Renamed, then Cancel: the overlay keeps its name.
+            list->SetItemText(0, "renamed");
+            manager.Model().OnNameEdited();
+            messages.shown.clear();
+            const std::uint32_t individual = GetGraphColors()->individualOverlayColors;
+            GetGraphColors()->individualOverlayColors = 0;
+            list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+            manager.RunCommand(COverlayManagerDlg::IDC_COLOR);
+            EXPECT_EQ(messages.shown, std::vector<std::string>{"Color change not allowed in sigle color mode!"});
+            GetGraphColors()->individualOverlayColors = individual;
+        };
+        EXPECT_TRUE(InNextModal<CAcParOvrMngDlg>([&] { Command(dialog, kCmdManageOverlays); }, act));
+        EXPECT_EQ(GetRoomParamOverlays()[0]->name, "a");
+    });
+}
+
+TEST_F(RoomWindows, EnergyDecayBandsResultLineAndLog) {
+    DecayDocument(16000, 16000, 0.5);
+    CRevDlg dialog(nullptr, &doc);
+    RunModal(dialog, [&] {
+        EXPECT_EQ(dialog.GetTitle(), "Acoustical Energy Decay (room.pir)");
+        // The wide band was evaluated on opening.
+        const std::string line = dialog.ResultLine()->GetLabel().utf8_string();
+        EXPECT_EQ(line.rfind(" Wideband, T60=0.", 0), 0u) << line;
+        EXPECT_NEAR(dialog.View()->Decay().Results().t30, 0.5, 0.03);
+        EXPECT_EQ(dialog.TailList()->GetCount(), 21u);
+        EXPECT_EQ(dialog.TailList()->GetString(2), "5%");
+
+        Select(dialog, IDC_REV_BAND, 8);  // 8 kHz at 16 kHz: refused
+        EXPECT_EQ(dialog.BandList()->GetSelection(), 0);
+        Select(dialog, IDC_REV_BAND, 7);  // 4 kHz: accepted
+        EXPECT_EQ(dialog.BandList()->GetSelection(), 7);
+        Click(dialog, IDC_REV_T60);
+        const std::string band = dialog.ResultLine()->GetLabel().utf8_string();
+        EXPECT_EQ(band.rfind(" f=4000Hz, T60=", 0), 0u) << band;
+        EXPECT_EQ(dialog.LogSet().valid[7], 1);
+        EXPECT_NEAR(dialog.LogSet().t30[7], 0.5, 0.05);
+
+        EXPECT_TRUE(InNextModal<CDlgGridReport>([&] { Click(dialog, IDC_REV_LOG); }, [](CDlgGridReport& table) {
+            EXPECT_EQ(table.Grid()->GetCellValue(5, 0), "T60user(s)");
+            EXPECT_EQ(table.Grid()->GetCellValue(0, 1), "Wide");
+            EXPECT_EQ(table.Grid()->GetCellValue(1, 3), " - ");  // 125 Hz not evaluated
+            EXPECT_EQ(table.Grid()->GetCellValue(12, 1), "0.000");  // no bass ratio without its bands
+        }));
+
+        // Enter belongs to the controls; the dialog stays open.
+        wxKeyEvent enter(wxEVT_CHAR_HOOK);
+        enter.m_keyCode = WXK_RETURN;
+        dialog.ProcessWindowEvent(enter);
+        EXPECT_TRUE(dialog.IsModal());
+    });
+}
