@@ -216,8 +216,12 @@ void CCtfViewPar::OnButton(wxCommandEvent& event) {
         }
         break;
     case wxID_OK:
-        if (ReadValues())
-            EndModal(wxID_OK);
+        if (ReadValues()) {
+            if (IsModal())
+                EndModal(wxID_OK);
+            else
+                Hide();
+        }
         break;
     default:
         event.Skip();
@@ -478,10 +482,18 @@ CDlgCrossCorr::CDlgCrossCorr(wxWindow* parent, const float* G, int n, int fs, fl
       model_(r) {
     // Menu 293 as a row of buttons, as the record windows have theirs.
     auto* menu = new wxBoxSizer(wxHORIZONTAL);
+    // Window numbers stop below 32767, so each button sends its menu command itself.
     for (auto [id, label] : {std::pair{int(ID_EXPORT), "&Export ASCII"}, std::pair{int(ID_COPY), "&Copy"},
                              std::pair{int(ID_BW), "&B/W background color"}, std::pair{int(ID_THICK_LINES), "Thick &Lines"},
-                             std::pair{int(ID_THICK_GRID), "Thick &Grid"}})
-        menu->Add(new wxButton(this, id, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxRIGHT, 2);
+                             std::pair{int(ID_THICK_GRID), "Thick &Grid"}}) {
+        auto* button = new wxButton(this, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        button->Bind(wxEVT_BUTTON, [this, command = id](wxCommandEvent&) {
+            wxCommandEvent menuEvent(wxEVT_MENU, command);
+            menuEvent.SetEventObject(this);
+            GetEventHandler()->ProcessEvent(menuEvent);
+        });
+        menu->Add(button, 0, wxRIGHT, 2);
+    }
     graph_ = new CCrCorrGraph(this, IDC_GRAPH, &model_);
     auto* controls = new wxBoxSizer(wxHORIZONTAL);
     auto* delayBox = new wxStaticBoxSizer(wxVERTICAL, this, "Delay(ms)");
@@ -532,7 +544,10 @@ void CDlgCrossCorr::OnAccept(wxCommandEvent&) {
         ShowMessage(d.message, MessageKind::Warning);
     Accepted = d.accepted;
     AcceptedDelayMs = d.delayMs;
-    EndModal(wxID_OK);
+    if (IsModal())
+        EndModal(wxID_OK);
+    else
+        Hide();
 }
 
 bool CDlgCrossCorr::ExportTo(const std::string& path) {
