@@ -1,10 +1,17 @@
 // kelvo/AnalyzerMode.cpp — the spectrum analyser as one of Kelvo's modes.
 #include "kelvo/AnalyzerMode.h"
 
+#include "analyser/CtfView.h"
 #include "analyser/RtaView.h"
 #include "kelvo/MainFrame.h"
 
 void RegisterAnalyzerMode() {
     // Menu 144 is the analyser's menu bar.
     CMainFrame::SetModeMenuAppender(144, &CRtaView::AppendAnalyzerMenus);
+    // Menu 130 is the transfer-function modes' menu bar; an accepted delay reaches the frame.
+    CMainFrame::SetModeMenuAppender(130, &CCtfView::AppendMenus);
+    CCtfView::SetChannelDelayHook([](float delayMs) {
+        if (CMainFrame* frame = CMainFrame::Get())
+            frame->SetChannelDelay(delayMs);
+    });
 }

@@ -16,6 +16,7 @@
 #include "fr/FrCompDlg.h"
 #include "fr/FrDlg.h"
 #include "ir/PirAnalysisOpeners.h"
+#include "fr/TfMeasureSetup.h"
 #include "ir/PirCommandIds.h"
 #include "ir/PirDialogs.h"
 #include "ir/PirView.h"
@@ -44,10 +45,12 @@ void RegisterKelvoFrameDialogs() {
     CMainFrame::SetDialogOpener(kFrameFrCompensation, [](wxWindow* parent, int) { return RunFrCompDlg(parent); });
     CMainFrame::SetDialogOpener(kFrameMouthCompensation, [](wxWindow* parent, int) { return RunFrCompMouthDlg(parent); });
     CMainFrame::SetDialogOpener(kFrameEnvironment, [](wxWindow* parent, int) { return RunSoundSpeedDialog(parent); });
-    // The transfer-function modes have a measurement setup of their own, which is not part
-    // of this build: the command opens the analyser's setup in the analyser mode only.
+    // The analyser has its own setup; the transfer-function modes share theirs, with the
+    // dual-channel checks enabled in the dual-channel mode.
     CMainFrame::SetDialogOpener(kFrameMeasurementSetup, [](wxWindow* parent, int mode) {
-        return mode == kModeSpectrumAnalyzer && OpenAnalysisSetup(parent);
+        if (mode == kModeSpectrumAnalyzer)
+            return OpenAnalysisSetup(parent);
+        return RunTfMeasureSetup(parent, mode == kModeDualChannelFr);
     });
     // The impulse-response view's frequency-response window; the frame's impulse-response bar
     // follows what the window may have changed (a repeated measurement).

@@ -1,5 +1,6 @@
 // tests/analyser/ReaderMutationTest.cpp — the analyser's file readers in the seeded damage sweep.
 #include "analyser/SpectrumOverlay.h"
+#include "analyser/TfOverlayFile.h"
 #include "dsp/FrequencyAxis.h"
 #include "support/MutationHarness.h"
 #include "support/RecordingMessages.h"
@@ -93,6 +94,47 @@ ReaderCase OvsRow() {
     return row;
 }
 
+std::string OvfSeed(int n, float fs, int mic, float sensitivity, float factor, int source) {
+    CSpectrumOverlay o;
+    std::vector<float> h(static_cast<std::size_t>(n), 0.0f);
+    for (int k = 1; k < n / 2; ++k)
+        h[static_cast<std::size_t>(2 * k)] = 1.0f / static_cast<float>(k);
+    o.SetFromSpectrum(h.data(), n, fs, nullptr);
+    o.MicInUse = mic;
+    o.MicSensitivity = sensitivity;
+    o.FullScale = factor;
+    o.Source = source;
+    std::ostringstream out(std::ios::binary);
+    WriteOvf(o, out);
+    return out.str();
+}
+
+ReaderCase OvfRow() {
+    ReaderCase row;
+    row.name = ".ovf";
+    row.seeds = {OvfSeed(4096, 48000, 0, 1, 1, 2), OvfSeed(8192, 44100, 1, 0.05f, 2.5f, 1)};
+    row.headerBytes = 40;
+    row.read = [](const std::string& bytes) {
+        RecordingMessages messages;
+        const CSpectrumOverlay before = PreviousOverlay();
+        CSpectrumOverlay overlay = PreviousOverlay();
+        std::istringstream in(bytes, std::ios::binary);
+        ReadOutcome outcome;
+        outcome.accepted = ReadOvf(overlay, in);
+        if (!outcome.accepted) {
+            if (!SameOverlay(overlay, before))
+                outcome.problem = "a refusal changed the current overlay";
+            else if (messages.shown.size() != 1)
+                outcome.problem = "a refusal without exactly one message";
+            return outcome;
+        }
+        outcome.problem = UseOverlay(overlay);
+        return outcome;
+    };
+    return row;
+}
+
 }  // namespace
 
 TEST(AnalyserReaderMutations, OvsOverlay) { ExpectReaderSurvivesMutations(OvsRow()); }
+TEST(AnalyserReaderMutations, OvfOverlay) { ExpectReaderSurvivesMutations(OvfRow()); }

@@ -118,12 +118,13 @@ constexpr const char* kPrinting = "printing";
 std::vector<WaitingCommand> SharedWaiting() {
     return {{37707, kSplMeters},         {37816, kSplMeters},
             {37839, kSplMeters},         {37863, kSplMeters},         {37842, kSplMeters},
-            {37748, kDirectivity},       {32797, kTransferFunction},  {32799, kTransferFunction}};
+            {37748, kDirectivity},       {32799, kTransferFunction}};
 }
 
 std::vector<MenuCommand> SharedMenu() {
     return {{32798, "&Impulse response / Signal time record", "Mode"},
             {32796, "Spectrum &Analyzer", "Mode"},
+            {32797, "&Dual channel - frequency response", "Mode"},
             {32771, "&Audio devices"},
             {186, "&Calibrate devices"},
             {37787, "Save in .&wav file"},
@@ -299,6 +300,56 @@ ModeTable AnalyzerMode() {
     t.Parts = {{218, 1104, nullptr},       {218, 1207, nullptr},        {218, 1209, nullptr},
                {218, 1208, nullptr},       {218, wxID_ANY, "Top"},      {218, wxID_ANY, "Range"},
                {218, wxID_ANY, "FrHigh"},  {218, wxID_ANY, "FrLow"}};
+    return t;
+}
+
+ModeTable DualChannelMode() {
+    ModeTable t;
+    t.Mode = kModeDualChannelFr;
+    t.Menu = SharedMenu();
+    const std::vector<MenuCommand> own = {
+        // the frame
+        {32772, "&Run", "Recorder"},
+        {32774, "&Stop", "Recorder"},
+        {37674, "&Measurement"},
+        {32776, "&Graph setup"},
+        {37720, "Save &as PIR"},
+        // the view
+        {165, "&ASCII file", "Export..."},
+        {37758, "&CSV file", "Export..."},
+        {37696, "&Set as overlay\tCtrl+A", "Overlay"},
+        {37697, "&Delete overlay", "Overlay"},
+        {37698, "&Load overlay", "Overlay"},
+        {37699, "Sa&ve overlay", "Overlay"},
+        {37849, "Show diffe&rence from overlay", "Overlay"},
+        {37925, "Set as target &Fixed overlay", "Overlay"},
+        {37752, "Load &target curve from .txt file", "Overlay"},
+        {37693, "&Generate target filter response", "Overlay"},
+        {37694, "D&elete all target curves", "Overlay"},
+        {37926, "Delete l&ast target curve", "Overlay"},
+        {57634, "&Copy\tCtrl+C"},
+        {37545, "&B/W background color\tCtrl+B"},
+        {194, "&Fit graph top"},
+        {177, "&View time record"},
+        {37779, "View &Crosscorrelation /  delay estimation"},
+        {37530, "&Lin"},
+        {37531, "Lo&g"},
+        {37532, "Octave &Smoothing"},
+        {37533, "Octave &Bands"},
+        {37534, "1/&1 octave"},
+        {37535, "1/&2 octave"},
+        {37536, "1/&3 octave"},
+        {37537, "1/&6 octave"},
+        {37538, "1/&9 octave"},
+        {37539, "1/&12 octave"},
+        {37541, "1/&24 octave"},
+        {37562, "dB re 20 uPa/V"},
+        {37563, "dB re 20 uPa/2.83V"},
+        {37564, "dB re 1 Pa/V"},
+    };
+    t.Menu.insert(t.Menu.end(), own.begin(), own.end());
+    t.Waiting = SharedWaiting();
+    t.Waiting.insert(t.Waiting.end(), {{57607, kPrinting}, {57608, kPrinting}, {57609, kPrinting}});
     return t;
 }
 
@@ -540,6 +591,24 @@ TEST(ReachableCommands, EveryModeOffersItsCommandsInItsMenusAndBars) {
         });
         EXPECT_EQ(code, 0) << "mode " << table.Mode;
     }
+}
+
+TEST(ReachableCommands, TheDualChannelModeOffersItsViewsCommands) {
+    const ModeTable table = DualChannelMode();
+    const int code = InMode(table.Mode, [&](CMainFrame* frame, CRtaApp*, RecordingMessages&) {
+        Problems problems;
+        WalkMenu(table, frame->GetMenuBar(), problems);
+        // Export, time record and cross-correlation wait for a closed input.
+        for (int id : {165, 37758, 177, 37779})
+            if (!ItemEnabled(frame, id))
+                problems.Add("mode ", table.Mode, ": ", id, " is disabled with the input closed");
+        // Overlay commands that need an overlay, and fixed overlays outside the octave axes.
+        for (int id : {37697, 37699, 37925})
+            if (ItemEnabled(frame, id))
+                problems.Add("mode ", table.Mode, ": ", id, " is enabled without its overlay or axis");
+        return problems.Report();
+    });
+    EXPECT_EQ(code, 0);
 }
 
 TEST(ReachableCommands, DeleteOverlayIsEnabledOnlyWhileAnOverlayExists) {

@@ -1,0 +1,103 @@
+// analyser/CtfView.h — the dual-channel transfer-function view in the main frame: estimates
+// the blocks the frame hands it, shows them on a member of the graph-window family, and
+// owns the commands of its menu.
+#pragma once
+
+#include "analyser/CtfGraphModel.h"
+#include "analyser/CtfModel.h"
+#include "ui/ViewHost.h"
+
+#include <wx/docview.h>
+#include <wx/weakref.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CRtaDoc;
+class CCtfCanvas;
+class wxMenuBar;
+
+enum CtfCommandId : int {
+    ID_CTF_EXPORT_TEXT = 165,
+    ID_CTF_EXPORT_CSV = 37758,
+    ID_CTF_VIEW_TIME_RECORD = 177,
+    ID_CTF_FIT_TOP = 194,
+    ID_CTF_COPY = 57634,
+    ID_CTF_BW_BACKGROUND = 37545,
+    ID_CTF_AXIS_LIN = 37530,  // .. 37533 octave bands
+    ID_CTF_OCTAVE_1 = 37534,  // 1/1 .. 1/12 octave: 37534 .. 37539
+    ID_CTF_OCTAVE_24 = 37541,
+    ID_CTF_UNITS_20UPA = 37562, // .. 37564 dB re 1 Pa/V
+    ID_CTF_SET_OVERLAY = 37696,
+    ID_CTF_DELETE_OVERLAY = 37697,
+    ID_CTF_LOAD_OVERLAY = 37698,
+    ID_CTF_SAVE_OVERLAY = 37699,
+    ID_CTF_SHOW_DIFFERENCE = 37849,
+    ID_CTF_SET_FIXED_OVERLAY = 37925,
+    ID_CTF_LOAD_TARGET = 37752,
+    ID_CTF_GENERATE_TARGET = 37693,
+    ID_CTF_DELETE_ALL_TARGETS = 37694,
+    ID_CTF_DELETE_LAST_TARGET = 37926,
+    ID_CTF_CROSS_CORRELATION = 37779,
+};
+
+class CCtfView : public wxView, public IAnalyzerView, public IFrameGraphView, public IConvertToImpulseResponse {
+public:
+    CCtfView();
+    ~CCtfView() override;
+
+    bool OnCreate(wxDocument* doc, long flags) override;
+    void OnDraw(wxDC* dc) override;
+    void OnUpdate(wxView* sender, wxObject* hint = nullptr) override;
+
+    void StepGraphTop(int d) override;
+    void StepGraphRange(int d) override;
+    void StepLowFrequency(int d) override;
+    void StepHighFrequency(int d) override;
+    void OnGraphSetup() override;
+    void SetThickStyle(int thickLines, int thickGrid) override;
+    void UpdateColors() override;
+    void UseBwColors() override;
+    void UseNormalColors() override;
+    bool CursorAndMarker(int*, int*) const override { return false; }
+    // The estimate as the document's impulse response (kind 2, time zero at sample 300);
+    // the document is marked modified, so that closing it asks first.
+    void ConvertToImpulseResponse() override;
+
+    // Menu 130's own menus, appended to the frame's menu bar of the frequency-response modes.
+    static void AppendMenus(wxMenuBar* bar);
+    // Where an accepted delay goes: the frame's channel delay (set by the application).
+    static void SetChannelDelayHook(std::function<void(float delayMs)> hook);
+    static const std::function<void(float)>& ChannelDelayHook();
+
+    CtfModel& Model() { return model_; }
+    CtfGraphModel& Graph() { return graph_; }
+    wxWindow* Canvas() const;
+    CRtaDoc* Document() const;
+    void Redraw();
+
+    // The commands with their file already chosen; the file's message on a refusal.
+    bool ExportTo(const std::string& path, bool csv);
+    bool LoadOverlay(const std::string& path);
+    bool SaveOverlay(const std::string& path);
+    // Hands an accepted delay on: "Accept" of the cross-correlation.
+    void AcceptDelay(float delayMs);
+
+private:
+    friend class CCtfCanvas;
+    void PrepareToPaint();
+    void Restyle(bool bw);
+    void OnCommand(wxCommandEvent& event);
+    void OnUpdateCommand(wxUpdateUIEvent& event);
+    void OnRestartAveraging(wxCommandEvent& event);
+
+    std::vector<float> ownSpectra_; // only when the process buffers are missing
+    CtfModel model_;
+    CtfGraphModel graph_;
+    CCtfCanvas* canvas_ = nullptr;
+    wxWeakRef<wxWindow> canvasAlive_;
+
+    wxDECLARE_DYNAMIC_CLASS(CCtfView);
+    wxDECLARE_EVENT_TABLE();
+};

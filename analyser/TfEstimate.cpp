@@ -1,0 +1,74 @@
+// analyser/TfEstimate.cpp — averaging, transfer function and coherence of two channels.
+#include "analyser/TfEstimate.h"
+
+#include "dsp/SpectrumUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr float kAutoFloor = 1e-30f;
+constexpr int kExpWeight = 10; // the running mean of exponential averaging: new block 1/10
+
+void TransferAndCoherence(int n, bool averaged, const TfSpectra& s) {
+    s.H[0] = 0;
+    s.Coherence[0] = 0;
+    for (int j = 1; j < n / 2; ++j) {
+        const double re = s.Gab[2 * j], im = s.Gab[2 * j + 1];
+        const double gaa = s.Gaa[j];
+        s.H[2 * j] = float(re / gaa);
+        s.H[2 * j + 1] = float(im / gaa);
+        if (averaged) {
+            const double cross = std::max(re * re + im * im, 1e-30);
+            s.Coherence[j] = float(std::min(cross / (gaa * double(s.Gbb[j])), 1.0));
+        } else {
+            s.Coherence[j] = 1;
+        }
+    }
+    s.H[1] = s.H[n - 2];
+}
+
+}  // namespace
+
+int EstimateTransferFunction(int averagingType, int k, int n, const float* A, const float* B, const TfSpectra& s) {
+    int next = 1;
+    int weight = 1;
+    switch (averagingType) {
+    case kTfAvgLinear:
+        weight = k;
+        next = k + 1;
+        break;
+    case kTfAvgExp:
+        weight = k <= 1 ? 1 : kExpWeight;
+        next = kExpWeight;
+        break;
+    default:
+        break;
+    }
+    AverageCrossSpectrum(weight, n, A, B, s.Gab);
+    AveragePowerSpectrum(weight, n, A, s.Gaa, kAutoFloor);
+    AveragePowerSpectrum(weight, n, B, s.Gbb, kAutoFloor);
+    TransferAndCoherence(n, averagingType == kTfAvgLinear || averagingType == kTfAvgExp, s);
+    return next;
+}
+
+float TfCalibrationRatio(const AnalyzerParams& p, bool measuredRight) {
+    if (measuredRight)
+        return (p.ExtGainL / p.ExtGainR) * (p.InFullScaleR / p.InFullScaleL);
+    return (p.ExtGainR / p.ExtGainL) * (p.InFullScaleL / p.InFullScaleR);
+}
+
+double TfLevelOffset(float cal, bool mic, float sensitivity, int units) {
+    double offset = 20 * std::log10(double(cal));
+    if (!mic)
+        return offset;
+    switch (units) {
+    case kUnitsPaPer283V:
+        return offset + 20 * std::log10(2.83) - 20 * std::log10(double(sensitivity) * 0.00002);
+    case kUnitsOnePaPerV:
+        return offset - 20 * std::log10(double(sensitivity));
+    default:
+        return offset - 20 * std::log10(double(sensitivity) * 0.00002);
+    }
+}

@@ -1,0 +1,159 @@
+// tests/analyser/TfEstimateTest.cpp — the dual-channel estimate against scipy's freqz and
+// coherence, the averaging counter and its restarts, calibration ratio and units.
+#include "TfFixtures.h"
+#include "analyser/CtfModel.h"
+#include "analyser/TfEstimate.h"
+#include "core/SampleBuffers.h"
+#include "dsp/Fft.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+namespace {
+
+// Spectra of one measurement, owned by the test.
+struct Spectra {
+    explicit Spectra(int n) : gab(n), gaa(n / 2), gbb(n / 2), h(n), coh(n / 2) {}
+    TfSpectra View() { return {gab.data(), gaa.data(), gbb.data(), h.data(), coh.data()}; }
+    std::vector<float> gab, gaa, gbb, h, coh;
+};
+
+struct EstimateRun {
+    int n = 0;
+    std::vector<float> h;       // packed
+    std::vector<float> coh;
+    std::vector<float> refH;    // re, im pairs per bin
+    std::vector<float> refCoh;
+};
+
+// Runs the estimator over the fixture's blocks as the view would see them (uniform window,
+// RealFft), with the given averaging type.
+EstimateRun RunFixture(const std::string& name, int averagingType) {
+    const std::vector<float> f = ReadFloats("est_" + name + ".bin");
+    EstimateRun run;
+    run.n = int(f[0]);
+    const int blocks = int(f[1]);
+    const int n = run.n;
+    const float* a = f.data() + 2;
+    const float* b = a + n * blocks;
+    run.refH.assign(b + n * blocks, b + n * blocks + n);
+    run.refCoh.assign(b + n * blocks + n, b + n * blocks + n + n / 2);
+    Spectra s(n);
+    std::vector<float> A(n), B(n);
+    int k = 1;
+    for (int i = 0; i < blocks; ++i) {
+        std::copy(a + i * n, a + (i + 1) * n, A.begin());
+        std::copy(b + i * n, b + (i + 1) * n, B.begin());
+        RealFft(A.data(), n);
+        RealFft(B.data(), n);
+        k = EstimateTransferFunction(averagingType, k, n, A.data(), B.data(), s.View());
+    }
+    run.h = s.h;
+    run.coh = s.coh;
+    return run;
+}
+
+std::complex<double> Bin(const std::vector<float>& packed, int j) { return {packed[2 * j], packed[2 * j + 1]}; }
+
+}  // namespace
+
+TEST(TfEstimate, TransferFunctionMatchesTheReference) {
+    // Noise-free cases, bin by bin away from the FIR's low-gain region: dB and degrees.
+    struct Case { const char* name; double db; double degrees; };
+    for (Case c : {Case{"identical", 1e-4, 1e-3}, Case{"fir_periodic", 0.01, 0.05}}) {
+        const EstimateRun run = RunFixture(c.name, kTfAvgLinear);
+        for (int j = 1; j < run.n / 2; ++j) {
+            const std::complex<double> got = Bin(run.h, j), want = Bin(run.refH, j);
+            if (std::abs(want) < 0.1)
+                continue;
+            EXPECT_NEAR(20 * std::log10(std::abs(got) / std::abs(want)), 0, c.db) << c.name << " bin " << j;
+            EXPECT_NEAR(std::arg(got / want) * 180 / M_PI, 0, c.degrees) << c.name << " bin " << j;
+        }
+    }
+    // Noise on the measured channel only scatters G_AB/G_AA around the true response
+    // without biasing it: every bin within a few noise deviations, their mean at zero.
+    const EstimateRun run = RunFixture("fir_noisy_output", kTfAvgLinear);
+    std::complex<double> meanError = 0;
+    for (int j = 1; j < run.n / 2; ++j) {
+        const std::complex<double> error = Bin(run.h, j) - Bin(run.refH, j);
+        EXPECT_LT(std::abs(error), 0.08) << "bin " << j;
+        meanError += error / double(run.n / 2 - 1);
+    }
+    EXPECT_LT(std::abs(meanError), 0.005);
+}
+
+TEST(TfEstimate, CoherenceMatchesScipyAndItsKnownBias) {
+    for (const char* name : {"identical", "fir_periodic", "fir_noisy_output", "independent"}) {
+        const EstimateRun run = RunFixture(name, kTfAvgLinear);
+        for (int j = 1; j < run.n / 2; ++j)
+            EXPECT_NEAR(run.coh[j], run.refCoh[j], 2e-4) << name << " bin " << j;
+        EXPECT_EQ(run.coh[0], 0) << name;
+    }
+    // Two independent noises after 8 averages: the estimate's expected value is 1/8.
+    const EstimateRun run = RunFixture("independent", kTfAvgLinear);
+    double mean = 0;
+    for (int j = 1; j < run.n / 2; ++j)
+        mean += run.coh[j] / (run.n / 2 - 1);
+    EXPECT_NEAR(mean, 1.0 / 8, 0.02);
+    // And the transfer function of the script's own averaging.
+    for (int j = 1; j < run.n / 2; ++j)
+        EXPECT_NEAR(std::abs(Bin(run.h, j) - Bin(run.refH, j)), 0, 1e-4) << j;
+}
+
+TEST(TfEstimate, WithoutAveragingCoherenceIsOneAndTheLastBlockCounts) {
+    const EstimateRun run = RunFixture("independent", kTfAvgNone);
+    for (int j = 1; j < run.n / 2; ++j)
+        ASSERT_EQ(run.coh[j], 1.0f) << j;
+    // Exponential averaging keeps a memory: its coherence stays below 1 for independent noise.
+    const EstimateRun exp = RunFixture("independent", kTfAvgExp);
+    double mean = 0;
+    for (int j = 1; j < exp.n / 2; ++j)
+        mean += exp.coh[j] / (exp.n / 2 - 1);
+    EXPECT_LT(mean, 0.5);
+}
+
+TEST(TfEstimate, PackingAndSilence) {
+    const int n = 16;
+    Spectra s(n);
+    std::vector<float> A(n, 0.0f), B(n, 0.0f);
+    for (int j = 1; j < n / 2; ++j) {
+        B[2 * j] = 0.5f;
+        B[2 * j + 1] = -0.25f;
+    }
+    // A silent reference: every auto spectrum floored, H 0, nothing infinite.
+    EstimateTransferFunction(kTfAvgLinear, 1, n, A.data(), B.data(), s.View());
+    for (int j = 1; j < n / 2; ++j) {
+        EXPECT_EQ(s.gaa[j], 1e-30f);
+        EXPECT_EQ(s.h[2 * j], 0.0f);
+        EXPECT_TRUE(std::isfinite(s.coh[j]));
+    }
+    // The DC slot is 0 and the half-rate slot carries the real part of bin n/2-1.
+    for (int j = 1; j < n / 2; ++j)
+        A[2 * j] = 2;
+    EstimateTransferFunction(kTfAvgNone, 1, n, A.data(), B.data(), s.View());
+    EXPECT_EQ(s.h[0], 0);
+    EXPECT_FLOAT_EQ(s.h[1], s.h[n - 2]);
+    EXPECT_FLOAT_EQ(s.h[2 * 3], 0.25f);
+    EXPECT_FLOAT_EQ(s.h[2 * 3 + 1], -0.125f);
+}
+
+TEST(TfEstimate, CalibrationRatioAndUnitOffsets) {
+    AnalyzerParams p;
+    p.InFullScaleL = 2;
+    p.InFullScaleR = 1;
+    p.ExtGainL = 10;
+    p.ExtGainR = 1;
+    // Left measured: (ExtR/ExtL)(FSL/FSR) = 0.1 * 2; right measured: its inverse.
+    EXPECT_FLOAT_EQ(TfCalibrationRatio(p, false), 0.2f);
+    EXPECT_FLOAT_EQ(TfCalibrationRatio(p, true), 5.0f);
+
+    // Against the references: 20 uPa, 20 uPa at 2.83 V, 1 Pa; sensitivity 10 mV/Pa.
+    struct Case { bool mic; int units; double db; };
+    for (Case c : {Case{false, 0, 0}, Case{false, 2, 0}, Case{true, 0, 133.9794}, Case{true, 1, 143.0151},
+                   Case{true, 2, 40.0}})
+        EXPECT_NEAR(TfLevelOffset(1, c.mic, 0.01f, c.units), c.db, 1e-3) << c.mic << " " << c.units;
+    EXPECT_NEAR(TfLevelOffset(0.5f, false, 1, 0), -6.0206, 1e-4);
+}
