@@ -2,6 +2,7 @@
 #include "spl/SplHistory.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <new>
 #include <stdexcept>
@@ -19,10 +20,20 @@ int CSplHistory::Init(int leq, int spl, double logging, double second, double fa
     loggingTime = logging;
     secondStep = second;
     fastStep = fast;
-    secondCapacity = second > 0 ? int(std::trunc(logging / second)) : 0;
-    fastCapacity = fast > 0 ? unsigned(std::trunc(logging / fast)) : 0;
     secondCount = fastCount = 0;
     recordedTime = 0;
+    const double seconds = second > 0 ? std::trunc(logging / second) : 0;
+    const double fasts = fast > 0 ? std::trunc(logging / fast) : 0;
+    // A record no counter can index is memory no machine has.
+    if (!(seconds >= 0 && seconds < INT_MAX - 2 && fasts >= 0 && fasts < double(UINT_MAX) - 20)) {
+        secondCapacity = 0;
+        fastCapacity = 0;
+        FreeArrays();
+        valid = 0;
+        return 0;
+    }
+    secondCapacity = int(seconds);
+    fastCapacity = unsigned(fasts);
     valid = Allocate(secondCapacity + 2, fastCapacity + 20);
     return valid;
 }

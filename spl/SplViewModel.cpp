@@ -306,9 +306,10 @@ bool CSplViewModel::ZoomTime(int sign) {
                 break;
             }
     } else {
+        double smaller = span;
         for (double s : kZoomSpans)
-            if (s < span) span = s;
-            else break;
+            if (s < old) smaller = s;
+        span = smaller;
     }
     return span != old;
 }
