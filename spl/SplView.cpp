@@ -71,16 +71,15 @@ std::string CSplView::DocumentTitle() const {
 }
 
 void CSplView::DrawGraph(wxDC& dc) {
-    const wxSize size = dc.GetSize();
-    wxRect area = GetClientRect();
-    if (IsCopying())
-        area = wxRect(0, 0, size.x, size.y);
-    const SplRect client{area.x, area.y, area.x + area.width, area.y + area.height};
+    // The family's Render laid its own model out for the rectangle being drawn: the window,
+    // a sized bitmap or a copy.
+    const IntRect& area = Model().Layout().client;
+    const SplRect client{area.left, area.top, area.right, area.bottom};
     dc.SetFont(NormalFont());
     const wxSize text = dc.GetTextExtent("0123456");
     const SplViewLayout layout = view_.Layout(client, text.x, text.y);
-    if (!IsCopying())
-        view_.SetLayout(layout);
+    if (!IsCopying() && client.Width() == GetClientSize().x && client.Height() == GetClientSize().y)
+        view_.SetLayout(layout);  // the mouse maps with the layout on screen
     const GraphColors& colors = IsBw() ? *GetBwGraphColors() : *GetGraphColors();
 
     auto fill = [&dc](const SplRect& r, ColorRef color) {

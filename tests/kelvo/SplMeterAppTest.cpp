@@ -14,6 +14,7 @@
 #include "spl/DlgSPL.h"
 #include "spl/SplHistory.h"
 #include "spl/SplLogs.h"
+#include "spl/SplView.h"
 #include "support/ChildProcess.h"
 #include "support/GuiWait.h"
 #include "support/KelvoAppStart.h"
@@ -25,6 +26,7 @@
 #include <wx/menu.h>
 
 #include <cmath>
+#include <filesystem>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -172,6 +174,11 @@ TEST(SplMeterApp, RecordsTheSimulatorsNoiseSavesAndReopens) {
             std::fprintf(stderr, "Leq %.3f dB over %u s, the set RMS gives %.3f dB\n", leq, h.secondCount, expected);
             APP_CHECK(std::fabs(leq - expected) < 0.1);
             APP_CHECK(std::fabs(h.Fast()[h.fastCount - 1] - expected) < 0.3);  // Fast has settled long since
+            // The graph as the user sees it, for the artifacts.
+            meter.View()->View().ShowAll();
+            std::filesystem::create_directories(KELVO_BINARY_DIR "/artifacts");
+            APP_CHECK(meter.View()->RenderBitmap(wxSize(900, 500)).SaveFile(KELVO_BINARY_DIR "/artifacts/spl-history.png",
+                                                                          wxBITMAP_TYPE_PNG));
             APP_CHECK(meter.SaveFile(saved));
             APP_CHECK(meter.GetTitle() == "Integrating SPL meter (run.spl)");
             seconds = h.secondCount;
