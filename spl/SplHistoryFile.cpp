@@ -56,7 +56,12 @@ private:
     std::size_t at_ = 0;
 };
 
-bool UsableStep(double step) { return std::isfinite(step) && step > 0; }
+// A meter's blocks last about 100 ms and its seconds about 1 s; a longer step, or a recorded
+// time beyond any run, would only carry the clock arithmetic of the logs out of range.
+constexpr double kLongestStep = 10;
+constexpr double kLongestRecord = 1e7;  // s, beyond 241 hours
+
+bool UsableStep(double step) { return std::isfinite(step) && step > 0 && step <= kLongestStep; }
 
 }  // namespace
 
@@ -170,8 +175,8 @@ bool CSplHistoryFile::Read(const std::string& bytes, CSplHistory* h) {
                      &h->impulseLeq, &h->peakMax})
         in.Read(v);
     // The steps divide every time of the graph and the logs.
-    if (!UsableStep(h->secondStep) || !UsableStep(h->fastStep) || !std::isfinite(h->recordedTime) ||
-        h->recordedTime < 0) {
+    if (!UsableStep(h->secondStep) || !UsableStep(h->fastStep) || !(h->recordedTime >= 0) ||
+        !(h->recordedTime <= kLongestRecord)) {
         ShowMessage("Bad .spl file data");
         return false;
     }

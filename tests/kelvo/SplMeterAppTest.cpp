@@ -152,14 +152,15 @@ TEST(SplMeterApp, RecordsTheSimulatorsNoiseSavesAndReopens) {
             jacktest::Simulator source(server, {"--fir", "1", "--source-rms", "0.05", "--seed", "5", "--watch", "kelvo"});
             APP_CHECK(source.Ready());
             // A lost server cycle reaches the meter as an overrun and ends the run, as it
-            // should: a few tries on a loaded machine.
+            // should: a few tries on a loaded machine, each until the first stored second
+            // (48000 samples of noise: the Leq within 0.03 dB of the set level).
             bool done = false;
             for (int attempt = 0; attempt < 60 && !done; ++attempt) {
                 meter.RecordReset();
                 APP_CHECK(meter.Running());
                 APP_CHECK(!meter.FindWindow(IDC_SPL_RATE)->IsEnabled());
-                WaitUntil([&] { return SplHistory().secondCount >= 2 || !meter.Running(); }, 30000);
-                done = SplHistory().secondCount >= 2 && meter.Running();
+                WaitUntil([&] { return SplHistory().secondCount >= 1 || !meter.Running(); }, 30000);
+                done = SplHistory().secondCount >= 1 && meter.Running();
                 if (!done)
                     std::fprintf(stderr, "attempt %d: %u s stored, %s\n", attempt, SplHistory().secondCount,
                                  messages.shown.empty() ? "no message" : messages.shown.back().c_str());
@@ -223,9 +224,16 @@ TEST(SplMeterApp, AnOverrunStopsTheRunAndSaysSo) {
         APP_CHECK(privateServer.Running());
         UseServer(privateServer.Name());
         APP_CHECK(WithMeter([&](CDlgSPL& meter) {
-            meter.RecordReset();
-            APP_CHECK(meter.Running());
-            APP_CHECK(WaitUntil([&] { return meter.Session().BlockCounter() >= 2; }, 20000));
+            // A lost cycle of the loaded server ends a run by itself; start again until one runs.
+            bool running = false;
+            for (int attempt = 0; attempt < 30 && !running; ++attempt) {
+                meter.RecordReset();
+                APP_CHECK(meter.Running());
+                WaitUntil([&] { return meter.Session().BlockCounter() >= 2 || !meter.Running(); }, 20000);
+                running = meter.Running() && meter.Session().BlockCounter() >= 2;
+            }
+            APP_CHECK(running);
+            messages.shown.clear();
             privateServer.Kill();
             APP_CHECK(WaitUntil([&] { return !meter.Running(); }, 20000));
             APP_CHECK(!messages.shown.empty() && messages.shown.back() == kSplOverrunMessage);
