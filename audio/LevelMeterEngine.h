@@ -86,6 +86,9 @@ public:
     float WidebandPeak(int channel) const { return channels_[std::size_t(channel)].peak; }
     // Blocks processed since the last Configure or Reset.
     int BlockCount() const { return blockCount_; }
+    // The samples of the last block read from a ring, as they came in (for a meter whose
+    // own chain runs beside or instead of the engine's filters).
+    const float* BlockSamples() const { return block_.data(); }
 
 private:
     // The four averagers of one band or of the wideband level, and the ones in use.

@@ -3,6 +3,7 @@
 #include "kelvo/RtaApp.h"
 #include "kelvo/FrameDialogs.h"
 #include "kelvo/RoomDialogs.h"
+#include "kelvo/SplDialogs.h"
 #include "platform/TerminationSignal.h"
 
 wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
     RegisterKelvoFrameDialogs();
     RegisterAnalyzerMode();
     RegisterKelvoRoomDialogs();
+    RegisterKelvoSplDialogs();
     return wxEntry(argc, argv);
 }

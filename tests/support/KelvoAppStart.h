@@ -5,6 +5,7 @@
 #include "kelvo/RtaApp.h"
 #include "kelvo/FrameDialogs.h"
 #include "kelvo/RoomDialogs.h"
+#include "kelvo/SplDialogs.h"
 
 #include <wx/init.h>
 
@@ -14,6 +15,7 @@ inline bool StartApplication(CRtaApp*& app) {
     RegisterKelvoFrameDialogs();
     RegisterAnalyzerMode();
     RegisterKelvoRoomDialogs();
+    RegisterKelvoSplDialogs();
     app = new CRtaApp;
     wxApp::SetInstance(app);
     static int argc = 1;

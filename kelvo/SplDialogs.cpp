@@ -1,0 +1,14 @@
+// kelvo/SplDialogs.cpp — the sound level meters the main frame opens from its Tools menu.
+#include "kelvo/SplDialogs.h"
+
+#include "kelvo/MainFrame.h"
+#include "kelvo/MainFrameRules.h"
+#include "spl/DlgSPL.h"
+
+void RegisterKelvoSplDialogs() {
+    CMainFrame::SetDialogOpener(kFrameSplMeter, [](wxWindow* parent, int) {
+        CDlgSPL meter(parent);
+        meter.ShowModal();
+        return false;
+    });
+}

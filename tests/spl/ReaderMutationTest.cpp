@@ -1,0 +1,64 @@
+// tests/spl/ReaderMutationTest.cpp — the sound level meters' file readers in the seeded damage
+// sweep: the SPL history file.
+#include "spl/PercentLevels.h"
+#include "spl/SplHistory.h"
+#include "spl/SplLogs.h"
+#include "support/MutationHarness.h"
+#include "support/RecordingMessages.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// What the readers of an accepted history rely on.
+std::string CheckHistory(const CSplHistory& h) {
+    if (!(h.secondStep > 0) || !(h.fastStep > 0) || !std::isfinite(h.recordedTime))
+        return "accepted steps or a time that are no numbers of a run";
+    if (h.cursorIndex < 0 || (h.CursorCount() > 0 && h.cursorIndex >= h.CursorCount()))
+        return "accepted a cursor outside the record";
+    for (int c = 0; c < kSplCurveCount; ++c)
+        if (h.Records(SplCurve(c)) != h.Has(SplCurve(c)))
+            return "a recorded curve without its array";
+    // Everything that reads the record, once: the sanitizer build sees any stray read.
+    PercentLevels t;
+    for (int letter : {'F', 'S', 'I', 'P'}) ComputePercentLevels(&t, h, letter);
+    if (h.secondCount <= 2000 && h.fastCount <= 20000) {
+        (void)SplStatisticsText(h);
+        for (SplLog log : {SplLog::FastText, SplLog::SecondCsv, SplLog::TenSecondText}) (void)SplLogText(h, log);
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(SplReaderMutations, HistoryFile) {
+    TempFolder folder;
+    const std::string fixtures = KELVO_FIXTURE_DIR;
+    ReaderCase row;
+    row.name = "SPL history";
+    row.seeds = {ReadWholeFile(fixtures + "/valid.spl"), ReadWholeFile(fixtures + "/noflags.spl"),
+                 ReadWholeFile(fixtures + "/version255.spl")};
+    row.headerBytes = 120;
+    row.read = [&folder, count = 0](const std::string& bytes) mutable {
+        const std::string path = (folder / ("h" + std::to_string(count++) + ".spl")).string();
+        WriteWholeFile(path, bytes);
+        RecordingMessages messages;
+        CSplHistory h;
+        h.fileName = "kept.spl";
+        ReadOutcome outcome;
+        outcome.accepted = h.Load(path);
+        if (!outcome.accepted) {
+            if (h.fileName != "kept.spl" || h.secondCount != 0 || h.valid != 0)
+                outcome.problem = "a refused file changed the record";
+            else if (messages.shown.size() != 1)
+                outcome.problem = "a refusal without exactly one message";
+            return outcome;
+        }
+        outcome.problem = CheckHistory(h);
+        return outcome;
+    };
+    ExpectReaderSurvivesMutations(row);
+}
