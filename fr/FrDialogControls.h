@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+class wxArrayString;
+class wxMenu;
 class wxSizer;
 class wxTextCtrl;
 class wxWindow;
@@ -15,3 +17,14 @@ wxSizer* OkCancelRow(wxWindow* parent);
 // with its text selected. False then, and `value` unchanged.
 bool ReadFloatEdit(wxTextCtrl* edit, double low, double high, float* value);
 bool ReadIntEdit(wxTextCtrl* edit, int low, int high, int* value);
+
+// The fractional-octave smoothings of the frequency-response windows: 1/1 .. 1/24 octave in
+// the smoothing list (index 0 .. 6) and the Smooth menu (commands 37534 .. 37539, 37541).
+inline constexpr int kFrSmoothingCount = 7;
+inline constexpr int kFrSmoothings[kFrSmoothingCount] = {1, 2, 3, 6, 9, 12, 24};
+int FrSmoothingCommand(int index);
+// The list index of 1/b octave; 1/3 octave's for a value not in the list.
+int FrSmoothingIndexOf(int b);
+// The list's texts ("1/1" ..) and the menu's check items ("1/&1 octave" ..).
+wxArrayString FrSmoothingChoices();
+void AppendFrSmoothingItems(wxMenu* menu);

@@ -423,28 +423,11 @@ bool FrGraphModel::StepGraphTop(int dir) {
         s.GroupDelayTop = groupDelayTop_;
         return true;
     }
-    default: {
-        const float step = std::max(MagnitudeDivision(), 0.1f);
-        float top;
-        if (dir > 0) {
-            if (magnitudeTop_ >= 200)
-                return false;
-            top = RoundUpToStep(magnitudeTop_ + step, step);
-            if (!(top > magnitudeTop_))
-                top += step;
-            top = std::min(top, 200.0f);
-        } else {
-            if (magnitudeTop_ - magnitudeRange_ <= -200)
-                return false;
-            top = RoundUpToStep(magnitudeTop_ - step, step);
-            if (!(top < magnitudeTop_))
-                top -= step;
-            top = std::max(top, -200.0f);
-        }
-        magnitudeTop_ = top;
+    default:
+        if (!StepLevelTop(&magnitudeTop_, magnitudeRange_, std::max(MagnitudeDivision(), 0.1f), dir))
+            return false;
         s.MagnTop = magnitudeTop_;
         return true;
-    }
     }
 }
 
@@ -472,36 +455,26 @@ bool FrGraphModel::StepGraphRange(int dir) {
         s.GroupDelayRange = range;
         return true;
     }
-    default: {
-        float step = 1;
-        const float range = dir >= 0 ? GetPrevMagnitudeRange(magnitudeRange_, &step)
-                                     : GetNextMagnitudeRange(magnitudeRange_, &step);
-        if (range == magnitudeRange_ || range < 0.1f || range > 200)
+    default:
+        if (!StepLevelRange(&magnitudeTop_, &magnitudeRange_, dir))
             return false;
-        magnitudeRange_ = range;
-        magnitudeTop_ = std::min(RoundUpToStep(magnitudeTop_, MagnitudeDivision()), 200.0f);
         s.MagnRange = magnitudeRange_;
         s.MagnTop = magnitudeTop_;
         return true;
     }
-    }
 }
 
 bool FrGraphModel::StepLowFrequency(int dir) {
-    const float low = dir <= 0 ? GetNextFrequencyLimit(lowFrequency_) : GetPrevFrequencyLimit(lowFrequency_);
-    if (low == lowFrequency_ || (dir <= 0 && low > highFrequency_ / 2))
+    if (!StepLowFrequencyLimit(&lowFrequency_, highFrequency_, dir))
         return false;
-    lowFrequency_ = low;
-    settings_->LowFr = low;
+    settings_->LowFr = lowFrequency_;
     return true;
 }
 
 bool FrGraphModel::StepHighFrequency(int dir) {
-    const float high = dir <= 0 ? GetNextFrequencyLimit(highFrequency_) : GetPrevFrequencyLimit(highFrequency_);
-    if (high == highFrequency_ || (dir > 0 && high < 2 * lowFrequency_))
+    if (!StepHighFrequencyLimit(&highFrequency_, lowFrequency_, dir))
         return false;
-    highFrequency_ = high;
-    settings_->HighFr = high;
+    settings_->HighFr = highFrequency_;
     return true;
 }
 

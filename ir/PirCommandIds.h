@@ -21,3 +21,5 @@ inline constexpr int kFramePirStipa = 37901;
 inline constexpr int kFramePirStitel = 37902;
 inline constexpr int kFramePirSmoothedFr = 32836;
 inline constexpr int kFramePirDualGatedFr = 37785;
+// The frequency response with distortion of a sweep response (also Shift+F12 on the graph).
+inline constexpr int kFramePirFrDistortion = 37803;

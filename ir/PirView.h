@@ -59,6 +59,11 @@ public:
     // gate's spectrum goes to the generator work buffer, then the window opens.
     void OnAnalysisSmoothedFr(wxCommandEvent& event);
     void OnAnalysisDualGatedFr(wxCommandEvent& event);
+    // The frequency response with distortion (37803): needs an impulse response, then
+    // ShowFrDistortion, which Shift+F12 runs directly: the sweep checks, the start frequency
+    // of an old file asked for, the gate positions, and the window.
+    void OnAnalysisFrDistortion(wxCommandEvent& event);
+    void ShowFrDistortion();
 
     // Editing commands. Every edit marks the document modified, so that closing asks to
     // save it.
@@ -93,6 +98,7 @@ private:
     bool HoldsImpulseResponse() const;
     void OnUpdateSmoothedFr(wxUpdateUIEvent& event);
     void OnUpdateDualGatedFr(wxUpdateUIEvent& event);
+    void OnUpdateFrDistortion(wxUpdateUIEvent& event);
     // Runs an installed analysis window, then takes a colour set or grid style changed
     // while it was open.
     void RunAnalysisWindow(int command);

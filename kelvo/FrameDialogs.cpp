@@ -12,6 +12,7 @@
 #include "core/SettingsRecords.h"
 #include "fr/AnalysisParamDialogs.h"
 #include "fr/FrCompDlg.h"
+#include "fr/FrDistDlg.h"
 #include "fr/FrDlg.h"
 #include "ir/PirAnalysisOpeners.h"
 #include "ir/PirCommandIds.h"
@@ -65,4 +66,8 @@ void RegisterKelvoFrameDialogs() {
         if (CMainFrame* frame = CMainFrame::Get())
             frame->UpdatePirBar();
     });
+    // The frequency response with distortion; the view has checked the response and placed
+    // the gates. It changes nothing the impulse-response bar shows.
+    SetPirAnalysisOpener(kFramePirFrDistortion,
+                         [](CPirView* view) { RunFrDistortionWindow(view->Canvas(), view->Document()); });
 }

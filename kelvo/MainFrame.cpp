@@ -612,6 +612,8 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
             analysis->Append(kFramePirDualGatedFr, "&Dual-gated smoothed frequency response");
             analysis->AppendSeparator();
         }
+        if (HasPirAnalysisOpener(kFramePirFrDistortion))
+            analysis->Append(kFramePirFrDistortion, "Fre&quency response and distortions");
         analysis->Append(kFramePirEtc, "&ETC -Impulse Response Envelope");
         analysis->Append(kFramePirStepResponse, "Step respo&nse");
         const struct {
