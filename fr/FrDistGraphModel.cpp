@@ -6,6 +6,7 @@
 #include "fr/FrCompData.h"
 #include "fr/FrDistExport.h"
 #include "ui/AxisHelpers.h"
+#include "ui/PlotLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -69,18 +70,10 @@ void FrDistGraphModel::PrepareDrawing() {
 }
 
 void FrDistGraphModel::ComputeMargins(const IntRect& client, int cx, int cy) {
-    GraphLayout& g = layout_;
-    g.client = client;
-    g.textCx = cx;
-    g.textCy = cy;
     const int width = std::max(1, client.Width() - 2 * cx);
     const int height = std::max(1, client.Height() - 7 * cy);
-    g.plot = {client.left + cx, client.top + 3 * cy, client.left + cx + width, client.top + 3 * cy + height};
-    g.left = {client.left, client.top, g.plot.left, client.bottom};
-    g.right = {g.plot.right, client.top, client.right, client.bottom};
-    g.top = {g.plot.left, client.top, g.plot.right, g.plot.top};
-    g.bottom = {g.plot.left, g.plot.bottom, g.plot.right, client.bottom};
-    g.readout = g.bottom;
+    const int top = client.top + 3 * cy;
+    LayOutAroundPlot(layout_, client, cx, cy, {client.left + cx, top, client.left + cx + width, top + height});
 }
 
 std::vector<AxisTick> FrDistGraphModel::YAxisTicks() const {
