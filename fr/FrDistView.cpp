@@ -46,8 +46,24 @@ void CFrDistView::DrawGraph(wxDC& dc) {
     painting_ = true;
     distModel.PrepareDrawing();
     CFrequencyGraphWindow::DrawGraph(dc);
-    if (distModel.PercentMode())
+    if (distModel.PercentMode()) {
+        // The percentage labels take the right margin, where the family writes the name:
+        // the margin is cleared, labelled and the name moves into the plot.
+        const GraphLayout& g = distModel.Layout();
+        const IntRect& p = g.plot;
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(ToWxColour(MarginBkg())));
+        dc.DrawRectangle(p.right, p.top, g.client.right - p.right, p.Height());
+        dc.SetFont(NormalFont());
+        dc.SetTextForeground(ToWxColour(LabelText()));
+        for (const AxisTick& label : distModel.MakePercentAxis().labels) {
+            const wxString text = wxString::FromUTF8(label.label);
+            dc.DrawText(text, p.right + 3, label.pixel - dc.GetTextExtent(text).y / 2);
+        }
         DrawPercentLegend(dc);
+        const GraphColors& colors = IsBw() ? *GetBwGraphColors() : *GetGraphColors();
+        DrawVerticalText(dc, NormalFont(), colors.Entry(13), p.right - 1 - 15, p.top + 1, true);
+    }
     painting_ = false;
 }
 
@@ -60,15 +76,8 @@ void CFrDistView::DrawAxes(wxDC& dc) {
         dc.DrawLine(p.left + 1, y, p.right - 1, y);
     if (!distModel.PercentMode())
         return;
-    const PercentAxis axis = distModel.MakePercentAxis();
-    dc.SetFont(NormalFont());
-    dc.SetTextForeground(ToWxColour(LabelText()));
-    for (const AxisTick& label : axis.labels) {
-        const wxString text = wxString::FromUTF8(label.label);
-        dc.DrawText(text, p.right + 3, label.pixel - dc.GetTextExtent(text).y / 2);
-    }
     dc.SetPen(Pens().tick);
-    for (const IntSegment& tick : axis.ticks)
+    for (const IntSegment& tick : distModel.MakePercentAxis().ticks)
         dc.DrawLine(tick.x0, tick.y0, tick.x1, tick.y1);
 }
 
