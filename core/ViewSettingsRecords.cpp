@@ -2,7 +2,9 @@
 #include "core/ViewSettingsRecords.h"
 
 #include "core/SettingsRecords.h"
+#include "dsp/SpectrumUtils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -20,7 +22,10 @@ void FrDistParams::ComputeHarmonicPositions() {
     FundamentalWindowStart -= 100;
     for (int& start : HarmonicWindowStart)
         start -= 100;
-    HalfDistance = std::abs(HarmonicWindowStart[1] - HarmonicWindowStart[2] - 100) / 2;
+    // A power of two, so that the gates can be transformed; half of the next one above the
+    // gap still fits between the 3rd and 4th harmonic windows.
+    const int gap = HarmonicWindowStart[1] - HarmonicWindowStart[2] - 100;
+    HalfDistance = NextPow2(static_cast<unsigned>(std::max(gap, 1))) / 2;
     if (WindowLength > HalfDistance)
         WindowLength = HalfDistance;
 }

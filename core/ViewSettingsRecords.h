@@ -41,7 +41,7 @@ struct FrViewSettings {
     int ShowH4 = 1;
     int FourthHarmonic = 1;
     float DistMagnRange = 80;
-    float DistMagnTop = 50;
+    float DistMagnTop = 20;
     int ShowPercentageDist = 1;
     float LowestDist = 0.0001f;
     float DistViewValue = 20;
@@ -203,8 +203,8 @@ struct FrDistParams {
 
     // Fills the positions from the first six fields: the k-th harmonic's response lies
     // Length * ln(k) / ln(EndFr / StartFr) samples before the peak; each window starts
-    // 100 samples before its response, and the window is at most half the distance
-    // between the 3rd and 4th harmonic windows.
+    // 100 samples before its response, and the window is at most half the power of two
+    // at or above the distance between the 3rd and 4th harmonic windows less 100.
     void ComputeHarmonicPositions();
 };
 

@@ -3,7 +3,6 @@
 #include "fr/DftFrGraphModel.h"
 
 #include "core/SettingsRecords.h"
-#include "fr/FrAxisSteps.h"
 #include "ir/RecordGraphModel.h"
 #include "ui/AxisHelpers.h"
 #include "ui/PeakSnapCursor.h"
@@ -296,7 +295,9 @@ bool DftFrGraphModel::StepGraphTop(int dir) {
         return true;
     }
     default:
-        if (!StepMagnitudeTop(&magnitudeTop_, magnitudeRange_, dir))
+        int decimals = 0, divisions = 0;
+        const float step = std::max(GetAxisDivision(magnitudeRange_, &decimals, &divisions), 0.1f);
+        if (!StepLevelTop(&magnitudeTop_, magnitudeRange_, step, dir))
             return false;
         s.MagnTop = magnitudeTop_;
         return true;
@@ -323,7 +324,7 @@ bool DftFrGraphModel::StepGraphRange(int dir) {
         return true;
     }
     default:
-        if (!StepMagnitudeRange(&magnitudeTop_, &magnitudeRange_, dir))
+        if (!StepLevelRange(&magnitudeTop_, &magnitudeRange_, dir))
             return false;
         s.MagnRange = magnitudeRange_;
         s.MagnTop = magnitudeTop_;

@@ -4,12 +4,14 @@
 #include "ui/EditChecks.h"
 #include "ui/EditRefusal.h"
 
+#include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
-#include <wx/sizer.h>
 #include <wx/textctrl.h>
 
 #include <cstdio>
@@ -78,4 +80,27 @@ void LayOutGraphSetup(wxDialog* dialog, const char* const* groupTitles, int grou
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
     dialog->SetSizerAndFit(top);
     dialog->CentreOnParent();
+}
+
+int FrSmoothingCommand(int index) { return index == 6 ? 37541 : 37534 + index; }
+
+int FrSmoothingIndexOf(int b) {
+    for (int i = 0; i < kFrSmoothingCount; ++i)
+        if (kFrSmoothings[i] == b)
+            return i;
+    return 2;
+}
+
+wxArrayString FrSmoothingChoices() {
+    wxArrayString choices;
+    for (const char* text : {"1/1", "1/2", "1/3", "1/6", "1/9", "1/12", "1/24"})
+        choices.Add(text);
+    return choices;
+}
+
+void AppendFrSmoothingItems(wxMenu* menu) {
+    const char* texts[kFrSmoothingCount] = {"1/&1 octave", "1/&2 octave", "1/&3 octave", "1/&6 octave",
+                                            "1/&9 octave", "1/12 oc&tave", "1/24 octa&ve"};
+    for (int i = 0; i < kFrSmoothingCount; ++i)
+        menu->AppendCheckItem(FrSmoothingCommand(i), texts[i]);
 }

@@ -7,6 +7,8 @@
 
 class wxCheckBox;
 class wxDialog;
+class wxArrayString;
+class wxMenu;
 class wxSizer;
 class wxTextCtrl;
 class wxWindow;
@@ -29,3 +31,13 @@ struct LabelledControl {
 void LayOutGraphSetup(wxDialog* dialog, const char* const* groupTitles, int groupCount, const LabelledControl* editFields,
                       wxTextCtrl** edits, const LabelledControl* checkFields, int checkCount, wxCheckBox** checks,
                       int viewAllId, int updateId, int defaultId);
+// The fractional-octave smoothings of the frequency-response windows: 1/1 .. 1/24 octave in
+// the smoothing list (index 0 .. 6) and the Smooth menu (commands 37534 .. 37539, 37541).
+inline constexpr int kFrSmoothingCount = 7;
+inline constexpr int kFrSmoothings[kFrSmoothingCount] = {1, 2, 3, 6, 9, 12, 24};
+int FrSmoothingCommand(int index);
+// The list index of 1/b octave; 1/3 octave's for a value not in the list.
+int FrSmoothingIndexOf(int b);
+// The list's texts ("1/1" ..) and the menu's check items ("1/&1 octave" ..).
+wxArrayString FrSmoothingChoices();
+void AppendFrSmoothingItems(wxMenu* menu);

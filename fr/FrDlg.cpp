@@ -4,6 +4,7 @@
 #include "core/GraphColors.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
+#include "fr/FrDialogControls.h"
 #include "fr/FrExport.h"
 #include "fr/FrOvrMngDlg.h"
 #include "fr/FrPar.h"
@@ -34,18 +35,6 @@
 #include <memory>
 
 namespace {
-
-const int kSmoothings[7] = {1, 2, 3, 6, 9, 12, 24};
-const char* const kSmoothingTexts[7] = {"1/1", "1/2", "1/3", "1/6", "1/9", "1/12", "1/24"};
-
-int SmoothingCommand(int index) { return index == 6 ? ID_FR_OCTAVE_24 : ID_FR_OCTAVE_1 + index; }
-
-int SmoothingIndexOf(int b) {
-    for (int i = 0; i < 7; ++i)
-        if (kSmoothings[i] == b)
-            return i;
-    return 2;
-}
 
 // Buttons that pop up the window's menus, and labels: ids no command names.
 constexpr int kFirstMenuButton = 30301;
@@ -112,9 +101,7 @@ CFrDlg::CFrDlg(wxWindow* parent, IResponseHost* host)
     AddControl(IDC_FR_SET, kAnchorMoveRight);
     y += 40;
     label(IDC_FR_SMOOTHING_LABEL, "Smoothing");
-    wxArrayString smoothings;
-    for (const char* text : kSmoothingTexts)
-        smoothings.Add(text);
+    const wxArrayString smoothings = FrSmoothingChoices();
     smoothing_ = new wxChoice(this, IDC_FR_SMOOTHING, wxPoint(column, y), wxSize(124, -1), smoothings);
     AddControl(IDC_FR_SMOOTHING, kAnchorMoveRight);
     y += smoothing_->GetSize().y + 12;
@@ -173,8 +160,8 @@ CFrDlg::CFrDlg(wxWindow* parent, IResponseHost* host)
         Bind(wxEVT_UPDATE_UI, &CFrDlg::OnUpdateCommand, this, id);
     }
     for (int i = 0; i < 7; ++i) {
-        Bind(wxEVT_MENU, &CFrDlg::OnCommand, this, SmoothingCommand(i));
-        Bind(wxEVT_UPDATE_UI, &CFrDlg::OnUpdateCommand, this, SmoothingCommand(i));
+        Bind(wxEVT_MENU, &CFrDlg::OnCommand, this, FrSmoothingCommand(i));
+        Bind(wxEVT_UPDATE_UI, &CFrDlg::OnUpdateCommand, this, FrSmoothingCommand(i));
     }
 }
 
@@ -193,7 +180,7 @@ bool CFrDlg::OnInitDialog() {
         Fr().DocumentTitle = document_->GetUserReadableName().utf8_string();
     }
     SetCaption();
-    smoothing_->SetSelection(SmoothingIndexOf(s.Smoothing));
+    smoothing_->SetSelection(FrSmoothingIndexOf(s.Smoothing));
     UpdateThickChecks();
     view_->SetFocus();
     return false;
@@ -246,8 +233,8 @@ void CFrDlg::OnUpdateCommand(wxUpdateUIEvent& event) {
     case ID_FR_TIME_BANDWIDTH: event.Check(m.TimeBandwidth()); break;
     default:
         for (int i = 0; i < 7; ++i)
-            if (id == SmoothingCommand(i))
-                event.Check(r.Smoothing == kSmoothings[i]);
+            if (id == FrSmoothingCommand(i))
+                event.Check(r.Smoothing == kFrSmoothings[i]);
         break;
     }
 }
@@ -336,10 +323,7 @@ wxMenu* CFrDlg::CreateViewMenu() {
 
 wxMenu* CFrDlg::CreateSmoothingMenu() {
     auto* menu = new wxMenu;
-    const char* texts[7] = {"1/&1 octave", "1/&2 octave", "1/&3 octave", "1/&6 octave", "1/&9 octave", "1/12 oc&tave",
-                            "1/24 octa&ve"};
-    for (int i = 0; i < 7; ++i)
-        menu->AppendCheckItem(SmoothingCommand(i), texts[i]);
+    AppendFrSmoothingItems(menu);
     return menu;
 }
 
@@ -365,7 +349,7 @@ void CFrDlg::OnSpin(wxSpinEvent& event) {
 void CFrDlg::OnSmoothingChoice(wxCommandEvent&) {
     const int index = smoothing_->GetSelection();
     if (index >= 0 && index < 7)
-        SetSmoothing(kSmoothings[index]);
+        SetSmoothing(kFrSmoothings[index]);
 }
 
 void CFrDlg::OnRadio(wxCommandEvent& event) {
@@ -385,9 +369,9 @@ void CFrDlg::SetPlotKind(int kind) {
 
 void CFrDlg::SetSmoothing(int b) {
     if (Fr().SetSmoothing(b))
-        smoothing_->SetSelection(SmoothingIndexOf(b));
+        smoothing_->SetSelection(FrSmoothingIndexOf(b));
     else
-        smoothing_->SetSelection(SmoothingIndexOf(Fr().Response().Smoothing));
+        smoothing_->SetSelection(FrSmoothingIndexOf(Fr().Response().Smoothing));
     Redraw();
 }
 
@@ -551,8 +535,8 @@ void CFrDlg::RunCommand(int id) {
     case IDC_FR_FIT: m.FitCurrent(); break;
     default:
         for (int i = 0; i < 7; ++i)
-            if (id == SmoothingCommand(i))
-                SetSmoothing(kSmoothings[i]);
+            if (id == FrSmoothingCommand(i))
+                SetSmoothing(kFrSmoothings[i]);
         break;
     }
     Redraw();

@@ -3,7 +3,6 @@
 #include "fr/FrGraphModel.h"
 
 #include "core/SettingsRecords.h"
-#include "fr/FrAxisSteps.h"
 #include "ir/RecordGraphModel.h"
 #include "platform/UserMessages.h"
 #include "ui/AxisHelpers.h"
@@ -425,7 +424,7 @@ bool FrGraphModel::StepGraphTop(int dir) {
         return true;
     }
     default:
-        if (!StepMagnitudeTop(&magnitudeTop_, magnitudeRange_, dir))
+        if (!StepLevelTop(&magnitudeTop_, magnitudeRange_, std::max(MagnitudeDivision(), 0.1f), dir))
             return false;
         s.MagnTop = magnitudeTop_;
         return true;
@@ -457,7 +456,7 @@ bool FrGraphModel::StepGraphRange(int dir) {
         return true;
     }
     default:
-        if (!StepMagnitudeRange(&magnitudeTop_, &magnitudeRange_, dir))
+        if (!StepLevelRange(&magnitudeTop_, &magnitudeRange_, dir))
             return false;
         s.MagnRange = magnitudeRange_;
         s.MagnTop = magnitudeTop_;

@@ -106,7 +106,8 @@ void CFrPar::OnOK(wxCommandEvent&) {
     EndModal(wxID_OK);
 }
 
-FrMScaleDlg::FrMScaleDlg(wxWindow* parent, CFrView* graph) : wxDialog(parent, kDialogId, "Scale Magnitude"), graph_(graph) {
+CScaleMagnitudeDlg::CScaleMagnitudeDlg(wxWindow* parent, std::function<void(float db)> apply)
+    : wxDialog(parent, kDialogId, "Scale Magnitude"), apply_(std::move(apply)) {
     value_ = new wxTextCtrl(this, IDC_VALUE, FloatText(0), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(value_, 0, wxALIGN_CENTER_VERTICAL);
@@ -121,17 +122,23 @@ FrMScaleDlg::FrMScaleDlg(wxWindow* parent, CFrView* graph) : wxDialog(parent, kD
     SetSizerAndFit(top);
     CentreOnParent();
     SetAffirmativeId(wxID_NONE);  // no default button: Enter only takes the value
-    Bind(wxEVT_BUTTON, &FrMScaleDlg::OnApply, this, IDC_APPLY);
-    value_->Bind(wxEVT_TEXT_ENTER, &FrMScaleDlg::OnEnter, this);
+    Bind(wxEVT_BUTTON, &CScaleMagnitudeDlg::OnApply, this, IDC_APPLY);
+    value_->Bind(wxEVT_TEXT_ENTER, &CScaleMagnitudeDlg::OnEnter, this);
 }
 
-bool FrMScaleDlg::Take() { return ReadFloatEdit(value_, -100, 100, &db_); }
+bool CScaleMagnitudeDlg::Take() { return ReadFloatEdit(value_, -100, 100, &db_); }
 
-void FrMScaleDlg::OnEnter(wxCommandEvent&) { Take(); }
+void CScaleMagnitudeDlg::OnEnter(wxCommandEvent&) { Take(); }
 
-void FrMScaleDlg::OnApply(wxCommandEvent&) {
+void CScaleMagnitudeDlg::OnApply(wxCommandEvent&) {
     if (!Take())
         return;
-    graph_->Fr().AddLevelOffset(db_);
-    graph_->Redraw();
+    if (apply_)
+        apply_(db_);
 }
+
+FrMScaleDlg::FrMScaleDlg(wxWindow* parent, CFrView* graph)
+    : CScaleMagnitudeDlg(parent, [graph](float db) {
+          graph->Fr().AddLevelOffset(db);
+          graph->Redraw();
+      }) {}

@@ -53,18 +53,25 @@ private:
     wxCheckBox* checks_[3] = {};
 };
 
-// "Scale Magnitude": each "Apply" adds the value to the graph's level offset.
-class FrMScaleDlg : public wxDialog {
+// "Scale Magnitude": each "Apply" hands the value (dB) to `apply`, which adds it to a
+// graph's level offset and repaints.
+class CScaleMagnitudeDlg : public wxDialog {
 public:
     enum : int { kDialogId = 199, IDC_VALUE = 1196, IDC_APPLY = 1499 };
-    FrMScaleDlg(wxWindow* parent, CFrView* graph);
+    CScaleMagnitudeDlg(wxWindow* parent, std::function<void(float db)> apply);
 
 private:
     bool Take();
     void OnApply(wxCommandEvent& event);
     void OnEnter(wxCommandEvent& event);
 
-    CFrView* graph_;
+    std::function<void(float db)> apply_;
     wxTextCtrl* value_ = nullptr;
     float db_ = 0;
+};
+
+// The scaling dialog of the smoothed response's graph.
+class FrMScaleDlg : public CScaleMagnitudeDlg {
+public:
+    FrMScaleDlg(wxWindow* parent, CFrView* graph);
 };

@@ -35,3 +35,5 @@ inline constexpr int kFramePirDftFr = 32822;
 // The opener key of a signal record's "Spectrum" window (its dialog number): 32836 and 32822
 // open it for a signal record, before their impulse-response windows.
 inline constexpr int kPirRecordSpectrumWindow = 283;
+// The frequency response with distortion of a sweep response (also Shift+F12 on the graph).
+inline constexpr int kFramePirFrDistortion = 37803;

@@ -6,11 +6,13 @@
 #include "core/MeterSettingsRecords.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
+#include "core/ViewSettingsRecords.h"
 #include "audio/SoundEngine.h"
 #include "ir/EtcWnd.h"
 #include "ir/LastMeasurementPage.h"
 #include "ir/MlsPage.h"
 #include "ir/PirAnalysisChecks.h"
+#include "ir/FrDistortionGate.h"
 #include "ir/PirAnalysisOpeners.h"
 #include "ir/ScaleModelDlg.h"
 #include "ir/NoisePage.h"
@@ -248,7 +250,7 @@ private:
         case PirKeyResult::Redraw: Redraw(); break;
         case PirKeyResult::Invalidate: Refresh(false); break;
         case PirKeyResult::Swallowed: break;
-        case PirKeyResult::FrDistortion: break;  // the distortion analysis is not part of this build
+        case PirKeyResult::FrDistortion: view_->ShowFrDistortion(); break;
         case PirKeyResult::Default: event.Skip(); break;
         }
     }
@@ -339,6 +341,8 @@ wxBEGIN_EVENT_TABLE(CPirView, wxView)
     EVT_UPDATE_UI(kFramePirDualGatedFr, CPirView::OnUpdateDualGatedFr)
     EVT_MENU(kFramePirDftFr, CPirView::OnAnalysisDftFr)
     EVT_UPDATE_UI(kFramePirDftFr, CPirView::OnUpdateDftFr)
+    EVT_MENU(kFramePirFrDistortion, CPirView::OnAnalysisFrDistortion)
+    EVT_UPDATE_UI(kFramePirFrDistortion, CPirView::OnUpdateFrDistortion)
 wxEND_EVENT_TABLE()
 
 bool CPirView::OnCreate(wxDocument* doc, long flags) {
@@ -577,6 +581,34 @@ void CPirView::RunSingleGatedAnalysis(int command) {
                             doc->Header.SampleRateKHz};
     if (GateSingle(source, settings, kLongGateQuestionView, work))
         RunAnalysisWindow(command);
+}
+
+void CPirView::OnUpdateFrDistortion(wxUpdateUIEvent& event) {
+    event.Enable(Document() && HasPirAnalysisOpener(kFramePirFrDistortion));
+}
+
+void CPirView::OnAnalysisFrDistortion(wxCommandEvent&) {
+    if (HoldsImpulseResponse())
+        ShowFrDistortion();
+}
+
+void CPirView::ShowFrDistortion() {
+    CRtaDoc* doc = Document();
+    if (!doc || !HasPirAnalysisOpener(kFramePirFrDistortion))
+        return;
+    int peak = -1;
+    const std::string refusal = FrDistortionRefusal(doc->Header, doc->Samples, model_.Count(), &peak);
+    if (!refusal.empty()) {
+        ShowMessage(refusal);
+        return;
+    }
+    // Files of old versions did not record the sweep's start frequency.
+    if (doc->Header.ExcitationVariant != 5 && doc->Header.ExcitationVariant != 10) {
+        doc->Header.ExcitationVariant = AskYesNo("Is this file recorded with KELVO version <= 1.9.5 ?") ? 10 : 5;
+        doc->Modify(true);
+    }
+    FillFrDistParams(*GetFrDistParams(), doc->Header, model_.Count(), GetPirAnalysisSettings()->FftLength, peak);
+    RunAnalysisWindow(kFramePirFrDistortion);
 }
 
 void CPirView::RunAnalysisWindow(int command) {

@@ -65,6 +65,11 @@ public:
     // octave smoothing from the smoothed command and a per-bin axis from the DFT command.
     // False for an impulse response, which the command's own gating takes.
     bool OpenRecordSpectrumIfSignal(bool smoothedCommand);
+    // The frequency response with distortion (37803): needs an impulse response, then
+    // ShowFrDistortion, which Shift+F12 runs directly: the sweep checks, the start frequency
+    // of an old file asked for, the gate positions, and the window.
+    void OnAnalysisFrDistortion(wxCommandEvent& event);
+    void ShowFrDistortion();
 
     // Editing commands. Every edit marks the document modified, so that closing asks to
     // save it.
@@ -105,6 +110,7 @@ private:
     // The single gate from cursor (to marker) into the generator work buffer with the
     // dual-gate flag cleared, then the command's window.
     void RunSingleGatedAnalysis(int command);
+    void OnUpdateFrDistortion(wxUpdateUIEvent& event);
     // Runs an installed analysis window, then takes a colour set or grid style changed
     // while it was open.
     void RunAnalysisWindow(int command);

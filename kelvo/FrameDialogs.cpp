@@ -8,18 +8,19 @@
 #include "audio/GeneratorSaveDlg.h"
 #include "audio/MultitoneFilterDlg.h"
 #include "audio/SetupDialogs.h"
-#include "kelvo/MainFrame.h"
-#include "kelvo/MainFrameRules.h"
 #include "core/SettingsRecords.h"
 #include "fr/AnalysisParamDialogs.h"
 #include "fr/DftFrDlg.h"
 #include "fr/FrCompDlg.h"
+#include "fr/FrDistDlg.h"
 #include "fr/FrDlg.h"
-#include "ir/PirAnalysisOpeners.h"
 #include "fr/TfMeasureSetup.h"
+#include "ir/PirAnalysisOpeners.h"
 #include "ir/PirCommandIds.h"
 #include "ir/PirDialogs.h"
 #include "ir/PirView.h"
+#include "kelvo/MainFrame.h"
+#include "kelvo/MainFrameRules.h"
 
 void RegisterKelvoFrameDialogs() {
     CMainFrame::SetDialogOpener(kFrameAudioDevices, [](wxWindow* parent, int) {
@@ -81,4 +82,8 @@ void RegisterKelvoFrameDialogs() {
         if (CMainFrame* frame = CMainFrame::Get())
             frame->UpdatePirBar();
     });
+    // The frequency response with distortion; the view has checked the response and placed
+    // the gates. It changes nothing the impulse-response bar shows.
+    SetPirAnalysisOpener(kFramePirFrDistortion,
+                         [](CPirView* view) { RunFrDistortionWindow(view->Canvas(), view->Document()); });
 }

@@ -616,6 +616,8 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
             analysis->Append(kFramePirDftFr, "&Unsmoothed DFT frequency response / Spectrum");
         if (HasPirAnalysisOpener(kFramePirSmoothedFr))
             analysis->Append(kFramePirDualGatedFr, "&Dual-gated smoothed frequency response");
+        if (HasPirAnalysisOpener(kFramePirFrDistortion))
+            analysis->Append(kFramePirFrDistortion, "Fre&quency response and distortions");
         if (analysis->GetMenuItemCount() > 0)
             analysis->AppendSeparator();
         analysis->Append(kFramePirEtc, "&ETC -Impulse Response Envelope");

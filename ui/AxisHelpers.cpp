@@ -3,6 +3,7 @@
 
 #include "core/GraphColors.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -218,6 +219,55 @@ const float* GetGroupDelayRanges(int* count) {
 }
 
 float RoundUpToStep(float value, float step) { return std::ceil(value / step) * step; }
+
+bool StepLevelTop(float* top, float range, float step, int dir) {
+    float next;
+    if (dir > 0) {
+        if (*top >= 200)
+            return false;
+        next = RoundUpToStep(*top + step, step);
+        if (!(next > *top))
+            next += step;
+        next = std::min(next, 200.0f);
+    } else {
+        if (*top - range <= -200)
+            return false;
+        next = RoundUpToStep(*top - step, step);
+        if (!(next < *top))
+            next -= step;
+        next = std::max(next, -200.0f);
+    }
+    *top = next;
+    return true;
+}
+
+bool StepLevelRange(float* top, float* range, int dir) {
+    float step = 1;
+    const float next = dir >= 0 ? GetPrevMagnitudeRange(*range, &step) : GetNextMagnitudeRange(*range, &step);
+    if (next == *range || next < 0.1f || next > 200)
+        return false;
+    *range = next;
+    int decimals = 0;
+    int divisions = 0;
+    *top = std::min(RoundUpToStep(*top, GetAxisDivision(next, &decimals, &divisions)), 200.0f);
+    return true;
+}
+
+bool StepLowFrequencyLimit(float* low, float high, int dir) {
+    const float next = dir <= 0 ? GetNextFrequencyLimit(*low) : GetPrevFrequencyLimit(*low);
+    if (next == *low || (dir <= 0 && next > high / 2))
+        return false;
+    *low = next;
+    return true;
+}
+
+bool StepHighFrequencyLimit(float* high, float low, int dir) {
+    const float next = dir <= 0 ? GetNextFrequencyLimit(*high) : GetPrevFrequencyLimit(*high);
+    if (next == *high || (dir > 0 && next < 2 * low))
+        return false;
+    *high = next;
+    return true;
+}
 
 std::string FormatFrequencyLabel(double f) {
     char text[32];

@@ -41,6 +41,19 @@ const float* GetGroupDelayRanges(int* count);
 
 float RoundUpToStep(float value, float step);
 
+// The steps of a level axis (dB) that the spin controls, keys and wheel take. The top moves
+// one grid step up (dir > 0) or down onto a multiple of the step, refused once it (or the
+// bottom, top - range) has reached 200 (-200) dB. The range takes the next smaller
+// (dir >= 0) or larger entry of the magnitude-range list and the top is rounded up to the
+// new step, at most 200. False when refused or unchanged.
+bool StepLevelTop(float* top, float range, float step, int dir);
+bool StepLevelRange(float* top, float* range, int dir);
+// The frequency limits of a logarithmic axis: the next list frequency down (dir > 0) or up
+// (dir <= 0); the lower limit does not rise above half the upper one, nor the upper fall
+// below twice the lower one. False when refused or unchanged.
+bool StepLowFrequencyLimit(float* low, float high, int dir);
+bool StepHighFrequencyLimit(float* high, float low, int dir);
+
 // "0.05", "0.5", "20", "1k": the label of a frequency grid line.
 std::string FormatFrequencyLabel(double frequency);
 

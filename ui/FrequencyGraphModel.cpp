@@ -3,6 +3,7 @@
 #include "ui/FrequencyGraphModel.h"
 
 #include "ui/AxisHelpers.h"
+#include "ui/PlotLayout.h"
 #include "ui/DrawableValues.h"
 
 #include <algorithm>
@@ -19,19 +20,10 @@ LevelGrid MakeLevelGrid(float top, float range) {
 }
 
 void FrequencyGraphModel::ComputeMargins(const IntRect& client, int cx, int cy) {
-    GraphLayout& g = layout_;
-    g.client = client;
-    g.textCx = cx;
-    g.textCy = cy;
     const int top = client.top + 2 * cy + (3 * cy) / 4;
     const int width = std::max(1, client.Width() - 2 * cx);
     const int height = std::max(1, client.Height() - (5 * cy + (6 * cy) / 4));
-    g.plot = {client.left + cx, top, client.left + cx + width, top + height};
-    g.left = {client.left, client.top, g.plot.left, client.bottom};
-    g.right = {g.plot.right, client.top, client.right, client.bottom};
-    g.top = {g.plot.left, client.top, g.plot.right, g.plot.top};
-    g.bottom = {g.plot.left, g.plot.bottom, g.plot.right, client.bottom};
-    g.readout = g.bottom;
+    LayOutAroundPlot(layout_, client, cx, cy, {client.left + cx, top, client.left + cx + width, top + height});
 }
 
 int FrequencyGraphModel::FrequencyToX(double f) const {

@@ -190,6 +190,7 @@ ModeTable ImpulseResponseMode() {
         {32836, "Single-gated smoothed &Frequency response / Spectrum"},
         {32822, "&Unsmoothed DFT frequency response / Spectrum"},
         {37785, "&Dual-gated smoothed frequency response"},
+        {37803, "Fre&quency response and distortions"},
         {32832, "&Modulation transfer fuction"},
         {32833, "&STI"},
         {32834, "&RASTI"},
@@ -206,8 +207,7 @@ ModeTable ImpulseResponseMode() {
     t.Menu.insert(t.Menu.end(), own.begin(), own.end());
     t.Waiting = SharedWaiting();
     const std::vector<WaitingCommand> waiting = {
-        {37803, kFrequencyResponse}, {32835, kFrequencyResponse}, {37756, kFrequencyResponse},
-        {37871, kDirectivity},
+        {32835, kFrequencyResponse}, {37756, kFrequencyResponse}, {37871, kDirectivity},
         {37876, kDirectivity},
         {37877, kDirectivity}};
     t.Waiting.insert(t.Waiting.end(), waiting.begin(), waiting.end());

@@ -61,9 +61,11 @@ TEST(ViewSettingsRecords, HarmonicPositionsOfASweep) {
     EXPECT_EQ(p.HarmonicWindowStart[0], h2 - 100);
     EXPECT_EQ(p.HarmonicWindowStart[1], h3 - 100);
     EXPECT_EQ(p.HarmonicWindowStart[2], h4 - 100);
-    // ln(4/3) / ln(1200) of 65536 samples is 2658 samples; less the 100: half is 1279.
-    EXPECT_EQ(p.HalfDistance, (h3 - h4 - 100) / 2);
-    EXPECT_EQ(p.WindowLength, p.HalfDistance);
+    // ln(4/3) / ln(1200) of 65536 samples is 2658 samples; less the 100 gives 2559, whose
+    // power of two at or above is 4096: the window is 2048 samples, a transform length.
+    EXPECT_EQ(h3 - h4 - 100, 2559);
+    EXPECT_EQ(p.HalfDistance, 2048);
+    EXPECT_EQ(p.WindowLength, 2048);
 }
 
 TEST(ViewSettingsRecords, SingleChannelThickGridIsWhatSurvives) {
