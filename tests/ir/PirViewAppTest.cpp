@@ -341,7 +341,8 @@ TEST(PirViewApp, RecordsHandedToTheView) {
         wxMenuBar* menus = frame->GetMenuBar();
         CHILD_CHECK(menus->FindItem(32798) != nullptr);
         CHILD_CHECK(menus->FindItem(32796) != nullptr);
-        CHILD_CHECK(menus->FindItem(32797) == nullptr);
+        CHILD_CHECK(menus->FindItem(32797) != nullptr);
+        CHILD_CHECK(menus->FindItem(32799) == nullptr);
 
         std::vector<float> samples(4000, 0.0f);
         samples[700] = 0.25f;

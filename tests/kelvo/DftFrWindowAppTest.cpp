@@ -144,9 +144,9 @@ TEST(DftFrWindowApp, LoadedResponseShowsItsOwnDft) {
         std::vector<float> samples(20000, 0.0f);
         for (std::size_t k = 0; k < kTaps.size(); ++k)
             samples[static_cast<std::size_t>(300 + kDelays[k])] = static_cast<float>(kTaps[k]);
-        // A signal record's spectrum is another window: the command stays disabled.
+        // A signal record opens its own spectrum window from the same command.
         view->SetDocumentRecord(header, samples.data(), 0.1f, 0.1f);
-        CHILD_CHECK(!Enabled(frame, kFramePirDftFr));
+        CHILD_CHECK(Enabled(frame, kFramePirDftFr));
 
         header.RecordKind = kRecordImpulseResponse;
         view->SetDocumentRecord(header, samples.data(), 0.1f, 0.1f);
