@@ -21,3 +21,7 @@ inline constexpr int kFramePirStipa = 37901;
 inline constexpr int kFramePirStitel = 37902;
 inline constexpr int kFramePirSmoothedFr = 32836;
 inline constexpr int kFramePirDualGatedFr = 37785;
+// Decay analyses: the burst decay needs an impulse response, the cumulative spectrum takes
+// any record (a signal record gives its STF form).
+inline constexpr int kFramePirCsd = 32835;
+inline constexpr int kFramePirBurstDecay = 37756;

@@ -325,6 +325,8 @@ wxBEGIN_EVENT_TABLE(CPirView, wxView)
     EVT_MENU(kFramePirStipa, CPirView::OnRegisteredAnalysis)
     EVT_MENU(kFramePirStitel, CPirView::OnRegisteredAnalysis)
     EVT_MENU(kFramePirSmoothedFr, CPirView::OnAnalysisSmoothedFr)
+    EVT_MENU(kFramePirBurstDecay, CPirView::OnRegisteredAnalysis)
+    EVT_MENU(kFramePirCsd, CPirView::OnRegisteredAnyRecordAnalysis)
     EVT_MENU(kFramePirDualGatedFr, CPirView::OnAnalysisDualGatedFr)
     EVT_UPDATE_UI(kFramePirSmoothedFr, CPirView::OnUpdateSmoothedFr)
     EVT_UPDATE_UI(kFramePirDualGatedFr, CPirView::OnUpdateDualGatedFr)
@@ -500,6 +502,12 @@ void CPirView::OnRegisteredAnalysis(wxCommandEvent& event) {
         return;
     }
     RunAnalysisWindow(event.GetId());
+}
+
+// Analyses of any record: no record-kind check, the window decides what it shows.
+void CPirView::OnRegisteredAnyRecordAnalysis(wxCommandEvent& event) {
+    if (GetPirAnalysisOpener(event.GetId()) && Document())
+        RunAnalysisWindow(event.GetId());
 }
 
 void CPirView::OnUpdateSmoothedFr(wxUpdateUIEvent& event) {

@@ -102,6 +102,7 @@ private:
     void OnFileInfo(wxCommandEvent& event);
     // A command whose window the program registered: the command's checks, then the window.
     void OnRegisteredAnalysis(wxCommandEvent& event);
+    void OnRegisteredAnyRecordAnalysis(wxCommandEvent& event);
     void OnBwBackground(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnSetMarker(wxCommandEvent& event);

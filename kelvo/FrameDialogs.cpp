@@ -11,6 +11,8 @@
 #include "kelvo/MainFrameRules.h"
 #include "core/SettingsRecords.h"
 #include "fr/AnalysisParamDialogs.h"
+#include "fr/BurstDecayDlg.h"
+#include "fr/CsdDlg.h"
 #include "fr/FrCompDlg.h"
 #include "fr/FrDlg.h"
 #include "ir/PirAnalysisOpeners.h"
@@ -59,6 +61,9 @@ void RegisterKelvoFrameDialogs() {
                 graph->Refresh();
         });
     };
+    // The decay windows; the view refreshes its colours after each.
+    SetPirAnalysisOpener(kFramePirBurstDecay, [](CPirView* view) { RunBurstDecayCommand(view); });
+    SetPirAnalysisOpener(kFramePirCsd, [](CPirView* view) { RunCsdCommand(view); });
     // Both gatings open the same window.
     SetPirAnalysisOpener(kFramePirSmoothedFr, [](CPirView* view) {
         RunSmoothedFrWindow(view->Canvas(), view);

@@ -612,6 +612,13 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
             analysis->Append(kFramePirDualGatedFr, "&Dual-gated smoothed frequency response");
             analysis->AppendSeparator();
         }
+        const struct {
+            int id;
+            const char* text;
+        } decay[] = {{kFramePirCsd, "&Cumulative spectrum"}, {kFramePirBurstDecay, "&Burst decay"}};
+        for (const auto& item : decay)
+            if (HasPirAnalysisOpener(item.id))
+                analysis->Append(item.id, item.text);
         analysis->Append(kFramePirEtc, "&ETC -Impulse Response Envelope");
         analysis->Append(kFramePirStepResponse, "Step respo&nse");
         const struct {

@@ -188,6 +188,8 @@ ModeTable ImpulseResponseMode() {
         {190, "&Info"},
         {32836, "Single-gated smoothed &Frequency response / Spectrum"},
         {37785, "&Dual-gated smoothed frequency response"},
+        {32835, "&Cumulative spectrum"},
+        {37756, "&Burst decay"},
         {32832, "&Modulation transfer fuction"},
         {32833, "&STI"},
         {32834, "&RASTI"},
@@ -197,7 +199,7 @@ ModeTable ImpulseResponseMode() {
     t.Menu.insert(t.Menu.end(), own.begin(), own.end());
     t.Waiting = SharedWaiting();
     const std::vector<WaitingCommand> waiting = {
-        {32822, kFrequencyResponse}, {37803, kFrequencyResponse}, {32835, kFrequencyResponse}, {37756, kFrequencyResponse},
+        {32822, kFrequencyResponse}, {37803, kFrequencyResponse},
         {32831, kRoomAcoustics},     {37826, kRoomAcoustics},     {37825, kRoomAcoustics},
         {37829, kRoomAcoustics},     {37828, kRoomAcoustics},     {37814, kRoomAcoustics},
         {37830, kRoomAcoustics},     {37857, kScaleModel},        {37871, kDirectivity},
