@@ -1,8 +1,12 @@
 // bench/DecayBench.cpp — burst decay at its defaults on a 1-s response at 48 kHz per
 // frequency, and the largest cumulative spectral decay (200 slices of 2048) per slice, each
-// as a ratio to FFTW's transform of that length in the same run.
+// as a ratio to FFTW's transform of that length in the same run; and a waterfall paint of a
+// 2000-pixel client (the pixels and texts of the largest CSD table) against 100 ms.
 #include "fr/BurstDecay.h"
+#include "fr/CsdGraph.h"
 #include "fr/CsdModel.h"
+#include "ui/ColorMaps.h"
+#include "ui/WaterfallModel.h"
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -58,6 +62,36 @@ void CsdPerSlice(benchmark::State& state) {
         benchmark::DoNotOptimize(model.Row(0));
     }
     state.SetItemsProcessed(state.iterations() * kCsdSlices);
+}
+
+// The drawing of one paint: background, hidden-line curves, bars and the texts' places.
+// The window adds one transfer of the finished pixels to the screen.
+void WaterfallPaint2000(benchmark::State& state) {
+    CsdParams p;
+    p.samples = Record().data();
+    p.sampleCount = kRate;
+    p.fftLength = kCsdFftLength;
+    p.maxSlices = kCsdSlices;
+    p.shift = 64;
+    CsdModel model(p);
+    model.Compute();
+    WaterfallOptions options;
+    SetCsdOptions(options, state.range(0) == 1, model, p, false);
+    options.range = 50;
+    ColorRef palette[kColorMapSize];
+    MakeColorMap(palette, 0, true);
+    const WaterfallTable table = CsdTable(model);
+    const IntRect client{0, 0, 2000, 1200};
+    FloatingHorizon horizon;
+    for (auto _ : state) {
+        PixelBuffer pixels(client.right, client.bottom, Rgb(255, 255, 255));
+        const WaterfallDrawing drawing = state.range(0) == 1
+            ? DrawSonogram(pixels, palette, table, options, client, 9, 18)
+            : DrawWaterfallByFrequency(pixels, horizon, palette, table, options, client, 9, 18);
+        benchmark::DoNotOptimize(pixels.Data());
+        benchmark::DoNotOptimize(drawing.texts.data());
+    }
+    state.SetItemsProcessed(state.iterations());
 }
 
 void FftwComplex(benchmark::State& state) {
@@ -117,6 +151,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("Fftw/complex65536", FftwComplex)->Repetitions(3);
     benchmark::RegisterBenchmark("Csd/perSlice2048", CsdPerSlice)->Unit(benchmark::kMillisecond)->Repetitions(3);
     benchmark::RegisterBenchmark("Fftw/real2048", FftwReal)->Repetitions(3);
+    benchmark::RegisterBenchmark("Waterfall/paint2000", WaterfallPaint2000)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(3);
+    benchmark::RegisterBenchmark("Sonogram/paint2000", WaterfallPaint2000)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(3);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -126,6 +162,8 @@ int main(int argc, char** argv) {
     std::printf("\nBurst decay per frequency / FFTW complex transform of 65536: %.1f\n",
                 ratio("BurstDecay/perFrequency", "Fftw/complex65536"));
     std::printf("CSD per slice / FFTW real transform of 2048: %.1f\n", ratio("Csd/perSlice2048", "Fftw/real2048"));
+    std::printf("Waterfall paint of a 2000-pixel client / 100 ms: %.3f\n", reporter.best["Waterfall/paint2000"] / 0.1);
+    std::printf("Sonogram paint of a 2000-pixel client / 100 ms: %.3f\n", reporter.best["Sonogram/paint2000"] / 0.1);
     benchmark::Shutdown();
     return 0;
 }

@@ -107,7 +107,8 @@ struct CsdSettings {
     int Smoothing = 0;
     int LogFrAxis = 1;
     int RemoveAntialias = 1;
-    int Work[2] = {0, 0};
+    int UseFrComp = 0;    // subtract the microphone compensation
+    int AnalysisKind = 0; // 0 cumulative spectral decay, 1 cumulative STF spectrum
     int Spare[4] = {0, 0, 0, 0};
     int PaletteType = 0;
     int ContouredColors = 0;
@@ -122,10 +123,10 @@ struct CsdSettings {
 struct BurstDecaySettings {
     int DrawMode = 0;
     int SliceCount = 90;
-    int Work1 = 14;
+    int MinPeriods = 14;
     int NumPeriods = 30;
     int StepsPerPeriod = 3;
-    int Work2 = 5;
+    int Resolution = 5; // burst length factor: 3 favours time, 6 frequency resolution
     int FrAxisRes = 12;
     float LowFr = 40;
     float HighFr = 20000;

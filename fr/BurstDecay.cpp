@@ -174,3 +174,16 @@ void ComputeBurstDecay(BurstDecayResult& result, const float* samples, int count
             progress->StepIt();
     }
 }
+
+AnalysedStretch SelectAnalysedStretch(int sampleCount, int cursor, int marker) {
+    AnalysedStretch stretch;
+    if (sampleCount <= 0)
+        return stretch;
+    const bool gated = marker >= 0 && marker < sampleCount;
+    const int end = gated ? marker : sampleCount - 1;
+    cursor = std::clamp(cursor, 0, sampleCount - 1);
+    stretch.start = std::min(cursor, end);
+    stretch.count = std::abs(end - cursor) + 1;
+    stretch.gated = gated;
+    return stretch;
+}

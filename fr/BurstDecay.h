@@ -48,3 +48,13 @@ int BurstLengthPeriods(int resolution);
 void ComputeBurstDecay(BurstDecayResult& result, const float* samples, int count, float sampleRate, float fLow,
                        float fHigh, int numPeriods, int stepsPerPeriod, int resolution, int frequenciesPerOctave,
                        bool useFrComp, BurstProgress* progress);
+
+// The part of a record an analysis works on: from the cursor to the marker, or to the last
+// sample when there is none (marker < 0), starting at the lower of the two, both ends
+// included. `gated` when a marker bounds it.
+struct AnalysedStretch {
+    int start = 0;
+    int count = 0;
+    bool gated = false;
+};
+AnalysedStretch SelectAnalysedStretch(int sampleCount, int cursor, int marker);

@@ -37,3 +37,7 @@ inline constexpr int kFramePirDftFr = 32822;
 inline constexpr int kPirRecordSpectrumWindow = 283;
 // The frequency response with distortion of a sweep response (also Shift+F12 on the graph).
 inline constexpr int kFramePirFrDistortion = 37803;
+// Decay analyses: the burst decay needs an impulse response, the cumulative spectrum takes
+// any record (a signal record gives its STF form).
+inline constexpr int kFramePirCsd = 32835;
+inline constexpr int kFramePirBurstDecay = 37756;

@@ -329,13 +329,15 @@ wxBEGIN_EVENT_TABLE(CPirView, wxView)
     EVT_MENU(kFramePirRasti, CPirView::OnRegisteredAnalysis)
     EVT_MENU(kFramePirStipa, CPirView::OnRegisteredAnalysis)
     EVT_MENU(kFramePirStitel, CPirView::OnRegisteredAnalysis)
-    EVT_MENU(kFramePirEnergyDecay, CPirView::OnRegisteredRoomAnalysis)
-    EVT_MENU(kFramePirIso3382GraphOctave, CPirView::OnRegisteredRoomAnalysis)
-    EVT_MENU(kFramePirIso3382TableOctave, CPirView::OnRegisteredRoomAnalysis)
-    EVT_MENU(kFramePirIso3382GraphThird, CPirView::OnRegisteredRoomAnalysis)
-    EVT_MENU(kFramePirIso3382TableThird, CPirView::OnRegisteredRoomAnalysis)
-    EVT_MENU(kFramePirIso3382Setup, CPirView::OnRegisteredRoomAnalysis)
+    EVT_MENU(kFramePirEnergyDecay, CPirView::OnRegisteredAnyRecordAnalysis)
+    EVT_MENU(kFramePirIso3382GraphOctave, CPirView::OnRegisteredAnyRecordAnalysis)
+    EVT_MENU(kFramePirIso3382TableOctave, CPirView::OnRegisteredAnyRecordAnalysis)
+    EVT_MENU(kFramePirIso3382GraphThird, CPirView::OnRegisteredAnyRecordAnalysis)
+    EVT_MENU(kFramePirIso3382TableThird, CPirView::OnRegisteredAnyRecordAnalysis)
+    EVT_MENU(kFramePirIso3382Setup, CPirView::OnRegisteredAnyRecordAnalysis)
     EVT_MENU(kFramePirSmoothedFr, CPirView::OnAnalysisSmoothedFr)
+    EVT_MENU(kFramePirBurstDecay, CPirView::OnRegisteredAnalysis)
+    EVT_MENU(kFramePirCsd, CPirView::OnRegisteredAnyRecordAnalysis)
     EVT_MENU(kFramePirDualGatedFr, CPirView::OnAnalysisDualGatedFr)
     EVT_UPDATE_UI(kFramePirSmoothedFr, CPirView::OnUpdateSmoothedFr)
     EVT_UPDATE_UI(kFramePirDualGatedFr, CPirView::OnUpdateDualGatedFr)
@@ -517,9 +519,9 @@ void CPirView::OnRegisteredAnalysis(wxCommandEvent& event) {
     RunAnalysisWindow(event.GetId());
 }
 
-void CPirView::OnRegisteredRoomAnalysis(wxCommandEvent& event) {
-    // The room-acoustic windows read any record the document holds.
-    if (Document())
+// Analyses of any record: no record-kind check, the window decides what it shows.
+void CPirView::OnRegisteredAnyRecordAnalysis(wxCommandEvent& event) {
+    if (GetPirAnalysisOpener(event.GetId()) && Document())
         RunAnalysisWindow(event.GetId());
 }
 

@@ -120,7 +120,7 @@ private:
     void OnFileInfo(wxCommandEvent& event);
     // A command whose window the program registered: the command's checks, then the window.
     void OnRegisteredAnalysis(wxCommandEvent& event);
-    void OnRegisteredRoomAnalysis(wxCommandEvent& event);
+    void OnRegisteredAnyRecordAnalysis(wxCommandEvent& event);
     void OnBwBackground(wxCommandEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnSetMarker(wxCommandEvent& event);

@@ -10,6 +10,8 @@
 #include "audio/SetupDialogs.h"
 #include "core/SettingsRecords.h"
 #include "fr/AnalysisParamDialogs.h"
+#include "fr/BurstDecayDlg.h"
+#include "fr/CsdDlg.h"
 #include "fr/DftFrDlg.h"
 #include "fr/FrCompDlg.h"
 #include "fr/FrDistDlg.h"
@@ -65,6 +67,9 @@ void RegisterKelvoFrameDialogs() {
                 graph->Refresh();
         });
     };
+    // The decay windows; the view refreshes its colours after each.
+    SetPirAnalysisOpener(kFramePirBurstDecay, [](CPirView* view) { RunBurstDecayCommand(view); });
+    SetPirAnalysisOpener(kFramePirCsd, [](CPirView* view) { RunCsdCommand(view); });
     // Both gatings open the same window.
     SetPirAnalysisOpener(kFramePirSmoothedFr, [](CPirView* view) {
         RunSmoothedFrWindow(view->Canvas(), view);

@@ -618,6 +618,13 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
             analysis->Append(kFramePirDualGatedFr, "&Dual-gated smoothed frequency response");
         if (HasPirAnalysisOpener(kFramePirFrDistortion))
             analysis->Append(kFramePirFrDistortion, "Fre&quency response and distortions");
+        const struct {
+            int id;
+            const char* text;
+        } decay[] = {{kFramePirCsd, "&Cumulative spectrum"}, {kFramePirBurstDecay, "&Burst decay"}};
+        for (const auto& item : decay)
+            if (HasPirAnalysisOpener(item.id))
+                analysis->Append(item.id, item.text);
         if (analysis->GetMenuItemCount() > 0)
             analysis->AppendSeparator();
         analysis->Append(kFramePirEtc, "&ETC -Impulse Response Envelope");

@@ -1,6 +1,6 @@
 // Cumulative spectral decay: grid sizes, the decay and STF windows, blocks past the stretch,
-// the normalisation, a steady sine's STF slices against the analytic Hann spectrum, and a
-// logarithmic grid of very few points that stays inside its arrays.
+// the normalisation, a steady sine's STF slices against the analytic Hann spectrum and against
+// scipy's stft, and a logarithmic grid of very few points that stays inside its arrays.
 #include "fr/CsdModel.h"
 
 #include <gtest/gtest.h>
@@ -203,4 +203,39 @@ TEST(Csd, TablesMatchTheReference) {
         EXPECT_GT(compared, 100) << cases;
     }
     EXPECT_EQ(cases, 4) << "missing fixture";
+}
+
+// A steady sine off the bins against scipy.signal.stft with its periodic Hann window
+// (fixtures/make_stf_reference.py): every slice, 0.01 dB down to 60 dB below the peak.
+TEST(Csd, StfSlicesOfASteadySineMatchScipy) {
+    std::ifstream in(KELVO_FIXTURE_DIR "/stf_reference.txt");
+    std::string word;
+    int fs = 0, fft = 0, shift = 0, slices = 0, count = 0;
+    double frequency = 0, amplitude = 0;
+    ASSERT_TRUE(in >> word >> fs >> fft >> shift >> slices >> count >> frequency >> amplitude) << "missing fixture";
+    std::vector<float> record(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        record[static_cast<std::size_t>(i)] = static_cast<float>(amplitude * std::sin(2 * kPi * frequency * i / fs));
+    CsdParams p = Params(record);
+    p.analysisKind = kCsdStf;
+    p.logFrAxis = false;
+    p.fftLength = fft;
+    p.shift = shift;
+    p.maxSlices = slices;
+    p.sampleRate = static_cast<float>(fs);
+    p.maxFrequency = static_cast<float>(fs) / 2;
+    CsdModel model(p);
+    model.Compute();
+    ASSERT_EQ(model.BinCount(), fft / 2 - 5);
+    int compared = 0;
+    for (int s = 0; s < slices; ++s)
+        for (int k = 0; k < model.BinCount(); ++k) {
+            double expected = 0;
+            ASSERT_TRUE(in >> expected);
+            if (expected < -60)
+                continue;
+            ++compared;
+            ASSERT_NEAR(model.Row(s)[k], expected, 0.01) << "slice " << s << " bin " << k + 1;
+        }
+    EXPECT_GT(compared, 300);
 }

@@ -107,7 +107,6 @@ int WxId(int command) {
     }
 }
 
-constexpr const char* kFrequencyResponse = "frequency-response analysis";
 constexpr const char* kSplMeters = "sound level meters";
 constexpr const char* kDirectivity = "directivity and turntable";
 constexpr const char* kTransferFunction = "transfer-function modes";
@@ -191,6 +190,8 @@ ModeTable ImpulseResponseMode() {
         {32822, "&Unsmoothed DFT frequency response / Spectrum"},
         {37785, "&Dual-gated smoothed frequency response"},
         {37803, "Fre&quency response and distortions"},
+        {32835, "&Cumulative spectrum"},
+        {37756, "&Burst decay"},
         {32832, "&Modulation transfer fuction"},
         {32833, "&STI"},
         {32834, "&RASTI"},
@@ -207,7 +208,7 @@ ModeTable ImpulseResponseMode() {
     t.Menu.insert(t.Menu.end(), own.begin(), own.end());
     t.Waiting = SharedWaiting();
     const std::vector<WaitingCommand> waiting = {
-        {32835, kFrequencyResponse}, {37756, kFrequencyResponse}, {37871, kDirectivity},
+        {37871, kDirectivity},
         {37876, kDirectivity},
         {37877, kDirectivity}};
     t.Waiting.insert(t.Waiting.end(), waiting.begin(), waiting.end());
