@@ -234,3 +234,11 @@ std::vector<GraphStroke> AcParamsGraphModel::Strokes() const {
             strokes.push_back({GraphPenRef{GraphPenRef::Overlay, overlay->colorIndex}, Curve(*overlay), {}});
     return strokes;
 }
+
+std::vector<CopyHeaderName> AcParamsGraphModel::OverlayHeaderNames(const GraphColors& colors) const {
+    std::vector<CopyHeaderName> names;
+    for (const auto& overlay : GetRoomParamOverlays())
+        if (overlay->overlayShown)
+            names.push_back({overlay->name, OverlayColorOf(colors, overlay->colorIndex)});
+    return names;
+}

@@ -6,6 +6,7 @@
 
 #include "room/RevEstData.h"
 #include "ui/BandLevelGraphModel.h"
+#include "ui/CopyHeader.h"
 
 #include <string>
 #include <vector>
@@ -64,6 +65,9 @@ public:
     // The record's bands 1 .. count - 1 in the first pen, then every checked overlay in its
     // colour, each as a staircase across its bands or a line through their centres.
     std::vector<GraphStroke> Strokes() const;
+    // The checked overlays' names in array order, each with its colour in `colors`, for the
+    // header of a captioned copy.
+    std::vector<CopyHeaderName> OverlayHeaderNames(const GraphColors& colors) const;
 
 private:
     void StoreAxis();

@@ -60,6 +60,10 @@ void CAcParamsView::FitAxis() {
     Redraw();
 }
 
+std::vector<CopyHeaderName> CAcParamsView::CopyHeaderOverlays() const {
+    return acModel.OverlayHeaderNames(IsBw() ? *GetBwGraphColors() : *GetGraphColors());
+}
+
 bool CAcParamsView::AddOverlay() {
     const bool added = acModel.Record() && AddRoomParamOverlay(*acModel.Record());
     Redraw();

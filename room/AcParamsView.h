@@ -40,9 +40,13 @@ public:
 
     void SetFileName(const std::string& name) { fileName_ = name; }
     std::string DocumentTitle() const override { return fileName_; }
+    std::string CopyHeaderFileLabel() const override { return "Current file: "; }
+    std::vector<CopyHeaderName> CopyHeaderOverlays() const override;
 
 protected:
     std::vector<GraphStroke> Strokes() const override { return acModel.Strokes(); }
+    // Sized copies keep the regular weight at every size.
+    bool BoldCopyFonts(int) const override { return false; }
 
 private:
     std::string fileName_;

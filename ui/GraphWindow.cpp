@@ -16,6 +16,10 @@
 #include <sstream>
 
 namespace {
+
+// Heads the lines of a captioned copy that list the shown overlays.
+const char* const kOverlayFilesLabel = "Overlay files: ";
+
 // The toolkit's raw key value of the right Shift key: the key tables tell left and right Shift apart.
 constexpr unsigned kRawRightShift = 0xffe2;
 }  // namespace
@@ -429,9 +433,6 @@ wxBitmap CGraphWindow::MakeCopyBitmap(const GraphCopyRequest& request, std::time
         large = wxFont(wxFontInfo(largeTenths / 10.0f).FaceName(kGraphFontFace).Weight(weight));
     }
 
-    int lines = request.addFileNameAndDate ? 1 : 0;
-    if (!request.title.empty())
-        ++lines;
     int lineHeight = 0;
     {
         wxMemoryDC probe;
@@ -440,7 +441,6 @@ wxBitmap CGraphWindow::MakeCopyBitmap(const GraphCopyRequest& request, std::time
         probe.SetFont(normal);
         lineHeight = probe.GetTextExtent("12346").y;
     }
-    const int strip = lines > 0 ? lines * lineHeight + 4 : 0;
 
     const GraphModel saved = *model_;
     if (request.sizeIndex != 0) {
@@ -454,12 +454,31 @@ wxBitmap CGraphWindow::MakeCopyBitmap(const GraphCopyRequest& request, std::time
         sized.ComputeMargins({0, 0, rect.width, rect.height}, extent.x, extent.y);
         model_->FitZoomToPlot(sized.PlotWidth(), sized.PlotHeight());
     }
-    wxBitmap bitmap(rect.width, rect.height + strip, 24);
+    // The graph first: how many lines the overlay list wraps to depends on the plot it drew.
+    wxBitmap graph(rect.width, rect.height, 24);
     {
-        wxMemoryDC dc(bitmap);
+        wxMemoryDC dc(graph);
         copying_ = true;
         Render(dc, rect, normal, large);
         copying_ = false;
+    }
+    int lines = request.addFileNameAndDate ? 1 : 0;
+    if (request.addFileNameAndDate) {
+        wxMemoryDC probe;
+        wxBitmap one(1, 1, 24);
+        probe.SelectObject(one);
+        probe.SetFont(normal);
+        lines += CopyHeaderLineCount(PlaceOverlayNames(probe));
+    }
+    if (!request.title.empty())
+        ++lines;
+    const int strip = lines > 0 ? lines * lineHeight + 4 : 0;
+
+    wxBitmap bitmap(rect.width, rect.height + strip, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        UsePixelExactDrawing(dc);
+        dc.DrawBitmap(graph, 0, 0);
         if (strip > 0) {
             dc.SetPen(*wxTRANSPARENT_PEN);
             dc.SetBrush(wxBrush(ToWxColour(marginBkg_)));
@@ -469,6 +488,17 @@ wxBitmap CGraphWindow::MakeCopyBitmap(const GraphCopyRequest& request, std::time
     }
     *model_ = saved;
     return bitmap;
+}
+
+std::vector<CopyHeaderPlace> CGraphWindow::PlaceOverlayNames(wxDC& dc) const {
+    const std::vector<CopyHeaderName> names = CopyHeaderOverlays();
+    if (names.empty())
+        return {};
+    std::vector<int> widths;
+    for (const CopyHeaderName& name : names)
+        widths.push_back(dc.GetTextExtent(wxString::FromUTF8(name.text)).x);
+    const IntRect& plot = model_->Layout().plot;
+    return PlaceCopyHeaderNames(widths, plot.left, plot.left + dc.GetTextExtent(kOverlayFilesLabel).x, plot.right);
 }
 
 void CGraphWindow::DrawCaption(wxDC& dc, const GraphCopyRequest& request, std::time_t now, int graphHeight,
@@ -484,16 +514,38 @@ void CGraphWindow::DrawCaption(wxDC& dc, const GraphCopyRequest& request, std::t
         localtime_r(&now, &local);
         std::strftime(stamp, sizeof stamp, "%Y-%m-%d  %H:%M:%S", &local);
         const std::string document = DocumentTitle();
+        const std::vector<CopyHeaderName> overlays = CopyHeaderOverlays();
+        const std::vector<CopyHeaderPlace> places = PlaceOverlayNames(dc);
+        // A bar in a curve's colour after a name tells which curve is whose.
+        const auto bar = [&](int x, int top, ColorRef colour) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(ToWxColour(colour)));
+            dc.DrawRectangle(x + kCopyHeaderBarGap, top + lineHeight / 2 - 1, kCopyHeaderBarWidth, kCopyHeaderBarHeight);
+        };
         if (document.empty()) {
             dc.DrawText(stamp, g.plot.left, y);
         } else {
-            const wxString file = "File: " + wxString::FromUTF8(document);
+            const wxString file = wxString::FromUTF8(CopyHeaderFileLabel() + document);
             dc.DrawText(file, g.plot.left, y);
-            const int fileEnd = g.plot.left + dc.GetTextExtent(file).x;
+            int fileEnd = g.plot.left + dc.GetTextExtent(file).x;
+            if (!overlays.empty()) {
+                bar(fileEnd, y, pens_.plot1.GetColour().GetRGB());
+                fileEnd += kCopyHeaderBarGap + kCopyHeaderBarWidth;
+            }
             const int width = dc.GetTextExtent(stamp).x;
             dc.DrawText(stamp, std::max(g.plot.right - width, fileEnd + 10), y);
         }
         y += lineHeight;
+        if (!overlays.empty()) {
+            dc.DrawText(kOverlayFilesLabel, g.plot.left, y);
+            for (std::size_t i = 0; i < overlays.size(); ++i) {
+                const wxString name = wxString::FromUTF8(overlays[i].text);
+                const int top = y + places[i].line * lineHeight;
+                dc.DrawText(name, places[i].x, top);
+                bar(places[i].x + dc.GetTextExtent(name).x, top, overlays[i].colour);
+            }
+            y += CopyHeaderLineCount(places) * lineHeight;
+        }
     }
     if (!request.title.empty())
         dc.DrawText(wxString::FromUTF8(request.title), g.plot.left, y);

@@ -18,6 +18,7 @@
 // The host dialog (CGraphHostDialog) wires menus, accelerators and the copy dialog.
 #pragma once
 
+#include "ui/CopyHeader.h"
 #include "ui/GraphDrawing.h"
 #include "ui/GraphModel.h"
 
@@ -117,8 +118,14 @@ public:
     virtual std::vector<std::string> ExportLines(bool /*csv*/) const { return {}; }
     virtual std::string ExportFileName(bool csv) const { return csv ? "graph.csv" : "graph.txt"; }
 
-    // Members that show a document print "File: " and its title in the date line.
+    // Members that show a document print "File: " (or their own label) and its title in the
+    // date line.
     virtual std::string DocumentTitle() const { return {}; }
+    virtual std::string CopyHeaderFileLabel() const { return "File: "; }
+    // Members that draw overlays name the shown ones here; a captioned copy then lists them
+    // on lines of their own under the date line, each with a bar in its colour, and puts a
+    // bar in the curve's colour after the document's title.
+    virtual std::vector<CopyHeaderName> CopyHeaderOverlays() const { return {}; }
 
     // True while MakeCopyBitmap paints: input that would move the view waits.
     bool IsCopying() const { return copying_; }
@@ -153,6 +160,8 @@ private:
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void ReleaseCapture();
     void CopyColors(const GraphColors& colors);
+    // The overlay names' places on the lines under the date line, measured in dc's font.
+    std::vector<CopyHeaderPlace> PlaceOverlayNames(wxDC& dc) const;
 
     std::unique_ptr<GraphModel> ownModel_;
     GraphModel* model_;

@@ -217,3 +217,30 @@ TEST_F(AcParams, OverlayArrayAddReplaceDelete) {
     EXPECT_FALSE(DeleteLastRoomParamOverlay());
     EXPECT_TRUE(overlays.empty());
 }
+
+// The copy header names the checked overlays only, in array order, each in its own colour of
+// the set or, when the set has one colour for all, in the first.
+TEST_F(AcParams, CopyHeaderNamesTheCheckedOverlaysInTheirColours) {
+    CRevEstData shown = Record(kAcT30, {1.0});
+    AcParamsGraphModel m;
+    m.SetData(&shown, kAcT30);
+    GraphColors colors{};
+    EXPECT_TRUE(m.OverlayHeaderNames(colors).empty());
+    for (int i = 0; i < kOverlayColorCount; ++i)
+        colors.overlay[i] = Rgb(10 * i + 5, 0, 0);
+    for (const char* name : {"hall", "foyer", "studio", "attic"}) {
+        shown.name = name;
+        AddRoomParamOverlay(shown);
+    }
+    GetRoomParamOverlays()[1]->overlayShown = 0;
+    GetRoomParamOverlays()[3]->colorIndex = 9;
+    struct Case { std::uint32_t individual; std::vector<CopyHeaderName> names; };
+    for (const Case& c : {Case{1, {{"hall", Rgb(5, 0, 0)}, {"studio", Rgb(25, 0, 0)}, {"attic", Rgb(95, 0, 0)}}},
+                          Case{0, {{"hall", Rgb(5, 0, 0)}, {"studio", Rgb(5, 0, 0)}, {"attic", Rgb(5, 0, 0)}}}}) {
+        colors.individualOverlayColors = c.individual;
+        EXPECT_EQ(m.OverlayHeaderNames(colors), c.names) << c.individual;
+    }
+    for (auto& overlay : GetRoomParamOverlays())
+        overlay->overlayShown = 0;
+    EXPECT_TRUE(m.OverlayHeaderNames(colors).empty());
+}

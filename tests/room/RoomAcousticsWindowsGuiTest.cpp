@@ -22,6 +22,7 @@
 #include <wx/stattext.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -254,4 +255,72 @@ TEST_F(RoomWindows, EnergyDecayBandsResultLineAndLog) {
         dialog.ProcessWindowEvent(enter);
         EXPECT_TRUE(dialog.IsModal());
     });
+}
+
+// A copy with its header lists the checked overlays, each with a bar in its colour, on lines
+// of their own under the file line; the file gets a bar in the curve's colour when overlays
+// are listed. The bars are found by colour in the strip under the graph, and the strip's
+// height must hold exactly the lines they are on.
+TEST_F(RoomWindows, CopyHeaderListsTheCheckedOverlays) {
+    const GraphColors savedColors = *GetGraphColors();
+    GraphColors& colors = *GetGraphColors();
+    colors.individualOverlayColors = 1;
+    colors.plot1 = Rgb(255, 0, 255);
+    const ColorRef overlayColors[] = {Rgb(255, 0, 0), Rgb(0, 200, 0), Rgb(0, 0, 255), Rgb(255, 160, 0)};
+    for (int i = 0; i < 4; ++i)
+        colors.overlay[i] = overlayColors[i];
+    CRevEstData record = OctaveRecord();
+    CAcParmsViewDlg dialog(nullptr, &record);
+    RunModal(dialog, [&] {
+        CAcParamsView* view = dialog.View();
+        for (const char* name : {"hall", "foyer", "studio with a rather long name, take one",
+                                 "studio with a rather long name, take two"}) {
+            record.name = name;
+            view->AddOverlay();
+        }
+        GetRoomParamOverlays()[1]->overlayShown = 0;
+        wxImage copied;
+        view->SaveImage = [&](const wxBitmap& bitmap) { copied = bitmap.ConvertToImage(); };
+        GraphCopyRequest request;
+        request.sizeIndex = 2;  // 600 x 400
+        request.addFileNameAndDate = true;
+        request.target = 1;
+
+        // The lines of the strip under the graph each colour has pixels on.
+        const auto linesOf = [&](ColorRef colour, int lineHeight) {
+            std::set<int> lines;
+            for (int y = 400; y < copied.GetHeight(); ++y)
+                for (int x = 0; x < copied.GetWidth(); ++x)
+                    if (Rgb(copied.GetRed(x, y), copied.GetGreen(x, y), copied.GetBlue(x, y)) == colour)
+                        lines.insert((y - 400) / lineHeight);
+            return lines;
+        };
+
+        for (auto& overlay : GetRoomParamOverlays())
+            overlay->overlayShown = 0;
+        ASSERT_TRUE(view->CopyToClipboard(request));
+        const int lineHeight = copied.GetHeight() - 404;  // the file line alone
+        ASSERT_GT(lineHeight, 5);
+        EXPECT_TRUE(linesOf(colors.plot1, lineHeight).empty()) << "no bar after the file without overlays";
+
+        for (int i : {0, 2, 3})
+            GetRoomParamOverlays()[i]->overlayShown = 1;
+        ASSERT_TRUE(view->CopyToClipboard(request));
+        EXPECT_EQ(linesOf(colors.plot1, lineHeight), std::set<int>{0});
+        EXPECT_EQ(linesOf(overlayColors[0], lineHeight), std::set<int>{1});
+        EXPECT_TRUE(linesOf(overlayColors[1], lineHeight).empty()) << "the unchecked overlay";
+        const std::set<int> takeOne = linesOf(overlayColors[2], lineHeight);
+        const std::set<int> takeTwo = linesOf(overlayColors[3], lineHeight);
+        ASSERT_EQ(takeOne.size(), 1u);
+        ASSERT_EQ(takeTwo.size(), 1u);
+        EXPECT_GT(*takeTwo.begin(), 1) << "two long names wrap onto a further line";
+        EXPECT_GE(*takeTwo.begin(), *takeOne.begin());
+        // The file line and the overlay lines, nothing more.
+        EXPECT_EQ(copied.GetHeight(), 404 + lineHeight * (1 + *takeTwo.begin()));
+
+        request.title = "Hall, seat 12";
+        ASSERT_TRUE(view->CopyToClipboard(request));
+        EXPECT_EQ(copied.GetHeight(), 404 + lineHeight * (2 + *takeTwo.begin())) << "the title's line last";
+    });
+    *GetGraphColors() = savedColors;
 }
