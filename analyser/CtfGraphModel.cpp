@@ -59,6 +59,37 @@ double CtfGraphModel::CoherenceLevel(double coherence) const {
     return model_->FirstGridLevel() + coherence * span;
 }
 
+std::vector<CtfGraphModel::StripLabel> CtfGraphModel::StripLabels() const {
+    std::vector<StripLabel> labels;
+    if (model_->FftLength() < 4)
+        return labels;
+    const double g0 = model_->FirstGridLevel();
+    const double step = model_->GridStep();
+    char text[32];
+    if (PhaseStripShown()) {
+        const int m = StripDivisions(false);
+        labels.push_back({"Ph (\xC2\xB0)", LevelToY(g0 + (m + 1) * step), false});
+        const bool smoothing = model_->AxisType() == kTfAxisSmoothing;
+        for (int i = 0; i <= m; ++i) {
+            const double degrees = -180.0 + i * 360.0 / m;
+            if (smoothing)
+                std::snprintf(text, sizeof text, "%+d", int(degrees));
+            else
+                std::snprintf(text, sizeof text, "%6.1f", degrees);
+            labels.push_back({text, LevelToY(PhaseLevel(degrees)), false});
+        }
+    }
+    if (CoherenceStripShown()) {
+        const int m = StripDivisions(true);
+        labels.push_back({"Coh", LevelToY(g0 + (m + 1) * step), true});
+        for (int i = 1; i <= m; ++i) {
+            std::snprintf(text, sizeof text, "%.2f", double(i) / m);
+            labels.push_back({text, LevelToY(CoherenceLevel(double(i) / m)), true});
+        }
+    }
+    return labels;
+}
+
 bool CtfGraphModel::TargetShown(const CTargetFrMag& t) const {
     if (model_->AxisType() == kTfAxisBands)
         return t.Type != 2;

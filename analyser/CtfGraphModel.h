@@ -40,6 +40,19 @@ public:
     double PhaseLevel(double degrees) const;
     double CoherenceLevel(double coherence) const;
 
+    // A label of a strip at pixel row y (its vertical centre): the phase labels stand left-
+    // aligned in the margin right of the plot; the coherence labels are right-aligned 5 px
+    // inside the plot's right edge, opaque on the graph background in the plot3 colour.
+    struct StripLabel {
+        std::string text;
+        int y;
+        bool insidePlot;
+    };
+    // The caption ("Ph (°)", "Coh") one grid step above its strip, then the values at their
+    // levels: every division of the phase from -180 to 180 degrees, the coherence's from
+    // its first division up to 1.
+    std::vector<StripLabel> StripLabels() const;
+
     // Curves in drawing order: overlay, magnitude, difference, targets, phase, coherence.
     std::vector<GraphStroke> Strokes() const;
     // "Magn", "Over", "Diff", then "Tgt%d"/"Fov%d" rows; empty without overlay and targets.

@@ -81,7 +81,28 @@ protected:
         painting_ = true;
         view_->PrepareToPaint();
         CFrequencyGraphWindow::DrawGraph(dc);
+        DrawStripLabels(dc);
         painting_ = false;
+    }
+    void DrawStripLabels(wxDC& dc) {
+        const IntRect plot = Frequency().Plot();
+        dc.SetFont(NormalFont());
+        for (const CtfGraphModel::StripLabel& l : view_->graph_.StripLabels()) {
+            const wxString text = wxString::FromUTF8(l.text);
+            const wxSize size = dc.GetTextExtent(text);
+            const int y = l.y - size.y / 2;
+            if (l.insidePlot) {
+                dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+                dc.SetTextBackground(ToWxColour(GraphBkg()));
+                dc.SetTextForeground(Pens().plot3.GetColour());
+                dc.DrawText(text, plot.right - 1 - 5 - size.x, y);
+            } else {
+                dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+                dc.SetTextForeground(ToWxColour(LabelText()));
+                dc.DrawText(text, plot.right + 2, y);
+            }
+        }
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     }
     std::vector<GraphStroke> Strokes() const override { return view_->graph_.Strokes(); }
     std::vector<LegendEntry> LegendEntries() const override {

@@ -60,6 +60,43 @@ TEST(CtfGraphModel, StripsByAxisOverlayAndTargets) {
     EXPECT_DOUBLE_EQ(b.graph.CoherenceLevel(1), b.model.FirstGridLevel() + 4 * b.model.GridStep());
 }
 
+TEST(CtfGraphModel, StripLabelsByAxisAndCompany) {
+    // The caption and values of each strip; the phase values' format follows the axis, and
+    // beside a target the phase strip goes and the coherence keeps two divisions.
+    struct Case { int axis; bool target; std::vector<std::string> phase; std::vector<std::string> coherence; };
+    const std::string ph = "Ph (\xC2\xB0)";
+    for (const Case& c :
+         {Case{kTfAxisLog, false, {ph, "-180.0", " -90.0", "   0.0", "  90.0", " 180.0"}, {"Coh", "0.25", "0.50", "0.75", "1.00"}},
+          Case{kTfAxisLinear, false, {ph, "-180.0", " -90.0", "   0.0", "  90.0", " 180.0"}, {"Coh", "0.25", "0.50", "0.75", "1.00"}},
+          Case{kTfAxisSmoothing, false, {ph, "-180", "-90", "+0", "+90", "+180"}, {"Coh", "0.25", "0.50", "0.75", "1.00"}},
+          Case{kTfAxisBands, false, {}, {}},
+          Case{kTfAxisLog, true, {}, {"Coh", "0.50", "1.00"}}}) {
+        GraphBench b;
+        b.model.SetAxisType(c.axis);
+        if (c.target)
+            b.AddTarget(0);
+        b.model.ComputeDisplayCurves();
+        std::vector<std::string> phase, coherence;
+        for (const CtfGraphModel::StripLabel& l : b.graph.StripLabels())
+            (l.insidePlot ? coherence : phase).push_back(l.text);
+        EXPECT_EQ(phase, c.phase) << c.axis << c.target;
+        EXPECT_EQ(coherence, c.coherence) << c.axis << c.target;
+    }
+    // Captions stand one grid step above the strip's top, values at their levels.
+    GraphBench b;
+    b.model.SetAxisType(kTfAxisLog);
+    b.model.ComputeDisplayCurves();
+    const auto labels = b.graph.StripLabels();
+    ASSERT_EQ(labels.size(), 11u);
+    const double g0 = b.model.FirstGridLevel(), s = b.model.GridStep();
+    EXPECT_EQ(labels[0].y, b.graph.LevelToY(g0 + 5 * s));
+    EXPECT_EQ(labels[1].y, b.graph.LevelToY(g0));          // -180
+    EXPECT_EQ(labels[5].y, b.graph.LevelToY(g0 + 4 * s));  // 180
+    EXPECT_EQ(labels[6].y, labels[0].y);                   // "Coh"
+    EXPECT_EQ(labels[7].y, b.graph.LevelToY(g0 + s));      // 0.25
+    EXPECT_GT(labels[1].y, labels[5].y);                   // rows grow downwards
+}
+
 TEST(CtfGraphModel, LegendNumbersTargetsAndFixedOverlaysByAxis) {
     GraphBench b;
     b.model.ComputeDisplayCurves();
