@@ -159,22 +159,46 @@ void DftFrGraphModel::ComputeMargins(const IntRect& client, int cx, int cy) {
     g.readout = g.bottom;
 }
 
-std::vector<AxisTick> DftFrGraphModel::YAxisTicks() const {
+void DftFrGraphModel::AxisGrid(float* first, float* step) const {
     const float top = Top();
     const float range = Range();
     switch (PlotKind()) {
-    case kFrPhase: return StepTicks(*this, top - range, range / 10, top, "%6.1f");
+    case kFrPhase:
+        *first = top - range;
+        *step = range / 10;
+        return;
     case kFrGroupDelay: {
         int decimals = 0;
-        const float step = static_cast<float>(GetNiceAxisStep(range, &decimals));
-        const char* format = range < 0.1f ? "%8.5f" : range < 1 ? "%8.4f" : range < 10 ? "%8.3f" : range < 100 ? "%8.2f" : "%8.1f";
-        return StepTicks(*this, FirstGridLine(top - range, range, step, Divisions()), step, top, format);
+        *step = static_cast<float>(GetNiceAxisStep(range, &decimals));
+        *first = FirstGridLine(top - range, range, *step, Divisions());
+        return;
     }
     default: {
         const LevelGrid grid = MakeLevelGrid(top, range);
-        return StepTicks(*this, grid.start, grid.step, top, range < 2 ? "%6.2f" : "%6.1f");
+        *first = grid.start;
+        *step = grid.step;
+        return;
     }
     }
+}
+
+std::vector<AxisTick> DftFrGraphModel::YAxisTicks() const {
+    const float range = Range();
+    const char* format = range < 2 ? "%6.2f" : "%6.1f";
+    if (PlotKind() == kFrPhase)
+        format = "%6.1f";
+    else if (PlotKind() == kFrGroupDelay)
+        format = range < 0.1f ? "%8.5f" : range < 1 ? "%8.4f" : range < 10 ? "%8.3f" : range < 100 ? "%8.2f" : "%8.1f";
+    float first = 0, step = 0;
+    AxisGrid(&first, &step);
+    return StepTicks(*this, first, step, Top(), format);
+}
+
+std::vector<int> DftFrGraphModel::LevelSubGrid() const {
+    float first = 0, step = 0;
+    AxisGrid(&first, &step);
+    const bool halves = PlotKind() == kFrPhase || PlotKind() == kFrGroupDelay;
+    return LevelSubGridLines(first, step, halves ? 2 : MagnitudeSubDivisions(first, step));
 }
 
 std::string DftFrGraphModel::LevelCaption() const {

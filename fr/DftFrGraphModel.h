@@ -41,6 +41,10 @@ public:
     // The client less cx at the left and right, 2.5 cy at the top and 3 cy at the bottom.
     void ComputeMargins(const IntRect& client, int textCx, int textCy) override;
     std::vector<AxisTick> YAxisTicks() const override;
+    // Each division of the shown axis in halves for phase and group delay; the magnitude
+    // steps in the family's count for the step and its height.
+    std::vector<int> LevelSubGrid() const override;
+    bool HasTickMarks() const override { return true; }
     std::string TitleText() const override { return {}; }
     std::string LevelCaption() const override;
     std::string CornerText() const override;
@@ -110,6 +114,8 @@ public:
 private:
     void BringCursorIntoView();
     int Divisions() const;
+    // The grid of the shown axis: its first line and step.
+    void AxisGrid(float* first, float* step) const;
     // The first and end bins of a curve of bin width df over `bins` bins at rate fs.
     int FirstBinOf(double df) const;
     int EndBinOf(double df, double fs, int bins) const;

@@ -84,21 +84,11 @@ std::vector<AxisTick> FrDistGraphModel::YAxisTicks() const {
     return ticks;
 }
 
-std::vector<int> FrDistGraphModel::MagnitudeSubGrid(bool enabled) const {
-    std::vector<int> lines;
-    if (!enabled || percentMode_)
-        return lines;
+std::vector<int> FrDistGraphModel::LevelSubGrid() const {
+    if (percentMode_)
+        return {};
     const LevelGrid g = Grid();
-    const int perDivision = std::abs(LevelToY(g.start) - LevelToY(g.start + g.step));
-    const int parts = GetSubGridDivisions(g.step, perDivision);
-    const float bottom = top_ - range_;
-    for (float level = g.start - g.step; level <= top_; level += g.step)
-        for (int j = 1; j < parts; ++j) {
-            const float sub = level + g.step * j / parts;
-            if (sub > bottom && sub < top_)
-                lines.push_back(LevelToY(sub));
-        }
-    return lines;
+    return LevelSubGridLines(g.start, g.step, MagnitudeSubDivisions(g.start, g.step));
 }
 
 std::string FrDistGraphModel::LevelCaption() const {

@@ -57,8 +57,8 @@ public:
     std::vector<std::string> ReadoutTexts() const override;
     bool CursorFrequency(double* frequency) const override;
 
-    // The magnitude sub-grid lines between the labelled ones (dB mode, when switched on).
-    std::vector<int> MagnitudeSubGrid(bool enabled) const;
+    // The magnitude sub-grid between the labelled lines; none in percentage mode.
+    std::vector<int> LevelSubGrid() const override;
     PercentAxis MakePercentAxis() const;
     // y of a percentage on the axis (not clamped).
     double PercentToY(const PercentAxis& axis, double percent) const;

@@ -69,11 +69,6 @@ void CFrDistView::DrawGraph(wxDC& dc) {
 
 void CFrDistView::DrawAxes(wxDC& dc) {
     CFrequencyGraphWindow::DrawAxes(dc);
-    const GraphLayout& g = distModel.Layout();
-    const IntRect& p = g.plot;
-    dc.SetPen(Pens().subGrid);
-    for (int y : distModel.MagnitudeSubGrid(GetGraphVertSubGrid() != 0))
-        dc.DrawLine(p.left + 1, y, p.right - 1, y);
     if (!distModel.PercentMode())
         return;
     dc.SetPen(Pens().tick);

@@ -107,6 +107,46 @@ std::vector<AxisTick> FrequencyGraphModel::XAxisTicks() const {
     return ticks;
 }
 
+std::vector<int> FrequencyGraphModel::LevelSubGridLines(float first, float step, int parts) const {
+    std::vector<int> lines;
+    if (parts < 2 || !(step > 0))
+        return lines;
+    const float top = Top();
+    const float bottom = top - Range();
+    // A line within a thousandth of a step of the plot's edge is left to the frame.
+    const float margin = step / 1000;
+    for (int i = -1; i <= 10000; ++i) {
+        const float line = first + step * static_cast<float>(i);
+        if (line > top)
+            break;
+        for (int j = 1; j < parts; ++j) {
+            const float sub = line + step * static_cast<float>(j) / static_cast<float>(parts);
+            if (sub > bottom + margin && sub < top - margin)
+                lines.push_back(LevelToY(sub));
+        }
+    }
+    return lines;
+}
+
+int FrequencyGraphModel::MagnitudeSubDivisions(float first, float step) const {
+    return GetSubGridDivisions(step, std::abs(LevelToY(first) - LevelToY(first + step)));
+}
+
+std::vector<IntSegment> FrequencyGraphModel::TickMarks() const {
+    std::vector<IntSegment> ticks;
+    const IntRect& p = layout_.plot;
+    const int left = p.Width() / 100;
+    if (left > 0)
+        for (int y : LevelSubGrid())
+            ticks.push_back({p.left, y, p.left + left, y});
+    const int up = p.Height() / 40;
+    if (up > 0)
+        for (const AxisTick& tick : XAxisTicks())
+            if (tick.subGrid)
+                ticks.push_back({tick.pixel, p.bottom - 1, tick.pixel, p.bottom - 1 - up});
+    return ticks;
+}
+
 bool FrequencyGraphModel::CursorLineX(int* x) const {
     double f = 0;
     if (!CursorFrequency(&f))

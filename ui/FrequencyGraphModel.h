@@ -93,6 +93,22 @@ public:
     std::vector<AxisTick> XAxisTicks() const override;
     LevelGrid Grid() const { return MakeLevelGrid(Top(), Range()); }
 
+    // The sub-grid of the level axis: y of the lines that divide each step of `step` from
+    // the grid line at `first` into `parts`, between the grid lines and in the part of a
+    // step below the first line, strictly inside the plot; none for fewer than 2 parts.
+    std::vector<int> LevelSubGridLines(float first, float step, int parts) const;
+    // The parts of a magnitude step that starts at `first`, from its height in pixels.
+    int MagnitudeSubDivisions(float first, float step) const;
+    // The graph's level sub-grid, drawn while "GraphVertSubGrid" is set; empty for a graph
+    // without one.
+    virtual std::vector<int> LevelSubGrid() const { return {}; }
+    // Whether the graph draws the tick marks of "GraphTickMarks".
+    virtual bool HasTickMarks() const { return false; }
+    // The tick marks: from the plot's left edge inwards, 1/100 of its width, at each level
+    // sub-grid line; from its bottom upwards, 1/40 of its height, at each sub-grid line of
+    // the frequency axis (the 2 .. 9 multiples of a decade).
+    std::vector<IntSegment> TickMarks() const;
+
     // Captions around the plot: the title centred in the top margin, the level caption at
     // the left above the plot, a corner text at the right above it, and the unit of the
     // frequency axis at the right under the labels. A graph overrides those it shows.

@@ -1,6 +1,8 @@
 // ui/FrequencyGraphWindow.cpp — painting of the level-over-frequency graphs.
 #include "ui/FrequencyGraphWindow.h"
 
+#include "core/GraphColors.h"
+
 #include <algorithm>
 
 CFrequencyGraphWindow::CFrequencyGraphWindow(wxWindow* parent, wxWindowID id, FrequencyGraphModel* model)
@@ -75,6 +77,11 @@ void CFrequencyGraphWindow::DrawAxes(wxDC& dc) {
     const wxString unit = wxString::FromUTF8(m.XUnitText());
     dc.DrawText(unit, right - dc.GetTextExtent(unit).x, bottom + cy + 2);
 
+    if (GetGraphVertSubGrid() != 0) {
+        dc.SetPen(Pens().subGrid);
+        for (int y : m.LevelSubGrid())
+            dc.DrawLine(p.left, y, right, y);
+    }
     dc.SetPen(Pens().grid);
     for (const AxisTick& tick : m.YAxisTicks()) {
         dc.DrawLine(p.left, tick.pixel, right, tick.pixel);
@@ -90,6 +97,9 @@ void CFrequencyGraphWindow::DrawAxes(wxDC& dc) {
         }
     }
     dc.SetPen(Pens().tick);
+    if (m.HasTickMarks() && GetGraphTickMarks() != 0)
+        for (const IntSegment& s : m.TickMarks())
+            dc.DrawLine(s.x0, s.y0, s.x1, s.y1);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(p.left, p.top, p.Width(), p.Height());
 }

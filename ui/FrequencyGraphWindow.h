@@ -8,7 +8,9 @@
 //      lists made with BinCurve, PointCurve, LimitedCurve, BandBars and BandStaircase.
 //   2. Derive the window from CFrequencyGraphWindow and override Strokes and LegendEntries
 //      (and the copy's caption, DrawCaption, when it has one of its own). DrawGraph fills
-//      the margins and the plot, then draws the captions and grids, the strokes and the
+//      the margins and the plot, then draws the captions and grids (with the level
+//      sub-grid of LevelSubGrid while "GraphVertSubGrid" is set, and the tick marks of a
+//      model with HasTickMarks while "GraphTickMarks" is set), the strokes and the
 //      cursor clipped to the plot, the cursor read-out, the legend with the side caption,
 //      and the read-out line.
 #pragma once

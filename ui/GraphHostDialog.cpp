@@ -4,6 +4,8 @@
 #include "ui/GraphImage.h"
 
 #include <wx/accel.h>
+#include <wx/dc.h>
+#include <wx/region.h>
 #include <wx/menu.h>
 
 CGraphHostDialog::CGraphHostDialog(wxWindow* parent, int dialogId, const wxString& title, const wxPoint& pos,
@@ -24,7 +26,22 @@ CGraphHostDialog::CGraphHostDialog(wxWindow* parent, int dialogId, const wxStrin
     Bind(wxEVT_UPDATE_UI, &CGraphHostDialog::OnUpdateThickLines, this, kCmdThickLines);
     Bind(wxEVT_UPDATE_UI, &CGraphHostDialog::OnUpdateThickGrid, this, kCmdThickGrid);
     Bind(wxEVT_CHAR_HOOK, &CGraphHostDialog::OnCharHook, this);
+    Bind(wxEVT_ERASE_BACKGROUND, &CGraphHostDialog::OnEraseBackground, this);
     SetAffirmativeId(wxID_NONE);
+}
+
+void CGraphHostDialog::OnEraseBackground(wxEraseEvent& event) {
+    wxDC* dc = event.GetDC();
+    if (!dc || !graph_ || !graph_->IsShown()) {
+        event.Skip();
+        return;
+    }
+    wxRegion background(wxRect(wxPoint(0, 0), GetClientSize()));
+    background.Subtract(wxRect(ScreenToClient(graph_->GetScreenPosition()), graph_->GetSize()));
+    dc->SetPen(*wxTRANSPARENT_PEN);
+    dc->SetBrush(wxBrush(GetBackgroundColour()));
+    for (wxRegionIterator part(background); part; ++part)
+        dc->DrawRectangle(part.GetRect());
 }
 
 void CGraphHostDialog::SetGraph(CGraphWindow* graph) { graph_ = graph; }

@@ -25,7 +25,8 @@ enum GraphCommand {
 // A derived host creates its graph (and its own controls), calls SetGraph, registers the
 // anchors with AddControl (the graph stretches both ways, buttons and labels move right)
 // and calls OnInitDialog. Enter never closes the dialog; it closes through its close box
-// or Escape.
+// or Escape. Erasing the dialog's background leaves the graph's rectangle out: the graph
+// paints every pixel itself, and an erase under it would show as flicker on each resize.
 class CGraphHostDialog : public CResizingDialog {
 public:
     CGraphHostDialog(wxWindow* parent, int dialogId, const wxString& title,
@@ -51,6 +52,7 @@ private:
     void OnUpdateThickLines(wxUpdateUIEvent& event);
     void OnUpdateThickGrid(wxUpdateUIEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
 
     CGraphWindow* graph_ = nullptr;
 };

@@ -420,6 +420,30 @@ TEST_F(DftGraph, AxisLabelsAndCaptions) {
     }
 }
 
+// The sub-grid halves each division of the phase and group-delay axes; a magnitude step
+// takes the family's count for its height (5 dB: five parts at 41 pixels, two at 11).
+TEST_F(DftGraph, SubGridByPlotKind) {
+    struct Case { int kind; int clientHeight; int parts; };
+    const Case cases[] = {
+        {kFrMagnitude, 500, 5}, {kFrMagnitude, 200, 2}, {kFrMagnitudePhase, 500, 5},
+        {kFrPhase, 500, 2},     {kFrGroupDelay, 500, 2},
+    };
+    for (const Case& c : cases) {
+        auto g = Graph(c.kind);
+        g->ComputeMargins({0, 0, 800, c.clientHeight}, 64, 16);
+        const std::vector<AxisTick> ticks = g->YAxisTicks();
+        ASSERT_GE(ticks.size(), 2u) << c.kind;
+        ASSERT_NEAR(ticks.front().value, g->Bottom(), 1e-3) << c.kind << ": the fitted axis starts on a line";
+        ASSERT_NEAR(ticks.back().value, g->Top(), 1e-3) << c.kind;
+        std::vector<int> expected;
+        for (std::size_t i = 1; i < ticks.size(); ++i)
+            for (int j = 1; j < c.parts; ++j)
+                expected.push_back(g->LevelToY(ticks[i - 1].value + (ticks[i].value - ticks[i - 1].value) * j / c.parts));
+        EXPECT_EQ(g->LevelSubGrid(), expected) << c.kind << " " << c.clientHeight;
+        EXPECT_TRUE(g->HasTickMarks());
+    }
+}
+
 // "View all" fills the frequencies from the bins without touching the graph; applying
 // clamps the magnitude range and takes the frequencies only when low < high.
 TEST_F(DftGraph, SetupValues) {

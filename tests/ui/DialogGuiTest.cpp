@@ -11,6 +11,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
+#include <wx/dcmemory.h>
 #include <wx/menu.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
@@ -233,6 +234,55 @@ TEST(GraphHost, CommandsActOnTheGraph) {
         copied = !!lock && wxTheClipboard->GetData(bitmap) && bitmap.GetBitmap().GetSize() == host->GetSize();
     }
     EXPECT_TRUE(copied);
+    DestroyAndWait(host);
+    SetProfileStore(previous);
+}
+
+// The dialog's erase fills its background around the graph and never under it, also after
+// a resize has moved and stretched the graph.
+TEST(GraphHost, EraseLeavesTheGraphOut) {
+    InitGraphColors();
+    SettingsStore store;
+    SettingsStore* previous = SetProfileStore(&store);
+    auto* host = new CGraphHostDialog(nullptr, 0x2223, "host", wxDefaultPosition, wxSize(700, 450));
+    new wxWindow(host, 1500, wxPoint(15, 16), wxSize(500, 300));
+    auto* graph = new CGraphWindow(host, wxID_ANY);
+    ASSERT_TRUE(graph->AttachToDlgItem(1500, host));
+    new wxButton(host, 1501, "Fit", wxPoint(560, 20)); // a sole child would fill the dialog
+    host->SetGraph(graph);
+    host->AddControl(1500, kAnchorStretchX | kAnchorStretchY);
+    host->AddControl(1501, kAnchorMoveRight);
+    host->Show();
+    host->OnInitDialog();
+    WaitUntilIdle();
+    host->SetSize(host->GetSize() + wxSize(120, 80));
+    WaitUntilIdle();
+
+    const wxSize client = host->GetClientSize();
+    const wxRect inGraph(host->ScreenToClient(graph->GetScreenPosition()), graph->GetSize());
+    ASSERT_GT(inGraph.width, 500) << "the graph stretched with the dialog";
+    const wxColour untouched(255, 0, 255);
+    wxBitmap bitmap(client);
+    const wxColour background = host->GetBackgroundColour();
+    ASSERT_NE(background, untouched);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(untouched));
+        dc.Clear();
+        wxEraseEvent erase(host->GetId(), &dc);
+        erase.SetEventObject(host);
+        EXPECT_TRUE(host->ProcessWindowEvent(erase)) << "the dialog erases its background itself";
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    auto colourAt = [&](int x, int y) {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)).GetAsString(wxC2S_HTML_SYNTAX);
+    };
+    const int l = inGraph.GetLeft(), t = inGraph.GetTop(), r = inGraph.GetRight(), b = inGraph.GetBottom();
+    for (wxPoint p : {wxPoint(l, t), wxPoint(r, b), wxPoint((l + r) / 2, (t + b) / 2), wxPoint(l, b), wxPoint(r, t)})
+        EXPECT_EQ(colourAt(p.x, p.y), untouched.GetAsString(wxC2S_HTML_SYNTAX)) << "inside the graph " << p.x << "," << p.y;
+    for (wxPoint p : {wxPoint(l - 1, t), wxPoint(r + 1, b), wxPoint(l, t - 1), wxPoint(r, b + 1), wxPoint(0, 0),
+                      wxPoint(client.x - 1, client.y - 1)})
+        EXPECT_EQ(colourAt(p.x, p.y), background.GetAsString(wxC2S_HTML_SYNTAX)) << "around the graph " << p.x << "," << p.y;
     DestroyAndWait(host);
     SetProfileStore(previous);
 }

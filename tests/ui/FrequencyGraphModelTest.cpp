@@ -24,10 +24,14 @@ public:
     FrequencyScale Scale() const override { return scale_; }
     float Top() const override { return top_; }
     float Range() const override { return range_; }
+    // The sub-grid of one step from one line, as a graph would give it.
+    std::vector<int> LevelSubGrid() const override { return LevelSubGridLines(subFirst_, subStep_, subParts_); }
 
     float low_, high_;
     FrequencyScale scale_;
     float top_, range_;
+    float subFirst_ = 0, subStep_ = 1;
+    int subParts_ = 0;
 };
 
 }  // namespace
@@ -206,4 +210,56 @@ TEST(FrequencyGraphModel, KeepsItsRangeAtAnyImageSize) {
     EXPECT_EQ(g.FrequencyToX(1000), x);
     int cursor = 0;
     EXPECT_FALSE(g.CursorLineX(&cursor)) << "no cursor unless the graph has one";
+}
+
+// Every step from the first grid line is divided, and so is the part of a step below it;
+// lines on the plot's top or bottom edge are left to the frame.
+TEST(FrequencyGraphModel, LevelSubGridDividesEachStepAndThePartBelowTheFirstLine) {
+    struct Case { float top, range, first, step; int parts; std::vector<float> levels; };
+    const Case cases[] = {
+        {20, 50, -30, 10, 2, {-25, -15, -5, 5, 15}},
+        // Bottom -28 and top 22 fall on sub-grid lines; the first grid line is -20.
+        {22, 50, -20, 10, 5, {-26, -24, -22, -18, -16, -14, -12, -8, -6, -4, -2, 2, 4, 6, 8, 12, 14, 16, 18}},
+        {0, 1, -0.9f, 0.2f, 2, {-0.8f, -0.6f, -0.4f, -0.2f}}, // -1.0 and 0 are the edges
+        {20, 50, -30, 10, 1, {}},
+        {20, 50, -30, 0, 2, {}},
+    };
+    for (const Case& c : cases) {
+        TestGraph g(20, 20000, FrequencyScale::Logarithmic, c.top, c.range);
+        g.subFirst_ = c.first;
+        g.subStep_ = c.step;
+        g.subParts_ = c.parts;
+        std::vector<int> expected;
+        for (float level : c.levels)
+            expected.push_back(g.LevelToY(level));
+        EXPECT_EQ(g.LevelSubGrid(), expected) << c.top << " " << c.range << " " << c.parts;
+    }
+    // The parts of a magnitude step follow its height: 5 dB steps of 38 pixels take five.
+    const TestGraph g(20, 20000, FrequencyScale::Logarithmic, 20, 50);
+    EXPECT_EQ(g.MagnitudeSubDivisions(-30, 5), 5);
+    const TestGraph flat(20, 20000, FrequencyScale::Logarithmic, 20, 200);
+    EXPECT_EQ(flat.MagnitudeSubDivisions(-30, 5), 2) << "9 pixels a step";
+}
+
+// Ticks run 1/100 of the plot's width in from its left edge at the level sub-grid, and 1/40
+// of its height up from its bottom at the 2 .. 9 multiples of each decade.
+TEST(FrequencyGraphModel, TickMarksAtTheSubGridOfBothAxes) {
+    TestGraph g(20, 20000, FrequencyScale::Logarithmic, 20, 50); // plot 528 x 376 at (56, 44)
+    g.subFirst_ = -30;
+    g.subStep_ = 10;
+    g.subParts_ = 2;
+    std::vector<IntSegment> expected;
+    for (float level : {-25, -15, -5, 5, 15})
+        expected.push_back({56, g.LevelToY(level), 56 + 5, g.LevelToY(level)});
+    for (double decade : {10.0, 100.0, 1000.0, 10000.0})
+        for (int m = 2; m <= 9; ++m)
+            if (m * decade >= 20 && m * decade <= 20000)
+                expected.push_back({g.FrequencyToX(m * decade), 419, g.FrequencyToX(m * decade), 419 - 9});
+    EXPECT_EQ(g.TickMarks(), expected);
+    EXPECT_EQ(expected.size(), 5u + 25u);
+
+    // A linear axis has no frequency sub-grid; a graph without a level sub-grid no left ticks.
+    TestGraph linear(0, 10000, FrequencyScale::Linear, 20, 50);
+    EXPECT_TRUE(linear.TickMarks().empty());
+    EXPECT_FALSE(linear.HasTickMarks()) << "a graph asks for the tick marks itself";
 }
