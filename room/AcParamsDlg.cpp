@@ -4,6 +4,7 @@
 #include "core/GraphColors.h"
 #include "core/MeterSettingsRecords.h"
 #include "ir/RecordGraphWindow.h"
+#include "platform/UserMessages.h"
 #include "room/AcParamsOverlays.h"
 #include "room/GridReportDlg.h"
 #include "room/RevEstData.h"
@@ -82,7 +83,11 @@ CAcParmsViewDlg::CAcParmsViewDlg(wxWindow* parent, CRevEstData* record)
 
 bool CAcParmsViewDlg::OnInitDialog() {
     CGraphHostDialog::OnInitDialog();
-    view_->AttachToDlgItem(IDC_ACP_GRAPH, this);
+    if (!view_->AttachToDlgItem(IDC_ACP_GRAPH, this)) {
+        // The dialog stays open without its graph.
+        ShowMessage("Can't create graph object...\n");
+        return true;
+    }
     view_->SetThickLines(true);
     view_->InitColors();
     const std::string name = record_ ? record_->name : std::string();
