@@ -93,12 +93,13 @@ void CAcParamsView::ManageOverlays() {
 
 namespace {
 
-struct FieldSpec {
+// An axis edit of the setup: its control, label and the values it accepts.
+struct AxisEdit {
     int id;
     const char* label;
     double low, high;
 };
-const FieldSpec kFields[6] = {
+const AxisEdit kFields[6] = {
     {IDC_ACPS_SEC_RANGE, "Range", 0.1, 100}, {IDC_ACPS_SEC_BOTTOM, "Bottom", 0, 50},
     {IDC_ACPS_MS_RANGE, "Range", 0.1, 100},  {IDC_ACPS_MS_BOTTOM, "Bottom", 0, 50},
     {IDC_ACPS_DB_RANGE, "Range", 1, 100},    {IDC_ACPS_DB_BOTTOM, "Bottom", -100, 100},
@@ -118,9 +119,9 @@ CAcoParGraphSetup::CAcoParGraphSetup(wxWindow* parent, CAcParamsView* view)
     for (int g = 0; g < 3; ++g) {
         auto* box = new wxStaticBoxSizer(wxHORIZONTAL, this, kGroups[g]);
         for (int k = 0; k < 2; ++k) {
-            const FieldSpec& spec = kFields[2 * g + k];
-            box->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, spec.label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
-            fields_[2 * g + k] = new wxTextCtrl(box->GetStaticBox(), spec.id, "");
+            const AxisEdit& edit = kFields[2 * g + k];
+            box->Add(new wxStaticText(box->GetStaticBox(), wxID_ANY, edit.label), 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
+            fields_[2 * g + k] = new wxTextCtrl(box->GetStaticBox(), edit.id, "");
             box->Add(fields_[2 * g + k], 0, wxALL, 4);
         }
         top->Add(box, 0, wxALL | wxEXPAND, 6);
