@@ -3,6 +3,7 @@
 
 #include "audio/MultitoneFilterDlg.h"
 #include "audio/SetupDlgControls.h"
+#include "ui/DialogHelpers.h"
 
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
@@ -30,15 +31,7 @@ CAnalysisSetup::CAnalysisSetup(wxWindow* parent)
     maxAverages_ = new wxTextCtrl(this, ID_MAX_AVERAGES);
     Row(this, grid, "Max. number of averages", maxAverages_);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, ID_DEFAULT, "&Default"), 0, wxRIGHT, 24);
-    buttons->AddStretchSpacer();
-    buttons->Add(OkCancel(this));
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(grid, 1, wxEXPAND | wxALL, 10);
-    top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    SetSizerAndFit(top);
-    CentreOnParent();
+    LayOutAboveDefaultRow(this, grid, ID_DEFAULT, "&Default");
 
     ShowValues();
     Bind(wxEVT_BUTTON, &CAnalysisSetup::OnDefault, this, ID_DEFAULT);
@@ -160,15 +153,7 @@ CGenSetup::CGenSetup(const GeneratorSettings& source, wxWindow* parent)
     auto* columns = new wxBoxSizer(wxHORIZONTAL);
     columns->Add(left, 1, wxEXPAND | wxRIGHT, 8);
     columns->Add(noise, 1, wxEXPAND);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kGenDefaultButton, "&Default"), 0, wxRIGHT, 24);
-    buttons->AddStretchSpacer();
-    buttons->Add(OkCancel(this));
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(columns, 1, wxEXPAND | wxALL, 10);
-    top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    SetSizerAndFit(top);
-    CentreOnParent();
+    LayOutAboveDefaultRow(this, columns, kGenDefaultButton, "&Default");
 
     // Opening: the voltage in its opening form, then the members.
     voltage_->SetLabel(GenRmsVoltageText(GetDeviceSettings()->LineOutFSmV, Record.SineLevelFS));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/UserMessages.h"
+#include "ui/DialogHelpers.h"
 #include "ui/EditRefusal.h"
 
 #include <wx/button.h>
@@ -52,12 +53,6 @@ inline wxFlexGridSizer* Grid()
     return grid;
 }
 
-inline wxSizer* OkCancel(wxWindow* parent)
-{
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxButton(parent, wxID_OK, "OK"), 0, wxRIGHT, 6);
-    row->Add(new wxButton(parent, wxID_CANCEL, "Cancel"));
-    return row;
-}
+inline wxSizer* OkCancel(wxWindow* parent) { return CreateOkCancelRow(parent); }
 
 }  // namespace setupdlg

@@ -7,6 +7,8 @@
 #include "core/ViewSettingsRecords.h"
 #include "ui/EditRefusal.h"
 
+#include "ui/DialogHelpers.h"
+
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
@@ -15,13 +17,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-wxSizer* OkCancel(wxWindow* parent) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxButton(parent, wxID_OK, "OK"), 0, wxRIGHT, 6);
-    row->Add(new wxButton(parent, wxID_CANCEL, "Cancel"));
-    return row;
-}
 
 // A label above a control.
 void Labelled(wxWindow* parent, wxSizer* box, const char* label, wxWindow* control) {
@@ -49,7 +44,7 @@ CDlgDiffrEq::CDlgDiffrEq(wxWindow* parent, const DiffrEqDialogConfig& config)
     Labelled(this, box, "Baffle height (cm)", height_);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(box, 1, wxEXPAND | wxALL, 10);
-    top->Add(OkCancel(this), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    top->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
     CentreOnParent();
     ShowValues();
@@ -102,7 +97,7 @@ CDlgPhDelay::CDlgPhDelay(wxWindow* parent, std::function<void()> repaintGraph)
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, ID_UPDATE, "Update"), 0, wxRIGHT, 18);
     buttons->AddStretchSpacer();
-    buttons->Add(OkCancel(this));
+    buttons->Add(CreateOkCancelRow(this));
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(box, 1, wxEXPAND | wxALL, 10);
     top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
@@ -166,7 +161,7 @@ CDlgSoundSpeed::CDlgSoundSpeed(wxWindow* parent) : wxDialog(parent, kDialogId, "
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, ID_DEFAULT, "Default"), 0, wxRIGHT, 18);
     buttons->AddStretchSpacer();
-    buttons->Add(OkCancel(this));
+    buttons->Add(CreateOkCancelRow(this));
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(box, 1, wxEXPAND | wxALL, 10);
     top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);

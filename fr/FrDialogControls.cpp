@@ -4,6 +4,8 @@
 #include "ui/EditChecks.h"
 #include "ui/EditRefusal.h"
 
+#include "ui/DialogHelpers.h"
+
 #include <wx/arrstr.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -22,12 +24,7 @@ wxString FloatText(double value) {
     return text;
 }
 
-wxSizer* OkCancelRow(wxWindow* parent) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxButton(parent, wxID_OK, "OK"), 0, wxRIGHT, 6);
-    row->Add(new wxButton(parent, wxID_CANCEL, "Cancel"));
-    return row;
-}
+wxSizer* OkCancelRow(wxWindow* parent) { return CreateOkCancelRow(parent); }
 
 bool ReadFloatEdit(wxTextCtrl* edit, double low, double high, float* value) {
     double v = 0;

@@ -1,4 +1,5 @@
 // fr/TfMeasureSetup.cpp — the transfer-function measurement setup dialog.
+#include "ui/DialogHelpers.h"
 #include "fr/TfMeasureSetup.h"
 
 #include "audio/SetupDlgControls.h"
@@ -87,15 +88,7 @@ CTfMeasureSetup::CTfMeasureSetup(bool dualChannel, wxWindow* parent)
     columns->Add(left, 1, wxEXPAND | wxRIGHT, 8);
     columns->Add(right, 1, wxEXPAND);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kTfSetupDefault, "Default"), 0, wxRIGHT, 24);
-    buttons->AddStretchSpacer();
-    buttons->Add(OkCancel(this));
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(columns, 1, wxEXPAND | wxALL, 10);
-    top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    SetSizerAndFit(top);
-    CentreOnParent();
+    LayOutAboveDefaultRow(this, columns, kTfSetupDefault, "Default");
 
     ShowValues();
     Bind(wxEVT_BUTTON, &CTfMeasureSetup::OnDefault, this, kTfSetupDefault);

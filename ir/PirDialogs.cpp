@@ -7,6 +7,8 @@
 #include "platform/UserMessages.h"
 #include "ui/EditRefusal.h"
 
+#include "ui/DialogHelpers.h"
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -23,13 +25,6 @@ wxString RealText(double value) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.6g", value);
     return buffer;
-}
-
-wxSizer* OkCancel(wxWindow* parent) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxButton(parent, wxID_OK, "OK"), 0, wxRIGHT, 6);
-    row->Add(new wxButton(parent, wxID_CANCEL, "Cancel"));
-    return row;
 }
 
 // A label above a control, both in `box`.
@@ -96,16 +91,7 @@ CPirAnalParDlg::CPirAnalParDlg(wxWindow* parent)
     columns->Add(left, 1, wxEXPAND | wxRIGHT, 8);
     columns->Add(right, 1, wxEXPAND);
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, ID_DEFAULT, "Default"), 0, wxRIGHT, 24);
-    buttons->AddStretchSpacer();
-    buttons->Add(OkCancel(this));
-
-    auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(columns, 1, wxEXPAND | wxALL, 10);
-    top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
-    SetSizerAndFit(top);
-    CentreOnParent();
+    LayOutAboveDefaultRow(this, columns, ID_DEFAULT, "Default");
 
     ShowValues();
     Bind(wxEVT_BUTTON, &CPirAnalParDlg::OnDefault, this, ID_DEFAULT);
@@ -185,7 +171,7 @@ CScallingDlg::CScallingDlg(wxWindow* parent) : wxDialog(parent, kDialogId, "Pir 
     gated_ = new wxCheckBox(this, ID_GATED, "Apply to gated PIR part");
     gated_->SetValue(Gated != 0);
     top->Add(gated_, 0, wxLEFT | wxRIGHT, 10);
-    top->Add(OkCancel(this), 0, wxALIGN_RIGHT | wxALL, 10);
+    top->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 10);
     SetSizerAndFit(top);
     CentreOnParent();
     Bind(wxEVT_BUTTON, &CScallingDlg::OnOK, this, wxID_OK);
@@ -221,7 +207,7 @@ CResampleDlg::CResampleDlg(wxWindow* parent, int currentRate)
     grid->Add(antialiasing_);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid, 0, wxALL, 10);
-    top->Add(OkCancel(this), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    top->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
     CentreOnParent();
     Bind(wxEVT_BUTTON, &CResampleDlg::OnOK, this, wxID_OK);

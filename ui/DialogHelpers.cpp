@@ -343,3 +343,22 @@ bool TrackContextMenu(wxMenu* menu, wxWindow* window) {
     UpdateMenuCommandUI(window, menu);
     return window->PopupMenu(menu);
 }
+
+wxSizer* CreateOkCancelRow(wxWindow* parent) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxButton(parent, wxID_OK, "OK"), 0, wxRIGHT, 6);
+    row->Add(new wxButton(parent, wxID_CANCEL, "Cancel"));
+    return row;
+}
+
+void LayOutAboveDefaultRow(wxDialog* dialog, wxSizer* body, int defaultId, const wxString& defaultLabel) {
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(dialog, defaultId, defaultLabel), 0, wxRIGHT, 24);
+    buttons->AddStretchSpacer();
+    buttons->Add(CreateOkCancelRow(dialog));
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(body, 1, wxEXPAND | wxALL, 10);
+    top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    dialog->SetSizerAndFit(top);
+    dialog->CentreOnParent();
+}

@@ -13,6 +13,14 @@
 #include <string>
 
 class wxMenu;
+class wxSizer;
+
+// OK and Cancel side by side, OK first: the end of every settings dialog.
+wxSizer* CreateOkCancelRow(wxWindow* parent);
+
+// Lays out a settings dialog: its body above a row with the button that restores the
+// defaults on the left and OK and Cancel on the right; fits it and centres it on its parent.
+void LayOutAboveDefaultRow(wxDialog* dialog, wxSizer* body, int defaultId, const wxString& defaultLabel);
 
 // A dialog whose registered controls move or stretch with its size (AnchorFlags), and
 // which keeps its size and maximised state (and its position, where the window system

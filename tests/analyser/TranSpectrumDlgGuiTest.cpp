@@ -22,8 +22,9 @@ class SpectrumWindow : public RecordWindowTest {
 protected:
     void SetUp() override {
         RecordWindowTest::SetUp();
-        if (!GlobalBuffersAllocated())
+        if (!GlobalBuffersAllocated()) {
             ASSERT_TRUE(AllocGlobalBuffers());
+        }
         savedView = *GetTranViewSettings();
         *GetTranViewSettings() = TranViewSettings{};
         SetUpDocument("hum.pir", 16384, 0);
