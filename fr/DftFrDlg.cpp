@@ -62,16 +62,6 @@ void CDftFrDlg::UpdateStateChecks() {
     CGatedFrDlg::UpdateStateChecks();
 }
 
-void CDftFrDlg::UpdateOwnCommand(wxUpdateUIEvent& event) {
-    const DftFrGraphModel& m = Dft();
-    switch (event.GetId()) {
-    case ID_DFT_UNIT_20UPA: event.Check(m.Units() == kFrDbRe20uPaPerV); break;
-    case ID_DFT_UNIT_283V: event.Check(m.Units() == kFrDbRe20uPaPer283V); break;
-    case ID_DFT_UNIT_1PA: event.Check(m.Units() == kFrDbRe1PaPerV); break;
-    default: break;
-    }
-}
-
 // ---------------------------------------------------------------------------------------
 // Menus
 
@@ -129,19 +119,7 @@ void CDftFrDlg::RunCommand(int id) {
             dialogs.PhaseDelay(this, view_);
         break;
     }
-    case ID_DFT_UNIT_20UPA: m.SetUnits(kFrDbRe20uPaPerV); break;
-    case ID_DFT_UNIT_283V: m.SetUnits(kFrDbRe20uPaPer283V); break;
-    case ID_DFT_UNIT_1PA: m.SetUnits(kFrDbRe1PaPerV); break;
-    case ID_DFT_SETUP: {
-        CDftFrPar dialog(this, view_, [this] {
-            UpdateStateChecks();
-            Redraw();
-        });
-        dialog.ShowModal();
-        UpdateStateChecks();
-        break;
-    }
-    case IDC_DFT_FIT: m.FitCurrent(); break;
+    case ID_DFT_SETUP: ShowSetup<CDftFrPar>(view_); break;
     default: RunSharedCommand(id); break;
     }
     Redraw();

@@ -78,7 +78,6 @@ public:
 protected:
     PlotKindGraphModel* KindModel() override { return &Dft(); }
     void TakeDocument() override;
-    void UpdateOwnCommand(wxUpdateUIEvent& event) override;
     std::optional<std::string> AnsweredPath(const wxString& message, const wxString& name, const wxString& filter,
                                             bool save) override;
 

@@ -80,7 +80,7 @@ std::string DftFrGraphModel::LevelCaption() const {
     default:
         if (!response_.Calibrated())
             return "FR Magnitude (dB V/V)";
-        switch (Units()) {
+        switch (PressureUnit()) {
         case kFrDbRe20uPaPer283V: return "FR Magnitude (dB re 20 uPa/2.83V)";
         case kFrDbRe1PaPerV: return "FR Magnitude (dB re 1 Pa/V)";
         default: return "FR Magnitude (dB re 20 uPa/V)";
@@ -142,7 +142,7 @@ void DftFrGraphModel::TakePlotKind(int kind) {
     response_.NeedsRecompute = true;
 }
 
-void DftFrGraphModel::SetUnits(int units) {
+void DftFrGraphModel::SetPressureUnit(int units) {
     units = std::clamp(units, 0, 2);
     settings_->PressureUnits = units;
     response_.Units = units;

@@ -59,8 +59,8 @@ public:
 
     // Plot kind and units; each is stored at once.
     int PlotKind() const override { return response_.PlotKind; }
-    int Units() const { return response_.Units; }
-    void SetUnits(int units);
+    int PressureUnit() const override { return response_.Units; }
+    void SetPressureUnit(int units) override;
 
     void FitMagnitude() override;
     void FitPhase() override;

@@ -160,14 +160,7 @@ void CFrDistDlg::RunCommand(int id) {
         m.SetPercentMode(!m.PercentMode());
         UpdateStateChecks();
         break;
-    case ID_FRD_SETUP: {
-        CFrDistParamsDlg dialog(this, view_, [this] {
-            UpdateStateChecks();
-            Redraw();
-        });
-        dialog.ShowModal();
-        break;
-    }
+    case ID_FRD_SETUP: ShowSetup<CFrDistParamsDlg>(view_); break;
     case IDC_FRD_FIT: m.FitTop(); break;
     case ID_FRD_TIME_BANDWIDTH: return;  // the gates' band is the setup's time-bandwidth option here
     default: RunSharedCommand(id); return;

@@ -108,9 +108,6 @@ void CFrDlg::UpdateOwnCommand(wxUpdateUIEvent& event) {
     case ID_FR_EXCESS_PHASE: event.Check(r.PhaseKind == kFrExcessPhase); break;
     case ID_FR_PHASE_INTERCEPT: event.Check(r.PhaseKind == kFrPhaseIntercept); break;
     case ID_FR_EXCESS_GROUP_DELAY: event.Check(r.ExcessGroupDelay); break;
-    case ID_FR_UNIT_20UPA: event.Check(r.PressureUnit == kFrDbRe20uPaPerV); break;
-    case ID_FR_UNIT_283V: event.Check(r.PressureUnit == kFrDbRe20uPaPer283V); break;
-    case ID_FR_UNIT_1PA: event.Check(r.PressureUnit == kFrDbRe1PaPerV); break;
     default: break;
     }
 }
@@ -296,19 +293,7 @@ void CFrDlg::RunCommand(int id) {
     case ID_FR_EXCESS_PHASE: m.TogglePhaseKind(kFrExcessPhase); break;
     case ID_FR_PHASE_INTERCEPT: m.TogglePhaseKind(kFrPhaseIntercept); break;
     case ID_FR_EXCESS_GROUP_DELAY: m.SetExcessGroupDelay(!m.Response().ExcessGroupDelay); break;
-    case ID_FR_UNIT_20UPA: m.SetPressureUnit(kFrDbRe20uPaPerV); break;
-    case ID_FR_UNIT_283V: m.SetPressureUnit(kFrDbRe20uPaPer283V); break;
-    case ID_FR_UNIT_1PA: m.SetPressureUnit(kFrDbRe1PaPerV); break;
-    case ID_FR_SETUP: {
-        CFrPar dialog(this, view_, [this] {
-            UpdateStateChecks();
-            Redraw();
-        });
-        dialog.ShowModal();
-        UpdateStateChecks();
-        break;
-    }
-    case IDC_FR_FIT: m.FitCurrent(); break;
+    case ID_FR_SETUP: ShowSetup<CFrPar>(view_); break;
     default: RunSharedCommand(id); break;
     }
     Redraw();

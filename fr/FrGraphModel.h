@@ -71,7 +71,8 @@ public:
 
     // Plot kind and options; each stores its setting and asks for what it needs.
     int PlotKind() const override { return response_.PlotKind; }
-    void SetPressureUnit(int unit);
+    int PressureUnit() const override { return response_.PressureUnit; }
+    void SetPressureUnit(int unit) override;
     void SetUnwrap(bool on);
     // Phase kind 1, 2 or 3 toggled: on when it was another kind, else back to 0.
     void TogglePhaseKind(int kind);

@@ -261,6 +261,10 @@ void CGatedFrDlg::OnUpdateCommand(wxUpdateUIEvent& event) {
             event.Check(m->TimeBandwidth());
             return;
         }
+        if (id >= ID_GATED_UNIT_20UPA && id <= ID_GATED_UNIT_1PA) {
+            event.Check(m->PressureUnit() == id - ID_GATED_UNIT_20UPA);
+            return;
+        }
     }
     if (smoothing_)
         for (int i = 0; i < kFrSmoothingCount; ++i)
@@ -344,9 +348,13 @@ bool CGatedFrDlg::RunSharedCommand(int id) {
                 SetPlotKind(kRadioKinds[i]);
                 return true;
             }
-        if (id == ID_GATED_TIME_BANDWIDTH) {
-            m->SetTimeBandwidth(!m->TimeBandwidth());
-            return true;
+        switch (id) {
+        case ID_GATED_TIME_BANDWIDTH: m->SetTimeBandwidth(!m->TimeBandwidth()); return true;
+        case ID_GATED_UNIT_20UPA:
+        case ID_GATED_UNIT_283V:
+        case ID_GATED_UNIT_1PA: m->SetPressureUnit(id - ID_GATED_UNIT_20UPA); return true;
+        case IDC_GATED_FIT: m->FitCurrent(); return true;
+        default: break;
         }
     }
     switch (id) {

@@ -144,10 +144,21 @@ protected:
     virtual bool RegatesDual() const { return false; }
     virtual void ShowPlotKind(int kind);
 
-    // The shared commands: plot kinds, time-bandwidth, repeat, saving the document and the
-    // smoothings. False for another command.
+    // The shared commands: plot kinds, pressure units, time-bandwidth and "Fit" (with a
+    // plot-kind graph), repeat, saving the document and the smoothings. False for another
+    // command.
     bool RunSharedCommand(int id);
     void SetPlotKind(int kind);
+    // The window's setup dialog over `graph`; its "Update" and its closing re-read the states.
+    template <typename SetupDialog, typename Graph>
+    void ShowSetup(Graph* graph) {
+        SetupDialog dialog(this, graph, [this] {
+            UpdateStateChecks();
+            Redraw();
+        });
+        dialog.ShowModal();
+        UpdateStateChecks();
+    }
     std::string ChooseFile(const wxString& message, const wxString& name, const wxString& filter, bool save);
     // "Colors and grid style": the colour set the graph shows is taken again after OK.
     void ChooseColors();

@@ -20,6 +20,9 @@ public:
     virtual int PlotKind() const = 0;
     void SetPlotKind(int kind);
     void SetTimeBandwidth(bool on);
+    // The pressure unit of a calibrated magnitude (kFrDbRe20uPaPerV ..), stored at once.
+    virtual int PressureUnit() const = 0;
+    virtual void SetPressureUnit(int unit) = 0;
     // The gated spectrum again, after a repeated measurement.
     virtual bool SetResponse(const PirHeader& header, const float* spectrum, int fftLength, int gatedLength) = 0;
 

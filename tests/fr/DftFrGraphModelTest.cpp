@@ -414,7 +414,7 @@ TEST_F(DftGraph, AxisLabelsAndCaptions) {
     const char* captions[3] = {"FR Magnitude (dB re 20 uPa/V)", "FR Magnitude (dB re 20 uPa/2.83V)",
                                "FR Magnitude (dB re 1 Pa/V)"};
     for (int units = 0; units < 3; ++units) {
-        g.SetUnits(units);
+        g.SetPressureUnit(units);
         EXPECT_EQ(g.LevelCaption(), captions[units]);
         EXPECT_EQ(settings.PressureUnits, units);
     }
