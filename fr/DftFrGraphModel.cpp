@@ -14,10 +14,6 @@ namespace {
 
 const char* const kPhaseCaption = "Phase (\xC2\xB0)"; // the degree sign, UTF-8 on screen
 
-constexpr float kMagnitudeLimit = 200;
-constexpr float kPhaseLimit = 720;
-constexpr float kGroupDelayLimit = 20000;
-
 bool IsMagnitudeKind(int kind) { return kind == kFrMagnitude || kind == kFrMagnitudePhase; }
 
 float CurveMaximum(const std::vector<float>& values, int first, int end) {
@@ -28,45 +24,11 @@ float CurveMaximum(const std::vector<float>& values, int first, int end) {
     return maximum;
 }
 
-// Grid lines from the first line at whole steps up to the top.
-std::vector<AxisTick> StepTicks(const FrequencyGraphModel& graph, float first, float step, float top,
-                                const char* format) {
-    std::vector<AxisTick> ticks;
-    if (!(step > 0))
-        return ticks;
-    for (int i = 0; i <= 1000; ++i) {
-        const float value = first + step * static_cast<float>(i);
-        if (value > top + step / 100)
-            break;
-        ticks.push_back({graph.LevelToY(value), value, FormatInCLocale(format, static_cast<double>(value))});
-    }
-    return ticks;
-}
-
-// The bottom when the divisions fill the range (within a hundredth of a step), else the
-// first multiple of the step above the bottom.
-float FirstGridLine(float bottom, float range, float step, int divisions) {
-    return std::fabs(range - step * static_cast<float>(divisions)) < step / 100 ? bottom
-                                                                                : std::ceil(bottom / step) * step;
-}
-
 }  // namespace
 
-DftFrGraphModel::DftFrGraphModel(FrViewSettings* settings) : settings_(settings) {
-    FrViewSettings& s = *settings_;
-    if (s.LowFr > 0 && s.HighFr > s.LowFr) {
-        lowFrequency_ = s.LowFr;
-        highFrequency_ = s.HighFr;
-    }
-    magnitudeTop_ = std::clamp(s.MagnTop, -kMagnitudeLimit, kMagnitudeLimit);
-    magnitudeRange_ = std::clamp(s.MagnRange, 0.1f, kMagnitudeLimit);
-    groupDelayTop_ = s.GroupDelayTop;
-    groupDelayRange_ = s.GroupDelayRange > 0 ? s.GroupDelayRange : 100.0f;
-    timeBandwidth_ = s.TimeBandwidth != 0;
-    if (s.PlotKind < 1 || s.PlotKind > 4)
-        s.PlotKind = kFrMagnitude;
-    response_.PlotKind = s.PlotKind;
-    response_.Units = std::clamp(s.PressureUnits, 0, 2);
+DftFrGraphModel::DftFrGraphModel(FrViewSettings* settings) : PlotKindGraphModel(settings) {
+    response_.PlotKind = settings_->PlotKind;
+    response_.Units = std::clamp(settings_->PressureUnits, 0, 2);
 }
 
 bool DftFrGraphModel::TakeData(const PirHeader& header, const float* spectrum, const PirAnalysisSettings& analysis) {
@@ -89,109 +51,19 @@ void DftFrGraphModel::PrepareDrawing(float storedDelayMs) {
     }
     if (!response_.Bound())
         return;
-    switch (PlotKind()) {
-    case kFrPhase:
-        if (phaseRangeFromSettings_) {
-            FitPhase();
-            phaseRangeFromSettings_ = false;
-        }
-        break;
-    case kFrGroupDelay:
-        if (fitGroupDelay_) {
-            FitGroupDelay();
-            fitGroupDelay_ = false;
-        }
-        break;
-    default:
-        if (fitMagnitude_) {
-            FitMagnitude();
-            fitMagnitude_ = false;
-        }
-        break;
-    }
+    FitShownAxisOnce();
     BringCursorIntoView();
 }
 
 // ---------------------------------------------------------------------------------------
 // Axes
 
-float DftFrGraphModel::Top() const {
-    switch (PlotKind()) {
-    case kFrPhase: return phaseTop_;
-    case kFrGroupDelay: return groupDelayTop_;
-    default: return magnitudeTop_;
-    }
-}
-
-float DftFrGraphModel::Range() const {
-    switch (PlotKind()) {
-    case kFrPhase: return phaseRange_;
-    case kFrGroupDelay: return groupDelayRange_;
-    default: return magnitudeRange_;
-    }
-}
-
-int DftFrGraphModel::Divisions() const {
-    int decimals = 0;
-    switch (PlotKind()) {
-    case kFrPhase: return 10;
-    case kFrGroupDelay: {
-        const double step = GetNiceAxisStep(groupDelayRange_, &decimals);
-        return std::max(1, static_cast<int>(groupDelayRange_ / step));
-    }
-    default: return std::max(1, MakeLevelGrid(magnitudeTop_, magnitudeRange_).divisions);
-    }
-}
-
-void DftFrGraphModel::ComputeMargins(const IntRect& client, int cx, int cy) {
-    GraphLayout& g = layout_;
-    g.client = client;
-    g.textCx = cx;
-    g.textCy = cy;
-    const int top = client.top + (5 * cy) / 2;
-    const int width = std::max(1, client.Width() - 2 * cx);
-    const int height = std::max(1, client.Height() - (5 * cy) / 2 - 3 * cy);
-    g.plot = {client.left + cx, top, client.left + cx + width, top + height};
-    g.left = {client.left, client.top, g.plot.left, client.bottom};
-    g.right = {g.plot.right, client.top, client.right, client.bottom};
-    g.top = {g.plot.left, client.top, g.plot.right, g.plot.top};
-    g.bottom = {g.plot.left, g.plot.bottom, g.plot.right, client.bottom};
-    g.readout = g.bottom;
-}
-
-void DftFrGraphModel::AxisGrid(float* first, float* step) const {
-    const float top = Top();
-    const float range = Range();
-    switch (PlotKind()) {
-    case kFrPhase:
-        *first = top - range;
-        *step = range / 10;
-        return;
-    case kFrGroupDelay: {
-        int decimals = 0;
-        *step = static_cast<float>(GetNiceAxisStep(range, &decimals));
-        *first = FirstGridLine(top - range, range, *step, Divisions());
-        return;
-    }
-    default: {
-        const LevelGrid grid = MakeLevelGrid(top, range);
-        *first = grid.start;
-        *step = grid.step;
-        return;
-    }
-    }
-}
-
 std::vector<AxisTick> DftFrGraphModel::YAxisTicks() const {
-    const float range = Range();
-    const char* format = range < 2 ? "%6.2f" : "%6.1f";
-    if (PlotKind() == kFrPhase)
-        format = "%6.1f";
-    else if (PlotKind() == kFrGroupDelay)
-        format = range < 0.1f ? "%8.5f" : range < 1 ? "%8.4f" : range < 10 ? "%8.3f" : range < 100 ? "%8.2f" : "%8.1f";
-    float first = 0, step = 0;
-    AxisGrid(&first, &step);
-    return StepTicks(*this, first, step, Top(), format);
+    switch (PlotKind()) {
+    case kFrPhase: return GridTicks("%6.1f");
+    case kFrGroupDelay: return GridTicks(GroupDelayLabelFormat(Range()));
+    default: return GridTicks(Range() < 2 ? "%6.2f" : "%6.1f");
+    }
 }
 
 std::vector<int> DftFrGraphModel::LevelSubGrid() const {
@@ -208,7 +80,7 @@ std::string DftFrGraphModel::LevelCaption() const {
     default:
         if (!response_.Calibrated())
             return "FR Magnitude (dB V/V)";
-        switch (Units()) {
+        switch (PressureUnit()) {
         case kFrDbRe20uPaPer283V: return "FR Magnitude (dB re 20 uPa/2.83V)";
         case kFrDbRe1PaPerV: return "FR Magnitude (dB re 1 Pa/V)";
         default: return "FR Magnitude (dB re 20 uPa/V)";
@@ -237,38 +109,16 @@ bool DftFrGraphModel::CursorFrequency(double* frequency) const {
     return true;
 }
 
-void DftFrGraphModel::SetMagnitudeAxis(float top, float range) {
-    magnitudeTop_ = std::clamp(top, -kMagnitudeLimit, kMagnitudeLimit);
-    magnitudeRange_ = std::clamp(range, 0.1f, kMagnitudeLimit);
-}
-
-void DftFrGraphModel::SetPhaseAxis(float top, float range) {
-    phaseTop_ = top;
-    phaseRange_ = std::max(range, 1.0f);
-}
-
-void DftFrGraphModel::SetGroupDelayAxis(float top, float range) {
-    groupDelayTop_ = top;
-    groupDelayRange_ = std::max(range, 0.001f);
-}
-
-void DftFrGraphModel::SetFrequencies(float low, float high) {
-    if (low > 0 && high > low) {
-        lowFrequency_ = low;
-        highFrequency_ = high;
-    }
-}
-
 void DftFrGraphModel::FitMagnitude() {
     const float maximum = CurveMaximum(response_.MagnitudeDb(), 1, response_.BinCount());
     const float step = MakeLevelGrid(magnitudeTop_, magnitudeRange_).step;
     if (std::isfinite(maximum) && step > 0)
-        magnitudeTop_ = std::clamp(RoundUpToStep(maximum, step), -kMagnitudeLimit, kMagnitudeLimit);
+        magnitudeTop_ = std::clamp(RoundUpToStep(maximum, step), -200.0f, 200.0f);
 }
 
 void DftFrGraphModel::FitPhase() {
     phaseTop_ = 180;
-    phaseRange_ = std::clamp(settings_->PhaseRange, 1.0f, kPhaseLimit);
+    phaseRange_ = std::clamp(settings_->PhaseRange, 1.0f, 720.0f);
 }
 
 void DftFrGraphModel::FitGroupDelay() {
@@ -284,114 +134,20 @@ void DftFrGraphModel::FitGroupDelay() {
     settings_->GroupDelayTop = groupDelayTop_;
 }
 
-void DftFrGraphModel::FitCurrent() {
-    switch (PlotKind()) {
-    case kFrPhase: FitPhase(); break;
-    case kFrGroupDelay: FitGroupDelay(); break;
-    default: FitMagnitude(); break;
-    }
-}
-
-bool DftFrGraphModel::StepGraphTop(int dir) {
-    FrViewSettings& s = *settings_;
-    switch (PlotKind()) {
-    case kFrPhase: {
-        const float step = std::max(phaseRange_ / 10, 5.0f);
-        const float top = dir < 0 ? phaseTop_ + step : phaseTop_ - step;
-        if (top > kPhaseLimit || top - phaseRange_ < -kPhaseLimit)
-            return false;
-        phaseTop_ = top;
-        s.PhaseTop = phaseTop_;
-        return true;
-    }
-    case kFrGroupDelay: {
-        const float step = std::max(groupDelayRange_ / 10, 0.00005f);
-        if (dir < 0) {
-            if (groupDelayTop_ >= kGroupDelayLimit)
-                return false;
-            groupDelayTop_ += step;
-        } else {
-            if (groupDelayTop_ - groupDelayRange_ <= -kGroupDelayLimit)
-                return false;
-            groupDelayTop_ -= step;
-        }
-        s.GroupDelayTop = groupDelayTop_;
-        return true;
-    }
-    default:
-        int decimals = 0, divisions = 0;
-        const float step = std::max(GetAxisDivision(magnitudeRange_, &decimals, &divisions), 0.1f);
-        if (!StepLevelTop(&magnitudeTop_, magnitudeRange_, step, dir))
-            return false;
-        s.MagnTop = magnitudeTop_;
-        return true;
-    }
-}
-
-bool DftFrGraphModel::StepGraphRange(int dir) {
-    FrViewSettings& s = *settings_;
-    switch (PlotKind()) {
-    case kFrPhase: {
-        const float range = dir < 0 ? GetNextPhaseRange(phaseRange_) : GetPrevPhaseRange(phaseRange_);
-        if (range == phaseRange_)
-            return false;
-        phaseRange_ = range;
-        s.PhaseRange = range;
-        return true;
-    }
-    case kFrGroupDelay: {
-        const float range = dir < 0 ? GetNextGroupDelayRange(groupDelayRange_) : GetPrevGroupDelayRange(groupDelayRange_);
-        if (range == groupDelayRange_)
-            return false;
-        groupDelayRange_ = range;
-        s.GroupDelayRange = range;
-        return true;
-    }
-    default:
-        if (!StepLevelRange(&magnitudeTop_, &magnitudeRange_, dir))
-            return false;
-        s.MagnRange = magnitudeRange_;
-        s.MagnTop = magnitudeTop_;
-        return true;
-    }
-}
-
-bool DftFrGraphModel::StepLowFrequency(int dir) {
-    if (!StepLowFrequencyLimit(&lowFrequency_, highFrequency_, dir))
-        return false;
-    settings_->LowFr = lowFrequency_;
-    return true;
-}
-
-bool DftFrGraphModel::StepHighFrequency(int dir) {
-    if (!StepHighFrequencyLimit(&highFrequency_, lowFrequency_, dir))
-        return false;
-    settings_->HighFr = highFrequency_;
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------
 // Options
 
-void DftFrGraphModel::SetPlotKind(int kind) {
-    if (kind < 1 || kind > 4)
-        return;
-    settings_->PlotKind = kind;
+void DftFrGraphModel::TakePlotKind(int kind) {
     response_.PlotKind = kind;
     response_.NeedsRecompute = true;
 }
 
-void DftFrGraphModel::SetUnits(int units) {
+void DftFrGraphModel::SetPressureUnit(int units) {
     units = std::clamp(units, 0, 2);
     settings_->PressureUnits = units;
     response_.Units = units;
     response_.NeedsRecompute = true;
     fitMagnitude_ = true;
-}
-
-void DftFrGraphModel::SetTimeBandwidth(bool on) {
-    timeBandwidth_ = on;
-    settings_->TimeBandwidth = on ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -416,12 +172,7 @@ int DftFrGraphModel::EndBin() const {
 }
 
 bool DftFrGraphModel::UnresolvedBand(int* x0, int* x1) const {
-    const float resolution = response_.ResolutionFrequency();
-    if (timeBandwidth_ || !response_.Bound() || !(lowFrequency_ < resolution))
-        return false;
-    *x0 = layout_.plot.left;
-    *x1 = FrequencyToX(resolution);
-    return true;
+    return BandBelow(response_.ResolutionFrequency(), response_.Bound(), x0, x1);
 }
 
 bool DftFrGraphModel::PhaseBand(float* bottomLevel, float* height, int* divisions) const {
@@ -526,21 +277,17 @@ bool DftFrGraphModel::CursorAtPixel(int x) {
     return true;
 }
 
-bool DftFrGraphModel::OnKey(DftKey key, bool ctrl) {
-    switch (key) {
-    case DftKey::Left:
+bool DftFrGraphModel::CursorAtPixel(int x, int y) { return layout_.plot.Contains(x, y) && CursorAtPixel(x); }
+
+bool DftFrGraphModel::StepCursor(int direction) {
+    if (direction < 0) {
         if (keyStep_ >= cursorBin_)
             return false;
         cursorBin_ -= keyStep_++;
         return true;
-    case DftKey::Right: {
-        const int before = cursorBin_;
-        cursorBin_ = std::min(cursorBin_ + keyStep_, response_.BinCount() - 2);
-        ++keyStep_;
-        return cursorBin_ != before;
     }
-    case DftKey::Up: return ctrl ? StepGraphRange(-1) : StepGraphTop(1);
-    case DftKey::Down: return ctrl ? StepGraphRange(1) : StepGraphTop(-1);
-    }
-    return false;
+    const int before = cursorBin_;
+    cursorBin_ = std::min(cursorBin_ + keyStep_, response_.BinCount() - 2);
+    ++keyStep_;
+    return cursorBin_ != before;
 }

@@ -13,15 +13,11 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-
-#include <memory>
 
 namespace {
 
@@ -31,130 +27,48 @@ constexpr int kFirstMenuButton = 30321;
 }  // namespace
 
 CFrDistDlg::CFrDistDlg(wxWindow* parent, CRtaDoc* document)
-    : CGraphHostDialog(parent, IDD_FR_DIST, "Frequency Response and Distortions", wxDefaultPosition,
-                       wxSize(900, 560)),
-      document_(document) {
-    const wxSize client = GetClientSize();
-    const int column = client.x - 140;
-    const int bottomRow = client.y - 34;
-    new wxWindow(this, IDC_FRD_GRAPH, wxPoint(5, 5), wxSize(column - 15, bottomRow - 10));
-    AddControl(IDC_FRD_GRAPH, kAnchorStretchX | kAnchorStretchY);
-    view_ = new CFrDistView(this, wxID_ANY, GetFrViewSettings());
-    SetGraph(view_);
-
-    const std::pair<const char*, std::function<wxMenu*()>> menus[] = {
-        {"&File", [this] { return CreateFileMenu(); }},
-        {"&Edit", [this] { return CreateEditMenu(); }},
-        {"&View", [this] { return CreateViewMenu(); }},
-        {"&Smooth", [this] { return CreateSmoothingMenu(); }},
-    };
-    for (int i = 0; i < 4; ++i) {
-        const int id = kFirstMenuButton + i;
-        new wxButton(this, id, menus[i].first, wxPoint(column + 62 * (i % 2), 5 + 30 * (i / 2)), wxSize(60, 26));
-        AddControl(id, kAnchorMoveRight);
-        Bind(
-            wxEVT_BUTTON,
-            [this, make = menus[i].second](wxCommandEvent&) {
-                std::unique_ptr<wxMenu> menu(make());
-                UpdateMenuCommandUI(this, menu.get());
-                TrackContextMenu(menu.get(), this);
-            },
-            id);
-    }
-
-    int y = 75;
-    auto label = [&](int id, const char* text, int anchor) {
-        new wxStaticText(this, id, text, wxPoint(column, y));
-        AddControl(id, anchor);
-        y += 18;
-    };
-    auto spin = [&](int id, bool horizontal, int anchor) {
-        auto* s = new wxSpinButton(this, id, wxPoint(column, y), wxDefaultSize, horizontal ? wxSP_HORIZONTAL : wxSP_VERTICAL);
-        s->SetRange(-1000, 1000);
-        AddControl(id, anchor);
-        y += s->GetSize().y + 8;
-        Bind(wxEVT_SPIN_UP, &CFrDistDlg::OnSpin, this, id);
-        Bind(wxEVT_SPIN_DOWN, &CFrDistDlg::OnSpin, this, id);
-    };
-    label(IDC_FRD_TOP_LABEL, "Top", kAnchorMoveRight);
-    spin(IDC_FRD_TOP_SPIN, false, kAnchorMoveRight);
-    label(IDC_FRD_RANGE_LABEL, "Range", kAnchorMoveRight);
-    spin(IDC_FRD_RANGE_SPIN, false, kAnchorMoveRight);
-    new wxButton(this, IDC_FRD_FIT, "Fit", wxPoint(column, y), wxSize(60, -1));
-    new wxButton(this, IDC_FRD_SET, "Set", wxPoint(column + 64, y), wxSize(60, -1));
-    AddControl(IDC_FRD_FIT, kAnchorMoveRight);
-    AddControl(IDC_FRD_SET, kAnchorMoveRight);
-    y += 40;
-    label(IDC_FRD_SMOOTHING_LABEL, "Smoothing", kAnchorMoveRight);
-    const wxArrayString smoothings = FrSmoothingChoices();
-    smoothing_ = new wxChoice(this, IDC_FRD_SMOOTHING, wxPoint(column, y), wxSize(124, -1), smoothings);
-    AddControl(IDC_FRD_SMOOTHING, kAnchorMoveRight);
-    y += smoothing_->GetSize().y + 8;
-    percent_ = new wxCheckBox(this, IDC_FRD_PERCENT, "Dist(%)", wxPoint(column, y));
+    : CGatedFrDlg(parent, IDD_FR_DIST, "Frequency Response and Distortions", "Frequency Response and Distortions (",
+                  document, nullptr) {
+    view_ = PlaceGraph<CFrDistView>(IDC_FRD_GRAPH);
+    minimumSize_ = wxSize(500, 350);
+    AddMenuButtons(kFirstMenuButton,
+                   {{"&File", [this] { return CreateFileMenu(); }},
+                    {"&Edit", [this] { return CreateEditMenu(); }},
+                    {"&View", [this] { return CreateViewMenu(); }},
+                    {"&Smooth", [this] { return CreateSmoothingMenu(); }}},
+                   2, 60, 62);
+    AddLevelSteps(IDC_FRD_TOP_LABEL, IDC_FRD_RANGE_LABEL);
+    AddSmoothingList(8);
+    percent_ = new wxCheckBox(this, IDC_FRD_PERCENT, "Dist(%)", wxPoint(column_, y_));
     AddControl(IDC_FRD_PERCENT, kAnchorMoveRight);
-    y += percent_->GetSize().y + 12;
-    label(IDC_FRD_HIGH_LABEL, "High Fr", kAnchorMoveRight | kAnchorMoveDown);
-    spin(IDC_FRD_HIGH_SPIN, true, kAnchorMoveRight | kAnchorMoveDown);
-    label(IDC_FRD_LOW_LABEL, "Low Fr", kAnchorMoveRight | kAnchorMoveDown);
-    spin(IDC_FRD_LOW_SPIN, true, kAnchorMoveRight | kAnchorMoveDown);
+    y_ += percent_->GetSize().y + 12;
+    AddFrequencySteps(IDC_FRD_HIGH_LABEL, IDC_FRD_LOW_LABEL, kAnchorMoveRight | kAnchorMoveDown);
+    AddBottomButtons({{IDC_FRD_COPY, "&Copy"}, {IDC_FRD_BW, "&B/W"}});
+    AddThickChecks();
 
-    int x = 5;
-    const struct { int id; const char* text; } buttons[2] = {{IDC_FRD_COPY, "&Copy"}, {IDC_FRD_BW, "&B/W"}};
-    for (const auto& b : buttons) {
-        auto* button = new wxButton(this, b.id, b.text, wxPoint(x, bottomRow), wxSize(70, 28));
-        x += button->GetSize().x + 6;
-        AddControl(b.id, kAnchorMoveDown);
-    }
-    thickLine_ = new wxCheckBox(this, IDC_FRD_THICK_LINE, "Thick line", wxPoint(x + 10, bottomRow + 4));
-    x += 10 + thickLine_->GetSize().x + 8;
-    thickGrid_ = new wxCheckBox(this, IDC_FRD_THICK_GRID, "Thick grid", wxPoint(x, bottomRow + 4));
-    AddControl(IDC_FRD_THICK_LINE, kAnchorMoveDown);
-    AddControl(IDC_FRD_THICK_GRID, kAnchorMoveDown);
-
-    Bind(wxEVT_CHOICE, &CFrDistDlg::OnSmoothingChoice, this, IDC_FRD_SMOOTHING);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunCommand(IDC_FRD_FIT); }, IDC_FRD_FIT);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunCommand(ID_FRD_SETUP); }, IDC_FRD_SET);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { OnCopy(e); }, IDC_FRD_COPY);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { OnBwBackground(e); }, IDC_FRD_BW);
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { RunCommand(ID_FRD_PERCENT); }, IDC_FRD_PERCENT);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { OnThickLines(e); }, IDC_FRD_THICK_LINE);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { OnThickGrid(e); }, IDC_FRD_THICK_GRID);
-    const int commands[] = {ID_FRD_EXPORT_TEXT, ID_FRD_EXPORT_CSV, ID_FRD_COLORS,   ID_FRD_SCALE_LEVEL,
-                            ID_FRD_UNIT_20UPA,  ID_FRD_UNIT_283V,  ID_FRD_UNIT_1PA, ID_FRD_PERCENT,
-                            ID_FRD_SETUP,       ID_FRD_TIME_BANDWIDTH};
-    for (int id : commands) {
-        Bind(wxEVT_MENU, &CFrDistDlg::OnCommand, this, id);
-        Bind(wxEVT_UPDATE_UI, &CFrDistDlg::OnUpdateCommand, this, id);
-    }
-    for (int i = 0; i < 7; ++i) {
-        Bind(wxEVT_MENU, &CFrDistDlg::OnCommand, this, FrSmoothingCommand(i));
-        Bind(wxEVT_UPDATE_UI, &CFrDistDlg::OnUpdateCommand, this, FrSmoothingCommand(i));
-    }
+    BindCommands({ID_FRD_EXPORT_TEXT, ID_FRD_EXPORT_CSV, ID_FRD_COLORS, ID_FRD_SCALE_LEVEL, ID_FRD_UNIT_20UPA,
+                  ID_FRD_UNIT_283V, ID_FRD_UNIT_1PA, ID_FRD_PERCENT, ID_FRD_SETUP, ID_FRD_TIME_BANDWIDTH});
+    BindSmoothingCommands();
     Bind(wxEVT_SIZE, &CFrDistDlg::OnResize, this);
 }
 
-bool CFrDistDlg::OnInitDialog() {
-    CGraphHostDialog::OnInitDialog();
-    SetMinSize(wxSize(500, 350));
-    if (!view_->AttachToDlgItem(IDC_FRD_GRAPH, this)) {
-        ShowMessage("Can't create FrView object...\n");
-        return false;
-    }
+void CFrDistDlg::TakeDocument() {
     if (GetIsBWBkgColor())
         view_->UseBwColors();
     view_->RefreshPens();
     if (document_ && document_->Samples) {
         Dist().SetData(document_->Header, document_->Samples, document_->Header.NumSamples, *GetFrDistParams());
-        Dist().DocumentTitle = document_->GetUserReadableName().utf8_string();
+        NameDocument();
     }
-    SetTitle("Frequency Response and Distortions (" + wxString::FromUTF8(Dist().DocumentTitle) + ")");
-    smoothing_->SetSelection(FrSmoothingIndexOf(GetFrViewSettings()->Smoothing));
-    UpdateStateChecks();
-    view_->SetFocus();
-    return false;
 }
 
-void CFrDistDlg::Redraw() { view_->Redraw(); }
+std::optional<std::string> CFrDistDlg::AnsweredPath(const wxString& /*message*/, const wxString& name,
+                                                    const wxString& filter, bool /*save*/) {
+    if (!AskPath)
+        return std::nullopt;
+    return AskPath(name, filter);
+}
 
 void CFrDistDlg::OnResize(wxSizeEvent& event) {
     // The graph's and the controls' rectangles all change: repaint the whole window.
@@ -163,36 +77,25 @@ void CFrDistDlg::OnResize(wxSizeEvent& event) {
 }
 
 void CFrDistDlg::UpdateStateChecks() {
-    const FrViewSettings& s = *GetFrViewSettings();
-    thickLine_->SetValue(s.ThickLines != 0);
-    thickGrid_->SetValue(s.ThickGrid != 0);
     percent_->SetValue(Dist().PercentMode());
-    view_->RefreshPens();
+    CGatedFrDlg::UpdateStateChecks();
 }
 
-void CFrDistDlg::OnUpdateCommand(wxUpdateUIEvent& event) {
-    const int id = event.GetId();
+void CFrDistDlg::UpdateOwnCommand(wxUpdateUIEvent& event) {
     const int unit = GetFrViewSettings()->PressureUnits;
-    switch (id) {
+    switch (event.GetId()) {
     case ID_FRD_UNIT_20UPA: event.Check(unit == 0); break;
     case ID_FRD_UNIT_283V: event.Check(unit == 1); break;
     case ID_FRD_UNIT_1PA: event.Check(unit == 2); break;
     case ID_FRD_PERCENT: event.Check(Dist().PercentMode()); break;
     case ID_FRD_TIME_BANDWIDTH: event.Check(false); break;
-    default:
-        for (int i = 0; i < 7; ++i)
-            if (id == FrSmoothingCommand(i))
-                event.Check(Dist().Analysis().Smoothing() == kFrSmoothings[i]);
-        break;
+    default: break;
     }
 }
 
 wxMenu* CFrDistDlg::CreateFileMenu() {
     auto* menu = new wxMenu;
-    auto* exports = new wxMenu;
-    exports->Append(ID_FRD_EXPORT_TEXT, "&ASCII file");
-    exports->Append(ID_FRD_EXPORT_CSV, "&CSV file");
-    menu->AppendSubMenu(exports, "&Export...");
+    AppendExportItems(menu, ID_FRD_EXPORT_CSV);
     return menu;
 }
 
@@ -206,18 +109,11 @@ wxMenu* CFrDistDlg::CreateEditMenu() {
 wxMenu* CFrDistDlg::CreateViewMenu() {
     auto* menu = new wxMenu;
     auto* units = new wxMenu;
-    units->AppendCheckItem(ID_FRD_UNIT_20UPA, "dB re &20 uPa/V");
-    units->AppendCheckItem(ID_FRD_UNIT_283V, "dB re 20 uPa/2.8&3V");
-    units->AppendCheckItem(ID_FRD_UNIT_1PA, "dB re &1 Pa/V");
+    AppendUnitItems(units);
     menu->AppendSubMenu(units, "Sound pressure u&nits");
     menu->AppendCheckItem(ID_FRD_PERCENT, "&Distortion in Percentage ");
     menu->AppendSeparator();
-    menu->Append(ID_FRD_SETUP, "&Setup");
-    menu->AppendCheckItem(ID_FRD_TIME_BANDWIDTH, "Time-Bandwith &Requirement");
-    menu->Append(ID_FRD_COLORS, "C&olors and grid style ");
-    menu->Append(kCmdBwBackground, "&B/W background color\tCtrl+B ");
-    menu->AppendCheckItem(kCmdThickLines, "Thick &Lines");
-    menu->AppendCheckItem(kCmdThickGrid, "Thick &Grid");
+    AppendStyleItems(menu, "C&olors and grid style ");
     return menu;
 }
 
@@ -227,70 +123,16 @@ wxMenu* CFrDistDlg::CreateSmoothingMenu() {
     return menu;
 }
 
-void CFrDistDlg::OnSpin(wxSpinEvent& event) {
-    // The up arrow of a vertical spin and the right arrow of a horizontal one step by -1.
-    const int delta = event.GetEventType() == wxEVT_SPIN_UP ? -1 : 1;
-    FrDistGraphModel& m = Dist();
-    switch (event.GetId()) {
-    case IDC_FRD_TOP_SPIN: m.StepGraphTop(GetTopMagnSpinMoveGraph() ? delta : -delta); break;
-    case IDC_FRD_RANGE_SPIN: m.StepGraphRange(delta); break;
-    case IDC_FRD_HIGH_SPIN: m.StepHighFrequency(delta); break;
-    case IDC_FRD_LOW_SPIN: m.StepLowFrequency(delta); break;
-    default: break;
-    }
-    if (auto* spin = wxDynamicCast(event.GetEventObject(), wxSpinButton))
-        spin->SetValue(0);
-    Redraw();
-}
-
-void CFrDistDlg::OnSmoothingChoice(wxCommandEvent&) {
-    const int index = smoothing_->GetSelection();
-    if (index >= 0 && index < 7)
-        SetSmoothing(kFrSmoothings[index]);
-}
-
 void CFrDistDlg::SetSmoothing(int ns) {
     Dist().SetSmoothing(ns);
     smoothing_->SetSelection(FrSmoothingIndexOf(ns));
     Redraw();
 }
 
-void CFrDistDlg::OnThickLines(wxCommandEvent&) {
-    FrViewSettings& s = *GetFrViewSettings();
-    s.ThickLines = s.ThickLines ? 0 : 1;
-    UpdateStateChecks();
-    Redraw();
-}
-
-void CFrDistDlg::OnThickGrid(wxCommandEvent&) {
-    FrViewSettings& s = *GetFrViewSettings();
-    s.ThickGrid = s.ThickGrid ? 0 : 1;
-    UpdateStateChecks();
-    Redraw();
-}
-
-void CFrDistDlg::OnBwBackground(wxCommandEvent&) {
-    // This graph only: the stored "IsBWBkgColor" stays.
-    if (view_->IsBw())
-        view_->UseNormalColors();
-    else
-        view_->UseBwColors();
-    Redraw();
-}
-
-void CFrDistDlg::OnCommand(wxCommandEvent& event) { RunCommand(event.GetId()); }
-
 void CFrDistDlg::Export(bool csv) {
     const wxString name = csv ? "mag-dist.csv" : "mag-dist.txt";
     const wxString filter = csv ? "Magnitude + distortion .csv Files (*.csv)|*.csv" : "Magnitude + distortion Files (*.txt)|*.txt";
-    std::string path;
-    if (AskPath) {
-        path = AskPath(name, filter);
-    } else {
-        wxFileDialog dialog(this, "Save As", "", name, filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() == wxID_OK)
-            path = dialog.GetPath().utf8_string();
-    }
+    const std::string path = ChooseFile("Save As", name, filter, true);
     if (!path.empty())
         WriteFrExport(path, Dist().ExportLines(csv), csv);
 }
@@ -318,21 +160,10 @@ void CFrDistDlg::RunCommand(int id) {
         m.SetPercentMode(!m.PercentMode());
         UpdateStateChecks();
         break;
-    case ID_FRD_SETUP: {
-        CFrDistParamsDlg dialog(this, view_, [this] {
-            UpdateStateChecks();
-            Redraw();
-        });
-        dialog.ShowModal();
-        break;
-    }
+    case ID_FRD_SETUP: ShowSetup<CFrDistParamsDlg>(view_); break;
     case IDC_FRD_FIT: m.FitTop(); break;
     case ID_FRD_TIME_BANDWIDTH: return;  // the gates' band is the setup's time-bandwidth option here
-    default:
-        for (int i = 0; i < 7; ++i)
-            if (id == FrSmoothingCommand(i))
-                SetSmoothing(kFrSmoothings[i]);
-        return;
+    default: RunSharedCommand(id); return;
     }
     Redraw();
 }

@@ -7,58 +7,56 @@
 #include "fr/FrDistSetup.h"
 #include "fr/FrDistView.h"
 #include "fr/FrPar.h"
-#include "ui/GraphHostDialog.h"
+#include "fr/GatedFrDlg.h"
 
 #include <functional>
 #include <string>
 
 class CRtaDoc;
 class wxCheckBox;
-class wxChoice;
 class wxMenu;
 class wxTextCtrl;
 
 enum FrDistDlgId : int {
     IDD_FR_DIST = 1311,
     IDC_FRD_GRAPH = 1299,
-    IDC_FRD_TOP_LABEL = 1211,
-    IDC_FRD_TOP_SPIN = 1104,
-    IDC_FRD_RANGE_LABEL = 1210,
-    IDC_FRD_RANGE_SPIN = 1207,
-    IDC_FRD_FIT = 1214,
-    IDC_FRD_SET = 1215,
-    IDC_FRD_SMOOTHING_LABEL = 1219,
-    IDC_FRD_SMOOTHING = 1023,
+    IDC_FRD_TOP_LABEL = IDC_GATED_TOP_LABEL,
+    IDC_FRD_TOP_SPIN = IDC_GATED_TOP_SPIN,
+    IDC_FRD_RANGE_LABEL = IDC_GATED_RANGE_LABEL,
+    IDC_FRD_RANGE_SPIN = IDC_GATED_RANGE_SPIN,
+    IDC_FRD_FIT = IDC_GATED_FIT,
+    IDC_FRD_SET = IDC_GATED_SET,
+    IDC_FRD_SMOOTHING_LABEL = IDC_GATED_SMOOTHING_LABEL,
+    IDC_FRD_SMOOTHING = IDC_GATED_SMOOTHING,
     IDC_FRD_PERCENT = 1583,
-    IDC_FRD_HIGH_LABEL = 1213,
-    IDC_FRD_HIGH_SPIN = 1209,
-    IDC_FRD_LOW_LABEL = 1212,
-    IDC_FRD_LOW_SPIN = 1208,
-    IDC_FRD_COPY = 1148,
-    IDC_FRD_BW = 1218,
-    IDC_FRD_THICK_LINE = 1320,
-    IDC_FRD_THICK_GRID = 1629,
+    IDC_FRD_HIGH_LABEL = IDC_GATED_HIGH_LABEL,
+    IDC_FRD_HIGH_SPIN = IDC_GATED_HIGH_SPIN,
+    IDC_FRD_LOW_LABEL = IDC_GATED_LOW_LABEL,
+    IDC_FRD_LOW_SPIN = IDC_GATED_LOW_SPIN,
+    IDC_FRD_COPY = IDC_GATED_COPY,
+    IDC_FRD_BW = IDC_GATED_BW,
+    IDC_FRD_THICK_LINE = IDC_GATED_THICK_LINE,
+    IDC_FRD_THICK_GRID = IDC_GATED_THICK_GRID,
 
-    ID_FRD_EXPORT_TEXT = 37544,
+    ID_FRD_EXPORT_TEXT = ID_GATED_EXPORT_TEXT,
     ID_FRD_EXPORT_CSV = 37764,
-    ID_FRD_COLORS = 37690,
-    ID_FRD_SCALE_LEVEL = 198,
-    ID_FRD_UNIT_20UPA = 37562,
-    ID_FRD_UNIT_283V = 37563,
-    ID_FRD_UNIT_1PA = 37564,
+    ID_FRD_COLORS = ID_GATED_COLORS,
+    ID_FRD_SCALE_LEVEL = ID_GATED_SCALE_LEVEL,
+    ID_FRD_UNIT_20UPA = ID_GATED_UNIT_20UPA,
+    ID_FRD_UNIT_283V = ID_GATED_UNIT_283V,
+    ID_FRD_UNIT_1PA = ID_GATED_UNIT_1PA,
     ID_FRD_PERCENT = 37870,
-    ID_FRD_SETUP = 37555,
-    ID_FRD_TIME_BANDWIDTH = 37710,
+    ID_FRD_SETUP = ID_GATED_SETUP,
+    ID_FRD_TIME_BANDWIDTH = ID_GATED_TIME_BANDWIDTH,
     ID_FRD_OCTAVE_1 = 37534, // 1/1, 1/2, 1/3, 1/6, 1/9, 1/12: 37534 .. 37539
     ID_FRD_OCTAVE_24 = 37541,
 };
 
-class CFrDistDlg : public CGraphHostDialog {
+class CFrDistDlg : public CGatedFrDlg {
 public:
     // Over the document's response, at the gate positions of the process-wide FrDistParams.
     CFrDistDlg(wxWindow* parent, CRtaDoc* document);
 
-    bool OnInitDialog() override;
     CFrDistView* View() const { return view_; }
     FrDistGraphModel& Dist() { return view_->Dist(); }
 
@@ -67,32 +65,27 @@ public:
     wxMenu* CreateViewMenu();
     wxMenu* CreateSmoothingMenu();
 
-    void RunCommand(int id);
-    void SetSmoothing(int ns);
+    void RunCommand(int id) override;
+    void SetSmoothing(int ns) override;
     // Menu checks, check boxes and pens from the thick-line, thick-grid and percentage states.
-    void UpdateStateChecks();
+    void UpdateStateChecks() override;
 
     // Stand-in for the save dialog (tests answer it): the chosen path, or empty.
     std::function<std::string(const wxString& name, const wxString& filter)> AskPath;
 
+protected:
+    void TakeDocument() override;
+    int ShownSmoothing() const override { return view_->Dist().Analysis().Smoothing(); }
+    void UpdateOwnCommand(wxUpdateUIEvent& event) override;
+    std::optional<std::string> AnsweredPath(const wxString& message, const wxString& name, const wxString& filter,
+                                            bool save) override;
+
 private:
-    void OnCommand(wxCommandEvent& event);
-    void OnUpdateCommand(wxUpdateUIEvent& event);
-    void OnSpin(wxSpinEvent& event);
-    void OnSmoothingChoice(wxCommandEvent& event);
-    void OnThickLines(wxCommandEvent& event) override;
-    void OnThickGrid(wxCommandEvent& event) override;
-    void OnBwBackground(wxCommandEvent& event) override;
     void OnResize(wxSizeEvent& event);
     void Export(bool csv);
-    void Redraw();
 
-    CRtaDoc* document_;
     CFrDistView* view_ = nullptr;
-    wxChoice* smoothing_ = nullptr;
     wxCheckBox* percent_ = nullptr;
-    wxCheckBox* thickLine_ = nullptr;
-    wxCheckBox* thickGrid_ = nullptr;
 };
 
 // "Magnitude/Distortion Graph Setup". `taken` runs after "Update" and OK applied the values,

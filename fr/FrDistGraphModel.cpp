@@ -33,15 +33,15 @@ const char* PercentLabelFormat(double percent) {
 }  // namespace
 
 FrDistGraphModel::FrDistGraphModel(FrViewSettings* settings)
-    : settings_(settings),
-      lowFrequency_(settings->LowFr),
-      highFrequency_(settings->HighFr),
+    : GatedFrGraphModel(settings),
       top_(settings->DistMagnTop),
       range_(settings->DistMagnRange),
       percentMode_(settings->ShowPercentageDist != 0),
       lowestPercent_(settings->LowestDist),
-      show_{settings->ShowH2 != 0, settings->ShowH3 != 0, settings->ShowH4 != 0},
-      timeBandwidth_(settings->TimeBandwidth != 0) {
+      show_{settings->ShowH2 != 0, settings->ShowH3 != 0, settings->ShowH4 != 0} {
+    // The distortion graph takes the shared limits as they are stored.
+    lowFrequency_ = settings->LowFr;
+    highFrequency_ = settings->HighFr;
     analysis_.SetUnit(settings->PressureUnits);
 }
 
@@ -250,12 +250,7 @@ std::vector<std::pair<std::string, int>> FrDistGraphModel::LegendRows() const {
 }
 
 bool FrDistGraphModel::UnresolvedBand(int* x0, int* x1) const {
-    const float limit = analysis_.TimeBandwidthLimit();
-    if (timeBandwidth_ || !analysis_.HasData() || !(lowFrequency_ < limit))
-        return false;
-    *x0 = layout_.plot.left;
-    *x1 = FrequencyToX(limit);
-    return true;
+    return BandBelow(analysis_.TimeBandwidthLimit(), analysis_.HasData(), x0, x1);
 }
 
 float FrDistGraphModel::GridStep() const { return Grid().step; }
@@ -272,20 +267,6 @@ bool FrDistGraphModel::StepGraphRange(int dir) {
         return false;
     settings_->DistMagnTop = top_;
     settings_->DistMagnRange = range_;
-    return true;
-}
-
-bool FrDistGraphModel::StepLowFrequency(int dir) {
-    if (!StepLowFrequencyLimit(&lowFrequency_, highFrequency_, dir))
-        return false;
-    settings_->LowFr = lowFrequency_;
-    return true;
-}
-
-bool FrDistGraphModel::StepHighFrequency(int dir) {
-    if (!StepHighFrequencyLimit(&highFrequency_, lowFrequency_, dir))
-        return false;
-    settings_->HighFr = highFrequency_;
     return true;
 }
 
@@ -350,22 +331,11 @@ bool FrDistGraphModel::CursorAtPixel(int x, int y) {
     return true;
 }
 
-bool FrDistGraphModel::OnKey(Key key, bool ctrl) {
-    switch (key) {
-    case Key::Left:
-        if (keyStep_ >= cursor_)
-            return false;
-        SetCursorIndex(cursor_ - keyStep_++);
-        return true;
-    case Key::Right:
-        if (cursor_ >= analysis_.GridCount() - keyStep_)
-            return false;
-        SetCursorIndex(cursor_ + keyStep_++);
-        return true;
-    case Key::Up: return ctrl ? StepGraphRange(-1) : StepGraphTop(1);
-    case Key::Down: return ctrl ? StepGraphRange(1) : StepGraphTop(-1);
-    }
-    return false;
+bool FrDistGraphModel::StepCursor(int direction) {
+    if (direction < 0 ? keyStep_ >= cursor_ : cursor_ >= analysis_.GridCount() - keyStep_)
+        return false;
+    SetCursorIndex(cursor_ + direction * keyStep_++);
+    return true;
 }
 
 std::vector<std::string> FrDistGraphModel::ExportLines(bool csv) const {

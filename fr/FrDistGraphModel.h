@@ -4,12 +4,10 @@
 #pragma once
 
 #include "fr/FrDistAnalysis.h"
-#include "ui/FrequencyGraphModel.h"
+#include "fr/GatedFrGraphModel.h"
 
 #include <string>
 #include <vector>
-
-struct FrViewSettings;
 
 // The percentage axis: a logarithmic axis of `decades` decades from 10^lowDecade over the
 // band from the lowest magnitude grid line (yLow) up to the m-th grid line above it
@@ -24,7 +22,7 @@ struct PercentAxis {
     std::vector<IntSegment> ticks;   // at the plot's right edge
 };
 
-class FrDistGraphModel : public FrequencyGraphModel {
+class FrDistGraphModel : public GatedFrGraphModel {
 public:
     static constexpr float kTopPercent = 100;
 
@@ -34,15 +32,11 @@ public:
     bool SetData(const PirHeader& header, const float* samples, int sampleCount, const FrDistParams& params);
     FrDistAnalysis& Analysis() { return analysis_; }
     const FrDistAnalysis& Analysis() const { return analysis_; }
-    FrViewSettings& Settings() { return *settings_; }
 
     // What a paint does first: the curves when flagged (with the microphone curve while
     // "UseMicComp" is set), the fit when asked for, the cursor brought into the band shown.
     void PrepareDrawing();
 
-    float LowFrequency() const override { return lowFrequency_; }
-    float HighFrequency() const override { return highFrequency_; }
-    FrequencyScale Scale() const override { return FrequencyScale::Logarithmic; }
     float Top() const override { return top_; }
     float Range() const override { return range_; }
     // cx at the left and right, 3 cy above and 4 cy below the plot.
@@ -72,17 +66,14 @@ public:
     // harmonics, with the slot of the colour set (0 plot 1, k - 1 overlay k).
     std::vector<std::pair<std::string, int>> LegendRows() const;
     // The band below the time-bandwidth limit, marked while the time-bandwidth flag is off.
-    bool UnresolvedBand(int* x0, int* x1) const;
+    bool UnresolvedBand(int* x0, int* x1) const override;
     // The first grid point drawn: at or above the time-bandwidth limit when the flag is on.
     int FirstDrawnPoint() const;
 
-    // Axis steps (each stores the distortion graph's own top and range, or the shared
-    // frequency limits).
+    // Axis steps (each stores the distortion graph's own top and range).
     float GridStep() const;
-    bool StepGraphTop(int dir);
-    bool StepGraphRange(int dir);
-    bool StepLowFrequency(int dir);
-    bool StepHighFrequency(int dir);
+    bool StepGraphTop(int dir) override;
+    bool StepGraphRange(int dir) override;
     void FitTop();
     void RequestFit() { fit_ = true; }
     void SetMagnitudeAxis(float top, float range);
@@ -98,36 +89,27 @@ public:
     void SetLowestPercent(float percent) { lowestPercent_ = percent; }
     bool ShowsHarmonic(int k) const { return show_[k - 2]; }
     void SetShowHarmonic(int k, bool on) { show_[k - 2] = on; }
-    bool TimeBandwidth() const { return timeBandwidth_; }
     void SetTimeBandwidth(bool on) { timeBandwidth_ = on; }
 
-    // Cursor and keys: left and right move by an accelerating step, up and down step the
-    // top, with Ctrl the range (up larger, down smaller).
+    // Cursor.
     int CursorIndex() const { return cursor_; }
     void SetCursorIndex(int index);
-    bool CursorAtPixel(int x, int y);
-    enum class Key { Left, Right, Up, Down };
-    bool OnKey(Key key, bool ctrl);
-    void OnKeyUp() { keyStep_ = 1; }
+    bool CursorAtPixel(int x, int y) override;
 
     std::vector<std::string> ExportLines(bool csv) const;
 
-    std::string DocumentTitle;
+protected:
+    bool StepCursor(int direction) override;
 
 private:
     int PointAtOrAbove(float frequency) const;
 
-    FrViewSettings* settings_;
     FrDistAnalysis analysis_;
-    float lowFrequency_;
-    float highFrequency_;
     float top_;
     float range_;
     bool percentMode_;
     float lowestPercent_;
     bool show_[3];
-    bool timeBandwidth_;
     int cursor_ = 0;
-    int keyStep_ = 1;
     bool fit_ = true;
 };

@@ -4,17 +4,13 @@
 #pragma once
 
 #include "fr/FrView.h"
-#include "ui/GraphHostDialog.h"
+#include "fr/GatedFrDlg.h"
 
 #include <functional>
 #include <string>
 
-class CRtaDoc;
 class IResponseHost;
-class wxCheckBox;
-class wxChoice;
 class wxMenu;
-class wxRadioButton;
 
 // The analysis parameter dialogs the window opens; the program installs them.
 struct FrWindowDialogs {
@@ -30,33 +26,33 @@ FrWindowDialogs& GetFrWindowDialogs();
 // Command and control ids of the window.
 enum FrDlgId : int {
     IDD_FR = 156,
-    IDC_FR_TOP_LABEL = 1211,
-    IDC_FR_TOP_SPIN = 1104,
-    IDC_FR_RANGE_LABEL = 1210,
-    IDC_FR_RANGE_SPIN = 1207,
-    IDC_FR_FIT = 1214,
-    IDC_FR_SET = 1215,
-    IDC_FR_SMOOTHING_LABEL = 1219,
-    IDC_FR_SMOOTHING = 1023,
-    IDC_FR_HIGH_LABEL = 1213,
-    IDC_FR_HIGH_SPIN = 1209,
-    IDC_FR_LOW_LABEL = 1212,
-    IDC_FR_LOW_SPIN = 1208,
-    IDC_FR_MAG = 1244,
-    IDC_FR_MAG_PHASE = 1245,
-    IDC_FR_PHASE = 1246,
-    IDC_FR_GROUP_DELAY = 1247,
-    IDC_FR_RECORD = 1287,
-    IDC_FR_COPY = 1148,
+    IDC_FR_TOP_LABEL = IDC_GATED_TOP_LABEL,
+    IDC_FR_TOP_SPIN = IDC_GATED_TOP_SPIN,
+    IDC_FR_RANGE_LABEL = IDC_GATED_RANGE_LABEL,
+    IDC_FR_RANGE_SPIN = IDC_GATED_RANGE_SPIN,
+    IDC_FR_FIT = IDC_GATED_FIT,
+    IDC_FR_SET = IDC_GATED_SET,
+    IDC_FR_SMOOTHING_LABEL = IDC_GATED_SMOOTHING_LABEL,
+    IDC_FR_SMOOTHING = IDC_GATED_SMOOTHING,
+    IDC_FR_HIGH_LABEL = IDC_GATED_HIGH_LABEL,
+    IDC_FR_HIGH_SPIN = IDC_GATED_HIGH_SPIN,
+    IDC_FR_LOW_LABEL = IDC_GATED_LOW_LABEL,
+    IDC_FR_LOW_SPIN = IDC_GATED_LOW_SPIN,
+    IDC_FR_MAG = IDC_GATED_MAG,
+    IDC_FR_MAG_PHASE = IDC_GATED_MAG_PHASE,
+    IDC_FR_PHASE = IDC_GATED_PHASE,
+    IDC_FR_GROUP_DELAY = IDC_GATED_GROUP_DELAY,
+    IDC_FR_RECORD = IDC_GATED_RECORD,
+    IDC_FR_COPY = IDC_GATED_COPY,
     IDC_FR_OVERLAY = 1243,
-    IDC_FR_BW = 1218,
-    IDC_FR_THICK_LINE = 1320,
-    IDC_FR_THICK_GRID = 1629,
+    IDC_FR_BW = IDC_GATED_BW,
+    IDC_FR_THICK_LINE = IDC_GATED_THICK_LINE,
+    IDC_FR_THICK_GRID = IDC_GATED_THICK_GRID,
 
-    ID_FR_EXPORT_TEXT = 37544,
+    ID_FR_EXPORT_TEXT = ID_GATED_EXPORT_TEXT,
     ID_FR_EXPORT_CSV = 37758,
-    ID_FR_REPEAT = 37718,
-    ID_FR_SAVE_PIR = 37719,
+    ID_FR_REPEAT = ID_GATED_REPEAT,
+    ID_FR_SAVE_PIR = ID_GATED_SAVE_PIR,
     ID_FR_SET_OVERLAY = 37542,
     ID_FR_OVERLAY_BELOW = 191,
     ID_FR_OVERLAY_ABOVE = 192,
@@ -71,44 +67,43 @@ enum FrDlgId : int {
     ID_FR_DELETE_TARGET = 37694,
     ID_FR_LOAD_IMPEDANCE = 37853,
     ID_FR_DELETE_IMPEDANCE = 37855,
-    ID_FR_COPY = 57634,
-    ID_FR_COLORS = 37690,
-    ID_FR_BW = 37545,
-    ID_FR_THICK_LINES = 37689,
-    ID_FR_THICK_GRID = 37878,
+    ID_FR_COPY = kCmdCopy,
+    ID_FR_COLORS = ID_GATED_COLORS,
+    ID_FR_BW = kCmdBwBackground,
+    ID_FR_THICK_LINES = kCmdThickLines,
+    ID_FR_THICK_GRID = kCmdThickGrid,
     ID_FR_CUT_BELOW = 196,
     ID_FR_CUT_ABOVE = 197,
-    ID_FR_SCALE_LEVEL = 198,
+    ID_FR_SCALE_LEVEL = ID_GATED_SCALE_LEVEL,
     ID_FR_BOX_DIFFRACTION = 37715,
     ID_FR_SUBTRACT_OVERLAY = 37670,
     ID_FR_SUBTRACT_FROM_OVERLAY = 210,
     ID_FR_POWER_AVERAGE = 37691,
     ID_FR_MERGE_BELOW = 37700,
     ID_FR_MERGE_ABOVE = 37701,
-    ID_FR_PHASE_DELAY = 37808,
-    ID_FR_MAGNITUDE = 37549,
-    ID_FR_MAGN_PHASE = 37551,
-    ID_FR_PHASE_VIEW = 37552,
-    ID_FR_GROUP_DELAY_VIEW = 37553,
+    ID_FR_PHASE_DELAY = ID_GATED_PHASE_DELAY,
+    ID_FR_MAGNITUDE = ID_GATED_MAGNITUDE,
+    ID_FR_MAGN_PHASE = ID_GATED_MAGN_PHASE,
+    ID_FR_PHASE_VIEW = ID_GATED_PHASE_VIEW,
+    ID_FR_GROUP_DELAY_VIEW = ID_GATED_GROUP_DELAY_VIEW,
     ID_FR_UNWRAP = 37548,
     ID_FR_MINIMUM_PHASE = 37547,
     ID_FR_EXCESS_PHASE = 37740,
     ID_FR_EXCESS_GROUP_DELAY = 37741,
     ID_FR_PHASE_INTERCEPT = 37860,
-    ID_FR_UNIT_20UPA = 37562,
-    ID_FR_UNIT_283V = 37563,
-    ID_FR_UNIT_1PA = 37564,
-    ID_FR_TIME_BANDWIDTH = 37710,
+    ID_FR_UNIT_20UPA = ID_GATED_UNIT_20UPA,
+    ID_FR_UNIT_283V = ID_GATED_UNIT_283V,
+    ID_FR_UNIT_1PA = ID_GATED_UNIT_1PA,
+    ID_FR_TIME_BANDWIDTH = ID_GATED_TIME_BANDWIDTH,
     ID_FR_OCTAVE_1 = 37534, // 1/1, 1/2, 1/3, 1/6, 1/9, 1/12: 37534 .. 37539
     ID_FR_OCTAVE_24 = 37541,
 };
 
-class CFrDlg : public CGraphHostDialog {
+class CFrDlg : public CGatedFrDlg {
 public:
     // Over the response the host's view has gated into the generator work buffer.
     CFrDlg(wxWindow* parent, IResponseHost* host);
 
-    bool OnInitDialog() override;
     CFrView* View() const { return view_; }
     FrGraphModel& Fr() { return view_->Fr(); }
 
@@ -119,49 +114,32 @@ public:
     wxMenu* CreateViewMenu();
     wxMenu* CreateSmoothingMenu();
 
-    void UpdatePlotKindChecks(int kind);
-    void UpdateThickChecks();
-    void SetSmoothing(int b);
-    // Gates the document's response again (after a repeated measurement) and hands it to
-    // the graph.
-    bool RegateSingle();
-    bool RegateDual();
-    // The repeated measurement: the measurement sheet, a new record into the document,
-    // then the gating again.
-    void RepeatMeasurement();
+    void RunCommand(int id) override;
+    void SetSmoothing(int b) override;
 
     // Stand-ins for the file dialogs (tests answer them): the chosen path, or empty.
     std::function<std::string(const wxString& message, const wxString& name, const wxString& filter, bool save)> AskPath;
     std::function<std::string()> AskFolder;
 
+protected:
+    PlotKindGraphModel* KindModel() override { return &Fr(); }
+    void TakeDocument() override;
+    int ShownSmoothing() const override { return view_->Fr().Response().Smoothing; }
+    void UpdateOwnCommand(wxUpdateUIEvent& event) override;
+    std::optional<std::string> AnsweredPath(const wxString& message, const wxString& name, const wxString& filter,
+                                            bool save) override;
+    bool RegatesDual() const override;
+    // The phase options come from the record with the plot kind.
+    void ShowPlotKind(int kind) override;
+
 private:
-    void RunCommand(int id);
-    void OnCommand(wxCommandEvent& event);
-    void OnUpdateCommand(wxUpdateUIEvent& event);
-    void OnSpin(wxSpinEvent& event);
-    void OnSmoothingChoice(wxCommandEvent& event);
-    void OnRadio(wxCommandEvent& event);
-    void OnThickLines(wxCommandEvent& event) override;
-    void OnThickGrid(wxCommandEvent& event) override;
-    void OnBwBackground(wxCommandEvent& event) override;
     void OnCopy(wxCommandEvent& event) override;
-    void SetPlotKind(int kind);
-    void SetCaption();
-    std::string ChoosePath(const wxString& message, const wxString& name, const wxString& filter, bool save);
-    void SavePir();
     void LoadImpedanceOverlay();
     void LoadTargetResponse();
     void GenerateTargetResponse();
     void ExportOverlaysToText();
-    void Redraw();
 
-    IResponseHost* host_;
-    CRtaDoc* document_;
     CFrView* view_ = nullptr;
-    wxChoice* smoothing_ = nullptr;
-    wxCheckBox* thickLine_ = nullptr;
-    wxCheckBox* thickGrid_ = nullptr;
-    wxRadioButton* kinds_[4] = {};
 };
 
 // Opens the window modally over the host's view.

@@ -35,16 +35,8 @@ float TopAboveMaximum(float maximum, float step) {
 
 }  // namespace
 
-FrGraphModel::FrGraphModel(FrViewSettings* settings) : settings_(settings) {
+FrGraphModel::FrGraphModel(FrViewSettings* settings) : PlotKindGraphModel(settings) {
     FrViewSettings& s = *settings_;
-    if (s.LowFr > 0 && s.HighFr > s.LowFr) {
-        lowFrequency_ = s.LowFr;
-        highFrequency_ = s.HighFr;
-    }
-    magnitudeTop_ = std::clamp(s.MagnTop, -200.0f, 200.0f);
-    magnitudeRange_ = std::clamp(s.MagnRange, 0.1f, 200.0f);
-    groupDelayTop_ = s.GroupDelayTop;
-    groupDelayRange_ = s.GroupDelayRange > 0 ? s.GroupDelayRange : 100.0f;
     impedanceMin_ = std::min(s.ImpedanceMin, s.ImpedanceMax);
     impedanceMax_ = std::max(s.ImpedanceMin, s.ImpedanceMax);
     if (!(impedanceMax_ > impedanceMin_))
@@ -53,9 +45,6 @@ FrGraphModel::FrGraphModel(FrViewSettings* settings) : settings_(settings) {
         s.Smoothing = 3;
     response_.Smoothing = s.Smoothing;
     response_.PressureUnit = std::clamp(s.PressureUnits, 0, 2);
-    timeBandwidth_ = s.TimeBandwidth != 0;
-    if (s.PlotKind < 1 || s.PlotKind > 4)
-        s.PlotKind = kFrMagnitude;
     response_.PlotKind = s.PlotKind;
     response_.Unwrap = FrUnwrapSetting(s) != 0;
     response_.PhaseKind = std::clamp(FrPhaseKindSetting(s), 0, 3);
@@ -110,121 +99,24 @@ void FrGraphModel::PrepareDrawing(float storedDelayMs) {
         r.Recompute();
     if (!r.Bound())
         return;
-    switch (r.PlotKind) {
-    case kFrPhase:
-        if (fitPhase_) {
-            FitPhase();
-            fitPhase_ = false;
-        } else {
-            ClampUnwrappedPhaseAxis();
-        }
-        break;
-    case kFrGroupDelay:
-        if (fitGroupDelay_) {
-            FitGroupDelay();
-            fitGroupDelay_ = false;
-        }
-        break;
-    default:
-        if (fitMagnitude_) {
-            FitMagnitude();
-            fitMagnitude_ = false;
-        }
-        break;
-    }
+    FitShownAxisOnce();
     BringCursorIntoView();
 }
 
 // ---------------------------------------------------------------------------------------
 // Axes
 
-float FrGraphModel::Top() const {
-    switch (response_.PlotKind) {
-    case kFrPhase: return phaseTop_;
-    case kFrGroupDelay: return groupDelayTop_;
-    default: return magnitudeTop_;
-    }
-}
-
-float FrGraphModel::Range() const {
-    switch (response_.PlotKind) {
-    case kFrPhase: return phaseRange_;
-    case kFrGroupDelay: return groupDelayRange_;
-    default: return magnitudeRange_;
-    }
-}
-
-float FrGraphModel::MagnitudeDivision() const {
-    int decimals = 0;
-    int divisions = 0;
-    return GetAxisDivision(magnitudeRange_, &decimals, &divisions);
-}
-
-int FrGraphModel::Divisions() const {
-    int decimals = 0;
-    int divisions = 10;
-    switch (response_.PlotKind) {
-    case kFrPhase: return 10;
-    case kFrGroupDelay: {
-        const double step = GetNiceAxisStep(groupDelayRange_, &decimals);
-        return std::max(1, static_cast<int>(groupDelayRange_ / step));
-    }
-    default: GetAxisDivision(magnitudeRange_, &decimals, &divisions); return std::max(divisions, 1);
-    }
-}
-
-void FrGraphModel::ComputeMargins(const IntRect& client, int cx, int cy) {
-    GraphLayout& g = layout_;
-    g.client = client;
-    g.textCx = cx;
-    g.textCy = cy;
-    const int top = client.top + (5 * cy) / 2;
-    const int width = std::max(1, client.Width() - 2 * cx);
-    const int height = std::max(1, client.Height() - (5 * cy) / 2 - 3 * cy);
-    g.plot = {client.left + cx, top, client.left + cx + width, top + height};
-    g.left = {client.left, client.top, g.plot.left, client.bottom};
-    g.right = {g.plot.right, client.top, client.right, client.bottom};
-    g.top = {g.plot.left, client.top, g.plot.right, g.plot.top};
-    g.bottom = {g.plot.left, g.plot.bottom, g.plot.right, client.bottom};
-    g.readout = g.bottom;
-}
-
 std::vector<AxisTick> FrGraphModel::YAxisTicks() const {
     const float top = Top();
     const float range = Range();
-    const float bottom = top - range;
-    int decimals = 0;
-    float step = 1;
-    const char* format = "%6.1f";
     switch (response_.PlotKind) {
-    case kFrPhase:
-        step = range / 10;
-        if (response_.Unwrap && (top > 100000 || bottom < -100000))
-            format = "%7.0f";
-        break;
-    case kFrGroupDelay:
-        step = static_cast<float>(GetNiceAxisStep(range, &decimals));
-        format = range < 0.1f ? "%8.5f" : range < 1 ? "%8.4f" : range < 10 ? "%8.3f" : range < 100 ? "%8.2f" : "%8.1f";
-        break;
-    default:
-        step = MagnitudeDivision();
-        format = range >= 10 ? "%6.1f" : "%7.2f";
-        break;
+    case kFrPhase: {
+        const float bottom = top - range;
+        return GridTicks(response_.Unwrap && (top > 100000 || bottom < -100000) ? "%7.0f" : "%6.1f");
     }
-    std::vector<AxisTick> ticks;
-    if (!(step > 0))
-        return ticks;
-    const int divisions = Divisions();
-    const float first = std::fabs(range - step * divisions) < step / 100 || response_.PlotKind == kFrPhase
-                            ? bottom
-                            : std::ceil(bottom / step) * step;
-    for (int i = 0; i <= 1000; ++i) {
-        const float value = first + step * i;
-        if (value > top + step / 100)
-            break;
-        ticks.push_back({LevelToY(value), value, FormatInCLocale(format, value)});
+    case kFrGroupDelay: return GridTicks(GroupDelayLabelFormat(range));
+    default: return GridTicks(range >= 10 ? "%6.1f" : "%7.2f");
     }
-    return ticks;
 }
 
 std::string FrGraphModel::LevelCaption() const {
@@ -311,21 +203,6 @@ std::vector<AxisTick> FrGraphModel::RightAxisTicks() const {
     return ticks;
 }
 
-void FrGraphModel::SetMagnitudeAxis(float top, float range) {
-    magnitudeTop_ = std::clamp(top, -200.0f, 200.0f);
-    magnitudeRange_ = std::clamp(range, 0.1f, 200.0f);
-}
-
-void FrGraphModel::SetPhaseAxis(float top, float range) {
-    phaseTop_ = top;
-    phaseRange_ = std::max(range, 1.0f);
-}
-
-void FrGraphModel::SetGroupDelayAxis(float top, float range) {
-    groupDelayTop_ = top;
-    groupDelayRange_ = std::max(range, 0.001f);
-}
-
 void FrGraphModel::SetImpedanceAxis(float minimum, float maximum) {
     impedanceMin_ = std::min(minimum, maximum);
     impedanceMax_ = std::max(minimum, maximum);
@@ -333,27 +210,11 @@ void FrGraphModel::SetImpedanceAxis(float minimum, float maximum) {
         impedanceMax_ = impedanceMin_ + 1;
 }
 
-void FrGraphModel::SetFrequencies(float low, float high) {
-    if (low > 0 && high > low) {
-        lowFrequency_ = low;
-        highFrequency_ = high;
-    }
-}
-
 void FrGraphModel::FitMagnitude() {
     const FrResponse& r = response_;
     const float maximum = CurveMaximum(r.Magnitude(), 0, r.Count() - 1);
     if (std::isfinite(maximum))
         magnitudeTop_ = std::clamp(RoundUpToStep(maximum, MagnitudeDivision()), -200.0f, 200.0f);
-}
-
-void FrGraphModel::ClampUnwrappedPhaseAxis() {
-    if (!response_.Unwrap)
-        return;
-    phaseRange_ = std::min(phaseRange_, kPhaseLimit);
-    phaseTop_ = std::min(phaseTop_, kPhaseLimit);
-    if (phaseTop_ - phaseRange_ < -kPhaseLimit)
-        phaseTop_ = -kPhaseLimit + phaseRange_;
 }
 
 void FrGraphModel::FitPhase() {
@@ -388,103 +249,10 @@ void FrGraphModel::FitGroupDelay() {
     settings_->GroupDelayTop = groupDelayTop_;
 }
 
-void FrGraphModel::FitCurrent() {
-    switch (response_.PlotKind) {
-    case kFrPhase: FitPhase(); break;
-    case kFrGroupDelay: FitGroupDelay(); break;
-    default: FitMagnitude(); break;
-    }
-}
-
-bool FrGraphModel::StepGraphTop(int dir) {
-    FrViewSettings& s = *settings_;
-    switch (response_.PlotKind) {
-    case kFrPhase: {
-        const float step = std::max(phaseRange_ / static_cast<float>(Divisions()), 5.0f);
-        const float top = dir < 0 ? phaseTop_ + step : phaseTop_ - step;
-        const float limit = response_.Unwrap ? kPhaseLimit : 720.0f;
-        if (top > limit || top - phaseRange_ < -limit)
-            return false;
-        phaseTop_ = top;
-        (response_.Unwrap ? s.UnwrappedPhaseTop : s.PhaseTop) = phaseTop_;
-        return true;
-    }
-    case kFrGroupDelay: {
-        const float step = std::max(groupDelayRange_ / static_cast<float>(Divisions()), 0.00005f);
-        if (dir < 0) {
-            if (groupDelayTop_ >= 20000)
-                return false;
-            groupDelayTop_ += step;
-        } else {
-            if (groupDelayTop_ - groupDelayRange_ <= -20000)
-                return false;
-            groupDelayTop_ -= step;
-        }
-        s.GroupDelayTop = groupDelayTop_;
-        return true;
-    }
-    default:
-        if (!StepLevelTop(&magnitudeTop_, magnitudeRange_, std::max(MagnitudeDivision(), 0.1f), dir))
-            return false;
-        s.MagnTop = magnitudeTop_;
-        return true;
-    }
-}
-
-bool FrGraphModel::StepGraphRange(int dir) {
-    FrViewSettings& s = *settings_;
-    switch (response_.PlotKind) {
-    case kFrPhase: {
-        const float range = response_.Unwrap
-                                ? (dir >= 0 ? GetPrevUnwrappedPhaseRange(phaseRange_) : GetNextUnwrappedPhaseRange(phaseRange_))
-                                : (dir >= 0 ? GetPrevPhaseRange(phaseRange_) : GetNextPhaseRange(phaseRange_));
-        if (range == phaseRange_)
-            return false;
-        phaseRange_ = range;
-        if (response_.Unwrap)
-            s.UnwrappedPhaseRange = range;
-        else
-            s.PhaseRange = range;
-        return true;
-    }
-    case kFrGroupDelay: {
-        const float range = dir >= 0 ? GetPrevGroupDelayRange(groupDelayRange_) : GetNextGroupDelayRange(groupDelayRange_);
-        if (range == groupDelayRange_)
-            return false;
-        groupDelayRange_ = range;
-        s.GroupDelayRange = range;
-        return true;
-    }
-    default:
-        if (!StepLevelRange(&magnitudeTop_, &magnitudeRange_, dir))
-            return false;
-        s.MagnRange = magnitudeRange_;
-        s.MagnTop = magnitudeTop_;
-        return true;
-    }
-}
-
-bool FrGraphModel::StepLowFrequency(int dir) {
-    if (!StepLowFrequencyLimit(&lowFrequency_, highFrequency_, dir))
-        return false;
-    settings_->LowFr = lowFrequency_;
-    return true;
-}
-
-bool FrGraphModel::StepHighFrequency(int dir) {
-    if (!StepHighFrequencyLimit(&highFrequency_, lowFrequency_, dir))
-        return false;
-    settings_->HighFr = highFrequency_;
-    return true;
-}
-
 // ---------------------------------------------------------------------------------------
 // Options
 
-void FrGraphModel::SetPlotKind(int kind) {
-    if (kind < 1 || kind > 4)
-        return;
-    settings_->PlotKind = kind;
+void FrGraphModel::TakePlotKind(int kind) {
     response_.PlotKind = kind;
     response_.NeedsRecompute = true;
 }
@@ -513,11 +281,6 @@ void FrGraphModel::SetExcessGroupDelay(bool on) {
     FrExcessGroupDelaySetting(*settings_) = on ? 1 : 0;
     response_.ExcessGroupDelay = on;
     response_.NeedsRecompute = true;
-}
-
-void FrGraphModel::SetTimeBandwidth(bool on) {
-    timeBandwidth_ = on;
-    settings_->TimeBandwidth = on ? 1 : 0;
 }
 
 bool FrGraphModel::SetSmoothing(int b) {
@@ -577,19 +340,11 @@ bool FrGraphModel::CursorAtPixel(int x, int y) {
     return true;
 }
 
-bool FrGraphModel::OnFrKey(FrKey key, bool ctrl) {
-    switch (key) {
-    case FrKey::Left:
-    case FrKey::Right: {
-        const int before = cursorIndex_;
-        SetCursorIndex(cursorIndex_ + (key == FrKey::Left ? -keyStep_ : keyStep_));
-        ++keyStep_;
-        return cursorIndex_ != before;
-    }
-    case FrKey::Up: return ctrl ? StepGraphRange(-1) : StepGraphTop(1);
-    case FrKey::Down: return ctrl ? StepGraphRange(1) : StepGraphTop(-1);
-    }
-    return false;
+bool FrGraphModel::StepCursor(int direction) {
+    const int before = cursorIndex_;
+    SetCursorIndex(cursorIndex_ + direction * keyStep_);
+    ++keyStep_;
+    return cursorIndex_ != before;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -704,10 +459,8 @@ std::vector<FrGraphModel::Curve> FrGraphModel::Curves() const {
 }
 
 bool FrGraphModel::UnresolvedBand(int* x0, int* x1) const {
-    const float fr = response_.ResolutionFrequency();
-    if (timeBandwidth_ || !response_.Bound() || !(lowFrequency_ < fr))
+    if (!BandBelow(response_.ResolutionFrequency(), response_.Bound(), x0, x1))
         return false;
-    *x0 = layout_.plot.left;
-    *x1 = std::min(FrequencyToX(fr), layout_.plot.right);
+    *x1 = std::min(*x1, layout_.plot.right);
     return true;
 }

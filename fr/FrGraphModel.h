@@ -4,10 +4,9 @@
 // its window (no wx).
 #pragma once
 
-#include "core/ViewSettingsRecords.h"
 #include "fr/FrOverlays.h"
 #include "fr/FrResponse.h"
-#include "ui/FrequencyGraphModel.h"
+#include "fr/PlotKindGraphModel.h"
 
 #include <string>
 #include <vector>
@@ -23,7 +22,7 @@ inline int& FrExcessGroupDelaySetting(FrViewSettings& s) { return s.PhaseDisplay
 // new one.
 using FrPolyline = std::vector<IntPoint>;
 
-class FrGraphModel : public FrequencyGraphModel {
+class FrGraphModel : public PlotKindGraphModel {
 public:
     explicit FrGraphModel(FrViewSettings* settings);
 
@@ -31,10 +30,9 @@ public:
     // the settings record. False when nothing could be bound.
     bool InitResponse(const PirHeader& header, const float* spectrum, const PirAnalysisSettings& analysis);
     // After a repeated measurement.
-    bool SetResponse(const PirHeader& header, const float* spectrum, int fftLength, int gatedLength);
+    bool SetResponse(const PirHeader& header, const float* spectrum, int fftLength, int gatedLength) override;
     FrResponse& Response() { return response_; }
     const FrResponse& Response() const { return response_; }
-    FrViewSettings& Settings() { return *settings_; }
 
     // What a drawing does first: the edited state's rule (kind 1 keeps the edited curve,
     // another kind leaves the state and recomputes), a changed delay for phase, a pending
@@ -42,21 +40,12 @@ public:
     // into the shown band.
     void PrepareDrawing(float storedDelayMs);
 
-    // Level-over-frequency geometry: the axis of the plot kind.
-    float LowFrequency() const override { return lowFrequency_; }
-    float HighFrequency() const override { return highFrequency_; }
-    FrequencyScale Scale() const override { return FrequencyScale::Logarithmic; }
-    float Top() const override;
-    float Range() const override;
-    // The client less cx at the left and right, 2.5 cy at the top and 3 cy at the bottom.
-    void ComputeMargins(const IntRect& client, int textCx, int textCy) override;
     std::vector<AxisTick> YAxisTicks() const override;
     std::string TitleText() const override { return {}; }
     std::string LevelCaption() const override;
     std::string CornerText() const override;
     std::string CursorReadout() const override;
     bool CursorFrequency(double* frequency) const override;
-    float Bottom() const { return Top() - Range(); }
 
     // Right-hand axes: the phase of the magnitude + phase view (-180 .. 180) and the
     // impedance axis of the magnitude view with impedance overlays.
@@ -75,21 +64,19 @@ public:
     // The band the gate cannot resolve, marked at the bottom while the time-bandwidth option
     // is off: from the plot's left edge to x of the resolution frequency; false when the low
     // limit lies at or above it.
-    bool UnresolvedBand(int* x0, int* x1) const;
+    bool UnresolvedBand(int* x0, int* x1) const override;
     // The curve of the plot kind, its first and last drawn points.
     int FirstDrawnPoint() const;
     int LastDrawnPoint() const;
 
     // Plot kind and options; each stores its setting and asks for what it needs.
-    int PlotKind() const { return response_.PlotKind; }
-    void SetPlotKind(int kind);
-    void SetPressureUnit(int unit);
+    int PlotKind() const override { return response_.PlotKind; }
+    int PressureUnit() const override { return response_.PressureUnit; }
+    void SetPressureUnit(int unit) override;
     void SetUnwrap(bool on);
     // Phase kind 1, 2 or 3 toggled: on when it was another kind, else back to 0.
     void TogglePhaseKind(int kind);
     void SetExcessGroupDelay(bool on);
-    void SetTimeBandwidth(bool on);
-    bool TimeBandwidth() const { return timeBandwidth_; }
     // In the edited state only a coarser smoothing is accepted ("Only smaller resolution
     // is acceptable!"); it then re-smooths the edited curve. False when refused.
     bool SetSmoothing(int b);
@@ -97,44 +84,21 @@ public:
     void AddLevelOffset(float db);
 
     // Axes.
-    float MagnitudeTop() const { return magnitudeTop_; }
-    float MagnitudeRange() const { return magnitudeRange_; }
-    float PhaseTop() const { return phaseTop_; }
-    float PhaseRange() const { return phaseRange_; }
-    float GroupDelayTop() const { return groupDelayTop_; }
-    float GroupDelayRange() const { return groupDelayRange_; }
     float ImpedanceMin() const { return impedanceMin_; }
     float ImpedanceMax() const { return impedanceMax_; }
-    float MagnitudeDivision() const;
-    void SetMagnitudeAxis(float top, float range);
-    void SetPhaseAxis(float top, float range);
-    void SetGroupDelayAxis(float top, float range);
     void SetImpedanceAxis(float minimum, float maximum);
-    void SetFrequencies(float low, float high);
     // The phase axis from the stored unwrapped or wrapped pair.
     void ResetPhaseAxisFromSettings();
-    void FitMagnitude();
-    void FitPhase();
-    void FitGroupDelay();
-    void FitCurrent();
-    void RequestMagnitudeFit() { fitMagnitude_ = true; }
-    bool StepGraphTop(int dir);
-    bool StepGraphRange(int dir);
-    bool StepLowFrequency(int dir);
-    bool StepHighFrequency(int dir);
+    void FitMagnitude() override;
+    void FitPhase() override;
+    void FitGroupDelay() override;
 
     // Cursor and keys.
     int CursorIndex() const { return cursorIndex_; }
     void SetCursorIndex(int index);
     // The cursor to the first grid point at or above the frequency of client x; false
     // outside the plot.
-    bool CursorAtPixel(int x, int y);
-    // Left and right move the cursor by an accelerating step; up and down step the top, with
-    // Ctrl the range. True when something changed.
-    enum class FrKey { Left, Right, Up, Down };
-    bool OnFrKey(FrKey key, bool ctrl);
-    void OnFrKeyUp() { keyStep_ = 1; }
-    int KeyStep() const { return keyStep_; }
+    bool CursorAtPixel(int x, int y) override;
 
     // Overlays and targets (the process-wide arrays of the plot kind).
     bool AddOverlay(int start, int end);
@@ -163,34 +127,21 @@ public:
     bool CutBelowCursor();
     bool CutAboveCursor();
 
-    std::string DocumentTitle;
+protected:
+    void TakePlotKind(int kind) override;
+    bool PhaseUnwrapped() const override { return response_.Unwrap; }
+    bool StepCursor(int direction) override;
 
 private:
     bool OneVisibleOverlayOnGrid(CSavedFr** overlay) const;
     bool Subtract(bool fromOverlay);
     bool Merge(bool below);
     void BringCursorIntoView();
-    void ClampUnwrappedPhaseAxis();
-    int Divisions() const;
     FrPolyline Polyline(int first, int last, const float* freq, const float* values, float bottom, float top) const;
     int ValueToY(double value, float bottom, float top) const;
 
-    FrViewSettings* settings_;
     FrResponse response_;
-    float lowFrequency_ = 20;
-    float highFrequency_ = 20000;
-    float magnitudeTop_ = 20;
-    float magnitudeRange_ = 50;
-    float phaseTop_ = 180;
-    float phaseRange_ = 360;
-    float groupDelayTop_ = 50;
-    float groupDelayRange_ = 100;
     float impedanceMin_ = 0;
     float impedanceMax_ = 50;
-    bool timeBandwidth_ = false;
-    bool fitMagnitude_ = true;
-    bool fitPhase_ = true;
-    bool fitGroupDelay_ = true;
     int cursorIndex_ = 0;
-    int keyStep_ = 1;
 };

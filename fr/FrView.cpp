@@ -11,81 +11,22 @@
 #include <algorithm>
 
 CFrView::CFrView(wxWindow* parent, wxWindowID id, FrViewSettings* settings)
-    : FrModelHolder(settings), CFrequencyGraphWindow(parent, id, &frModel) {
-    SetThickLines(settings->ThickLines != 0);
-    SetThickGrid(settings->ThickGrid != 0);
-    InitColors();
-    // Bound after the family's handlers, so these run first.
+    : GatedModelHolder(settings),
+      CGatedFrView(parent, id, &model, &FrViewSettings::ThickLines, &FrViewSettings::ThickGrid, ID_FR_SETUP) {
+    // Bound after the shared handlers, so that Ctrl+T is taken before the arrow keys.
     Bind(wxEVT_KEY_DOWN, &CFrView::OnKeyDown, this);
-    Bind(wxEVT_KEY_UP, &CFrView::OnKeyUp, this);
-    Bind(wxEVT_LEFT_DOWN, &CFrView::OnLeftDown, this);
-    Bind(wxEVT_LEFT_UP, &CFrView::OnLeftUp, this);
-    Bind(wxEVT_MOTION, &CFrView::OnMotion, this);
-    Bind(wxEVT_RIGHT_DOWN, &CFrView::OnRightDown, this);
-    Bind(wxEVT_MOUSEWHEEL, &CFrView::OnWheel, this);
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CFrView::OnCaptureLost, this);
-}
-
-void CFrView::RefreshPens() {
-    SetThickLines(frModel.Settings().ThickLines != 0);
-    SetThickGrid(frModel.Settings().ThickGrid != 0);
-    if (IsBw())
-        UseBwColors();
-    else
-        UseNormalColors();
 }
 
 // ---------------------------------------------------------------------------------------
 // Painting
 
 void CFrView::DrawGraph(wxDC& dc) {
-    frModel.PrepareDrawing(GetPirAnalysisSettings()->PreDelay);
-    ComputeMargins(dc);
-    const GraphLayout& g = frModel.Layout();
-    const IntRect& p = g.plot;
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(ToWxColour(MarginBkg())));
-    dc.DrawRectangle(g.client.left, g.client.top, g.client.Width(), g.client.Height());
-    dc.SetBrush(wxBrush(ToWxColour(GraphBkg())));
-    dc.DrawRectangle(p.left, p.top, p.Width(), p.Height());
-
-    DrawAxes(dc);
-    {
-        wxDCClipper clip(dc, wxRect(p.left, p.top, p.Width(), p.Height()));
-        DrawCurve(dc);
-        int x0 = 0, x1 = 0;
-        if (frModel.UnresolvedBand(&x0, &x1)) {
-            // The band the gate cannot resolve, marked by a double line along the bottom.
-            dc.SetPen(wxPen(Pens().cursor.GetColour(), 1));
-            dc.DrawLine(x0, p.bottom - 1 - 3, x1, p.bottom - 1 - 3);
-            dc.DrawLine(x0, p.bottom - 1 - 4, x1, p.bottom - 1 - 4);
-        }
-        int cursorX = 0;
-        if (frModel.CursorLineX(&cursorX)) {
-            dc.SetPen(Pens().cursor);
-            dc.DrawLine(cursorX, p.top, cursorX, p.bottom - 1);
-        }
-    }
-    dc.SetFont(NormalFont());
-    dc.SetTextForeground(ToWxColour(LabelText()));
-    for (const AxisTick& tick : frModel.RightAxisTicks()) {
-        const wxString label = wxString::FromUTF8(tick.label);
-        dc.DrawText(label, p.right + 2, tick.pixel - dc.GetTextExtent(label).y / 2);
-    }
-    DrawCursorAndMarker(dc);
-    // A right-hand axis has its labels where the name would stand: it moves into the plot.
-    if (frModel.ShowsImpedanceAxis() || frModel.ShowsPhaseInMagnitude()) {
-        const int x = p.right - 1 - dc.GetTextExtent("A").x - 6;
-        // Inside the plot the name takes the graph-text colour of the set (word 13).
-        const GraphColors& colors = IsBw() ? *GetBwGraphColors() : *GetGraphColors();
-        DrawVerticalText(dc, NormalFont(), colors.Entry(13), x, p.top + 4, true);
-    } else {
-        DrawVerticalText(dc, NormalFont(), LabelText(), p.right + 5, p.top, true);
-    }
+    model.PrepareDrawing(GetPirAnalysisSettings()->PreDelay);
+    DrawWithRightLabels(dc);
 }
 
 void CFrView::DrawCurve(wxDC& dc) {
-    for (const FrGraphModel::Curve& curve : frModel.Curves()) {
+    for (const FrGraphModel::Curve& curve : model.Curves()) {
         dc.SetPen(PenOf(curve.pen));
         for (const FrPolyline& line : curve.lines) {
             if (line.size() < 2)
@@ -96,6 +37,7 @@ void CFrView::DrawCurve(wxDC& dc) {
             dc.DrawLines(static_cast<int>(points.size()), points.data());
         }
     }
+    DrawUnresolvedBand(dc);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -107,7 +49,7 @@ wxBitmap CFrView::MakeLegendBitmap(const GraphCopyRequest& request, std::time_t 
     const wxBitmap graph = MakeCopyBitmap(graphOnly, now);
 
     std::vector<const CSavedFr*> visible;
-    if (const FrOverlayArray* overlays = GetFrOverlayArray(frModel.PlotKind()))
+    if (const FrOverlayArray* overlays = GetFrOverlayArray(model.PlotKind()))
         for (const auto& overlay : *overlays)
             if (overlay->Visible)
                 visible.push_back(overlay.get());
@@ -132,7 +74,7 @@ wxBitmap CFrView::MakeLegendBitmap(const GraphCopyRequest& request, std::time_t 
         const int margin = 10;
         const int width = graph.GetWidth() - 2 * margin;
         int y = 4;
-        const wxString file = "Current file: " + wxString::FromUTF8(frModel.DocumentTitle);
+        const wxString file = "Current file: " + wxString::FromUTF8(model.DocumentTitle);
         // The file has a swatch of the curve's colour when overlays are shown, each overlay one
         // of its own.
         items.push_back({file, !visible.empty(), colors.plot1, margin, y});
@@ -193,7 +135,7 @@ bool CFrView::CopyImage(const GraphCopyRequest& request) {
 
 void CFrView::ExportThirdOctave() {
     std::vector<std::string> lines;
-    if (!FrThirdOctaveExportLines(frModel, &lines))
+    if (!FrThirdOctaveExportLines(model, &lines))
         return;
     wxFileDialog dialog(this, "Save As", "", "m3oct.txt", "Third Oct (*.txt)|*.txt",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
@@ -205,65 +147,9 @@ void CFrView::ExportThirdOctave() {
 // Input
 
 void CFrView::OnKeyDown(wxKeyEvent& event) {
-    using K = FrGraphModel::FrKey;
     const int code = event.GetKeyCode();
-    if (event.ControlDown() && (code == 'T' || code == 't')) {
+    if (event.ControlDown() && (code == 'T' || code == 't'))
         ExportThirdOctave();
-        return;
-    }
-    K key;
-    switch (code) {
-    case WXK_LEFT: key = K::Left; break;
-    case WXK_RIGHT: key = K::Right; break;
-    case WXK_UP: key = K::Up; break;
-    case WXK_DOWN: key = K::Down; break;
-    default: event.Skip(); return;
-    }
-    if (frModel.OnFrKey(key, event.ControlDown()))
-        Redraw();
+    else
+        event.Skip();
 }
-
-void CFrView::OnKeyUp(wxKeyEvent& event) {
-    frModel.OnFrKeyUp();
-    event.Skip();
-}
-
-void CFrView::OnLeftDown(wxMouseEvent& event) {
-    SetFocus();
-    if (!frModel.CursorAtPixel(event.GetX(), event.GetY()))
-        return;
-    dragging_ = true;
-    if (!HasCapture())
-        CaptureMouse();
-    Redraw();
-}
-
-void CFrView::OnLeftUp(wxMouseEvent&) {
-    dragging_ = false;
-    if (HasCapture())
-        ReleaseMouse();
-}
-
-void CFrView::OnMotion(wxMouseEvent& event) {
-    if (dragging_ && frModel.CursorAtPixel(event.GetX(), event.GetY()))
-        Redraw();
-}
-
-void CFrView::OnRightDown(wxMouseEvent&) {
-    if (wxWindow* parent = GetParent()) {
-        wxCommandEvent setup(wxEVT_MENU, ID_FR_SETUP);
-        setup.SetEventObject(this);
-        wxPostEvent(parent, setup);
-    }
-}
-
-void CFrView::OnWheel(wxMouseEvent& event) {
-    // One division a notch, whatever the notch size.
-    const int dir = event.GetWheelRotation() > 0 ? 1 : event.GetWheelRotation() < 0 ? -1 : 0;
-    if (dir == 0)
-        return;
-    if (frModel.StepGraphTop(GetTopMagnSpinMoveGraph() ? -dir : dir))
-        Redraw();
-}
-
-void CFrView::OnCaptureLost(wxMouseCaptureLostEvent&) { dragging_ = false; }

@@ -239,7 +239,7 @@ TEST_F(DftGraph, MouseSnapsToThePeakOfThePixelColumn) {
 // right stops at N/2 - 2, left refuses a step not smaller than the cursor.
 TEST_F(DftGraph, ArrowKeysAccelerate) {
     settings.HighFr = 24000;
-    using K = DftFrGraphModel::DftKey;
+    using K = DftFrGraphModel::CursorKey;
     auto g = Graph();
     g->SetCursorBin(100);
     for (int expected : {101, 103, 106, 110}) {
@@ -268,7 +268,7 @@ TEST_F(DftGraph, ArrowKeysAccelerate) {
 // Up and down step the top, with Ctrl the range; each kind keeps its own direction rule,
 // its step and its limits, and stores what it took.
 TEST_F(DftGraph, TopAndRangeStepsByKind) {
-    using K = DftFrGraphModel::DftKey;
+    using K = DftFrGraphModel::CursorKey;
     {
         auto g = Graph(kFrMagnitude, kN, {300});  // top fitted to 20 dB, range 50: step 5
         EXPECT_FLOAT_EQ(g->MagnitudeTop(), 20);
@@ -414,7 +414,7 @@ TEST_F(DftGraph, AxisLabelsAndCaptions) {
     const char* captions[3] = {"FR Magnitude (dB re 20 uPa/V)", "FR Magnitude (dB re 20 uPa/2.83V)",
                                "FR Magnitude (dB re 1 Pa/V)"};
     for (int units = 0; units < 3; ++units) {
-        g.SetUnits(units);
+        g.SetPressureUnit(units);
         EXPECT_EQ(g.LevelCaption(), captions[units]);
         EXPECT_EQ(settings.PressureUnits, units);
     }

@@ -102,9 +102,9 @@ TEST_F(FrDistGraph, TopStepsAreRefusedAtTheirLimitsAndStoredApart) {
     // The smoothed window's own top is not touched.
     EXPECT_EQ(settings.MagnTop, 7);
     // Ctrl+Up: the next larger range; Ctrl+Down the next smaller.
-    EXPECT_TRUE(model->OnKey(FrDistGraphModel::Key::Up, true));
+    EXPECT_TRUE(model->OnKey(FrDistGraphModel::CursorKey::Up, true));
     EXPECT_EQ(model->Range(), 90);
-    EXPECT_TRUE(model->OnKey(FrDistGraphModel::Key::Down, true));
+    EXPECT_TRUE(model->OnKey(FrDistGraphModel::CursorKey::Down, true));
     EXPECT_EQ(model->Range(), 80);
     EXPECT_EQ(settings.DistMagnRange, 80);
 }
@@ -150,7 +150,7 @@ TEST_F(FrDistGraph, TimeBandwidthFlagStartsCurvesAndCursorAtTheResolution) {
     model->SetCursorIndex(0);
     EXPECT_EQ(model->CursorIndex(), first);
     // Left stops at the first point drawn.
-    EXPECT_FALSE(model->OnKey(FrDistGraphModel::Key::Left, false));
+    EXPECT_FALSE(model->OnKey(FrDistGraphModel::CursorKey::Left, false));
 }
 
 TEST_F(FrDistGraph, UnitsAndScalingMoveTheMagnitude) {

@@ -109,22 +109,22 @@ TEST_F(FrGraph, MagnitudeAxisSteps) {
 TEST_F(FrGraph, KeysAndFrequencySteps) {
     auto graph = Graph();
     graph->SetCursorIndex(100);
-    graph->OnFrKey(FrGraphModel::FrKey::Right, false);
-    graph->OnFrKey(FrGraphModel::FrKey::Right, false);
-    graph->OnFrKey(FrGraphModel::FrKey::Right, false);
+    graph->OnKey(FrGraphModel::CursorKey::Right, false);
+    graph->OnKey(FrGraphModel::CursorKey::Right, false);
+    graph->OnKey(FrGraphModel::CursorKey::Right, false);
     EXPECT_EQ(graph->CursorIndex(), 106);  // 1 + 2 + 3 while the key repeats
-    graph->OnFrKeyUp();
-    graph->OnFrKey(FrGraphModel::FrKey::Left, false);
+    graph->OnKeyUp();
+    graph->OnKey(FrGraphModel::CursorKey::Left, false);
     EXPECT_EQ(graph->CursorIndex(), 105);
     graph->SetCursorIndex(2);
-    graph->OnFrKey(FrGraphModel::FrKey::Left, false);
-    graph->OnFrKey(FrGraphModel::FrKey::Left, false);
+    graph->OnKey(FrGraphModel::CursorKey::Left, false);
+    graph->OnKey(FrGraphModel::CursorKey::Left, false);
     EXPECT_EQ(graph->CursorIndex(), 0);  // stops at the end
 
     graph->SetMagnitudeAxis(20, 50);
-    graph->OnFrKey(FrGraphModel::FrKey::Up, false);
+    graph->OnKey(FrGraphModel::CursorKey::Up, false);
     EXPECT_FLOAT_EQ(graph->MagnitudeTop(), 25);
-    graph->OnFrKey(FrGraphModel::FrKey::Up, true);
+    graph->OnKey(FrGraphModel::CursorKey::Up, true);
     EXPECT_FLOAT_EQ(graph->MagnitudeRange(), 60);
 
     EXPECT_TRUE(graph->StepLowFrequency(-1));
