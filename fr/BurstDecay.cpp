@@ -68,6 +68,17 @@ int BurstLengthPeriods(int resolution) {
     }
 }
 
+float ReadBurstEnvelope(const float* envelope, int m, int c0, float x) {
+    // Both ends are held inside the envelope: after the transform shrinks, the slices of
+    // the last periods may lie past its end, where the buffer still holds a longer
+    // transform's values.
+    const int i0 = std::clamp(static_cast<int>(std::floor(x)) + c0, 0, m - 1);
+    int i1 = static_cast<int>(std::ceil(x)) + c0;
+    i1 = i1 >= m ? i0 : std::max(i1, 0);
+    const float e0 = envelope[i0];
+    return e0 + (envelope[i1] - e0) * (static_cast<float>(c0) + x - static_cast<float>(i0));
+}
+
 void ComputeBurstDecay(BurstDecayResult& result, const float* samples, int count, float sampleRate, float fLow,
                        float fHigh, int numPeriods, int stepsPerPeriod, int resolution, int frequenciesPerOctave,
                        bool useFrComp, BurstProgress* progress) {
@@ -152,13 +163,7 @@ void ComputeBurstDecay(BurstDecayResult& result, const float* samples, int count
         const int c0 = half + pk;
         for (int s = 0; s < periods * steps; ++s) {
             const float x = static_cast<float>(s) * fs / (f * static_cast<float>(steps));
-            // Both ends are held inside the envelope: after the transform shrinks, the
-            // slices of the last periods may lie past its end.
-            const int i0 = std::clamp(static_cast<int>(std::floor(x)) + c0, 0, m - 1);
-            int i1 = static_cast<int>(std::ceil(x)) + c0;
-            i1 = i1 >= m ? i0 : std::max(i1, 0);
-            const float e0 = envelope[static_cast<std::size_t>(i0)];
-            const float v = e0 + (envelope[static_cast<std::size_t>(i1)] - e0) * (static_cast<float>(c0) + x - static_cast<float>(i0));
+            const float v = ReadBurstEnvelope(envelope.data(), m, c0, x);
             const float level = v < 1e-30f ? -300.0f : 10.0f * std::log10(v);
             result.levels[static_cast<std::size_t>(s) * frequencyCount + k] = level - compensation;
         }

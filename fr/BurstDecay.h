@@ -41,6 +41,11 @@ void ExpandRealSpectrum(float* buffer, int n);
 // 3 x the factor made even.
 int BurstLengthPeriods(int resolution);
 
+// The envelope power c0 + x samples into the first m values of `envelope`, between whole
+// samples by linear interpolation; a read before the start or past the end holds the first
+// or the last value.
+float ReadBurstEnvelope(const float* envelope, int m, int c0, float x);
+
 // Fills `result` from `count` samples of the stretch at `sampleRate`. The frequency limits are
 // clamped in the order fHigh >= 2 fLow, fHigh <= fs / 2.35, fLow >= 1.2 fs / count,
 // fLow >= 20; a grid left empty gives a result without frequencies. With `useFrComp` and the

@@ -122,6 +122,12 @@ void CGraphHostDialog::OnSaveDialogWindow(wxCommandEvent&) {
 }
 
 void CGraphHostDialog::OnCharHook(wxKeyEvent& event) {
+    // The toolkit turns Escape into a Cancel button's click, and these dialogs have none:
+    // Escape closes them as their close box does.
+    if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE) {
+        Close();
+        return;
+    }
     // Enter belongs to the graph and the controls, never to closing the dialog.
     if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
         if (wxWindow* focus = FindFocus(); focus && focus != this) {

@@ -183,6 +183,29 @@ TEST(BurstDecay, NormalizedPeakIsZeroAndSilenceIsMinus300) {
     EXPECT_EQ(*std::max_element(result.levels.begin(), result.levels.end()), 0.0f);
 }
 
+// The envelope is read from a buffer sized for the first, longest transform: once the
+// transform shrinks, the values past its end are a lower frequency's. A read that reaches the
+// end with either index, or starts before the beginning, holds the transform's own last or
+// first value.
+TEST(BurstDecay, EnvelopeReadsStayInsideTheTransform) {
+    const float buffer[] = {1, 3, 7, 15, 100, 200};  // a transform of 4, then stale values
+    const int m = 4;
+    struct Case { int c0; float x; float expected; };
+    const Case cases[] = {
+        {0, 0.0f, 1},     // whole samples
+        {1, 0.5f, 5},     // halfway between 3 and 7
+        {2, 0.25f, 9},    // a quarter of the way from 7 to 15
+        {3, 0.0f, 15},    // the last value itself
+        {3, 0.5f, 15},    // the upper index reaches the end
+        {3, 1.0f, 15},    // the lower index reaches the end
+        {2, 3.5f, 15},    // both far past it
+        {0, -0.5f, 1},    // the lower index before the start
+        {-2, 0.5f, 1},    // both before it
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(ReadBurstEnvelope(buffer, m, c.c0, c.x), c.expected) << "c0 " << c.c0 << " x " << c.x;
+}
+
 TEST(BurstDecay, ExpandedSpectrumMirrorsThePackedOne) {
     const int n = 64;
     std::vector<float> x(2 * n, 0.0f), packed(n);

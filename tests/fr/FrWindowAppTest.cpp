@@ -5,34 +5,31 @@
 // and reload overlays through the window; a repeated measurement marks the document modified.
 #include "../audio/JackTestSupport.cpp"
 
-#include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
 #include "fr/FrDlg.h"
-#include "ir/MlsPage.h"
 #include "ir/PirCommandIds.h"
-#include "ir/PirMeasSheet.h"
 #include "ir/PirView.h"
 #include "ir/RtaDoc.h"
 #include "kelvo/MainFrame.h"
 #include "kelvo/RtaApp.h"
 #include "support/ChildProcess.h"
+#include "support/FrameCommands.h"
 #include "support/GuiWait.h"
 #include "support/KelvoAppStart.h"
 #include "support/RecordingMessages.h"
+#include "support/SweepMeasurement.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <wx/bookctrl.h>
-#include <wx/checkbox.h>
 #include <wx/menu.h>
-#include <wx/tglbtn.h>
 
 #include <cmath>
 #include <filesystem>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,46 +37,6 @@
 wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
 
 namespace {
-
-void Command(int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(CMainFrame::Get());
-    CMainFrame::Get()->ProcessWindowEvent(event);
-}
-
-CPirView* CurrentView(CRtaApp* app) { return wxDynamicCast(app->DocManager()->GetCurrentView(), CPirView); }
-
-template <typename T>
-T* ModalWindow() {
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* window = dynamic_cast<T*>(w); window && window->IsModal())
-            return window;
-    return nullptr;
-}
-
-// Records once on the MLS page of the sheet that is about to open; the page closes it.
-void RecordWhenTheSheetOpens(bool* finished) {
-    wxTheApp->CallAfter([finished] {
-        CPirMeasSheet* sheet = ModalWindow<CPirMeasSheet>();
-        if (!sheet)
-            return;
-        auto* page = dynamic_cast<CMlsPage*>(sheet->GetBookCtrl()->GetCurrentPage());
-        if (!page) {
-            sheet->EndModal(wxID_CANCEL);
-            return;
-        }
-        dynamic_cast<wxCheckBox*>(page->FindWindow(IDC_MLS_CLOSE_AFTER))->SetValue(true);
-        auto* record = dynamic_cast<wxToggleButton*>(page->FindWindow(IDC_MLS_RECORD));
-        record->SetValue(true);
-        wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, IDC_MLS_RECORD);
-        toggle.SetEventObject(record);
-        toggle.SetInt(1);
-        record->HandleWindowEvent(toggle);
-        *finished = WaitUntil([&] { return page->ResultReady == 1; }, 30000);
-        if (!*finished)
-            sheet->EndModal(wxID_CANCEL);
-    });
-}
 
 // The reference magnitude of the simulator's response for an FFT length.
 bool ReadReference(int fft, std::vector<double>* freq, std::vector<double>* level) {
@@ -105,19 +62,10 @@ bool ReadReference(int fft, std::vector<double>* freq, std::vector<double>* leve
 // Opens the window with `command` and hands it to `inspect` while it is open; false when
 // no window opened.
 bool WithWindow(int command, const std::function<void(CFrDlg&)>& inspect) {
-    bool opened = false;
-    wxTheApp->CallAfter([&] {
-        CFrDlg* window = ModalWindow<CFrDlg>();
-        if (!window)
-            return;
-        opened = true;
-        window->View()->Redraw();
-        inspect(*window);
-        window->EndModal(wxID_CANCEL);
+    return WithCommandDialog<CFrDlg>(command, [&](CFrDlg& window) {
+        window.View()->Redraw();
+        inspect(window);
     });
-    Command(command);
-    WaitUntilIdle();
-    return opened;
 }
 
 // The largest difference from the reference at and above the resolution frequency.
@@ -153,17 +101,7 @@ TEST(FrWindowApp, MeasuredResponseInBothWindowsMatchesTheSimulator) {
         frame->SetSize(wxSize(1000, 700));
         const int index = jacktest::DriverIndexOf(server);
         CHILD_CHECK(index >= 0);
-        SoundSetDriverType(1);
-        AsioSetDevice(index, 0, 0);
-        GetDeviceSettings()->PcmFormat = 5;
-        PirMeasurementSettings& s = *GetPirMeasurementSettings();
-        s.MlsLength = 32767;  // the dual gate at 48 kHz needs 16384 samples after the cursor
-        s.SampleRate = 48000;
-        s.NumAverages = 1;
-        s.InputChannel = 0;
-        s.DualChannel = 0;
-        s.InvertPhase = 0;
-        s.CloseOnRecording = 1;
+        UseServerForMls(index, 32767, 48000);  // the dual gate at 48 kHz needs 16384 samples after the cursor
         app->LastMeasurementPage = 2;
 
         const std::vector<double> h = {0.5, 0.2, -0.15, 0.08, 0.04, -0.03};
@@ -171,14 +109,7 @@ TEST(FrWindowApp, MeasuredResponseInBothWindowsMatchesTheSimulator) {
         std::vector<double> fir(431, 0.0);
         for (int i = 0; i < 6; ++i)
             fir[static_cast<std::size_t>(at[i])] = h[static_cast<std::size_t>(i)];
-        std::string argument;
-        for (double v : fir) {
-            char item[32];
-            std::snprintf(item, sizeof item, "%.9g,", v);
-            argument += item;
-        }
-        argument.pop_back();
-        jacktest::Simulator simulator(server, {"--fir", argument, "--watch", "kelvo"});
+        jacktest::Simulator simulator(server, {"--fir", SimulatorFirArgument(fir), "--watch", "kelvo"});
         CHILD_CHECK(simulator.Ready());
 
         // Both windows are on the Analysis menu.
@@ -186,22 +117,17 @@ TEST(FrWindowApp, MeasuredResponseInBothWindowsMatchesTheSimulator) {
         CHILD_CHECK(menus->FindItem(kFramePirSmoothedFr) != nullptr);
         CHILD_CHECK(menus->FindItem(kFramePirDualGatedFr) != nullptr);
 
-        CPirView* view = CurrentView(app);
+        CPirView* view = CurrentPirView(app);
         auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
         // A lost server cycle on a loaded machine spoils one measurement; a few tries.
         bool measured = false;
         for (int attempt = 0; attempt < 4 && !measured; ++attempt) {
-            bool finished = false;
-            RecordWhenTheSheetOpens(&finished);
-            Command(172);
-            measured = finished && doc->Header.NumSamples == 32767 && view->Model().PeakIndex() == 300 &&
+            measured = MeasureWithMlsPage([] { FrameCommand(172); }) && doc->Header.NumSamples == 32767 &&
+                       view->Model().PeakIndex() == 300 &&
                        std::fabs(doc->Samples[357] - (-0.15)) < 1e-3;
         }
         CHILD_CHECK(measured);
-        view->Canvas()->SetFocus();
-        wxKeyEvent home(wxEVT_KEY_DOWN);
-        home.m_keyCode = WXK_HOME;
-        view->Canvas()->GetEventHandler()->ProcessEvent(home);
+        KeyOnPirGraph(view, WXK_HOME);
         CHILD_CHECK(view->Model().Cursor() == 300);
 
         double single = 1e9, dual = 1e9;
@@ -235,20 +161,16 @@ TEST(FrWindowApp, MeasuredResponseInBothWindowsMatchesTheSimulator) {
         CHILD_CHECK(!doc->IsModified());
         bool repeated = false;
         CHILD_CHECK(WithWindow(kFramePirSmoothedFr, [&](CFrDlg& window) {
-            RecordWhenTheSheetOpens(&repeated);
-            wxCommandEvent event(wxEVT_MENU, ID_FR_REPEAT);
-            window.ProcessWindowEvent(event);
+            repeated = MeasureWithMlsPage([&] {
+                wxCommandEvent event(wxEVT_MENU, ID_FR_REPEAT);
+                window.ProcessWindowEvent(event);
+            });
         }));
         CHILD_CHECK(repeated);
         CHILD_CHECK(doc->IsModified());
         CHILD_CHECK(messages.shown.empty());
 
-        SoundCloseOutputIfOpen();
-        SoundCloseInputIfOpen();
-        SoundSetDriverType(0);
-        doc->Modify(false);  // the exit would ask to save the measurement
-        frame->Destroy();
-        app->OnExit();
+        CloseSoundAndExit(app);
         return 0;
     });
     EXPECT_EQ(code, 0);
@@ -265,7 +187,7 @@ TEST(FrWindowApp, SignalRecordIsRefusedByTheDualGatedCommand) {
         CHILD_CHECK(StartApplication(app));
         wxInitAllImageHandlers();
         CMainFrame* frame = CMainFrame::Get();
-        CPirView* view = CurrentView(app);
+        CPirView* view = CurrentPirView(app);
         auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
         PirHeader header = doc->Header;
         header.NumSamples = 20000;
@@ -279,7 +201,7 @@ TEST(FrWindowApp, SignalRecordIsRefusedByTheDualGatedCommand) {
         update.SetEventObject(frame);
         frame->ProcessWindowEvent(update);
         CHILD_CHECK(update.GetSetEnabled() && update.GetEnabled());
-        Command(kFramePirDualGatedFr);
+        FrameCommand(kFramePirDualGatedFr);
         CHILD_CHECK(messages.shown == std::vector<std::string>{"To use this analysis, record or import impulse response file!"});
 
         header.RecordKind = kRecordImpulseResponse;
@@ -291,7 +213,7 @@ TEST(FrWindowApp, SignalRecordIsRefusedByTheDualGatedCommand) {
         // A measured response opens the window; its picture is kept among the artefacts.
         doc->Modify(false);
         CHILD_CHECK(app->DocManager()->CreateDocument(KELVO_TESTS_DIR "/ir/fixtures/response_48k.pir", wxDOC_SILENT));
-        view = CurrentView(app);
+        view = CurrentPirView(app);
         doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
         bool saved = false;
         CHILD_CHECK(WithWindow(kFramePirSmoothedFr, [&](CFrDlg& window) {

@@ -1,9 +1,8 @@
-// Not finished: driving the decay window once its setup closes does not yet find the window
-// in its modal loop (the waits below never see it), so both tests are disabled for now.
 // Kelvo as a whole program in a child process: the Analysis menu's "&Cumulative spectrum" and
 // "&Burst decay" open their setups and then their windows on a loaded response; a signal
 // record gets the cumulative spectrum as an STF spectrum and is refused the burst decay; a
-// stretch too short is refused with the command's message. Window pictures are kept.
+// stretch too short is refused with the command's message; the windows close with Escape and
+// with their close box. Window pictures are kept.
 #include "core/PirHeader.h"
 #include "core/ViewSettingsRecords.h"
 #include "fr/BurstDecayDlg.h"
@@ -16,8 +15,9 @@
 #include "kelvo/MainFrame.h"
 #include "kelvo/RtaApp.h"
 #include "support/ChildProcess.h"
-#include "support/GuiWait.h"
+#include "support/FrameCommands.h"
 #include "support/KelvoAppStart.h"
+#include "support/ModalDialogs.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 
@@ -27,24 +27,16 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <vector>
 
 wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
 
 namespace {
-
-CPirView* CurrentView(CRtaApp* app) { return wxDynamicCast(app->DocManager()->GetCurrentView(), CPirView); }
-
-void Command(int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    CMainFrame::Get()->ProcessWindowEvent(event);
-}
 
 void Click(wxWindow* dialog, int id) {
     wxWindow* button = dialog->FindWindow(id);
@@ -55,56 +47,31 @@ void Click(wxWindow* dialog, int id) {
     button->GetEventHandler()->ProcessEvent(event);
 }
 
-void EndIfModal(wxWindow* window) {
-    if (auto* modal = wxDynamicCast(window, wxDialog); modal && modal->IsModal())
-        modal->EndModal(wxID_ABORT);
-}
-
-// The modal dialog of type T among the top-level windows, or null.
-template <class T>
-T* ModalOf() {
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<T*>(window); dialog && dialog->IsModal())
-            return dialog;
-    return nullptr;
-}
-
-// Calls `act` once a dialog of type T runs its modal loop (its set-up, a progress window
-// among it, may pump events before); gives up when `done` is set, the command having
-// returned.
-template <class T>
-void WhenModal(std::shared_ptr<bool> done, std::function<void(T*)> act) {
-    wxTheApp->CallAfter([done, act] {
-        if (*done)
-            return;
-        if (T* dialog = ModalOf<T>())
-            act(dialog);
-        else
-            WhenModal<T>(done, act);
-    });
-}
-
 // Runs `command`: OK in its setup (`setup` may change the controls first), then `act` in the
-// window that opens. Returns whether the window opened.
+// window that opens, once the window runs its loop (the burst decay's table is computed under
+// a progress window as the window initialises); the window is closed afterwards unless `act`
+// closed it. Returns whether the window opened.
 template <class Setup, class Window>
 bool ThroughSetup(int command, const std::function<void(wxWindow*)>& setup, const std::function<void(Window&)>& act) {
-    bool opened = false;
-    auto done = std::make_shared<bool>(false);
-    WhenModal<Setup>(done, [&, done](Setup* dialog) {
+    WhenModalLoopRuns<Window> window([&](Window& w) {
+        w.SetSize(wxSize(1000, 640));
+        act(w);
+    }, wxID_ABORT);
+    WhenModalLoopRuns<Setup> setupDialog([&](Setup& dialog) {
         if (setup)
-            setup(dialog);
-        WhenModal<Window>(done, [&](Window* window) {
-            opened = true;
-            window->SetSize(wxSize(1000, 640));
-            act(*window);
-            window->EndModal(wxID_ABORT);
-        });
-        Click(dialog, wxID_OK);
-        EndIfModal(dialog);
+            setup(&dialog);
+        Click(&dialog, wxID_OK);
     });
-    Command(command);
-    *done = true;
-    return opened;
+    FrameCommand(command);
+    return window.Ran();
+}
+
+// Escape as the user presses it on the window.
+void PressEscape(wxDialog& window) {
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(&window);
+    window.GetEventHandler()->ProcessEvent(escape);
 }
 
 bool SavePicture(CWaterfallWindow* view, const std::string& name) {
@@ -112,24 +79,16 @@ bool SavePicture(CWaterfallWindow* view, const std::string& name) {
     return view->RenderBitmap(view->GetClientSize()).SaveFile(KELVO_BINARY_DIR "/artifacts/" + name, wxBITMAP_TYPE_PNG);
 }
 
-// Checks inside the windows, which return nothing: a failure is printed and counted.
-int windowFailures = 0;
-#define WINDOW_CHECK(condition)                                                                   \
-    do {                                                                                          \
-        if (!(condition)) {                                                                       \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);  \
-            ++windowFailures;                                                                     \
-        }                                                                                         \
-    } while (0)
-
+// Ends the program; the records the tests placed would make it ask to save them.
 void Exit(CRtaApp* app) {
+    wxDynamicCast(CurrentPirView(app)->GetDocument(), CRtaDoc)->Modify(false);
     app->GetTopWindow()->Destroy();
     app->OnExit();
 }
 
 }  // namespace
 
-TEST(DecayWindowsApp, DISABLED_BothWindowsOpenFromTheMenuOnAResponseAndASignalRecord) {
+TEST(DecayWindowsApp, BothWindowsOpenFromTheMenuOnAResponseAndASignalRecord) {
     TempFolder config;
     const int code = InChild([&] {
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
@@ -142,7 +101,7 @@ TEST(DecayWindowsApp, DISABLED_BothWindowsOpenFromTheMenuOnAResponseAndASignalRe
         CHILD_CHECK(menus->FindItem(kFramePirBurstDecay) && menus->GetLabel(kFramePirBurstDecay) == "&Burst decay");
 
         CHILD_CHECK(app->DocManager()->CreateDocument(KELVO_TESTS_DIR "/ir/fixtures/response_48k.pir", wxDOC_SILENT));
-        CPirView* view = CurrentView(app);
+        CPirView* view = CurrentPirView(app);
         CHILD_CHECK(view && view->Document()->Header.RecordKind == kRecordImpulseResponse);
         const int count = view->Model().Count();
 
@@ -150,23 +109,27 @@ TEST(DecayWindowsApp, DISABLED_BothWindowsOpenFromTheMenuOnAResponseAndASignalRe
         CHILD_CHECK((ThroughSetup<CBurstSetup, CBurstDecayDlg>(kFramePirBurstDecay,
                                                  nullptr, [&](CBurstDecayDlg& window) {
             CBurstDecayView* v = window.BurstView();
-            WINDOW_CHECK(v->Result().numFrequencies == 108);
-            WINDOW_CHECK(v->Result().numSlices == 90);
+            CHILD_CHECK_OR_EXIT(v->Result().numFrequencies == 108);
+            CHILD_CHECK_OR_EXIT(v->Result().numSlices == 90);
             float peak = -1000;
             for (float level : v->Result().levels)
                 peak = std::max(peak, level);
-            WINDOW_CHECK(peak == 0.0f);
+            CHILD_CHECK_OR_EXIT(peak == 0.0f);
             pictures &= SavePicture(v, "kelvo-burst-decay.png");
+            PressEscape(window);
+            CHILD_CHECK_OR_EXIT(!window.IsModal());
         })));
         CHILD_CHECK(GetBurstDecaySettings()->SliceCount == 90);
 
         CHILD_CHECK((ThroughSetup<CCSDsetup, CsdDlg>(kFramePirCsd, nullptr, [&](CsdDlg& window) {
-            WINDOW_CHECK(window.GetTitle().StartsWith("Cumulative Spectral Decay  ("));
-            WINDOW_CHECK(window.Csd()->Params().analysisKind == 0);
+            CHILD_CHECK_OR_EXIT(window.GetTitle().StartsWith("Cumulative Spectral Decay  ("));
+            CHILD_CHECK_OR_EXIT(window.Csd()->Params().analysisKind == 0);
             const AnalysedStretch stretch = SelectAnalysedStretch(count, view->ResponseCursor(), view->ResponseMarker());
-            WINDOW_CHECK(window.Csd()->Params().sampleCount == stretch.count);
-            WINDOW_CHECK(window.Csd()->Csd().BinCount() == 107);
+            CHILD_CHECK_OR_EXIT(window.Csd()->Params().sampleCount == stretch.count);
+            CHILD_CHECK_OR_EXIT(window.Csd()->Csd().BinCount() == 107);
             pictures &= SavePicture(window.Csd(), "kelvo-csd.png");
+            window.Close();  // its close box
+            CHILD_CHECK_OR_EXIT(!window.IsModal());
         })));
 
         // The same samples as a signal record: the cumulative spectrum is its STF form, up to
@@ -178,30 +141,29 @@ TEST(DecayWindowsApp, DISABLED_BothWindowsOpenFromTheMenuOnAResponseAndASignalRe
         CHILD_CHECK((ThroughSetup<CCSDsetup, CsdDlg>(kFramePirCsd, [](wxWindow* setup) {
             wxDynamicCast(setup->FindWindow(CCSDsetup::IDC_CS_MAX_FREQUENCY), wxTextCtrl)->SetValue("30000");
         }, [&](CsdDlg& window) {
-            WINDOW_CHECK(window.GetTitle().StartsWith("Cumulative STF Spectrum ("));
-            WINDOW_CHECK(window.Csd()->Params().analysisKind == 1);
-            WINDOW_CHECK(std::fabs(window.Csd()->Params().maxFrequency - 48000 / 2.1f) < 0.01f);
+            CHILD_CHECK_OR_EXIT(window.GetTitle().StartsWith("Cumulative STF Spectrum ("));
+            CHILD_CHECK_OR_EXIT(window.Csd()->Params().analysisKind == 1);
+            CHILD_CHECK_OR_EXIT(std::fabs(window.Csd()->Params().maxFrequency - 48000 / 2.1f) < 0.01f);
             pictures &= SavePicture(window.Csd(), "kelvo-csd-stf.png");
         })));
         CHILD_CHECK(messages.shown.empty());
-        Command(kFramePirBurstDecay);
+        FrameCommand(kFramePirBurstDecay);
         CHILD_CHECK(messages.shown == std::vector<std::string>{"To use this analysis, record or import impulse response file!"});
         CHILD_CHECK(pictures);
-        CHILD_CHECK(windowFailures == 0);
         Exit(app);
         return 0;
     });
     EXPECT_EQ(code, 0);
 }
 
-TEST(DecayWindowsApp, DISABLED_StretchesTooShortAreRefused) {
+TEST(DecayWindowsApp, StretchesTooShortAreRefused) {
     TempFolder config;
     const int code = InChild([&] {
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
         RecordingMessages messages;
         CRtaApp* app = nullptr;
         CHILD_CHECK(StartApplication(app));
-        CPirView* view = CurrentView(app);
+        CPirView* view = CurrentPirView(app);
         PirHeader header = view->Document()->Header;
         header.NumSamples = 200;
         header.SampleRate = 48000;

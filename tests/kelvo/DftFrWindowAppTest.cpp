@@ -5,30 +5,26 @@
 // bin by bin, and a repeated measurement from the window marks the document modified.
 #include "../audio/JackTestSupport.cpp"
 
-#include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
 #include "fr/DftFrDlg.h"
-#include "ir/MlsPage.h"
 #include "ir/PirCommandIds.h"
-#include "ir/PirMeasSheet.h"
 #include "ir/PirView.h"
 #include "ir/RtaDoc.h"
 #include "kelvo/MainFrame.h"
 #include "kelvo/RtaApp.h"
 #include "support/ChildProcess.h"
+#include "support/FrameCommands.h"
 #include "support/GuiWait.h"
 #include "support/KelvoAppStart.h"
 #include "support/RecordingMessages.h"
+#include "support/SweepMeasurement.h"
 #include "support/TempFolder.h"
 #include "ir/RecordGraphModel.h"
 
 #include <gtest/gtest.h>
-#include <wx/bookctrl.h>
-#include <wx/checkbox.h>
 #include <wx/menu.h>
-#include <wx/tglbtn.h>
 
 #include <cmath>
 #include <complex>
@@ -42,38 +38,13 @@ wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
 
 namespace {
 
-void Command(int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(CMainFrame::Get());
-    CMainFrame::Get()->ProcessWindowEvent(event);
-}
-
-CPirView* CurrentView(CRtaApp* app) { return wxDynamicCast(app->DocManager()->GetCurrentView(), CPirView); }
-
-template <typename T>
-T* ModalWindow() {
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* window = dynamic_cast<T*>(w); window && window->IsModal())
-            return window;
-    return nullptr;
-}
-
 // Opens the window from the menu command and hands it to `inspect` while it is open; false
 // when no window opened.
 bool WithWindow(const std::function<void(CDftFrDlg&)>& inspect) {
-    bool opened = false;
-    wxTheApp->CallAfter([&] {
-        CDftFrDlg* window = ModalWindow<CDftFrDlg>();
-        if (!window)
-            return;
-        opened = true;
-        window->View()->Redraw();
-        inspect(*window);
-        window->EndModal(wxID_CANCEL);
+    return WithCommandDialog<CDftFrDlg>(kFramePirDftFr, [&](CDftFrDlg& window) {
+        window.View()->Redraw();
+        inspect(window);
     });
-    Command(kFramePirDftFr);
-    WaitUntilIdle();
-    return opened;
 }
 
 // The filter of both tests: taps and their delays in samples.
@@ -106,13 +77,6 @@ void CompareWithFilter(const DftFrResponse& r, double* magnitude, double* phase,
     }
 }
 
-void HomeKey(CPirView* view) {
-    view->Canvas()->SetFocus();
-    wxKeyEvent home(wxEVT_KEY_DOWN);
-    home.m_keyCode = WXK_HOME;
-    view->Canvas()->GetEventHandler()->ProcessEvent(home);
-}
-
 bool Enabled(CMainFrame* frame, int id) {
     wxUpdateUIEvent update(id);
     update.SetEventObject(frame);
@@ -134,7 +98,7 @@ TEST(DftFrWindowApp, LoadedResponseShowsItsOwnDft) {
         CHILD_CHECK(frame->GetMenuBar()->FindItem(kFramePirDftFr) != nullptr);
         CHILD_CHECK(frame->GetMenuBar()->GetLabel(kFramePirDftFr) == "&Unsmoothed DFT frequency response / Spectrum");
 
-        CPirView* view = CurrentView(app);
+        CPirView* view = CurrentPirView(app);
         auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
         PirHeader header = doc->Header;
         header.NumSamples = 20000;
@@ -151,7 +115,7 @@ TEST(DftFrWindowApp, LoadedResponseShowsItsOwnDft) {
         header.RecordKind = kRecordImpulseResponse;
         view->SetDocumentRecord(header, samples.data(), 0.1f, 0.1f);
         CHILD_CHECK(Enabled(frame, kFramePirDftFr));
-        HomeKey(view);
+        KeyOnPirGraph(view, WXK_HOME);
         CHILD_CHECK(view->Model().Cursor() == 300);
         GetPirAnalysisSettings()->FftLength = 4096;
         GetPirAnalysisSettings()->DualGate = 1;
@@ -192,34 +156,6 @@ TEST(DftFrWindowApp, LoadedResponseShowsItsOwnDft) {
     EXPECT_EQ(code, 0);
 }
 
-namespace {
-
-// Records once on the MLS page of the sheet that is about to open; the page closes it.
-void RecordWhenTheSheetOpens(bool* finished) {
-    wxTheApp->CallAfter([finished] {
-        CPirMeasSheet* sheet = ModalWindow<CPirMeasSheet>();
-        if (!sheet)
-            return;
-        auto* page = dynamic_cast<CMlsPage*>(sheet->GetBookCtrl()->GetCurrentPage());
-        if (!page) {
-            sheet->EndModal(wxID_CANCEL);
-            return;
-        }
-        dynamic_cast<wxCheckBox*>(page->FindWindow(IDC_MLS_CLOSE_AFTER))->SetValue(true);
-        auto* record = dynamic_cast<wxToggleButton*>(page->FindWindow(IDC_MLS_RECORD));
-        record->SetValue(true);
-        wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, IDC_MLS_RECORD);
-        toggle.SetEventObject(record);
-        toggle.SetInt(1);
-        record->HandleWindowEvent(toggle);
-        *finished = WaitUntil([&] { return page->ResultReady == 1; }, 30000);
-        if (!*finished)
-            sheet->EndModal(wxID_CANCEL);
-    });
-}
-
-}  // namespace
-
 TEST(DftFrWindowApp, MeasuredResponseMatchesTheSimulatorAndRepeats) {
     const std::string server = jacktest::SharedServer();
     if (server.empty())
@@ -235,44 +171,25 @@ TEST(DftFrWindowApp, MeasuredResponseMatchesTheSimulatorAndRepeats) {
         frame->SetSize(wxSize(1000, 700));
         const int index = jacktest::DriverIndexOf(server);
         CHILD_CHECK(index >= 0);
-        SoundSetDriverType(1);
-        AsioSetDevice(index, 0, 0);
-        GetDeviceSettings()->PcmFormat = 5;
-        PirMeasurementSettings& s = *GetPirMeasurementSettings();
-        s.MlsLength = 32767;
-        s.SampleRate = 48000;
-        s.NumAverages = 1;
-        s.InputChannel = 0;
-        s.DualChannel = 0;
-        s.InvertPhase = 0;
-        s.CloseOnRecording = 1;
+        UseServerForMls(index, 32767, 48000);
         app->LastMeasurementPage = 2;
 
         std::vector<double> fir(431, 0.0);
         for (std::size_t k = 0; k < kTaps.size(); ++k)
             fir[static_cast<std::size_t>(kDelays[k])] = kTaps[k];
-        std::string argument;
-        for (double v : fir) {
-            char item[32];
-            std::snprintf(item, sizeof item, "%.9g,", v);
-            argument += item;
-        }
-        argument.pop_back();
-        jacktest::Simulator simulator(server, {"--fir", argument, "--watch", "kelvo"});
+        jacktest::Simulator simulator(server, {"--fir", SimulatorFirArgument(fir), "--watch", "kelvo"});
         CHILD_CHECK(simulator.Ready());
 
-        CPirView* view = CurrentView(app);
+        CPirView* view = CurrentPirView(app);
         auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
         // A lost server cycle on a loaded machine spoils one measurement; a few tries.
         bool measured = false;
         for (int attempt = 0; attempt < 4 && !measured; ++attempt) {
-            bool finished = false;
-            RecordWhenTheSheetOpens(&finished);
-            Command(172);
-            measured = finished && doc->Header.NumSamples == 32767 && view->Model().PeakIndex() == 300;
+            measured = MeasureWithMlsPage([] { FrameCommand(172); }) && doc->Header.NumSamples == 32767 &&
+                       view->Model().PeakIndex() == 300;
         }
         CHILD_CHECK(measured);
-        HomeKey(view);
+        KeyOnPirGraph(view, WXK_HOME);
         CHILD_CHECK(view->Model().Cursor() == 300);
         GetPirAnalysisSettings()->FftLength = 8192;
         GetFrViewSettings()->PlotKind = kFrMagnitude;
@@ -293,8 +210,7 @@ TEST(DftFrWindowApp, MeasuredResponseMatchesTheSimulatorAndRepeats) {
         bool repeated = false;
         int gated = 0;
         CHILD_CHECK(WithWindow([&](CDftFrDlg& window) {
-            RecordWhenTheSheetOpens(&repeated);
-            window.RunCommand(ID_DFT_REPEAT);
+            repeated = MeasureWithMlsPage([&] { window.RunCommand(ID_DFT_REPEAT); });
             gated = window.Dft().Response().GatedLength();
         }));
         CHILD_CHECK(repeated);
@@ -302,12 +218,7 @@ TEST(DftFrWindowApp, MeasuredResponseMatchesTheSimulatorAndRepeats) {
         CHILD_CHECK(gated == 8192);
         CHILD_CHECK(messages.shown.empty());
 
-        SoundCloseOutputIfOpen();
-        SoundCloseInputIfOpen();
-        SoundSetDriverType(0);
-        doc->Modify(false);  // the exit would ask to save the measurement
-        frame->Destroy();
-        app->OnExit();
+        CloseSoundAndExit(app);
         return 0;
     });
     EXPECT_EQ(code, 0);

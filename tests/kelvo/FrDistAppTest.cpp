@@ -5,29 +5,26 @@
 // played amplitude A; the refusals of records the analysis cannot read, without a server.
 #include "../audio/JackTestSupport.cpp"
 
-#include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
 #include "core/SettingsRecords.h"
 #include "core/ViewSettingsRecords.h"
 #include "dsp/Random.h"
 #include "fr/FrDistDlg.h"
 #include "ir/PirCommandIds.h"
-#include "ir/PirMeasSheet.h"
 #include "ir/PirView.h"
 #include "ir/RtaDoc.h"
-#include "ir/SweepPage.h"
 #include "kelvo/MainFrame.h"
 #include "kelvo/RtaApp.h"
 #include "support/ChildProcess.h"
+#include "support/FrameCommands.h"
 #include "support/GuiWait.h"
 #include "support/KelvoAppStart.h"
 #include "support/RecordingMessages.h"
+#include "support/SweepMeasurement.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
-#include <wx/bookctrl.h>
 #include <wx/menu.h>
-#include <wx/tglbtn.h>
 
 #include <cmath>
 #include <cstdio>
@@ -41,69 +38,15 @@ wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
 
 namespace {
 
-void Command(int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(CMainFrame::Get());
-    CMainFrame::Get()->ProcessWindowEvent(event);
-}
-
-CPirView* CurrentView(CRtaApp* app) { return wxDynamicCast(app->DocManager()->GetCurrentView(), CPirView); }
-
-template <typename T>
-T* ModalWindow() {
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* window = dynamic_cast<T*>(w); window && window->IsModal())
-            return window;
-    return nullptr;
-}
-
 // Shift+F12 on the impulse-response graph.
-void ShiftF12(CPirView* view) {
-    view->Canvas()->SetFocus();
-    wxKeyEvent key(wxEVT_KEY_DOWN);
-    key.m_keyCode = WXK_F12;
-    key.m_shiftDown = true;
-    view->Canvas()->GetEventHandler()->ProcessEvent(key);
-}
+void ShiftF12(CPirView* view) { KeyOnPirGraph(view, WXK_F12, true); }
 
 // Runs `open` and hands the distortion window to `inspect` while it is open; false when no
 // window opened.
 bool WithWindow(const std::function<void()>& open, const std::function<void(CFrDistDlg&)>& inspect) {
-    bool opened = false;
-    wxTheApp->CallAfter([&] {
-        CFrDistDlg* window = ModalWindow<CFrDistDlg>();
-        if (!window)
-            return;
-        opened = true;
-        window->View()->Redraw();
-        inspect(*window);
-        window->EndModal(wxID_CANCEL);
-    });
-    open();
-    WaitUntilIdle();
-    return opened;
-}
-
-// Records once on the sweep page of the sheet that is about to open.
-void RecordWhenTheSheetOpens(bool* finished) {
-    wxTheApp->CallAfter([finished] {
-        CPirMeasSheet* sheet = ModalWindow<CPirMeasSheet>();
-        if (!sheet)
-            return;
-        auto* page = dynamic_cast<CSweepPage*>(sheet->GetBookCtrl()->GetCurrentPage());
-        if (!page) {
-            sheet->EndModal(wxID_CANCEL);
-            return;
-        }
-        auto* record = dynamic_cast<wxToggleButton*>(page->FindWindow(IDC_SWEEP_RECORD));
-        record->SetValue(true);
-        wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, IDC_SWEEP_RECORD);
-        toggle.SetEventObject(record);
-        toggle.SetInt(1);
-        record->HandleWindowEvent(toggle);
-        *finished = WaitUntil([&] { return page->ResultReady == 1; }, 60000);
-        if (!*finished && sheet->IsModal())
-            sheet->EndModal(wxID_CANCEL);
+    return WithDialogOpenedBy<CFrDistDlg>(open, [&](CFrDistDlg& window) {
+        window.View()->Redraw();
+        inspect(window);
     });
 }
 
@@ -133,21 +76,8 @@ TEST(FrDistApp, SquareLawThroughTheServerShowsItsAnalyticSecondHarmonic) {
         frame->SetSize(wxSize(1000, 700));
         const int index = jacktest::DriverIndexOf(server);
         CHILD_CHECK(index >= 0);
-        SoundSetDriverType(1);
-        AsioSetDevice(index, 0, 0);
-        GetDeviceSettings()->PcmFormat = 5;
-        GetDeviceSettings()->ADDAtransientsIdx = 0;
-        PirMeasurementSettings& s = *GetPirMeasurementSettings();
-        s.Length = 65536;
-        s.SampleRate = 48000;
-        s.SweepAverages = 1;
-        s.LogFrSweep = 1;
-        s.CentrePeak = 1;
-        s.InputChannel = 0;
-        s.DualChannel = 0;
-        s.InvertPhase = 0;
-        s.CloseOnRecording = 1;
-        s.OutVolume = -6;
+        UseServerForLogSweep(index, 65536, 48000);
+        GetPirMeasurementSettings()->CentrePeak = 1;
         app->LastMeasurementPage = 1;
         GetPirAnalysisSettings()->FftLength = 16384;
         const double a = 0.2;
@@ -155,16 +85,24 @@ TEST(FrDistApp, SquareLawThroughTheServerShowsItsAnalyticSecondHarmonic) {
         CHILD_CHECK(simulator.Ready());
 
         CHILD_CHECK(frame->GetMenuBar()->FindItem(kFramePirFrDistortion) != nullptr);
-        CPirView* view = CurrentView(app);
+        CPirView* view = CurrentPirView(app);
         auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
-        bool measured = false;
-        for (int attempt = 0; attempt < 4 && !measured; ++attempt) {
-            bool finished = false;
-            RecordWhenTheSheetOpens(&finished);
-            Command(172);
-            WaitUntilIdle();
+        // A late server cycle (the test server runs without real-time priority) can drop or
+        // repeat a block of the sweep, and the response then holds harmonics of its own: a
+        // measurement during which the server reported an xrun is repeated. On a machine so
+        // loaded that no sweep runs undisturbed, the last one is judged.
+        jacktest::XrunWatch watch(server);
+        bool measured = false, undisturbed = false;
+        for (int attempt = 0; attempt < 6 && !(measured && undisturbed); ++attempt) {
+            messages.shown.clear();  // a disturbed run may have said so
+            const int before = watch.Count();
+            const bool finished = MeasureWithSweepPage([] { FrameCommand(172); });
+            const int xruns = watch.Count() - before;
             measured = finished && doc->Header.ExcitationType == 14 && doc->Header.NumSamples == 65536 &&
                        std::abs(view->Model().PeakIndex() - 32768) <= 100;
+            undisturbed = xruns == 0;
+            if (!(measured && undisturbed))
+                std::fprintf(stderr, "attempt %d: finished %d, %d server xruns\n", attempt, finished, xruns);
         }
         CHILD_CHECK(measured);
         // The sweep's peak amplitude at the simulator: sqrt(2) times the generator's.
@@ -177,7 +115,7 @@ TEST(FrDistApp, SquareLawThroughTheServerShowsItsAnalyticSecondHarmonic) {
         int inBand = 0;
         double worst = 0;
         const std::string exported = (config.Path() / "mag-dist.csv").string();
-        CHILD_CHECK(WithWindow([] { Command(kFramePirFrDistortion); }, [&](CFrDistDlg& window) {
+        CHILD_CHECK(WithWindow([] { FrameCommand(kFramePirFrDistortion); }, [&](CFrDistDlg& window) {
             FrDistGraphModel& m = window.Dist();
             const FrDistAnalysis& analysis = m.Analysis();
             fftLength = analysis.FftLength();
@@ -219,12 +157,7 @@ TEST(FrDistApp, SquareLawThroughTheServerShowsItsAnalyticSecondHarmonic) {
         CHILD_CHECK(keyD2 == menuD2);
         CHILD_CHECK(messages.shown.empty());
 
-        SoundCloseOutputIfOpen();
-        SoundCloseInputIfOpen();
-        SoundSetDriverType(0);
-        doc->Modify(false);
-        frame->Destroy();
-        app->OnExit();
+        CloseSoundAndExit(app);
         return 0;
     });
     EXPECT_EQ(code, 0);
@@ -240,7 +173,7 @@ TEST(FrDistApp, RecordsTheAnalysisCannotReadAreRefused) {
         CRtaApp* app = nullptr;
         CHILD_CHECK(StartApplication(app));
         CMainFrame* frame = CMainFrame::Get();
-        CPirView* view = CurrentView(app);
+        CPirView* view = CurrentPirView(app);
         auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
         PirHeader header = doc->Header;
         header.NumSamples = 65536;
@@ -256,7 +189,7 @@ TEST(FrDistApp, RecordsTheAnalysisCannotReadAreRefused) {
         header.RecordKind = kRecordSignal;
         header.ExcitationType = 14;
         view->SetDocumentRecord(header, samples.data(), 0.1f, 0.1f);
-        Command(kFramePirFrDistortion);
+        FrameCommand(kFramePirFrDistortion);
         ShiftF12(view);
         CHILD_CHECK((messages.shown ==
                      std::vector<std::string>{"To use this analysis, record or import impulse response file!", notSweep}));
@@ -265,12 +198,12 @@ TEST(FrDistApp, RecordsTheAnalysisCannotReadAreRefused) {
         header.RecordKind = kRecordImpulseResponse;
         header.ExcitationType = 12;  // MLS
         view->SetDocumentRecord(header, samples.data(), 0.1f, 0.1f);
-        Command(kFramePirFrDistortion);
+        FrameCommand(kFramePirFrDistortion);
         header.ExcitationType = 14;
         samples.assign(65536, 0.0f);
         samples[300] = 1;
         view->SetDocumentRecord(header, samples.data(), 0.1f, 0.1f);
-        Command(kFramePirFrDistortion);
+        FrameCommand(kFramePirFrDistortion);
         CHILD_CHECK((messages.shown == std::vector<std::string>{notSweep, notCentred}));
 
         // A file of an old version asks for its start frequency and is then modified.
@@ -281,7 +214,7 @@ TEST(FrDistApp, RecordsTheAnalysisCannotReadAreRefused) {
         view->SetDocumentRecord(header, samples.data(), 0.1f, 0.1f);
         doc->Modify(false);
         messages.answer = true;
-        CHILD_CHECK(WithWindow([] { Command(kFramePirFrDistortion); }, [](CFrDistDlg&) {}));
+        CHILD_CHECK(WithWindow([] { FrameCommand(kFramePirFrDistortion); }, [](CFrDistDlg&) {}));
         CHILD_CHECK(doc->Header.ExcitationVariant == 10);
         CHILD_CHECK(GetFrDistParams()->StartFr == 10);
         CHILD_CHECK(doc->IsModified());

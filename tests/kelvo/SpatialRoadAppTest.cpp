@@ -8,7 +8,6 @@
 // the engine's text. Screenshots go to artifacts/.
 #include "../audio/JackTestSupport.cpp"
 
-#include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
 #include "core/MeterSettingsRecords.h"
 #include "core/SettingsRecords.h"
@@ -21,17 +20,17 @@
 #include "room/SpatialAcParDlg.h"
 #include "room/SpatialMeasureDlg.h"
 #include "support/ChildProcess.h"
+#include "support/FrameCommands.h"
 #include "support/GuiWait.h"
 #include "support/KelvoAppStart.h"
 #include "support/RecordingMessages.h"
+#include "support/SweepMeasurement.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/grid.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
@@ -48,57 +47,11 @@
 
 wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
 
-// Inside the windows' event loops there is no test body to return from: a failed check ends
-// the child process at once, with its line on standard error.
-#define ROAD_CHECK(condition)                                                                    \
-    do {                                                                                         \
-        if (!(condition)) {                                                                      \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::fflush(nullptr);                                                                \
-            _exit(1);                                                                            \
-        }                                                                                        \
-    } while (0)
-
 namespace {
 
 constexpr int kRate = 48000;
 constexpr int kLength = 65536;   // the measurement's start sequence
 constexpr int kFirLength = 33700;
-
-void Command(int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(CMainFrame::Get());
-    CMainFrame::Get()->ProcessWindowEvent(event);
-}
-
-CPirView* CurrentView(CRtaApp* app) { return wxDynamicCast(app->DocManager()->GetCurrentView(), CPirView); }
-
-template <typename Dialog>
-Dialog* Modal() {
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<Dialog*>(w); d && d->IsModal())
-            return d;
-    return nullptr;
-}
-
-// Runs `command`; `act` runs inside the modal dialog it opens, which is closed afterwards
-// unless `act` closed it. True when a dialog of the class opened.
-template <typename Dialog>
-bool WithDialog(int command, const std::function<void(Dialog&)>& act) {
-    bool opened = false;
-    wxTheApp->CallAfter([&] {
-        Dialog* d = Modal<Dialog>();
-        if (!d)
-            return;
-        opened = true;
-        act(*d);
-        if (d->IsModal())
-            d->EndModal(wxID_CANCEL);
-    });
-    Command(command);
-    WaitUntilIdle();
-    return opened;
-}
 
 bool SaveScreenshot(wxWindow* window, const std::string& name) {
     // The screen under a dialog that has just replaced another may still show the old one.
@@ -107,15 +60,7 @@ bool SaveScreenshot(wxWindow* window, const std::string& name) {
     WaitUntilIdle();
     wxMilliSleep(200);
     WaitUntilIdle();
-    const wxRect rect = window->GetScreenRect();
-    wxBitmap bitmap(rect.GetSize());
-    {
-        wxMemoryDC memory(bitmap);
-        wxScreenDC screen;
-        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    }
-    std::filesystem::create_directories(KELVO_BINARY_DIR "/artifacts");
-    return bitmap.SaveFile(KELVO_BINARY_DIR "/artifacts/" + name, wxBITMAP_TYPE_PNG);
+    return SaveScreenshot(window, name, KELVO_BINARY_DIR);
 }
 
 PirHeader Header(int count) {
@@ -130,7 +75,7 @@ PirHeader Header(int count) {
 }
 
 void PlaceResponse(CRtaApp* app, const std::vector<float>& samples) {
-    CurrentView(app)->TakeMeasurement(Header(static_cast<int>(samples.size())), samples.data(), 0.5f, 0.5f);
+    CurrentPirView(app)->TakeMeasurement(Header(static_cast<int>(samples.size())), samples.data(), 0.5f, 0.5f);
     WaitUntilIdle();
 }
 
@@ -192,59 +137,59 @@ TEST(SpatialRoadApp, ScaleModelFromTheEditMenuAndSpatialWindowsFromTheAnalysisMe
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
         RecordingMessages messages;
         CRtaApp* app = nullptr;
-        ROAD_CHECK(StartApplication(app));
+        CHILD_CHECK_OR_EXIT(StartApplication(app));
         CMainFrame* frame = CMainFrame::Get();
         frame->SetSize(wxSize(1000, 700));
         wxMenuBar* bar = frame->GetMenuBar();
-        ROAD_CHECK(bar->FindItem(kFramePirScaleModel) != nullptr);
-        ROAD_CHECK(bar->FindItem(kFramePirScaleModel)->GetItemLabel() == "Scale acoustic &model response");
-        ROAD_CHECK(bar->FindItem(kFramePirSpatialParameters) != nullptr);
-        ROAD_CHECK(bar->FindItem(kFramePirSpatialParameters)->GetItemLabel() == "Spatia&l acoustical parameters");
+        CHILD_CHECK_OR_EXIT(bar->FindItem(kFramePirScaleModel) != nullptr);
+        CHILD_CHECK_OR_EXIT(bar->FindItem(kFramePirScaleModel)->GetItemLabel() == "Scale acoustic &model response");
+        CHILD_CHECK_OR_EXIT(bar->FindItem(kFramePirSpatialParameters) != nullptr);
+        CHILD_CHECK_OR_EXIT(bar->FindItem(kFramePirSpatialParameters)->GetItemLabel() == "Spatia&l acoustical parameters");
 
         const FirPair pair = MakeFirs(true);
         const std::vector<float> left = Stored(pair.first), right = Stored(pair.second);
 
         // Without an overlay the command measures; with one it takes the stored pair.
-        ROAD_CHECK(WithDialog<CSpatialMeasureDlg>(kFramePirSpatialParameters, [](CSpatialMeasureDlg& d) {
-            ROAD_CHECK(!d.DataPresent());
+        CHILD_CHECK_OR_EXIT(WithCommandDialog<CSpatialMeasureDlg>(kFramePirSpatialParameters, [](CSpatialMeasureDlg& d) {
+            CHILD_CHECK_OR_EXIT(!d.DataPresent());
         }));
         PlaceResponse(app, right);
-        Command(37780);  // Set as overlay
+        FrameCommand(37780);  // Set as overlay
         PlaceResponse(app, left);
-        CRtaDoc* doc = wxDynamicCast(CurrentView(app)->GetDocument(), CRtaDoc);
-        ROAD_CHECK(doc->OverlaySamples != nullptr);
-        ROAD_CHECK(WithDialog<CSpatialAcParDlg>(kFramePirSpatialParameters, [](CSpatialAcParDlg& d) {
+        CRtaDoc* doc = wxDynamicCast(CurrentPirView(app)->GetDocument(), CRtaDoc);
+        CHILD_CHECK_OR_EXIT(doc->OverlaySamples != nullptr);
+        CHILD_CHECK_OR_EXIT(WithCommandDialog<CSpatialAcParDlg>(kFramePirSpatialParameters, [](CSpatialAcParDlg& d) {
             d.Estimate();
-            ROAD_CHECK(d.Results().Table.cells[1][0] == "IACC_A");
-            ROAD_CHECK(d.Results().Table.cells[1][1] != "-");
+            CHILD_CHECK_OR_EXIT(d.Results().Table.cells[1][0] == "IACC_A");
+            CHILD_CHECK_OR_EXIT(d.Results().Table.cells[1][1] != "-");
             SaveScreenshot(&d, "spatial-stored-pair.png");
         }));
 
         // 1 : 10 without compensation: the rate relabelled, the title and the flag.
         const std::string title = doc->GetUserReadableName().utf8_string();
-        ROAD_CHECK(WithDialog<CScaleModelDlg>(kFramePirScaleModel, [](CScaleModelDlg& d) {
+        CHILD_CHECK_OR_EXIT(WithCommandDialog<CScaleModelDlg>(kFramePirScaleModel, [](CScaleModelDlg& d) {
             d.Edit(1560)->ChangeValue("10");
             d.Compensate()->SetValue(false);
             SaveScreenshot(&d, "scale-model-dialog.png");
-            ROAD_CHECK(d.TryOk());
+            CHILD_CHECK_OR_EXIT(d.TryOk());
             d.EndModal(wxID_OK);
         }));
-        doc = wxDynamicCast(CurrentView(app)->GetDocument(), CRtaDoc);
-        ROAD_CHECK(doc->GetUserReadableName().utf8_string() == title + "-scaled");
-        ROAD_CHECK(doc->IsModified());
-        ROAD_CHECK(doc->Header.SampleRate == 4800);
-        ROAD_CHECK(doc->Samples[300] == left[300]);
+        doc = wxDynamicCast(CurrentPirView(app)->GetDocument(), CRtaDoc);
+        CHILD_CHECK_OR_EXIT(doc->GetUserReadableName().utf8_string() == title + "-scaled");
+        CHILD_CHECK_OR_EXIT(doc->IsModified());
+        CHILD_CHECK_OR_EXIT(doc->Header.SampleRate == 4800);
+        CHILD_CHECK_OR_EXIT(doc->Samples[300] == left[300]);
 
         // With compensation the response changes, at the same new rate.
-        ROAD_CHECK(WithDialog<CScaleModelDlg>(kFramePirScaleModel, [](CScaleModelDlg& d) {
+        CHILD_CHECK_OR_EXIT(WithCommandDialog<CScaleModelDlg>(kFramePirScaleModel, [](CScaleModelDlg& d) {
             d.Compensate()->SetValue(true);
-            ROAD_CHECK(d.TryOk());
+            CHILD_CHECK_OR_EXIT(d.TryOk());
             d.EndModal(wxID_OK);
         }));
-        doc = wxDynamicCast(CurrentView(app)->GetDocument(), CRtaDoc);
-        ROAD_CHECK(doc->Header.SampleRate == 480);
-        ROAD_CHECK(std::isfinite(doc->Samples[1000]));
-        ROAD_CHECK(messages.shown.empty());
+        doc = wxDynamicCast(CurrentPirView(app)->GetDocument(), CRtaDoc);
+        CHILD_CHECK_OR_EXIT(doc->Header.SampleRate == 480);
+        CHILD_CHECK_OR_EXIT(std::isfinite(doc->Samples[1000]));
+        CHILD_CHECK_OR_EXIT(messages.shown.empty());
 
         doc->Modify(false);
         frame->Destroy();
@@ -272,14 +217,12 @@ TEST(SpatialRoadApp, MeasurementThroughTheServerMatchesTheStoredPair) {
         jacktest::SharedServerLock lock;
         RecordingMessages messages;
         CRtaApp* app = nullptr;
-        ROAD_CHECK(StartApplication(app));
+        CHILD_CHECK_OR_EXIT(StartApplication(app));
         CMainFrame* frame = CMainFrame::Get();
         frame->SetSize(wxSize(1000, 700));
         const int index = jacktest::DriverIndexOf(server);
-        ROAD_CHECK(index >= 0);
-        SoundSetDriverType(1);
-        AsioSetDevice(index, 0, 0);
-        GetDeviceSettings()->PcmFormat = 5;
+        CHILD_CHECK_OR_EXIT(index >= 0);
+        UseServerDriver(index);
 
         for (bool iacc : {true, false}) {
             const FirPair& firs = iacc ? binaural : lateral;
@@ -287,26 +230,26 @@ TEST(SpatialRoadApp, MeasurementThroughTheServerMatchesTheStoredPair) {
             // The stored pair's result of the same responses, at equal scale.
             SpatialResults stored;
             stored.Mode = iacc ? 1 : 0;
-            ROAD_CHECK(stored.Estimate(first.data(), Header(kLength), second.data(), Header(kLength)));
+            CHILD_CHECK_OR_EXIT(stored.Estimate(first.data(), Header(kLength), second.data(), Header(kLength)));
 
             jacktest::Simulator simulator(server, {"--channels", "2", "--channel-fir-file", "0",
                                                    files[iacc ? 0 : 2], "--channel-fir-file", "1",
                                                    files[iacc ? 1 : 3], "--watch", "kelvo"});
-            ROAD_CHECK(simulator.Ready());
+            CHILD_CHECK_OR_EXIT(simulator.Ready());
             bool matched = false;
-            ROAD_CHECK(WithDialog<CSpatialMeasureDlg>(kFramePirSpatialParameters, [&](CSpatialMeasureDlg& d) {
+            CHILD_CHECK_OR_EXIT(WithCommandDialog<CSpatialMeasureDlg>(kFramePirSpatialParameters, [&](CSpatialMeasureDlg& d) {
                 if (iacc) {
                     // A rate other than the server's: the engine's text, and the dialog idle.
                     SetRate(d, 1);
                     messages.shown.clear();
                     d.SetGenerate(true);
-                    ROAD_CHECK(!messages.shown.empty() && messages.shown.back() == SoundGetErrorText());
+                    CHILD_CHECK_OR_EXIT(!messages.shown.empty() && messages.shown.back() == SoundGetErrorText());
                     std::fprintf(stderr, "refused: %s\n", messages.shown.back().c_str());
-                    ROAD_CHECK(!d.GenerateButton()->GetValue());
-                    ROAD_CHECK(!SoundIsOutputOpen() && !SoundIsInputOpen());
+                    CHILD_CHECK_OR_EXIT(!d.GenerateButton()->GetValue());
+                    CHILD_CHECK_OR_EXIT(!SoundIsOutputOpen() && !SoundIsInputOpen());
                     messages.shown.clear();
                     d.SetRecord(true);
-                    ROAD_CHECK(!messages.shown.empty() && !d.RecordButton()->GetValue() && !d.Recording());
+                    CHILD_CHECK_OR_EXIT(!messages.shown.empty() && !d.RecordButton()->GetValue() && !d.Recording());
                     messages.shown.clear();
                     SetRate(d, 2);
                 }
@@ -316,9 +259,9 @@ TEST(SpatialRoadApp, MeasurementThroughTheServerMatchesTheStoredPair) {
                 // A lost server cycle spoils a measurement, not the program: a few tries.
                 for (int attempt = 0; attempt < 4 && !matched; ++attempt) {
                     d.SetRecord(true);
-                    ROAD_CHECK(d.Recording());
-                    ROAD_CHECK(WaitUntil([&] { return !d.Recording(); }, 60000));
-                    ROAD_CHECK(d.DataPresent() && d.Periods() >= 2);
+                    CHILD_CHECK_OR_EXIT(d.Recording());
+                    CHILD_CHECK_OR_EXIT(WaitUntil([&] { return !d.Recording(); }, 60000));
+                    CHILD_CHECK_OR_EXIT(d.DataPresent() && d.Periods() >= 2);
                     const SpatialResults& measured = d.Results();
                     double worst = 0;
                     for (int band = 0; band < kSpatialBandCount; ++band) {
@@ -339,14 +282,9 @@ TEST(SpatialRoadApp, MeasurementThroughTheServerMatchesTheStoredPair) {
                 }
                 SaveScreenshot(&d, iacc ? "spatial-measured-iacc.png" : "spatial-measured-lf.png");
             }));
-            ROAD_CHECK(matched);
+            CHILD_CHECK_OR_EXIT(matched);
         }
-        SoundCloseOutputIfOpen();
-        SoundCloseInputIfOpen();
-        SoundSetDriverType(0);
-        wxDynamicCast(CurrentView(app)->GetDocument(), CRtaDoc)->Modify(false);
-        frame->Destroy();
-        app->OnExit();
+        CloseSoundAndExit(app);
         return 0;
     });
     EXPECT_EQ(code, 0);

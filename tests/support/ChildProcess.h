@@ -26,3 +26,14 @@ inline int InChild(const std::function<int()>& body) {
             return 1;                                                                            \
         }                                                                                        \
     } while (0)
+
+// For checks inside a window's event loop, where there is no test body to return from: a
+// failed check ends the child process at once, with its line on standard error.
+#define CHILD_CHECK_OR_EXIT(condition)                                                           \
+    do {                                                                                         \
+        if (!(condition)) {                                                                      \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+            std::fflush(nullptr);                                                                \
+            _exit(1);                                                                            \
+        }                                                                                        \
+    } while (0)

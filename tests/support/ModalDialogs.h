@@ -1,6 +1,7 @@
 // tests/support/ModalDialogs.h — reaching a modal dialog from inside its own event loop: the
-// dialog of a class that is up, a check run inside the next one a command opens, and a
-// screenshot of a dialog with its graphs drawn as they paint themselves.
+// dialog of a class that is up, a check run inside the next one a command opens (or inside
+// one that comes up only after other loops ran), and a screenshot of a dialog with its
+// graphs drawn as they paint themselves.
 #pragma once
 
 #include "ui/GraphWindow.h"
@@ -9,6 +10,8 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
 
 #include <filesystem>
 #include <functional>
@@ -39,6 +42,42 @@ bool InNextModal(const std::function<void()>& open, const std::function<void(Dia
     open();
     return ran;
 }
+
+// Runs `act` inside the modal loop of the next dialog of the class to come up, however many
+// other loops run first (its setup's, a progress window's); the dialog is then closed with
+// `endCode` unless `act` closed it. It polls on a timer: a CallAfter that posts itself again
+// keeps the pass that handles pending events from ever ending. Inside the toolkit's yield the
+// dialog waits: IsModal() already holds while the dialog initialises, and a progress window
+// there yields to events, but the dialog's loop starts only afterwards; an EndModal before it
+// would hide the dialog and leave the loop that starts next with no one to end it.
+template <typename Dialog>
+class WhenModalLoopRuns {
+public:
+    explicit WhenModalLoopRuns(std::function<void(Dialog&)> act, int endCode = wxID_CANCEL)
+        : act_(std::move(act)), endCode_(endCode) {
+        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
+        timer_.Start(10);
+    }
+    bool Ran() const { return ran_; }
+
+private:
+    void Poll() {
+        const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        Dialog* d = Modal<Dialog>();
+        if (!d || !loop || loop->IsYielding())
+            return;
+        timer_.Stop();
+        ran_ = true;
+        act_(*d);
+        if (d->IsModal())
+            d->EndModal(endCode_);
+    }
+
+    std::function<void(Dialog&)> act_;
+    int endCode_;
+    wxTimer timer_;
+    bool ran_ = false;
+};
 
 // The window's controls as the screen shows them and its graphs as they draw themselves,
 // saved under artifacts/ of the build.
