@@ -226,7 +226,15 @@ TEST(DualChannelApp, MeasuredThroughTheServerShowsTheFilterAndFindsItsDelay) {
         WaitUntilIdle();
         auto* view = dynamic_cast<CCtfView*>(app->DocManager()->GetCurrentView());
         CHILD_CHECK(view);
-        GetGeneratorSettings()->TfGenType = 4;  // PN pink, the generator bar's choice
+        // PN pink from the bar's generator list, as the toolkit delivers a choice.
+        auto* generator = wxDynamicCast(frame->FindWindow(1205), wxChoice);
+        CHILD_CHECK(generator && generator->IsShownOnScreen());
+        generator->SetSelection(generator->FindString("PN pink"));
+        wxCommandEvent chosen(wxEVT_CHOICE, 1205);
+        chosen.SetInt(generator->GetSelection());
+        chosen.SetEventObject(generator);
+        generator->ProcessWindowEvent(chosen);
+        CHILD_CHECK(GetGeneratorSettings()->TfGenType == 4);
         CHILD_CHECK(WithDialog<CTfMeasureSetup>(37674, [](CTfMeasureSetup& d) {
             Choose(d, kTfSetupInputChannel, "Left");
             Choose(d, kTfSetupSampleRate, "48000");
