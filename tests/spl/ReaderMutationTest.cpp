@@ -1,8 +1,10 @@
 // tests/spl/ReaderMutationTest.cpp — the sound level meters' file readers in the seeded damage
-// sweep: the SPL history file.
+// sweep: the SPL history file, the third-octave SPL record and the two-channel level record.
 #include "spl/PercentLevels.h"
 #include "spl/SplHistory.h"
 #include "spl/SplLogs.h"
+#include "spl/ThirdOct2ChData.h"
+#include "spl/ThirdOctSplData.h"
 #include "support/MutationHarness.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -58,6 +60,75 @@ TEST(SplReaderMutations, HistoryFile) {
             return outcome;
         }
         outcome.problem = CheckHistory(h);
+        return outcome;
+    };
+    ExpectReaderSurvivesMutations(row);
+}
+
+TEST(SplReaderMutations, TwoChannelLevelFile) {
+    TempFolder folder;
+    const std::string fixtures = KELVO_FIXTURE_DIR;
+    ReaderCase row;
+    row.name = "two-channel levels";
+    row.seeds = {ReadWholeFile(fixtures + "/valid.vl3"), ReadWholeFile(fixtures + "/nonote.vl3"),
+                 ReadWholeFile(fixtures + "/version255.vl3")};
+    row.headerBytes = 16;
+    row.read = [&folder, count = 0](const std::string& bytes) mutable {
+        const std::string path = (folder / ("v" + std::to_string(count++) + ".VL3")).string();
+        WriteWholeFile(path, bytes);
+        RecordingMessages messages;
+        CThirdOct2ChData r;
+        r.fileName = "kept.VL3";
+        r.userInfo = "kept";
+        ReadOutcome outcome;
+        outcome.accepted = r.Load(path);
+        if (!outcome.accepted) {
+            if (r.fileName != "kept.VL3" || r.userInfo != "kept" || r.leftLevel[0] != 0)
+                outcome.problem = "a refused file changed the record";
+            else if (messages.shown.size() != 1)
+                outcome.problem = "a refusal without exactly one message";
+            return outcome;
+        }
+        for (int i = 0; i < kThirdOctBands; ++i)
+            if (!std::isfinite(r.leftLevel[i]) || !std::isfinite(r.rightLevel[i]) || !(r.bandFreq[i] > 0))
+                outcome.problem = "accepted levels or centres no meter writes";
+        if (!(r.intgTime > 0)) outcome.problem = "accepted a time weighting that is no time";
+        (void)ThirdOct2ChInfoText(r);
+        (void)ThirdOct2ChExportLines(r, true);
+        return outcome;
+    };
+    ExpectReaderSurvivesMutations(row);
+}
+
+TEST(SplReaderMutations, ThirdOctaveSplFile) {
+    TempFolder folder;
+    const std::string fixtures = KELVO_FIXTURE_DIR;
+    ReaderCase row;
+    row.name = "third-octave SPL";
+    row.seeds = {ReadWholeFile(fixtures + "/valid.oc3"), ReadWholeFile(fixtures + "/nonote.oc3"),
+                 ReadWholeFile(fixtures + "/version255.oc3")};
+    row.headerBytes = 16;
+    row.read = [&folder, count = 0](const std::string& bytes) mutable {
+        const std::string path = (folder / ("o" + std::to_string(count++) + ".oc3")).string();
+        WriteWholeFile(path, bytes);
+        RecordingMessages messages;
+        CThirdOctSplData r;
+        r.path = "kept.oc3";
+        r.note = "kept";
+        ReadOutcome outcome;
+        outcome.accepted = r.Load(path);
+        if (!outcome.accepted) {
+            if (r.path != "kept.oc3" || r.note != "kept" || r.bandLevel[0] != 0 || r.specificLoudness[0] != 0)
+                outcome.problem = "a refused file changed the record";
+            else if (messages.shown.size() != 1)
+                outcome.problem = "a refusal without exactly one message";
+            return outcome;
+        }
+        for (int i = 0; i < kThirdOctBands; ++i)
+            if (!std::isfinite(r.bandLevel[i]) || !(r.bandFreq[i] > 0))
+                outcome.problem = "accepted levels or centres no meter writes";
+        if (!(r.timeConstant > 0) || !(r.loudness >= 0)) outcome.problem = "accepted a time or loudness no meter writes";
+        (void)SoneToPhon(r.loudness);
         return outcome;
     };
     ExpectReaderSurvivesMutations(row);
