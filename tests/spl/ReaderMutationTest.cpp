@@ -1,10 +1,12 @@
 // tests/spl/ReaderMutationTest.cpp — the sound level meters' file readers in the seeded damage
-// sweep: the SPL history file, the third-octave SPL record and the two-channel level record.
+// sweep: the SPL history file, the third-octave SPL record, the third-octave time record set and
+// the two-channel level record.
 #include "spl/PercentLevels.h"
 #include "spl/SplHistory.h"
 #include "spl/SplLogs.h"
 #include "spl/ThirdOct2ChData.h"
 #include "spl/ThirdOctSplData.h"
+#include "spl/ThirdOctTimeRecData.h"
 #include "support/MutationHarness.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -129,6 +132,40 @@ TEST(SplReaderMutations, ThirdOctaveSplFile) {
                 outcome.problem = "accepted levels or centres no meter writes";
         if (!(r.timeConstant > 0) || !(r.loudness >= 0)) outcome.problem = "accepted a time or loudness no meter writes";
         (void)SoneToPhon(r.loudness);
+        return outcome;
+    };
+    ExpectReaderSurvivesMutations(row);
+}
+
+TEST(SplReaderMutations, ThirdOctaveTimeRecordFile) {
+    TempFolder folder;
+    const std::string fixtures = KELVO_FIXTURE_DIR;
+    ReaderCase row;
+    row.name = "third-octave time record";
+    row.seeds = {ReadWholeFile(fixtures + "/full25.otr"), ReadWholeFile(fixtures + "/partial.otr"),
+                 ReadWholeFile(fixtures + "/version1.otr")};
+    row.headerBytes = 48;
+    row.read = [&folder, count = 0](const std::string& bytes) mutable {
+        const std::string path = (folder / ("t" + std::to_string(count++) + ".otr")).string();
+        WriteWholeFile(path, bytes);
+        RecordingMessages messages;
+        auto set = std::make_unique<CThirdOctTimeRecData>();
+        set->infoText = "kept";
+        ReadOutcome outcome;
+        outcome.accepted = set->Load(path);
+        if (!outcome.accepted) {
+            if (set->infoText != "kept" || set->RecordCount() != 0 || set->filePath != "Untitled.otr")
+                outcome.problem = "a refused file changed the set";
+            else if (messages.shown.size() != 1)
+                outcome.problem = "a refusal without exactly one message";
+            return outcome;
+        }
+        if (set->RecordsToKeep() < 2 || set->RecordCount() > set->RecordsToKeep() || set->bandCount > kThirdOctBands ||
+            set->RingPosition() < 0 || set->RingPosition() >= set->RecordsToKeep())
+            outcome.problem = "accepted counts the ring cannot hold";
+        for (int i = 0; i < set->RecordsToKeep(); ++i)
+            if (!std::isfinite(set->GetOrderedRecord(i).widebandLevel)) outcome.problem = "accepted a level no recorder writes";
+        (void)set->ExportLines(true, false);
         return outcome;
     };
     ExpectReaderSurvivesMutations(row);
