@@ -24,6 +24,7 @@
 #include <wx/choice.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -38,6 +39,7 @@ protected:
         }
         SetGeneratorOutputBuffers();
         InstallGeneratorPlayback();
+        InitGraphColorsFromSystem();
         loopback.Reset();
         loopback.paceFactor = 8.0;
         loopback.source = [](long frame) { return float(0.1 * std::sin(2 * kPi * 1000 * frame / 48000.0)); };
@@ -127,6 +129,13 @@ TEST_F(ChLevelsWindow, MeasuresSavesReopensAndRefusesABadFile) {
         EXPECT_EQ(Get2Ch3OctSettings()->DisplayMode, kShowRightMinusLeft);
         EXPECT_EQ(dialog.View()->Levels().TitleText(), "Right/Left channels 1/3-octave level differences");
         EXPECT_NEAR(dialog.View()->Levels().AllSeries()[0].levels[17], 6.02, 0.1);
+
+        // A picture of the graph with both channels and the two overlays, kept as an artifact.
+        dialog.SetDisplayMode(kShowBoth);
+        dialog.View()->Fit();
+        std::filesystem::create_directories(KELVO_BINARY_DIR "/artifacts");
+        EXPECT_TRUE(dialog.View()->RenderBitmap(wxSize(640, 400))
+                        .SaveFile(KELVO_BINARY_DIR "/artifacts/two-channel-levels.png", wxBITMAP_TYPE_PNG));
         dialog.Cancel();
     });
 }
