@@ -10,9 +10,8 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// The decimators' coefficient set and order: 106 dB of stop band from 0.275 of the input
-// rate, a pass band to 0.225 of it.
-constexpr int kDecimatorOrder = 4;
+// The decimators' coefficient set; at the usual order 4, 106 dB of stop band from 0.275 of
+// the input rate, a pass band to 0.225 of it.
 constexpr int kDecimatorSet = 0;
 
 
@@ -77,7 +76,10 @@ void CLevelMeterEngine::Configure(const LevelMeterConfig& config) {
     for (int b = 0; b < count; ++b) {
         const double upperEdge = config_.bandCentres[std::size_t(b)] * std::pow(2.0, 0.5 / config_.bandsPerOctave);
         int stage = 0;
-        while (stage < config_.decimationStages && upperEdge < fs / std::pow(2.0, stage + 1) / 5) ++stage;
+        if (config_.fullRateFrom > 0)
+            stage = config_.decimationStages > 0 && config_.bandCentres[std::size_t(b)] < config_.fullRateFrom ? 1 : 0;
+        else
+            while (stage < config_.decimationStages && upperEdge < fs / std::pow(2.0, stage + 1) / 5) ++stage;
         bands_[std::size_t(b)].stage = stage;
         deepest = std::max(deepest, stage);
     }
@@ -87,7 +89,7 @@ void CLevelMeterEngine::Configure(const LevelMeterConfig& config) {
         if (weighted_)
             c.weighting.Design(config_.weighting, fs);
         c.decimators.assign(std::size_t(deepest), CHalfBandDecimator{});
-        for (CHalfBandDecimator& d : c.decimators) d.Design(kDecimatorOrder, kDecimatorSet);
+        for (CHalfBandDecimator& d : c.decimators) d.Design(config_.decimatorOrder, kDecimatorSet);
         c.filters.assign(std::size_t(count), CBandFilter{});
         c.bands.assign(std::size_t(count), AveragerSet{});
         for (int b = 0; b < count; ++b) {

@@ -35,6 +35,10 @@ struct LevelMeterConfig {
     // Half-band decimation stages a band may sit behind: a band runs at fs / 2^s for the
     // largest s up to this whose rate keeps its upper edge below a fifth of that rate.
     int decimationStages = 0;
+    // When positive, in place of that rule: every band whose centre lies below this runs one
+    // stage down, the bands from it up at the input rate.
+    double fullRateFrom = 0;
+    int decimatorOrder = 4;  // of the half-band decimators, coefficient set 0
     // The averagers run for every band and the wideband level, by time weighting.
     std::array<bool, kMeterTimeWeightings> weightings{true, false, false, false};
     double integrationTime = 0;  // s, of the linear averagers; 0 integrates without end

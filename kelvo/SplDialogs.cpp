@@ -3,11 +3,17 @@
 
 #include "kelvo/MainFrame.h"
 #include "kelvo/MainFrameRules.h"
+#include "spl/DlgChLevels.h"
 #include "spl/DlgSPL.h"
 
 void RegisterKelvoSplDialogs() {
     CMainFrame::SetDialogOpener(kFrameSplMeter, [](wxWindow* parent, int) {
         CDlgSPL meter(parent);
+        meter.ShowModal();
+        return false;
+    });
+    CMainFrame::SetDialogOpener(kFrameChannelLevels, [](wxWindow* parent, int) {
+        CDlgChLevels meter(parent);
         meter.ShowModal();
         return false;
     });

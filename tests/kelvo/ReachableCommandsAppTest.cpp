@@ -115,7 +115,7 @@ constexpr const char* kTransferFunction = "transfer-function modes";
 // Tools menu, the document's directivity window and the two transfer-function modes.
 std::vector<WaitingCommand> SharedWaiting() {
     return {{37816, kSplMeters},
-            {37839, kSplMeters},         {37863, kSplMeters},         {37842, kSplMeters},
+            {37839, kSplMeters},         {37863, kSplMeters},
             {37748, kDirectivity},       {32799, kTransferFunction}};
 }
 
@@ -136,6 +136,7 @@ std::vector<MenuCommand> SharedMenu() {
             {37903, "&Artificial mouth FR compensation"},
             {37904, "N&oise and speech levels for STI estimation "},
             {37707, "&Integrating SPL meter"},
+            {37842, "&Levels of two input channels "},
             {37859, "&Environment data"},
             {57667, "&User Manual ..."},
             {57664, "&About ..."}};

@@ -1,8 +1,12 @@
 // tests/spl/ReaderMutationTest.cpp — the sound level meters' file readers in the seeded damage
-// sweep: the SPL history file.
+// sweep: the SPL history file, the third-octave SPL record, the third-octave time record set and
+// the two-channel level record.
 #include "spl/PercentLevels.h"
 #include "spl/SplHistory.h"
 #include "spl/SplLogs.h"
+#include "spl/ThirdOct2ChData.h"
+#include "spl/ThirdOctSplData.h"
+#include "spl/ThirdOctTimeRecData.h"
 #include "support/MutationHarness.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -10,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -58,6 +63,109 @@ TEST(SplReaderMutations, HistoryFile) {
             return outcome;
         }
         outcome.problem = CheckHistory(h);
+        return outcome;
+    };
+    ExpectReaderSurvivesMutations(row);
+}
+
+TEST(SplReaderMutations, TwoChannelLevelFile) {
+    TempFolder folder;
+    const std::string fixtures = KELVO_FIXTURE_DIR;
+    ReaderCase row;
+    row.name = "two-channel levels";
+    row.seeds = {ReadWholeFile(fixtures + "/valid.vl3"), ReadWholeFile(fixtures + "/nonote.vl3"),
+                 ReadWholeFile(fixtures + "/version255.vl3")};
+    row.headerBytes = 16;
+    row.read = [&folder, count = 0](const std::string& bytes) mutable {
+        const std::string path = (folder / ("v" + std::to_string(count++) + ".VL3")).string();
+        WriteWholeFile(path, bytes);
+        RecordingMessages messages;
+        CThirdOct2ChData r;
+        r.fileName = "kept.VL3";
+        r.userInfo = "kept";
+        ReadOutcome outcome;
+        outcome.accepted = r.Load(path);
+        if (!outcome.accepted) {
+            if (r.fileName != "kept.VL3" || r.userInfo != "kept" || r.leftLevel[0] != 0)
+                outcome.problem = "a refused file changed the record";
+            else if (messages.shown.size() != 1)
+                outcome.problem = "a refusal without exactly one message";
+            return outcome;
+        }
+        for (int i = 0; i < kThirdOctBands; ++i)
+            if (!std::isfinite(r.leftLevel[i]) || !std::isfinite(r.rightLevel[i]) || !(r.bandFreq[i] > 0))
+                outcome.problem = "accepted levels or centres no meter writes";
+        if (!(r.intgTime > 0)) outcome.problem = "accepted a time weighting that is no time";
+        (void)ThirdOct2ChInfoText(r);
+        (void)ThirdOct2ChExportLines(r, true);
+        return outcome;
+    };
+    ExpectReaderSurvivesMutations(row);
+}
+
+TEST(SplReaderMutations, ThirdOctaveSplFile) {
+    TempFolder folder;
+    const std::string fixtures = KELVO_FIXTURE_DIR;
+    ReaderCase row;
+    row.name = "third-octave SPL";
+    row.seeds = {ReadWholeFile(fixtures + "/valid.oc3"), ReadWholeFile(fixtures + "/nonote.oc3"),
+                 ReadWholeFile(fixtures + "/version255.oc3")};
+    row.headerBytes = 16;
+    row.read = [&folder, count = 0](const std::string& bytes) mutable {
+        const std::string path = (folder / ("o" + std::to_string(count++) + ".oc3")).string();
+        WriteWholeFile(path, bytes);
+        RecordingMessages messages;
+        CThirdOctSplData r;
+        r.path = "kept.oc3";
+        r.note = "kept";
+        ReadOutcome outcome;
+        outcome.accepted = r.Load(path);
+        if (!outcome.accepted) {
+            if (r.path != "kept.oc3" || r.note != "kept" || r.bandLevel[0] != 0 || r.specificLoudness[0] != 0)
+                outcome.problem = "a refused file changed the record";
+            else if (messages.shown.size() != 1)
+                outcome.problem = "a refusal without exactly one message";
+            return outcome;
+        }
+        for (int i = 0; i < kThirdOctBands; ++i)
+            if (!std::isfinite(r.bandLevel[i]) || !(r.bandFreq[i] > 0))
+                outcome.problem = "accepted levels or centres no meter writes";
+        if (!(r.timeConstant > 0) || !(r.loudness >= 0)) outcome.problem = "accepted a time or loudness no meter writes";
+        (void)SoneToPhon(r.loudness);
+        return outcome;
+    };
+    ExpectReaderSurvivesMutations(row);
+}
+
+TEST(SplReaderMutations, ThirdOctaveTimeRecordFile) {
+    TempFolder folder;
+    const std::string fixtures = KELVO_FIXTURE_DIR;
+    ReaderCase row;
+    row.name = "third-octave time record";
+    row.seeds = {ReadWholeFile(fixtures + "/full25.otr"), ReadWholeFile(fixtures + "/partial.otr"),
+                 ReadWholeFile(fixtures + "/version1.otr")};
+    row.headerBytes = 48;
+    row.read = [&folder, count = 0](const std::string& bytes) mutable {
+        const std::string path = (folder / ("t" + std::to_string(count++) + ".otr")).string();
+        WriteWholeFile(path, bytes);
+        RecordingMessages messages;
+        auto set = std::make_unique<CThirdOctTimeRecData>();
+        set->infoText = "kept";
+        ReadOutcome outcome;
+        outcome.accepted = set->Load(path);
+        if (!outcome.accepted) {
+            if (set->infoText != "kept" || set->RecordCount() != 0 || set->filePath != "Untitled.otr")
+                outcome.problem = "a refused file changed the set";
+            else if (messages.shown.size() != 1)
+                outcome.problem = "a refusal without exactly one message";
+            return outcome;
+        }
+        if (set->RecordsToKeep() < 2 || set->RecordCount() > set->RecordsToKeep() || set->bandCount > kThirdOctBands ||
+            set->RingPosition() < 0 || set->RingPosition() >= set->RecordsToKeep())
+            outcome.problem = "accepted counts the ring cannot hold";
+        for (int i = 0; i < set->RecordsToKeep(); ++i)
+            if (!std::isfinite(set->GetOrderedRecord(i).widebandLevel)) outcome.problem = "accepted a level no recorder writes";
+        (void)set->ExportLines(true, false);
         return outcome;
     };
     ExpectReaderSurvivesMutations(row);
