@@ -20,8 +20,7 @@ struct Records {
     ChannelCalibration calibration;
     ImpStreamFormat streamFormat;
     ImageCopyOptions imageCopy;
-    int gridStyle = 0, useThickPen = 1, useThickGrid = 0, isBwBkgColor = 0, muteGenSwitchOff = 1;
-    int decimalSeparatorChar = '.';
+    DunxFlags flags;
 };
 
 Records& All() {
@@ -94,19 +93,20 @@ ChannelCalibration* GetChannelCalibration() { return &All().calibration; }
 void SetChannelCalibration(const ChannelCalibration& c) { All().calibration = c; }
 ImpStreamFormat* GetImpStreamFormat() { return &All().streamFormat; }
 ImageCopyOptions* GetImageCopyOptions() { return &All().imageCopy; }
+DunxFlags* GetDunxFlags() { return &All().flags; }
 
-int GetGridStyle() { return All().gridStyle; }
-void SetGridStyle(int v) { All().gridStyle = v; }
-int GetUseThickPen() { return All().useThickPen; }
-void SetUseThickPen(int v) { All().useThickPen = v; }
-int GetUseThickGrid() { return All().useThickGrid; }
-void SetUseThickGrid(int v) { All().useThickGrid = v; }
-int GetIsBwBkgColor() { return All().isBwBkgColor; }
-void SetIsBwBkgColor(int v) { All().isBwBkgColor = v; }
-int GetMuteGenSwitchOff() { return All().muteGenSwitchOff; }
-void SetMuteGenSwitchOff(int v) { All().muteGenSwitchOff = v; }
-int GetDecimalSeparatorChar() { return All().decimalSeparatorChar; }
-void SetDecimalSeparatorChar(int v) { All().decimalSeparatorChar = v; }
+int GetGridStyle() { return All().flags.GridStyle; }
+void SetGridStyle(int v) { All().flags.GridStyle = v; }
+int GetUseThickPen() { return All().flags.useThickPen; }
+void SetUseThickPen(int v) { All().flags.useThickPen = v; }
+int GetUseThickGrid() { return All().flags.useThickGrid; }
+void SetUseThickGrid(int v) { All().flags.useThickGrid = v; }
+int GetIsBwBkgColor() { return All().flags.IsBWBkgColor; }
+void SetIsBwBkgColor(int v) { All().flags.IsBWBkgColor = v; }
+int GetMuteGenSwitchOff() { return All().flags.MuteGenSwitchOff; }
+void SetMuteGenSwitchOff(int v) { All().flags.MuteGenSwitchOff = v; }
+int GetDecimalSeparatorChar() { return All().flags.DecimalSeparatorChar; }
+void SetDecimalSeparatorChar(int v) { All().flags.DecimalSeparatorChar = v; }
 
 void InitDunxSettings(ColorRef buttonFace, ColorRef buttonText) {
     Records& r = All();

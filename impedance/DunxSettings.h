@@ -156,6 +156,17 @@ void SetChannelCalibration(const ChannelCalibration& calibration);
 ImpStreamFormat* GetImpStreamFormat();
 ImageCopyOptions* GetImageCopyOptions();
 
+// The single flags; the Get/Set pairs below read and write them.
+struct DunxFlags {
+    int GridStyle = 0;
+    int useThickPen = 1;
+    int useThickGrid = 0;
+    int IsBWBkgColor = 0;
+    int MuteGenSwitchOff = 1;  // fade the generator out before it stops
+    int DecimalSeparatorChar = '.';
+};
+DunxFlags* GetDunxFlags();
+
 int GetGridStyle();
 void SetGridStyle(int value);
 int GetUseThickPen();
