@@ -1,0 +1,123 @@
+// impedance/DunxView.cpp — draws what the document holds in the plot ranges of the settings.
+#include "impedance/DunxView.h"
+
+#include "impedance/DunxDoc.h"
+#include "impedance/DunxSettings.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/window.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+wxColour ToColour(ColorRef c) { return wxColour(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+}  // namespace
+
+class CImpedanceCanvas : public wxWindow {
+public:
+    CImpedanceCanvas(wxWindow* parent, CDunxView* view) : wxWindow(parent, wxID_ANY), view_(view) {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxAutoBufferedPaintDC dc(this);
+            view_->OnDraw(&dc);
+        });
+        Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+            Refresh(false);
+            e.Skip();
+        });
+    }
+
+private:
+    CDunxView* view_;
+};
+
+wxIMPLEMENT_DYNAMIC_CLASS(CDunxView, wxView);
+
+bool CDunxView::OnCreate(wxDocument* doc, long flags) {
+    if (!wxView::OnCreate(doc, flags))
+        return false;
+    wxFrame* frame = dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow());
+    if (!frame)
+        return false;
+    SetFrame(frame);
+    canvas_ = new CImpedanceCanvas(frame, this);
+    frame->SendSizeEvent();
+    Activate(true);
+    return true;
+}
+
+void CDunxView::OnUpdate(wxView*, wxObject*) {
+    if (canvas_)
+        canvas_->Refresh(false);
+}
+
+void CDunxView::OnChangeFilename() {
+    if (wxWindow* frame = GetFrame(); frame && GetDocument())
+        frame->SetLabel(GetDocument()->GetUserReadableName() + " - " + wxTheApp->GetAppDisplayName());
+}
+
+bool CDunxView::OnClose(bool deleteWindow) {
+    if (!wxView::OnClose(deleteWindow))
+        return false;
+    Activate(false);
+    if (deleteWindow && canvas_) {
+        canvas_->Destroy();
+        canvas_ = nullptr;
+    }
+    return true;
+}
+
+void CDunxView::OnDraw(wxDC* dc) {
+    const auto* doc = dynamic_cast<CDunxDoc*>(GetDocument());
+    const dunx::GraphColors& colors = dunx::GetIsBwBkgColor() ? *dunx::GetBwGraphColors() : *dunx::GetGraphColors();
+    const dunx::ZPlotSettings& plot = *dunx::GetZPlotSettings();
+    const wxSize size = canvas_ ? canvas_->GetClientSize() : wxSize(600, 400);
+    dc->SetBackground(wxBrush(ToColour(colors.graphBkg)));
+    dc->Clear();
+    if (!doc || size.x < 40 || size.y < 40)
+        return;
+
+    const wxRect area(50, 10, size.x - 100, size.y - 40);
+    const double low = std::max(1.0f, plot.ZPlotFrLow), high = std::max<double>(low * 1.01, plot.ZPlotFrHigh);
+    const double top = plot.ZPlotImpMax, bottom = plot.ZPlotImpMin < top ? plot.ZPlotImpMin : top - 1;
+    auto x = [&](double f) { return area.x + int(area.width * std::log(f / low) / std::log(high / low)); };
+    auto y = [&](double v) { return area.y + int(area.height * (top - v) / (top - bottom)); };
+    auto yPhase = [&](double p) { return area.y + int(area.height * (90 - p) / 180); };
+
+    dc->SetPen(wxPen(ToColour(colors.grid), 1, dunx::GetGridStyle() ? wxPENSTYLE_DOT : wxPENSTYLE_SOLID));
+    for (double decade = std::pow(10.0, std::floor(std::log10(low))); decade <= high; decade *= 10)
+        for (int k = 1; k <= 9; ++k)
+            if (decade * k >= low && decade * k <= high)
+                dc->DrawLine(x(decade * k), area.y, x(decade * k), area.GetBottom());
+    for (int i = 0; i <= 10; ++i)
+        dc->DrawLine(area.x, area.y + area.height * i / 10, area.GetRight(), area.y + area.height * i / 10);
+    dc->SetPen(wxPen(ToColour(colors.tick)));
+    dc->SetBrush(*wxTRANSPARENT_BRUSH);
+    dc->DrawRectangle(area);
+    dc->SetTextForeground(ToColour(colors.extra2));
+
+    const int width = dunx::GetUseThickPen() ? 2 : 1;
+    auto drawCurve = [&](const float* f, const float* values, int count, ColorRef colour, bool phase) {
+        std::vector<wxPoint> points;
+        for (int i = 0; i < count; ++i)
+            if (f[i] >= low && f[i] <= high)
+                points.emplace_back(x(f[i]), phase ? yPhase(values[i]) : y(std::clamp<double>(values[i], bottom, top)));
+        if (points.size() > 1) {
+            dc->SetPen(wxPen(ToColour(colour), width));
+            dc->DrawLines(int(points.size()), points.data());
+        }
+    };
+    dc->SetClippingRegion(area);
+    for (const auto& target : doc->m_targets)
+        drawCurve(target->frequencies.data(), target->magnitudes.data(), target->count, colors.target, false);
+    if (doc->HasOverlay())
+        drawCurve(doc->m_overlay.frequency, doc->m_overlay.magnitude, doc->m_overlay.count, colors.merge, false);
+    if (plot.ZPlotViewPhase)
+        drawCurve(doc->m_measured.frequency, doc->m_measured.phase, doc->m_measured.count, colors.plot2, true);
+    drawCurve(doc->m_measured.frequency, doc->m_measured.magnitude, doc->m_measured.count, colors.plot1, false);
+    dc->DestroyClippingRegion();
+}
