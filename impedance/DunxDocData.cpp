@@ -22,7 +22,10 @@ bool ShowRefusal(ZcvReadResult result) {
 }  // namespace
 
 DunxDocData::DunxDocData()
-    : m_spectrumA(kSpectrumFloats), m_spectrumB(kSpectrumFloats), m_streamFormat(*dunx::GetImpStreamFormat()) {}
+    : m_spectrumA(kSpectrumFloats), m_spectrumB(kSpectrumFloats), m_streamFormat(*dunx::GetImpStreamFormat()) {
+    // A new document has no overlay to draw or to add, only an empty grid behind it.
+    m_overlay.count = 0;
+}
 
 void DunxDocData::ResetForNewDocument() {
     std::fill(m_spectrumA.begin(), m_spectrumA.end(), 0.0f);
