@@ -79,12 +79,7 @@ bool CDunxApp::InitInstance() {
     mainFrame_ = new dunx::CMainFrame(docManager_, &profile_);
     SetTopWindow(mainFrame_);
 
-    bool opened;
-    if (!commandLineFile_.empty())
-        opened = docManager_->CreateDocument(commandLineFile_, wxDOC_SILENT) != nullptr;
-    else
-        opened = docManager_->CreateNewDocument() != nullptr;
-    if (!opened) {
+    if (!OpenFirstDocument(docManager_, commandLineFile_)) {
         mainFrame_->Destroy();
         mainFrame_ = nullptr;
         ExitInstance();

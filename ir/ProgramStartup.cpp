@@ -35,6 +35,12 @@ void SaveRecentFiles(SettingsStore& profile, const wxFileHistory* history) {
                                    history->GetHistoryFile(i).utf8_string());
 }
 
+bool OpenFirstDocument(wxDocManager* manager, const wxString& commandLineFile) {
+    if (!commandLineFile.empty())
+        return manager->CreateDocument(commandLineFile, wxDOC_SILENT) != nullptr;
+    return manager->CreateNewDocument() != nullptr;
+}
+
 void StartProgramServices() {
     if (!HasUserMessageSink())
         InstallWxUserMessageSink();

@@ -21,6 +21,10 @@ public:
 void LoadRecentFiles(const SettingsStore& profile, wxFileHistory* history);
 void SaveRecentFiles(SettingsStore& profile, const wxFileHistory* history);
 
+// The document named on the command line (silently, so a refused file ends the start), or
+// a new one; false when there is none.
+bool OpenFirstDocument(wxDocManager* manager, const wxString& commandLineFile);
+
 // Shows computational code's messages as message boxes (unless a test installed a sink of
 // its own) and closes the top window, or ends the main loop, on SIGTERM or SIGINT.
 void StartProgramServices();

@@ -122,12 +122,7 @@ bool CRtaApp::InitInstance() {
     mainFrame_ = new CMainFrame(docManager_);
     SetTopWindow(mainFrame_);
 
-    bool opened;
-    if (!commandLineFile_.empty())
-        opened = docManager_->CreateDocument(commandLineFile_, wxDOC_SILENT) != nullptr;
-    else
-        opened = docManager_->CreateNewDocument() != nullptr;
-    if (!opened) {
+    if (!OpenFirstDocument(docManager_, commandLineFile_)) {
         mainFrame_->Destroy();
         mainFrame_ = nullptr;
         ExitInstance();
