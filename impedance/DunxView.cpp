@@ -4,6 +4,8 @@
 #include "impedance/DunxDoc.h"
 #include "impedance/DunxSettings.h"
 
+#include "audio/SoundEngine.h"
+
 #include <wx/dcbuffer.h>
 #include <wx/window.h>
 
@@ -29,6 +31,11 @@ public:
             Refresh(false);
             e.Skip();
         });
+        Bind(wxEVT_KEY_DOWN, &CDunxView::OnKey, view_);
+        Bind(wxEVT_KEY_UP, &CDunxView::OnKey, view_);
+        Bind(wxEVT_LEFT_DOWN, &CDunxView::OnMouse, view_);
+        Bind(wxEVT_MOTION, &CDunxView::OnMouse, view_);
+        Bind(wxEVT_MOUSEWHEEL, &CDunxView::OnMouse, view_);
     }
 
 private:
@@ -36,6 +43,8 @@ private:
 };
 
 wxIMPLEMENT_DYNAMIC_CLASS(CDunxView, wxView);
+
+CDunxView::CDunxView() : graph_(*dunx::GetZPlotSettings()) {}
 
 bool CDunxView::OnCreate(wxDocument* doc, long flags) {
     if (!wxView::OnCreate(doc, flags))
@@ -51,6 +60,9 @@ bool CDunxView::OnCreate(wxDocument* doc, long flags) {
 }
 
 void CDunxView::OnUpdate(wxView*, wxObject*) {
+    if (auto* doc = dynamic_cast<CDunxDoc*>(GetDocument()))
+        impedance_.PrepareImpedance(*doc, *dunx::GetImpMeasurementSettings(), *dunx::GetImpGeneratorSettings(),
+                                    *dunx::GetChannelCalibration(), *dunx::GetCableCompSettings());
     if (canvas_)
         canvas_->Refresh(false);
 }
@@ -72,9 +84,8 @@ bool CDunxView::OnClose(bool deleteWindow) {
 }
 
 void CDunxView::OnDraw(wxDC* dc) {
-    const auto* doc = dynamic_cast<CDunxDoc*>(GetDocument());
+    auto* doc = dynamic_cast<CDunxDoc*>(GetDocument());
     const dunx::GraphColors& colors = dunx::GetIsBwBkgColor() ? *dunx::GetBwGraphColors() : *dunx::GetGraphColors();
-    const dunx::ZPlotSettings& plot = *dunx::GetZPlotSettings();
     const wxSize size = canvas_ ? canvas_->GetClientSize() : wxSize(600, 400);
     dc->SetBackground(wxBrush(ToColour(colors.graphBkg)));
     dc->Clear();
@@ -82,8 +93,9 @@ void CDunxView::OnDraw(wxDC* dc) {
         return;
 
     const wxRect area(50, 10, size.x - 100, size.y - 40);
-    const double low = std::max(1.0f, plot.ZPlotFrLow), high = std::max<double>(low * 1.01, plot.ZPlotFrHigh);
-    const double top = plot.ZPlotImpMax, bottom = plot.ZPlotImpMin < top ? plot.ZPlotImpMin : top - 1;
+    plot_ = area;
+    const double low = std::max(1.0f, graph_.LowFrequency()), high = std::max<double>(low * 1.01, graph_.HighFrequency());
+    const double top = graph_.MagnitudeMax(), bottom = graph_.MagnitudeMin() < top ? graph_.MagnitudeMin() : top - 1;
     auto x = [&](double f) { return area.x + int(area.width * std::log(f / low) / std::log(high / low)); };
     auto y = [&](double v) { return area.y + int(area.height * (top - v) / (top - bottom)); };
     auto yPhase = [&](double p) { return area.y + int(area.height * (90 - p) / 180); };
@@ -116,8 +128,74 @@ void CDunxView::OnDraw(wxDC* dc) {
         drawCurve(target->frequencies.data(), target->magnitudes.data(), target->count, colors.target, false);
     if (doc->HasOverlay())
         drawCurve(doc->m_overlay.frequency, doc->m_overlay.magnitude, doc->m_overlay.count, colors.merge, false);
-    if (plot.ZPlotViewPhase)
+    if (graph_.PhaseView())
         drawCurve(doc->m_measured.frequency, doc->m_measured.phase, doc->m_measured.count, colors.plot2, true);
     drawCurve(doc->m_measured.frequency, doc->m_measured.magnitude, doc->m_measured.count, colors.plot1, false);
+    const CImpCurve& curve = doc->m_measured;
+    if (curve.count > 0 && curve.cursor >= 0 && curve.cursor < curve.count && curve.frequency[curve.cursor] >= low &&
+        curve.frequency[curve.cursor] <= high) {
+        dc->SetPen(wxPen(ToColour(colors.cursor), 1));
+        dc->DrawLine(x(curve.frequency[curve.cursor]), area.y, x(curve.frequency[curve.cursor]), area.GetBottom());
+    }
     dc->DestroyClippingRegion();
+    dc->DrawText(wxString::FromUTF8(graph_.CursorReadout(curve, doc->m_statusText)), area.x, area.GetBottom() + 8);
+    dc->DrawText(wxString::FromUTF8(dunx::ImpedanceGraphModel::AveragingText(dunx::GetImpMeasurementSettings()->AvgType,
+                                                                             impedance_.AverageCount())),
+                 area.GetRight() + 6, area.y + area.height / 2);
+}
+
+void CDunxView::OnKey(wxKeyEvent& event) {
+    auto* doc = dynamic_cast<CDunxDoc*>(GetDocument());
+    if (event.GetEventType() == wxEVT_KEY_UP || !doc) {
+        cursorStep_ = 1;
+        event.Skip();
+        return;
+    }
+    const bool ctrl = event.ControlDown(), shift = event.ShiftDown();
+    switch (event.GetKeyCode()) {
+    case WXK_LEFT:
+        if (ctrl) graph_.StepLowFrequency(-1);
+        else if (shift) graph_.StepHighFrequency(1);
+        else doc->m_measured.CursorLeft(cursorStep_++);
+        break;
+    case WXK_RIGHT:
+        if (ctrl) graph_.StepLowFrequency(1);
+        else if (shift) graph_.StepHighFrequency(-1);
+        else doc->m_measured.CursorRight(cursorStep_++);
+        break;
+    case WXK_UP:
+        if (ctrl) graph_.StepMagnitudeMin(1);
+        else graph_.StepMagnitudeMax(1);
+        break;
+    case WXK_DOWN:
+        if (ctrl) graph_.StepMagnitudeMin(-1);
+        else graph_.StepMagnitudeMax(-1);
+        break;
+    default:
+        event.Skip();
+        return;
+    }
+    if (canvas_)
+        canvas_->Refresh(false);
+}
+
+void CDunxView::OnMouse(wxMouseEvent& event) {
+    auto* doc = dynamic_cast<CDunxDoc*>(GetDocument());
+    if (!doc || !canvas_)
+        return;
+    if (event.GetEventType() == wxEVT_MOUSEWHEEL) {
+        graph_.StepMagnitudeMax(event.GetWheelRotation() > 0 ? -1 : 1);
+        canvas_->Refresh(false);
+        return;
+    }
+    if (event.GetEventType() == wxEVT_LEFT_DOWN)
+        canvas_->SetFocus();
+    if (!event.LeftIsDown() || !plot_.Contains(event.GetPosition()) || plot_.width <= 0)
+        return;
+    const double low = std::max(1.0f, graph_.LowFrequency()), high = std::max<double>(low * 1.01, graph_.HighFrequency());
+    const double f = low * std::pow(high / low, double(event.GetX() - plot_.x) / plot_.width);
+    doc->m_measured.SetCursorAtFrequency(static_cast<float>(f));
+    // During a measurement the next block redraws.
+    if (!SoundIsInputOpen())
+        canvas_->Refresh(false);
 }

@@ -1,22 +1,41 @@
 // impedance/DunxView.h — Dunx's view: the measured impedance with its overlay and targets,
-// magnitude on a logarithmic frequency axis and, when chosen, the phase.
+// magnitude on a logarithmic frequency axis and, when chosen, the phase; the cursor moves by
+// mouse and arrow keys, the limits step by keys and wheel.
 #pragma once
+
+#include "impedance/FftImpedance.h"
+#include "impedance/ImpedanceGraphModel.h"
 
 #include <wx/docview.h>
 
+#include <memory>
+
 class CImpedanceCanvas;
+class wxKeyEvent;
+class wxMouseEvent;
 
 class CDunxView : public wxView {
 public:
+    CDunxView();
+
     bool OnCreate(wxDocument* doc, long flags) override;
     void OnDraw(wxDC* dc) override;
+    // Turns new spectra into the measured curve, then redraws.
     void OnUpdate(wxView* sender, wxObject* hint = nullptr) override;
     bool OnClose(bool deleteWindow = true) override;
     // The frame reads "<document> - Dunx".
     void OnChangeFilename() override;
 
+    void OnKey(wxKeyEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    dunx::ImpedanceGraphModel& Graph() { return graph_; }
+
 private:
     CImpedanceCanvas* canvas_ = nullptr;
+    dunx::ImpedanceGraphModel graph_;
+    dunx::FftImpedance impedance_;
+    int cursorStep_ = 1;
+    wxRect plot_;  // of the last paint, for the mouse
 
     wxDECLARE_DYNAMIC_CLASS(CDunxView);
 };
