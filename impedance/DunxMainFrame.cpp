@@ -3,6 +3,7 @@
 
 #include "impedance/DunxDoc.h"
 #include "impedance/DunxSettings.h"
+#include "impedance/DunxView.h"
 #include "platform/SettingsStore.h"
 
 #include <wx/artprov.h>
@@ -60,12 +61,19 @@ void CMainFrame::CreateMenus() {
     edit->Append(ID_EDIT_ADD_OVERLAY, "&Add overlay");
     edit->Append(ID_EDIT_SUBTRACT_OVERLAY, "&Subtract overlay");
 
+    auto* view = new wxMenu;
+    view->AppendCheckItem(ID_VIEW_MAGNITUDE, "&Magnitude");
+    view->AppendCheckItem(ID_VIEW_MAGNITUDE_PHASE, "Magnitude+&Phase");
+    view->AppendSeparator();
+    view->Append(ID_FIT_GRAPH_RANGE, "&Fit graph range");
+
     auto* help = new wxMenu;
     help->Append(kAboutCommand, "&About ...");
 
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
     bar->Append(edit, "&Edit");
+    bar->Append(view, "&View");
     bar->Append(help, "&Help");
     SetMenuBar(bar);
 }

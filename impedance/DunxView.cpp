@@ -44,7 +44,37 @@ private:
 
 wxIMPLEMENT_DYNAMIC_CLASS(CDunxView, wxView);
 
+wxBEGIN_EVENT_TABLE(CDunxView, wxView)
+    EVT_MENU(dunx::ID_VIEW_MAGNITUDE, CDunxView::OnViewMagnitude)
+    EVT_MENU(dunx::ID_VIEW_MAGNITUDE_PHASE, CDunxView::OnViewMagnitudePhase)
+    EVT_UPDATE_UI(dunx::ID_VIEW_MAGNITUDE, CDunxView::OnUpdateViewMagnitude)
+    EVT_UPDATE_UI(dunx::ID_VIEW_MAGNITUDE_PHASE, CDunxView::OnUpdateViewMagnitudePhase)
+    EVT_MENU(dunx::ID_FIT_GRAPH_RANGE, CDunxView::OnFitGraphRange)
+wxEND_EVENT_TABLE()
+
 CDunxView::CDunxView() : graph_(*dunx::GetZPlotSettings()) {}
+
+void CDunxView::OnViewMagnitude(wxCommandEvent&) {
+    graph_.SetPhaseView(false);
+    if (canvas_)
+        canvas_->Refresh(false);
+}
+
+void CDunxView::OnViewMagnitudePhase(wxCommandEvent&) {
+    graph_.SetPhaseView(true);
+    if (canvas_)
+        canvas_->Refresh(false);
+}
+
+void CDunxView::OnUpdateViewMagnitude(wxUpdateUIEvent& event) { event.Check(!graph_.PhaseView()); }
+void CDunxView::OnUpdateViewMagnitudePhase(wxUpdateUIEvent& event) { event.Check(graph_.PhaseView()); }
+
+void CDunxView::OnFitGraphRange(wxCommandEvent&) {
+    if (auto* doc = dynamic_cast<CDunxDoc*>(GetDocument()))
+        graph_.FitGraphRange(doc->m_measured);
+    if (canvas_)
+        canvas_->Refresh(false);
+}
 
 bool CDunxView::OnCreate(wxDocument* doc, long flags) {
     if (!wxView::OnCreate(doc, flags))

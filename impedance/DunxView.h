@@ -14,6 +14,14 @@ class CImpedanceCanvas;
 class wxKeyEvent;
 class wxMouseEvent;
 
+namespace dunx {
+enum DunxViewCommand : int {
+    ID_VIEW_MAGNITUDE = 32813,
+    ID_VIEW_MAGNITUDE_PHASE = 32814,
+    ID_FIT_GRAPH_RANGE = 32823,
+};
+}  // namespace dunx
+
 class CDunxView : public wxView {
 public:
     CDunxView();
@@ -30,6 +38,12 @@ public:
     void OnMouse(wxMouseEvent& event);
     dunx::ImpedanceGraphModel& Graph() { return graph_; }
 
+    void OnViewMagnitude(wxCommandEvent& event);
+    void OnViewMagnitudePhase(wxCommandEvent& event);
+    void OnUpdateViewMagnitude(wxUpdateUIEvent& event);
+    void OnUpdateViewMagnitudePhase(wxUpdateUIEvent& event);
+    void OnFitGraphRange(wxCommandEvent& event);
+
 private:
     CImpedanceCanvas* canvas_ = nullptr;
     dunx::ImpedanceGraphModel graph_;
@@ -38,4 +52,5 @@ private:
     wxRect plot_;  // of the last paint, for the mouse
 
     wxDECLARE_DYNAMIC_CLASS(CDunxView);
+    wxDECLARE_EVENT_TABLE();
 };

@@ -76,3 +76,26 @@ TEST_F(DunxViewGui, KeysMoveTheCursorAndStepTheLimits) {
     std::string status;
     EXPECT_EQ(view_->Graph().CursorReadout(doc_->m_measured, status).rfind("Cursor: ", 0), 0u);
 }
+
+TEST_F(DunxViewGui, ViewCommandsChooseThePhaseAndFitTheRange) {
+    auto command = [this](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        return manager_->ProcessEvent(event);
+    };
+    auto checked = [this](int id) {
+        wxUpdateUIEvent event(id);
+        manager_->ProcessEvent(event);
+        return event.GetChecked();
+    };
+    ASSERT_TRUE(command(dunx::ID_VIEW_MAGNITUDE));
+    EXPECT_FALSE(view_->Graph().PhaseView());
+    EXPECT_TRUE(checked(dunx::ID_VIEW_MAGNITUDE));
+    EXPECT_FALSE(checked(dunx::ID_VIEW_MAGNITUDE_PHASE));
+    ASSERT_TRUE(command(dunx::ID_FIT_GRAPH_RANGE));
+    // The fixture's largest magnitude is 6 + 0.25 * 16 = 10 ohm.
+    EXPECT_FLOAT_EQ(view_->Graph().MagnitudeMax(), 11.0f);
+    ASSERT_TRUE(command(dunx::ID_VIEW_MAGNITUDE_PHASE));
+    EXPECT_TRUE(view_->Graph().PhaseView());
+    ASSERT_TRUE(command(dunx::ID_FIT_GRAPH_RANGE));
+    EXPECT_FLOAT_EQ(view_->Graph().MagnitudeMax(), 13.0f);  // floor(1.2 * 10) + 1
+}
