@@ -19,6 +19,7 @@ wxBEGIN_EVENT_TABLE(CDunxDoc, wxDocument)
     EVT_MENU(ID_OVERLAY_LOAD, CDunxDoc::OnOverlayLoad)
     EVT_MENU(ID_OVERLAY_DELETE, CDunxDoc::OnOverlayDelete)
     EVT_MENU(ID_TARGETS_DELETE, CDunxDoc::OnTargetsDelete)
+    EVT_MENU(ID_TARGET_FROM_TSP, CDunxDoc::OnTargetFromTsp)
     EVT_MENU(ID_EDIT_ADD_OVERLAY, CDunxDoc::OnEditAddOverlay)
     EVT_MENU(ID_EDIT_SUBTRACT_OVERLAY, CDunxDoc::OnEditSubtractOverlay)
     EVT_UPDATE_UI(ID_EDIT_ADD_OVERLAY, CDunxDoc::OnUpdateOverlayOps)
@@ -92,6 +93,11 @@ void CDunxDoc::OnOverlayDelete(wxCommandEvent&) {
 void CDunxDoc::OnTargetsDelete(wxCommandEvent&) {
     DeleteTargets();
     UpdateAllViews();
+}
+
+void CDunxDoc::OnTargetFromTsp(wxCommandEvent&) {
+    if (MakeTargetFromTsp())
+        UpdateAllViews();
 }
 
 void CDunxDoc::OnEditAddOverlay(wxCommandEvent&) {

@@ -18,6 +18,7 @@ enum DunxDocCommand : int {
     ID_EDIT_SUBTRACT_OVERLAY = 40009,
     ID_EDIT_ADD_OVERLAY = 40011,
     ID_TARGETS_DELETE = 40006,
+    ID_TARGET_FROM_TSP = 40026,
 };
 }  // namespace dunx
 
@@ -34,6 +35,7 @@ public:
     void OnOverlayLoad(wxCommandEvent& event);
     void OnOverlayDelete(wxCommandEvent& event);
     void OnTargetsDelete(wxCommandEvent& event);
+    void OnTargetFromTsp(wxCommandEvent& event);
     void OnEditAddOverlay(wxCommandEvent& event);
     void OnEditSubtractOverlay(wxCommandEvent& event);
     void OnUpdateOverlayOps(wxUpdateUIEvent& event);

@@ -57,6 +57,7 @@ void CMainFrame::CreateMenus() {
     edit->Append(ID_OVERLAY_DELETE, "&Delete overlay curve");
     edit->AppendSeparator();
     edit->Append(ID_TARGETS_DELETE, "Delete ta&rget curves");
+    edit->Append(ID_TARGET_FROM_TSP, "&Make target curve from TSP\tF3");
     edit->AppendSeparator();
     edit->Append(ID_EDIT_ADD_OVERLAY, "&Add overlay");
     edit->Append(ID_EDIT_SUBTRACT_OVERLAY, "&Subtract overlay");

@@ -114,3 +114,22 @@ TEST_F(DunxDocGui, EditCommandsReachTheDocument) {
     ASSERT_TRUE(Command(dunx::ID_TARGETS_DELETE));
     EXPECT_TRUE(doc_->m_targets.empty());
 }
+
+TEST_F(DunxDocGui, TargetFromTheModelNeedsAnEstimate) {
+    ASSERT_TRUE(Open(Write("curve.zcv", CurrentZcv(20, 0))));
+    {
+        RecordingMessages messages;
+        ASSERT_TRUE(Command(dunx::ID_TARGET_FROM_TSP));
+        EXPECT_EQ(messages.shown, std::vector<std::string>{"First estimate driver parameters!"});
+        EXPECT_TRUE(doc_->m_targets.empty());
+    }
+    doc_->m_model.flags = SpeakerModel::kResonanceComputed;
+    doc_->m_model.Re = 6;
+    doc_->m_model.Fs = 40;
+    doc_->m_model.Qms = 5;
+    doc_->m_model.Qts = 0.5f;
+    ASSERT_TRUE(Command(dunx::ID_TARGET_FROM_TSP));
+    ASSERT_EQ(doc_->m_targets.size(), 1u);
+    EXPECT_EQ(doc_->m_targets[0]->kind, CTargetImp::kFromModel);
+    EXPECT_EQ(doc_->m_targets[0]->count, 20);
+}
