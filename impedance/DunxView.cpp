@@ -3,6 +3,7 @@
 
 #include "impedance/DunxDoc.h"
 #include "impedance/DunxSettings.h"
+#include "impedance/GraphFontChoice.h"
 
 #include "audio/SoundEngine.h"
 
@@ -141,6 +142,8 @@ void CDunxView::OnDraw(wxDC* dc) {
     dc->SetBrush(*wxTRANSPARENT_BRUSH);
     dc->DrawRectangle(area);
     dc->SetTextForeground(ToColour(colors.extra2));
+    const int fontIndex = dunx::GraphFontIndex(size.x, size.y, std::max(96, wxGetDisplayPPI().x));
+    dc->SetFont(wxFont(wxFontInfo(dunx::NormalFontPoints(fontIndex)).Family(wxFONTFAMILY_SWISS)));
 
     const int width = dunx::GetUseThickPen() ? 2 : 1;
     auto drawCurve = [&](const float* f, const float* values, int count, ColorRef colour, bool phase) {
