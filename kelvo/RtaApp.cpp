@@ -19,6 +19,7 @@
 #include "ui/WxUserMessages.h"
 #include "ir/LastMeasurementPage.h"
 #include "ir/PirView.h"
+#include "ir/ProgramStartup.h"
 #include "ui/DialogLayout.h"
 #include "ui/GraphDrawing.h"
 #include "platform/TerminationSignal.h"
@@ -33,23 +34,6 @@
 #include <wx/html/helpctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
-
-namespace {
-
-constexpr int kRecentFileCount = 4;
-constexpr const char* kRecentFileSection = "Recent File List";
-
-// The document manager of a single-document program: four recent files, and new
-// documents named the way users of desktop programs know.
-class CRtaDocManager : public CSingleDocManager {
-public:
-    // Initialised after construction so that our own file history is the one created.
-    CRtaDocManager() : CSingleDocManager(false) { Initialize(); }
-    wxFileHistory* OnCreateFileHistory() override { return new wxFileHistory(kRecentFileCount); }
-    wxString MakeNewDocumentName() override { return "Untitled"; }
-};
-
-}  // namespace
 
 wxBEGIN_EVENT_TABLE(CRtaApp, wxApp)
     EVT_MENU(wxID_ABOUT, CRtaApp::OnAppAbout)
@@ -91,18 +75,8 @@ wxString CRtaApp::SetHelpFilePath() {
 }
 
 bool CRtaApp::InitInstance() {
-    // A test may have installed a sink of its own before starting the application.
-    if (!HasUserMessageSink())
-        InstallWxUserMessageSink();
-    StartTerminationWatcher([] {
-        if (wxTheApp)
-            wxTheApp->CallAfter([] {
-                if (wxWindow* top = wxTheApp->GetTopWindow())
-                    top->Close();
-                else
-                    wxTheApp->ExitMainLoop();
-            });
-    });
+    // A test may have installed a message sink of its own before starting the application.
+    StartProgramServices();
     UpdateScreenSize();
 
     if (!wxApp::OnInit()) // parses the command line
@@ -112,7 +86,7 @@ bool CRtaApp::InitInstance() {
     profile_.Load(); // a missing or damaged file leaves every value at its default
     SetProfileStore(&profile_);
 
-    docManager_ = new CRtaDocManager;
+    docManager_ = new CProgramDocManager;
     docManager_->SetMaxDocsOpen(1);
     LoadRecentFiles();
 
@@ -148,12 +122,7 @@ bool CRtaApp::InitInstance() {
     mainFrame_ = new CMainFrame(docManager_);
     SetTopWindow(mainFrame_);
 
-    bool opened;
-    if (!commandLineFile_.empty())
-        opened = docManager_->CreateDocument(commandLineFile_, wxDOC_SILENT) != nullptr;
-    else
-        opened = docManager_->CreateNewDocument() != nullptr;
-    if (!opened) {
+    if (!OpenFirstDocument(docManager_, commandLineFile_)) {
         mainFrame_->Destroy();
         mainFrame_ = nullptr;
         ExitInstance();
@@ -196,23 +165,11 @@ void CRtaApp::SaveSettings() {
     profile_.Save();
 }
 
-void CRtaApp::LoadRecentFiles() {
-    wxFileHistory* history = docManager_->GetFileHistory();
-    for (int i = kRecentFileCount; i >= 1; --i) {
-        const std::string file = profile_.GetProfileString(kRecentFileSection, "File" + std::to_string(i));
-        if (!file.empty())
-            history->AddFileToHistory(wxString::FromUTF8(file));
-    }
-}
+void CRtaApp::LoadRecentFiles() { ::LoadRecentFiles(profile_, docManager_->GetFileHistory()); }
 
 void CRtaApp::SaveRecentFiles() {
-    if (!docManager_)
-        return;
-    wxFileHistory* history = docManager_->GetFileHistory();
-    profile_.RemoveSection(kRecentFileSection);
-    for (size_t i = 0; i < history->GetCount(); ++i)
-        profile_.WriteProfileString(kRecentFileSection, "File" + std::to_string(i + 1),
-                                    history->GetHistoryFile(i).utf8_string());
+    if (docManager_)
+        ::SaveRecentFiles(profile_, docManager_->GetFileHistory());
 }
 
 void CRtaApp::OnAppAbout(wxCommandEvent&) {

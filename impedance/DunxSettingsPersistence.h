@@ -1,0 +1,30 @@
+// impedance/DunxSettingsPersistence.h — which of Dunx's settings are stored in Dunx.reg, under
+// which sections and names, and the checks made when they are read back.
+#pragma once
+
+#include "core/SettingBinding.h"
+
+#include <vector>
+
+class SettingsStore;
+
+namespace dunx {
+
+struct ImpDeviceSettings;
+
+// The stored fields in the order they are read: "Options" (colours and style flags), then
+// "Settings". Each table-bound value (FFT length, rate, resolution, the dialogs' choices)
+// that lies outside its table keeps its default: those values size buffers further on.
+std::vector<SettingBinding> DunxSettingBindings();
+
+// Reads every value, then: the generator takes the stream sample format, and the stored
+// device choice is checked against what is present (a driver type above the number of
+// reachable servers falls back to the ALSA devices; a device number not below the count
+// of its direction becomes 1 when there are devices, else 0).
+void LoadDunxSettings(const SettingsStore& store);
+// The same check as the load's, against given counts; exposed for tests.
+void ClampDunxDeviceChoice(ImpDeviceSettings& device, int driverCount, int inputCount, int outputCount);
+// Writes every stored value, changed or not.
+void SaveDunxSettings(SettingsStore& store);
+
+}  // namespace dunx

@@ -1,0 +1,103 @@
+// Every reader of the impedance program's files against a seeded sweep of random damage: no
+// reader crashes or reads outside a buffer (the sanitizer build runs this too), a refused
+// file leaves the document exactly as it was, and an accepted one gives a curve the view can
+// draw.
+#include "ZcvBytes.h"
+
+#include "impedance/DunxDocData.h"
+#include "impedance/ZcvFile.h"
+#include "support/MutationHarness.h"
+#include "support/RecordingMessages.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+std::string CurveProblem(const CImpCurve& curve) {
+    if (curve.count < 0 || curve.count > kImpCurveMaxPoints)
+        return "count " + std::to_string(curve.count);
+    if (curve.count > 0 && (curve.cursor < 0 || curve.cursor >= curve.count))
+        return "cursor " + std::to_string(curve.cursor);
+    for (int i = 0; i < curve.count; ++i)
+        if (!std::isfinite(curve.frequency[i]) || !std::isfinite(curve.magnitude[i]) || !std::isfinite(curve.phase[i]))
+            return "point " + std::to_string(i) + " is not finite";
+    return {};
+}
+
+std::string CurveBytes(const CImpCurve& curve) {
+    std::ostringstream out;
+    WriteZcvFile(out, curve, "");
+    return out.str();
+}
+
+std::vector<std::string> ZcvSeeds() {
+    return {CurrentZcv(20, 3, "woofer in box"), OldZcv(12, 2), CurrentZcv(0)};
+}
+
+// Reads one damaged copy through `read` into a document set to a known state, and checks
+// the promise of either road.
+ReadOutcome ReadIntoDocument(const std::string& bytes, bool overlay) {
+    // One document for the whole sweep: its megabyte of spectra is not what is tested.
+    static DunxDocData doc;
+    doc.m_measured = CImpCurve();
+    doc.m_notes = "before";
+    doc.m_measured.cursor = 4;
+    doc.SetOverlay();
+    const std::string measuredBefore = CurveBytes(doc.m_measured), overlayBefore = CurveBytes(doc.m_overlay);
+    RecordingMessages messages;
+    std::istringstream in(bytes);
+    ReadOutcome outcome;
+    outcome.accepted = overlay ? doc.ReadOverlay(in) : doc.ReadDocument(in);
+    const CImpCurve& target = overlay ? doc.m_overlay : doc.m_measured;
+    if (outcome.accepted) {
+        outcome.problem = messages.shown.empty() ? CurveProblem(target) : "accepted with " + messages.shown.front();
+    } else if (messages.shown.size() != 1) {
+        outcome.problem = "refused with " + std::to_string(messages.shown.size()) + " messages";
+    } else if (CurveBytes(doc.m_measured) != measuredBefore || CurveBytes(doc.m_overlay) != overlayBefore ||
+               doc.m_notes != "before") {
+        outcome.problem = "refusal changed the document";
+    }
+    return outcome;
+}
+
+}  // namespace
+
+TEST(ImpedanceReaderMutation, OpenZcv) {
+    ExpectReaderSurvivesMutations({"open .zcv", ZcvSeeds(), 40,
+                                   [](const std::string& bytes) { return ReadIntoDocument(bytes, false); }});
+}
+
+TEST(ImpedanceReaderMutation, LoadOverlayZcv) {
+    ExpectReaderSurvivesMutations({"load overlay .zcv", ZcvSeeds(), 40,
+                                   [](const std::string& bytes) { return ReadIntoDocument(bytes, true); }});
+}
+
+TEST(ImpedanceReaderMutation, ReadZcvCurve) {
+    TempFolder folder;
+    const auto path = folder / "curve.zcv";
+    // The curve reader takes the current layout only.
+    const std::vector<std::string> seeds = {CurrentZcv(20, 3, "woofer in box"), CurrentZcv(0)};
+    ExpectReaderSurvivesMutations({"ReadZcvCurve", seeds, 40, [&path](const std::string& bytes) {
+                                       WriteWholeFile(path, bytes);
+                                       std::vector<float> f = {1}, m = {1}, p = {1};
+                                       RecordingMessages messages;
+                                       ReadOutcome outcome;
+                                       outcome.accepted = ReadZcvCurve(path.string(), f, m, p);
+                                       const std::size_t n = f.size();
+                                       if (outcome.accepted) {
+                                           if (!messages.shown.empty() || n > 1001 || m.size() != n || p.size() != n)
+                                               outcome.problem = "accepted " + std::to_string(n) + " points";
+                                           for (std::size_t i = 0; i < n && outcome.problem.empty(); ++i)
+                                               if (!std::isfinite(f[i]) || !std::isfinite(m[i]) || !std::isfinite(p[i]))
+                                                   outcome.problem = "point not finite";
+                                       } else if (messages.shown.size() != 1 || n != 1) {
+                                           outcome.problem = "refusal changed the arrays or said nothing";
+                                       }
+                                       return outcome;
+                                   }},
+                                  1000);  // each mutation goes through a file: fewer keep the sweep short
+}
