@@ -4,10 +4,16 @@
 #include "kelvo/MainFrame.h"
 #include "kelvo/MainFrameRules.h"
 #include "spl/DlgSPL.h"
+#include "spl/OctaveSplDlg.h"
 
 void RegisterKelvoSplDialogs() {
     CMainFrame::SetDialogOpener(kFrameSplMeter, [](wxWindow* parent, int) {
         CDlgSPL meter(parent);
+        meter.ShowModal();
+        return false;
+    });
+    CMainFrame::SetDialogOpener(kFrameOctaveSpl, [](wxWindow* parent, int) {
+        COctaveSplDlg meter(parent);
         meter.ShowModal();
         return false;
     });

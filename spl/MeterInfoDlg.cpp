@@ -3,6 +3,8 @@
 
 #include "room/StiFileDialogs.h"
 #include "room/StiWindowHelpers.h"
+#include "spl/OctaveSplData.h"
+#include "spl/OctaveSplExport.h"
 #include "spl/SplHistory.h"
 #include "spl/SplLogs.h"
 
@@ -57,3 +59,6 @@ void CMeterInfoDlg::Ok() {
 
 CSplFileInfo::CSplFileInfo(wxWindow* parent, CSplHistory* history)
     : CMeterInfoDlg(parent, "SPL statistics and user info", SplStatisticsText(*history), &history->userInfo) {}
+
+COctSplInfo::COctSplInfo(wxWindow* parent, COctaveSplData* record)
+    : CMeterInfoDlg(parent, "File and User Info", OctaveSplInfoReport(*record), &record->info) {}
