@@ -125,8 +125,8 @@ COctaveSplDlg::COctaveSplDlg(wxWindow* parent)
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { StartPinkNoise(); }, IDC_OCT_PINK_NOISE);
     // Enter does nothing; Escape, the close box and Close stop and close.
     Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, wxID_OK);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_CANCEL);
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Close(); });
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CloseAndStore(); }, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { CloseAndStore(); });
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SetScheme(ratingType_->GetSelection()); }, IDC_OCT_RATING_TYPE);
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
         ReadControls();
@@ -328,7 +328,7 @@ void COctaveSplDlg::StoreSettings() {
     s->NoiseRatingType = meter_.scheme;
 }
 
-void COctaveSplDlg::Close() {
+void COctaveSplDlg::CloseAndStore() {
     StopMeter();
     StoreSettings();
     if (IsModal())

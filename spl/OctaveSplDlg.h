@@ -66,7 +66,8 @@ public:
     // The commands, also called directly by tests; the file ones take the path chosen.
     void RecordReset();
     void Stop();
-    void Close();
+    // Stop, the choices to the settings, and close.
+    void CloseAndStore();
     bool OpenFile(const std::string& path);
     bool SaveFile(const std::string& path);
     bool LoadOverlay(const std::string& path);
