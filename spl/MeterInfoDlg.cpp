@@ -52,7 +52,9 @@ bool CMeterInfoDlg::CopyReport() {
 
 void CMeterInfoDlg::Ok() {
     if (userInfo_ && user_->IsModified()) {
-        const wxScopedCharBuffer bytes = user_->GetValue().To8BitData();
+        // The buffer may point into the string it came from: keep that string alive.
+        const wxString text = user_->GetValue();
+        const wxScopedCharBuffer bytes = text.To8BitData();
         *userInfo_ = std::string(bytes.data(), bytes.length());
     }
 }
