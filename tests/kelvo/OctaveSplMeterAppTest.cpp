@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
 #include <cmath>
 #include <cstdio>
@@ -194,13 +195,19 @@ TEST(OctaveSplMeterApp, MeasuresTheSimulatorsNoiseSavesAndReopens) {
         const double rms = 0.05;
         const double wideband = 20 * std::log10(rms) + 140;  // unweighted, flat noise
         // White noise puts the share of its power that a band is wide (0.707 fc) below half
-        // the rate into the band.
-        const double band1k = wideband + 10 * std::log10(1000 * (std::sqrt(2.0) - 1 / std::sqrt(2.0)) / 24000);
+        // the rate into the band; the band filter's noise bandwidth is that of its sixth-order
+        // Butterworth shape, (pi / 6) / sin(pi / 6) times the octave: +0.20 dB.
+        const double kPi = 3.14159265358979323846;
+        const double band1k = wideband + 10 * std::log10(1000 * (std::sqrt(2.0) - 1 / std::sqrt(2.0)) / 24000) +
+                              10 * std::log10((kPi / 6) / std::sin(kPi / 6));
         const std::string saved = (files / "noise.oc1").string();
         COctaveSplData measured;
         APP_CHECK(WithMeter([&](COctaveSplDlg& meter) {
             ChoiceOf(meter, IDC_OCT_WEIGHTING)->SetSelection(2);       // Z
-            ChoiceOf(meter, IDC_OCT_TIME_WEIGHTING)->SetSelection(0);  // Slow
+            // The mean over the whole run: a short run on a loaded server reads the noise
+            // within 0.02 dB wideband and 0.15 dB (one deviation) in the 1 kHz octave.
+            ChoiceOf(meter, IDC_OCT_TIME_WEIGHTING)->SetSelection(3);
+            dynamic_cast<wxTextCtrl*>(meter.FindWindow(IDC_OCT_USER_TIME))->ChangeValue("10");
             // 44.1 kHz on the 48 kHz server is refused, and the meter stays idle.
             ChoiceOf(meter, IDC_OCT_RATE)->SetSelection(0);
             messages.shown.clear();
@@ -212,7 +219,7 @@ TEST(OctaveSplMeterApp, MeasuresTheSimulatorsNoiseSavesAndReopens) {
 
             jacktest::Simulator source(server, {"--fir", "1", "--source-rms", "0.05", "--seed", "7", "--watch", "kelvo"});
             APP_CHECK(source.Ready());
-            APP_CHECK(RunBlocks(meter, 80, messages));  // eight Slow time constants
+            APP_CHECK(RunBlocks(meter, 12, messages));
             meter.Stop();
             APP_CHECK(meter.FindWindow(IDC_OCT_RATE)->IsEnabled());
             const COctaveSplData& r = meter.Meter().data;
@@ -221,8 +228,8 @@ TEST(OctaveSplMeterApp, MeasuresTheSimulatorsNoiseSavesAndReopens) {
             APP_CHECK(std::fabs(r.widebandLevel - wideband) < 0.1);
             APP_CHECK(std::fabs(r.bandLevel[5] - band1k) < 0.5);
             APP_CHECK(r.weighting == 'Z');
-            APP_CHECK(r.intgTime == 1.0);
-            APP_CHECK(meter.SplText()->GetText().StartsWith("LZS "));
+            APP_CHECK(r.intgTime == 10.0);
+            APP_CHECK(meter.SplText()->GetText().StartsWith("LZ "));
             std::filesystem::create_directories(KELVO_BINARY_DIR "/artifacts");
             APP_CHECK(meter.View()->RenderBitmap(wxSize(900, 500))
                           .SaveFile(KELVO_BINARY_DIR "/artifacts/octave-spl.png", wxBITMAP_TYPE_PNG));
