@@ -8,6 +8,8 @@
 #include "spl/OctaveSplData.h"
 #include "ui/TextHelpers.h"
 
+#include <algorithm>
+
 namespace {
 
 // How one rating cell is written: above the scheme's range, below it, inside with marks and
@@ -161,8 +163,9 @@ std::string OctaveSplInfoReport(const COctaveSplData& r) {
     text += "\r\n";
     text += CFormat("SPL = %.2f dB\r\n", r.widebandLevel);
     text += "Noise rating: \r\n";
-    // NR has no limit texts here: the report gives the number as it is.
-    text += CFormat("NR = %d\r\n", int(r.nr));
+    // NR has no limit texts here: the report gives the number as it is (held within what
+    // an int can say, for levels that came from a damaged file).
+    text += CFormat("NR = %d\r\n", int(std::clamp(r.nr, -1e9, 1e9)));
     text += ReportRating("NC", kRatingNC, {r.nc, 0}) + "\r\n";
     text += ReportRating("PNC", kRatingPNC, {r.pnc, 0}) + "\r\n";
     text += ReportRating("RC", kRatingRC, {r.rc, r.rcMarks}) + "\r\n";
