@@ -138,8 +138,12 @@ CLevelMeterEngine::BlockRead CLevelMeterEngine::ReadBlock(CSampleRing& left, CSa
         }
     } else {
         CSampleRing& ring = inputChannel == 0 ? left : right;
+        CSampleRing& unused = inputChannel == 0 ? right : left;
         if (ring.Stored() < n)
             return result;
+        // The recording fills both rings and reports an overrun as soon as either is full:
+        // the ring no one reads is emptied at the pace of the one in use.
+        unused.Read(block_.data(), std::min(n, unused.Stored()));
         const int read = ring.Read(block_.data(), n);
         result.shortRead = read < n;
         ProcessBlock(0, block_.data(), n);

@@ -1,7 +1,9 @@
 // bench/SplMeterBench.cpp — the integrating SPL meter: one 100 ms block of its chain at 48 kHz
-// as a fraction of real time, and the SPL history graph over 24-hour and 240-hour records:
+// as a fraction of real time; the same for the octave SPL meter (ten full-rate octave
+// filters, the weighting, the averager, the levels and the five ratings); and the SPL history graph over 24-hour and 240-hour records:
 // the model's thinning alone, and (in the GUI build, under xvfb-run) the whole repaint at
 // 1600 x 900 pixels, each as a fraction of the 500 ms between two repaints of a run.
+#include "spl/OctaveSplMeter.h"
 #include "spl/SplHistory.h"
 #include "spl/SplMeterChain.h"
 #include "spl/SplViewModel.h"
@@ -45,6 +47,27 @@ void BM_SplChainBlock(benchmark::State& state) {
         benchmark::DoNotOptimize(chain.Levels().leq);
     }
     const double audioSeconds = double(state.iterations()) * double(block.size()) / rate;
+    state.counters["realtime_fraction"] =
+        benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_OctaveMeterBlock(benchmark::State& state) {
+    OctaveSplMeter meter;
+    meter.rate = int(state.range(0));
+    meter.timeWeighting = 0;
+    meter.Start();
+    std::vector<float> block(std::size_t(meter.engine.BlockSize()));
+    unsigned s = 12345;
+    for (float& v : block) {
+        s = s * 1664525u + 1013904223u;
+        v = float(int(s >> 8) - (1 << 23)) / float(1 << 23) * 0.3f;
+    }
+    for (auto _ : state) {
+        meter.engine.ProcessBlock(0, block.data(), int(block.size()));
+        meter.StoreBlockLevels(94.0);
+        benchmark::DoNotOptimize(meter.data.nr);
+    }
+    const double audioSeconds = double(state.iterations()) * double(block.size()) / meter.rate;
     state.counters["realtime_fraction"] =
         benchmark::Counter(audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -113,6 +136,7 @@ BENCHMARK(BM_SplHistoryRepaint)->Arg(24)->Arg(240)->Unit(benchmark::kMillisecond
 }  // namespace
 
 BENCHMARK(BM_SplChainBlock)->Arg(48000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OctaveMeterBlock)->Arg(48000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SplHistoryCurves)->Arg(24)->Arg(240)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

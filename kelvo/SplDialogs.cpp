@@ -5,6 +5,7 @@
 #include "kelvo/MainFrameRules.h"
 #include "spl/DlgChLevels.h"
 #include "spl/DlgSPL.h"
+#include "spl/OctaveSplDlg.h"
 
 void RegisterKelvoSplDialogs() {
     CMainFrame::SetDialogOpener(kFrameSplMeter, [](wxWindow* parent, int) {
@@ -14,6 +15,11 @@ void RegisterKelvoSplDialogs() {
     });
     CMainFrame::SetDialogOpener(kFrameChannelLevels, [](wxWindow* parent, int) {
         CDlgChLevels meter(parent);
+        meter.ShowModal();
+        return false;
+    });
+    CMainFrame::SetDialogOpener(kFrameOctaveSpl, [](wxWindow* parent, int) {
+        COctaveSplDlg meter(parent);
         meter.ShowModal();
         return false;
     });

@@ -3,6 +3,8 @@
 
 #include "room/StiFileDialogs.h"
 #include "room/StiWindowHelpers.h"
+#include "spl/OctaveSplData.h"
+#include "spl/OctaveSplExport.h"
 #include "spl/SplHistory.h"
 #include "spl/SplLogs.h"
 
@@ -50,10 +52,15 @@ bool CMeterInfoDlg::CopyReport() {
 
 void CMeterInfoDlg::Ok() {
     if (userInfo_ && user_->IsModified()) {
-        const wxScopedCharBuffer bytes = user_->GetValue().To8BitData();
+        // The buffer may point into the string it came from: keep that string alive.
+        const wxString text = user_->GetValue();
+        const wxScopedCharBuffer bytes = text.To8BitData();
         *userInfo_ = std::string(bytes.data(), bytes.length());
     }
 }
 
 CSplFileInfo::CSplFileInfo(wxWindow* parent, CSplHistory* history)
     : CMeterInfoDlg(parent, "SPL statistics and user info", SplStatisticsText(*history), &history->userInfo) {}
+
+COctSplInfo::COctSplInfo(wxWindow* parent, COctaveSplData* record)
+    : CMeterInfoDlg(parent, "File and User Info", OctaveSplInfoReport(*record), &record->info) {}

@@ -9,6 +9,7 @@
 
 class wxTextCtrl;
 class CSplHistory;
+class COctaveSplData;
 
 enum MeterInfoDlgId : int {
     IDD_METER_INFO = 256,
@@ -38,4 +39,10 @@ private:
 class CSplFileInfo : public CMeterInfoDlg {
 public:
     CSplFileInfo(wxWindow* parent, CSplHistory* history);
+};
+
+// "File and User Info" over an octave SPL record.
+class COctSplInfo : public CMeterInfoDlg {
+public:
+    COctSplInfo(wxWindow* parent, COctaveSplData* record);
 };

@@ -187,6 +187,31 @@ TEST(LevelMeterEngine, ReadsOnlyWholeBlocksOfBothSizes) {
     }
 }
 
+TEST(LevelMeterEngine, AOneChannelMeterEmptiesTheRingItDoesNotRead) {
+    // The recording fills both rings and stops at the first one full: a meter that reads
+    // only its microphone's ring must keep the other from filling up.
+    CLevelMeterEngine engine;
+    engine.Configure(OctaveMeter(48000));
+    const int n = engine.BlockSize();
+    CSampleRing left, right;
+    left.Init(n, 4, nullptr);
+    right.Init(n, 4, nullptr);
+    std::vector<float> quiet(std::size_t(n), 0.0f);
+    std::vector<float> loud(std::size_t(n), 0.0f);
+    for (int i = 0; i < n; ++i) loud[std::size_t(i)] = float(0.5 * std::sin(2 * 3.14159265358979 * 1000 * i / 48000.0));
+    for (int block = 0; block < 12; ++block) {
+        ASSERT_GE(left.FreeRoom(), n) << block;
+        ASSERT_GE(right.FreeRoom(), n) << block;
+        left.Write(quiet.data(), n);
+        right.Write(loud.data(), n);
+        ASSERT_TRUE(engine.ReadBlock(left, right, 1).processed);
+        EXPECT_EQ(left.Stored(), 0);
+        EXPECT_EQ(right.Stored(), 0);
+    }
+    // What was measured is the microphone's ring, not the one emptied.
+    EXPECT_GT(engine.WidebandMeanSquare(0, MeterTimeWeighting::Linear), 0.01);
+}
+
 TEST(LevelMeterEngine, TwoChannelsReadBothRingsInVolts) {
     LevelMeterConfig config;
     config.sampleRate = 48000;

@@ -114,8 +114,7 @@ constexpr const char* kTransferFunction = "transfer-function modes";
 // Commands both modes share: the Setup menu's dialogs of later subsystems, the meters of the
 // Tools menu, the document's directivity window and the two transfer-function modes.
 std::vector<WaitingCommand> SharedWaiting() {
-    return {{37816, kSplMeters},
-            {37839, kSplMeters},         {37863, kSplMeters},
+    return {{37839, kSplMeters},         {37863, kSplMeters},
             {37748, kDirectivity},       {32799, kTransferFunction}};
 }
 
@@ -137,6 +136,7 @@ std::vector<MenuCommand> SharedMenu() {
             {37904, "N&oise and speech levels for STI estimation "},
             {37707, "&Integrating SPL meter"},
             {37842, "&Levels of two input channels "},
+            {37816, "&Octave SPL and Noise Rating"},
             {37859, "&Environment data"},
             {57667, "&User Manual ..."},
             {57664, "&About ..."}};

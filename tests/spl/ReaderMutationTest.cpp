@@ -1,6 +1,8 @@
 // tests/spl/ReaderMutationTest.cpp — the sound level meters' file readers in the seeded damage
-// sweep: the SPL history file, the third-octave SPL record, the third-octave time record set and
-// the two-channel level record.
+// sweep: the SPL history file, the octave and third-octave SPL records, the third-octave time
+// record set and the two-channel level record.
+#include "spl/OctaveSplData.h"
+#include "spl/OctaveSplExport.h"
 #include "spl/PercentLevels.h"
 #include "spl/SplHistory.h"
 #include "spl/SplLogs.h"
@@ -166,6 +168,41 @@ TEST(SplReaderMutations, ThirdOctaveTimeRecordFile) {
         for (int i = 0; i < set->RecordsToKeep(); ++i)
             if (!std::isfinite(set->GetOrderedRecord(i).widebandLevel)) outcome.problem = "accepted a level no recorder writes";
         (void)set->ExportLines(true, false);
+        return outcome;
+    };
+    ExpectReaderSurvivesMutations(row);
+}
+
+TEST(SplReaderMutations, OctaveSplFile) {
+    TempFolder folder;
+    const std::string fixtures = KELVO_FIXTURE_DIR;
+    ReaderCase row;
+    row.name = "octave SPL";
+    row.seeds = {ReadWholeFile(fixtures + "/valid.oc1"), ReadWholeFile(fixtures + "/notext.oc1"),
+                 ReadWholeFile(fixtures + "/version255.oc1")};
+    row.headerBytes = 196;
+    row.read = [&folder, count = 0](const std::string& bytes) mutable {
+        const std::string path = (folder / ("o" + std::to_string(count++) + ".oc1")).string();
+        WriteWholeFile(path, bytes);
+        RecordingMessages messages;
+        COctaveSplData r;
+        r.path = "kept.oc1";
+        r.info = "kept";
+        ReadOutcome outcome;
+        outcome.accepted = r.Load(path);
+        if (!outcome.accepted) {
+            if (r.path != "kept.oc1" || r.info != "kept" || r.bandLevel[0] != 0 || r.shown != 0)
+                outcome.problem = "a refused file changed the record";
+            else if (messages.shown.size() != 1)
+                outcome.problem = "a refusal without exactly one message";
+            return outcome;
+        }
+        if (r.bandCount != kOctaveSplBands || r.info.size() > bytes.size())
+            outcome.problem = "accepted a band count or text the record cannot hold";
+        // Everything that reads an accepted record, once, for the sanitizer build.
+        (void)OctaveSplInfoReport(r);
+        (void)OctaveSplTextLines(r, {&r});
+        (void)OctaveSplCsvLines(r, {&r});
         return outcome;
     };
     ExpectReaderSurvivesMutations(row);

@@ -1,0 +1,70 @@
+// spl/OctaveSplMeter.cpp — the octave SPL meter's steps.
+#include "spl/OctaveSplMeter.h"
+
+#include "room/CLocaleText.h"
+#include "spl/NoiseRatings.h"
+
+double OctaveSplMeter::IntegrationTime() const {
+    switch (timeWeighting) {
+    case 0: return 1.0;
+    case 1: return 0.125;
+    case 2: return 0.035;
+    default: return userTime;
+    }
+}
+
+MeterTimeWeighting OctaveSplMeter::EngineWeighting() const {
+    switch (timeWeighting) {
+    case 0: return MeterTimeWeighting::Slow;
+    case 1: return MeterTimeWeighting::Fast;
+    case 2: return MeterTimeWeighting::Impulse;
+    default: return MeterTimeWeighting::Linear;
+    }
+}
+
+LevelMeterConfig OctaveSplMeter::EngineConfig() const {
+    LevelMeterConfig config;
+    config.sampleRate = rate;
+    config.channels = 1;
+    config.dcBlocker = true;
+    config.weighting = weighting;
+    config.bandsPerOctave = 1;
+    config.bandCentres.assign(data.bandFreq, data.bandFreq + data.bandCount);
+    config.decimationStages = 0;
+    config.weightings = {false, false, false, false};
+    config.weightings[std::size_t(EngineWeighting())] = true;
+    config.integrationTime = userTime;
+    return config;
+}
+
+void OctaveSplMeter::Start() {
+    engine.Configure(EngineConfig());
+    data.intgTime = IntegrationTime();
+}
+
+void OctaveSplMeter::StoreBlockLevels(double offset) {
+    const MeterTimeWeighting w = EngineWeighting();
+    for (int k = 0; k < data.bandCount; ++k) data.bandLevel[k] = engine.BandLevel(0, k, w, offset);
+    data.widebandLevel = engine.WidebandLevel(0, w, offset);
+    data.weighting = weighting;
+    data.ComputeNR();
+    data.ComputeNC();
+    data.ComputePNC();
+    data.ComputeRC();
+    data.ComputeNCB();
+}
+
+std::string OctaveSplMeter::SplText() const {
+    return CFormat("L%c%s %.2f dB", char(data.weighting), TimeWeightingSuffix(data.intgTime), data.widebandLevel);
+}
+
+std::string OctaveSplMeter::RatingText() const {
+    switch (scheme) {
+    case kRatingNR: return ::RatingText(scheme, data.nr, 0);
+    case kRatingNC: return ::RatingText(scheme, data.nc, 0);
+    case kRatingPNC: return ::RatingText(scheme, data.pnc, 0);
+    case kRatingRC: return ::RatingText(scheme, data.rc, data.rcMarks);
+    case kRatingNCB: return ::RatingText(scheme, data.ncb, data.ncbMarks);
+    default: return ::RatingText(kRatingNone, 0, 0);
+    }
+}
