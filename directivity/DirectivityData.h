@@ -1,0 +1,75 @@
+// directivity/DirectivityData.h — one directivity data set: a magnitude curve per measured
+// angle on a common 1/24-octave frequency list, the polar curves, directivity factors and
+// beamwidths derived per third-octave band, and its .dpf file (no wx).
+#pragma once
+
+#include <string>
+#include <vector>
+
+inline constexpr int kMaxDirectivityAngles = 360;
+inline constexpr int kMaxThirdOctaveBands = 50; // band counts stay below these
+inline constexpr int kMaxOctaveBands = 17;
+inline constexpr int kDpfVersion = 257;
+inline constexpr const char* kTooManyAnglesMessage = "Number of measured angles must be less than 360!";
+
+// How the directivity factor integrates the polar power.
+inline constexpr int kDirectivityCylindrical = 0;
+inline constexpr int kDirectivitySpherical = 1;
+
+class CDirectivityData {
+public:
+    int FftLength = 0; // of the last response added; not stored
+    int Smoothing = 3; // B of 1/B-octave smoothing
+    int ThirdOctaveCount = 0;
+    int OctaveCount = 0;
+    float NormalizationLevel = 0;
+    float NormalizationAngle = 0;
+    int Normalized = 0;
+    std::vector<float> Frequencies;
+    int ThirdOctavePositions[kMaxThirdOctaveBands] = {};
+    int OctavePositions[kMaxOctaveBands] = {};
+    std::vector<float> Angles;              // degrees, one per curve
+    std::vector<std::vector<float>> Curves; // per angle, dB per frequency
+
+    // Per third-octave band, derived: never stored.
+    float ReferenceValue[kMaxThirdOctaveBands] = {};
+    float BandFrequency[kMaxThirdOctaveBands] = {};
+    std::vector<float> Polar[kMaxThirdOctaveBands]; // dB per angle
+    float Q[kMaxThirdOctaveBands] = {};
+    float Beamwidth[kMaxThirdOctaveBands] = {};
+    int SymmetricRange = 0;
+
+    std::string UserInfo;
+    std::string FileName = "Untitled.dpf";
+    std::string Path;
+
+    int FrequencyCount() const { return static_cast<int>(Frequencies.size()); }
+    int AngleCount() const { return static_cast<int>(Angles.size()); }
+
+    void ClearResponses();
+    // The frequency list: the 1/24-octave nominals within [low, high]; and the band positions.
+    void SelectBands(float low, float high);
+    // Appends a curve of FrequencyCount() values at `angle`; refuses (with the message) a
+    // curve past the last slot.
+    bool AddCurve(float angle, std::vector<float> curve);
+    void SortByAngle();
+    // Index of the angle, or -1.
+    int IndexOfAngle(float angle) const;
+    float NormalizeToMax();
+    void NormalizeToAngle(float offset, float angle);
+    // Adds a copy at -a of every curve at a != 0 when no angle is negative; refuses (with
+    // the message) when the copies would not fit.
+    bool MirrorAngles();
+    // Recomputes the band data; without a 0-degree angle says so and leaves them cleared.
+    void ComputeBandPolars(bool normalise, int directivityType);
+    int NearestBandIndex(float frequency) const;
+
+    bool Save(const std::string& path);
+    // Reads into a separate set and takes it only when the whole file was sound.
+    bool Load(const std::string& path, int directivityType);
+
+private:
+    void ClearBandData();
+};
+
+CDirectivityData& GetDirectivityData();
