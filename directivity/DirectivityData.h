@@ -64,6 +64,16 @@ public:
     void ComputeBandPolars(bool normalise, int directivityType);
     int NearestBandIndex(float frequency) const;
 
+    // The polar data at the band positions and the directivity per band, as text or CSV
+    // (CSV in the user's decimal separator). False, after saying so, when the file cannot
+    // be created.
+    bool ExportPolar3Text(const std::string& path) const;
+    bool ExportPolar1Text(const std::string& path) const;
+    bool ExportDiText(const std::string& path) const;
+    bool ExportPolar3Csv(const std::string& path) const;
+    bool ExportPolar1Csv(const std::string& path) const;
+    bool ExportDiCsv(const std::string& path) const;
+
     bool Save(const std::string& path);
     // Reads into a separate set and takes it only when the whole file was sound.
     bool Load(const std::string& path, int directivityType);
