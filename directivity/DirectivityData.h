@@ -16,6 +16,27 @@ inline constexpr const char* kTooManyAnglesMessage = "Number of measured angles 
 inline constexpr int kDirectivityCylindrical = 0;
 inline constexpr int kDirectivitySpherical = 1;
 
+// Which part of a response becomes its spectrum.
+inline constexpr int kGateFromMaximum = 0; // ungated, from shortly before the response's peak
+inline constexpr int kGateFromStart = 1;   // ungated, from the first sample
+inline constexpr int kGateWindow = 2;      // a gate of given start and length
+struct DirectivityGate {
+    int Type = kGateFromMaximum;
+    float StartMs = 0;
+    float LengthMs = 50;
+};
+
+// Where the spectrum of a response of `count` samples starts and how long its FFT is, for a
+// list starting at `lowestFrequency`. `used` is the number of samples taken (the rest of the
+// FFT is zeros).
+struct ResponseSpan {
+    int Start = 0;
+    int FftLength = 0;
+    int Used = 0;
+};
+ResponseSpan ChooseResponseSpan(const float* samples, int count, float sampleRate, float lowestFrequency,
+                                const DirectivityGate& gate);
+
 class CDirectivityData {
 public:
     int FftLength = 0; // of the last response added; not stored
@@ -73,6 +94,14 @@ public:
     bool ExportPolar3Csv(const std::string& path) const;
     bool ExportPolar1Csv(const std::string& path) const;
     bool ExportDiCsv(const std::string& path) const;
+
+    // Turns an impulse response into the magnitude curve of one more angle: the part the
+    // gate picks, its power spectrum on the frequency list, 1/B-octave smoothed, in dB, less
+    // the microphone compensation when that is on. Refuses the 361st angle.
+    bool AddResponse(const float* samples, int count, float sampleRate, float angle, const DirectivityGate& gate);
+    // Reads a .pir file and adds its response at `angle`; an empty set first gets the
+    // 50 Hz .. 20 kHz list. A refused file leaves the set as it was.
+    bool ReadPirFile(const std::string& path, float angle, const DirectivityGate& gate);
 
     bool Save(const std::string& path);
     // Reads into a separate set and takes it only when the whole file was sound.
