@@ -1,23 +1,13 @@
 // directivity/DirectivityExports.cpp — the polar and directivity text and CSV exports.
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <fstream>
 
 #include "directivity/DirectivityData.h"
 #include "platform/UserMessages.h"
+#include "room/CLocaleText.h"
 #include "ui/TextHelpers.h"
 
 namespace {
-
-std::string Format(const char* format, ...) {
-    char text[128];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    return text;
-}
 
 struct ExportStyle {
     const char* separator;  // before each value: "  " or ", "
@@ -46,12 +36,12 @@ std::vector<std::string> PolarLines(const CDirectivityData& set, const int* posi
     std::vector<std::string> lines;
     std::string header = heading;
     for (int i = 0; i < bandCount; ++i)
-        header += style.separator + Format("%8.2f", set.Frequencies[positions[i]]);
+        header += style.separator + CFormat("%8.2f", set.Frequencies[positions[i]]);
     lines.push_back(header);
     for (int j = 0; j < set.AngleCount(); ++j) {
-        std::string line = Format("%5.1f", set.Angles[j]) + style.anglePad;
+        std::string line = CFormat("%5.1f", set.Angles[j]) + style.anglePad;
         for (int i = 0; i < bandCount; ++i)
-            line += style.separator + Format("%8.2f", set.Curves[j][positions[i]]);
+            line += style.separator + CFormat("%8.2f", set.Curves[j][positions[i]]);
         lines.push_back(line);
     }
     return lines;
@@ -62,7 +52,7 @@ std::vector<std::string> DiLines(const CDirectivityData& set, bool csv) {
     lines.push_back(csv ? "F(Hz), Q, DI, Angle(-6dB)" : "   F(Hz)       Q      DI   Angle(-6dB)");
     const char* format = csv ? "%8.2f, %6.2f, %6.2f, %6.2f" : "%8.2f  %6.2f  %6.2f   %6.2f";
     for (int i = 0; i < set.ThirdOctaveCount; ++i)
-        lines.push_back(Format(format, set.BandFrequency[i], set.Q[i], 10 * std::log10(set.Q[i]), set.Beamwidth[i]));
+        lines.push_back(CFormat(format, set.BandFrequency[i], set.Q[i], 10 * std::log10(set.Q[i]), set.Beamwidth[i]));
     lines.emplace_back();
     return lines;
 }
