@@ -41,3 +41,5 @@ inline constexpr int kFramePirFrDistortion = 37803;
 // any record (a signal record gives its STF form).
 inline constexpr int kFramePirCsd = 32835;
 inline constexpr int kFramePirBurstDecay = 37756;
+// The turntable's setup, opened from the view when the program registered it.
+inline constexpr int kFramePirRotatingTurntable = 37877;

@@ -1,5 +1,6 @@
 // kelvo/KelvoMain.cpp — the kelvo program's entry point.
 #include "kelvo/AnalyzerMode.h"
+#include "kelvo/DirectivityDialogs.h"
 #include "kelvo/RtaApp.h"
 #include "kelvo/FrameDialogs.h"
 #include "kelvo/RoomDialogs.h"
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     RegisterAnalyzerMode();
     RegisterKelvoRoomDialogs();
     RegisterKelvoSplDialogs();
+    RegisterKelvoDirectivityDialogs();
     return wxEntry(argc, argv);
 }

@@ -688,6 +688,8 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         setup->Append(kFrameMultitoneFilter, "&Define multitone output  filter ");
     if (menuId == 128 && HasDialogOpener(kFramePirAnalysisParameters))
         setup->Append(kFramePirAnalysisParameters, "Anal&ysis parameters");
+    if (menuId == 128 && HasPirAnalysisOpener(kFramePirRotatingTurntable))
+        setup->Append(kFramePirRotatingTurntable, "&Rotating turntable");
     if (setup->GetMenuItemCount() > 0)
         setup->AppendSeparator();
     setup->Append(kFrameColors, "C&olors and grid style");

@@ -204,13 +204,13 @@ ModeTable ImpulseResponseMode() {
         {37828, "Ta&ble presentation for 1/3 octave bands", "Automatic ISO3382 evaluation"},
         {37814, "&Setup ", "Automatic ISO3382 evaluation"},
         {37830, "Spatia&l acoustical parameters"},
+        {37877, "&Rotating turntable"},
     };
     t.Menu.insert(t.Menu.end(), own.begin(), own.end());
     t.Waiting = SharedWaiting();
     const std::vector<WaitingCommand> waiting = {
         {37871, kDirectivity},
-        {37876, kDirectivity},
-        {37877, kDirectivity}};
+        {37876, kDirectivity}};
     t.Waiting.insert(t.Waiting.end(), waiting.begin(), waiting.end());
     t.Bars = {158, 1078};
     t.Buttons = {{158, 1302, "Get"}, {158, 1301, "Zero"}, {158, 1098, "Inv"}, {158, 1499, "Max"},

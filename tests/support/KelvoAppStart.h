@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kelvo/AnalyzerMode.h"
+#include "kelvo/DirectivityDialogs.h"
 #include "kelvo/RtaApp.h"
 #include "kelvo/FrameDialogs.h"
 #include "kelvo/RoomDialogs.h"
@@ -16,6 +17,7 @@ inline bool StartApplication(CRtaApp*& app) {
     RegisterAnalyzerMode();
     RegisterKelvoRoomDialogs();
     RegisterKelvoSplDialogs();
+    RegisterKelvoDirectivityDialogs();
     app = new CRtaApp;
     wxApp::SetInstance(app);
     static int argc = 1;
