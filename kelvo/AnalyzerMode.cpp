@@ -11,8 +11,10 @@ void RegisterAnalyzerMode() {
     CMainFrame::SetModeMenuAppender(144, &CRtaView::AppendAnalyzerMenus);
     // Menu 130 is the transfer-function modes' menu bar; an accepted delay reaches the frame.
     CMainFrame::SetModeMenuAppender(130, &CCtfView::AppendMenus);
-    // The single-channel mode's view is created by its class name; naming it here links it in.
-    static_cast<void>(wxCLASSINFO(CCorrView));
+    // The single-channel mode's view is created by its class name; holding its class here
+    // keeps it linked in (an unused reference would be optimised away).
+    static const wxClassInfo* volatile singleChannelView = nullptr;
+    singleChannelView = wxCLASSINFO(CCorrView);
     CCtfView::SetChannelDelayHook([](float delayMs) {
         if (CMainFrame* frame = CMainFrame::Get())
             frame->SetChannelDelay(delayMs);

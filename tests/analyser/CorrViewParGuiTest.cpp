@@ -74,7 +74,7 @@ TEST(CorrViewParGui, UpdateThenCancelKeepsWhatUpdateApplied) {
 }
 
 TEST(CorrViewParGui, ViewAllAndDefaults) {
-    InitFrViewSettings();
+    InitFour1ViewSettings();
     SingleChannelView view;
     CCtfViewPar dialog(nullptr, view.Target());
     dialog.Show();

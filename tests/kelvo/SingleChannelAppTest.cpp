@@ -79,7 +79,7 @@ struct LoopbackDevice : GeneratorOutput {
 
 // "&Run" as far as the view sees it: the generator builds the period (and leaves its
 // spectrum in the work buffer), the frame's document gets the acquisition. 0 when it ran.
-int Run(CMainFrame* frame, CCorrView* view, CRtaDoc* doc, int n) {
+int StartRun(CMainFrame* frame, CCorrView* view, CRtaDoc* doc, int n) {
     AnalyzerSettings& tf = *GetTfSettings();
     tf.FftLength = n;
     GeneratorSettings* generator = GetGeneratorSettings();
@@ -137,7 +137,7 @@ TEST(SingleChannelApp, MeasureADeviceCompareAndKeepTheImpulseResponse) {
         tf.NumAverages = 100;
         const int n = 16384;
         device.delay = 37;
-        CHILD_CHECK(Run(frame, view, doc, n) == 0);
+        CHILD_CHECK(StartRun(frame, view, doc, n) == 0);
         WaitUntilIdle();
         for (int block = 0; block < 3; ++block)
             device.PutBlock(doc);
@@ -162,7 +162,7 @@ TEST(SingleChannelApp, MeasureADeviceCompareAndKeepTheImpulseResponse) {
             Command(37849);
         CHILD_CHECK(m.DifferenceShown());
         CHILD_CHECK(std::fabs(m.Difference(1000)) < 1e-3);
-        CHILD_CHECK(Run(frame, view, doc, 2 * n) == 0);
+        CHILD_CHECK(StartRun(frame, view, doc, 2 * n) == 0);
         device.PutBlock(doc);
         WaitUntilIdle();
         CHILD_CHECK(m.FftLength() == 2 * n);
@@ -170,7 +170,7 @@ TEST(SingleChannelApp, MeasureADeviceCompareAndKeepTheImpulseResponse) {
 
         // A refused overlay file leaves the overlay as it was.
         TempFolder files;
-        const std::string bad = files.Path() + "/bad.ovf";
+        const std::string bad = (files.Path() / "bad.ovf").string();
         std::ofstream(bad, std::ios::binary) << "not an overlay file at all, just words";
         CHILD_CHECK(!view->LoadOverlay(bad));
         CHILD_CHECK(SingleChannelOverlay().Exists() && SingleChannelOverlay().N == n);
@@ -180,11 +180,11 @@ TEST(SingleChannelApp, MeasureADeviceCompareAndKeepTheImpulseResponse) {
         // and the file reads back as an impulse response.
         for (int delay : {37, 2500}) {
             device.delay = delay;
-            CHILD_CHECK(Run(frame, view, doc, n) == 0);
+            CHILD_CHECK(StartRun(frame, view, doc, n) == 0);
             for (int block = 0; block < 2; ++block)
                 device.PutBlock(doc);
             WaitUntilIdle();
-            const std::string path = files.Path() + "/device" + std::to_string(delay) + ".pir";
+            const std::string path = (files.Path() / ("device" + std::to_string(delay) + ".pir")).string();
             CHILD_CHECK(frame->SaveAsPir(path));
             std::ifstream in(path, std::ios::binary);
             RtaDocData reopened;
@@ -198,7 +198,7 @@ TEST(SingleChannelApp, MeasureADeviceCompareAndKeepTheImpulseResponse) {
 
         // Leaving for the impulse-response mode after a run asks; yes converts, labelled with
         // the rate the estimate was made at even when another has been chosen since.
-        CHILD_CHECK(Run(frame, view, doc, n) == 0);
+        CHILD_CHECK(StartRun(frame, view, doc, n) == 0);
         device.PutBlock(doc);
         WaitUntilIdle();
         tf.SampleRate = 44100;
