@@ -1,5 +1,5 @@
-// analyser/CtfView.cpp — the dual-channel transfer-function view: block handling, its canvas
-// on the graph-window family, cursor, keys and the commands of its menu.
+// analyser/CtfView.cpp — the dual-channel transfer-function view: block handling, what its
+// canvas asks of it, and the commands of its menu.
 #include "analyser/CtfView.h"
 
 #include "analyser/CtfDialogs.h"
@@ -18,7 +18,7 @@
 #include "ir/TimeRecordWnd.h"
 #include "platform/UserMessages.h"
 #include "ui/DialogHelpers.h"
-#include "ui/FrequencyGraphWindow.h"
+#include "analyser/LiveFrequencyCanvas.h"
 #include "ui/GraphDrawing.h"
 #include "ui/GraphImage.h"
 
@@ -53,144 +53,15 @@ std::function<void(float)>& DelayHook() {
 
 }  // namespace
 
-// The view's window: a member of the graph-window family that draws the transfer-function
-// graph and forwards mouse and keys to the view.
-class CCtfCanvas : public CFrequencyGraphWindow {
-public:
-    CCtfCanvas(wxWindow* parent, CCtfView* view) : CFrequencyGraphWindow(parent, wxID_ANY, &view->graph_), view_(view) {
-        Bind(wxEVT_LEFT_DOWN, &CCtfCanvas::OnLeftDown, this);
-        Bind(wxEVT_MOTION, &CCtfCanvas::OnMotion, this);
-        Bind(wxEVT_LEFT_UP, &CCtfCanvas::OnLeftUp, this);
-        Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent&) { view_->OnGraphSetup(); });
-        Bind(wxEVT_RIGHT_UP, [](wxMouseEvent&) {});
-        Bind(wxEVT_RIGHT_DCLICK, [](wxMouseEvent&) {});
-        Bind(wxEVT_KEY_DOWN, &CCtfCanvas::OnKeyDown, this);
-        Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) {
-            view_->Model().KeyUp();
-            e.Skip();
-        });
-        Bind(wxEVT_MOUSEWHEEL, &CCtfCanvas::OnWheel, this);
-        Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { dragging_ = false; });
-        SaveImage = [view](const wxBitmap& bitmap) { SaveBitmapAsImage(bitmap, view->GetFrame()); };
-    }
+wxIMPLEMENT_DYNAMIC_CLASS(CCtfView, CLiveFrequencyView);
 
-protected:
-    void DrawGraph(wxDC& dc) override {
-        if (painting_)
-            return;
-        painting_ = true;
-        view_->PrepareToPaint();
-        CFrequencyGraphWindow::DrawGraph(dc);
-        DrawStripLabels(dc);
-        painting_ = false;
-    }
-    void DrawStripLabels(wxDC& dc) {
-        const IntRect plot = Frequency().Plot();
-        dc.SetFont(NormalFont());
-        for (const CtfGraphModel::StripLabel& l : view_->graph_.StripLabels()) {
-            const wxString text = wxString::FromUTF8(l.text);
-            const wxSize size = dc.GetTextExtent(text);
-            const int y = l.y - size.y / 2;
-            if (l.insidePlot) {
-                dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
-                dc.SetTextBackground(ToWxColour(GraphBkg()));
-                dc.SetTextForeground(Pens().plot3.GetColour());
-                dc.DrawText(text, plot.right - 1 - 5 - size.x, y);
-            } else {
-                dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-                dc.SetTextForeground(ToWxColour(LabelText()));
-                dc.DrawText(text, plot.right + 2, y);
-            }
-        }
-        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    }
-    std::vector<GraphStroke> Strokes() const override { return view_->graph_.Strokes(); }
-    std::vector<LegendEntry> LegendEntries() const override {
-        return view_->graph_.Legend(IsBw() ? *GetBwGraphColors() : *GetGraphColors());
-    }
-    bool BoldCopyFonts(int) const override { return false; }
-    void DrawCaption(wxDC& dc, const GraphCopyRequest& request, std::time_t now, int graphHeight,
-                     int lineHeight) override {
-        const IntRect plot = Frequency().Plot();
-        dc.SetFont(NormalFont());
-        dc.SetTextForeground(ToWxColour(LabelText()));
-        int y = graphHeight + 2;
-        if (request.addFileNameAndDate) {
-            const wxString info = wxString::FromUTF8(view_->Model().CopyHeaderText());
-            char date[64];
-            std::strftime(date, sizeof date, "%Y-%m-%d  %H:%M:%S", std::localtime(&now));
-            const int infoWidth = dc.GetTextExtent(info).x;
-            const int dateWidth = dc.GetTextExtent(date).x;
-            dc.DrawText(info, plot.left, y);
-            dc.DrawText(date, std::max(plot.right - dateWidth, plot.left + infoWidth + 10), y);
-            y += lineHeight;
-        }
-        if (!request.title.empty())
-            dc.DrawText(wxString::FromUTF8(request.title), plot.left, y);
-    }
-
-private:
-    void Cursor(int x) {
-        view_->graph_.PlaceCursorAtPixel(x);
-        if (!SoundIsInputOpen())
-            view_->Redraw();
-    }
-    void OnLeftDown(wxMouseEvent& e) {
-        SetFocus();
-        if (dragging_ || !Frequency().Plot().Contains(e.GetX(), e.GetY()))
-            return;
-        dragging_ = true;
-        if (!HasCapture())
-            CaptureMouse();
-        Cursor(e.GetX());
-    }
-    void OnMotion(wxMouseEvent& e) {
-        if (dragging_ && e.LeftIsDown() && Frequency().Plot().Contains(e.GetX(), e.GetY()))
-            Cursor(e.GetX());
-    }
-    void OnLeftUp(wxMouseEvent&) {
-        dragging_ = false;
-        if (HasCapture())
-            ReleaseMouse();
-    }
-    void OnKeyDown(wxKeyEvent& e) {
-        const bool ctrl = e.ControlDown();
-        switch (e.GetKeyCode()) {
-        case WXK_LEFT:
-        case WXK_RIGHT:
-            view_->Model().MoveCursor(e.GetKeyCode() == WXK_LEFT ? -1 : 1);
-            view_->Redraw();
-            break;
-        case WXK_UP: ctrl ? view_->StepGraphRange(-1) : view_->StepGraphTop(1); break;
-        case WXK_DOWN: ctrl ? view_->StepGraphRange(1) : view_->StepGraphTop(-1); break;
-        default: e.Skip(); break;
-        }
-    }
-    void OnWheel(wxMouseEvent& e) {
-        int dir = e.GetWheelRotation() > 0 ? 1 : -1;
-        if (GetTopMagnSpinMoveGraph())
-            dir = -dir;
-        view_->StepGraphTop(dir);
-    }
-
-    CCtfView* view_;
-    bool dragging_ = false;
-    bool painting_ = false;
-};
-
-wxIMPLEMENT_DYNAMIC_CLASS(CCtfView, wxView);
-
-wxBEGIN_EVENT_TABLE(CCtfView, wxView)
-    EVT_MENU(kCmdRestartAveraging, CCtfView::OnRestartAveraging)
+wxBEGIN_EVENT_TABLE(CCtfView, CLiveFrequencyView)
     EVT_MENU(ID_CTF_EXPORT_TEXT, CCtfView::OnCommand)
-    EVT_MENU(ID_CTF_VIEW_TIME_RECORD, CCtfView::OnCommand)
     EVT_MENU(ID_CTF_FIT_TOP, CCtfView::OnCommand)
-    EVT_MENU(ID_CTF_COPY, CCtfView::OnCommand)
     EVT_MENU_RANGE(37530, 37564, CCtfView::OnCommand)
     EVT_MENU_RANGE(37693, 37699, CCtfView::OnCommand)
     EVT_MENU_RANGE(37752, 37926, CCtfView::OnCommand)
     EVT_UPDATE_UI(ID_CTF_EXPORT_TEXT, CCtfView::OnUpdateCommand)
-    EVT_UPDATE_UI(ID_CTF_VIEW_TIME_RECORD, CCtfView::OnUpdateCommand)
     EVT_UPDATE_UI_RANGE(37530, 37564, CCtfView::OnUpdateCommand)
     EVT_UPDATE_UI_RANGE(37693, 37699, CCtfView::OnUpdateCommand)
     EVT_UPDATE_UI_RANGE(37752, 37926, CCtfView::OnUpdateCommand)
@@ -203,50 +74,13 @@ CCtfView::CCtfView()
     model_.RestartAveraging();
 }
 
-CCtfView::~CCtfView() {
-    if (IViewHost* host = GetViewHost())
-        host->DetachViewWindow(this);
-    if (canvasAlive_)
-        canvasAlive_->Destroy();
-}
-
 void CCtfView::SetChannelDelayHook(std::function<void(float)> hook) { DelayHook() = std::move(hook); }
 
 const std::function<void(float)>& CCtfView::ChannelDelayHook() { return DelayHook(); }
 
-bool CCtfView::OnCreate(wxDocument* doc, long flags) {
-    if (!wxView::OnCreate(doc, flags))
-        return false;
-    IViewHost* host = GetViewHost();
-    if (!host)
-        return false;
-    SetFrame(host->HostFrame());
-    if (CRtaDoc* d = Document()) {
-        d->ClearChannelRecords();
-        graph_.SetTargets(&d->TargetCurves2);
-    }
-    canvas_ = new CCtfCanvas(host->HostFrame(), this);
-    canvasAlive_ = canvas_;
-    Restyle(GetIsBWBkgColor() != 0);
-    host->AttachViewWindow(this, canvas_);
-    canvas_->SetFocus();
-    return true;
-}
-
-wxWindow* CCtfView::Canvas() const { return canvasAlive_.get(); }
-
-CRtaDoc* CCtfView::Document() const { return wxDynamicCast(GetDocument(), CRtaDoc); }
-
-void CCtfView::Redraw() {
-    if (wxWindow* c = Canvas()) {
-        c->Refresh(false);
-        c->Update();
-    }
-}
-
-void CCtfView::OnDraw(wxDC* dc) {
-    if (canvasAlive_)
-        canvas_->Render(*dc, canvas_->GetClientRect());
+void CCtfView::AttachDocument(CRtaDoc& doc) {
+    doc.ClearChannelRecords();
+    graph_.SetTargets(&doc.TargetCurves2);
 }
 
 void CCtfView::PrepareToPaint() {
@@ -267,63 +101,42 @@ void CCtfView::OnUpdate(wxView*, wxObject*) {
         c->Refresh(false);
 }
 
-void CCtfView::OnRestartAveraging(wxCommandEvent&) {
-    model_.RestartAveraging();
-    if (wxWindow* c = Canvas())
-        c->SetFocus();
-}
-
-void CCtfView::Restyle(bool bw) {
-    if (!canvasAlive_)
-        return;
-    canvas_->SetThickLines(model_.ThickLines() != 0);
-    canvas_->SetThickGrid(model_.ThickGrid() != 0);
-    if (bw)
-        canvas_->UseBwColors();
-    else
-        canvas_->UseNormalColors();
-}
-
 void CCtfView::SetThickStyle(int thickLines, int thickGrid) {
     model_.SetThickLines(thickLines);
     model_.SetThickGrid(thickGrid);
 }
 
-void CCtfView::UpdateColors() {
-    Restyle(GetIsBWBkgColor() != 0);
-    Redraw();
+bool CCtfView::StepModel(LiveStep step, int d) {
+    switch (step) {
+    case LiveStep::Top: return model_.StepGraphTop(d);
+    case LiveStep::Range: return model_.StepGraphRange(d);
+    case LiveStep::LowFrequency: return model_.StepLowFrequency(d);
+    case LiveStep::HighFrequency: return model_.StepHighFrequency(d);
+    }
+    return false;
 }
 
-void CCtfView::UseBwColors() {
-    SetIsBWBkgColor(1);
-    Restyle(true);
-    Redraw();
-}
+LiveCopyHeader CCtfView::CopyHeader() const { return {model_.CopyHeaderText(), "%Y-%m-%d  %H:%M:%S", true}; }
 
-void CCtfView::UseNormalColors() {
-    SetIsBWBkgColor(0);
-    Restyle(false);
-    Redraw();
-}
-
-void CCtfView::StepGraphTop(int d) {
-    if (model_.StepGraphTop(d))
-        Redraw();
-}
-
-void CCtfView::StepGraphRange(int d) {
-    if (model_.StepGraphRange(d))
-        Redraw();
-}
-
-void CCtfView::StepLowFrequency(int d) {
-    if (model_.StepLowFrequency(d))
-        Redraw();
-}
-
-void CCtfView::StepHighFrequency(int d) {
-    if (model_.StepHighFrequency(d))
-        Redraw();
+void CCtfView::DrawOverGraph(wxDC& dc, CLiveFrequencyCanvas& canvas) {
+    const IntRect plot = graph_.Plot();
+    dc.SetFont(canvas.PaintFont());
+    for (const CtfGraphModel::StripLabel& l : graph_.StripLabels()) {
+        const wxString text = wxString::FromUTF8(l.text);
+        const wxSize size = dc.GetTextExtent(text);
+        const int y = l.y - size.y / 2;
+        if (l.insidePlot) {
+            dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+            dc.SetTextBackground(ToWxColour(canvas.GraphBkg()));
+            dc.SetTextForeground(canvas.Pens().plot3.GetColour());
+            dc.DrawText(text, plot.right - 1 - 5 - size.x, y);
+        } else {
+            dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+            dc.SetTextForeground(ToWxColour(canvas.LabelText()));
+            dc.DrawText(text, plot.right + 2, y);
+        }
+    }
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 }
 
 void CCtfView::OnGraphSetup() {
@@ -395,30 +208,14 @@ void CCtfView::OnCommand(wxCommandEvent& event) {
                             wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
         if (dialog.ShowModal() == wxID_OK)
             ExportTo(dialog.GetPath().utf8_string(), csv);
-    } else if (id == ID_CTF_VIEW_TIME_RECORD) {
-        if (doc) {
-            CAcqViewDlg dialog(GetFrame(), doc);
-            dialog.ShowModal();
-        }
     } else if (id == ID_CTF_FIT_TOP) {
         model_.FitTop();
         Redraw();
-    } else if (id == ID_CTF_COPY) {
-        CUserInpStr dialog(GetFrame());
-        if (dialog.ShowModal() == wxID_OK && canvasAlive_)
-            canvas_->CopyToClipboard(dialog.Request());
-        Redraw();
-    } else if (id == ID_CTF_BW_BACKGROUND) {
-        if (GetIsBWBkgColor())
-            UseNormalColors();
-        else
-            UseBwColors();
     } else if (id >= ID_CTF_AXIS_LIN && id <= ID_CTF_AXIS_LIN + 3) {
         model_.SetAxisType(id - ID_CTF_AXIS_LIN);
         Redraw();
-    } else if ((id >= ID_CTF_OCTAVE_1 && id <= ID_CTF_OCTAVE_1 + 5) || id == ID_CTF_OCTAVE_24) {
-        static const int kB[] = {1, 2, 3, 6, 9, 12};
-        model_.SetSmoothing(id == ID_CTF_OCTAVE_24 ? 24 : kB[id - ID_CTF_OCTAVE_1]);
+    } else if (OctaveOfCommand(id) != 0) {
+        model_.SetSmoothing(OctaveOfCommand(id));
         Redraw();
     } else if (id >= ID_CTF_UNITS_20UPA && id <= ID_CTF_UNITS_20UPA + 2) {
         model_.SetUnits(id - ID_CTF_UNITS_20UPA);
@@ -492,8 +289,7 @@ void CCtfView::OnCommand(wxCommandEvent& event) {
 
 void CCtfView::OnUpdateCommand(wxUpdateUIEvent& event) {
     const int id = event.GetId();
-    if (id == ID_CTF_EXPORT_TEXT || id == ID_CTF_EXPORT_CSV || id == ID_CTF_VIEW_TIME_RECORD ||
-        id == ID_CTF_CROSS_CORRELATION)
+    if (id == ID_CTF_EXPORT_TEXT || id == ID_CTF_EXPORT_CSV || id == ID_CTF_CROSS_CORRELATION)
         event.Enable(!SoundIsInputOpen());
     else if (id == ID_CTF_DELETE_OVERLAY || id == ID_CTF_SAVE_OVERLAY)
         event.Enable(DualChannelOverlay().Exists());
@@ -503,11 +299,8 @@ void CCtfView::OnUpdateCommand(wxUpdateUIEvent& event) {
         event.Enable(model_.AxisType() == kTfAxisSmoothing || model_.AxisType() == kTfAxisBands);
     else if (id >= ID_CTF_AXIS_LIN && id <= ID_CTF_AXIS_LIN + 3)
         event.Check(model_.AxisType() == id - ID_CTF_AXIS_LIN);
-    else if (id >= ID_CTF_OCTAVE_1 && id <= ID_CTF_OCTAVE_1 + 5) {
-        static const int kB[] = {1, 2, 3, 6, 9, 12};
-        event.Check(model_.Smoothing() == kB[id - ID_CTF_OCTAVE_1]);
-    } else if (id == ID_CTF_OCTAVE_24)
-        event.Check(model_.Smoothing() == 24);
+    else if (OctaveOfCommand(id) != 0)
+        event.Check(model_.Smoothing() == OctaveOfCommand(id));
     else if (id >= ID_CTF_UNITS_20UPA && id <= ID_CTF_UNITS_20UPA + 2)
         event.Check(model_.Units() == id - ID_CTF_UNITS_20UPA);
     else
@@ -515,6 +308,7 @@ void CCtfView::OnUpdateCommand(wxUpdateUIEvent& event) {
 }
 
 void CCtfView::AppendMenus(wxMenuBar* bar) {
+    AppendPrintCommands(bar);
     auto* exportMenu = new wxMenu;
     exportMenu->Append(ID_CTF_EXPORT_TEXT, "&ASCII file");
     exportMenu->Append(ID_CTF_EXPORT_CSV, "&CSV file");
@@ -542,16 +336,7 @@ void CCtfView::AppendMenus(wxMenuBar* bar) {
     graph->Append(ID_CTF_CROSS_CORRELATION, "View &Crosscorrelation /  delay estimation");
     bar->Append(graph, "&Graph");
 
-    auto* axis = new wxMenu;
-    const char* axes[] = {"&Lin", "Lo&g", "Octave &Smoothing", "Octave &Bands"};
-    for (int i = 0; i < 4; ++i)
-        axis->AppendRadioItem(ID_CTF_AXIS_LIN + i, axes[i]);
-    axis->AppendSeparator();
-    const char* octaves[] = {"1/&1 octave", "1/&2 octave", "1/&3 octave", "1/&6 octave", "1/&9 octave", "1/&12 octave"};
-    for (int i = 0; i < 6; ++i)
-        axis->AppendCheckItem(ID_CTF_OCTAVE_1 + i, octaves[i]);
-    axis->AppendCheckItem(ID_CTF_OCTAVE_24, "1/&24 octave");
-    bar->Append(axis, "&Axis");
+    AppendAxisMenu(bar);
 
     auto* units = new wxMenu;
     units->AppendRadioItem(ID_CTF_UNITS_20UPA, "dB re 20 uPa/V");

@@ -5,17 +5,12 @@
 
 #include "analyser/CtfGraphModel.h"
 #include "analyser/CtfModel.h"
-#include "ui/ViewHost.h"
-
-#include <wx/docview.h>
-#include <wx/weakref.h>
+#include "analyser/LiveFrequencyView.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-class CRtaDoc;
-class CCtfCanvas;
 class wxMenuBar;
 
 enum CtfCommandId : int {
@@ -42,25 +37,13 @@ enum CtfCommandId : int {
     ID_CTF_CROSS_CORRELATION = 37779,
 };
 
-class CCtfView : public wxView, public IAnalyzerView, public IFrameGraphView, public IConvertToImpulseResponse {
+class CCtfView : public CLiveFrequencyView, public IConvertToImpulseResponse {
 public:
     CCtfView();
-    ~CCtfView() override;
 
-    bool OnCreate(wxDocument* doc, long flags) override;
-    void OnDraw(wxDC* dc) override;
     void OnUpdate(wxView* sender, wxObject* hint = nullptr) override;
-
-    void StepGraphTop(int d) override;
-    void StepGraphRange(int d) override;
-    void StepLowFrequency(int d) override;
-    void StepHighFrequency(int d) override;
     void OnGraphSetup() override;
     void SetThickStyle(int thickLines, int thickGrid) override;
-    void UpdateColors() override;
-    void UseBwColors() override;
-    void UseNormalColors() override;
-    bool CursorAndMarker(int*, int*) const override { return false; }
     // The estimate as the document's impulse response (kind 2, time zero at sample 300);
     // the document is marked modified, so that closing it asks first.
     void ConvertToImpulseResponse() override;
@@ -73,9 +56,6 @@ public:
 
     CtfModel& Model() { return model_; }
     CtfGraphModel& Graph() { return graph_; }
-    wxWindow* Canvas() const;
-    CRtaDoc* Document() const;
-    void Redraw();
 
     // The commands with their file already chosen; the file's message on a refusal.
     bool ExportTo(const std::string& path, bool csv);
@@ -84,19 +64,34 @@ public:
     // Hands an accepted delay on: "Accept" of the cross-correlation.
     void AcceptDelay(float delayMs);
 
+    // The display arrays and scale brought up to date before a paint.
+    void PrepareToPaint() override;
+    std::vector<GraphStroke> GraphStrokes() const override { return graph_.Strokes(); }
+    std::vector<LegendEntry> GraphLegend(const GraphColors& colors) override { return graph_.Legend(colors); }
+    // "Dual Ch: Fs=..., FFTsize=..., Window=..." and the date with seconds, along the plot.
+    LiveCopyHeader CopyHeader() const override;
+    // The labels of the phase and coherence strips.
+    void DrawOverGraph(wxDC& dc, CLiveFrequencyCanvas& canvas) override;
+    void PlaceCursorAtPixel(int x) override { graph_.PlaceCursorAtPixel(x); }
+    void MoveCursor(int dir) override { model_.MoveCursor(dir); }
+    void CursorKeyReleased() override { model_.KeyUp(); }
+
+protected:
+    FrequencyGraphModel& CanvasGraph() override { return graph_; }
+    void AttachDocument(CRtaDoc& doc) override;
+    bool DragStaysInPlot() const override { return true; }
+    bool StepModel(LiveStep step, int d) override;
+    void RestartAveraging() override { model_.RestartAveraging(); }
+    bool ThickLinesOn() const override { return model_.ThickLines() != 0; }
+    bool ThickGridOn() const override { return model_.ThickGrid() != 0; }
+
 private:
-    friend class CCtfCanvas;
-    void PrepareToPaint();
-    void Restyle(bool bw);
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
-    void OnRestartAveraging(wxCommandEvent& event);
 
     std::vector<float> ownSpectra_; // only when the process buffers are missing
     CtfModel model_;
     CtfGraphModel graph_;
-    CCtfCanvas* canvas_ = nullptr;
-    wxWeakRef<wxWindow> canvasAlive_;
 
     wxDECLARE_DYNAMIC_CLASS(CCtfView);
     wxDECLARE_EVENT_TABLE();

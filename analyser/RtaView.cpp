@@ -1,5 +1,5 @@
-// analyser/RtaView.cpp — the spectrum analyser view: block handling, its canvas on the
-// graph-window family, cursor, keys and the analyser's menu commands.
+// analyser/RtaView.cpp — the spectrum analyser view: block handling, what its canvas asks
+// of it, and the analyser's menu commands.
 #include "analyser/RtaView.h"
 
 #include "analyser/RtaDialogs.h"
@@ -18,8 +18,6 @@
 #include "ui/GraphImage.h"
 #include "ui/TextHelpers.h"
 #include "dsp/WindowFunctions.h"
-#include "ui/FrequencyGraphWindow.h"
-#include "ui/GraphDrawing.h"
 
 #include <wx/filedlg.h>
 #include <wx/menu.h>
@@ -47,128 +45,9 @@ float* WorkArray(std::vector<float>& own, int which) {
 
 }  // namespace
 
-// The view's window: a member of the graph-window family that draws the analyser's graph
-// model and forwards mouse and keys to the view.
-class CRtaCanvas : public CFrequencyGraphWindow {
-public:
-    CRtaCanvas(wxWindow* parent, CRtaView* view)
-        : CFrequencyGraphWindow(parent, wxID_ANY, &view->graph_), view_(view) {
-        // Bound after the family's handlers, so these run first; the family's sample-record
-        // input (zoom, marker, pan) has no meaning on a spectrum and gets nothing.
-        Bind(wxEVT_LEFT_DOWN, &CRtaCanvas::OnLeftDown, this);
-        Bind(wxEVT_MOTION, &CRtaCanvas::OnMotion, this);
-        Bind(wxEVT_LEFT_UP, &CRtaCanvas::OnLeftUp, this);
-        Bind(wxEVT_RIGHT_DOWN, &CRtaCanvas::OnRightDown, this);
-        Bind(wxEVT_RIGHT_UP, [](wxMouseEvent&) {});
-        Bind(wxEVT_RIGHT_DCLICK, [](wxMouseEvent&) {});
-        Bind(wxEVT_KEY_DOWN, &CRtaCanvas::OnKeyDown, this);
-        Bind(wxEVT_KEY_UP, [this](wxKeyEvent& e) { view_->Model().KeyUp(); e.Skip(); });
-        Bind(wxEVT_MOUSEWHEEL, &CRtaCanvas::OnWheel, this);
-        Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { dragging_ = false; });
-        SaveImage = [view](const wxBitmap& bitmap) { SaveBitmapAsImage(bitmap, view->GetFrame()); };
-    }
+wxIMPLEMENT_DYNAMIC_CLASS(CRtaView, CLiveFrequencyView);
 
-protected:
-    void DrawGraph(wxDC& dc) override {
-        if (painting_)
-            return;
-        painting_ = true;
-        view_->PrepareToPaint();
-        CFrequencyGraphWindow::DrawGraph(dc);
-        painting_ = false;
-    }
-    std::vector<GraphStroke> Strokes() const override { return view_->graph_.Strokes(); }
-    std::vector<LegendEntry> LegendEntries() const override {
-        return view_->graph_.Legend(IsBw() ? *GetBwGraphColors() : *GetGraphColors());
-    }
-    bool BoldCopyFonts(int) const override { return false; }
-    // The information row names the acquisition, and the date goes to the window's right.
-    void DrawCaption(wxDC& dc, const GraphCopyRequest& request, std::time_t now, int graphHeight,
-                     int lineHeight) override {
-        const RtaModel& m = view_->Model();
-        const int width = Frequency().Layout().client.Width();
-        dc.SetFont(NormalFont());
-        dc.SetTextForeground(ToWxColour(LabelText()));
-        int y = graphHeight + 2;
-        if (request.addFileNameAndDate) {
-            const wxString info = wxString::Format("Fs=%dHz, FFTsize=%d, Window=%s", int(m.SampleRate()), m.FftLength(),
-                                                   GetWindowName(m.WindowType()));
-            char date[64];
-            std::strftime(date, sizeof date, "%Y-%m-%d  %H:%M", std::localtime(&now));
-            const int infoWidth = dc.GetTextExtent(info).x;
-            const int dateWidth = dc.GetTextExtent(date).x;
-            dc.DrawText(info, 4, y);
-            dc.DrawText(date, std::max(width - dateWidth - 4, 4 + infoWidth + 8), y);
-            y += lineHeight;
-        }
-        if (!request.title.empty())
-            dc.DrawText(wxString::FromUTF8(request.title), 4, y);
-    }
-
-private:
-    void Cursor(int x) {
-        view_->PlaceCursorAtPixel(x);
-        if (!SoundIsInputOpen())
-            view_->Redraw();
-    }
-    void OnLeftDown(wxMouseEvent& e) {
-        SetFocus();
-        if (!Frequency().Plot().Contains(e.GetX(), e.GetY()))
-            return;
-        dragging_ = true;
-        if (!HasCapture())
-            CaptureMouse();
-        Cursor(e.GetX());
-    }
-    void OnMotion(wxMouseEvent& e) {
-        if (dragging_ && e.LeftIsDown())
-            Cursor(e.GetX());
-    }
-    void OnLeftUp(wxMouseEvent&) {
-        dragging_ = false;
-        if (HasCapture())
-            ReleaseMouse();
-    }
-    void OnRightDown(wxMouseEvent& e) {
-        if (e.GetY() < Frequency().Plot().top)
-            view_->OnSpectrumScaling();
-        else
-            view_->OnGraphSetup();
-    }
-    void OnKeyDown(wxKeyEvent& e) {
-        const bool ctrl = e.ControlDown();
-        switch (e.GetKeyCode()) {
-        case WXK_LEFT:
-        case WXK_RIGHT:
-            if (!IsCopying()) {
-                view_->Model().MoveCursor(e.GetKeyCode() == WXK_LEFT ? -1 : 1);
-                view_->Redraw();
-            }
-            break;
-        case WXK_UP: ctrl ? view_->StepGraphRange(-1) : view_->StepGraphTop(1); break;
-        case WXK_DOWN: ctrl ? view_->StepGraphRange(1) : view_->StepGraphTop(-1); break;
-        default: e.Skip(); break;
-        }
-    }
-    void OnWheel(wxMouseEvent& e) {
-        int dir = e.GetWheelRotation() > 0 ? 1 : -1;
-        if (GetTopMagnSpinMoveGraph())
-            dir = -dir;
-        view_->StepGraphTop(dir);
-    }
-
-    CRtaView* view_;
-    bool dragging_ = false;
-    bool painting_ = false;
-};
-
-wxIMPLEMENT_DYNAMIC_CLASS(CRtaView, wxView);
-
-wxBEGIN_EVENT_TABLE(CRtaView, wxView)
-    EVT_MENU(kCmdRestartAveraging, CRtaView::OnRestartAveraging)
-    EVT_MENU(ID_RTA_VIEW_TIME_RECORD, CRtaView::OnCommand)
-    EVT_UPDATE_UI(ID_RTA_VIEW_TIME_RECORD, CRtaView::OnUpdateCommand)
-    EVT_MENU(ID_RTA_COPY, CRtaView::OnCopy)
+wxBEGIN_EVENT_TABLE(CRtaView, CLiveFrequencyView)
     EVT_MENU_RANGE(ID_RTA_SET_OVERLAY, ID_RTA_SAVE_OVERLAY, CRtaView::OnOverlayCommand)
     EVT_MENU_RANGE(ID_RTA_SET_FIXED_OVERLAY, ID_RTA_SAVE_MULTITONE, CRtaView::OnTargetCommand)
     EVT_UPDATE_UI_RANGE(ID_RTA_SET_FIXED_OVERLAY, ID_RTA_SAVE_MULTITONE, CRtaView::OnUpdateCommand)
@@ -200,56 +79,10 @@ CRtaView::CRtaView()
     model_.RestartAveraging();
 }
 
-CRtaView::~CRtaView() {
-    if (IViewHost* host = GetViewHost())
-        host->DetachViewWindow(this);
-    if (canvasAlive_)
-        canvasAlive_->Destroy();
-}
-
-bool CRtaView::OnCreate(wxDocument* doc, long flags) {
-    if (!wxView::OnCreate(doc, flags))
-        return false;
-    IViewHost* host = GetViewHost();
-    if (!host)
-        return false;
-    SetFrame(host->HostFrame());
-    if (CRtaDoc* d = Document()) {
-        d->ClearChannelRecords();
-        model_.SetGenerator(&d->GenSettings);
-        graph_.SetDocument(d);
-    }
-    canvas_ = new CRtaCanvas(host->HostFrame(), this);
-    canvasAlive_ = canvas_;
-    Restyle(GetIsBWBkgColor() != 0);
-    host->AttachViewWindow(this, canvas_);
-    canvas_->SetFocus();
-    return true;
-}
-
-wxWindow* CRtaView::Canvas() const { return canvasAlive_.get(); }
-
-CRtaDoc* CRtaView::Document() const { return wxDynamicCast(GetDocument(), CRtaDoc); }
-
-void CRtaView::Redraw() {
-    if (wxWindow* c = Canvas()) {
-        c->Refresh(false);
-        c->Update();
-    }
-}
-
-void CRtaView::OnDraw(wxDC* dc) {
-    if (wxWindow* c = Canvas())
-        Paint(*dc, c->GetClientRect());
-}
-
-void CRtaView::Paint(wxDC& dc, const wxRect& client, const wxFont* normal, const wxFont* large) {
-    if (!canvasAlive_)
-        return;
-    if (normal && large)
-        canvas_->Render(dc, client, *normal, *large);
-    else
-        canvas_->Render(dc, client);
+void CRtaView::AttachDocument(CRtaDoc& doc) {
+    doc.ClearChannelRecords();
+    model_.SetGenerator(&doc.GenSettings);
+    graph_.SetDocument(&doc);
 }
 
 void CRtaView::PrepareToPaint() {
@@ -278,61 +111,26 @@ void CRtaView::Recompute() {
     model_.ComputeReadouts();
 }
 
-void CRtaView::Restyle(bool bw) {
-    if (!canvasAlive_)
-        return;
-    canvas_->SetThickLines(model_.Settings().ThickLines != 0);
-    canvas_->SetThickGrid(model_.Settings().ThickGrid != 0);
-    if (bw)
-        canvas_->UseBwColors();
-    else
-        canvas_->UseNormalColors();
-}
-
 void CRtaView::SetThickStyle(int thickLines, int thickGrid) {
     model_.Settings().ThickLines = thickLines;
     model_.Settings().ThickGrid = thickGrid;
 }
 
-void CRtaView::UpdateColors() {
-    Restyle(GetIsBWBkgColor() != 0);
-    Redraw();
+bool CRtaView::StepModel(LiveStep step, int dir) {
+    switch (step) {
+    case LiveStep::Top: return model_.StepGraphTop(dir);
+    case LiveStep::Range: return model_.StepGraphRange(dir);
+    case LiveStep::LowFrequency: return model_.StepLowFrequency(dir);
+    case LiveStep::HighFrequency: return model_.StepHighFrequency(dir);
+    }
+    return false;
 }
 
-void CRtaView::UseBwColors() {
-    Restyle(true);
-    Redraw();
-}
-
-void CRtaView::UseNormalColors() {
-    Restyle(false);
-    Redraw();
-}
-
-void CRtaView::StepGraphTop(int dir) {
-    if (model_.StepGraphTop(dir))
-        Redraw();
-}
-
-void CRtaView::StepGraphRange(int dir) {
-    if (model_.StepGraphRange(dir))
-        Redraw();
-}
-
-void CRtaView::StepLowFrequency(int dir) {
-    if (model_.StepLowFrequency(dir))
-        Redraw();
-}
-
-void CRtaView::StepHighFrequency(int dir) {
-    if (model_.StepHighFrequency(dir))
-        Redraw();
-}
-
-void CRtaView::OnRestartAveraging(wxCommandEvent&) {
-    model_.RestartAveraging();
-    if (wxWindow* c = Canvas())
-        c->SetFocus();
+void CRtaView::OnRightClick(int, int y) {
+    if (y < graph_.Plot().top)
+        OnSpectrumScaling();
+    else
+        OnGraphSetup();
 }
 
 void CRtaView::ApplyGraphSetup(const RtaGraphSetupValues& v) {
@@ -382,9 +180,6 @@ void CRtaView::OnCommand(wxCommandEvent& event) {
         rta.AnalyserDisplayField = !rta.AnalyserDisplayField;
         model_.SetShowDifference(rta.AnalyserDisplayField != 0);
         Redraw();
-    } else if (id == ID_RTA_BW_BACKGROUND) {
-        SetIsBWBkgColor(!GetIsBWBkgColor());
-        UpdateColors();
     } else if (id == ID_RTA_FIT_TOP) {
         model_.FitTop(false);
         Redraw();
@@ -392,8 +187,7 @@ void CRtaView::OnCommand(wxCommandEvent& event) {
         s.FrAxisType = id - ID_RTA_AXIS_LIN;
         Redraw();
     } else if ((id >= ID_RTA_OCTAVE_1 && id <= ID_RTA_OCTAVE_1 + 5) || id == ID_RTA_OCTAVE_24) {
-        static const int kB[] = {1, 2, 3, 6, 9, 12};
-        s.Smoothing = id == ID_RTA_OCTAVE_24 ? 24 : kB[id - ID_RTA_OCTAVE_1];
+        s.Smoothing = OctaveOfCommand(id);
         Redraw();
     } else if (id >= ID_RTA_MODE_DBFS && id <= ID_RTA_MODE_DBFS + 2) {
         s.SpectrumMode = id - ID_RTA_MODE_DBFS;
@@ -417,11 +211,6 @@ void CRtaView::OnCommand(wxCommandEvent& event) {
         s.ShowThdN = !s.ShowThdN;
     } else if (id == ID_RTA_SPECTRUM_SCALING) {
         OnSpectrumScaling();
-    } else if (id == ID_RTA_VIEW_TIME_RECORD) {
-        if (CRtaDoc* doc = Document()) {
-            CAcqViewDlg dialog(GetFrame(), doc);
-            dialog.ShowModal();
-        }
     } else {
         event.Skip();
     }
@@ -430,7 +219,7 @@ void CRtaView::OnCommand(wxCommandEvent& event) {
 void CRtaView::OnUpdateCommand(wxUpdateUIEvent& event) {
     const RtaViewSettings& s = model_.Settings();
     const int id = event.GetId();
-    if (id == ID_RTA_EXPORT_TEXT || id == ID_RTA_EXPORT_CSV || id == ID_RTA_VIEW_TIME_RECORD)
+    if (id == ID_RTA_EXPORT_TEXT || id == ID_RTA_EXPORT_CSV)
         event.Enable(!SoundIsInputOpen());
     else if (id == ID_RTA_DELETE_OVERLAY || id == ID_RTA_SAVE_OVERLAY)
         event.Enable(AnalyzerOverlay().Exists());
@@ -447,11 +236,8 @@ void CRtaView::OnUpdateCommand(wxUpdateUIEvent& event) {
         event.Enable(true);
     else if (id >= ID_RTA_AXIS_LIN && id <= ID_RTA_AXIS_LIN + 3)
         event.Check(s.FrAxisType == id - ID_RTA_AXIS_LIN);
-    else if (id >= ID_RTA_OCTAVE_1 && id <= ID_RTA_OCTAVE_1 + 5) {
-        static const int kB[] = {1, 2, 3, 6, 9, 12};
-        event.Check(s.Smoothing == kB[id - ID_RTA_OCTAVE_1]);
-    } else if (id == ID_RTA_OCTAVE_24)
-        event.Check(s.Smoothing == 24);
+    else if (OctaveOfCommand(id) != 0)
+        event.Check(s.Smoothing == OctaveOfCommand(id));
     else if (id >= ID_RTA_MODE_DBFS && id <= ID_RTA_MODE_DBFS + 2)
         event.Check(s.SpectrumMode == id - ID_RTA_MODE_DBFS);
     else if (id == ID_RTA_UNITS_DBV || id == ID_RTA_UNITS_DBU)
@@ -471,6 +257,7 @@ void CRtaView::OnUpdateCommand(wxUpdateUIEvent& event) {
 }
 
 void CRtaView::AppendAnalyzerMenus(wxMenuBar* bar) {
+    AppendPrintCommands(bar);
     auto* exportMenu = new wxMenu;
     exportMenu->Append(ID_RTA_EXPORT_TEXT, "&ASCII file");
     exportMenu->Append(ID_RTA_EXPORT_CSV, "&CSV file");
@@ -498,16 +285,7 @@ void CRtaView::AppendAnalyzerMenus(wxMenuBar* bar) {
     graph->Append(ID_RTA_VIEW_TIME_RECORD, "&View time record");
     bar->Append(graph, "&Graph");
 
-    auto* axis = new wxMenu;
-    const char* axes[] = {"&Lin", "Lo&g", "Octave &Smoothing", "Octave &Bands"};
-    for (int i = 0; i < 4; ++i)
-        axis->AppendRadioItem(ID_RTA_AXIS_LIN + i, axes[i]);
-    axis->AppendSeparator();
-    const char* octaves[] = {"1/&1 octave", "1/&2 octave", "1/&3 octave", "1/&6 octave", "1/&9 octave", "1/&12 octave"};
-    for (int i = 0; i < 6; ++i)
-        axis->AppendCheckItem(ID_RTA_OCTAVE_1 + i, octaves[i]);
-    axis->AppendCheckItem(ID_RTA_OCTAVE_24, "1/&24 octave");
-    bar->Append(axis, "&Axis");
+    AppendAxisMenu(bar);
 
     auto* units = new wxMenu;
     units->AppendRadioItem(ID_RTA_MODE_DBFS, "dB &FS");
@@ -534,19 +312,11 @@ void CRtaView::AppendAnalyzerMenus(wxMenuBar* bar) {
     bar->Append(readouts, "&Readouts");
 }
 
-// ---- image copy ----
-
-wxBitmap CRtaView::MakeCopyBitmap(const GraphCopyRequest& request, std::time_t now) {
-    return canvasAlive_ ? canvas_->MakeCopyBitmap(request, now) : wxBitmap();
-}
-
-void CRtaView::OnCopy(wxCommandEvent&) {
-    CUserInpStr dialog(GetFrame());
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    if (canvasAlive_)
-        canvas_->CopyToClipboard(dialog.Request());
-    Redraw();
+LiveCopyHeader CRtaView::CopyHeader() const {
+    const RtaModel& m = model_;
+    const wxString info = wxString::Format("Fs=%dHz, FFTsize=%d, Window=%s", int(m.SampleRate()), m.FftLength(),
+                                           GetWindowName(m.WindowType()));
+    return {info.utf8_string(), "%Y-%m-%d  %H:%M", false};
 }
 
 bool CRtaView::LoadOverlay(const std::string& path) {

@@ -3,21 +3,14 @@
 // analyser's own menu commands, keys and dialogs.
 #pragma once
 
+#include "analyser/LiveFrequencyView.h"
 #include "analyser/RtaGraphModel.h"
 #include "analyser/RtaModel.h"
-#include "ui/ViewHost.h"
-#include "ui/GraphWindow.h"
 
-#include <wx/docview.h>
-#include <wx/weakref.h>
-
-#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
 
-class CRtaDoc;
-class CRtaCanvas;
 class wxMenuBar;
 
 enum RtaCommandId : int {
@@ -52,26 +45,13 @@ enum RtaCommandId : int {
     ID_RTA_VIEW_TIME_RECORD = 177,
 };
 
-class CRtaView : public wxView, public IAnalyzerView, public IFrameGraphView {
+class CRtaView : public CLiveFrequencyView {
 public:
     CRtaView();
-    ~CRtaView() override;
 
-    bool OnCreate(wxDocument* doc, long flags) override;
-    void OnDraw(wxDC* dc) override;
     void OnUpdate(wxView* sender, wxObject* hint = nullptr) override;
-
-    void StepGraphTop(int dir) override;
-    void StepGraphRange(int dir) override;
-    void StepLowFrequency(int dir) override;
-    void StepHighFrequency(int dir) override;
     void OnGraphSetup() override;
     void SetThickStyle(int thickLines, int thickGrid) override;
-
-    void UpdateColors() override;
-    void UseBwColors() override;
-    void UseNormalColors() override;
-    bool CursorAndMarker(int*, int*) const override { return false; }
 
     // The analyser's own menus, appended to the frame's menu bar of the analyser mode.
     static void AppendAnalyzerMenus(wxMenuBar* bar);
@@ -82,17 +62,8 @@ public:
     // The graph the canvas draws: layout, axes, curves and cursor over Model().
     RtaGraphModel& Graph() { return graph_; }
     const RtaGraphModel& Graph() const { return graph_; }
-    wxWindow* Canvas() const;
-    CRtaDoc* Document() const;
-    // Paints at once.
-    void Redraw();
-    // The whole graph into a DC of the given client size, with the fonts chosen for that
-    // size or those given (the canvas renders it).
-    void Paint(wxDC& dc, const wxRect& client, const wxFont* normal = nullptr, const wxFont* large = nullptr);
-    // The image copy, made by the graph-window family: the graph at the window size or the
-    // size of the request's index, with the information row ("Fs=..., FFTsize=...,
-    // Window=..." and the date) and the title below it when asked for.
-    wxBitmap MakeCopyBitmap(const GraphCopyRequest& request, std::time_t now);
+    // The copy's information row: "Fs=..., FFTsize=..., Window=..." and the date.
+    LiveCopyHeader CopyHeader() const override;
 
     // Text and CSV export to a chosen path; shows "Cant create file" when it cannot be written.
     bool ExportTo(const std::string& path, bool csv);
@@ -111,28 +82,35 @@ public:
     void ApplyGraphSetup(const RtaGraphSetupValues& values);
     void OnSpectrumScaling();
     // The cursor at a pixel of the canvas (x only).
-    void PlaceCursorAtPixel(int x);
+    void PlaceCursorAtPixel(int x) override;
+    // Before a paint: levels recomputed when stale, the top fitted when asked for.
+    void PrepareToPaint() override;
+    std::vector<GraphStroke> GraphStrokes() const override { return graph_.Strokes(); }
+    std::vector<LegendEntry> GraphLegend(const GraphColors& colors) override { return graph_.Legend(colors); }
+    void MoveCursor(int dir) override { model_.MoveCursor(dir); }
+    void CursorKeyReleased() override { model_.KeyUp(); }
+    // A right click on the top margin strip opens "Spectrum Scaling".
+    void OnRightClick(int x, int y) override;
+
+protected:
+    FrequencyGraphModel& CanvasGraph() override { return graph_; }
+    void AttachDocument(CRtaDoc& doc) override;
+    bool StepModel(LiveStep step, int d) override;
+    void RestartAveraging() override { model_.RestartAveraging(); }
+    bool ThickLinesOn() const override { return model_.Settings().ThickLines != 0; }
+    bool ThickGridOn() const override { return model_.Settings().ThickGrid != 0; }
 
 private:
-    friend class CRtaCanvas;
     void Recompute();
-    // Before a paint: levels recomputed when stale, the top fitted when asked for.
-    void PrepareToPaint();
-    // The canvas's pens and colours from the record's thick flags and the colour set.
-    void Restyle(bool bw);
 
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
-    void OnRestartAveraging(wxCommandEvent& event);
-    void OnCopy(wxCommandEvent& event);
     void OnOverlayCommand(wxCommandEvent& event);
     void OnTargetCommand(wxCommandEvent& event);
 
     std::vector<float> ownWork_;  // only when the process buffers are missing
     RtaModel model_;
     RtaGraphModel graph_;
-    CRtaCanvas* canvas_ = nullptr;
-    wxWeakRef<wxWindow> canvasAlive_;
 
     wxDECLARE_DYNAMIC_CLASS(CRtaView);
     wxDECLARE_EVENT_TABLE();

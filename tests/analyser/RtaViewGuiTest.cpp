@@ -13,13 +13,16 @@
 #include "ir/PirView.h"
 #include "platform/SettingsStore.h"
 #include "ui/FrequencyGraphWindow.h"
+#include "ui/GraphPrinting.h"
 #include "ui/TextHelpers.h"
 #include "support/GuiWait.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
+#include <wx/dcps.h>
 #include <wx/docview.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
@@ -29,6 +32,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <fstream>
 
 namespace {
@@ -229,6 +234,109 @@ TEST_F(RtaViewTest, ImageCopyComesFromTheGraphFamily) {
                              std::size_t(fromView.GetWidth()) * fromView.GetHeight() * 3));
     EXPECT_EQ(view->Graph().Layout().client, windowLayout) << "the copy's layout is not kept";
     EXPECT_FALSE(canvas->IsCopying());
+}
+
+// The columns of row y whose colour is exactly `color`: the first and the last, -1 when none.
+std::pair<int, int> ColumnsOfColour(const wxImage& image, int y, ColorRef color) {
+    int first = -1, last = -1;
+    for (int x = 0; x < image.GetWidth(); ++x)
+        if (image.GetRed(x, y) == (color & 0xff) && image.GetGreen(x, y) == ((color >> 8) & 0xff) &&
+            image.GetBlue(x, y) == ((color >> 16) & 0xff)) {
+            if (first < 0)
+                first = x;
+            last = x;
+        }
+    return {first, last};
+}
+
+// The page the print commands print is the graph the window shows, fitted to the page: on a
+// tall page the plot keeps its place in the window, scaled by page width over window width
+// and centred, the paper above and below the graph stays blank, and a PostScript printer
+// receives the graph's texts. Rendered onto memory and PostScript DCs, no printer involved.
+TEST_F(RtaViewTest, PrintoutIsTheWindowsGraphFittedToThePage) {
+    ASSERT_NE(view, nullptr);
+    frame->SetSize(wxSize(1000, 700));
+    // Margins apart from the plot and from the paper, whatever the system's colours.
+    SetIsBWBkgColor(0);
+    const GraphColors saved = *GetGraphColors();
+    GetGraphColors()->marginBkg = Rgb(200, 200, 200);
+    GetGraphColors()->graphBkg = Rgb(0, 0, 0);
+    view->UseNormalColors();
+    *GetGraphColors() = saved;
+    WaitUntilIdle();
+    GetRtaSettings()->FftLength = 4096;
+    Doc()->Params.SampleRate = 48000;
+    FeedSine(0.5, 100);
+    const wxSize window = view->Canvas()->GetClientSize();
+    ASSERT_GT(window.x, 200);
+    wxBitmap screen(window.x, window.y, 24);
+    {
+        wxMemoryDC dc(screen);
+        view->Paint(dc, wxRect(window));
+    }
+    const IntRect plot = view->Graph().Plot();
+
+    std::unique_ptr<wxPrintout> printout(view->OnCreatePrintout());
+    ASSERT_TRUE(printout);
+    int minPage = 0, maxPage = 0, from = 0, to = 0;
+    printout->GetPageInfo(&minPage, &maxPage, &from, &to);
+    EXPECT_EQ(minPage, 1);
+    EXPECT_EQ(maxPage, 1);
+    EXPECT_TRUE(printout->HasPage(1));
+    EXPECT_FALSE(printout->HasPage(2));
+
+    // A portrait page twice the window's width: the graph is scaled by 2 and centred.
+    const wxSize page(2 * window.x, 3 * window.x);
+    wxBitmap paper(page.x, page.y, 24);
+    {
+        wxMemoryDC dc(paper);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        printout->SetDC(&dc);
+        printout->SetPageSizePixels(page.x, page.y);
+        printout->SetPaperRectPixels(wxRect(page));
+        printout->SetPPIScreen(96, 96);
+        printout->SetPPIPrinter(96, 96);
+        EXPECT_TRUE(printout->OnPrintPage(1));
+        EXPECT_FALSE(printout->OnPrintPage(2));
+        printout->SetDC(nullptr);
+    }
+    const wxImage image = paper.ConvertToImage();
+    const double scale = double(page.x) / window.x;
+    const int graphTop = (page.y - int(window.y * scale)) / 2;
+    const ColorRef plotBackground = dynamic_cast<CGraphWindow*>(view->Canvas())->GraphBkg();
+    const int row = graphTop + int((plot.top + plot.bottom) / 2 * scale);
+    const auto [left, right] = ColumnsOfColour(image, row, plotBackground);
+    // In window pixels; the margins follow the text extents, which a scaled font rounds
+    // a little differently.
+    EXPECT_NEAR(left / scale, plot.left, 5);
+    EXPECT_NEAR(right / scale, plot.right - 1, 5);
+    for (int y : {5, graphTop - 5, page.y - graphTop + 5, page.y - 5})
+        EXPECT_EQ(ColumnsOfColour(image, y, Rgb(255, 255, 255)), std::make_pair(0, page.x - 1)) << "paper row " << y;
+
+    // The same page through a PostScript printer into a file.
+    const wxString path = wxFileName::CreateTempFileName("kelvo-print");
+    {
+        wxPrintData data;
+        data.SetFilename(path);
+        data.SetPrintMode(wxPRINT_MODE_FILE);
+        wxPostScriptDC dc(data);
+        ASSERT_TRUE(dc.IsOk());
+        std::unique_ptr<wxPrintout> again(view->OnCreatePrintout());
+        ASSERT_TRUE(again->SetUp(dc));
+        ASSERT_TRUE(dc.StartDoc("graph"));
+        dc.StartPage();
+        EXPECT_TRUE(again->OnPrintPage(1));
+        dc.EndPage();
+        dc.EndDoc();
+    }
+    std::ifstream in(path.utf8_string());
+    const std::string postscript((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    wxRemoveFile(path);
+    EXPECT_EQ(postscript.rfind("%!PS-Adobe", 0), 0u);
+    EXPECT_NE(postscript.find("F\\(Hz\\)"), std::string::npos) << "the frequency caption reaches the printer";
+    EXPECT_NE(postscript.find("Spectrum"), std::string::npos);
 }
 
 TEST_F(RtaViewTest, SetupDialogsApplyTheirValues) {

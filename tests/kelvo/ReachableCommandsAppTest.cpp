@@ -109,7 +109,6 @@ int WxId(int command) {
 
 constexpr const char* kSplMeters = "sound level meters";
 constexpr const char* kDirectivity = "directivity and turntable";
-constexpr const char* kPrinting = "printing";
 
 // Commands both modes share: the Setup menu's dialogs of later subsystems, the meters of the
 // Tools menu, the document's directivity window and the two transfer-function modes.
@@ -286,10 +285,11 @@ ModeTable AnalyzerMode() {
         {32879, "Distortion+Noise"},
         {32778, "&Spectrum scaling"},
         {177, "&View time record"},
+        {57607, "&Print...", "File"},
+        {57609, "Print Pre&view", "File"},
     };
     t.Menu.insert(t.Menu.end(), own.begin(), own.end());
     t.Waiting = SharedWaiting();
-    t.Waiting.insert(t.Waiting.end(), {{57607, kPrinting}, {57608, kPrinting}, {57609, kPrinting}});
     t.Bars = {140, 218};
     t.Buttons = {{140, 1067, "Reset"}, {218, 194, "Fit"}, {218, 32776, "Set"}};
     t.Choices = {{140, 1046, {"External", "White noise", "Pink noise", "PN white", "PN pink", "PN speech", "Sine",
@@ -348,10 +348,11 @@ ModeTable DualChannelMode() {
         {37562, "dB re 20 uPa/V"},
         {37563, "dB re 20 uPa/2.83V"},
         {37564, "dB re 1 Pa/V"},
+        {57607, "&Print...", "File"},
+        {57609, "Print Pre&view", "File"},
     };
     t.Menu.insert(t.Menu.end(), own.begin(), own.end());
     t.Waiting = SharedWaiting();
-    t.Waiting.insert(t.Waiting.end(), {{57607, kPrinting}, {57608, kPrinting}, {57609, kPrinting}});
     return t;
 }
 
