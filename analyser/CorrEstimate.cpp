@@ -9,25 +9,11 @@
 namespace {
 
 constexpr double kExcitationFloor = 1e-20;
-constexpr int kExpWeight = 10; // the running mean of exponential averaging: new block 1/10
 
 }  // namespace
 
 int EstimateSingleChannelResponse(int averagingType, int k, int n, const float* X, const float* Y, float* S, float* H) {
-    int next = 1;
-    int weight = 1;
-    switch (averagingType) {
-    case kTfAvgLinear:
-        weight = k;
-        next = k + 1;
-        break;
-    case kTfAvgExp:
-        weight = k <= 1 ? 1 : kExpWeight;
-        next = kExpWeight;
-        break;
-    default:
-        break;
-    }
+    const auto [weight, next] = NextAveragingStep(averagingType, k);
     AverageCrossSpectrum(weight, n, X, Y, S);
     H[0] = 0;
     H[1] = 0;
