@@ -56,35 +56,38 @@ int SmoothingIndex(int b) {
 }
 
 CtfGraphSetupTarget TargetOf(CCtfView* view) {
-    CtfGraphSetupTarget t;
-    CtfModel* m = &view->Model();
-    t.Current = [m] { return m->GraphSetupValues(); };
-    t.ApplyNow = [view, m](const CtfGraphSetupValues& v) {
-        m->TakeGraphSetup(v);
-        view->UpdateColors(); // pens for the line styles, and a repaint at once
-    };
-    t.FittedTop = [m] { return m->FittedTop(); };
-    t.ViewAll = [m](float* low, float* high) { m->ViewAllLimits(low, high); };
-    t.Defaults = [] {
-        const FrViewSettings& d = *GetDefaultFour2ViewSettings();
-        CtfGraphSetupValues v;
-        v.High = d.HighFr;
-        v.Low = d.LowFr;
-        v.Top = d.MagnTop;
-        v.Range = d.MagnRange;
-        v.AxisType = d.AxisType;
-        v.Smoothing = d.Smoothing;
-        v.Units = d.PressureUnits;
-        v.ThickLines = d.ThickLines;
-        v.ThickGrid = d.ThickGrid;
-        return v;
-    };
-    return t;
+    return GraphSetupTargetFor(&view->Model(), [view] { view->UpdateColors(); }, *GetDefaultFour2ViewSettings());
 }
 
 }  // namespace
 
 // ---- graph setup ----
+
+CtfGraphSetupTarget GraphSetupTargetFor(TfViewModel* m, std::function<void()> restyleNow, const FrViewSettings& defaults) {
+    CtfGraphSetupTarget t;
+    t.Current = [m] { return m->GraphSetupValues(); };
+    t.ApplyNow = [m, restyleNow](const CtfGraphSetupValues& v) {
+        m->TakeGraphSetup(v);
+        restyleNow(); // pens for the line styles, and a repaint at once
+    };
+    t.FittedTop = [m] { return m->FittedTop(); };
+    t.ViewAll = [m](float* low, float* high) { m->ViewAllLimits(low, high); };
+    const FrViewSettings* d = &defaults;
+    t.Defaults = [d] {
+        CtfGraphSetupValues v;
+        v.High = d->HighFr;
+        v.Low = d->LowFr;
+        v.Top = d->MagnTop;
+        v.Range = d->MagnRange;
+        v.AxisType = d->AxisType;
+        v.Smoothing = d->Smoothing;
+        v.Units = d->PressureUnits;
+        v.ThickLines = d->ThickLines;
+        v.ThickGrid = d->ThickGrid;
+        return v;
+    };
+    return t;
+}
 
 CCtfViewPar::CCtfViewPar(wxWindow* parent, CCtfView* view) : CCtfViewPar(parent, TargetOf(view)) {}
 

@@ -25,6 +25,11 @@ struct CtfGraphSetupTarget {
     std::function<CtfGraphSetupValues()> Defaults;
 };
 
+// The graph setup of a transfer-function view's model: restyleNow rebuilds the pens and
+// repaints at once; the defaults record (alive as long as the program) gives "&Default".
+CtfGraphSetupTarget GraphSetupTargetFor(TfViewModel* model, std::function<void()> restyleNow,
+                                        const FrViewSettings& defaults);
+
 class CCtfViewPar : public wxDialog {
 public:
     enum : int {

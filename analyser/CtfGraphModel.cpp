@@ -1,4 +1,4 @@
-// analyser/CtfGraphModel.cpp — curves, strips, cursor and legend of the dual-channel graph.
+// analyser/CtfGraphModel.cpp — the phase and coherence strips of the dual-channel graph.
 #include "analyser/CtfGraphModel.h"
 
 #include <algorithm>
@@ -7,69 +7,46 @@
 
 namespace {
 
-GraphPenRef OverlayPen(int index) { return {GraphPenRef::Overlay, index}; }
-
-bool OctaveAxis(int axis) { return axis == kTfAxisSmoothing || axis == kTfAxisBands; }
 
 }  // namespace
 
-CtfGraphModel::CtfGraphModel(CtfModel* model, TargetFrMagArray* targets) : model_(model), targets_(targets) {}
-
-FrequencyScale CtfGraphModel::Scale() const {
-    return model_->AxisType() == kTfAxisLinear ? FrequencyScale::Linear : FrequencyScale::Logarithmic;
-}
-
-std::string CtfGraphModel::CursorReadout() const {
-    return model_->FftLength() >= 4 ? model_->ReadoutText() : std::string();
-}
-
-bool CtfGraphModel::CursorFrequency(double* frequency) const {
-    if (model_->FftLength() < 4)
-        return false;
-    *frequency = model_->CursorFrequency();
-    return true;
-}
-
-bool CtfGraphModel::OverlayOrTargets() const {
-    const bool overlay = model_->Overlay() && model_->Overlay()->Exists();
-    return overlay || (targets_ && !targets_->empty());
-}
+CtfGraphModel::CtfGraphModel(CtfModel* model, TargetFrMagArray* targets) : TfGraphModel(model, targets), ctf_(model) {}
 
 bool CtfGraphModel::PhaseStripShown() const {
-    return (model_->ChartMode() & 1) && model_->AxisType() != kTfAxisBands && !OverlayOrTargets();
+    return (ctf_->ChartMode() & 1) && ctf_->AxisType() != kTfAxisBands && !OverlayOrTargets();
 }
 
 bool CtfGraphModel::CoherenceStripShown() const {
-    return (model_->ChartMode() & 2) && model_->AxisType() != kTfAxisBands;
+    return (ctf_->ChartMode() & 2) && ctf_->AxisType() != kTfAxisBands;
 }
 
 int CtfGraphModel::StripDivisions(bool coherence) const {
-    if (model_->GridDivisions() < 7 || (coherence && OverlayOrTargets()))
+    if (ctf_->GridDivisions() < 7 || (coherence && OverlayOrTargets()))
         return 2;
     return 4;
 }
 
 double CtfGraphModel::PhaseLevel(double degrees) const {
-    const double span = StripDivisions(false) * double(model_->GridStep());
-    return model_->FirstGridLevel() + (degrees + 180) / 360 * span;
+    const double span = StripDivisions(false) * double(ctf_->GridStep());
+    return ctf_->FirstGridLevel() + (degrees + 180) / 360 * span;
 }
 
 double CtfGraphModel::CoherenceLevel(double coherence) const {
-    const double span = StripDivisions(true) * double(model_->GridStep());
-    return model_->FirstGridLevel() + coherence * span;
+    const double span = StripDivisions(true) * double(ctf_->GridStep());
+    return ctf_->FirstGridLevel() + coherence * span;
 }
 
 std::vector<CtfGraphModel::StripLabel> CtfGraphModel::StripLabels() const {
     std::vector<StripLabel> labels;
-    if (model_->FftLength() < 4)
+    if (ctf_->FftLength() < 4)
         return labels;
-    const double g0 = model_->FirstGridLevel();
-    const double step = model_->GridStep();
+    const double g0 = ctf_->FirstGridLevel();
+    const double step = ctf_->GridStep();
     char text[32];
     if (PhaseStripShown()) {
         const int m = StripDivisions(false);
         labels.push_back({"Ph (\xC2\xB0)", LevelToY(g0 + (m + 1) * step), false});
-        const bool smoothing = model_->AxisType() == kTfAxisSmoothing;
+        const bool smoothing = ctf_->AxisType() == kTfAxisSmoothing;
         for (int i = 0; i <= m; ++i) {
             const double degrees = -180.0 + i * 360.0 / m;
             if (smoothing)
@@ -90,71 +67,14 @@ std::vector<CtfGraphModel::StripLabel> CtfGraphModel::StripLabels() const {
     return labels;
 }
 
-bool CtfGraphModel::TargetShown(const CTargetFrMag& t) const {
-    if (model_->AxisType() == kTfAxisBands)
-        return t.Type != 2;
-    return t.Type != 3;
-}
-
 std::vector<GraphStroke> CtfGraphModel::Strokes() const {
-    std::vector<GraphStroke> strokes;
-    const CtfModel& m = *model_;
+    std::vector<GraphStroke> strokes = TfGraphModel::Strokes();
+    const CtfModel& m = *ctf_;
     if (m.FftLength() < 4)
         return strokes;
-    const CSpectrumOverlay* overlay = m.Overlay() && m.Overlay()->Exists() ? m.Overlay() : nullptr;
-    const bool difference = m.DifferenceShown();
     const int axis = m.AxisType();
     const int first = m.FirstShownBin();
     const int last = std::max(m.EndShownBin() - 1, first);
-    if (!OctaveAxis(axis)) {
-        if (overlay) {
-            const int oFirst = std::max(1, int(m.LowFr() / overlay->Df));
-            const int oEnd = overlay->Fs / 2 - 2 * overlay->Df > m.HighFr() ? int(m.HighFr() / overlay->Df)
-                                                                            : overlay->N / 2 - 2;
-            const float* levels = overlay->Levels();
-            strokes.push_back({OverlayPen(0),
-                               BinCurve(oFirst, std::max(oEnd - 1, oFirst), overlay->Df,
-                                        [&](int i) { return double(levels[i]); }),
-                               {}});
-        }
-        const float* levels = m.Magnitude();
-        strokes.push_back({{}, BinCurve(first, last, m.Df(), [&](int i) { return double(levels[i]); }), {}});
-        if (difference)
-            strokes.push_back({OverlayPen(1), BinCurve(first, last, m.Df(), [&](int i) { return m.Difference(i); }), {}});
-    } else {
-        const CBandAnalyzer& bands = m.Bands();
-        auto bandStroke = [&](GraphPenRef pen, const CBandAnalyzer& a, const std::function<double(int)>& level) {
-            GraphStroke stroke{pen, {}, {}};
-            const auto centre = [&](int i) { return double(a.Centre(i)); };
-            if (axis == kTfAxisSmoothing)
-                stroke.lines = PointCurve(a.Count(), centre, level);
-            else
-                BandBars(a.Count(), centre, level, m.Smoothing(), &stroke);
-            strokes.push_back(std::move(stroke));
-        };
-        if (overlay) {
-            const CBandAnalyzer& o = m.OverlayBands();
-            bandStroke(OverlayPen(0), o, [&](int i) { return double(o.Value(i)); });
-        }
-        bandStroke({}, bands, [&](int i) { return double(bands.Value(i)); });
-        if (difference && m.OverlayBands().Count() == bands.Count())
-            bandStroke(OverlayPen(1), bands, [&](int i) { return m.Difference(i); });
-    }
-    if (targets_)
-        for (const auto& t : *targets_) {
-            if (!TargetShown(*t) || t->Count < 1)
-                continue;
-            GraphStroke stroke;
-            stroke.pen = t->PenIndex == 0 ? GraphPenRef{GraphPenRef::Target, 0} : OverlayPen(t->PenIndex);
-            const int count = std::min<int>(t->Count, int(std::min(t->Freq.size(), t->Mag.size())));
-            const auto frequency = [&](int i) { return double(t->Freq[std::size_t(i)]); };
-            const auto level = [&](int i) { return double(t->Mag[std::size_t(i)]); };
-            if (axis == kTfAxisBands && t->Type == 3 && t->BandsPerOctave > 0)
-                stroke.lines = BandStaircase(count, frequency, level, t->BandsPerOctave);
-            else
-                stroke.lines = LimitedCurve(count, frequency, level);
-            strokes.push_back(std::move(stroke));
-        }
     if (PhaseStripShown()) {
         GraphStroke stroke{{GraphPenRef::Plot2, 0}, {}, {}};
         if (axis == kTfAxisSmoothing) {
@@ -180,51 +100,4 @@ std::vector<GraphStroke> CtfGraphModel::Strokes() const {
         strokes.push_back(std::move(stroke));
     }
     return strokes;
-}
-
-std::vector<LegendEntry> CtfGraphModel::Legend(const GraphColors& colors) {
-    if (!OverlayOrTargets())
-        return {};
-    std::vector<LegendEntry> entries = {{"Magn", colors.plot1}};
-    if (model_->Overlay() && model_->Overlay()->Exists())
-        entries.push_back({"Over", colors.overlay[0]});
-    if (model_->DifferenceShown())
-        entries.push_back({"Diff", colors.overlay[1]});
-    if (!targets_)
-        return entries;
-    int targetNumber = 0, fixedNumber = 0;
-    const bool bands = model_->AxisType() == kTfAxisBands;
-    for (auto& t : *targets_) {
-        char text[16];
-        if (t->Type != 2 && t->Type != 3) {
-            std::snprintf(text, sizeof text, "Tgt%d", ++targetNumber);
-            entries.push_back({text, colors.target});
-            continue;
-        }
-        if (bands != (t->Type == 3))
-            continue;
-        // The n-th fixed overlay takes the third overlay pen on, n mod 13, and keeps it.
-        const int slot = 2 + fixedNumber % 13;
-        t->PenIndex = slot;
-        std::snprintf(text, sizeof text, "Fov%d", ++fixedNumber);
-        entries.push_back({text, colors.overlay[std::min(slot, kOverlayColorCount - 1)]});
-    }
-    return entries;
-}
-
-void CtfGraphModel::PlaceCursorAtPixel(int x) {
-    CtfModel& m = *model_;
-    if (OctaveAxis(m.AxisType())) {
-        m.PlaceCursor(0, XToFrequency(x), 0);
-        return;
-    }
-    if (m.AxisType() == kTfAxisLinear) {
-        m.PlaceCursor(XToFrequency(x - 1), XToFrequency(x), XToFrequency(x + 1));
-        return;
-    }
-    // The logarithmic axis snaps between the geometric means of neighbouring columns.
-    const double at = m.ClampLogFrequency(XToFrequency(x));
-    const double before = std::sqrt(XToFrequency(x - 1) * XToFrequency(x));
-    const double after = std::sqrt(XToFrequency(x) * XToFrequency(x + 1));
-    m.PlaceCursor(before, at, after);
 }

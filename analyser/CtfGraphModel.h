@@ -1,32 +1,13 @@
 // analyser/CtfGraphModel.h — the dual-channel transfer-function graph in numbers: the
-// view's model on the family's level-over-frequency graph, with its captions, magnitude,
-// overlay, difference and target curves, the phase and coherence strips, cursor, legend
-// and read-out (no wx).
+// shared response graph with the phase and coherence strips (no wx).
 #pragma once
 
 #include "analyser/CtfModel.h"
-#include "core/GraphColors.h"
-#include "ui/FrequencyGraphModel.h"
+#include "analyser/TfGraphModel.h"
 
-class CtfGraphModel : public FrequencyGraphModel {
+class CtfGraphModel : public TfGraphModel {
 public:
-    // Draws `model` (not owned); the targets (may be nullptr) are the document's array of
-    // this view; inputChannel names the averaging caption's channel order.
     CtfGraphModel(CtfModel* model, TargetFrMagArray* targets);
-    void SetTargets(TargetFrMagArray* targets) { targets_ = targets; }
-    void SetInputChannel(int channel) { inputChannel_ = channel; }
-
-    float LowFrequency() const override { return model_->LowFr(); }
-    float HighFrequency() const override { return model_->HighFr(); }
-    FrequencyScale Scale() const override;
-    float Top() const override { return model_->Top(); }
-    float Range() const override { return model_->Range(); }
-
-    std::string TitleText() const override { return {}; }
-    std::string LevelCaption() const override { return model_->Title(); }
-    std::string CornerText() const override { return model_->AveragingCaption(inputChannel_); }
-    std::string CursorReadout() const override;
-    bool CursorFrequency(double* frequency) const override;
 
     // Whether the strips are drawn: on the linear, logarithmic and smoothing axes, the
     // phase only while no overlay and no target exists.
@@ -53,20 +34,9 @@ public:
     // its first division up to 1.
     std::vector<StripLabel> StripLabels() const;
 
-    // Curves in drawing order: overlay, magnitude, difference, targets, phase, coherence.
-    std::vector<GraphStroke> Strokes() const;
-    // "Magn", "Over", "Diff", then "Tgt%d"/"Fov%d" rows; empty without overlay and targets.
-    // Numbers the shown fixed overlays and gives them their pens (in their records).
-    std::vector<LegendEntry> Legend(const GraphColors& colors);
-
-    // The cursor at client pixel x.
-    void PlaceCursorAtPixel(int x);
+    // Curves in drawing order: the shared ones, then phase and coherence.
+    std::vector<GraphStroke> Strokes() const override;
 
 private:
-    bool OverlayOrTargets() const;
-    bool TargetShown(const CTargetFrMag& t) const;
-
-    CtfModel* model_;
-    TargetFrMagArray* targets_;
-    int inputChannel_ = 0;
+    CtfModel* ctf_;
 };

@@ -21,6 +21,14 @@ ImpulseConversion DualChannelConversion(float cal, int n, int sampleRate, int mi
     return c;
 }
 
+ImpulseConversion SingleChannelConversion(float cal, int n, int sampleRate, int micInUse, float sensitivity,
+                                          int averages, int genType, int genVariant) {
+    ImpulseConversion c = DualChannelConversion(cal, n, sampleRate, micInUse, sensitivity, averages, genType, genVariant);
+    c.RecordKind = kRecordImpulseResponse;
+    c.PlaceOnset = true;
+    return c;
+}
+
 void ConvertSpectrumToImpulseResponse(const float* H, int n, const ImpulseConversion& c, RtaDocData& doc) {
     if (n < 4 || n > kPirMaxSamples || (n & (n - 1)) != 0)
         return;
@@ -44,5 +52,12 @@ void ConvertSpectrumToImpulseResponse(const float* H, int n, const ImpulseConver
     h.DualChFilter = 0;
     h.ExcitationType = c.GenType;
     h.ExcitationVariant = c.GenVariant;
-    RotateArrayRight(x, n, c.Rotation);
+    if (!c.PlaceOnset) {
+        RotateArrayRight(x, n, c.Rotation);
+        return;
+    }
+    const int onset = FindPeakOnset(x, n, 10);
+    const int shift = onset <= c.Rotation ? c.Rotation - onset : n - onset + c.Rotation;
+    if (shift % n != 0)
+        RotateArrayRight(x, n, shift % n);
 }

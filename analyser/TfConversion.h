@@ -11,6 +11,9 @@ struct ImpulseConversion {
     float Scale = 1;     // multiplies the unscaled inverse transform
     int RecordKind = kRecordDualChannelResponse;
     int Rotation = 300;  // circular shift to the right, so negative times precede zero
+    // Instead of shifting by Rotation, move the response's onset (FindPeakOnset, a tenth of
+    // the peak) onto sample Rotation, whatever the delay the measurement saw.
+    bool PlaceOnset = false;
     int SampleRate = 48000;
     int MicInUse = 0;
     float Sensitivity = 1; // V/Pa
@@ -23,6 +26,11 @@ struct ImpulseConversion {
 // kind 2, time zero at sample 300.
 ImpulseConversion DualChannelConversion(float cal, int n, int sampleRate, int micInUse, float sensitivity,
                                         int averages, int genType, int genVariant);
+
+// The single-channel view's conversion: the voltage ratio of the device's output to the
+// power amplifier's, kind 1, the onset on sample 300.
+ImpulseConversion SingleChannelConversion(float cal, int n, int sampleRate, int micInUse, float sensitivity,
+                                          int averages, int genType, int genVariant);
 
 // Writes the impulse response of the packed spectrum H (n floats, RealFft packing) into
 // the document's first n samples and fills its header. The caller has emptied the

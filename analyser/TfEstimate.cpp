@@ -31,21 +31,16 @@ void TransferAndCoherence(int n, bool averaged, const TfSpectra& s) {
 
 }  // namespace
 
-int EstimateTransferFunction(int averagingType, int k, int n, const float* A, const float* B, const TfSpectra& s) {
-    int next = 1;
-    int weight = 1;
+AveragingStep NextAveragingStep(int averagingType, int k) {
     switch (averagingType) {
-    case kTfAvgLinear:
-        weight = k;
-        next = k + 1;
-        break;
-    case kTfAvgExp:
-        weight = k <= 1 ? 1 : kExpWeight;
-        next = kExpWeight;
-        break;
-    default:
-        break;
+    case kTfAvgLinear: return {k, k + 1};
+    case kTfAvgExp: return {k <= 1 ? 1 : kExpWeight, kExpWeight};
+    default: return {1, 1};
     }
+}
+
+int EstimateTransferFunction(int averagingType, int k, int n, const float* A, const float* B, const TfSpectra& s) {
+    const auto [weight, next] = NextAveragingStep(averagingType, k);
     AverageCrossSpectrum(weight, n, A, B, s.Gab);
     AveragePowerSpectrum(weight, n, A, s.Gaa, kAutoFloor);
     AveragePowerSpectrum(weight, n, B, s.Gbb, kAutoFloor);

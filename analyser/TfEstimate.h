@@ -21,6 +21,15 @@ inline constexpr int kTfAvgNone = 0;
 inline constexpr int kTfAvgLinear = 1;
 inline constexpr int kTfAvgExp = 2;
 
+// The weight of a new block in the running mean (1 starts afresh) for block counter k, and
+// the counter for the next block: k + 1 in linear averaging, 10 in exponential averaging
+// (whose mean then weighs a new block 1/10), 1 without averaging.
+struct AveragingStep {
+    int Weight;
+    int Next;
+};
+AveragingStep NextAveragingStep(int averagingType, int k);
+
 // Takes one block: A the packed spectrum of the reference channel, B the measured
 // channel's. k counts blocks from 1 (k = 1 starts afresh); returns the counter for the
 // next block: k + 1 in linear averaging, 10 in exponential averaging, 1 without.

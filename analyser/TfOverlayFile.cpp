@@ -116,3 +116,8 @@ CSpectrumOverlay& DualChannelOverlay() {
     static CSpectrumOverlay overlay;
     return overlay;
 }
+
+CSpectrumOverlay& SingleChannelOverlay() {
+    static CSpectrumOverlay overlay;
+    return overlay;
+}

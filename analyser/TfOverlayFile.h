@@ -23,3 +23,5 @@ inline constexpr int kMaxOvfLength = 131072;
 
 // The overlay of the dual-channel mode; it outlives the view.
 CSpectrumOverlay& DualChannelOverlay();
+// The overlay of the single-channel mode; it outlives the view.
+CSpectrumOverlay& SingleChannelOverlay();

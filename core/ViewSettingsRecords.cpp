@@ -2,6 +2,7 @@
 #include "core/ViewSettingsRecords.h"
 
 #include "core/SettingsRecords.h"
+#include "platform/SettingsStore.h"
 #include "dsp/SpectrumUtils.h"
 
 #include <algorithm>
@@ -216,7 +217,7 @@ std::vector<SettingBinding> ViewSettingBindings() {
         B::Int(kSettings, "Four1ViewAPLunits", &f1->PressureUnits).Within(0, 2),
         B::Int(kSettings, "Four1ViewSPLref283V", &f1->SplRef283V),
         B::Int(kSettings, "Four1ViewThickLines", &f1->ThickLines),
-        B::Int(kSettings, "Four1ViewThickLines", &f1->ThickGrid),
+        B::Int(kSettings, "Four1ViewThickGrid", &f1->ThickGrid),
 
         // gated frequency-response window
         B::Int(kSettings, "FrViewFilteredSmoothing", &fr->FilteredSmoothing),
@@ -252,5 +253,11 @@ std::vector<SettingBinding> ViewSettingBindings() {
     };
 }
 
-void LoadViewSettings(const SettingsStore& store) { LoadBindings(store, ViewSettingBindings()); }
+void LoadViewSettings(const SettingsStore& store) {
+    LoadBindings(store, ViewSettingBindings());
+    // Files written before the thick grid had a key of its own kept it under the thick
+    // lines' key (written last, so the grid's value is the one there).
+    if (!store.Find(kSettings, "Four1ViewThickGrid") && store.Find(kSettings, "Four1ViewThickLines"))
+        GetFour1ViewSettings()->ThickGrid = GetFour1ViewSettings()->ThickLines;
+}
 void SaveViewSettings(SettingsStore& store) { SaveBindings(store, ViewSettingBindings()); }

@@ -56,7 +56,7 @@ const std::vector<StoredName> kDevicesNames = {
     {"UseMicSpectrumComp", 'i'}, {"MicCompPath", 't'}, {"UseMouthFRComp", 'i'},
     {"MouthCompPath", 't'},
 };
-// 265 names: "Four1ViewThickLines" is written twice, from the thick lines and then the thick grid.
+// 266 names: the single-channel view's thick lines and thick grid each under a key of its own.
 const std::vector<StoredName> kSettingsNames = {
     {"CSDmaxSlices", 'i'}, {"CSDshift", 'i'}, {"CSDfftlen", 'i'}, {"CSDbSmooth", 'i'},
     {"CSDbLogFrAxis", 'i'}, {"CSDbRemoveAntialias", 'i'}, {"CSDsmoothingRes", 'i'},
@@ -106,6 +106,7 @@ const std::vector<StoredName> kSettingsNames = {
     {"Four2ViewThickLines", 'i'}, {"Four2ViewThickGrid", 'i'}, {"Four1ViewFilteredSmoothing", 'i'},
     {"Four1ViewAxisType", 'i'}, {"Four1ViewSmoothing", 'i'}, {"Four1ViewLevelUnits", 'i'},
     {"Four1ViewAPLunits", 'i'}, {"Four1ViewSPLref283V", 'i'}, {"Four1ViewThickLines", 'i'},
+    {"Four1ViewThickGrid", 'i'},
     {"FrViewFilteredSmoothing", 'i'}, {"FrViewAxisType", 'i'}, {"FrViewSmoothing", 'i'},
     {"FrViewLevelUnits", 'i'}, {"FrViewAPLunits", 'i'}, {"FrViewSPLref283V", 'i'},
     {"ShowPercentageDist", 'i'}, {"FrDistLowest", 'f'}, {"FrThickLine", 'i'},

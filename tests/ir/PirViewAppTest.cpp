@@ -337,12 +337,12 @@ TEST(PirViewApp, RecordsHandedToTheView) {
         CPirView* view = CurrentView(app);
         CHILD_CHECK(view);
         auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
-        // Only the modes whose views are built are offered.
+        // The four modes are offered.
         wxMenuBar* menus = frame->GetMenuBar();
         CHILD_CHECK(menus->FindItem(32798) != nullptr);
         CHILD_CHECK(menus->FindItem(32796) != nullptr);
         CHILD_CHECK(menus->FindItem(32797) != nullptr);
-        CHILD_CHECK(menus->FindItem(32799) == nullptr);
+        CHILD_CHECK(menus->FindItem(32799) != nullptr);
 
         std::vector<float> samples(4000, 0.0f);
         samples[700] = 0.25f;

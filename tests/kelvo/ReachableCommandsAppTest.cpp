@@ -109,19 +109,18 @@ int WxId(int command) {
 
 constexpr const char* kSplMeters = "sound level meters";
 constexpr const char* kDirectivity = "directivity and turntable";
-constexpr const char* kTransferFunction = "transfer-function modes";
 
 // Commands both modes share: the Setup menu's dialogs of later subsystems, the meters of the
 // Tools menu, the document's directivity window and the two transfer-function modes.
 std::vector<WaitingCommand> SharedWaiting() {
-    return {{37839, kSplMeters},         {37863, kSplMeters},
-            {37748, kDirectivity},       {32799, kTransferFunction}};
+    return {{37839, kSplMeters},         {37863, kSplMeters},         {37748, kDirectivity}};
 }
 
 std::vector<MenuCommand> SharedMenu() {
     return {{32798, "&Impulse response / Signal time record", "Mode"},
             {32796, "Spectrum &Analyzer", "Mode"},
             {32797, "&Dual channel - frequency response", "Mode"},
+            {32799, "&Single channel - frequency response", "Mode"},
             {32771, "&Audio devices"},
             {186, "&Calibrate devices"},
             {37787, "Save in .&wav file"},
@@ -354,6 +353,14 @@ ModeTable DualChannelMode() {
     };
     t.Menu.insert(t.Menu.end(), own.begin(), own.end());
     t.Waiting = SharedWaiting();
+    return t;
+}
+
+// The single-channel mode shares menu 130 with the dual-channel one; its view leaves the
+// cross-correlation disabled.
+ModeTable SingleChannelMode() {
+    ModeTable t = DualChannelMode();
+    t.Mode = kModeSingleChannelFr;
     return t;
 }
 
@@ -610,6 +617,23 @@ TEST(ReachableCommands, TheDualChannelModeOffersItsViewsCommands) {
         for (int id : {37697, 37699, 37925})
             if (ItemEnabled(frame, id))
                 problems.Add("mode ", table.Mode, ": ", id, " is enabled without its overlay or axis");
+        return problems.Report();
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST(ReachableCommands, TheSingleChannelModeOffersItsViewsCommands) {
+    const ModeTable table = SingleChannelMode();
+    const int code = InMode(table.Mode, [&](CMainFrame* frame, CRtaApp*, RecordingMessages&) {
+        Problems problems;
+        WalkMenu(table, frame->GetMenuBar(), problems);
+        for (int id : {165, 37758, 177})
+            if (!ItemEnabled(frame, id))
+                problems.Add("mode ", table.Mode, ": ", id, " is disabled with the input closed");
+        // No overlay, no octave axis yet, and no cross-correlation in this mode.
+        for (int id : {37697, 37699, 37925, 37779})
+            if (ItemEnabled(frame, id))
+                problems.Add("mode ", table.Mode, ": ", id, " is enabled in the single-channel mode");
         return problems.Report();
     });
     EXPECT_EQ(code, 0);

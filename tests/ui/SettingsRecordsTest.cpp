@@ -68,16 +68,25 @@ TEST(ViewSettingsRecords, HarmonicPositionsOfASweep) {
     EXPECT_EQ(p.WindowLength, 2048);
 }
 
-TEST(ViewSettingsRecords, SingleChannelThickGridIsWhatSurvives) {
+TEST(ViewSettingsRecords, SingleChannelThickLinesAndThickGridEachSurviveARestart) {
+    struct Case { int lines, grid; };
+    for (Case c : {Case{0, 1}, Case{1, 0}, Case{1, 1}, Case{0, 0}}) {
+        InitFour1ViewSettings();
+        GetFour1ViewSettings()->ThickLines = c.lines;
+        GetFour1ViewSettings()->ThickGrid = c.grid;
+        SettingsStore store;
+        SaveViewSettings(store);
+        InitFour1ViewSettings();
+        GetFour1ViewSettings()->ThickLines = GetFour1ViewSettings()->ThickGrid = 7;
+        LoadViewSettings(store);
+        EXPECT_EQ(GetFour1ViewSettings()->ThickLines, c.lines) << c.lines << c.grid;
+        EXPECT_EQ(GetFour1ViewSettings()->ThickGrid, c.grid) << c.lines << c.grid;
+    }
+    // A file from before the grid had its own key kept the grid under the lines' key.
+    SettingsStore old;
+    old.WriteProfileInt("Settings", "Four1ViewThickLines", 1);
     InitFour1ViewSettings();
-    GetFour1ViewSettings()->ThickLines = 0;
-    GetFour1ViewSettings()->ThickGrid = 1;
-    SettingsStore store;
-    SaveViewSettings(store);
-    EXPECT_EQ(store.GetProfileInt("Settings", "Four1ViewThickLines", -1), 1);
-    InitFour1ViewSettings();
-    LoadViewSettings(store);
-    EXPECT_EQ(GetFour1ViewSettings()->ThickLines, 1);
+    LoadViewSettings(old);
     EXPECT_EQ(GetFour1ViewSettings()->ThickGrid, 1);
     InitFour1ViewSettings();
 }
@@ -101,13 +110,13 @@ TEST(ViewSettingsRecords, BindingsRoundTripWithTheirKinds) {
     *GetDirectivitySettings() = DirectivitySettings{};
     *GetRtaViewSettings() = RtaViewSettings{};
 
-    // Distinct names apart from the one stored twice on purpose; 116 values in eight groups.
+    // Every value under a name of its own; 102 values in eight groups.
     std::set<std::string> names;
     const auto bindings = ViewSettingBindings();
     for (const SettingBinding& b : bindings)
         names.insert(b.name);
     EXPECT_EQ(bindings.size(), 16u + 14u + 10u + 18u + 8u + 8u + 12u + 16u);
-    EXPECT_EQ(names.size(), bindings.size() - 1);
+    EXPECT_EQ(names.size(), bindings.size());
 }
 
 TEST(MeterSettingsRecords, StartValuesAndAxisRanges) {
