@@ -13,7 +13,7 @@ void RegisterAnalyzerMode() {
     CMainFrame::SetModeMenuAppender(130, &CCtfView::AppendMenus);
     // The single-channel mode's view is created by its class name; holding its class here
     // keeps it linked in (an unused reference would be optimised away).
-    static const wxClassInfo* volatile singleChannelView = nullptr;
+    [[maybe_unused]] static const wxClassInfo* volatile singleChannelView = nullptr;
     singleChannelView = wxCLASSINFO(CCorrView);
     CCtfView::SetChannelDelayHook([](float delayMs) {
         if (CMainFrame* frame = CMainFrame::Get())

@@ -145,8 +145,9 @@ TEST(CorrModel, EmptyExcitationBinsStayFiniteAndSilenceReadsTheFloor) {
     for (int j = 1; j < n / 2; ++j) {
         ASSERT_TRUE(std::isfinite(b.h[std::size_t(2 * j)]) && std::isfinite(b.h[std::size_t(2 * j + 1)])) << j;
         ASSERT_TRUE(std::isfinite(b.model.Magnitude()[j])) << j;
-        if (j % 3 == 0)
+        if (j % 3 == 0) {
             EXPECT_NEAR(b.model.Magnitude()[j], floor, 1e-3) << j;
+        }
     }
     // A silent input reads the floor everywhere, on every axis.
     EXPECT_TRUE(b.Block(std::vector<float>(std::size_t(n), 0.0f)));
@@ -366,8 +367,9 @@ TEST(CorrModel, ReadoutOnEveryAxisAndTheDifferenceOnlyAgainstAComparableOverlay)
             b.model.ClampCursor();
             const std::string text = b.model.ReadoutText();
             EXPECT_TRUE(std::regex_match(text, c.shown ? withDiff : plain)) << axis << " " << text;
-            if (c.shown)
+            if (c.shown) {
                 EXPECT_NE(text.find("Diff: 6.02 dB"), std::string::npos) << axis << " " << text;
+            }
         }
     }
     overlay.Free();

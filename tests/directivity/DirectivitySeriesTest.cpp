@@ -61,7 +61,7 @@ TEST(DirectivitySeries, ColumnTexts) {
 }
 
 TEST(DirectivitySeries, Refusals) {
-    const std::vector<SeriesFile> fifteens = {{0, "a_deg0.pir"}, {15, "a_deg15.pir"}, {30, "a_deg30.pir"}};
+    const std::vector<SeriesFile> fifteens = {{0, "a_deg0.pir", ""}, {15, "a_deg15.pir", ""}, {30, "a_deg30.pir", ""}};
     EXPECT_EQ(MakeDirectivityRefusal(fifteens, 10), "Reference angle is not in file list");
     EXPECT_EQ(MakeDirectivityRefusal(fifteens, 15), "");
     EXPECT_EQ(MakeDirectivityRefusal({}, 0), "You must choose a file to complete operation!");

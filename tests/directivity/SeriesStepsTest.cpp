@@ -39,8 +39,9 @@ TEST(SeriesSteps, AnglesInTheStepsDirection) {
     for (const Case& c : cases) {
         const std::string refusal = SeriesAnglesRefusal(c.start, c.step, c.stop);
         EXPECT_EQ(refusal, c.refused ? kSeriesOrderMessage : "") << c.start << " " << c.step << " " << c.stop;
-        if (!c.refused && c.step != 0)
+        if (!c.refused && c.step != 0) {
             EXPECT_EQ(SeriesAngles(c.start, c.step, c.stop), c.angles) << c.start << " " << c.step << " " << c.stop;
+        }
     }
     EXPECT_TRUE(SeriesGoesOn(30, 0, 30));
     EXPECT_FALSE(SeriesGoesOn(375, 15, 400)); // never past one turn

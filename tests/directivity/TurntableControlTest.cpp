@@ -81,8 +81,9 @@ TEST(TurntableMove, FailuresAreReportedAndNothingMoves) {
     };
     for (const Case& c : cases) {
         SimulatedTurntable turntable;
-        if (c.open)
+        if (c.open) {
             ASSERT_EQ(turntable.Open(), kEt250Ok) << c.name;
+        }
         turntable.device.ClearRequests();
         turntable.device.SetFault(c.fault);
         EXPECT_EQ(MoveTurntableTo(kNetwork, c.angle, turntable.link, PlainProgramRunner()), c.code) << c.name;
