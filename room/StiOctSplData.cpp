@@ -1,6 +1,7 @@
 // room/StiOctSplData.cpp — the speech and noise octave-level record and its files.
 #include "room/StiOctSplData.h"
 
+#include "core/ByteFields.h"
 #include "platform/UserMessages.h"
 #include "room/CLocaleText.h"
 #include "room/LineReader.h"
@@ -18,36 +19,6 @@ namespace {
 constexpr char kSignature[4] = {'O', 'S', 'N', '\0'};
 constexpr std::uint32_t kVersion = 256;
 constexpr std::size_t kFileBytes = 52 + 3 * 8 * kStiOctBands;
-
-// A little-endian reader over the file's bytes that says when they run out.
-class ByteReader {
-public:
-    explicit ByteReader(const std::string& bytes) : bytes_(bytes) {}
-    template <typename T>
-    bool Read(T* value) {
-        if (bytes_.size() - at_ < sizeof(T))
-            return false;
-        std::memcpy(value, bytes_.data() + at_, sizeof(T));
-        at_ += sizeof(T);
-        return true;
-    }
-    template <typename T>
-    bool ReadArray(T* values, int count) {
-        for (int i = 0; i < count; ++i)
-            if (!Read(&values[i]))
-                return false;
-        return true;
-    }
-
-private:
-    const std::string& bytes_;
-    std::size_t at_ = 0;
-};
-
-template <typename T>
-void Put(std::string& bytes, const T& value) {
-    bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
-}
 
 bool AllFinite(const double* values, int count) {
     return std::all_of(values, values + count, [](double v) { return std::isfinite(v); });
@@ -111,18 +82,18 @@ bool CStiOctSplData::Save(const std::string& path) {
     std::string bytes;
     bytes.reserve(kFileBytes);
     bytes.append(kSignature, 4);
-    Put(bytes, kVersion);
-    Put(bytes, std::int32_t(kStiOctBands));
-    Put(bytes, signalLevelA);
-    Put(bytes, noiseLevelA);
-    Put(bytes, intgTime);
-    Put(bytes, std::int32_t(weightChar));
-    Put(bytes, std::int32_t(signalValid));
-    Put(bytes, std::int32_t(noiseValid));
-    Put(bytes, std::int32_t(signalIncludesNoise));
-    for (double f : bandFreq) Put(bytes, f);
-    for (double l : signalLevel) Put(bytes, l);
-    for (double l : noiseLevel) Put(bytes, l);
+    PutField(bytes, kVersion);
+    PutField(bytes, std::int32_t(kStiOctBands));
+    PutField(bytes, signalLevelA);
+    PutField(bytes, noiseLevelA);
+    PutField(bytes, intgTime);
+    PutField(bytes, std::int32_t(weightChar));
+    PutField(bytes, std::int32_t(signalValid));
+    PutField(bytes, std::int32_t(noiseValid));
+    PutField(bytes, std::int32_t(signalIncludesNoise));
+    for (double f : bandFreq) PutField(bytes, f);
+    for (double l : signalLevel) PutField(bytes, l);
+    for (double l : noiseLevel) PutField(bytes, l);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         ShowMessage("Can't create the file");

@@ -1,6 +1,7 @@
 // spl/OctaveSplData.cpp — the octave SPL record, its `.oc1` file and its overlays.
 #include "spl/OctaveSplData.h"
 
+#include "core/ByteFields.h"
 #include "platform/UserMessages.h"
 #include "spl/NoiseRatings.h"
 
@@ -17,56 +18,20 @@ constexpr char kSignature[4] = {'O', 'C', '1', '\0'};
 constexpr std::int32_t kVersion = 256;
 constexpr std::size_t kHeaderBytes = 16;
 
-template <typename T>
-void Put(std::string& bytes, const T& value) {
-    bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
-}
-
-// Little-endian values from the file's bytes, saying when they run out.
-class ByteReader {
-public:
-    explicit ByteReader(const std::string& bytes) : bytes_(bytes) {}
-    template <typename T>
-    bool Read(T* value) {
-        if (bytes_.size() - at_ < sizeof(T))
-            return false;
-        std::memcpy(value, bytes_.data() + at_, sizeof(T));
-        at_ += sizeof(T);
-        return true;
-    }
-    template <typename T>
-    bool ReadArray(T* values, int count) {
-        for (int i = 0; i < count; ++i)
-            if (!Read(&values[i]))
-                return false;
-        return true;
-    }
-    std::size_t Left() const { return bytes_.size() - at_; }
-    std::string ReadText(std::size_t length) {
-        std::string text = bytes_.substr(at_, length);
-        at_ += length;
-        return text;
-    }
-
-private:
-    const std::string& bytes_;
-    std::size_t at_ = 0;
-};
-
 bool Finite(double v) { return std::isfinite(v); }
 
 }  // namespace
 
 std::string COctaveSplData::FileBytes() const {
     std::string bytes(kSignature, 4);
-    Put(bytes, kVersion);
-    Put(bytes, std::int32_t(bandCount));
-    Put(bytes, std::int32_t(info.size()));
-    for (int i = 0; i < bandCount; ++i) Put(bytes, bandFreq[i]);
-    for (int i = 0; i < bandCount; ++i) Put(bytes, bandLevel[i]);
-    Put(bytes, intgTime);
-    Put(bytes, widebandLevel);
-    Put(bytes, std::int32_t(weighting));
+    PutField(bytes, kVersion);
+    PutField(bytes, std::int32_t(bandCount));
+    PutField(bytes, std::int32_t(info.size()));
+    for (int i = 0; i < bandCount; ++i) PutField(bytes, bandFreq[i]);
+    for (int i = 0; i < bandCount; ++i) PutField(bytes, bandLevel[i]);
+    PutField(bytes, intgTime);
+    PutField(bytes, widebandLevel);
+    PutField(bytes, std::int32_t(weighting));
     bytes += info;
     return bytes;
 }

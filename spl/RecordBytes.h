@@ -2,14 +2,11 @@
 // from a whole file read into memory, and the level range a meter's record can hold.
 #pragma once
 
+#include "core/ByteFields.h"
+
 #include <cmath>
 #include <cstring>
 #include <string>
-
-template <typename T>
-void PutField(std::string& bytes, const T& value) {
-    bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
-}
 
 // The caller has checked that the file holds the field at `at`.
 template <typename T>

@@ -2,6 +2,7 @@
 // header, the curves whose flags are set, and the user's information text.
 #include "spl/SplHistory.h"
 
+#include "core/ByteFields.h"
 #include "platform/UserMessages.h"
 
 #include <algorithm>
@@ -21,40 +22,9 @@ constexpr std::uint64_t kMaxSecondRecords = 241ull * 3600 + 2;
 constexpr std::uint64_t kMaxFastRecords = 10 * 241ull * 3600 + 20;
 
 template <typename T>
-void Put(std::string& bytes, const T& value) {
-    bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
-}
-
-template <typename T>
 void PutArray(std::string& bytes, const std::vector<T>& values, unsigned count) {
-    for (unsigned i = 0; i < count; ++i) Put(bytes, i < values.size() ? values[i] : T{});
+    for (unsigned i = 0; i < count; ++i) PutField(bytes, i < values.size() ? values[i] : T{});
 }
-
-class ByteReader {
-public:
-    explicit ByteReader(const std::string& bytes) : bytes_(bytes) {}
-    template <typename T>
-    void Read(T* value) {
-        std::memcpy(value, bytes_.data() + at_, sizeof(T));
-        at_ += sizeof(T);
-    }
-    template <typename T>
-    void ReadArray(std::vector<T>& values, unsigned count) {
-        values.resize(count);
-        if (count)
-            std::memcpy(values.data(), bytes_.data() + at_, sizeof(T) * count);
-        at_ += sizeof(T) * count;
-    }
-    std::string ReadText(std::size_t length) {
-        std::string text = bytes_.substr(at_, length);
-        at_ += length;
-        return text;
-    }
-
-private:
-    const std::string& bytes_;
-    std::size_t at_ = 0;
-};
 
 // A meter's blocks last about 100 ms and its seconds about 1 s; a longer step, or a recorded
 // time beyond any run, would only carry the clock arithmetic of the logs out of range.
@@ -74,20 +44,20 @@ public:
 
 std::string CSplHistoryFile::Bytes(const CSplHistory& h) {
     std::string bytes(kSignature, 4);
-    Put(bytes, kVersion);
-    Put(bytes, std::uint32_t(h.fastCount));
-    Put(bytes, std::uint32_t(h.secondCount));
-    Put(bytes, std::int32_t(h.userInfo.size()));
-    for (int flag : h.curveFlags) Put(bytes, std::int32_t(flag));
-    Put(bytes, std::int32_t(h.splLetter));
-    Put(bytes, std::int32_t(h.leqLetter));
-    Put(bytes, h.secondStep);
-    Put(bytes, h.fastStep);
-    Put(bytes, h.recordedTime);
-    Put(bytes, h.startTime);
-    Put(bytes, std::int32_t(h.cursorIndex));
+    PutField(bytes, kVersion);
+    PutField(bytes, std::uint32_t(h.fastCount));
+    PutField(bytes, std::uint32_t(h.secondCount));
+    PutField(bytes, std::int32_t(h.userInfo.size()));
+    for (int flag : h.curveFlags) PutField(bytes, std::int32_t(flag));
+    PutField(bytes, std::int32_t(h.splLetter));
+    PutField(bytes, std::int32_t(h.leqLetter));
+    PutField(bytes, h.secondStep);
+    PutField(bytes, h.fastStep);
+    PutField(bytes, h.recordedTime);
+    PutField(bytes, h.startTime);
+    PutField(bytes, std::int32_t(h.cursorIndex));
     for (float v : {h.slowMax, h.slowMin, h.fastMax, h.fastMin, h.impulseMax, h.impulseMin, h.impulseLeq, h.peakMax})
-        Put(bytes, v);
+        PutField(bytes, v);
     if (h.curveFlags[kSplFast]) PutArray(bytes, h.fast_, h.fastCount);
     if (h.curveFlags[kSplLeq]) PutArray(bytes, h.leq_, h.secondCount);
     if (h.curveFlags[kSplSlow]) PutArray(bytes, h.slow_, h.secondCount);
