@@ -17,6 +17,7 @@ constexpr double kRatingCentres[kRatingBands] = {31.5, 63, 125, 250, 500, 1000, 
 OctaveSplGraphModel::OctaveSplGraphModel() {
     OctSplSettings* settings = GetOctSplSettings();
     BindLevelAxis(&settings->MagnTop, &settings->MagnRange);
+    fitMinimumSpread_ = 0;
     scheme_ = settings->NoiseRatingType;
     InterpolateNcbTable();
 }

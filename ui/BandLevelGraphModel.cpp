@@ -49,7 +49,7 @@ void BandLevelGraphModel::Fit() {
         largest = 100;
         smallest = 0;
     }
-    const double spread = std::max(largest - smallest, 10.0);
+    const double spread = std::max(largest - smallest, fitMinimumSpread_);
     float range = 200;
     for (float r : kBandGraphRanges)
         if (r > spread) {

@@ -73,6 +73,9 @@ public:
     std::vector<GraphStroke> Strokes() const;
 
 protected:
+    // Fit treats a spread of levels below this as this (dB); the speech-level graph keeps
+    // at least 10 dB, the octave meter fits the range to the spread itself.
+    double fitMinimumSpread_ = 10;
     std::vector<double> centres_;
     int bandsPerOctave_ = 1;
     float low_ = 16;

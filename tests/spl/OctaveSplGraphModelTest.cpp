@@ -91,6 +91,12 @@ TEST(OctaveSplGraphModel, ReadoutFitAndCursorKeepToTheRecord) {
     g.model.Fit();
     EXPECT_EQ(GetOctSplSettings()->MagnRange, 50);
     EXPECT_EQ(GetOctSplSettings()->MagnTop, 70);
+    // A narrow spread takes the first range above it, with no floor under it.
+    for (int k = 0; k < 10; ++k) g.record.bandLevel[k] = 60 + 0.47 * k;  // 60 .. 64.23 dB
+    g.model.Fit();
+    EXPECT_EQ(GetOctSplSettings()->MagnRange, 5);
+    EXPECT_EQ(GetOctSplSettings()->MagnTop, 64.5);  // up to the 0.5 dB grid step of that range
+    for (int k = 0; k < 10; ++k) g.record.bandLevel[k] = 20 + (67.3 - 20) * k / 9;
     const IntRect plot = g.model.Layout().plot;
     g.model.SetCursorFromX(plot.left + 1);
     EXPECT_EQ(g.model.CursorBand(), 0);
