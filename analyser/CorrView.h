@@ -5,19 +5,17 @@
 #pragma once
 
 #include "analyser/CorrModel.h"
-#include "analyser/LiveFrequencyView.h"
+#include "analyser/TfCommandView.h"
 #include "analyser/TfGraphModel.h"
 
 #include <string>
 #include <vector>
 
-class CCorrView : public CLiveFrequencyView, public IConvertToImpulseResponse {
+class CCorrView : public CTfCommandView, public IConvertToImpulseResponse {
 public:
     CCorrView();
 
-    void OnUpdate(wxView* sender, wxObject* hint = nullptr) override;
     void OnGraphSetup() override;
-    void SetThickStyle(int thickLines, int thickGrid) override;
     // The response as the document's impulse response (kind 1, onset on sample 300); the
     // document is marked modified, so that closing it asks first.
     void ConvertToImpulseResponse() override;
@@ -25,33 +23,16 @@ public:
     CorrModel& Model() { return model_; }
     TfGraphModel& Graph() { return graph_; }
 
-    // The commands with their file already chosen; the file's message on a refusal.
-    bool ExportTo(const std::string& path, bool csv);
-    bool LoadOverlay(const std::string& path);
-    bool SaveOverlay(const std::string& path);
+    bool ExportTo(const std::string& path, bool csv) override;
 
+    // The difference from the overlay follows the settings before the shared preparation.
     void PrepareToPaint() override;
-    std::vector<GraphStroke> GraphStrokes() const override { return graph_.Strokes(); }
-    std::vector<LegendEntry> GraphLegend(const GraphColors& colors) override { return graph_.Legend(colors); }
-    // "Single Ch: Fs=..., FFTsize=..., Window=..." and the date with seconds, along the plot.
-    LiveCopyHeader CopyHeader() const override;
-    void PlaceCursorAtPixel(int x) override { graph_.PlaceCursorAtPixel(x); }
-    void MoveCursor(int dir) override { model_.MoveCursor(dir); }
-    void CursorKeyReleased() override { model_.KeyUp(); }
 
 protected:
-    FrequencyGraphModel& CanvasGraph() override { return graph_; }
-    void AttachDocument(CRtaDoc& doc) override;
-    bool DragStaysInPlot() const override { return true; }
-    bool StepModel(LiveStep step, int d) override;
-    void RestartAveraging() override { model_.RestartAveraging(); }
-    bool ThickLinesOn() const override { return model_.ThickLines() != 0; }
-    bool ThickGridOn() const override { return model_.ThickGrid() != 0; }
+    void TakeBlock(CRtaDoc& doc) override;
+    bool OnOwnUpdate(wxUpdateUIEvent& event) override;
 
 private:
-    void OnCommand(wxCommandEvent& event);
-    void OnUpdateCommand(wxUpdateUIEvent& event);
-
     // The excitation spectrum X, the averaged cross spectrum S, the response H and the
     // display magnitude M: parts of the process-wide buffers, or of ownArrays_ when those
     // are missing.
@@ -67,5 +48,4 @@ private:
     TfGraphModel graph_;
 
     wxDECLARE_DYNAMIC_CLASS(CCorrView);
-    wxDECLARE_EVENT_TABLE();
 };

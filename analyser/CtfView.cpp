@@ -12,8 +12,6 @@
 #include "core/ViewSettingsRecords.h"
 #include "dsp/WindowFunctions.h"
 #include "fr/FrCompData.h"
-#include "fr/TargetCurveData.h"
-#include "fr/TargetDialogs.h"
 #include "ir/RtaDoc.h"
 #include "ir/TimeRecordWnd.h"
 #include "platform/UserMessages.h"
@@ -22,12 +20,10 @@
 #include "ui/GraphDrawing.h"
 #include "ui/GraphImage.h"
 
-#include <wx/filedlg.h>
 #include <wx/menu.h>
 
 #include <algorithm>
 #include <ctime>
-#include <fstream>
 
 namespace {
 
@@ -46,6 +42,13 @@ TfSpectra SpectraIn(std::vector<float>& own) {
     return {base, base + kTfMaxFftLength, base + 2 * kTfMaxFftLength, base + 3 * kTfMaxFftLength, nullptr};
 }
 
+const TfViewCommandTexts kCtfTexts{"tf2",
+                                   "CSV Excel Files (*.csv)|*.csv",
+                                   "Frequency response magnitude overlays (*.ovf)|*.ovf",
+                                   &DualChannelOverlay,
+                                   &AnalyzerSettings::DisplayField2,
+                                   &RtaDocData::TargetCurves2};
+
 std::function<void(float)>& DelayHook() {
     static std::function<void(float)> hook;
     return hook;
@@ -53,23 +56,13 @@ std::function<void(float)>& DelayHook() {
 
 }  // namespace
 
-wxIMPLEMENT_DYNAMIC_CLASS(CCtfView, CLiveFrequencyView);
-
-wxBEGIN_EVENT_TABLE(CCtfView, CLiveFrequencyView)
-    EVT_MENU(ID_CTF_EXPORT_TEXT, CCtfView::OnCommand)
-    EVT_MENU(ID_CTF_FIT_TOP, CCtfView::OnCommand)
-    EVT_MENU_RANGE(37530, 37564, CCtfView::OnCommand)
-    EVT_MENU_RANGE(37693, 37699, CCtfView::OnCommand)
-    EVT_MENU_RANGE(37752, 37926, CCtfView::OnCommand)
-    EVT_UPDATE_UI(ID_CTF_EXPORT_TEXT, CCtfView::OnUpdateCommand)
-    EVT_UPDATE_UI_RANGE(37530, 37564, CCtfView::OnUpdateCommand)
-    EVT_UPDATE_UI_RANGE(37693, 37699, CCtfView::OnUpdateCommand)
-    EVT_UPDATE_UI_RANGE(37752, 37926, CCtfView::OnUpdateCommand)
-wxEND_EVENT_TABLE()
+wxIMPLEMENT_DYNAMIC_CLASS(CCtfView, CTfCommandView);
 
 CCtfView::CCtfView()
-    : ownSpectra_(ProcessBuffersReady() ? 0 : 4 * std::size_t(kTfMaxFftLength), 0.0f),
+    : CTfCommandView(kCtfTexts),
+      ownSpectra_(ProcessBuffersReady() ? 0 : 4 * std::size_t(kTfMaxFftLength), 0.0f),
       model_(GetFour2ViewSettings(), SpectraIn(ownSpectra_)), graph_(&model_, nullptr) {
+    Bind(model_, graph_);
     model_.SetOverlay(&DualChannelOverlay());
     model_.RestartAveraging();
 }
@@ -78,45 +71,7 @@ void CCtfView::SetChannelDelayHook(std::function<void(float)> hook) { DelayHook(
 
 const std::function<void(float)>& CCtfView::ChannelDelayHook() { return DelayHook(); }
 
-void CCtfView::AttachDocument(CRtaDoc& doc) {
-    doc.ClearChannelRecords();
-    graph_.SetTargets(&doc.TargetCurves2);
-}
-
-void CCtfView::PrepareToPaint() {
-    model_.RefreshDisplay();
-    model_.ComputeAxisScale();
-    model_.ClampCursor();
-    graph_.SetInputChannel(GetTfSettings()->InputChannel);
-}
-
-void CCtfView::OnUpdate(wxView*, wxObject*) {
-    CRtaDoc* doc = Document();
-    if (!doc)
-        return;
-    CFrCompData& mic = GetMicFrComp();
-    model_.SetCompensation(mic.UseForResponses, GetFrCompDbBuffer(), &mic);
-    model_.TakeBlock(*doc, *GetTfSettings());
-    if (wxWindow* c = Canvas())
-        c->Refresh(false);
-}
-
-void CCtfView::SetThickStyle(int thickLines, int thickGrid) {
-    model_.SetThickLines(thickLines);
-    model_.SetThickGrid(thickGrid);
-}
-
-bool CCtfView::StepModel(LiveStep step, int d) {
-    switch (step) {
-    case LiveStep::Top: return model_.StepGraphTop(d);
-    case LiveStep::Range: return model_.StepGraphRange(d);
-    case LiveStep::LowFrequency: return model_.StepLowFrequency(d);
-    case LiveStep::HighFrequency: return model_.StepHighFrequency(d);
-    }
-    return false;
-}
-
-LiveCopyHeader CCtfView::CopyHeader() const { return {model_.CopyHeaderText(), "%Y-%m-%d  %H:%M:%S", true}; }
+void CCtfView::TakeBlock(CRtaDoc& doc) { model_.TakeBlock(doc, *GetTfSettings()); }
 
 void CCtfView::DrawOverGraph(wxDC& dc, CLiveFrequencyCanvas& canvas) {
     const IntRect plot = graph_.Plot();
@@ -177,134 +132,25 @@ bool CCtfView::ExportTo(const std::string& path, bool csv) {
     return false;
 }
 
-bool CCtfView::LoadOverlay(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ShowMessage("Can't create the file");
+bool CCtfView::OnOwnCommand(int id) {
+    if (id != ID_CTF_CROSS_CORRELATION)
         return false;
-    }
-    const bool ok = ReadOvf(DualChannelOverlay(), in);
-    model_.ComputeDisplayCurves();
-    Redraw();
-    return ok;
-}
-
-bool CCtfView::SaveOverlay(const std::string& path) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out || !WriteOvf(DualChannelOverlay(), out)) {
-        ShowMessage("Can't create the file");
-        return false;
-    }
+    CDlgCrossCorr dialog(GetFrame(), this);
+    dialog.ShowModal();
+    if (dialog.Accepted)
+        AcceptDelay(dialog.AcceptedDelayMs);
     return true;
 }
 
-void CCtfView::OnCommand(wxCommandEvent& event) {
+bool CCtfView::OnOwnUpdate(wxUpdateUIEvent& event) {
     const int id = event.GetId();
-    CRtaDoc* doc = Document();
-    if (id == ID_CTF_EXPORT_TEXT || id == ID_CTF_EXPORT_CSV) {
-        const bool csv = id == ID_CTF_EXPORT_CSV;
-        wxFileDialog dialog(GetFrame(), "Export", "", csv ? "tf2.csv" : "tf2.txt",
-                            csv ? "CSV Excel Files (*.csv)|*.csv" : "Txt Files (*.txt)|*.txt",
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() == wxID_OK)
-            ExportTo(dialog.GetPath().utf8_string(), csv);
-    } else if (id == ID_CTF_FIT_TOP) {
-        model_.FitTop();
-        Redraw();
-    } else if (id >= ID_CTF_AXIS_LIN && id <= ID_CTF_AXIS_LIN + 3) {
-        model_.SetAxisType(id - ID_CTF_AXIS_LIN);
-        Redraw();
-    } else if (OctaveOfCommand(id) != 0) {
-        model_.SetSmoothing(OctaveOfCommand(id));
-        Redraw();
-    } else if (id >= ID_CTF_UNITS_20UPA && id <= ID_CTF_UNITS_20UPA + 2) {
-        model_.SetUnits(id - ID_CTF_UNITS_20UPA);
-        Redraw();
-    } else if (id == ID_CTF_SET_OVERLAY) {
-        if (model_.SetAsOverlay(GetFrCompDbBuffer()))
-            Redraw();
-    } else if (id == ID_CTF_DELETE_OVERLAY) {
-        DualChannelOverlay().Free();
-        Redraw();
-    } else if (id == ID_CTF_LOAD_OVERLAY) {
-        wxFileDialog dialog(GetFrame(), "Load overlay", "", "*.ovf", "Frequency response overlays (*.ovf)|*.ovf",
-                            wxFD_OPEN);
-        if (dialog.ShowModal() == wxID_OK)
-            LoadOverlay(dialog.GetPath().utf8_string());
-    } else if (id == ID_CTF_SAVE_OVERLAY) {
-        wxFileDialog dialog(GetFrame(), "Save overlay", "", "fr_ovl.ovf",
-                            "Frequency response magnitude overlays (*.ovf)|*.ovf", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() == wxID_OK) {
-            wxString path = dialog.GetPath();
-            if (!path.Lower().EndsWith(".ovf"))
-                path += ".ovf";
-            SaveOverlay(path.utf8_string());
-        }
-    } else if (id == ID_CTF_SHOW_DIFFERENCE) {
-        AnalyzerSettings& tf = *GetTfSettings();
-        tf.DisplayField2 = !tf.DisplayField2;
-        model_.SetShowDifference(tf.DisplayField2 != 0);
-        Redraw();
-    } else if (id == ID_CTF_SET_FIXED_OVERLAY && doc) {
-        CDlgScallingTarget dialog(GetFrame());
-        if (dialog.ShowModal() == wxID_OK) {
-            model_.RefreshDisplay();
-            model_.AddFixedOverlay(dialog.Offset, doc->TargetCurves2);
-        }
-        Redraw();
-    } else if (id == ID_CTF_LOAD_TARGET && doc) {
-        wxFileDialog dialog(GetFrame(), "Load target curve", "", "", "Target FR files (*.txt;*.frd)|*.txt;*.frd",
-                            wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-        if (dialog.ShowModal() == wxID_OK) {
-            CTargetCurveData target;
-            if (target.LoadText(dialog.GetPath().utf8_string(), true))
-                doc->AddTargetCurve(target.Freq, target.Magnitude, doc->TargetCurves2);
-        }
-        Redraw();
-    } else if (id == ID_CTF_GENERATE_TARGET && doc) {
-        CFiltRespDlg dialog(GetFrame());
-        if (dialog.ShowModal() == wxID_OK) {
-            CTargetCurveData target;
-            target.TakeSettings(*GetFilterResponseSettings());
-            target.GenerateFilterResponse(1, 50000);
-            doc->AddTargetCurve(target.Freq, target.Magnitude, doc->TargetCurves2);
-        }
-        Redraw();
-    } else if (id == ID_CTF_DELETE_ALL_TARGETS && doc) {
-        doc->TargetCurves2.clear();
-        Redraw();
-    } else if (id == ID_CTF_DELETE_LAST_TARGET && doc) {
-        if (!doc->TargetCurves2.empty())
-            doc->TargetCurves2.pop_back();
-        Redraw();
-    } else if (id == ID_CTF_CROSS_CORRELATION) {
-        CDlgCrossCorr dialog(GetFrame(), this);
-        dialog.ShowModal();
-        if (dialog.Accepted)
-            AcceptDelay(dialog.AcceptedDelayMs);
-    } else {
-        event.Skip();
-    }
-}
-
-void CCtfView::OnUpdateCommand(wxUpdateUIEvent& event) {
-    const int id = event.GetId();
-    if (id == ID_CTF_EXPORT_TEXT || id == ID_CTF_EXPORT_CSV || id == ID_CTF_CROSS_CORRELATION)
+    if (id == ID_CTF_CROSS_CORRELATION)
         event.Enable(!SoundIsInputOpen());
-    else if (id == ID_CTF_DELETE_OVERLAY || id == ID_CTF_SAVE_OVERLAY)
-        event.Enable(DualChannelOverlay().Exists());
     else if (id == ID_CTF_SHOW_DIFFERENCE)
         event.Check(model_.ShowDifference());
-    else if (id == ID_CTF_SET_FIXED_OVERLAY)
-        event.Enable(model_.AxisType() == kTfAxisSmoothing || model_.AxisType() == kTfAxisBands);
-    else if (id >= ID_CTF_AXIS_LIN && id <= ID_CTF_AXIS_LIN + 3)
-        event.Check(model_.AxisType() == id - ID_CTF_AXIS_LIN);
-    else if (OctaveOfCommand(id) != 0)
-        event.Check(model_.Smoothing() == OctaveOfCommand(id));
-    else if (id >= ID_CTF_UNITS_20UPA && id <= ID_CTF_UNITS_20UPA + 2)
-        event.Check(model_.Units() == id - ID_CTF_UNITS_20UPA);
     else
-        event.Skip();
+        return false;
+    return true;
 }
 
 void CCtfView::AppendMenus(wxMenuBar* bar) {

@@ -5,7 +5,7 @@
 
 #include "analyser/CtfGraphModel.h"
 #include "analyser/CtfModel.h"
-#include "analyser/LiveFrequencyView.h"
+#include "analyser/TfCommandView.h"
 
 #include <functional>
 #include <string>
@@ -37,13 +37,11 @@ enum CtfCommandId : int {
     ID_CTF_CROSS_CORRELATION = 37779,
 };
 
-class CCtfView : public CLiveFrequencyView, public IConvertToImpulseResponse {
+class CCtfView : public CTfCommandView, public IConvertToImpulseResponse {
 public:
     CCtfView();
 
-    void OnUpdate(wxView* sender, wxObject* hint = nullptr) override;
     void OnGraphSetup() override;
-    void SetThickStyle(int thickLines, int thickGrid) override;
     // The estimate as the document's impulse response (kind 2, time zero at sample 300);
     // the document is marked modified, so that closing it asks first.
     void ConvertToImpulseResponse() override;
@@ -57,42 +55,22 @@ public:
     CtfModel& Model() { return model_; }
     CtfGraphModel& Graph() { return graph_; }
 
-    // The commands with their file already chosen; the file's message on a refusal.
-    bool ExportTo(const std::string& path, bool csv);
-    bool LoadOverlay(const std::string& path);
-    bool SaveOverlay(const std::string& path);
+    bool ExportTo(const std::string& path, bool csv) override;
     // Hands an accepted delay on: "Accept" of the cross-correlation.
     void AcceptDelay(float delayMs);
 
-    // The display arrays and scale brought up to date before a paint.
-    void PrepareToPaint() override;
-    std::vector<GraphStroke> GraphStrokes() const override { return graph_.Strokes(); }
-    std::vector<LegendEntry> GraphLegend(const GraphColors& colors) override { return graph_.Legend(colors); }
-    // "Dual Ch: Fs=..., FFTsize=..., Window=..." and the date with seconds, along the plot.
-    LiveCopyHeader CopyHeader() const override;
     // The labels of the phase and coherence strips.
     void DrawOverGraph(wxDC& dc, CLiveFrequencyCanvas& canvas) override;
-    void PlaceCursorAtPixel(int x) override { graph_.PlaceCursorAtPixel(x); }
-    void MoveCursor(int dir) override { model_.MoveCursor(dir); }
-    void CursorKeyReleased() override { model_.KeyUp(); }
 
 protected:
-    FrequencyGraphModel& CanvasGraph() override { return graph_; }
-    void AttachDocument(CRtaDoc& doc) override;
-    bool DragStaysInPlot() const override { return true; }
-    bool StepModel(LiveStep step, int d) override;
-    void RestartAveraging() override { model_.RestartAveraging(); }
-    bool ThickLinesOn() const override { return model_.ThickLines() != 0; }
-    bool ThickGridOn() const override { return model_.ThickGrid() != 0; }
+    void TakeBlock(CRtaDoc& doc) override;
+    bool OnOwnCommand(int id) override;
+    bool OnOwnUpdate(wxUpdateUIEvent& event) override;
 
 private:
-    void OnCommand(wxCommandEvent& event);
-    void OnUpdateCommand(wxUpdateUIEvent& event);
-
     std::vector<float> ownSpectra_; // only when the process buffers are missing
     CtfModel model_;
     CtfGraphModel graph_;
 
     wxDECLARE_DYNAMIC_CLASS(CCtfView);
-    wxDECLARE_EVENT_TABLE();
 };
