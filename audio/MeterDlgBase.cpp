@@ -6,8 +6,14 @@
 #include "audio/PeakMeter.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundMessagesWx.h"
+#include "core/GraphColors.h"
 #include "core/SettingsRecords.h"
 #include "platform/UserMessages.h"
+#include "ui/DialogHelpers.h"
+
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/spinbutt.h>
 
 #include <algorithm>
 
@@ -106,4 +112,57 @@ void CMeterDlgBase::OnCalibrate() {
     BeforeDeviceDialog();
     OpenCalibrateDlg(this);
     device_ = GetDeviceSettings();
+}
+
+wxMenu* CMeterDlgBase::NewEditMenu(int copyId, int bwId, std::initializer_list<std::pair<int, const char*>> checkItems) {
+    auto* menu = new wxMenu;
+    menu->Append(copyId, "&Copy\tCtrl+C");
+    menu->Append(bwId, "&B/W background color\tCtrl+B ");
+    for (const auto& [id, text] : checkItems)
+        menu->AppendCheckItem(id, text);
+    return menu;
+}
+
+wxMenu* CMeterDlgBase::NewDeviceMenu(int audioDevicesId, int calibrateId) {
+    auto* menu = new wxMenu;
+    menu->Append(audioDevicesId, "&Audio devices");
+    menu->Append(calibrateId, "&Calibrate audio devices");
+    return menu;
+}
+
+void CMeterDlgBase::BindDeviceCommands(int audioDevicesId, int calibrateId) {
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnAudioDevices(); }, audioDevicesId);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnCalibrate(); }, calibrateId);
+}
+
+void CMeterDlgBase::BindButtonAndMenu(int buttonId, int menuId, std::function<void()> action) {
+    if (buttonId != wxID_NONE)
+        Bind(wxEVT_BUTTON, [action](wxCommandEvent&) { action(); }, buttonId);
+    Bind(wxEVT_MENU, [action](wxCommandEvent&) { action(); }, menuId);
+}
+
+void CMeterDlgBase::BindTopRangeSpins(int topSpinId, int rangeSpinId, std::function<void(int)> stepTop,
+                                      std::function<void(int)> stepRange) {
+    Bind(wxEVT_SPIN_UP, [stepTop](wxSpinEvent&) { stepTop(GetTopMagnSpinMoveGraph() ? 1 : -1); }, topSpinId);
+    Bind(wxEVT_SPIN_DOWN, [stepTop](wxSpinEvent&) { stepTop(GetTopMagnSpinMoveGraph() ? -1 : 1); }, topSpinId);
+    Bind(wxEVT_SPIN_UP, [stepRange](wxSpinEvent&) { stepRange(1); }, rangeSpinId);
+    Bind(wxEVT_SPIN_DOWN, [stepRange](wxSpinEvent&) { stepRange(-1); }, rangeSpinId);
+}
+
+void CMeterDlgBase::CopyGraphWithNote(const std::function<void(const GraphCopyRequest&)>& copy) {
+    CUserInpStr dialog(this);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    copy(dialog.Request());
+}
+
+std::string CMeterDlgBase::AskFile(bool save, const std::string& name, const char* filter, const char* extension) {
+    wxFileDialog dialog(this, save ? "Save As" : "Open", "", wxString::FromUTF8(name), filter,
+                        save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    std::string path = dialog.GetPath().utf8_string();
+    if (save && path.find('.', path.find_last_of('/') + 1) == std::string::npos)
+        path += std::string(".") + extension;
+    return path;
 }

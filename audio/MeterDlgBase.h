@@ -19,11 +19,16 @@
 
 #include <wx/dialog.h>
 
+#include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CPeakMeter;
+class wxMenu;
 struct DeviceSettings;
+struct GraphCopyRequest;
 
 class CMeterDlgBase : public wxDialog {
 public:
@@ -69,6 +74,24 @@ protected:
     virtual void OnIdle() {}
     // Called before a device dialog runs: what a stop does, and the dialog's own keeping.
     virtual void BeforeDeviceDialog() { StopMeter(); }
+
+    // The meters' Edit menu: Copy (Ctrl+C), B/W background (Ctrl+B), then the meter's own
+    // check items (id, text).
+    wxMenu* NewEditMenu(int copyId, int bwId, std::initializer_list<std::pair<int, const char*>> checkItems);
+    // The Setup menu, Audio devices and Calibrate, bound to OnAudioDevices and OnCalibrate.
+    wxMenu* NewDeviceMenu(int audioDevicesId, int calibrateId);
+    void BindDeviceCommands(int audioDevicesId, int calibrateId);
+    // One action for a button and a menu command (a button id of wxID_NONE: the menu only).
+    void BindButtonAndMenu(int buttonId, int menuId, std::function<void()> action);
+    // The graph's Top and Range spins; an up arrow on Top raises the graph unless the option
+    // turns the direction round.
+    void BindTopRangeSpins(int topSpinId, int rangeSpinId, std::function<void(int)> stepTop,
+                           std::function<void(int)> stepRange);
+    // Asks for the copy's note and hands it to `copy` (nothing when cancelled).
+    void CopyGraphWithNote(const std::function<void(const GraphCopyRequest&)>& copy);
+    // Open or Save As dialog; a saved name without an extension gets `extension`. Empty when
+    // cancelled.
+    std::string AskFile(bool save, const std::string& name, const char* filter, const char* extension);
 
     const DeviceSettings* device_;
 

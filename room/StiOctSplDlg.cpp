@@ -135,21 +135,16 @@ CStiOctSplDlg::CStiOctSplDlg(wxWindow* parent, bool hasParent)
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { ToggleThickGrid(); }, IDC_SOS_THICK_GRID);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleThickGrid(); }, ID_SOS_THICK_GRID);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Check(GetStiOctSplSettings()->MeterValue != 0); }, ID_SOS_THICK_GRID);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { view_->ToggleBw(); }, IDC_SOS_BW);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { view_->ToggleBw(); }, ID_SOS_BW);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CopyGraph(); }, IDC_SOS_COPY);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopyGraph(); }, ID_SOS_COPY);
+    BindButtonAndMenu(IDC_SOS_BW, ID_SOS_BW, [this] { view_->ToggleBw(); });
+    BindButtonAndMenu(IDC_SOS_COPY, ID_SOS_COPY, [this] { CopyGraph(); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { view_->Fit(); }, IDC_SOS_FIT);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         CStiOctSplViewParamsDlg params(this, view_);
         params.ShowModal();
         view_->Redraw();
     }, IDC_SOS_SET);
-    // A spin's up arrow raises the graph unless the option turns the direction round.
-    Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { view_->StepTop(GetTopMagnSpinMoveGraph() ? 1 : -1); }, IDC_SOS_TOP_SPIN);
-    Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { view_->StepTop(GetTopMagnSpinMoveGraph() ? -1 : 1); }, IDC_SOS_TOP_SPIN);
-    Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { view_->StepRange(1); }, IDC_SOS_RANGE_SPIN);
-    Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { view_->StepRange(-1); }, IDC_SOS_RANGE_SPIN);
+    BindTopRangeSpins(IDC_SOS_TOP_SPIN, IDC_SOS_RANGE_SPIN, [this](int step) { view_->StepTop(step); },
+                      [this](int step) { view_->StepRange(step); });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         const std::string path = AskFile(false, "*.osn", "Octave signal and noise files(*.osn)|*.osn", "osn");
         if (!path.empty())
@@ -179,8 +174,7 @@ CStiOctSplDlg::CStiOctSplDlg(wxWindow* parent, bool hasParent)
         if (!path.empty())
             ImportNoise(path);
     }, ID_SOS_IMPORT_NOISE);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnAudioDevices(); }, ID_SOS_AUDIO_DEVICES);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnCalibrate(); }, ID_SOS_CALIBRATE);
+    BindDeviceCommands(ID_SOS_AUDIO_DEVICES, ID_SOS_CALIBRATE);
     BindWindowImageKeys(this, ID_SOS_COPY_WINDOW, ID_SOS_SAVE_WINDOW);
 
     // Initialisation.
@@ -211,20 +205,9 @@ wxMenu* CStiOctSplDlg::CreateFileMenu() {
     return menu;
 }
 
-wxMenu* CStiOctSplDlg::CreateEditMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(ID_SOS_COPY, "&Copy\tCtrl+C");
-    menu->Append(ID_SOS_BW, "&B/W background color\tCtrl+B ");
-    menu->AppendCheckItem(ID_SOS_THICK_GRID, "&Thick grid");
-    return menu;
-}
+wxMenu* CStiOctSplDlg::CreateEditMenu() { return NewEditMenu(ID_SOS_COPY, ID_SOS_BW, {{ID_SOS_THICK_GRID, "&Thick grid"}}); }
 
-wxMenu* CStiOctSplDlg::CreateSetupMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(ID_SOS_AUDIO_DEVICES, "&Audio devices");
-    menu->Append(ID_SOS_CALIBRATE, "&Calibrate audio devices");
-    return menu;
-}
+wxMenu* CStiOctSplDlg::CreateSetupMenu() { return NewDeviceMenu(ID_SOS_AUDIO_DEVICES, ID_SOS_CALIBRATE); }
 
 void CStiOctSplDlg::ReadControls() {
     meter_.rate = StiOctSplMeter::RateOfIndex(rate_->GetSelection());
@@ -405,20 +388,8 @@ void CStiOctSplDlg::UpdateTitle() { SetTitle(wxString::FromUTF8(meter_.Title()))
 void CStiOctSplDlg::UpdateSignalGroup() { signalGroup_->SetLabel(meter_.SignalGroupCaption()); }
 
 void CStiOctSplDlg::CopyGraph() {
-    CUserInpStr dialog(this);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    view_->CopyToClipboard(dialog.Request());
-    view_->Redraw();
-}
-
-std::string CStiOctSplDlg::AskFile(bool save, const char* name, const char* filter, const char* extension) {
-    wxFileDialog dialog(this, save ? "Save As" : "Open", "", name, filter,
-                        save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
-        return {};
-    std::string path = dialog.GetPath().utf8_string();
-    if (save && path.find('.', path.find_last_of('/') + 1) == std::string::npos)
-        path += std::string(".") + extension;
-    return path;
+    CopyGraphWithNote([this](const GraphCopyRequest& request) {
+        view_->CopyToClipboard(request);
+        view_->Redraw();
+    });
 }

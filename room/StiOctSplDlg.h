@@ -93,7 +93,6 @@ private:
     bool StartSpeechNoise();
     void StoreSettings(bool all);
     void CopyGraph();
-    std::string AskFile(bool save, const char* name, const char* filter, const char* extension);
 
     StiOctSplMeter meter_;
     bool hasParent_;

@@ -144,10 +144,8 @@ CDlgChLevels::CDlgChLevels(wxWindow* parent)
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SetDisplayMode(display_->GetSelection()); }, IDC_CHL_DISPLAY);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleThickGrid(); }, ID_CHL_THICK_GRID);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Check(Get2Ch3OctSettings()->ThickGrid != 0); }, ID_CHL_THICK_GRID);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { view_->ToggleBw(); }, IDC_CHL_BW);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { view_->ToggleBw(); }, ID_CHL_BW);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CopyGraph(); }, IDC_CHL_COPY);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopyGraph(); }, ID_CHL_COPY);
+    BindButtonAndMenu(IDC_CHL_BW, ID_CHL_BW, [this] { view_->ToggleBw(); });
+    BindButtonAndMenu(IDC_CHL_COPY, ID_CHL_COPY, [this] { CopyGraph(); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { view_->Fit(); }, IDC_CHL_FIT);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         CDlgChLevelsPar params(this, view_);
@@ -155,11 +153,8 @@ CDlgChLevels::CDlgChLevels(wxWindow* parent)
         display_->SetSelection(view_->Levels().DisplayMode());
         view_->RefreshCurves();
     }, IDC_CHL_SET);
-    // A spin's up arrow raises the graph unless the option turns the direction round.
-    Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { view_->StepTop(GetTopMagnSpinMoveGraph() ? 1 : -1); }, IDC_CHL_TOP_SPIN);
-    Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { view_->StepTop(GetTopMagnSpinMoveGraph() ? -1 : 1); }, IDC_CHL_TOP_SPIN);
-    Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { view_->StepRange(1); }, IDC_CHL_RANGE_SPIN);
-    Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { view_->StepRange(-1); }, IDC_CHL_RANGE_SPIN);
+    BindTopRangeSpins(IDC_CHL_TOP_SPIN, IDC_CHL_RANGE_SPIN, [this](int step) { view_->StepTop(step); },
+                      [this](int step) { view_->StepRange(step); });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         const std::string path = AskFile(false, "*.VL3", kFileFilter, "VL3");
         if (!path.empty()) OpenFile(path);
@@ -184,8 +179,7 @@ CDlgChLevels::CDlgChLevels(wxWindow* parent)
         const std::string path = AskFile(false, "*.VL3", kFileFilter, "VL3");
         if (!path.empty()) LoadOverlay(path);
     }, ID_CHL_LOAD_OVERLAY);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnAudioDevices(); }, ID_CHL_AUDIO_DEVICES);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnCalibrate(); }, ID_CHL_CALIBRATE);
+    BindDeviceCommands(ID_CHL_AUDIO_DEVICES, ID_CHL_CALIBRATE);
     BindWindowImageKeys(this, ID_CHL_COPY_WINDOW, ID_CHL_SAVE_WINDOW);
     wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'A', ID_CHL_SET_OVERLAY}, {wxACCEL_CTRL, 'C', ID_CHL_COPY},
                                  {wxACCEL_CTRL, 'B', ID_CHL_BW}};
@@ -230,20 +224,9 @@ wxMenu* CDlgChLevels::CreateOverlayMenu() {
     return menu;
 }
 
-wxMenu* CDlgChLevels::CreateEditMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(ID_CHL_COPY, "&Copy\tCtrl+C");
-    menu->Append(ID_CHL_BW, "&B/W background color\tCtrl+B ");
-    menu->AppendCheckItem(ID_CHL_THICK_GRID, "Thick &Grid");
-    return menu;
-}
+wxMenu* CDlgChLevels::CreateEditMenu() { return NewEditMenu(ID_CHL_COPY, ID_CHL_BW, {{ID_CHL_THICK_GRID, "Thick &Grid"}}); }
 
-wxMenu* CDlgChLevels::CreateSetupMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(ID_CHL_AUDIO_DEVICES, "&Audio devices");
-    menu->Append(ID_CHL_CALIBRATE, "&Calibrate audio devices");
-    return menu;
-}
+wxMenu* CDlgChLevels::CreateSetupMenu() { return NewDeviceMenu(ID_CHL_AUDIO_DEVICES, ID_CHL_CALIBRATE); }
 
 bool CDlgChLevels::ReadControls() {
     weightIndex_ = std::max(weighting_->GetSelection(), 0);
@@ -368,17 +351,8 @@ void CDlgChLevels::UpdateTitle() {
 }
 
 void CDlgChLevels::CopyGraph() {
-    CUserInpStr dialog(this);
-    if (dialog.ShowModal() != wxID_OK) return;
-    view_->CopyToClipboard(dialog.Request());
-    view_->Redraw();
-}
-
-std::string CDlgChLevels::AskFile(bool save, const std::string& name, const char* filter, const char* extension) {
-    wxFileDialog dialog(this, save ? "Save As" : "Open", "", wxString::FromUTF8(name), filter,
-                        save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK) return {};
-    std::string path = dialog.GetPath().utf8_string();
-    if (save && path.find('.', path.find_last_of('/') + 1) == std::string::npos) path += std::string(".") + extension;
-    return path;
+    CopyGraphWithNote([this](const GraphCopyRequest& request) {
+        view_->CopyToClipboard(request);
+        view_->Redraw();
+    });
 }

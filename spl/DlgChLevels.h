@@ -95,7 +95,6 @@ private:
     void ShowLevels();
     void UpdateTitle();
     void CopyGraph();
-    std::string AskFile(bool save, const std::string& name, const char* filter, const char* extension);
 
     CThirdOct2ChData record_;
     CLevelMeterEngine engine_;

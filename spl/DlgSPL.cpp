@@ -237,8 +237,7 @@ CDlgSPL::CDlgSPL(wxWindow* parent)
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleThick(true); }, ID_SPL_THICK_GRID);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Check(GetSplMeterSettings()->ThickLine != 0); }, ID_SPL_THICK_LINES);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Check(GetSplMeterSettings()->ThickGrid != 0); }, ID_SPL_THICK_GRID);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnAudioDevices(); }, ID_SPL_AUDIO_DEVICES);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnCalibrate(); }, ID_SPL_CALIBRATE);
+    BindDeviceCommands(ID_SPL_AUDIO_DEVICES, ID_SPL_CALIBRATE);
     BindWindowImageKeys(this, ID_SPL_COPY_WINDOW, ID_SPL_SAVE_WINDOW);
     wxAcceleratorEntry keys[4];
     keys[0].Set(wxACCEL_CTRL, 'P', ID_SPL_COPY_WINDOW);
@@ -279,20 +278,10 @@ wxMenu* CDlgSPL::CreateFileMenu() {
 }
 
 wxMenu* CDlgSPL::CreateEditMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(ID_SPL_COPY, "&Copy\tCtrl+C");
-    menu->Append(ID_SPL_BW, "&B/W background color\tCtrl+B ");
-    menu->AppendCheckItem(ID_SPL_THICK_LINES, "Thick &Lines");
-    menu->AppendCheckItem(ID_SPL_THICK_GRID, "Thick &Grid");
-    return menu;
+    return NewEditMenu(ID_SPL_COPY, ID_SPL_BW, {{ID_SPL_THICK_LINES, "Thick &Lines"}, {ID_SPL_THICK_GRID, "Thick &Grid"}});
 }
 
-wxMenu* CDlgSPL::CreateSetupMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(ID_SPL_AUDIO_DEVICES, "&Audio devices");
-    menu->Append(ID_SPL_CALIBRATE, "&Calibrate audio devices");
-    return menu;
-}
+wxMenu* CDlgSPL::CreateSetupMenu() { return NewDeviceMenu(ID_SPL_AUDIO_DEVICES, ID_SPL_CALIBRATE); }
 
 bool CDlgSPL::ReadControls() {
     const int limits[3] = {240, 59, 59};
@@ -469,11 +458,10 @@ void CDlgSPL::StepLoggingTime(int field, int delta) {
 }
 
 void CDlgSPL::CopyGraph() {
-    CUserInpStr dialog(this);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    view_->CopyToClipboard(dialog.Request());
-    view_->Redraw();
+    CopyGraphWithNote([this](const GraphCopyRequest& request) {
+        view_->CopyToClipboard(request);
+        view_->Redraw();
+    });
 }
 
 void CDlgSPL::ToggleThick(bool grid) {
@@ -482,15 +470,4 @@ void CDlgSPL::ToggleThick(bool grid) {
     flag = flag ? 0 : 1;
     view_->RebuildPens();
     view_->Redraw();
-}
-
-std::string CDlgSPL::AskFile(bool save, const std::string& name, const char* filter, const char* extension) {
-    wxFileDialog dialog(this, save ? "Save As" : "Open", "", Text(name), filter,
-                        save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
-        return {};
-    std::string path = dialog.GetPath().utf8_string();
-    if (save && path.find('.', path.find_last_of('/') + 1) == std::string::npos)
-        path += std::string(".") + extension;
-    return path;
 }

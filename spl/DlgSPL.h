@@ -73,7 +73,6 @@ private:
     void StepLoggingTime(int field, int delta);
     void CopyGraph();
     void ToggleThick(bool grid);
-    std::string AskFile(bool save, const std::string& name, const char* filter, const char* extension);
 
     CLevelMeterEngine engine_;
     CSplMeterSession session_;

@@ -135,21 +135,16 @@ COctaveSplDlg::COctaveSplDlg(wxWindow* parent)
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ReadControls(); }, IDC_OCT_WEIGHTING);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleThickGrid(); }, ID_OCT_THICK_GRID);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Check(GetOctSplSettings()->ThickGrid != 0); }, ID_OCT_THICK_GRID);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { view_->ToggleBw(); }, IDC_OCT_BW);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { view_->ToggleBw(); }, ID_OCT_BW);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CopyGraph(); }, IDC_OCT_COPY);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopyGraph(); }, ID_OCT_COPY);
+    BindButtonAndMenu(IDC_OCT_BW, ID_OCT_BW, [this] { view_->ToggleBw(); });
+    BindButtonAndMenu(IDC_OCT_COPY, ID_OCT_COPY, [this] { CopyGraph(); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { view_->FitToData(); }, IDC_OCT_FIT);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         COctSplViewParams params(this, view_);
         params.ShowModal();
         view_->Redraw();
     }, IDC_OCT_SET);
-    // A spin's up arrow raises the graph unless the option turns the direction round.
-    Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { view_->StepTop(GetTopMagnSpinMoveGraph() ? 1 : -1); }, IDC_OCT_TOP_SPIN);
-    Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { view_->StepTop(GetTopMagnSpinMoveGraph() ? -1 : 1); }, IDC_OCT_TOP_SPIN);
-    Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { view_->StepRange(1); }, IDC_OCT_RANGE_SPIN);
-    Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { view_->StepRange(-1); }, IDC_OCT_RANGE_SPIN);
+    BindTopRangeSpins(IDC_OCT_TOP_SPIN, IDC_OCT_RANGE_SPIN, [this](int step) { view_->StepTop(step); },
+                      [this](int step) { view_->StepRange(step); });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         const std::string path = AskFile(false, "*.oc1", kOc1Filter, "oc1");
         if (!path.empty())
@@ -196,8 +191,7 @@ COctaveSplDlg::COctaveSplDlg(wxWindow* parent)
             LoadOverlay(path);
     }, ID_OCT_LOAD_OVERLAY);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { AverageWithOverlays(); }, ID_OCT_AVERAGE_OVERLAYS);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnAudioDevices(); }, ID_OCT_AUDIO_DEVICES);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnCalibrate(); }, ID_OCT_CALIBRATE);
+    BindDeviceCommands(ID_OCT_AUDIO_DEVICES, ID_OCT_CALIBRATE);
     BindWindowImageKeys(this, ID_OCT_COPY_WINDOW, ID_OCT_SAVE_WINDOW);
     wxAcceleratorEntry keys[6];
     keys[0].Set(wxACCEL_CTRL, 'P', ID_OCT_COPY_WINDOW);
@@ -235,10 +229,7 @@ wxMenu* COctaveSplDlg::CreateFileMenu() {
 }
 
 wxMenu* COctaveSplDlg::CreateEditMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(ID_OCT_COPY, "&Copy\tCtrl+C");
-    menu->Append(ID_OCT_BW, "&B/W background color\tCtrl+B ");
-    menu->AppendCheckItem(ID_OCT_THICK_GRID, "&Thick grid");
+    wxMenu* menu = NewEditMenu(ID_OCT_COPY, ID_OCT_BW, {{ID_OCT_THICK_GRID, "&Thick grid"}});
     menu->Check(ID_OCT_THICK_GRID, GetOctSplSettings()->ThickGrid != 0);
     return menu;
 }
@@ -254,12 +245,7 @@ wxMenu* COctaveSplDlg::CreateOverlayMenu() {
     return menu;
 }
 
-wxMenu* COctaveSplDlg::CreateSetupMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(ID_OCT_AUDIO_DEVICES, "&Audio devices");
-    menu->Append(ID_OCT_CALIBRATE, "&Calibrate audio devices");
-    return menu;
-}
+wxMenu* COctaveSplDlg::CreateSetupMenu() { return NewDeviceMenu(ID_OCT_AUDIO_DEVICES, ID_OCT_CALIBRATE); }
 
 void COctaveSplDlg::ReadControls() {
     meter_.weighting = OctaveSplMeter::WeightingLetterOfIndex(std::max(weighting_->GetSelection(), 0));
@@ -403,20 +389,8 @@ void COctaveSplDlg::UpdateTitle() {
 }
 
 void COctaveSplDlg::CopyGraph() {
-    CUserInpStr dialog(this);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    view_->CopyToClipboard(dialog.Request());
-    view_->Redraw();
-}
-
-std::string COctaveSplDlg::AskFile(bool save, const std::string& name, const char* filter, const char* extension) {
-    wxFileDialog dialog(this, save ? "Save As" : "Open", "", wxString::FromUTF8(name), filter,
-                        save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
-        return {};
-    std::string path = dialog.GetPath().utf8_string();
-    if (save && path.find('.', path.find_last_of('/') + 1) == std::string::npos)
-        path += std::string(".") + extension;
-    return path;
+    CopyGraphWithNote([this](const GraphCopyRequest& request) {
+        view_->CopyToClipboard(request);
+        view_->Redraw();
+    });
 }

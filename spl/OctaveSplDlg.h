@@ -93,7 +93,6 @@ private:
     void UpdateTitle();
     void StoreSettings();
     void CopyGraph();
-    std::string AskFile(bool save, const std::string& name, const char* filter, const char* extension);
 
     OctaveSplMeter meter_;
     int blockCount_ = 0;
