@@ -152,6 +152,9 @@ TEST(FrDistApp, SquareLawThroughTheServerShowsItsAnalyticSecondHarmonic) {
         // Shift+F12 on the graph opens the same analysis.
         CHILD_CHECK(WithWindow([&] { ShiftF12(view); }, [&](CFrDistDlg& window) {
             window.Dist().SetCursorIndex(CountGridPointsBelow(window.Dist().Analysis().Grid(), 1000));
+            // Read after a paint, as from the menu: the window's first paint may or may not
+            // have come before this runs.
+            window.View()->Redraw();
             keyD2 = ReadoutPercent(window.Dist().ReadoutTexts(), 2);
         }));
         CHILD_CHECK(keyD2 == menuD2);
