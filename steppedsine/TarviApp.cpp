@@ -1,0 +1,143 @@
+// steppedsine/TarviApp.cpp — CTarviApp's start-up sequence, About and shutdown.
+#include "steppedsine/TarviApp.h"
+
+#include "audio/SoundEngine.h"
+#include "ir/ProgramStartup.h"
+#include "steppedsine/TarviDoc.h"
+#include "steppedsine/TarviMainFrame.h"
+#include "steppedsine/TarviSettings.h"
+#include "steppedsine/TarviSettingsPersistence.h"
+#include "steppedsine/TarviView.h"
+#include "ui/WxAssertFilter.h"
+
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/cmdline.h>
+#include <wx/dialog.h>
+#include <wx/display.h>
+#include <wx/docview.h>
+#include <wx/filehistory.h>
+#include <wx/msgdlg.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int kAboutCommand = 57664;
+constexpr int kAboutDialogId = 100;
+
+ColorRef ToColorRef(const wxColour& c) { return Rgb(c.Red(), c.Green(), c.Blue()); }
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(CTarviApp, wxApp)
+    EVT_MENU(kAboutCommand, CTarviApp::OnAppAbout)
+wxEND_EVENT_TABLE()
+
+CTarviApp::CTarviApp() {
+    InstallWxAssertFilter();
+    SetAppName("Tarvi");
+    SetAppDisplayName("Tarvi");
+}
+
+void CTarviApp::OnInitCmdLine(wxCmdLineParser& parser) {
+    wxApp::OnInitCmdLine(parser);
+    parser.AddParam("document", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+}
+
+bool CTarviApp::OnCmdLineParsed(wxCmdLineParser& parser) {
+    if (parser.GetParamCount() > 0)
+        commandLineFile_ = parser.GetParam(0);
+    return wxApp::OnCmdLineParsed(parser);
+}
+
+bool CTarviApp::InitInstance() {
+    StartProgramServices();
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    ScreenWidth = screen.GetWidth();
+    ScreenHeight = screen.GetHeight();
+    ScreenDpi = std::max(96, wxGetDisplayPPI().x);
+    if (!wxApp::OnInit())  // parses the command line
+        return false;
+
+    if (!tarvi::AllocGlobalBuffers()) {
+        wxMessageBox("Not enough memory to run program", "Tarvi", wxOK | wxICON_ERROR);
+        return false;
+    }
+    tarvi::InitAllTarviSettings(ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)),
+                                ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT)));
+
+    profile_.SetFile(SettingsStore::DefaultPath("KelvoSoftware", "Tarvi"));
+    profile_.Load();  // a missing or damaged file leaves every value at its default
+    LoadSettings();
+    docManager_ = new CProgramDocManager;
+    docManager_->SetMaxDocsOpen(1);
+    LoadRecentFiles(profile_, docManager_->GetFileHistory());
+
+    DocTemplate = new wxDocTemplate(docManager_, "Tarvi Files (*.hsw)", "*.hsw", "", "hsw", "Tarvi.Document",
+                                    "Tarvi.Document", CLASSINFO(CTarviDoc), CLASSINFO(CTarviView));
+
+    mainFrame_ = new tarvi::CMainFrame(docManager_, &profile_);
+    SetTopWindow(mainFrame_);
+
+    if (!OpenFirstDocument(docManager_, commandLineFile_)) {
+        mainFrame_->Destroy();
+        mainFrame_ = nullptr;
+        ExitInstance();
+        return false;
+    }
+    mainFrame_->Show(true);
+    return true;
+}
+
+void CTarviApp::LoadSettings() {
+    tarvi::LoadTarviSettings(profile_);
+    settingsLoaded_ = true;
+}
+
+void CTarviApp::SaveSettings() { tarvi::SaveTarviSettings(profile_); }
+
+int CTarviApp::ExitInstance() {
+    // A start that ended before the settings were read must not overwrite them.
+    if (settingsLoaded_) {
+        SaveSettings();
+        if (docManager_)
+            SaveRecentFiles(profile_, docManager_->GetFileHistory());
+        profile_.Save();
+        settingsLoaded_ = false;
+    }
+    if (SoundIsInputOpen())
+        SoundCloseInput();
+    if (SoundIsOutputOpen())
+        SoundCloseOutput();
+    // The streams' threads finish their last buffers before the buffers go.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    tarvi::FreeGlobalBuffers();
+    delete docManager_;
+    docManager_ = nullptr;
+    return wxApp::OnExit();
+}
+
+void CTarviApp::OnAppAbout(wxCommandEvent&) {
+    wxDialog dialog(GetTopWindow(), kAboutDialogId, "About Tarvi");
+    auto* text = new wxBoxSizer(wxVERTICAL);
+    text->Add(new wxStaticText(&dialog, wxID_ANY, "Tarvi version " KELVO_VERSION), 0, wxBOTTOM, 6);
+    text->Add(new wxStaticText(&dialog, wxID_ANY, "Stepped-sine frequency response and distortion"), 0, wxBOTTOM, 6);
+    text->Add(new wxStaticText(&dialog, wxID_ANY, "Sound server interface: JACK Audio Connection Kit"));
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticBitmap(&dialog, wxID_ANY, wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_MESSAGE_BOX)), 0,
+             wxALL, 10);
+    row->Add(text, 1, wxALL, 10);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(row, 1, wxEXPAND);
+    top->Add(new wxButton(&dialog, wxID_OK, "OK"), 0, wxALIGN_RIGHT | wxALL, 10);
+    dialog.SetSizerAndFit(top);
+    dialog.CentreOnParent();
+    dialog.ShowModal();
+}

@@ -1,0 +1,177 @@
+// steppedsine/TarviMainFrame.cpp — the frame's menus, bars and placement.
+#include "steppedsine/TarviMainFrame.h"
+
+#include "platform/SettingsStore.h"
+#include "steppedsine/TarviDoc.h"
+#include "steppedsine/TarviSettings.h"
+
+#include <wx/artprov.h>
+#include <wx/display.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace tarvi {
+
+namespace {
+
+constexpr const char* kSettings = "Settings";
+constexpr int kAboutCommand = 57664;
+
+int ScreenDpi() { return std::max(96, wxGetDisplayPPI().x); }
+
+ColorRef ToColorRef(const wxColour& c) { return Rgb(c.Red(), c.Green(), c.Blue()); }
+
+}  // namespace
+
+CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
+    : wxDocParentFrame(manager, nullptr, wxID_ANY, "Tarvi", wxDefaultPosition, wxSize(900, 640)), profile_(profile) {
+    SetIcon(wxArtProvider::GetIcon(wxART_EXECUTABLE_FILE, wxART_FRAME_ICON));
+    CreateMenus();
+    CreateToolBarButtons();
+    CreateStatusPanes();
+    // The smallest useful window, larger on big high-resolution screens.
+    const int dpi = ScreenDpi();
+    wxSize minimum(450, 350);
+    if (wxDisplay(0u).GetGeometry().GetWidth() >= 1600)
+        minimum = dpi > 190 ? wxSize(800, 640) : dpi > 140 ? wxSize(600, 480) : dpi > 115 ? wxSize(500, 400) : minimum;
+    SetMinSize(minimum);
+    RestorePlacement();
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, &CMainFrame::OnSysColourChanged, this);
+}
+
+void CMainFrame::CreateMenus() {
+    auto* exports = new wxMenu;
+    exports->Append(ID_EXPORT_MAGN_PHASE_TXT, "&Magnitude + Phase (commented .TXT)", "Export in textual format");
+    exports->Append(ID_EXPORT_MAGN_PHASE_FRD, "Magnitude + Phase (plain .&FRD)", "Export in .FRD format");
+    exports->Append(ID_EXPORT_MAGN_DIST_TXT, "Magnitude + &Distortion (.TXT)", "Export in textual format");
+    exports->Append(ID_EXPORT_MAGN_PHASE_CSV, "Magnitude + Phase (CSV - Excel format)");
+    exports->Append(ID_EXPORT_MAGN_DIST_CSV, "Magnitude + Distortion (CSV - Excel format)");
+
+    auto* file = new wxMenu;
+    file->Append(wxID_NEW, "&New\tCtrl+N");
+    file->Append(wxID_OPEN, "&Open...\tCtrl+O");
+    file->Append(wxID_SAVE, "&Save\tCtrl+S");
+    file->Append(wxID_SAVEAS, "Save &As...");
+    file->AppendSeparator();
+    file->AppendSubMenu(exports, "&Export ...");
+    file->AppendSeparator();
+    file->Append(wxID_EXIT, "E&xit");
+    GetDocumentManager()->FileHistoryUseMenu(file);
+    GetDocumentManager()->FileHistoryAddFilesToMenu(file);
+
+    auto* smooth = new wxMenu;
+    smooth->Append(ID_SMOOTH_1, "1/&1 octave", "Smooth in 1/1 octave");
+    smooth->Append(ID_SMOOTH_2, "1/&2 octave", "Smooth in 1/2 octave");
+    smooth->Append(ID_SMOOTH_3, "1/&3 octave", "Smooth in 1/3 octave");
+
+    auto* edit = new wxMenu;
+    edit->Append(ID_UNDO, "&Undo\tCtrl+Z");
+    edit->AppendSeparator();
+    edit->AppendSubMenu(smooth, "&Smooth Magnitude");
+    edit->Append(ID_CUT_BELOW_CURSOR, "Cut &below cursor", "Cut below cursor point");
+    edit->Append(ID_CUT_ABOVE_CURSOR, "Cut &above cursor", "Cut above cursor point");
+    edit->Append(ID_SCALE_LEVEL, "Scale &Level", "Scale level");
+    edit->AppendSeparator();
+    edit->Append(ID_BOX_DIFFRACTION, "LF box &Diffraction", "Equa");
+    edit->Append(ID_APPLY_FR_COMPENSATION, "Apply &FR  compensation", "Apply FR compensation");
+
+    auto* overlay = new wxMenu;
+    overlay->Append(ID_SET_AS_OVERLAY, "&Set as overlay\tCtrl+A", "Set current plot as overlay");
+    overlay->Append(ID_LOAD_OVERLAY, "&Load overlay");
+    overlay->Append(ID_DELETE_ALL_OVERLAYS, "&Delete all", "Remove all overlays");
+    overlay->Append(ID_DELETE_LAST_OVERLAY, "Delete las&t", "Remove laste entered overlay");
+
+    auto* help = new wxMenu;
+    help->Append(kAboutCommand, "&About ...");
+
+    auto* bar = new wxMenuBar;
+    bar->Append(file, "&File");
+    bar->Append(edit, "&Edit");
+    bar->Append(overlay, "&Overlay");
+    bar->Append(help, "&Help");
+    SetMenuBar(bar);
+}
+
+// The tool bar carries the buttons of the commands the program has so far.
+void CMainFrame::CreateToolBarButtons() {
+    const int dpi = ScreenDpi();
+    const wxSize image = dpi >= 191 ? wxSize(48, 40) : dpi < 141 ? wxSize(24, 20) : wxSize(36, 30);
+    wxToolBar* tools = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
+    tools->SetToolBitmapSize(image);
+    tools->AddTool(wxID_OPEN, "Open", wxArtProvider::GetBitmap(wxART_FILE_OPEN, wxART_TOOLBAR, image), "Open");
+    tools->AddTool(wxID_SAVE, "Save", wxArtProvider::GetBitmap(wxART_FILE_SAVE, wxART_TOOLBAR, image), "Save");
+    tools->Realize();
+}
+
+void CMainFrame::CreateStatusPanes() {
+    const int dpi = ScreenDpi();
+    wxStatusBar* status = CreateStatusBar(4);
+    const int widths[] = {-1, dpi * 50 / 96, dpi * 50 / 96, dpi * 40 / 96};
+    status->SetStatusWidths(4, widths);
+    const int styles[] = {wxSB_FLAT, wxSB_NORMAL, wxSB_NORMAL, wxSB_NORMAL};
+    status->SetStatusStyles(4, styles);
+    SetStatusText(" L:-100.0", 1);
+    SetStatusText(" R:-100.0", 2);
+    SetStatusText(" dBFS", 3);
+}
+
+// The rectangle is stored as four int32 words (left, top, right, bottom); a value of any
+// other length is ignored, and "MainFrmMax" with it. Only the size is applied where the
+// window system places windows itself.
+void CMainFrame::RestorePlacement() {
+    if (!profile_)
+        return;
+    SettingsStore::Binary rect;
+    if (!profile_->GetProfileBinary(kSettings, "MainFrmPos", rect) || rect.size() != 16)
+        return;
+    std::int32_t r[4];
+    std::memcpy(r, rect.data(), 16);
+    const int width = r[2] - r[0], height = r[3] - r[1];
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    if (width >= 200 && height >= 150 && width <= screen.width * 2 && height <= screen.height * 2) {
+        SetSize(wxSize(width, height));
+        if (wxDisplay::GetFromPoint(wxPoint(r[0] + 20, r[1] + 20)) != wxNOT_FOUND)
+            Move(r[0], r[1]);
+    }
+    if (profile_->GetProfileInt(kSettings, "MainFrmMax", 0))
+        Maximize(true);
+}
+
+void CMainFrame::SavePlacement() {
+    if (!profile_)
+        return;
+    const bool maximised = IsMaximized();
+    // A maximised window keeps the rectangle it had before, to come back to.
+    if (!maximised) {
+        const wxRect rect = GetRect();
+        const std::int32_t r[4] = {rect.x, rect.y, rect.GetRight() + 1, rect.GetBottom() + 1};
+        profile_->WriteProfileBinary(kSettings, "MainFrmPos", r, sizeof r);
+    }
+    profile_->WriteProfileInt(kSettings, "MainFrmMax", maximised ? 1 : 0);
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+    SavePlacement();
+    event.Skip();  // the framework asks about unsaved changes and closes
+}
+
+void CMainFrame::OnSysColourChanged(wxSysColourChangedEvent& event) {
+    // The window colours of the normal set follow the desktop.
+    const ColorRef face = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    const ColorRef text = ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
+    ColorRef* w = GetGraphColors()->word;
+    w[12] = face;
+    w[13] = w[14] = text;
+    w[15] = text == Rgb(0, 0, 0) ? Rgb(192, 0, 0) : text;
+    Refresh();
+    event.Skip();
+}
+
+}  // namespace tarvi

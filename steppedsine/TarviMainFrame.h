@@ -1,0 +1,28 @@
+// steppedsine/TarviMainFrame.h — Tarvi's main frame: menus, tool bar, status bar with the
+// input level panes, and the window placement kept in the settings.
+#pragma once
+
+#include <wx/docview.h>
+
+class SettingsStore;
+
+namespace tarvi {
+
+class CMainFrame : public wxDocParentFrame {
+public:
+    // The placement is restored from and saved to `profile` ("MainFrmPos", "MainFrmMax").
+    CMainFrame(wxDocManager* manager, SettingsStore* profile);
+
+private:
+    void CreateMenus();
+    void CreateToolBarButtons();
+    void CreateStatusPanes();
+    void RestorePlacement();
+    void SavePlacement();
+    void OnClose(wxCloseEvent& event);
+    void OnSysColourChanged(wxSysColourChangedEvent& event);
+
+    SettingsStore* profile_;
+};
+
+}  // namespace tarvi

@@ -1,0 +1,74 @@
+// The .hsw readers against a seeded sweep of random damage: no read outside a buffer (the
+// sanitizer build runs this too), a refused file leaves the document exactly as it was and
+// adds no overlay, and an accepted one gives a record the view and the exports can use.
+#include "TarviRecordBytes.h"
+
+#include "steppedsine/TarviDocData.h"
+#include "support/MutationHarness.h"
+#include "support/RecordingMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+std::string RecordProblem(const TarviData& r) {
+    if (r.count < 0 || r.count > kTarviMaxPoints)
+        return "count " + std::to_string(r.count);
+    for (int h = 0; h < 5; ++h)
+        if (r.HarmonicCount(h) < 0 || r.HarmonicCount(h) > r.count)
+            return "harmonic count " + std::to_string(r.HarmonicCount(h));
+    if (r.count > 0 && (r.cursor < 0 || r.cursor >= r.count))
+        return "cursor " + std::to_string(r.cursor);
+    for (int i = 0; i < r.count; ++i)
+        if (!std::isfinite(r.frequency[i]) || !std::isfinite(r.magnitude[i]) || !std::isfinite(r.phase[i]))
+            return "point " + std::to_string(i) + " is not finite";
+    for (int i = 0; i < r.nD2; ++i)
+        if (!std::isfinite(r.thd[i]))
+            return "THD not finite";
+    return {};
+}
+
+std::vector<std::string> HswSeeds() {
+    TarviData full = MakeRecord(30, 25);
+    full.nD6plus = 10;
+    return {HswBytes(full, "a note \xE9"), HswBytes(MakeRecord(4, 4)), HswBytes(TarviData(), "")};
+}
+
+ReadOutcome ReadIntoDocument(const std::string& bytes, bool overlay) {
+    static TarviDocData doc;  // one document for the sweep: its 60 KB records are not what is tested
+    doc.m_current = MakeRecord(3, 2);
+    doc.m_info = "before";
+    doc.m_overlays.clear();
+    doc.m_undo.clear();
+    doc.PushUndo(doc.m_current);
+    const std::string before = HswBytes(doc.m_current, doc.m_info);
+    RecordingMessages messages;
+    std::istringstream in(bytes);
+    ReadOutcome outcome;
+    outcome.accepted = overlay ? doc.LoadOverlay(in, "overlay.hsw") : doc.ReadDocument(in);
+    if (outcome.accepted) {
+        if (!messages.shown.empty())
+            outcome.problem = "accepted with " + messages.shown.front();
+        else
+            outcome.problem = RecordProblem(overlay ? doc.m_overlays.back() : doc.m_current);
+    } else if (messages.shown.size() != 1) {
+        outcome.problem = "refused with " + std::to_string(messages.shown.size()) + " messages";
+    } else if (HswBytes(doc.m_current, doc.m_info) != before || !doc.m_overlays.empty() || doc.m_undo.size() != 1) {
+        outcome.problem = "refusal changed the document";
+    }
+    return outcome;
+}
+
+}  // namespace
+
+TEST(SteppedSineReaderMutation, OpenHsw) {
+    ExpectReaderSurvivesMutations({"open .hsw", HswSeeds(), 64,
+                                   [](const std::string& bytes) { return ReadIntoDocument(bytes, false); }});
+}
+
+TEST(SteppedSineReaderMutation, LoadOverlayHsw) {
+    ExpectReaderSurvivesMutations({"load overlay .hsw", HswSeeds(), 64,
+                                   [](const std::string& bytes) { return ReadIntoDocument(bytes, true); }});
+}
