@@ -1,6 +1,8 @@
 // steppedsine/TarviMainFrame.cpp — the frame's menus, bars and placement.
 #include "steppedsine/TarviMainFrame.h"
 
+#include "fr/FrCompData.h"
+#include "fr/FrCompDlg.h"
 #include "platform/SettingsStore.h"
 #include "steppedsine/TarviDoc.h"
 #include "steppedsine/TarviSettings.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr const char* kSettings = "Settings";
 constexpr int kAboutCommand = 57664;
+constexpr int kFrCompensationCommand = 32779;
 
 int ScreenDpi() { return std::max(96, wxGetDisplayPPI().x); }
 
@@ -42,6 +45,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
         minimum = dpi > 190 ? wxSize(800, 640) : dpi > 140 ? wxSize(600, 480) : dpi > 115 ? wxSize(500, 400) : minimum;
     SetMinSize(minimum);
     RestorePlacement();
+    Bind(wxEVT_MENU, &CMainFrame::OnFrCompensation, this, kFrCompensationCommand);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateFrCompensation, this, kFrCompensationCommand);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CMainFrame::OnSysColourChanged, this);
 }
@@ -88,6 +93,9 @@ void CMainFrame::CreateMenus() {
     overlay->Append(ID_DELETE_ALL_OVERLAYS, "&Delete all", "Remove all overlays");
     overlay->Append(ID_DELETE_LAST_OVERLAY, "Delete las&t", "Remove laste entered overlay");
 
+    auto* setup = new wxMenu;
+    setup->AppendCheckItem(kFrCompensationCommand, "&FR compensation");
+
     auto* help = new wxMenu;
     help->Append(kAboutCommand, "&About ...");
 
@@ -95,6 +103,7 @@ void CMainFrame::CreateMenus() {
     bar->Append(file, "&File");
     bar->Append(edit, "&Edit");
     bar->Append(overlay, "&Overlay");
+    bar->Append(setup, "&Setup");
     bar->Append(help, "&Help");
     SetMenuBar(bar);
 }
@@ -155,6 +164,17 @@ void CMainFrame::SavePlacement() {
         profile_->WriteProfileBinary(kSettings, "MainFrmPos", r, sizeof r);
     }
     profile_->WriteProfileInt(kSettings, "MainFrmMax", maximised ? 1 : 0);
+}
+
+// The microphone compensation curve the measurements and "Apply FR compensation" use.
+void CMainFrame::OnFrCompensation(wxCommandEvent&) {
+    CFrCompDlg dialog(this, TarviFrCompDialogConfig());
+    dialog.ShowModal();
+}
+
+void CMainFrame::OnUpdateFrCompensation(wxUpdateUIEvent& event) {
+    event.Enable(MeasurementRunning == 0);
+    event.Check(GetMicFrComp().UseForResponses != 0);
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {

@@ -19,6 +19,8 @@ private:
     void CreateStatusPanes();
     void RestorePlacement();
     void SavePlacement();
+    void OnFrCompensation(wxCommandEvent& event);
+    void OnUpdateFrCompensation(wxUpdateUIEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
 
