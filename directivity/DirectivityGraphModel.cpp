@@ -566,24 +566,36 @@ int DirectivityMap::BuildContours(const CDirectivityData& data, double range) {
 void FillPolygon(PixelBuffer& pixels, const std::vector<IntPoint>& points, ColorRef color, const IntRect& clip) {
     if (points.size() < 3)
         return;
-    int top = clip.bottom, bottom = clip.top;
-    for (const IntPoint& p : points) {
-        top = std::min(top, p.y);
-        bottom = std::max(bottom, p.y);
+    // Edges bucketed by their first row, so that each row looks only at the edges it crosses.
+    struct Edge {
+        double x0, slope;
+        int yFirst, yLast; // rows whose centre lies within the edge
+    };
+    const int top = clip.top, bottom = clip.bottom;
+    std::vector<std::vector<Edge>> starting(static_cast<std::size_t>(std::max(bottom - top, 0)));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        IntPoint a = points[i];
+        IntPoint b = points[(i + 1) % points.size()];
+        if (a.y == b.y)
+            continue;
+        if (a.y > b.y)
+            std::swap(a, b);
+        // Rows y with a.y <= y + 0.5 < b.y.
+        const int first = std::max(a.y, top), last = std::min(b.y - 1, bottom - 1);
+        if (first > last)
+            continue;
+        const double slope = static_cast<double>(b.x - a.x) / (b.y - a.y);
+        starting[static_cast<std::size_t>(first - top)].push_back({a.x + (first + 0.5 - a.y) * slope, slope, first, last});
     }
-    top = std::max(top, clip.top);
-    bottom = std::min(bottom, clip.bottom - 1);
+    std::vector<Edge> active;
     std::vector<double> crossings;
-    for (int y = top; y <= bottom; ++y) {
-        const double yc = y + 0.5;
+    for (int y = top; y < bottom; ++y) {
+        const std::vector<Edge>& arriving = starting[static_cast<std::size_t>(y - top)];
+        active.insert(active.end(), arriving.begin(), arriving.end());
+        active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge& e) { return e.yLast < y; }), active.end());
         crossings.clear();
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const IntPoint& a = points[i];
-            const IntPoint& b = points[(i + 1) % points.size()];
-            if ((a.y <= yc) == (b.y <= yc))
-                continue;
-            crossings.push_back(a.x + (yc - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y));
-        }
+        for (const Edge& e : active)
+            crossings.push_back(e.x0 + (y - e.yFirst) * e.slope);
         std::sort(crossings.begin(), crossings.end());
         for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
             const int x0 = std::max(clip.left, static_cast<int>(std::ceil(crossings[k] - 0.5)));
