@@ -209,7 +209,7 @@ wxMenu* CDlgDirectivityPlot::CreateFileMenu() {
 wxMenu* CDlgDirectivityPlot::CreateGraphMenu() {
     auto* menu = new wxMenu;
     menu->Append(kCmdCopy, "&Copy\tCtrl+C");
-    menu->Append(kCmdBwBackground, "&B/W background color\tCtrl+B ");
+    menu->Append(kCmdBwBackground, "&B/W background color\tCtrl+B");
     menu->AppendCheckItem(kCmdPolarThickLine, "Thick &Line (in polar plot)");
     menu->AppendCheckItem(kCmdThickGrid, "Thick &Grid (and contour lines)");
     return menu;

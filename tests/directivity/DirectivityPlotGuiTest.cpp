@@ -9,12 +9,14 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "core/ViewSettingsRecords.h"
 #include "ui/GraphDrawing.h"
@@ -254,4 +256,34 @@ TEST_F(PlotFixture, OverlayManagerBesideTheWindow) {
     // The manager goes with its window; the overlays stay.
     EXPECT_FALSE(PolarOverlayManagerTracker().IsDialogOpen());
     EXPECT_EQ(GetPolarCurves().size(), 3u);
+}
+
+TEST_F(PlotFixture, MenusCarryTheirCommands) {
+    CDlgDirectivityPlot dialog(nullptr);
+    dialog.SavePlacement = false;
+    dialog.OnInitDialog();
+    std::unique_ptr<wxMenu> file(dialog.CreateFileMenu());
+    std::unique_ptr<wxMenu> edit(dialog.CreateGraphMenu());
+    struct Item { wxMenu* menu; int id; const char* text; };
+    const Item items[] = {
+        {file.get(), kCmdCreateDpf, "&Create directivity pattern file"},
+        {file.get(), kCmdSaveDpf, "&Save directivity pattern file"},
+        {file.get(), kCmdLoadDpf, "&Load directivity  pattern file"},
+        {file.get(), kCmdExportPolar1Text, "ASCII  file"},
+        {file.get(), kCmdExportPolar3Csv, "CSV file"},
+        {file.get(), kCmdExportDiText, "&ASCII file"},
+        {file.get(), kCmdDirFileInfo, "File &Info"},
+        {edit.get(), kCmdCopy, "&Copy\tCtrl+C"},
+        {edit.get(), kCmdBwBackground, "&B/W background color\tCtrl+B"},
+        {edit.get(), kCmdPolarThickLine, "Thick &Line (in polar plot)"},
+        {edit.get(), kCmdThickGrid, "Thick &Grid (and contour lines)"},
+    };
+    for (const Item& item : items) {
+        wxMenuItem* found = item.menu->FindItem(item.id);
+        ASSERT_NE(found, nullptr) << item.id;
+        EXPECT_EQ(found->GetItemLabel(), item.text) << item.id;
+    }
+    // Without the dialog that makes a set from a series, "&Create" is not offered.
+    UpdateMenuCommandUI(&dialog, file.get());
+    EXPECT_EQ(file->FindItem(kCmdCreateDpf)->IsEnabled(), HasMakeDirectivityRunner());
 }
