@@ -2,11 +2,18 @@
 // view opens.
 #include "kelvo/DirectivityDialogs.h"
 
+#include "directivity/DirectivityPlotDlg.h"
 #include "directivity/TurntableSetupDlg.h"
 #include "ir/PirAnalysisOpeners.h"
 #include "ir/PirCommandIds.h"
 #include "ir/PirView.h"
+#include "kelvo/MainFrame.h"
+#include "kelvo/MainFrameRules.h"
 
 void RegisterKelvoDirectivityDialogs() {
     SetPirAnalysisOpener(kFramePirRotatingTurntable, [](CPirView* view) { RunTurntableSetup(view->Canvas()); });
+    CMainFrame::SetDialogOpener(kFrameDirectivityPatterns, [](wxWindow* parent, int) {
+        RunDirectivityPlot(parent);
+        return true;
+    });
 }

@@ -537,6 +537,8 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
     file->Append(wxID_OPEN, "&Open...\tCtrl+O");
     file->Append(wxID_SAVE, "&Save\tCtrl+S");
     file->Append(wxID_SAVEAS, "Save &As...");
+    if (HasDialogOpener(kFrameDirectivityPatterns))
+        file->Append(kFrameDirectivityPatterns, "&Directivity Patterns");
     if (menuId == 128) {
         file->AppendSeparator();
         file->Append(ID_FILE_LOADANDSUM, "&Load and sum");

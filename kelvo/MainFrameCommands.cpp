@@ -50,6 +50,7 @@ const DialogCommand kDialogCommands[] = {
     {kFrameEnvironment, StreamRule::Always},           {kFrameSplMeter, StreamRule::InputClosed},
     {kFrameOctaveSpl, StreamRule::InputClosed},        {kFrameThirdOctaveSpl, StreamRule::InputClosed},
     {kFrameThirdOctaveTimeRecord, StreamRule::InputClosed}, {kFrameChannelLevels, StreamRule::InputClosed},
+    {kFrameDirectivityPatterns, StreamRule::Always},
 };
 
 const DialogCommand* FindDialogCommand(int id) {

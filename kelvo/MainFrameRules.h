@@ -30,6 +30,7 @@ inline constexpr int kFrameOctaveSpl = 37816;
 inline constexpr int kFrameThirdOctaveSpl = 37839;
 inline constexpr int kFrameThirdOctaveTimeRecord = 37863;
 inline constexpr int kFrameChannelLevels = 37842;
+inline constexpr int kFrameDirectivityPatterns = 37748;
 inline constexpr int kFrameSaveAsPir = 37720;
 inline constexpr int kFrameThickLines = 37689;
 inline constexpr int kFrameThickGrid = 37878;

@@ -21,9 +21,10 @@ constexpr int kSwatchHeight = 12;
 }  // namespace
 
 COverlayManagerDlg::COverlayManagerDlg(wxWindow* parent, int dialogId, const wxString& title, OverlayListAdapter& list,
-                                       const wxString& nameColumn, std::function<const GraphColors&()> colors)
+                                       const wxString& nameColumn, std::function<const GraphColors&()> colors,
+                                       OverlayManagerOptions options)
     : wxDialog(parent, dialogId, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
-      model_(list), colors_(std::move(colors)) {
+      model_(list), options_(options), colors_(std::move(colors)) {
     list_ = new wxListCtrl(this, IDC_LIST, wxDefaultPosition, wxSize(360, 240),
                            wxLC_REPORT | wxLC_EDIT_LABELS | wxLC_HRULES | wxLC_VRULES);
     list_->EnableCheckBoxes(true);
@@ -39,12 +40,17 @@ COverlayManagerDlg::COverlayManagerDlg(wxWindow* parent, int dialogId, const wxS
                               {IDC_DELETE_ALL, "&Delete all"}, {IDC_COLOR, "&Color"},     {IDC_CHECK_ALL, "Check All"}};
     auto* column = new wxBoxSizer(wxVERTICAL);
     for (const Button& b : buttons) {
+        const bool cursorAdd = b.id == IDC_ADD_ABOVE || b.id == IDC_ADD_BELOW;
+        if ((cursorAdd && !options_.cursorAdds) || (b.id == IDC_CHECK_ALL && !options_.checkAllButton)) {
+            Bind(wxEVT_MENU, &COverlayManagerDlg::OnCommand, this, b.id);
+            continue;
+        }
         column->Add(new wxButton(this, b.id, b.text), 0, wxEXPAND | wxBOTTOM, 4);
         Bind(wxEVT_BUTTON, &COverlayManagerDlg::OnCommand, this, b.id);
         Bind(wxEVT_MENU, &COverlayManagerDlg::OnCommand, this, b.id);
     }
     column->AddStretchSpacer();
-    column->Add(new wxButton(this, wxID_OK, "OK"), 0, wxEXPAND | wxBOTTOM, 4);
+    column->Add(new wxButton(this, wxID_OK, options_.okLabel), 0, wxEXPAND | wxBOTTOM, 4);
     column->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxEXPAND);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(list_, 1, wxEXPAND | wxALL, 8);
@@ -58,7 +64,21 @@ COverlayManagerDlg::COverlayManagerDlg(wxWindow* parent, int dialogId, const wxS
     list_->Bind(wxEVT_LIST_END_LABEL_EDIT, &COverlayManagerDlg::OnEndLabelEdit, this);
     list_->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, &COverlayManagerDlg::OnRightClick, this);
     Bind(wxEVT_BUTTON, &COverlayManagerDlg::OnOK, this, wxID_OK);
+    Bind(wxEVT_MENU, &COverlayManagerDlg::OnOK, this, wxID_OK);
+    if (options_.modeless) {
+        Bind(wxEVT_BUTTON, &COverlayManagerDlg::OnCancel, this, wxID_CANCEL);
+        Bind(wxEVT_CLOSE_WINDOW, &COverlayManagerDlg::OnClose, this);
+    }
 }
+
+void COverlayManagerDlg::UpdateColors() {
+    for (int i = 0; i < list_->GetItemCount() && i < model_.List().Count(); ++i)
+        ShowRow(i);
+}
+
+void COverlayManagerDlg::OnCancel(wxCommandEvent&) { Destroy(); }
+
+void COverlayManagerDlg::OnClose(wxCloseEvent&) { Destroy(); }
 
 COverlayManagerDlg::~COverlayManagerDlg() {
     list_->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
@@ -201,8 +221,10 @@ void COverlayManagerDlg::OnEndLabelEdit(wxListEvent& event) {
 void COverlayManagerDlg::OnRightClick(wxListEvent&) {
     wxMenu menu;
     menu.Append(IDC_ADD, "Add overlay");
-    menu.Append(IDC_ADD_ABOVE, "Add above cursor");
-    menu.Append(IDC_ADD_BELOW, "Add below cursor");
+    if (options_.cursorAdds) {
+        menu.Append(IDC_ADD_ABOVE, "Add above cursor");
+        menu.Append(IDC_ADD_BELOW, "Add below cursor");
+    }
     menu.Append(IDC_REPLACE, "Replace selected");
     menu.AppendSeparator();
     menu.Append(IDC_DELETE_SELECTED, "Delete Selection");
@@ -211,6 +233,10 @@ void COverlayManagerDlg::OnRightClick(wxListEvent&) {
     menu.Append(IDC_CHECK_ALL, "Check All");
     menu.AppendSeparator();
     menu.Append(IDC_COLOR, "Change Color");
+    if (options_.modeless) {
+        menu.AppendSeparator();
+        menu.Append(wxID_OK, "Update labels");
+    }
     TrackContextMenu(&menu, this);
 }
 
@@ -219,5 +245,9 @@ void COverlayManagerDlg::OnOK(wxCommandEvent&) {
     for (int i = 0; i < list_->GetItemCount(); ++i)
         texts.push_back(list_->GetItemText(i).utf8_string());
     model_.CommitNames(texts);
+    if (options_.modeless) {
+        model_.List().Repaint();
+        return;
+    }
     EndModal(wxID_OK);
 }

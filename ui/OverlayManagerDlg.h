@@ -18,6 +18,17 @@ class wxImageList;
 class wxListCtrl;
 class wxListEvent;
 
+// How a manager differs from the others: whether it offers the add-at-cursor commands and a
+// "Check All" button, and whether it stays open beside its graph (modeless: its OK button,
+// labelled `okLabel`, takes the edited names and repaints without closing, and Cancel or
+// the close box destroy it).
+struct OverlayManagerOptions {
+    bool cursorAdds = true;
+    bool checkAllButton = true;
+    bool modeless = false;
+    const char* okLabel = "OK";
+};
+
 class COverlayManagerDlg : public wxDialog {
 public:
     enum : int {
@@ -33,8 +44,12 @@ public:
     };
     // `colors` gives the colour set the graph draws with at the moment.
     COverlayManagerDlg(wxWindow* parent, int dialogId, const wxString& title, OverlayListAdapter& list,
-                       const wxString& nameColumn, std::function<const GraphColors&()> colors);
+                       const wxString& nameColumn, std::function<const GraphColors&()> colors,
+                       OverlayManagerOptions options = {});
     ~COverlayManagerDlg() override;
+
+    // Every row's swatch in the colour set the graph now draws with.
+    void UpdateColors();
 
     wxListCtrl* List() const { return list_; }
     OverlayManagerModel& Model() { return model_; }
@@ -56,8 +71,11 @@ private:
     void OnEndLabelEdit(wxListEvent& event);
     void OnRightClick(wxListEvent& event);
     void OnOK(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
 
     OverlayManagerModel model_;
+    OverlayManagerOptions options_;
     std::function<const GraphColors&()> colors_;
     wxListCtrl* list_ = nullptr;
     wxImageList* swatches_ = nullptr;

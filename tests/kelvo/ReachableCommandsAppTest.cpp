@@ -113,7 +113,7 @@ constexpr const char* kDirectivity = "directivity and turntable";
 // Commands both modes share: the Setup menu's dialogs of later subsystems, the meters of the
 // Tools menu, the document's directivity window and the two transfer-function modes.
 std::vector<WaitingCommand> SharedWaiting() {
-    return {{37839, kSplMeters},         {37863, kSplMeters},         {37748, kDirectivity}};
+    return {{37839, kSplMeters}, {37863, kSplMeters}};
 }
 
 std::vector<MenuCommand> SharedMenu() {
@@ -123,6 +123,7 @@ std::vector<MenuCommand> SharedMenu() {
             {32799, "&Single channel - frequency response", "Mode"},
             {32771, "&Audio devices"},
             {186, "&Calibrate devices"},
+            {37748, "&Directivity Patterns", "File"},
             {37787, "Save in .&wav file"},
             {37918, "&Define multitone output  filter "},
             {32862, "C&olors and grid style"},
