@@ -7,7 +7,7 @@
 #include "core/SettingsRecords.h"
 #include "platform/UserMessages.h"
 #include "room/StiWindowHelpers.h"
-#include "spl/OctaveSplMeter.h"
+#include "spl/ThirdOctMeter.h"
 #include "spl/OverlaySet.h"
 #include "spl/ThirdOctTimeRecView.h"
 #include "spl/ThirdOctTimeRecViewParams.h"
@@ -59,7 +59,7 @@ CThirdOctTimeRecInfo::CThirdOctTimeRecInfo(wxWindow* parent, CThirdOctTimeRecDat
 CThirdOctTimeRecDlg::CThirdOctTimeRecDlg(wxWindow* parent)
     : CMeterDlgBase(parent, IDD_THIRD_OCT_TIME_REC, "Third Octave and Loudness Time Record", &recorder_.Engine()) {
     const TrOct3SplSettings& settings = *GetTrOct3SplSettings();
-    recorder_.weighting = OctaveSplMeter::WeightingLetterOfIndex(OctaveSplMeter::IndexOfWeightingLetter(settings.Weighting));
+    recorder_.weighting = ThirdOctMeter::WeightingLetterOfIndex(ThirdOctMeter::IndexOfWeightingLetter(settings.Weighting));
     recorder_.timeWeighting = std::clamp(settings.AveragingMode, 0, 3);
     recorder_.userTime = settings.UserIntegrationTime;
     recorder_.rate = settings.SampleRate == 44100 ? 44100 : 48000;
@@ -231,7 +231,7 @@ wxMenu* CThirdOctTimeRecDlg::CreateSetupMenu() { return NewDeviceMenu(ID_TR_AUDI
 
 void CThirdOctTimeRecDlg::FillControls() {
     const TrOct3SplSettings& s = *GetTrOct3SplSettings();
-    weighting_->SetSelection(OctaveSplMeter::IndexOfWeightingLetter(recorder_.weighting));
+    weighting_->SetSelection(ThirdOctMeter::IndexOfWeightingLetter(recorder_.weighting));
     timeWeighting_->SetSelection(recorder_.timeWeighting);
     rate_->SetSelection(recorder_.rate == 44100 ? 0 : 1);
     userTime_->ChangeValue(wxString::Format("%g", recorder_.userTime));
@@ -243,9 +243,9 @@ void CThirdOctTimeRecDlg::FillControls() {
 }
 
 bool CThirdOctTimeRecDlg::ReadControls(bool reportRefusal) {
-    recorder_.weighting = OctaveSplMeter::WeightingLetterOfIndex(std::max(weighting_->GetSelection(), 0));
+    recorder_.weighting = ThirdOctMeter::WeightingLetterOfIndex(std::max(weighting_->GetSelection(), 0));
     recorder_.timeWeighting = std::max(timeWeighting_->GetSelection(), 0);
-    recorder_.rate = OctaveSplMeter::RateOfIndex(rate_->GetSelection());
+    recorder_.rate = ThirdOctMeter::RateOfIndex(rate_->GetSelection());
     recorder_.diffuseField = diffuse_->GetValue();
     recorder_.stepIndex = std::max(step_->GetSelection(), 0);
     double seconds = 0;
@@ -286,7 +286,7 @@ void CThirdOctTimeRecDlg::OnMeterBlock(bool shortRead) {
         view_->Redraw();  // five times a second
 }
 
-std::string CThirdOctTimeRecDlg::OverrunMessage() const { return kOctaveMeterOverrunMessage; }
+std::string CThirdOctTimeRecDlg::OverrunMessage() const { return kThirdOctMeterOverrunMessage; }
 
 void CThirdOctTimeRecDlg::OnIdle() { view_->Redraw(); }
 

@@ -1,39 +1,20 @@
 // spl/ThirdOctTimeRecorder.cpp — the time recorder's start, blocks and opened files.
 #include "spl/ThirdOctTimeRecorder.h"
 
-#include <cmath>
+#include <algorithm>
+#include <iterator>
 
-double ThirdOctTimeRecorder::IntegrationTime() const {
-    switch (timeWeighting) {
-    case 0: return 1.0;
-    case 1: return 0.125;
-    case 2: return 0.035;
-    default: return userTime;
-    }
+void ThirdOctTimeRecorder::ApplyChoices() {
+    meter_.weighting = weighting;
+    meter_.timeWeighting = timeWeighting;
+    meter_.userTime = userTime;
+    meter_.diffuseField = diffuseField ? 1 : 0;
+    meter_.rate = rate;
 }
 
-MeterTimeWeighting ThirdOctTimeRecorder::EngineWeighting() const {
-    switch (timeWeighting) {
-    case 0: return MeterTimeWeighting::Slow;
-    case 1: return MeterTimeWeighting::Fast;
-    case 2: return MeterTimeWeighting::Impulse;
-    default: return MeterTimeWeighting::Linear;
-    }
-}
-
-LevelMeterConfig ThirdOctTimeRecorder::EngineConfig() const {
-    LevelMeterConfig config;
-    config.sampleRate = rate;
-    config.channels = 1;
-    config.dcBlocker = true;
-    config.weighting = weighting;
-    config.bandsPerOctave = 3;
-    config.bandCentres.assign(set.bandFreq, set.bandFreq + set.bandCount);
-    config.decimationStages = 0;
-    config.weightings = {false, false, false, false};
-    config.weightings[std::size_t(EngineWeighting())] = true;
-    config.integrationTime = userTime;
-    return config;
+LevelMeterConfig ThirdOctTimeRecorder::EngineConfig() {
+    ApplyChoices();
+    return meter_.EngineConfig();
 }
 
 void ThirdOctTimeRecorder::Start() {
@@ -41,19 +22,24 @@ void ThirdOctTimeRecorder::Start() {
     step_ = TimeRecStep(stepIndex, timeWeighting, userTime);
     blocksPerRecord_ = TimeRecBlocksPerRecord(step_);
     set.recordInterval = step_;
-    set.timeConstant = static_cast<float>(IntegrationTime());
-    engine_.Configure(EngineConfig());
+    ApplyChoices();
+    meter_.Start();
+    set.timeConstant = static_cast<float>(meter_.data.timeConstant);
+    // The records hold what the chain measures: its bands.
+    set.bandCount = meter_.data.bandCount;
+    for (int k = 0; k < set.bandCount; ++k)
+        set.bandFreq[k] = static_cast<float>(meter_.data.bandFreq[k]);
     blockCounter_ = 0;
 }
 
 bool ThirdOctTimeRecorder::OnBlock(double offset) {
-    const MeterTimeWeighting w = EngineWeighting();
-    set.weightLetter = weighting;
-    const double wideband = engine_.WidebandMeanSquare(0, w);
-    current.widebandLevel = wideband > 1e-20 ? 10 * std::log10(wideband) + offset : -200;
-    for (int k = 0; k < set.bandCount; ++k)
-        current.bandLevel[k] = engine_.BandLevel(0, k, w, offset);
-    current.ComputeLoudness(diffuseField ? 1 : 0);
+    meter_.StoreBlockLevels(offset);
+    const CThirdOctSplData& levels = meter_.data;
+    set.weightLetter = levels.weightLetter;
+    current.widebandLevel = levels.widebandLevel;
+    std::copy(levels.bandLevel, levels.bandLevel + levels.bandCount, current.bandLevel);
+    current.loudness = levels.loudness;
+    std::copy(std::begin(levels.specificLoudness), std::end(levels.specificLoudness), current.specificLoudness);
     if (TimeRecTakesRecord(blockCounter_, blocksPerRecord_))
         set.AddRecord(current);
     ++blockCounter_;

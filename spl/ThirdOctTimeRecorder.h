@@ -1,9 +1,10 @@
 // spl/ThirdOctTimeRecorder.h — the third-octave and loudness time recorder without its
 // window: the choices of its dialog, the ring of records and the current record, the record
-// schedule over the meter chain's 100 ms blocks, and what an opened file shows (no wx).
+// schedule over the third-octave meter chain's 100 ms blocks, and what an opened file shows
+// (no wx).
 #pragma once
 
-#include "audio/LevelMeterEngine.h"
+#include "spl/ThirdOctMeter.h"
 #include "spl/ThirdOctTimeRecData.h"
 #include "spl/ThirdOctTimeRecSchedule.h"
 
@@ -20,12 +21,9 @@ public:
     // record when the file holds none.
     void ShowNewestRecord();
 
-    // The integration time of the time weighting (the user's time for 3).
-    double IntegrationTime() const;
-    // One microphone channel through the DC blocker, the weighting and the set's bands at
-    // the full rate, with the chosen time weighting's averagers.
-    LevelMeterConfig EngineConfig() const;
-    CLevelMeterEngine& Engine() { return engine_; }
+    // The chain's configuration for the recorder's choices.
+    LevelMeterConfig EngineConfig();
+    CLevelMeterEngine& Engine() { return meter_.engine; }
 
     float Step() const { return step_; }
     int BlocksPerRecord() const { return blocksPerRecord_; }
@@ -41,9 +39,10 @@ public:
     bool diffuseField = true;
 
 private:
-    MeterTimeWeighting EngineWeighting() const;
+    // The recorder's choices into the chain.
+    void ApplyChoices();
 
-    CLevelMeterEngine engine_;
+    ThirdOctMeter meter_;
     float step_ = 0.5f;
     int blocksPerRecord_ = 5;
     int blockCounter_ = 0;
