@@ -1,6 +1,8 @@
 // core/MeterSettingsRecords.cpp — storage, start values and stored names of the meter records.
 #include "core/MeterSettingsRecords.h"
 
+#include "platform/SettingsStore.h"
+
 AcEstSettings::AcEstSettings() : FirstFlag(1), Method(0), Spare(0), ExtendedRange(1), LowerValue(10), UpperValue(50) {}
 
 AcParGraphSettings::AcParGraphSettings()
@@ -222,4 +224,13 @@ void LoadMeterSettings(const SettingsStore& store) {
     LoadBindings(store, MeterSettingBindings());
 }
 
-void SaveMeterSettings(SettingsStore& store) { SaveBindings(store, MeterSettingBindings()); }
+void SaveMeterSettings(SettingsStore& store) {
+    SaveBindings(store, MeterSettingBindings());
+    SaveMeterSecondNames(store);
+}
+
+void SaveMeterSecondNames(SettingsStore& store) {
+    // The time recorder's thick-lines flag is written under a second name too, with the same
+    // value; only the first name is ever read.
+    store.WriteProfileInt(kSettings, "TROct3SplThickLines", trOct3SplSettings.ThickLine);
+}

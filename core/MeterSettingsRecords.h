@@ -226,3 +226,5 @@ std::vector<SettingBinding> MeterSettingBindings();
 void PrepareMeterSettingsLoad();
 void LoadMeterSettings(const SettingsStore& store);
 void SaveMeterSettings(SettingsStore& store);
+// Values written under a second name beside their binding (never read back).
+void SaveMeterSecondNames(SettingsStore& store);

@@ -6,6 +6,7 @@
 #include "spl/DlgChLevels.h"
 #include "spl/DlgSPL.h"
 #include "spl/OctaveSplDlg.h"
+#include "spl/ThirdOctTimeRecDlg.h"
 
 void RegisterKelvoSplDialogs() {
     CMainFrame::SetDialogOpener(kFrameSplMeter, [](wxWindow* parent, int) {
@@ -21,6 +22,11 @@ void RegisterKelvoSplDialogs() {
     CMainFrame::SetDialogOpener(kFrameOctaveSpl, [](wxWindow* parent, int) {
         COctaveSplDlg meter(parent);
         meter.ShowModal();
+        return false;
+    });
+    CMainFrame::SetDialogOpener(kFrameThirdOctaveTimeRecord, [](wxWindow* parent, int) {
+        CThirdOctTimeRecDlg recorder(parent);
+        recorder.ShowModal();
         return false;
     });
 }

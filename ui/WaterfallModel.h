@@ -104,6 +104,7 @@ struct WaterfallSegment {
 struct WaterfallDrawing {
     IntRect plot;
     std::vector<WaterfallSegment> gridLines;
+    std::vector<WaterfallSegment> subGridLines;  // in the sub-grid pen
     std::vector<WaterfallText> texts;
     IntPoint caption;
     bool captionNormalFont = true;

@@ -56,16 +56,25 @@ void CWaterfallWindow::DrawGraph(wxDC& dc) {
         lastDrawing_ = DrawWaterfallByFrequency(pixels, horizon_, palette_.data(), table, options, local, cw, ch);
         break;
     }
-    DrawPixelBuffer(dc, pixels, client.left, client.top);
+    PaintWaterfallDrawing(dc, pixels, lastDrawing_, client, Pens(), axisFont, LargeFont(), NormalFont(), colors.mapColor);
+    painting_ = false;
+}
 
+void PaintWaterfallDrawing(wxDC& dc, const PixelBuffer& pixels, const WaterfallDrawing& drawing, const IntRect& client,
+                           const CGraphPens& pens, const wxFont& axisFont, const wxFont& largeFont,
+                           const wxFont& captionFont, ColorRef textColor) {
+    DrawPixelBuffer(dc, pixels, client.left, client.top);
     const int x0 = client.left, y0 = client.top;
-    dc.SetPen(Pens().grid);
-    for (const WaterfallSegment& s : lastDrawing_.gridLines)
+    dc.SetPen(pens.subGrid);
+    for (const WaterfallSegment& s : drawing.subGridLines)
+        dc.DrawLine(x0 + s.x0, y0 + s.y0, x0 + s.x1, y0 + s.y1);
+    dc.SetPen(pens.grid);
+    for (const WaterfallSegment& s : drawing.gridLines)
         dc.DrawLine(x0 + s.x0, y0 + s.y0, x0 + s.x1, y0 + s.y1);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    dc.SetTextForeground(ToWxColour(colors.mapColor));
-    for (const WaterfallText& t : lastDrawing_.texts) {
-        dc.SetFont(t.large ? LargeFont() : axisFont);
+    dc.SetTextForeground(ToWxColour(textColor));
+    for (const WaterfallText& t : drawing.texts) {
+        dc.SetFont(t.large ? largeFont : axisFont);
         const wxString text = wxString::FromUTF8(t.text);
         const wxSize size = dc.GetTextExtent(text);
         int x = x0 + t.x;
@@ -75,6 +84,5 @@ void CWaterfallWindow::DrawGraph(wxDC& dc) {
             x -= size.x;
         dc.DrawText(text, x, y0 + t.y + static_cast<int>(t.dy * size.y));
     }
-    DrawVerticalText(dc, NormalFont(), colors.mapColor, x0 + lastDrawing_.caption.x, y0 + lastDrawing_.caption.y, true);
-    painting_ = false;
+    DrawVerticalText(dc, captionFont, textColor, x0 + drawing.caption.x, y0 + drawing.caption.y, true);
 }

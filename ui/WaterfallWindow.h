@@ -8,6 +8,12 @@
 
 #include <array>
 
+// Puts the pixels on the DC in one transfer at the client's corner, then the drawing's
+// sub-grid and grid lines, texts (the title ones in `largeFont`) and the vertical program name.
+void PaintWaterfallDrawing(wxDC& dc, const PixelBuffer& pixels, const WaterfallDrawing& drawing, const IntRect& client,
+                           const CGraphPens& pens, const wxFont& axisFont, const wxFont& largeFont,
+                           const wxFont& captionFont, ColorRef textColor);
+
 enum WaterfallMode : int { kWaterfallByFrequency = 0, kWaterfallByPeriods = 1, kWaterfallSonogram = 2 };
 
 class CWaterfallWindow : public CGraphWindow {

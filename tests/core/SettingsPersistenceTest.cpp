@@ -281,6 +281,7 @@ TEST_F(SettingsPersistence, EveryValueSurvivesSaveThenLoadThenSave) {
             lastWritten[std::string(b.section) + "/" + b.name] = text;
         }
         SaveBindings(saved, bindings);
+        SaveMeterSecondNames(saved);  // what SaveAll writes beside the bindings
     }
     // Overwrite every field, so that a value the loader misses shows.
     for (const SettingBinding& b : AllBindings(&page)) {

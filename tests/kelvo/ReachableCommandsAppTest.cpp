@@ -113,7 +113,7 @@ constexpr const char* kDirectivity = "directivity and turntable";
 // Commands both modes share: the Setup menu's dialogs of later subsystems, the meters of the
 // Tools menu, the document's directivity window and the two transfer-function modes.
 std::vector<WaitingCommand> SharedWaiting() {
-    return {{37839, kSplMeters}, {37863, kSplMeters}};
+    return {{37839, kSplMeters}};
 }
 
 std::vector<MenuCommand> SharedMenu() {
@@ -137,6 +137,7 @@ std::vector<MenuCommand> SharedMenu() {
             {37707, "&Integrating SPL meter"},
             {37842, "&Levels of two input channels "},
             {37816, "&Octave SPL and Noise Rating"},
+            {37863, "Third octave SPL and Loudness Time &Record"},
             {37859, "&Environment data"},
             {57667, "&User Manual ..."},
             {57664, "&About ..."}};

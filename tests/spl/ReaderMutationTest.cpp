@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -70,140 +71,153 @@ TEST(SplReaderMutations, HistoryFile) {
     ExpectReaderSurvivesMutations(row);
 }
 
-TEST(SplReaderMutations, TwoChannelLevelFile) {
+namespace {
+
+// One record file's reader as a sweep row: the fixtures it starts from, a target marked so
+// that a refusal can be seen to leave it alone, and what an accepted target must hold. Every
+// refusal must leave the marks and show exactly one message.
+template <class Target>
+struct RecordReaderRow {
+    std::string name;
+    std::vector<std::string> fixtures;  // file names in the fixture folder
+    std::size_t headerBytes = 16;
+    std::function<std::unique_ptr<Target>()> makeMarked;
+    std::function<bool(const Target&)> keptMarks;
+    // Empty when the accepted target is usable; reads it the way the program does.
+    std::function<std::string(Target&, const std::string& bytes)> checkAccepted;
+};
+
+template <class Target>
+void ExpectRecordReaderSurvives(const RecordReaderRow<Target>& r) {
     TempFolder folder;
     const std::string fixtures = KELVO_FIXTURE_DIR;
     ReaderCase row;
-    row.name = "two-channel levels";
-    row.seeds = {ReadWholeFile(fixtures + "/valid.vl3"), ReadWholeFile(fixtures + "/nonote.vl3"),
-                 ReadWholeFile(fixtures + "/version255.vl3")};
-    row.headerBytes = 16;
-    row.read = [&folder, count = 0](const std::string& bytes) mutable {
-        const std::string path = (folder / ("v" + std::to_string(count++) + ".VL3")).string();
+    row.name = r.name;
+    for (const std::string& file : r.fixtures) row.seeds.push_back(ReadWholeFile(fixtures + "/" + file));
+    row.headerBytes = r.headerBytes;
+    const std::string extension = r.fixtures.front().substr(r.fixtures.front().rfind('.'));
+    row.read = [&folder, &r, extension, count = 0](const std::string& bytes) mutable {
+        const std::string path = (folder / ("r" + std::to_string(count++) + extension)).string();
         WriteWholeFile(path, bytes);
         RecordingMessages messages;
-        CThirdOct2ChData r;
-        r.fileName = "kept.VL3";
-        r.userInfo = "kept";
+        std::unique_ptr<Target> target = r.makeMarked();
         ReadOutcome outcome;
-        outcome.accepted = r.Load(path);
+        outcome.accepted = target->Load(path);
         if (!outcome.accepted) {
-            if (r.fileName != "kept.VL3" || r.userInfo != "kept" || r.leftLevel[0] != 0)
+            if (!r.keptMarks(*target))
                 outcome.problem = "a refused file changed the record";
             else if (messages.shown.size() != 1)
                 outcome.problem = "a refusal without exactly one message";
             return outcome;
         }
-        for (int i = 0; i < kThirdOctBands; ++i)
-            if (!std::isfinite(r.leftLevel[i]) || !std::isfinite(r.rightLevel[i]) || !(r.bandFreq[i] > 0))
-                outcome.problem = "accepted levels or centres no meter writes";
-        if (!(r.intgTime > 0)) outcome.problem = "accepted a time weighting that is no time";
-        (void)ThirdOct2ChInfoText(r);
-        (void)ThirdOct2ChExportLines(r, true);
+        outcome.problem = r.checkAccepted(*target, bytes);
         return outcome;
     };
     ExpectReaderSurvivesMutations(row);
+}
+
+}  // namespace
+
+TEST(SplReaderMutations, TwoChannelLevelFile) {
+    RecordReaderRow<CThirdOct2ChData> row;
+    row.name = "two-channel levels";
+    row.fixtures = {"valid.vl3", "nonote.vl3", "version255.vl3"};
+    row.makeMarked = [] {
+        auto r = std::make_unique<CThirdOct2ChData>();
+        r->fileName = "kept.VL3";
+        r->userInfo = "kept";
+        return r;
+    };
+    row.keptMarks = [](const CThirdOct2ChData& r) {
+        return r.fileName == "kept.VL3" && r.userInfo == "kept" && r.leftLevel[0] == 0;
+    };
+    row.checkAccepted = [](CThirdOct2ChData& r, const std::string&) {
+        std::string problem;
+        for (int i = 0; i < kThirdOctBands; ++i)
+            if (!std::isfinite(r.leftLevel[i]) || !std::isfinite(r.rightLevel[i]) || !(r.bandFreq[i] > 0))
+                problem = "accepted levels or centres no meter writes";
+        if (!(r.intgTime > 0)) problem = "accepted a time weighting that is no time";
+        (void)ThirdOct2ChInfoText(r);
+        (void)ThirdOct2ChExportLines(r, true);
+        return problem;
+    };
+    ExpectRecordReaderSurvives(row);
 }
 
 TEST(SplReaderMutations, ThirdOctaveSplFile) {
-    TempFolder folder;
-    const std::string fixtures = KELVO_FIXTURE_DIR;
-    ReaderCase row;
+    RecordReaderRow<CThirdOctSplData> row;
     row.name = "third-octave SPL";
-    row.seeds = {ReadWholeFile(fixtures + "/valid.oc3"), ReadWholeFile(fixtures + "/nonote.oc3"),
-                 ReadWholeFile(fixtures + "/version255.oc3")};
-    row.headerBytes = 16;
-    row.read = [&folder, count = 0](const std::string& bytes) mutable {
-        const std::string path = (folder / ("o" + std::to_string(count++) + ".oc3")).string();
-        WriteWholeFile(path, bytes);
-        RecordingMessages messages;
-        CThirdOctSplData r;
-        r.path = "kept.oc3";
-        r.note = "kept";
-        ReadOutcome outcome;
-        outcome.accepted = r.Load(path);
-        if (!outcome.accepted) {
-            if (r.path != "kept.oc3" || r.note != "kept" || r.bandLevel[0] != 0 || r.specificLoudness[0] != 0)
-                outcome.problem = "a refused file changed the record";
-            else if (messages.shown.size() != 1)
-                outcome.problem = "a refusal without exactly one message";
-            return outcome;
-        }
+    row.fixtures = {"valid.oc3", "nonote.oc3", "version255.oc3"};
+    row.makeMarked = [] {
+        auto r = std::make_unique<CThirdOctSplData>();
+        r->path = "kept.oc3";
+        r->note = "kept";
+        return r;
+    };
+    row.keptMarks = [](const CThirdOctSplData& r) {
+        return r.path == "kept.oc3" && r.note == "kept" && r.bandLevel[0] == 0 && r.specificLoudness[0] == 0;
+    };
+    row.checkAccepted = [](CThirdOctSplData& r, const std::string&) {
+        std::string problem;
         for (int i = 0; i < kThirdOctBands; ++i)
             if (!std::isfinite(r.bandLevel[i]) || !(r.bandFreq[i] > 0))
-                outcome.problem = "accepted levels or centres no meter writes";
-        if (!(r.timeConstant > 0) || !(r.loudness >= 0)) outcome.problem = "accepted a time or loudness no meter writes";
+                problem = "accepted levels or centres no meter writes";
+        if (!(r.timeConstant > 0) || !(r.loudness >= 0)) problem = "accepted a time or loudness no meter writes";
         (void)SoneToPhon(r.loudness);
-        return outcome;
+        return problem;
     };
-    ExpectReaderSurvivesMutations(row);
+    ExpectRecordReaderSurvives(row);
 }
 
 TEST(SplReaderMutations, ThirdOctaveTimeRecordFile) {
-    TempFolder folder;
-    const std::string fixtures = KELVO_FIXTURE_DIR;
-    ReaderCase row;
+    RecordReaderRow<CThirdOctTimeRecData> row;
     row.name = "third-octave time record";
-    row.seeds = {ReadWholeFile(fixtures + "/full25.otr"), ReadWholeFile(fixtures + "/partial.otr"),
-                 ReadWholeFile(fixtures + "/version1.otr")};
+    row.fixtures = {"full25.otr", "partial.otr", "version1.otr"};
     row.headerBytes = 48;
-    row.read = [&folder, count = 0](const std::string& bytes) mutable {
-        const std::string path = (folder / ("t" + std::to_string(count++) + ".otr")).string();
-        WriteWholeFile(path, bytes);
-        RecordingMessages messages;
+    row.makeMarked = [] {
         auto set = std::make_unique<CThirdOctTimeRecData>();
         set->infoText = "kept";
-        ReadOutcome outcome;
-        outcome.accepted = set->Load(path);
-        if (!outcome.accepted) {
-            if (set->infoText != "kept" || set->RecordCount() != 0 || set->filePath != "Untitled.otr")
-                outcome.problem = "a refused file changed the set";
-            else if (messages.shown.size() != 1)
-                outcome.problem = "a refusal without exactly one message";
-            return outcome;
-        }
-        if (set->RecordsToKeep() < 2 || set->RecordCount() > set->RecordsToKeep() || set->bandCount > kThirdOctBands ||
-            set->RingPosition() < 0 || set->RingPosition() >= set->RecordsToKeep())
-            outcome.problem = "accepted counts the ring cannot hold";
-        for (int i = 0; i < set->RecordsToKeep(); ++i)
-            if (!std::isfinite(set->GetOrderedRecord(i).widebandLevel)) outcome.problem = "accepted a level no recorder writes";
-        (void)set->ExportLines(true, false);
-        return outcome;
+        return set;
     };
-    ExpectReaderSurvivesMutations(row);
+    row.keptMarks = [](const CThirdOctTimeRecData& set) {
+        return set.infoText == "kept" && set.RecordCount() == 0 && set.filePath == "Untitled.otr";
+    };
+    row.checkAccepted = [](CThirdOctTimeRecData& set, const std::string&) {
+        std::string problem;
+        if (set.RecordsToKeep() < 2 || set.RecordCount() > set.RecordsToKeep() || set.bandCount > kThirdOctBands ||
+            set.RingPosition() < 0 || set.RingPosition() >= set.RecordsToKeep())
+            problem = "accepted counts the ring cannot hold";
+        for (int i = 0; i < set.RecordsToKeep(); ++i)
+            if (!std::isfinite(set.GetOrderedRecord(i).widebandLevel)) problem = "accepted a level no recorder writes";
+        (void)set.ExportLines(true, false);
+        return problem;
+    };
+    ExpectRecordReaderSurvives(row);
 }
 
 TEST(SplReaderMutations, OctaveSplFile) {
-    TempFolder folder;
-    const std::string fixtures = KELVO_FIXTURE_DIR;
-    ReaderCase row;
+    RecordReaderRow<COctaveSplData> row;
     row.name = "octave SPL";
-    row.seeds = {ReadWholeFile(fixtures + "/valid.oc1"), ReadWholeFile(fixtures + "/notext.oc1"),
-                 ReadWholeFile(fixtures + "/version255.oc1")};
+    row.fixtures = {"valid.oc1", "notext.oc1", "version255.oc1"};
     row.headerBytes = 196;
-    row.read = [&folder, count = 0](const std::string& bytes) mutable {
-        const std::string path = (folder / ("o" + std::to_string(count++) + ".oc1")).string();
-        WriteWholeFile(path, bytes);
-        RecordingMessages messages;
-        COctaveSplData r;
-        r.path = "kept.oc1";
-        r.info = "kept";
-        ReadOutcome outcome;
-        outcome.accepted = r.Load(path);
-        if (!outcome.accepted) {
-            if (r.path != "kept.oc1" || r.info != "kept" || r.bandLevel[0] != 0 || r.shown != 0)
-                outcome.problem = "a refused file changed the record";
-            else if (messages.shown.size() != 1)
-                outcome.problem = "a refusal without exactly one message";
-            return outcome;
-        }
+    row.makeMarked = [] {
+        auto r = std::make_unique<COctaveSplData>();
+        r->path = "kept.oc1";
+        r->info = "kept";
+        return r;
+    };
+    row.keptMarks = [](const COctaveSplData& r) {
+        return r.path == "kept.oc1" && r.info == "kept" && r.bandLevel[0] == 0 && r.shown == 0;
+    };
+    row.checkAccepted = [](COctaveSplData& r, const std::string& bytes) {
+        std::string problem;
         if (r.bandCount != kOctaveSplBands || r.info.size() > bytes.size())
-            outcome.problem = "accepted a band count or text the record cannot hold";
+            problem = "accepted a band count or text the record cannot hold";
         // Everything that reads an accepted record, once, for the sanitizer build.
         (void)OctaveSplInfoReport(r);
         (void)OctaveSplTextLines(r, {&r});
         (void)OctaveSplCsvLines(r, {&r});
-        return outcome;
+        return problem;
     };
-    ExpectReaderSurvivesMutations(row);
+    ExpectRecordReaderSurvives(row);
 }

@@ -1,0 +1,72 @@
+// spl/ThirdOctMeter.cpp — the third-octave SPL and loudness meter's steps.
+#include "spl/ThirdOctMeter.h"
+
+#include "spl/OctaveSplData.h"
+
+#include <cstdio>
+
+double ThirdOctMeter::TimeConstant() const {
+    switch (timeWeighting) {
+    case 0: return 1.0;
+    case 1: return 0.125;
+    case 2: return 0.035;
+    default: return userTime;
+    }
+}
+
+MeterTimeWeighting ThirdOctMeter::EngineWeighting() const {
+    switch (timeWeighting) {
+    case 0: return MeterTimeWeighting::Slow;
+    case 1: return MeterTimeWeighting::Fast;
+    case 2: return MeterTimeWeighting::Impulse;
+    default: return MeterTimeWeighting::Linear;
+    }
+}
+
+LevelMeterConfig ThirdOctMeter::EngineConfig() const {
+    LevelMeterConfig config;
+    config.sampleRate = rate;
+    config.channels = 1;
+    config.dcBlocker = true;
+    config.weighting = weighting;
+    config.bandsPerOctave = 3;
+    config.bandCentres.assign(data.bandFreq, data.bandFreq + data.bandCount);
+    config.decimationStages = 0;
+    config.weightings = {false, false, false, false};
+    config.weightings[std::size_t(EngineWeighting())] = true;
+    config.integrationTime = userTime;
+    return config;
+}
+
+void ThirdOctMeter::Start() {
+    engine.Configure(EngineConfig());
+    data.timeConstant = TimeConstant();
+}
+
+void ThirdOctMeter::StoreBlockLevels(double offset) {
+    const MeterTimeWeighting w = EngineWeighting();
+    for (int k = 0; k < data.bandCount; ++k) data.bandLevel[k] = engine.BandLevel(0, k, w, offset);
+    // The weighting filters leave a residue far below any input; it reads as silence.
+    const double meanSquare = engine.WidebandMeanSquare(0, w);
+    data.widebandLevel = meanSquare > 1e-20 ? MeterLevel(meanSquare, offset) : -200.0;
+    data.weightLetter = weighting == 'A' || weighting == 'C' ? weighting : 'Z';
+    data.UpdateLoudness(diffuseField);
+}
+
+void ThirdOctMeter::ProcessSamples(const float* samples, int n, double offset) {
+    engine.ProcessBlock(0, samples, n);
+    StoreBlockLevels(offset);
+}
+
+std::string ThirdOctMeter::SplText() const {
+    char text[64];
+    std::snprintf(text, sizeof text, "L%c%s %.2f dB", char(data.weightLetter), TimeWeightingSuffix(data.timeConstant),
+                  data.widebandLevel);
+    return text;
+}
+
+std::string ThirdOctMeter::LoudnessText() const {
+    char text[80];
+    std::snprintf(text, sizeof text, "N %.2f Sone\r\nLN %.2f Phon\n\r", data.loudness, SoneToPhon(data.loudness));
+    return text;
+}
