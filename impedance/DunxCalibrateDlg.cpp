@@ -248,6 +248,11 @@ wxString CCalibrateDlg::StatusText() const {
 void CCalibrateDlg::ShowStatus() { status_->ChangeValue(StatusText()); }
 
 void CCalibrateDlg::OnOk(wxCommandEvent&) {
+    StoreCalibration();
+    EndModal(wxID_OK);
+}
+
+void CCalibrateDlg::StoreCalibration() {
     if (Valid()) {
         SmoothCalibration(GetGeneratorBuffer() + calibratedFftSize_, GetCalibrationSpectrumBuffer(), calibratedFftSize_);
         SetChannelCalibration({GetCalibrationSpectrumBuffer(), float(difference_), calibratedRate_, calibratedFftSize_});
@@ -258,7 +263,6 @@ void CCalibrateDlg::OnOk(wxCommandEvent&) {
         SetChannelCalibration(cleared);
     }
     CloseStreams();
-    EndModal(wxID_OK);
 }
 
 void CCalibrateDlg::OnCancel(wxCommandEvent&) {

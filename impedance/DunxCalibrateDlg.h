@@ -38,6 +38,9 @@ public:
     void Uncalibrate();
     void SetAverages(int averages);
     void SetVolumeIndex(int index);
+    // OK's work without closing the dialog: a present calibration, smoothed, becomes the
+    // program's channel calibration; otherwise the program's is cleared.
+    void StoreCalibration();
     bool Valid() const { return valid_ && calibratedFftSize_ != 0; }
     double ChannelDifferenceDb() const { return differenceDb_; }
     int FramesReceived() const { return framesReceived_; }

@@ -71,11 +71,6 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
         Bind(wxEVT_SPIN_UP, &CMainFrame::OnRangeSpin, this, id);
         Bind(wxEVT_SPIN_DOWN, &CMainFrame::OnRangeSpin, this, id);
     }
-    // The bar's Fit button is the menu command.
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxCommandEvent fit(wxEVT_MENU, ID_FIT_GRAPH_RANGE);
-        ProcessWindowEvent(fit);
-    }, ID_FIT_GRAPH_RANGE);
 }
 
 void CMainFrame::CreateMenus() {
@@ -200,7 +195,7 @@ void CMainFrame::OnSysColourChanged(wxSysColourChangedEvent& event) {
 }
 
 void CMainFrame::CreateToolBarButtons() {
-    wxToolBar* tools = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, 0xE800);
+    wxToolBar* tools = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, wxID_ANY);
     const wxSize size(24, 20);
     auto bitmap = [&](const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOLBAR, size); };
     tools->AddTool(wxID_OPEN, "Open", bitmap(wxART_FILE_OPEN), "Open");

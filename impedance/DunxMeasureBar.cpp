@@ -80,10 +80,20 @@ CRangeBar::CRangeBar(wxWindow* parent) : wxPanel(parent, IDD) {
         column->Add(Spin(this, spinId, wxSP_VERTICAL), 0, wxALIGN_CENTER_HORIZONTAL);
     };
     pair("Max", ID_RANGE_MAX_SPIN);
-    column->Add(new wxButton(this, 32823, "Fit", wxDefaultPosition, wxSize(44, -1)), 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 4);
+    // The buttons' command numbers lie above what a window id may be: they carry their
+    // command to the frame as a menu event instead.
+    auto button = [&](const char* label, int command) {
+        auto* b = new wxButton(this, wxID_ANY, label, wxDefaultPosition, wxSize(44, -1));
+        b->Bind(wxEVT_BUTTON, [this, command](wxCommandEvent&) {
+            wxCommandEvent event(wxEVT_MENU, command);
+            event.SetEventObject(this);
+            GetParent()->ProcessWindowEvent(event);
+        });
+        column->Add(b, 0, wxALIGN_CENTER_HORIZONTAL | wxTOP, 4);
+    };
+    button("Fit", ID_RANGE_FIT);
     pair("Min", ID_RANGE_MIN_SPIN);
-    column->Add(new wxButton(this, ID_RANGE_SET, "Set", wxDefaultPosition, wxSize(44, -1)), 0,
-                wxALIGN_CENTER_HORIZONTAL | wxTOP, 4);
+    button("Set", ID_RANGE_SET);
     pair("FrHigh", ID_RANGE_HIGH_SPIN);
     pair("FrLow", ID_RANGE_LOW_SPIN);
     auto* outer = new wxBoxSizer(wxVERTICAL);

@@ -23,6 +23,7 @@ enum DunxBarControl : int {
     ID_RANGE_MIN_SPIN = 1104,
     ID_RANGE_HIGH_SPIN = 1110,
     ID_RANGE_LOW_SPIN = 1109,
+    ID_RANGE_FIT = 32823,
     ID_RANGE_SET = 32776,
 };
 
