@@ -316,6 +316,9 @@ void CMainFrame::OnEngineMessage(wxThreadEvent& event) {
             return;  // a step that was stopped while its capture ran
         SetRunning(measurement_.OnSteppedSineStep(*doc));
     } else {
+        // A frame that arrives after Stop closed the input must not start the next one.
+        if (!SoundIsInputOpen())
+            return;
         measurement_.OnFftFrame(*doc);
     }
     ShowPeakLevels(measurement_.LeftPeak(), measurement_.RightPeak());
