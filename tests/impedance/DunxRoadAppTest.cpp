@@ -2,6 +2,7 @@
 // loopback simulator: the device chosen in its dialog, a 1 dB, one-sample channel difference
 // calibrated away so that a multitone run from the Record menu reads the true resistor, a
 // 6 dB difference refused, and exchanged inputs warned of on the first stepped-sine step.
+// The measured curve is saved, a new document made, and the file opened again.
 #include "../audio/JackTestSupport.cpp"
 #include "audio/SoundEngine.h"
 #include "impedance/DunxApp.h"
@@ -133,6 +134,21 @@ TEST(DunxRoadApp, CalibratesAChannelDifferenceAwayRefusesALargeOneAndWarnsOfExch
             std::fprintf(stderr, "calibrated multitone on 8 ohm: worst %.4f %% and %.4f degrees\n",
                          100 * worstMagnitude, worstPhase);
             CHILD_CHECK(worstMagnitude < 0.002 && worstPhase < 0.2);
+
+            // Saved, a new document, and the file opened again holds the same curve.
+            const CImpCurve measured = doc->m_measured;
+            const std::string path = (config.Path() / "resistor.zcv").string();
+            CHILD_CHECK(doc->OnSaveDocument(path));
+            Command(frame, wxID_NEW);
+            auto* fresh = dynamic_cast<CDunxDoc*>(app->DocManager()->GetCurrentDocument());
+            CHILD_CHECK(fresh && fresh->m_measured.magnitude[0] == 0.0f);
+            CHILD_CHECK(app->DocManager()->CreateDocument(path, wxDOC_SILENT));
+            auto* opened = dynamic_cast<CDunxDoc*>(app->DocManager()->GetCurrentDocument());
+            CHILD_CHECK(opened && opened->m_measured.count == measured.count);
+            for (int i = 0; i < measured.count; ++i)
+                CHILD_CHECK(opened->m_measured.frequency[i] == measured.frequency[i] &&
+                            opened->m_measured.magnitude[i] == measured.magnitude[i] &&
+                            opened->m_measured.phase[i] == measured.phase[i]);
         }
         {  // 6 dB between the channels is refused and leaves no calibration
             jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "0", "0.5", "--watch", "kelvo"});
