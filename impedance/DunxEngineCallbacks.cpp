@@ -90,6 +90,35 @@ int FramesOf(int bytes, int channels, int format) {
     return b > 0 ? bytes / b / std::max(channels, 1) : 0;
 }
 
+constexpr int kNextFrame = -1;
+
+// Hands each frame of an input block, as (left, right), to `take`, which returns kNextFrame
+// to go on or the callback's result to end the block there; a whole block ends with
+// `finish` of its largest left and right values. `Scaled` reads 24-bit words as 2^-31
+// steps, otherwise as steps of 1 / (2^31 - 1).
+template <bool Scaled, class Take, class Finish>
+int ForEachFrame(void* buffer, int bytes, int channels, int format, Take take, Finish finish) {
+    return WithEngineFormat(format, 1, [&](auto f) {
+        constexpr int F = decltype(f)::value;
+        const auto* p = static_cast<const unsigned char*>(buffer);
+        const int frames = FramesOf(bytes, channels, F);
+        float maxLeft = 0.0f, maxRight = 0.0f;
+        for (int i = 0; i < frames; ++i) {
+            float l, r;
+            if constexpr (Scaled)
+                ReadFrame<F, ReadScaled<F>>(p, i, channels, l, r);
+            else
+                ReadFrame<F, ReadPlain<F>>(p, i, channels, l, r);
+            maxLeft = std::max(maxLeft, l);
+            maxRight = std::max(maxRight, r);
+            const int ended = take(l, r);
+            if (ended != kNextFrame)
+                return ended;
+        }
+        return finish(maxLeft, maxRight);
+    });
+}
+
 }  // namespace
 
 int PlayLoopCallback(void* buffer, int bytes, int channels, int format) {
@@ -120,20 +149,11 @@ int WhiteNoiseCallback(void* buffer, int bytes, int channels, int format) {
 }
 
 int LevelMonitorCallback(void* buffer, int bytes, int channels, int format) {
-    float maxLeft = 0.0f, maxRight = 0.0f;
-    WithEngineFormat(format, 0, [&](auto f) {
-        constexpr int F = decltype(f)::value;
-        const auto* p = static_cast<const unsigned char*>(buffer);
-        const int frames = FramesOf(bytes, channels, F);
-        for (int i = 0; i < frames; ++i) {
-            float l, r;
-            ReadFrame<F, ReadScaled<F>>(p, i, channels, l, r);
-            maxLeft = std::max(maxLeft, l);
-            maxRight = std::max(maxRight, r);
-        }
-        return 0;
-    });
-    StorePeaks(maxLeft, maxRight);
+    ForEachFrame<true>(buffer, bytes, channels, format, [](float, float) { return kNextFrame; },
+                       [](float maxLeft, float maxRight) {
+                           StorePeaks(maxLeft, maxRight);
+                           return 1;
+                       });
     Post(WM_SOUND_PEAKS);
     return 1;
 }
@@ -147,32 +167,26 @@ int CaptureCallback(void* buffer, int bytes, int channels, int format) {
         LevelMonitorCallback(buffer, bytes, channels, format);
         return 1;
     }
-    return WithEngineFormat(format, 1, [&](auto f) {
-        constexpr int F = decltype(f)::value;
-        const auto* p = static_cast<const unsigned char*>(buffer);
-        float* left = GetLeftCaptureBuffer();
-        float* right = GetRightCaptureBuffer();
-        const int frames = FramesOf(bytes, channels, F);
-        float maxLeft = 0.0f, maxRight = 0.0f;
-        for (int i = 0; i < frames; ++i) {
-            float l, r;
-            ReadFrame<F, ReadPlain<F>>(p, i, channels, l, r);
+    float* left = GetLeftCaptureBuffer();
+    float* right = GetRightCaptureBuffer();
+    return ForEachFrame<false>(
+        buffer, bytes, channels, format,
+        [&](float l, float r) {
             left[s.writePosition] = l;
             right[s.writePosition] = r;
-            maxLeft = std::max(maxLeft, l);
-            maxRight = std::max(maxRight, r);
-            if (++s.writePosition >= s.frameLength) {
-                // The release hands the filled buffers to the GUI with the message.
-                s.writePosition = 0;
-                s.captureRunning.store(0, std::memory_order_release);
-                Post(WM_SOUND_BLOCK_READY);
-                return 1;
-            }
-        }
-        StorePeaks(maxLeft, maxRight);
-        Post(WM_SOUND_PEAKS);
-        return 1;
-    });
+            if (++s.writePosition < s.frameLength)
+                return kNextFrame;
+            // The release hands the filled buffers to the GUI with the message.
+            s.writePosition = 0;
+            s.captureRunning.store(0, std::memory_order_release);
+            Post(WM_SOUND_BLOCK_READY);
+            return 1;
+        },
+        [](float maxLeft, float maxRight) {
+            StorePeaks(maxLeft, maxRight);
+            Post(WM_SOUND_PEAKS);
+            return 1;
+        });
 }
 
 int AveragingCallback(void* buffer, int bytes, int channels, int format) {
@@ -183,16 +197,11 @@ int AveragingCallback(void* buffer, int bytes, int channels, int format) {
     }
     if (s.frameCounter == 0)
         LevelMonitorCallback(buffer, bytes, channels, format);
-    return WithEngineFormat(format, 1, [&](auto f) {
-        constexpr int F = decltype(f)::value;
-        const auto* p = static_cast<const unsigned char*>(buffer);
-        float* left = GetLeftCaptureBuffer();
-        float* right = GetRightCaptureBuffer();
-        const int frames = FramesOf(bytes, channels, F);
-        float maxLeft = 0.0f, maxRight = 0.0f;
-        for (int i = 0; i < frames; ++i) {
-            float l, r;
-            ReadFrame<F, ReadScaled<F>>(p, i, channels, l, r);
+    float* left = GetLeftCaptureBuffer();
+    float* right = GetRightCaptureBuffer();
+    return ForEachFrame<true>(
+        buffer, bytes, channels, format,
+        [&](float l, float r) {
             // The first frame only lets the excitation settle: its place is cleared so
             // that the sums start from zero.
             if (s.frameCounter > 0) {
@@ -202,25 +211,25 @@ int AveragingCallback(void* buffer, int bytes, int channels, int format) {
                 left[s.writePosition] = 0.0f;
                 right[s.writePosition] = 0.0f;
             }
-            maxLeft = std::max(maxLeft, l);
-            maxRight = std::max(maxRight, r);
-            if (++s.writePosition >= s.frameLength) {
-                s.writePosition = 0;
-                const bool stopped = s.stopRequest.load(std::memory_order_acquire) && s.frameCounter > 1;
-                if (s.frameCounter >= s.averageFrames || stopped) {
-                    Post(WM_SOUND_FINISHED);
-                    return 0;
-                }
-                Post(WM_SOUND_BLOCK_READY);
-                ++s.frameCounter;
+            if (++s.writePosition < s.frameLength)
+                return kNextFrame;
+            s.writePosition = 0;
+            const bool stopped = s.stopRequest.load(std::memory_order_acquire) && s.frameCounter > 1;
+            if (s.frameCounter >= s.averageFrames || stopped) {
+                Post(WM_SOUND_FINISHED);
+                return 0;
             }
-        }
-        if (s.frameCounter > 0) {
-            StorePeaks(maxLeft, maxRight);
-            Post(WM_SOUND_PEAKS);
-        }
-        return 1;
-    });
+            Post(WM_SOUND_BLOCK_READY);
+            ++s.frameCounter;
+            return kNextFrame;
+        },
+        [&](float maxLeft, float maxRight) {
+            if (s.frameCounter > 0) {
+                StorePeaks(maxLeft, maxRight);
+                Post(WM_SOUND_PEAKS);
+            }
+            return 1;
+        });
 }
 
 }  // namespace dunx

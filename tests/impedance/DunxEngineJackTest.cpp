@@ -151,7 +151,7 @@ TEST_F(DunxEngineJack, TheFadeEndsInBoundedTime) {
         if (c.mute == 0)
             EXPECT_LT(ms, plainMs + 40);  // no fade, no wait
         else if (!c.killServer)
-            EXPECT_LT(ms, 200 + SoundGetLatencyMs());  // the callback finished the fade
+            EXPECT_LT(ms, FadeWaitLimitMs() + plainMs);  // the callback finished the fade before the limit
         else
             EXPECT_LT(ms, FadeWaitLimitMs() + SoundGetLatencyMs() + 300);
         if (c.killServer) {

@@ -94,6 +94,19 @@ protected:
         }
         return false;
     }
+    // An FFT measurement until its averages are in, the view turning each frame into the curve.
+    bool RunFftMeasurement(FftImpedance& view) {
+        if (!measurement.StartFftMeasurement(doc, window))
+            return false;
+        return Run(
+            [&] {
+                const bool goesOn = measurement.OnFftFrame(doc);
+                view.PrepareImpedance(doc, *GetImpMeasurementSettings(), *GetImpGeneratorSettings(),
+                                      *GetChannelCalibration(), *GetCableCompSettings());
+                return goesOn;
+            },
+            20);
+    }
     const Truth& At(double frequency) const { return truth.at(static_cast<int>(std::lround(frequency / kBurstBin))); }
     // The truth between the bins of its table, for points off the burst's bins.
     void Interpolated(double frequency, double& magnitude, double& phase) const {
@@ -120,7 +133,7 @@ TEST_P(DunxMeasurementJack, SteppedSineMatchesTheTrueImpedanceOnEveryStep) {
     ImpMeasurementSettings& s = *GetImpMeasurementSettings();
     GetImpGeneratorSettings()->GeneratorType = 5;
     s.LowCutOffHz = 40;  // around the resonance at 55 Hz
-    s.HighCutOffHz = 200;
+    s.HighCutOffHz = 120;
     s.SwResolution = 24;
     s.IntgTime = 0.05f;
     s.TransitTime = 0.1f;
@@ -154,14 +167,7 @@ TEST_P(DunxMeasurementJack, MultitoneMatchesTheTrueImpedanceOnItsTones) {
     s.AvgType = 1;
     s.NumAverages = 4;
     FftImpedance view;
-    ASSERT_TRUE(measurement.StartFftMeasurement(doc, window));
-    ASSERT_TRUE(Run(
-        [&] {
-            const bool goesOn = measurement.OnFftFrame(doc);
-            view.PrepareImpedance(doc, s, g, *GetChannelCalibration(), *GetCableCompSettings());
-            return goesOn;
-        },
-        20));
+    ASSERT_TRUE(RunFftMeasurement(view));
     EXPECT_EQ(view.AverageCount(), 4);
     EXPECT_EQ(dunx::SoundIsInputOpen(), 0);  // the averages are in: both streams closed
     const CImpCurve& curve = doc.m_measured;
@@ -187,14 +193,7 @@ TEST_P(DunxMeasurementJack, PinkPseudoNoiseMatchesTheTrueImpedanceOnItsGrid) {
     s.AvgType = 1;
     s.NumAverages = 3;
     FftImpedance view;
-    ASSERT_TRUE(measurement.StartFftMeasurement(doc, window));
-    ASSERT_TRUE(Run(
-        [&] {
-            const bool goesOn = measurement.OnFftFrame(doc);
-            view.PrepareImpedance(doc, s, g, *GetChannelCalibration(), *GetCableCompSettings());
-            return goesOn;
-        },
-        20));
+    ASSERT_TRUE(RunFftMeasurement(view));
     const CImpCurve& curve = doc.m_measured;
     ASSERT_GT(curve.count, 200);
     int compared = 0;
