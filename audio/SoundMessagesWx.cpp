@@ -9,6 +9,7 @@ wxDEFINE_EVENT(wxEVT_SOUND_BLOCK_READY, wxThreadEvent);
 wxDEFINE_EVENT(wxEVT_SOUND_FINISHED, wxThreadEvent);
 wxDEFINE_EVENT(wxEVT_SOUND_PEAKS, wxThreadEvent);
 wxDEFINE_EVENT(wxEVT_SOUND_OVERRUN, wxThreadEvent);
+wxDEFINE_EVENT(wxEVT_SOUND_ENGINE_MESSAGE, wxThreadEvent);
 
 namespace {
 
@@ -21,7 +22,7 @@ void Deliver(wxWindow* window, int message)
     case WM_SOUND_FINISHED: type = wxEVT_SOUND_FINISHED; break;
     case WM_SOUND_PEAKS: type = wxEVT_SOUND_PEAKS; break;
     case WM_SOUND_OVERRUN: type = wxEVT_SOUND_OVERRUN; break;
-    default: return;
+    default: type = wxEVT_SOUND_ENGINE_MESSAGE; break;
     }
     auto* event = new wxThreadEvent(type, message);
     event->SetInt(message);

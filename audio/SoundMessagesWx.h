@@ -9,6 +9,8 @@ wxDECLARE_EVENT(wxEVT_SOUND_BLOCK_READY, wxThreadEvent);
 wxDECLARE_EVENT(wxEVT_SOUND_FINISHED, wxThreadEvent);
 wxDECLARE_EVENT(wxEVT_SOUND_PEAKS, wxThreadEvent);
 wxDECLARE_EVENT(wxEVT_SOUND_OVERRUN, wxThreadEvent);
+// Any other number: the messages of the other programs' engines (Dunx's 0x709 to 0x70b).
+wxDECLARE_EVENT(wxEVT_SOUND_ENGINE_MESSAGE, wxThreadEvent);
 
 // Starts the forwarder with wx delivery and makes every window the engine is given
 // unregister itself when it is destroyed; false stops the forwarder (at exit).

@@ -1,6 +1,9 @@
 // impedance/DunxApp.cpp — CDunxApp's start-up sequence, About and shutdown.
 #include "impedance/DunxApp.h"
 
+#include "audio/SoundMessagesWx.h"
+#include "impedance/DunxEngine.h"
+
 #include "impedance/DunxBuffers.h"
 #include "impedance/DunxDoc.h"
 #include "impedance/DunxMainFrame.h"
@@ -54,6 +57,7 @@ bool CDunxApp::OnCmdLineParsed(wxCmdLineParser& parser) {
 
 bool CDunxApp::InitInstance() {
     StartProgramServices();
+    InstallWxSoundMessageForwarder();
     ScreenWidth = wxDisplay(0u).GetGeometry().GetWidth();
     if (!wxApp::OnInit())  // parses the command line
         return false;
@@ -91,6 +95,7 @@ bool CDunxApp::InitInstance() {
 
 void CDunxApp::LoadSettings() {
     dunx::LoadDunxSettings(profile_);
+    dunx::SetBufferSizeForRate(dunx::GetImpMeasurementSettings()->SampleRate);
     // The multitone limits start from the measurement's.
     dunx::GetImpGeneratorSettings()->lowFrequency = dunx::GetImpMeasurementSettings()->LowCutOffHz;
     dunx::GetImpGeneratorSettings()->highFrequency = dunx::GetImpMeasurementSettings()->HighCutOffHz;
@@ -108,6 +113,7 @@ int CDunxApp::ExitInstance() {
     }
     delete docManager_;
     docManager_ = nullptr;
+    InstallWxSoundMessageForwarder(false);
     return wxApp::OnExit();
 }
 

@@ -1,7 +1,14 @@
 // impedance/DunxMainFrame.cpp — the frame's menus, panes and placement.
 #include "impedance/DunxMainFrame.h"
 
+#include "audio/SoundMessagesWx.h"
+#include "impedance/DunxApp.h"
+#include "impedance/DunxCalibrateDlg.h"
+#include "impedance/DunxDevicesDlg.h"
 #include "impedance/DunxDoc.h"
+#include "impedance/DunxEngine.h"
+#include "impedance/DunxFrameRules.h"
+#include "impedance/DunxMeasureBar.h"
 #include "impedance/DunxSettings.h"
 #include "impedance/DunxView.h"
 #include "platform/SettingsStore.h"
@@ -10,7 +17,9 @@
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/spinbutt.h>
 #include <wx/statusbr.h>
+#include <wx/toolbar.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,10 +43,34 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     : wxDocParentFrame(manager, nullptr, wxID_ANY, "Dunx", wxDefaultPosition, wxSize(900, 640)), profile_(profile) {
     SetIcon(wxArtProvider::GetIcon(wxART_EXECUTABLE_FILE, wxART_FRAME_ICON));
     CreateMenus();
+    CreateToolBarButtons();
     CreateStatusPanes();
+    measureBar_ = new CMeasureBar(this);
+    rangeBar_ = new CRangeBar(this);
+    const FrameSize minimum = MinimumFrameSize(wxDisplay(0u).GetGeometry().GetWidth(), ScreenDpi());
+    SetMinSize(wxSize(minimum.width, minimum.height));
     RestorePlacement();
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CMainFrame::OnSysColourChanged, this);
+    Bind(wxEVT_SIZE, &CMainFrame::LayoutClientArea, this);
+    Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CMainFrame::OnEngineMessage, this);
+    Bind(wxEVT_MENU, &CMainFrame::OnStart, this, ID_RECORD_START);
+    Bind(wxEVT_MENU, &CMainFrame::OnStop, this, ID_RECORD_STOP);
+    Bind(wxEVT_MENU, &CMainFrame::OnCalibrate, this, ID_CALIBRATE);
+    Bind(wxEVT_MENU, &CMainFrame::OnAudioDevices, this, ID_AUDIO_DEVICES);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateStart, this, ID_RECORD_START);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateStop, this, ID_RECORD_STOP);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateWhileIdle, this, ID_CALIBRATE);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateWhileIdle, this, ID_AUDIO_DEVICES);
+    Bind(wxEVT_CHOICE, &CMainFrame::OnGeneratorType, this, ID_GENERATOR_TYPE);
+    Bind(wxEVT_CHOICE, &CMainFrame::OnAveragingType, this, ID_AVERAGING_TYPE);
+    Bind(wxEVT_BUTTON, &CMainFrame::OnAveragingReset, this, ID_AVERAGING_RESET);
+    Bind(wxEVT_SPIN_UP, &CMainFrame::OnFrequencySpin, this, ID_STOP_SPIN, ID_START_SPIN);
+    Bind(wxEVT_SPIN_DOWN, &CMainFrame::OnFrequencySpin, this, ID_STOP_SPIN, ID_START_SPIN);
+    for (int id : {ID_RANGE_MAX_SPIN, ID_RANGE_MIN_SPIN, ID_RANGE_HIGH_SPIN, ID_RANGE_LOW_SPIN}) {
+        Bind(wxEVT_SPIN_UP, &CMainFrame::OnRangeSpin, this, id);
+        Bind(wxEVT_SPIN_DOWN, &CMainFrame::OnRangeSpin, this, id);
+    }
 }
 
 void CMainFrame::CreateMenus() {
@@ -68,6 +101,14 @@ void CMainFrame::CreateMenus() {
     view->AppendSeparator();
     view->Append(ID_FIT_GRAPH_RANGE, "&Fit graph range");
 
+    auto* record = new wxMenu;
+    record->Append(ID_RECORD_START, "&Start");
+    record->Append(ID_RECORD_STOP, "Sto&p");
+
+    auto* setup = new wxMenu;
+    setup->AppendCheckItem(ID_CALIBRATE, "&Calibrate measurement system");
+    setup->Append(ID_AUDIO_DEVICES, "&Audio devices");
+
     auto* help = new wxMenu;
     help->Append(kAboutCommand, "&About ...");
 
@@ -75,6 +116,8 @@ void CMainFrame::CreateMenus() {
     bar->Append(file, "&File");
     bar->Append(edit, "&Edit");
     bar->Append(view, "&View");
+    bar->Append(record, "&Record");
+    bar->Append(setup, "&Setup");
     bar->Append(help, "&Help");
     SetMenuBar(bar);
 }
@@ -92,9 +135,8 @@ void CMainFrame::CreateStatusPanes() {
 }
 
 void CMainFrame::ShowPeakLevels(float left, float right) {
-    auto db = [](float peak) { return peak < 1e-5f ? -100.0 : 20.0 * std::log10(peak); };
-    SetStatusText(wxString::Format(" L:%.1f", db(left)), 1);
-    SetStatusText(wxString::Format(" R:%.1f", db(right)), 2);
+    SetStatusText(PeakPaneText('L', left), 1);
+    SetStatusText(PeakPaneText('R', right), 2);
 }
 
 // The rectangle is stored as four int32 words (left, top, right, bottom). Only the size is
@@ -132,6 +174,9 @@ void CMainFrame::SavePlacement() {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
+    // The streams stop before anything is written, so no callback outlives the frame.
+    measurement_.Stop();
+    SetRunning(false);
     SavePlacement();
     event.Skip();  // the framework asks about unsaved changes and closes
 }
@@ -147,6 +192,212 @@ void CMainFrame::OnSysColourChanged(wxSysColourChangedEvent& event) {
     }
     Refresh();
     event.Skip();
+}
+
+void CMainFrame::CreateToolBarButtons() {
+    wxToolBar* tools = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, wxID_ANY);
+    const wxSize size(24, 20);
+    auto bitmap = [&](const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOLBAR, size); };
+    tools->AddTool(wxID_OPEN, "Open", bitmap(wxART_FILE_OPEN), "Open");
+    tools->AddTool(wxID_SAVE, "Save", bitmap(wxART_FILE_SAVE), "Save");
+    tools->AddSeparator();
+    tools->AddTool(ID_RECORD_START, "Start", bitmap(wxART_GO_FORWARD), "Start");
+    tools->AddTool(ID_RECORD_STOP, "Stop", bitmap(wxART_CROSS_MARK), "Stop");
+    tools->AddSeparator();
+    tools->AddTool(ID_CALIBRATE, "Calibrate", bitmap(wxART_TIP), "Calibrate measurement system");
+    tools->Realize();
+}
+
+// The measurement bar spans the top, the range bar the right side; the view's canvas,
+// the frame's other child, takes what is left.
+void CMainFrame::LayoutClientArea(wxSizeEvent&) {
+    if (!measureBar_ || !rangeBar_)
+        return;
+    const wxSize client = GetClientSize();
+    const int barHeight = measureBar_->GetBestSize().y;
+    const int barWidth = rangeBar_->GetBestSize().x;
+    measureBar_->SetSize(0, 0, client.x, barHeight);
+    rangeBar_->SetSize(std::max(0, client.x - barWidth), barHeight, barWidth, std::max(0, client.y - barHeight));
+    for (wxWindow* child : GetChildren()) {
+        if (child == measureBar_ || child == rangeBar_ || child == GetStatusBar() || child == GetToolBar() ||
+            child->IsTopLevel())
+            continue;
+        child->SetSize(0, barHeight, std::max(0, client.x - barWidth), std::max(0, client.y - barHeight));
+    }
+}
+
+CDunxDoc* CMainFrame::Document() const {
+    return dynamic_cast<CDunxDoc*>(GetDocumentManager()->GetCurrentDocument());
+}
+
+CDunxView* CMainFrame::View() const {
+    CDunxDoc* doc = Document();
+    return doc ? dynamic_cast<CDunxView*>(doc->GetFirstView()) : nullptr;
+}
+
+void CMainFrame::SetRunning(bool running) {
+    if (auto* app = dynamic_cast<CDunxApp*>(wxTheApp))
+        app->MeasurementRunning = running ? 1 : 0;
+}
+
+bool CMainFrame::MeasurementActive() const { return measurement_.Running() || SoundIsInputOpen(); }
+
+void CMainFrame::ClearDocumentForMeasurement() {
+    if (CDunxDoc* doc = Document()) {
+        doc->SetFilename(wxString(), false);
+        doc->SetTitle("Untitled");
+        doc->Modify(true);
+        if (CDunxView* view = View())
+            view->OnChangeFilename();
+    }
+}
+
+// Both the frame's frame counter and the view's averages start again.
+void CMainFrame::ResetAveraging() {
+    const ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    if (s.SteppedSineMode != 0 || s.AvgType == 0)
+        return;
+    measurement_.ResetAveraging();
+    if (CDunxView* view = View()) {
+        auto* reset = new wxCommandEvent(wxEVT_MENU, ID_AVERAGING_RESET);
+        view->QueueEvent(reset);
+    }
+}
+
+void CMainFrame::OnStart(wxCommandEvent&) {
+    CDunxDoc* doc = Document();
+    if (!doc)
+        return;
+    const int type = GetImpGeneratorSettings()->GeneratorType;
+    if (type == 5) {
+        GetImpMeasurementSettings()->SteppedSineMode = 1;
+        if (!measurement_.BuildSteppedSineTable())
+            return;
+        ClearDocumentForMeasurement();
+        SetRunning(measurement_.StartSteppedSine(*doc, this));
+        doc->UpdateAllViews();
+        return;
+    }
+    ClearDocumentForMeasurement();
+    measurement_.StartFftMeasurement(*doc, this);
+    ResetAveraging();
+    doc->UpdateAllViews();
+}
+
+void CMainFrame::OnStop(wxCommandEvent&) {
+    measurement_.Stop();
+    SetRunning(false);
+}
+
+void CMainFrame::OnUpdateStart(wxUpdateUIEvent& event) { event.Enable(!SoundIsInputOpen()); }
+
+void CMainFrame::OnUpdateStop(wxUpdateUIEvent& event) { event.Enable(MeasurementActive()); }
+
+void CMainFrame::OnUpdateWhileIdle(wxUpdateUIEvent& event) {
+    event.Enable(!SoundIsInputOpen() && !SoundIsOutputOpen());
+    if (event.GetId() == ID_CALIBRATE)
+        event.Check(GetImpMeasurementSettings()->FFTLength == GetChannelCalibration()->fftSize);
+}
+
+void CMainFrame::OnCalibrate(wxCommandEvent&) { RunCalibrateDialog(this); }
+
+void CMainFrame::OnAudioDevices(wxCommandEvent&) { ShowDunxDevicesDialog(this); }
+
+void CMainFrame::OnEngineMessage(wxThreadEvent& event) {
+    CDunxDoc* doc = Document();
+    if (event.GetInt() == WM_SOUND_PEAKS) {
+        ShowPeakLevels(SoundGetLeftPeak(), SoundGetRightPeak());
+        return;
+    }
+    if (event.GetInt() != WM_SOUND_BLOCK_READY || !doc)
+        return;
+    if (GetImpGeneratorSettings()->GeneratorType == 5) {
+        if (!measurement_.Running())
+            return;  // a step that was stopped while its capture ran
+        SetRunning(measurement_.OnSteppedSineStep(*doc));
+    } else {
+        // A frame that arrives after Stop closed the input must not start the next one.
+        if (!SoundIsInputOpen())
+            return;
+        measurement_.OnFftFrame(*doc);
+    }
+    ShowPeakLevels(measurement_.LeftPeak(), measurement_.RightPeak());
+    doc->UpdateAllViews();
+}
+
+void CMainFrame::OnGeneratorType(wxCommandEvent& event) {
+    SoundCloseOutputIfOpen();
+    SoundCloseInputIfOpen();
+    const int selection = event.GetSelection();
+    GetImpGeneratorSettings()->GeneratorType = selection == 0 ? 5 : selection == 1 ? 6 : 4;
+    GetImpMeasurementSettings()->SteppedSineMode = selection == 0 ? 1 : 0;
+    measureBar_->EnableAveraging(selection != 0);
+}
+
+void CMainFrame::OnAveragingType(wxCommandEvent& event) {
+    ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    if (s.SteppedSineMode == 1)
+        return;
+    const bool outputWasOpen = SoundIsOutputOpen(), inputWasOpen = SoundIsInputOpen();
+    SoundCloseInputIfOpen();
+    SoundCloseOutputIfOpen();
+    s.AvgType = event.GetSelection();
+    ResetAveraging();
+    if (outputWasOpen) {
+        ImpGeneratorSettings& g = *GetImpGeneratorSettings();
+        g.channels = 2;
+        g.sampleRate = s.SampleRate;
+        g.sequenceLength = s.FFTLength;
+        g.sampleFormat = s.StreamSampleFormat;
+        GenerateSignal(g);
+        ResetAveraging();
+    }
+    if (inputWasOpen) {
+        wxCommandEvent start(wxEVT_MENU, ID_RECORD_START);
+        OnStart(start);
+    }
+}
+
+void CMainFrame::OnAveragingReset(wxCommandEvent&) {
+    measurement_.ResetAveraging();
+    if (CDunxView* view = View()) {
+        wxCommandEvent reset(wxEVT_MENU, ID_AVERAGING_RESET);
+        view->ProcessEvent(reset);
+    }
+}
+
+void CMainFrame::OnFrequencySpin(wxSpinEvent& event) {
+    ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    const bool up = event.GetEventType() == wxEVT_SPIN_UP;
+    float value = 0;
+    if (event.GetId() == ID_STOP_SPIN) {
+        if (StepStopFrequency(up, s.LowCutOffHz, s.HighCutOffHz, s.SampleRate, value))
+            s.HighCutOffHz = value;
+    } else if (StepStartFrequency(up, s.LowCutOffHz, s.HighCutOffHz, value)) {
+        s.LowCutOffHz = value;
+    }
+    measureBar_->ShowFrequencies();
+    event.Veto();  // the spin keeps no value of its own
+}
+
+void CMainFrame::OnRangeSpin(wxSpinEvent& event) {
+    CDunxView* view = View();
+    if (!view)
+        return;
+    const bool up = event.GetEventType() == wxEVT_SPIN_UP;
+    const int delta = up ? -1 : 1;  // an up press steps like the graph's own keys upwards
+    ImpedanceGraphModel& graph = view->Graph();
+    bool changed = false;
+    switch (event.GetId()) {
+    case ID_RANGE_HIGH_SPIN: changed = graph.StepHighFrequency(delta); break;
+    case ID_RANGE_LOW_SPIN: changed = graph.StepLowFrequency(delta); break;
+    case ID_RANGE_MAX_SPIN: changed = graph.StepMagnitudeMax(delta); break;
+    case ID_RANGE_MIN_SPIN: changed = graph.StepMagnitudeMin(-delta); break;
+    default: break;
+    }
+    if (changed)
+        view->OnUpdate(nullptr);
+    event.Veto();
 }
 
 }  // namespace dunx

@@ -53,7 +53,10 @@ wxBEGIN_EVENT_TABLE(CDunxView, wxView)
     EVT_MENU(dunx::ID_FIT_GRAPH_RANGE, CDunxView::OnFitGraphRange)
 wxEND_EVENT_TABLE()
 
-CDunxView::CDunxView() : graph_(*dunx::GetZPlotSettings()) {}
+CDunxView::CDunxView() : graph_(*dunx::GetZPlotSettings()) {
+    // The measurement bar's Reset (1047): the averages start again with the next frame.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { impedance_.Restart(); }, 1047);
+}
 
 void CDunxView::OnViewMagnitude(wxCommandEvent&) {
     graph_.SetPhaseView(false);

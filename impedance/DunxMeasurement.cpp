@@ -1,0 +1,229 @@
+// impedance/DunxMeasurement.cpp — starting, stepping and ending the measurement runs.
+#include "impedance/DunxMeasurement.h"
+
+#include "audio/SoundEngine.h"
+#include "dsp/Fft.h"
+#include "impedance/DunxBuffers.h"
+#include "impedance/DunxDocData.h"
+#include "impedance/DunxEngine.h"
+#include "impedance/DunxSettings.h"
+#include "impedance/ImpGenerators.h"
+#include "platform/UserMessages.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+namespace dunx {
+
+namespace {
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string Format(const char* format, double a, double b, double c = 0) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    return text;
+}
+
+}  // namespace
+
+int GenerateSignal(ImpGeneratorSettings& g) {
+    if (g.GeneratorType == 0)
+        return 0;
+    SoundCloseOutputIfOpen();
+    if (::SoundQueryOutputFormat(g.channels, g.sampleFormat, g.sampleRate, 0) != 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "MM device absent or unsuported format: %dHz", g.sampleRate);
+        ShowMessage(text, MessageKind::Error);
+        return 0;
+    }
+    const int n = g.sequenceLength;
+    if (g.GeneratorType == 1 || g.GeneratorType == 2) {
+        SoundPlayNoise(g.GeneratorType == 2, g.sampleFormat, g.channels, g.sampleRate);
+        return 1;
+    }
+    if (g.GeneratorType != 3 && g.GeneratorType != 4 && g.GeneratorType != 6) {
+        ShowMessage("Choose proper generator type", MessageKind::Warning);
+        return 1;
+    }
+    if (n <= 0 || n > kBufferFloats)
+        return 0;
+    g.buffer = GetGeneratorBuffer();
+    std::vector<float> work(static_cast<size_t>(n));
+    SetOutputRms(g.GenLevel);
+    if (g.GeneratorType == 3)
+        GenerateWhitePnSignal(n, g.buffer, work.data());
+    else if (g.GeneratorType == 4)
+        GeneratePinkPnSignal(n, g.buffer, float(g.sampleRate), g.PinkCutOff, work.data());
+    else
+        GenerateMultitone(g, work.data());
+    return SoundPlayLoop(g.channels, g.sampleFormat, g.buffer, n, g.sampleRate) ? 1 : 0;
+}
+
+bool DunxMeasurement::BuildSteppedSineTable() {
+    table_ = dunx::BuildSteppedSineTable(*GetImpMeasurementSettings());
+    maxThd_ = 0;
+    maxThdFrequency_ = 0;
+    return !table_.empty();
+}
+
+bool DunxMeasurement::StartSteppedSine(DunxDocData& doc, wxWindow* target) {
+    ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    s.SteppedSineMode = 1;
+    running_ = false;
+    if (!BuildSteppedSineTable())
+        return false;
+    target_ = target;
+    doc.ResetForNewDocument();
+    doc.m_measured.count = 0;
+    doc.m_measured.cursor = 0;
+    doc.m_measured.pointsPerOctave = s.SwResolution;
+    doc.m_measured.sampleRate = float(s.SampleRate);
+    frequency_ = table_.front();
+    stepIndex_ = 0;
+    SetBufferSizeForRate(s.SampleRate);
+    running_ = StartStep();
+    return running_;
+}
+
+bool DunxMeasurement::StartStep() {
+    const ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    const ImpDeviceSettings& d = *GetImpDeviceSettings();
+    if (!ComputeStepTiming(s, frequency_, timing_))
+        return false;
+    SoundCloseOutputIfOpen();
+    const float amplitude = static_cast<float>(std::pow(10.0, GetImpGeneratorSettings()->SineGenLevel / 20.0));
+    frequency_ = GenerateBinSine(frequency_, amplitude, GetGeneratorBuffer(), float(s.SampleRate), kBurstSamples);
+    if (!SoundPlayLoop(2, d.WDMSampleFormat, GetGeneratorBuffer(), kBurstSamples, s.SampleRate)) {
+        SoundCloseOutputIfOpen();
+        return false;
+    }
+    if (!SoundStartFrameCapture(timing_.captureLength, 2, s.SampleRate, d.WDMSampleFormat, target_)) {
+        SoundCloseInputIfOpen();
+        SoundCloseOutputIfOpen();
+        return false;
+    }
+    return true;
+}
+
+bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
+    const ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    const int n = timing_.integrationSamples;
+    float* left = GetLeftAnalysisBuffer();
+    float* right = GetRightAnalysisBuffer();
+    std::memcpy(left, GetLeftCaptureBuffer() + timing_.transientSamples, sizeof(float) * size_t(n));
+    std::memcpy(right, GetRightCaptureBuffer() + timing_.transientSamples, sizeof(float) * size_t(n));
+    SoundCloseInputIfOpen();
+    SoundCloseOutputWithFade();
+    if (!running_)
+        return false;
+    leftPeak_ = MaxAbsValue(left, n);
+    rightPeak_ = MaxAbsValue(right, n);
+
+    const StepResult r = AnalyseSteppedSineStep(left, right, n, frequency_, s.SampleRate, s, *GetChannelCalibration(),
+                                                *GetCableCompSettings());
+    if (r.thd > maxThd_) {
+        maxThd_ = r.thd;
+        maxThdFrequency_ = frequency_;
+    }
+    doc.m_notes = Format("Driver voltage max. THD = %.1fdB (%.2f%%) at f = %.1fHz", 20 * std::log10(maxThd_),
+                         100 * maxThd_, maxThdFrequency_);
+    doc.m_statusText = Format(", THD=%.1fdB (%.2f%%)", 20 * std::log10(r.thd), 100 * r.thd);
+    if (stepIndex_ == 0 && r.referenceNotLouder)
+        ShowMessage("Warning: Maybe you need to exchange input channels", MessageKind::Warning);
+
+    doc.m_measured.Append(frequency_, r.magnitude, r.phase);
+    if (doc.m_measured.count > 0)
+        doc.m_measured.cursor = doc.m_measured.count - 1;
+
+    SleepMs(static_cast<int>(s.IntraDelay * 1000) + 10);
+    ++stepIndex_;
+    if (stepIndex_ < int(table_.size())) {
+        frequency_ = table_[size_t(stepIndex_)];
+        running_ = StartStep();
+    } else {
+        running_ = false;
+    }
+    return running_;
+}
+
+void DunxMeasurement::Stop() {
+    SoundCloseInputIfOpen();
+    SoundCloseOutputIfOpen();
+    running_ = false;
+}
+
+bool DunxMeasurement::StartFftMeasurement(DunxDocData& doc, wxWindow* target) {
+    ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    const ImpDeviceSettings& d = *GetImpDeviceSettings();
+    ImpGeneratorSettings& g = *GetImpGeneratorSettings();
+    s.SteppedSineMode = 0;
+    running_ = false;
+    target_ = target;
+    doc.ResetForNewDocument();
+
+    ImpStreamFormat& f = *GetImpStreamFormat();
+    f.fftSize = s.FFTLength;
+    f.channels = 2;
+    f.sampleRate = s.SampleRate;
+    f.sampleFormat = d.WDMSampleFormat;
+    f.inputFullScaleVolts = d.LineInFSmVleft / 1000.0f;
+    f.probeGain = d.LineProbeGainLeftt;
+    f.spare2 = 1.0f;
+    f.spare3 = 0;
+
+    if (!SoundIsOutputOpen()) {
+        g.sequenceLength = s.FFTLength;
+        g.channels = 2;
+        g.sampleRate = s.SampleRate;
+        g.sampleFormat = s.StreamSampleFormat;
+        if (g.GeneratorType != 4) {
+            g.GeneratorType = 6;
+            g.highFrequency = s.HighCutOffHz;
+            g.lowFrequency = s.LowCutOffHz;
+        }
+        if (g.GeneratorType != 0)
+            GenerateSignal(g);
+    }
+    const bool started = SoundStartCapture(s.FFTLength, 2, s.SampleRate, d.WDMSampleFormat, target, s.ExtraSkip) != 0;
+    doc.m_fftLength = s.FFTLength;
+    doc.m_streamFormat = f;
+    ResetAveraging();
+    return started;
+}
+
+bool DunxMeasurement::OnFftFrame(DunxDocData& doc) {
+    const ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    const int n = std::clamp(doc.m_fftLength, 0, int(doc.m_spectrumA.size()));
+    std::copy_n(GetLeftCaptureBuffer(), n, doc.m_spectrumA.begin());
+    std::copy_n(GetRightCaptureBuffer(), n, doc.m_spectrumB.begin());
+    if (s.AvgType != 0)
+        ++frameCounter_;
+    doc.m_newSpectra = 1;
+    bool goesOn = true;
+    if (s.AvgType != 0 && frameCounter_ >= s.NumAverages) {
+        SoundCloseInputIfOpen();
+        SoundCloseOutputIfOpen();
+        goesOn = false;
+    } else if (s.FrAveraging) {
+        SoundCloseInputIfOpen();
+        SoundCloseOutputIfOpen();
+        SleepMs(50);
+        GenerateSignal(*GetImpGeneratorSettings());
+        const ImpStreamFormat& f = doc.m_streamFormat;
+        goesOn = SoundStartCapture(f.fftSize, f.channels, f.sampleRate, f.sampleFormat, target_, s.ExtraSkip) != 0;
+    } else {
+        SoundSetCaptureRunning(1);
+    }
+    leftPeak_ = MaxAbsValue(doc.m_spectrumA.data(), n);
+    rightPeak_ = MaxAbsValue(doc.m_spectrumB.data(), n);
+    RealFft(doc.m_spectrumA.data(), n);
+    RealFft(doc.m_spectrumB.data(), n);
+    return goesOn;
+}
+
+}  // namespace dunx

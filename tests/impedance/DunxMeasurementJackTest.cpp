@@ -1,0 +1,218 @@
+// tests/impedance/DunxMeasurementJackTest.cpp — the three impedance measurements through the
+// sound server, with the loopback simulator standing in for a resistor and for a voice-coil
+// model behind the reference resistor: the reference input carries the generator voltage,
+// the measured input the divider Z / (Z + Rref). Each measured point is compared with the
+// true impedance that tests/impedance/fixtures/make_divider_responses.py wrote.
+#include "audio/AsioWrapper.h"
+#include "audio/JackTestSupport.h"
+#include "audio/MessageLog.h"
+#include "audio/SoundEngine.h"
+#include "impedance/DunxBuffers.h"
+#include "impedance/DunxDocData.h"
+#include "impedance/DunxEngine.h"
+#include "impedance/DunxMeasurement.h"
+#include "impedance/DunxSettings.h"
+#include "impedance/FftImpedance.h"
+#include "support/RecordingMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace dunx;
+using dunx::WM_SOUND_BLOCK_READY;
+
+constexpr double kBurstBin = 48000.0 / 262144;
+
+struct Truth {
+    double magnitude[2];  // resistor, voice coil
+    double phase[2];
+};
+
+std::map<int, Truth> LoadTruth() {
+    std::map<int, Truth> truth;
+    std::ifstream in(std::string(KELVO_FIXTURE_DIR) + "/divider_truth.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream row(line);
+        int bin;
+        Truth t;
+        row >> bin >> t.magnitude[0] >> t.phase[0] >> t.magnitude[1] >> t.phase[1];
+        truth[bin] = t;
+    }
+    return truth;
+}
+
+const char* kLoads[] = {"divider_resistor.fir", "divider_voicecoil.fir"};
+
+class DunxMeasurementJack : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        server = jacktest::SharedServer();
+        if (server.empty())
+            GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+        ASSERT_TRUE(AllocGlobalBuffers());
+        truth = LoadTruth();
+        ASSERT_GT(truth.size(), 10000u);
+        messagelog::Start();
+        window = messagelog::FakeWindow(1);
+        InitDunxSettings();
+        ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+        s.SampleRate = 48000;
+        s.RefChannel = 1;
+        s.ReferenceResistor = 100;
+        GetImpDeviceSettings()->WDMSampleFormat = 5;
+        ::SoundSetDriverType(1);
+        const int index = jacktest::DriverIndexOf(server);
+        ASSERT_GE(index, 0);
+        AsioSetDevice(index, 0, 0);
+    }
+    void TearDown() override {
+        measurement.Stop();
+        ::SoundSetDriverType(0);
+    }
+    // The load's divider on the left input, the generator voltage on the right.
+    std::vector<std::string> SimulatorArguments() const {
+        return {"--fir", "1", "--channel-fir-file", "0", std::string(KELVO_FIXTURE_DIR) + "/" + kLoads[GetParam()],
+                "--watch", "kelvo"};
+    }
+    // Hands each block-ready message to `handler` until it says the run is over.
+    template <class Handler> bool Run(Handler handler, int limit) {
+        for (int received = 1; received <= limit; ++received) {
+            if (!messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, received, 20000))
+                return false;
+            if (!handler())
+                return true;
+        }
+        return false;
+    }
+    // An FFT measurement until its averages are in, the view turning each frame into the curve.
+    bool RunFftMeasurement(FftImpedance& view) {
+        if (!measurement.StartFftMeasurement(doc, window))
+            return false;
+        return Run(
+            [&] {
+                const bool goesOn = measurement.OnFftFrame(doc);
+                view.PrepareImpedance(doc, *GetImpMeasurementSettings(), *GetImpGeneratorSettings(),
+                                      *GetChannelCalibration(), *GetCableCompSettings());
+                return goesOn;
+            },
+            20);
+    }
+    const Truth& At(double frequency) const { return truth.at(static_cast<int>(std::lround(frequency / kBurstBin))); }
+    // The truth between the bins of its table, for points off the burst's bins.
+    void Interpolated(double frequency, double& magnitude, double& phase) const {
+        const double x = frequency / kBurstBin;
+        const int k = static_cast<int>(std::floor(x));
+        const Truth& a = truth.at(k);
+        const Truth& b = truth.at(k + 1);
+        const double w = x - k;
+        magnitude = (1 - w) * a.magnitude[GetParam()] + w * b.magnitude[GetParam()];
+        phase = (1 - w) * a.phase[GetParam()] + w * b.phase[GetParam()];
+    }
+
+    std::string server;
+    wxWindow* window = nullptr;
+    std::map<int, Truth> truth;
+    DunxMeasurement measurement;
+    DunxDocData doc;
+};
+
+TEST_P(DunxMeasurementJack, SteppedSineMatchesTheTrueImpedanceOnEveryStep) {
+    jacktest::SharedServerLock lock;
+    jacktest::Simulator sim(server, SimulatorArguments());
+    ASSERT_TRUE(sim.Ready());
+    ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    GetImpGeneratorSettings()->GeneratorType = 5;
+    s.LowCutOffHz = 40;  // around the resonance at 55 Hz
+    s.HighCutOffHz = 120;
+    s.SwResolution = 24;
+    s.IntgTime = 0.05f;
+    s.TransitTime = 0.1f;
+    s.IntraDelay = 0;
+    SetMuteGenSwitchOff(1);
+    RecordingMessages shown;
+    ASSERT_TRUE(measurement.StartSteppedSine(doc, window));
+    ASSERT_TRUE(Run([&] { return measurement.OnSteppedSineStep(doc); }, 200));
+    EXPECT_TRUE(shown.shown.empty()) << shown.shown.front();  // no exchange warning: the reference is louder
+    const CImpCurve& curve = doc.m_measured;
+    ASSERT_EQ(curve.count, int(measurement.Table().size()));
+    for (int i = 0; i < curve.count; ++i) {
+        const Truth& t = At(curve.frequency[i]);
+        EXPECT_NEAR(curve.magnitude[i], t.magnitude[GetParam()], 0.002 * t.magnitude[GetParam()]) << curve.frequency[i];
+        EXPECT_NEAR(curve.phase[i], t.phase[GetParam()], 0.2) << curve.frequency[i];
+    }
+    EXPECT_EQ(curve.cursor, curve.count - 1);
+    EXPECT_NE(doc.m_notes.find("Driver voltage max. THD = "), std::string::npos);
+}
+
+TEST_P(DunxMeasurementJack, MultitoneMatchesTheTrueImpedanceOnItsTones) {
+    jacktest::SharedServerLock lock;
+    jacktest::Simulator sim(server, SimulatorArguments());
+    ASSERT_TRUE(sim.Ready());
+    ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    ImpGeneratorSettings& g = *GetImpGeneratorSettings();
+    g.GeneratorType = 6;
+    s.LowCutOffHz = 20;
+    s.HighCutOffHz = 2000;
+    s.FFTLength = 32768;
+    s.AvgType = 1;
+    s.NumAverages = 4;
+    FftImpedance view;
+    ASSERT_TRUE(RunFftMeasurement(view));
+    EXPECT_EQ(view.AverageCount(), 4);
+    EXPECT_EQ(dunx::SoundIsInputOpen(), 0);  // the averages are in: both streams closed
+    const CImpCurve& curve = doc.m_measured;
+    ASSERT_EQ(curve.count, g.toneCount);
+    ASSERT_GT(curve.count, 100);
+    for (int i = 0; i < curve.count; ++i) {
+        const Truth& t = At(curve.frequency[i]);
+        EXPECT_NEAR(curve.magnitude[i], t.magnitude[GetParam()], 0.002 * t.magnitude[GetParam()]) << curve.frequency[i];
+        EXPECT_NEAR(curve.phase[i], t.phase[GetParam()], 0.2) << curve.frequency[i];
+    }
+}
+
+TEST_P(DunxMeasurementJack, PinkPseudoNoiseMatchesTheTrueImpedanceOnItsGrid) {
+    jacktest::SharedServerLock lock;
+    jacktest::Simulator sim(server, SimulatorArguments());
+    ASSERT_TRUE(sim.Ready());
+    ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    ImpGeneratorSettings& g = *GetImpGeneratorSettings();
+    g.GeneratorType = 4;
+    s.LowCutOffHz = 20;
+    s.HighCutOffHz = 2000;
+    s.FFTLength = 65536;
+    s.AvgType = 1;
+    s.NumAverages = 3;
+    FftImpedance view;
+    ASSERT_TRUE(RunFftMeasurement(view));
+    const CImpCurve& curve = doc.m_measured;
+    ASSERT_GT(curve.count, 200);
+    int compared = 0;
+    for (int i = 0; i < curve.count; ++i) {
+        const double f = curve.frequency[i];
+        if (f < 20 || f > 2000)
+            continue;
+        double magnitude, phase;
+        Interpolated(f, magnitude, phase);
+        EXPECT_NEAR(curve.magnitude[i], magnitude, 0.01 * magnitude) << f;
+        EXPECT_NEAR(curve.phase[i], phase, 1.0) << f;
+        ++compared;
+    }
+    EXPECT_GT(compared, 300);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, DunxMeasurementJack, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 0 ? "Resistor" : "VoiceCoil");
+                         });
+
+}  // namespace
