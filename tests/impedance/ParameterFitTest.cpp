@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -195,4 +197,36 @@ TEST(FitStatusMessage, TextsOfTheEndsAndFailures) {
             EXPECT_STREQ(text, c.text) << c.status;
         }
     }
+}
+
+TEST(FitMotionalModel, NoisyCurveAgreesWithScipysBoundedFit) {
+    // The curve and scipy's least_squares on the same points come from
+    // fixtures/make_noisy_motional_fit.py.
+    std::ifstream in(KELVO_FIXTURE_DIR "/noisy_motional_fit.txt");
+    ASSERT_TRUE(in);
+    std::string line, tag;
+    std::getline(in, line);
+    double fs = 0, qts = 0, qms = 0;
+    in >> tag >> fs >> qts >> qms;
+    ASSERT_EQ(tag, "fit");
+    CImpCurve curve;
+    curve.count = 0;
+    for (float f, m, p; curve.count < kImpCurveMaxPoints && in >> f >> m >> p; ++curve.count) {
+        curve.frequency[curve.count] = f;
+        curve.magnitude[curve.count] = m;
+        curve.phase[curve.count] = p;
+    }
+    ASSERT_EQ(curve.count, 400);
+    SpeakerModel model = synth::Driver(0);
+    model.Fs *= 1.1f;
+    model.Qts *= 1.2f;
+    model.Qms *= 0.8f;
+    RecordingMessages messages;
+    const int status = FitMotionalModel(model, curve, false);
+    EXPECT_GE(status, 1);
+    EXPECT_LE(status, 4);
+    ExpectRelative(model.Fs, fs, 1e-6, "Fs");
+    ExpectRelative(model.Qts, qts, 1e-6, "Qts");
+    ExpectRelative(model.Qms, qms, 1e-6, "Qms");
+    EXPECT_EQ(model.Re, 6.0f);
 }
