@@ -3,12 +3,11 @@
 #include "impedance/Estimation.h"
 
 #include "impedance/ParameterFit.h"
+#include "impedance/PrintfText.h"
 #include "platform/UserMessages.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <fstream>
 
 namespace {
@@ -17,14 +16,6 @@ constexpr double kTwoPi = 6.283185307179586;
 const double kPi = 4.0 * std::atan(1.0);
 constexpr char kBadData[] = "Bad Measurement Data!";
 
-std::string Format(const char* format, ...) {
-    char buffer[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
 
 bool HasPoints(const CImpCurve* curve) { return curve && curve->count > 0; }
 
@@ -82,24 +73,24 @@ TspEstimation::TspEstimation(EstimationMethod method, const CImpCurve* measured,
     bad_ = badResonance(first_);
     std::string& text = initialReport_;
     text = "Impedance data:\r\n";
-    text += Format("Z1max =  %.2f ohm\r\n", first_.zmax);
-    text += Format("Fso1 = %.1f Hz\r\n", first_.fs);
-    text += Format("Z1min = %.2f ohm\r\n", first_.zmin);
+    text += PrintfText("Z1max =  %.2f ohm\r\n", first_.zmax);
+    text += PrintfText("Fso1 = %.1f Hz\r\n", first_.fs);
+    text += PrintfText("Z1min = %.2f ohm\r\n", first_.zmin);
     text += "\r\n";
     if (!overlay_) return;
     second_ = ResonanceOf(*overlay_);
     bad_ = bad_ || badResonance(second_);
     text += "Overly data:\r\n";
-    text += Format("Z2max =  %.2f ohm\r\n", second_.zmax);
-    text += Format("Fso2 = %.1f Hz\r\n", second_.fs);
-    text += Format("Z2min = %.2f ohm\r\n", second_.zmin);
+    text += PrintfText("Z2max =  %.2f ohm\r\n", second_.zmax);
+    text += PrintfText("Fso2 = %.1f Hz\r\n", second_.fs);
+    text += PrintfText("Z2min = %.2f ohm\r\n", second_.zmin);
     if (first_.fs == second_.fs) bad_ = true;
     if (bad_) {
         text += "\r\nBad measurement data!\r\n";
         return;
     }
     const double shift = std::fabs(first_.fs - second_.fs) / std::max(first_.fs, second_.fs) * 100;
-    text += Format("\r\nFrequency shift = %.1f %%\r\n", shift);
+    text += PrintfText("\r\nFrequency shift = %.1f %%\r\n", shift);
     text += method_ == EstimationMethod::AddedMass ? "( optimal shift is 20% to 50%)\r\n"
                                                    : "( optimal shift is 20% to 40%)\r\n";
     if (shift < 5) {
@@ -317,31 +308,31 @@ std::string TspEstimation::Report(const EstimationInputs& inputs) const {
     const SpeakerModel& m = model_;
     std::string text = method_ == EstimationMethod::ClosedBox ? "Loudspeaker Parameters\r\n"
                                                               : "Loudspeaker parameters:\r\n\r\n";
-    text += Format("Fs  = %.2f Hz\r\n", m.Fs);
-    text += Format("Re  = %.2f ohm[dc]\r\n", m.Re);
-    text += Format("Le  = %.2f uH\r\n", m.Le * 1000000.0);
-    text += Format("L2  = %.2f uH\r\n", m.L2 * 1000000.0);
-    text += Format("R2  = %.2f ohm\r\n", m.R2);
-    if (m.flags & SpeakerModel::kWithSemiInductance) text += Format("Ke  = %f sH\r\n", m.K);
+    text += PrintfText("Fs  = %.2f Hz\r\n", m.Fs);
+    text += PrintfText("Re  = %.2f ohm[dc]\r\n", m.Re);
+    text += PrintfText("Le  = %.2f uH\r\n", m.Le * 1000000.0);
+    text += PrintfText("L2  = %.2f uH\r\n", m.L2 * 1000000.0);
+    text += PrintfText("R2  = %.2f ohm\r\n", m.R2);
+    if (m.flags & SpeakerModel::kWithSemiInductance) text += PrintfText("Ke  = %f sH\r\n", m.K);
     if (m.flags & SpeakerModel::kWithL3R3) {
-        text += Format("L3  = %.2f uH\r\n", m.L3 * 1000000.0);
-        text += Format("R3  = %.2f ohm\r\n", m.R3);
+        text += PrintfText("L3  = %.2f uH\r\n", m.L3 * 1000000.0);
+        text += PrintfText("R3  = %.2f ohm\r\n", m.R3);
     }
-    text += Format("Qt  = %.2f\r\n", m.Qts);
-    text += Format("Qes = %.2f\r\n", m.Qes);
-    text += Format("Qms = %.2f\r\n", m.Qms);
+    text += PrintfText("Qt  = %.2f\r\n", m.Qts);
+    text += PrintfText("Qes = %.2f\r\n", m.Qes);
+    text += PrintfText("Qms = %.2f\r\n", m.Qms);
     if (!(m.flags & SpeakerModel::kMechanicalComputed)) {
         text += "\r\nLoad overlay data,\r\nto calculate all parameters!\r\n";
         return text;
     }
-    text += Format("Mms = %.2f grams\r\n", m.Mms * 1000.0);
-    text += Format("Rms = %f kg/s\r\n", m.Rms);
-    text += Format("Cms = %f mm/N\r\n", m.Cms * 1000.0);
-    text += Format("Vas = %.2f liters\r\n", m.Vas * 1000.0);
-    text += Format("Sd= %.2f cm^2\r\n", m.Sd * 10000.0);
-    text += Format("Bl  = %f Tm\r\n", m.Bl);
-    text += Format("ETA = %.2f %%\r\n", m.ETA * 100.0);
-    text += Format("Lp(2.83V/1m) = %.2f dB\r\n", m.Lp);
+    text += PrintfText("Mms = %.2f grams\r\n", m.Mms * 1000.0);
+    text += PrintfText("Rms = %f kg/s\r\n", m.Rms);
+    text += PrintfText("Cms = %f mm/N\r\n", m.Cms * 1000.0);
+    text += PrintfText("Vas = %.2f liters\r\n", m.Vas * 1000.0);
+    text += PrintfText("Sd= %.2f cm^2\r\n", m.Sd * 10000.0);
+    text += PrintfText("Bl  = %f Tm\r\n", m.Bl);
+    text += PrintfText("ETA = %.2f %%\r\n", m.ETA * 100.0);
+    text += PrintfText("Lp(2.83V/1m) = %.2f dB\r\n", m.Lp);
     text += "\r\n";
     const double diameter = inputs.diameterCm / 200.0 * 2 * 100;
     switch (method_) {
@@ -349,21 +340,21 @@ std::string TspEstimation::Report(const EstimationInputs& inputs) const {
         text += "Closed Box Method:\r\n";
         text += inputs.infiniteBaffle ? "Driver mounted in baffle and in closed box\r\n"
                                       : "Driver unbaffled and in the closed box\r\n";
-        text += Format("Box volume = %.2f liters\r\n", inputs.boxVolumeLitres);
-        text += Format("Diameter= %.2f cm\r\n", diameter);
+        text += PrintfText("Box volume = %.2f liters\r\n", inputs.boxVolumeLitres);
+        text += PrintfText("Diameter= %.2f cm\r\n", diameter);
         break;
     case EstimationMethod::FixedMass:
         text += "Fixed Mass Method:\r\n";
         text += inputs.infiniteBaffle ? "Driver mounted in baffle\r\n" : "Driver unbaffled in free air\r\n";
-        text += Format("Membrane mass = %.2f g\r\n", inputs.massGrams);
-        text += Format("Membrane diameter= %.2f cm\r\n", diameter);
+        text += PrintfText("Membrane mass = %.2f g\r\n", inputs.massGrams);
+        text += PrintfText("Membrane diameter= %.2f cm\r\n", diameter);
         break;
     case EstimationMethod::AddedMass:
         text += constantComplianceUsed_ ? "Added Mass - Constant Cms Method:\r\n"
                                         : "Added Mass - Constant Bl Method:\r\n";
         text += inputs.infiniteBaffle ? "Driver mounted in baffle\r\n" : "Driver unbaffled \r\n";
-        text += Format("Added mass = %.2f grams\r\n", inputs.massGrams);
-        text += Format("Membrane Diameter= %.2f cm\r\n", diameter);
+        text += PrintfText("Added mass = %.2f grams\r\n", inputs.massGrams);
+        text += PrintfText("Membrane Diameter= %.2f cm\r\n", diameter);
         break;
     }
     return text;
@@ -374,33 +365,33 @@ std::vector<std::string> TspEstimation::CsvLines(char decimalSeparator) const {
     const bool box = method_ == EstimationMethod::ClosedBox;
     std::vector<std::string> lines;
     lines.push_back("Parameter, Value, Dim");
-    lines.push_back(Format("Fs, %.2f, Hz", m.Fs));
-    lines.push_back(Format("Re, %.2f, ohm[dc]", m.Re));
-    lines.push_back(Format("Qt, %.2f, -", m.Qts));
-    lines.push_back(Format("Qes, %.2f, -", m.Qes));
-    lines.push_back(Format(box ? "Qms, %.2f, - " : "Qms, %.2f, -", m.Qms));
+    lines.push_back(PrintfText("Fs, %.2f, Hz", m.Fs));
+    lines.push_back(PrintfText("Re, %.2f, ohm[dc]", m.Re));
+    lines.push_back(PrintfText("Qt, %.2f, -", m.Qts));
+    lines.push_back(PrintfText("Qes, %.2f, -", m.Qes));
+    lines.push_back(PrintfText(box ? "Qms, %.2f, - " : "Qms, %.2f, -", m.Qms));
     if (m.flags & SpeakerModel::kMechanicalComputed) {
-        lines.push_back(Format("Mms, %.2f, grams", m.Mms * 1000.0));
-        lines.push_back(Format("Rms, %f, kg/s", m.Rms));
-        lines.push_back(box ? Format("Cms, %f, m/N", m.Cms) : Format("Cms, %f, mm/N", m.Cms * 1000.0));
-        lines.push_back(Format("Vas, %.2f, liters", m.Vas * 1000.0));
-        lines.push_back(Format("Sd, %.2f, cm^2", m.Sd * 10000.0));
-        lines.push_back(Format("Bl, %f, Tm", m.Bl));
-        lines.push_back(Format("ETA,  %.2f, %%", m.ETA * 100.0));
-        lines.push_back(Format("Lp(2.83V/1m), %.2f, dB", m.Lp));
+        lines.push_back(PrintfText("Mms, %.2f, grams", m.Mms * 1000.0));
+        lines.push_back(PrintfText("Rms, %f, kg/s", m.Rms));
+        lines.push_back(box ? PrintfText("Cms, %f, m/N", m.Cms) : PrintfText("Cms, %f, mm/N", m.Cms * 1000.0));
+        lines.push_back(PrintfText("Vas, %.2f, liters", m.Vas * 1000.0));
+        lines.push_back(PrintfText("Sd, %.2f, cm^2", m.Sd * 10000.0));
+        lines.push_back(PrintfText("Bl, %f, Tm", m.Bl));
+        lines.push_back(PrintfText("ETA,  %.2f, %%", m.ETA * 100.0));
+        lines.push_back(PrintfText("Lp(2.83V/1m), %.2f, dB", m.Lp));
     }
     lines.push_back(" , , ");
-    lines.push_back(Format("Le, %.2f, uH", m.Le * 1000000.0));
-    lines.push_back(Format("L2, %.2f, uH", m.L2 * 1000000.0));
-    lines.push_back(Format("R2, %.2f, ohm", m.R2));
+    lines.push_back(PrintfText("Le, %.2f, uH", m.Le * 1000000.0));
+    lines.push_back(PrintfText("L2, %.2f, uH", m.L2 * 1000000.0));
+    lines.push_back(PrintfText("R2, %.2f, ohm", m.R2));
     if (m.flags & SpeakerModel::kWithL3R3) {
-        lines.push_back(Format("L3, %.2f, uH", m.L3 * 1000000.0));
-        lines.push_back(Format("R3, %.2f, ohm", m.R3));
+        lines.push_back(PrintfText("L3, %.2f, uH", m.L3 * 1000000.0));
+        lines.push_back(PrintfText("R3, %.2f, ohm", m.R3));
     } else {
         lines.push_back("L3, 0, uH");
         lines.push_back("R3, 0, ohm");
     }
-    if (m.flags & SpeakerModel::kWithSemiInductance) lines.push_back(Format("Ke, %f, sH", m.K));
+    if (m.flags & SpeakerModel::kWithSemiInductance) lines.push_back(PrintfText("Ke, %f, sH", m.K));
     if (decimalSeparator == ',') {
         for (std::string& line : lines) {
             std::replace(line.begin(), line.end(), ',', ';');
