@@ -4,6 +4,8 @@
 #include "impedance/DunxDoc.h"
 #include "impedance/DunxSettings.h"
 #include "impedance/DunxView.h"
+#include "impedance/EstimationDialogs.h"
+#include "impedance/ImpedanceDialogs.h"
 #include "platform/SettingsStore.h"
 
 #include <wx/artprov.h>
@@ -47,6 +49,8 @@ void CMainFrame::CreateMenus() {
     file->Append(wxID_SAVE, "&Save\tCtrl+S");
     file->Append(wxID_SAVEAS, "Save &As...");
     file->AppendSeparator();
+    AppendImpedanceFileCommands(this, GetDocumentManager(), file);
+    file->AppendSeparator();
     file->Append(wxID_EXIT, "E&xit");
     GetDocumentManager()->FileHistoryUseMenu(file);
     GetDocumentManager()->FileHistoryAddFilesToMenu(file);
@@ -75,6 +79,9 @@ void CMainFrame::CreateMenus() {
     bar->Append(file, "&File");
     bar->Append(edit, "&Edit");
     bar->Append(view, "&View");
+    wxMenu* analyze = CreateAnalyzeMenu(this, GetDocumentManager());
+    AppendRlcCommand(this, GetDocumentManager(), analyze);
+    bar->Append(analyze, "&Analyze");
     bar->Append(help, "&Help");
     SetMenuBar(bar);
 }
