@@ -11,6 +11,8 @@
 #include "impedance/DunxMeasureBar.h"
 #include "impedance/DunxSettings.h"
 #include "impedance/DunxView.h"
+#include "impedance/EstimationDialogs.h"
+#include "impedance/ImpedanceDialogs.h"
 #include "platform/SettingsStore.h"
 
 #include <wx/artprov.h>
@@ -80,6 +82,8 @@ void CMainFrame::CreateMenus() {
     file->Append(wxID_SAVE, "&Save\tCtrl+S");
     file->Append(wxID_SAVEAS, "Save &As...");
     file->AppendSeparator();
+    AppendImpedanceFileCommands(this, GetDocumentManager(), file);
+    file->AppendSeparator();
     file->Append(wxID_EXIT, "E&xit");
     GetDocumentManager()->FileHistoryUseMenu(file);
     GetDocumentManager()->FileHistoryAddFilesToMenu(file);
@@ -117,6 +121,9 @@ void CMainFrame::CreateMenus() {
     bar->Append(edit, "&Edit");
     bar->Append(view, "&View");
     bar->Append(record, "&Record");
+    wxMenu* analyze = CreateAnalyzeMenu(this, GetDocumentManager());
+    AppendRlcCommand(this, GetDocumentManager(), analyze);
+    bar->Append(analyze, "&Analyze");
     bar->Append(setup, "&Setup");
     bar->Append(help, "&Help");
     SetMenuBar(bar);

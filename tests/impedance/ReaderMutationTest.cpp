@@ -5,6 +5,7 @@
 #include "ZcvBytes.h"
 
 #include "impedance/DunxDocData.h"
+#include "impedance/ImpedanceText.h"
 #include "impedance/ZcvFile.h"
 #include "support/MutationHarness.h"
 #include "support/RecordingMessages.h"
@@ -100,4 +101,31 @@ TEST(ImpedanceReaderMutation, ReadZcvCurve) {
                                        return outcome;
                                    }},
                                   1000);  // each mutation goes through a file: fewer keep the sweep short
+}
+
+TEST(ImpedanceReaderMutation, ReadImpedanceText) {
+    TempFolder folder;
+    const auto path = folder / "drv.zma";
+    const std::vector<std::string> seeds = {
+        "Impedance values for 4 frequencies\r\nFrequency(Hz)   Magnitude(ohm)    Phase(deg)  \r\n"
+        "10.000  6.500  12.000\r\n20.000  9.250  -3.500\r\n40.000  7.000  0.000\r\n80.000  8.125  20.000\r\n",
+        "5,1.5,2\n6\t1.25\n7 1 0\n8 1 1e1\n"};
+    ExpectReaderSurvivesMutations({"read .zma / .txt", seeds, 32, [&path](const std::string& bytes) {
+        WriteWholeFile(path, bytes);
+        std::vector<float> f, m, p;
+        RecordingMessages messages;
+        ReadOutcome outcome;
+        outcome.accepted = ReadImpedanceText(path.string(), f, m, p);
+        if (outcome.accepted && !messages.shown.empty()) outcome.problem = "accepted with " + messages.shown.front();
+        if (!outcome.accepted && messages.shown.size() != 1) outcome.problem = "refused without one message";
+        for (size_t i = 0; outcome.accepted && i < f.size(); ++i)
+            if (!std::isfinite(f[i]) || !std::isfinite(m[i]) || !std::isfinite(p[i])) outcome.problem = "non-finite point";
+        if (outcome.accepted) {
+            CImpCurve curve;
+            ImportImpedancePoints(f, m, p, curve);
+            if (curve.count < 1 || curve.count > kImpCurveMaxPoints || curve.pointsPerOctave < 1)
+                outcome.problem = "import of an accepted file gave count " + std::to_string(curve.count);
+        }
+        return outcome;
+    }});
 }
