@@ -1,10 +1,10 @@
 // impedance/DlgTargetOffset.cpp — the offset edit with its range and the phase box.
 #include "impedance/DlgTargetOffset.h"
 
+#include "ui/DialogHelpers.h"
 #include "ui/EditChecks.h"
 #include "ui/EditRefusal.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -26,10 +26,7 @@ CDlgTargetOffset::CDlgTargetOffset(wxWindow* parent) : wxDialog(parent, kTargetO
     top->Add(line, 0, wxEXPAND | wxALL, 10);
     savePhase_ = new wxCheckBox(this, IDC_TARGET_SAVE_PHASE, "Save phase ");
     top->Add(savePhase_, 0, wxLEFT | wxRIGHT, 10);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, 10);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
+    top->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 10);
     SetSizerAndFit(top);
     CentreOnParent();
     Bind(wxEVT_BUTTON, &CDlgTargetOffset::OnOK, this, wxID_OK);

@@ -2,8 +2,8 @@
 #include "impedance/DunxCsvFormatDlg.h"
 
 #include "impedance/DunxSettings.h"
+#include "ui/DialogHelpers.h"
 
-#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -19,10 +19,7 @@ CCSVformat::CCSVformat(wxWindow* parent)
     separator_ = new wxChoice(this, IDC_CSV_DECIMAL_SEPARATOR, wxDefaultPosition, wxDefaultSize, 2, separators);
     separator_->SetSelection(SeparatorIndex);
     top->Add(separator_, 0, wxALL, 10);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, 10);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
-    top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
+    top->Add(CreateOkCancelRow(this), 0, wxALIGN_RIGHT | wxALL, 10);
     SetSizerAndFit(top);
     CentreOnParent();
     Bind(wxEVT_BUTTON, &CCSVformat::OnOK, this, wxID_OK);

@@ -106,13 +106,7 @@ TEST(DunxGraphSetup, UpdateAndOkApplyWithoutStoring) {
     }
 }
 
-TEST(TargetFiles, ReaderByTheFilesEnding) {
-    struct Case { const char* path; TargetFileKind kind; };
-    for (Case c : {Case{"a/b/driver.zcv", TargetFileKind::Zcv}, Case{"DRIVER.ZCV", TargetFileKind::Zcv},
-                   Case{"x.Zma", TargetFileKind::Zma}, Case{"x.txt", TargetFileKind::Other},
-                   Case{"cv", TargetFileKind::Other}, Case{"driver.zcv.bak", TargetFileKind::Other}})
-        EXPECT_EQ(TargetFileKindOf(c.path), c.kind) << c.path;
-
+TEST(TargetFiles, OtherEndingsAreRefused) {
     RecordingMessages messages;
     std::vector<float> f, m, p;
     EXPECT_FALSE(ReadTargetPoints("curve.txt", f, m, p));

@@ -2,26 +2,19 @@
 // commands, the captioned copy has the chosen size and caption strip, a printed page shows
 // the graph, keys reach the view through the canvas, and the Graph Setup, Target Offset and
 // CSV dialogs refuse, apply and store as they should. The view is kept as an artifact.
+#include "DunxViewFixture.h"
+
 #include "impedance/DlgTargetOffset.h"
 #include "impedance/DunxCsvFormatDlg.h"
-#include "impedance/DunxDoc.h"
-#include "impedance/DunxSettings.h"
-#include "impedance/DunxView.h"
 #include "impedance/DunxViewPar.h"
 #include "impedance/ImpedanceGraphWindow.h"
-#include "ir/RtaDoc.h"
 #include "support/ModalDialogs.h"
 #include "support/RecordingMessages.h"
-#include "support/TempFolder.h"
 #include "ui/GraphPrinting.h"
 
-#include <gtest/gtest.h>
-#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
-#include <wx/docview.h>
-#include <wx/frame.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
@@ -46,53 +39,26 @@ Rgb8 At(const wxImage& image, int x, int y) { return {image.GetRed(x, y), image.
 
 constexpr Rgb8 kBlack{0, 0, 0}, kWhite{255, 255, 255}, kGreen{0, 255, 0}, kFace{240, 240, 240};
 
-class DunxViewCopyGui : public ::testing::Test {
+class DunxViewCopyGui : public DunxViewFixture {
 protected:
     void SetUp() override {
-        dunx::InitDunxSettings();
-        manager_ = new CSingleDocManager;
-        new wxDocTemplate(manager_, "Impedance Files (*.zcv)", "*.zcv", "", "zcv", "Dunx.Document", "Dunx.View",
-                          CLASSINFO(CDunxDoc), CLASSINFO(CDunxView));
-        frame_ = new wxFrame(nullptr, wxID_ANY, "Dunx", wxDefaultPosition, wxSize(900, 600));
-        wxTheApp->SetTopWindow(frame_);
-        frame_->Show();
-        ASSERT_NE(manager_->CreateDocument(KELVO_FIXTURE_DIR "/woofer.zcv", wxDOC_SILENT), nullptr);
-        doc_ = wxDynamicCast(manager_->GetCurrentDocument(), CDunxDoc);
-        ASSERT_NE(doc_, nullptr);
-        view_ = wxDynamicCast(doc_->GetFirstView(), CDunxView);
-        ASSERT_NE(view_, nullptr);
+        DunxViewFixture::SetUp();
+        Open(KELVO_FIXTURE_DIR "/woofer.zcv");
+        if (HasFatalFailure())
+            return;
         canvas_ = view_->Canvas();
         ASSERT_NE(canvas_, nullptr);
         canvas_->SetSize(800, 500);
         wxYield();
     }
-    void TearDown() override {
-        delete manager_;
-        frame_->Destroy();
-        wxTheApp->SetTopWindow(nullptr);
-        dunx::InitDunxSettings();
-    }
-    bool Command(int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        return manager_->ProcessEvent(event);
-    }
-    bool Checked(int id) {
-        wxUpdateUIEvent event(id);
-        manager_->ProcessEvent(event);
-        return event.GetChecked();
-    }
     wxImage Screen() { return canvas_->RenderBitmap(wxSize(800, 500)).ConvertToImage(); }
-    // A pixel of the plot away from every grid line: between the 40 and 45 ohm lines, left
+    // A pixel of the plot away from every grid line: between the 45 and 50 ohm lines, left
     // of the 30 Hz line.
     wxPoint PlotPixel() {
         const IntRect& p = view_->Graph().Plot();
         return {p.left + 3, p.top + p.Height() / 20};
     }
 
-    wxDocManager* manager_ = nullptr;
-    wxFrame* frame_ = nullptr;
-    CDunxDoc* doc_ = nullptr;
-    CDunxView* view_ = nullptr;
     CImpedanceGraphWindow* canvas_ = nullptr;
 };
 
