@@ -18,6 +18,8 @@ enum DunxDocCommand : int {
     ID_EDIT_SUBTRACT_OVERLAY = 40009,
     ID_EDIT_ADD_OVERLAY = 40011,
     ID_TARGETS_DELETE = 40006,
+    ID_TARGET_LOAD = 40005,
+    ID_TARGET_SET = 40008,
     ID_TARGET_FROM_TSP = 40026,
 };
 }  // namespace dunx
@@ -35,6 +37,10 @@ public:
     void OnOverlayLoad(wxCommandEvent& event);
     void OnOverlayDelete(wxCommandEvent& event);
     void OnTargetsDelete(wxCommandEvent& event);
+    // The target commands ask for an offset first; DunxDocTargets.cpp.
+    void OnTargetSet(wxCommandEvent& event);
+    void OnTargetLoad(wxCommandEvent& event);
+    void LoadTarget(const wxString& path);
     void OnTargetFromTsp(wxCommandEvent& event);
     void OnEditAddOverlay(wxCommandEvent& event);
     void OnEditSubtractOverlay(wxCommandEvent& event);

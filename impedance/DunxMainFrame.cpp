@@ -13,6 +13,7 @@
 #include "impedance/DunxView.h"
 #include "impedance/EstimationDialogs.h"
 #include "impedance/ImpedanceDialogs.h"
+#include "ui/GraphPrinting.h"
 #include "platform/SettingsStore.h"
 
 #include <wx/artprov.h>
@@ -84,15 +85,22 @@ void CMainFrame::CreateMenus() {
     file->AppendSeparator();
     AppendImpedanceFileCommands(this, GetDocumentManager(), file);
     file->AppendSeparator();
+    file->Append(kCmdPrint, "&Print...");
+    file->Append(kCmdPrintPreview, "Print Pre&view");
+    file->AppendSeparator();
     file->Append(wxID_EXIT, "E&xit");
     GetDocumentManager()->FileHistoryUseMenu(file);
     GetDocumentManager()->FileHistoryAddFilesToMenu(file);
 
     auto* edit = new wxMenu;
+    edit->Append(ID_EDIT_COPY, "&Copy\tCtrl+C");
+    edit->AppendSeparator();
     edit->Append(ID_OVERLAY_SET, "&Set as overlay curve\tCtrl+A");
     edit->Append(ID_OVERLAY_LOAD, "&Load overlay curve");
     edit->Append(ID_OVERLAY_DELETE, "&Delete overlay curve");
     edit->AppendSeparator();
+    edit->Append(ID_TARGET_SET, "Set &as target curve");
+    edit->Append(ID_TARGET_LOAD, "Load &target curve");
     edit->Append(ID_TARGETS_DELETE, "Delete ta&rget curves");
     edit->Append(ID_TARGET_FROM_TSP, "&Make target curve from TSP\tF3");
     edit->AppendSeparator();
@@ -104,6 +112,11 @@ void CMainFrame::CreateMenus() {
     view->AppendCheckItem(ID_VIEW_MAGNITUDE_PHASE, "Magnitude+&Phase");
     view->AppendSeparator();
     view->Append(ID_FIT_GRAPH_RANGE, "&Fit graph range");
+    view->Append(ID_GRAPH_SETUP, "&Graph ");
+    view->AppendSeparator();
+    view->Append(ID_BW_BACKGROUND, "&B/W background color\tCtrl+B");
+    view->AppendCheckItem(ID_THICK_PEN, "&Thick pen");
+    view->AppendCheckItem(ID_THICK_GRID, "Thick &Grid");
 
     auto* record = new wxMenu;
     record->Append(ID_RECORD_START, "&Start");
@@ -112,6 +125,7 @@ void CMainFrame::CreateMenus() {
     auto* setup = new wxMenu;
     setup->AppendCheckItem(ID_CALIBRATE, "&Calibrate measurement system");
     setup->Append(ID_AUDIO_DEVICES, "&Audio devices");
+    setup->Append(ID_CSV_FORMAT, "CSV &format");
 
     auto* help = new wxMenu;
     help->Append(kAboutCommand, "&About ...");
@@ -197,6 +211,8 @@ void CMainFrame::OnSysColourChanged(wxSysColourChangedEvent& event) {
         set->extra2 = set->extra3 = text;
         set->extra4 = text == Rgb(0, 0, 0) ? Rgb(192, 0, 0) : text;
     }
+    if (auto* view = dynamic_cast<CDunxView*>(GetDocumentManager()->GetCurrentView()))
+        GetIsBwBkgColor() ? view->UseBwColors() : view->UseNormalColors();
     Refresh();
     event.Skip();
 }

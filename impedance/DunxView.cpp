@@ -1,47 +1,43 @@
-// impedance/DunxView.cpp — draws what the document holds in the plot ranges of the settings.
+// impedance/DunxView.cpp — forwards keys, mouse and commands to the impedance graph and
+// draws it through its canvas.
 #include "impedance/DunxView.h"
 
+#include "impedance/DunxCsvFormatDlg.h"
 #include "impedance/DunxDoc.h"
 #include "impedance/DunxSettings.h"
-#include "impedance/GraphFontChoice.h"
+#include "impedance/DunxViewPar.h"
+#include "impedance/ImpedanceGraphColors.h"
+#include "impedance/ImpedanceGraphWindow.h"
 
 #include "audio/SoundEngine.h"
+#include "ui/DialogHelpers.h"
+#include "ui/GraphImage.h"
+#include "ui/GraphPrinting.h"
+#include "ui/TextHelpers.h"
 
-#include <wx/dcbuffer.h>
-#include <wx/window.h>
+#include <wx/app.h>
+#include <wx/frame.h>
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
+#include <ctime>
 
 namespace {
 
-wxColour ToColour(ColorRef c) { return wxColour(RedOf(c), GreenOf(c), BlueOf(c)); }
+// Sits in front of the canvas's own handlers, so keys and mouse reach the view first: the
+// view's cursor and limits are not the sample-record graph's.
+class ViewInputForwarder : public wxEvtHandler {
+public:
+    explicit ViewInputForwarder(CDunxView* view) {
+        Bind(wxEVT_KEY_DOWN, &CDunxView::OnKey, view);
+        Bind(wxEVT_KEY_UP, &CDunxView::OnKey, view);
+        Bind(wxEVT_LEFT_DOWN, &CDunxView::OnMouse, view);
+        Bind(wxEVT_LEFT_UP, &CDunxView::OnMouse, view);
+        Bind(wxEVT_MOTION, &CDunxView::OnMouse, view);
+        Bind(wxEVT_MOUSEWHEEL, &CDunxView::OnMouse, view);
+        Bind(wxEVT_CONTEXT_MENU, &CDunxView::OnContextMenu, view);
+    }
+};
 
 }  // namespace
-
-class CImpedanceCanvas : public wxWindow {
-public:
-    CImpedanceCanvas(wxWindow* parent, CDunxView* view) : wxWindow(parent, wxID_ANY), view_(view) {
-        SetBackgroundStyle(wxBG_STYLE_PAINT);
-        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-            wxAutoBufferedPaintDC dc(this);
-            view_->OnDraw(&dc);
-        });
-        Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
-            Refresh(false);
-            e.Skip();
-        });
-        Bind(wxEVT_KEY_DOWN, &CDunxView::OnKey, view_);
-        Bind(wxEVT_KEY_UP, &CDunxView::OnKey, view_);
-        Bind(wxEVT_LEFT_DOWN, &CDunxView::OnMouse, view_);
-        Bind(wxEVT_MOTION, &CDunxView::OnMouse, view_);
-        Bind(wxEVT_MOUSEWHEEL, &CDunxView::OnMouse, view_);
-    }
-
-private:
-    CDunxView* view_;
-};
 
 wxIMPLEMENT_DYNAMIC_CLASS(CDunxView, wxView);
 
@@ -51,6 +47,17 @@ wxBEGIN_EVENT_TABLE(CDunxView, wxView)
     EVT_UPDATE_UI(dunx::ID_VIEW_MAGNITUDE, CDunxView::OnUpdateViewMagnitude)
     EVT_UPDATE_UI(dunx::ID_VIEW_MAGNITUDE_PHASE, CDunxView::OnUpdateViewMagnitudePhase)
     EVT_MENU(dunx::ID_FIT_GRAPH_RANGE, CDunxView::OnFitGraphRange)
+    EVT_MENU(dunx::ID_GRAPH_SETUP, CDunxView::OnGraphSetup)
+    EVT_MENU(dunx::ID_EDIT_COPY, CDunxView::OnEditCopy)
+    EVT_MENU(dunx::ID_BW_BACKGROUND, CDunxView::OnBwBackground)
+    EVT_MENU(dunx::ID_THICK_PEN, CDunxView::OnThickPen)
+    EVT_MENU(dunx::ID_THICK_GRID, CDunxView::OnThickGrid)
+    EVT_UPDATE_UI(dunx::ID_THICK_PEN, CDunxView::OnUpdateThickPen)
+    EVT_UPDATE_UI(dunx::ID_THICK_GRID, CDunxView::OnUpdateThickGrid)
+    EVT_MENU(dunx::ID_RESET_AVERAGING, CDunxView::OnResetAveraging)
+    EVT_BUTTON(dunx::ID_RESET_AVERAGING, CDunxView::OnResetAveraging)
+    EVT_MENU(dunx::ID_CSV_FORMAT, CDunxView::OnCsvFormat)
+    EVT_MENU_RANGE(kCmdPrint, kCmdPrintPreview, CDunxView::OnPrintCommand)
 wxEND_EVENT_TABLE()
 
 CDunxView::CDunxView() : graph_(*dunx::GetZPlotSettings()) {
@@ -58,24 +65,9 @@ CDunxView::CDunxView() : graph_(*dunx::GetZPlotSettings()) {
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { impedance_.Restart(); }, 1047);
 }
 
-void CDunxView::OnViewMagnitude(wxCommandEvent&) {
-    graph_.SetPhaseView(false);
-    if (canvas_)
-        canvas_->Refresh(false);
-}
+CDunxDoc* CDunxView::Doc() const { return dynamic_cast<CDunxDoc*>(GetDocument()); }
 
-void CDunxView::OnViewMagnitudePhase(wxCommandEvent&) {
-    graph_.SetPhaseView(true);
-    if (canvas_)
-        canvas_->Refresh(false);
-}
-
-void CDunxView::OnUpdateViewMagnitude(wxUpdateUIEvent& event) { event.Check(!graph_.PhaseView()); }
-void CDunxView::OnUpdateViewMagnitudePhase(wxUpdateUIEvent& event) { event.Check(graph_.PhaseView()); }
-
-void CDunxView::OnFitGraphRange(wxCommandEvent&) {
-    if (auto* doc = dynamic_cast<CDunxDoc*>(GetDocument()))
-        graph_.FitGraphRange(doc->m_measured);
+void CDunxView::Redraw() {
     if (canvas_)
         canvas_->Refresh(false);
 }
@@ -87,18 +79,25 @@ bool CDunxView::OnCreate(wxDocument* doc, long flags) {
     if (!frame)
         return false;
     SetFrame(frame);
-    canvas_ = new CImpedanceCanvas(frame, this);
+    dunx::ShareColorsWithGraphFamily();
+    canvas_ = new CImpedanceGraphWindow(frame, &graph_);
+    canvas_->SetDocument(Doc());
+    canvas_->AveragingText = [this] {
+        return dunx::ImpedanceGraphModel::AveragingText(dunx::GetImpMeasurementSettings()->AvgType,
+                                                        impedance_.AverageCount());
+    };
+    canvas_->Title = [this] { return GetDocument() ? GetDocument()->GetUserReadableName().utf8_string() : ""; };
+    canvas_->PushEventHandler(new ViewInputForwarder(this));
     frame->SendSizeEvent();
     Activate(true);
     return true;
 }
 
 void CDunxView::OnUpdate(wxView*, wxObject*) {
-    if (auto* doc = dynamic_cast<CDunxDoc*>(GetDocument()))
+    if (CDunxDoc* doc = Doc())
         impedance_.PrepareImpedance(*doc, *dunx::GetImpMeasurementSettings(), *dunx::GetImpGeneratorSettings(),
                                     *dunx::GetChannelCalibration(), *dunx::GetCableCompSettings());
-    if (canvas_)
-        canvas_->Refresh(false);
+    Redraw();
 }
 
 void CDunxView::OnChangeFilename() {
@@ -111,127 +110,247 @@ bool CDunxView::OnClose(bool deleteWindow) {
         return false;
     Activate(false);
     if (deleteWindow && canvas_) {
+        canvas_->PopEventHandler(true);
         canvas_->Destroy();
         canvas_ = nullptr;
     }
     return true;
 }
 
+// Printing and the framework's own drawing paint the graph at the window's size.
 void CDunxView::OnDraw(wxDC* dc) {
-    auto* doc = dynamic_cast<CDunxDoc*>(GetDocument());
-    const dunx::GraphColors& colors = dunx::GetIsBwBkgColor() ? *dunx::GetBwGraphColors() : *dunx::GetGraphColors();
-    const wxSize size = canvas_ ? canvas_->GetClientSize() : wxSize(600, 400);
-    dc->SetBackground(wxBrush(ToColour(colors.graphBkg)));
-    dc->Clear();
-    if (!doc || size.x < 40 || size.y < 40)
+    if (!canvas_)
         return;
-
-    const wxRect area(50, 10, size.x - 100, size.y - 40);
-    plot_ = area;
-    const double low = std::max(1.0f, graph_.LowFrequency()), high = std::max<double>(low * 1.01, graph_.HighFrequency());
-    const double top = graph_.MagnitudeMax(), bottom = graph_.MagnitudeMin() < top ? graph_.MagnitudeMin() : top - 1;
-    auto x = [&](double f) { return area.x + int(area.width * std::log(f / low) / std::log(high / low)); };
-    auto y = [&](double v) { return area.y + int(area.height * (top - v) / (top - bottom)); };
-    auto yPhase = [&](double p) { return area.y + int(area.height * (90 - p) / 180); };
-
-    dc->SetPen(wxPen(ToColour(colors.grid), 1, dunx::GetGridStyle() ? wxPENSTYLE_DOT : wxPENSTYLE_SOLID));
-    for (double decade = std::pow(10.0, std::floor(std::log10(low))); decade <= high; decade *= 10)
-        for (int k = 1; k <= 9; ++k)
-            if (decade * k >= low && decade * k <= high)
-                dc->DrawLine(x(decade * k), area.y, x(decade * k), area.GetBottom());
-    for (int i = 0; i <= 10; ++i)
-        dc->DrawLine(area.x, area.y + area.height * i / 10, area.GetRight(), area.y + area.height * i / 10);
-    dc->SetPen(wxPen(ToColour(colors.tick)));
-    dc->SetBrush(*wxTRANSPARENT_BRUSH);
-    dc->DrawRectangle(area);
-    dc->SetTextForeground(ToColour(colors.extra2));
-    const int fontIndex = dunx::GraphFontIndex(size.x, size.y, std::max(96, wxGetDisplayPPI().x));
-    dc->SetFont(wxFont(wxFontInfo(dunx::NormalFontPoints(fontIndex)).Family(wxFONTFAMILY_SWISS)));
-
-    const int width = dunx::GetUseThickPen() ? 2 : 1;
-    auto drawCurve = [&](const float* f, const float* values, int count, ColorRef colour, bool phase) {
-        std::vector<wxPoint> points;
-        for (int i = 0; i < count; ++i)
-            if (f[i] >= low && f[i] <= high)
-                points.emplace_back(x(f[i]), phase ? yPhase(values[i]) : y(std::clamp<double>(values[i], bottom, top)));
-        if (points.size() > 1) {
-            dc->SetPen(wxPen(ToColour(colour), width));
-            dc->DrawLines(int(points.size()), points.data());
-        }
-    };
-    dc->SetClippingRegion(area);
-    for (const auto& target : doc->m_targets)
-        drawCurve(target->frequencies.data(), target->magnitudes.data(), target->count, colors.target, false);
-    if (doc->HasOverlay())
-        drawCurve(doc->m_overlay.frequency, doc->m_overlay.magnitude, doc->m_overlay.count, colors.merge, false);
-    if (graph_.PhaseView())
-        drawCurve(doc->m_measured.frequency, doc->m_measured.phase, doc->m_measured.count, colors.plot2, true);
-    drawCurve(doc->m_measured.frequency, doc->m_measured.magnitude, doc->m_measured.count, colors.plot1, false);
-    const CImpCurve& curve = doc->m_measured;
-    if (curve.count > 0 && curve.cursor >= 0 && curve.cursor < curve.count && curve.frequency[curve.cursor] >= low &&
-        curve.frequency[curve.cursor] <= high) {
-        dc->SetPen(wxPen(ToColour(colors.cursor), 1));
-        dc->DrawLine(x(curve.frequency[curve.cursor]), area.y, x(curve.frequency[curve.cursor]), area.GetBottom());
-    }
-    dc->DestroyClippingRegion();
-    dc->DrawText(wxString::FromUTF8(graph_.CursorReadout(curve, doc->m_statusText)), area.x, area.GetBottom() + 8);
-    dc->DrawText(wxString::FromUTF8(dunx::ImpedanceGraphModel::AveragingText(dunx::GetImpMeasurementSettings()->AvgType,
-                                                                             impedance_.AverageCount())),
-                 area.GetRight() + 6, area.y + area.height / 2);
+    const wxSize size = canvas_->GetClientSize();
+    canvas_->Render(*dc, wxRect(0, 0, size.x, size.y));
 }
 
+// ---------------------------------------------------------------------------------------
+// Limits
+
+void CDunxView::StepHighFrequency(int direction) {
+    if (graph_.StepHighFrequency(direction))
+        Redraw();
+}
+
+void CDunxView::StepLowFrequency(int direction) {
+    if (graph_.StepLowFrequency(direction))
+        Redraw();
+}
+
+void CDunxView::StepMagnitudeMax(int direction) {
+    graph_.StepMagnitudeMax(direction);
+    Redraw();
+}
+
+void CDunxView::StepMagnitudeMin(int direction) {
+    graph_.StepMagnitudeMin(direction);
+    Redraw();
+}
+
+void CDunxView::FitGraphRange() {
+    if (CDunxDoc* doc = Doc())
+        graph_.FitGraphRange(doc->m_measured);
+    Redraw();
+}
+
+// ---------------------------------------------------------------------------------------
+// Colours and lines
+
+void CDunxView::RebuildPens() {
+    dunx::ShareColorsWithGraphFamily();
+    if (!canvas_)
+        return;
+    canvas_->SetThickLines(dunx::GetUseThickPen() != 0);
+    canvas_->SetThickGrid(dunx::GetUseThickGrid() != 0);
+    if (dunx::GetIsBwBkgColor())
+        canvas_->UseBwColors();
+    else
+        canvas_->UseNormalColors();
+    Redraw();
+}
+
+void CDunxView::UseBwColors() {
+    dunx::SetIsBwBkgColor(1);
+    RebuildPens();
+}
+
+void CDunxView::UseNormalColors() {
+    dunx::SetIsBwBkgColor(0);
+    RebuildPens();
+}
+
+void CDunxView::OnBwBackground(wxCommandEvent&) {
+    if (dunx::GetIsBwBkgColor())
+        UseNormalColors();
+    else
+        UseBwColors();
+}
+
+void CDunxView::OnThickPen(wxCommandEvent&) {
+    dunx::SetUseThickPen(!dunx::GetUseThickPen());
+    RebuildPens();
+}
+
+void CDunxView::OnThickGrid(wxCommandEvent&) {
+    dunx::SetUseThickGrid(!dunx::GetUseThickGrid());
+    RebuildPens();
+}
+
+void CDunxView::OnUpdateThickPen(wxUpdateUIEvent& event) { event.Check(dunx::GetUseThickPen() != 0); }
+void CDunxView::OnUpdateThickGrid(wxUpdateUIEvent& event) { event.Check(dunx::GetUseThickGrid() != 0); }
+
+// ---------------------------------------------------------------------------------------
+// Commands
+
+void CDunxView::OnViewMagnitude(wxCommandEvent&) {
+    graph_.SetPhaseView(false);
+    Redraw();
+}
+
+void CDunxView::OnViewMagnitudePhase(wxCommandEvent&) {
+    graph_.SetPhaseView(true);
+    Redraw();
+}
+
+void CDunxView::OnUpdateViewMagnitude(wxUpdateUIEvent& event) { event.Check(!graph_.PhaseView()); }
+void CDunxView::OnUpdateViewMagnitudePhase(wxUpdateUIEvent& event) { event.Check(graph_.PhaseView()); }
+
+void CDunxView::OnFitGraphRange(wxCommandEvent&) { FitGraphRange(); }
+
+void CDunxView::OnGraphSetup(wxCommandEvent&) {
+    CDunxDoc* doc = Doc();
+    if (!doc)
+        return;
+    dunx::CDunxViewPar dialog(GetFrame(), graph_, doc->m_measured, [this] {
+        if (canvas_)
+            canvas_->Redraw();
+    });
+    dialog.ShowModal();
+}
+
+void CDunxView::OnContextMenu(wxContextMenuEvent&) {
+    wxCommandEvent setup(wxEVT_MENU, dunx::ID_GRAPH_SETUP);
+    OnGraphSetup(setup);
+}
+
+void CDunxView::OnResetAveraging(wxCommandEvent&) { impedance_.Restart(); }
+
+void CDunxView::OnCsvFormat(wxCommandEvent&) {
+    dunx::CCSVformat dialog(GetFrame());
+    dialog.ShowModal();
+}
+
+void CDunxView::OnPrintCommand(wxCommandEvent& event) {
+    const wxString title = GetDocument() ? GetDocument()->GetUserReadableName() : wxString("Dunx");
+    RunGraphPrintCommand(event.GetId(), canvas_, GetFrame(), title);
+}
+
+// The copy dialog works on the shared copy options; Dunx keeps its own record of them.
+void CDunxView::OnEditCopy(wxCommandEvent&) {
+    if (!canvas_)
+        return;
+    dunx::ImageCopyOptions& own = *dunx::GetImageCopyOptions();
+    ImageCopyOptions& shared = *::GetImageCopyOptions();
+    shared.SizeIndex = own.sizeIndex;
+    shared.AspectCode = own.aspectCode;
+    shared.AddFileNameAndDate = own.addNameAndDate;
+    shared.Destination = own.target;
+    CUserInpStr dialog(GetFrame());
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    own = {shared.SizeIndex, shared.AspectCode, shared.AddFileNameAndDate, shared.Destination};
+    const GraphCopyRequest request = dialog.Request();
+    const wxBitmap bitmap = canvas_->MakeCopyBitmap(request, std::time(nullptr));
+    // On the clipboard the graph goes as a picture and, beside it, as a drawing (SVG).
+    if (request.target != 1) {
+        const std::string svg = canvas_->RenderSvg();
+        PutImageOnClipboard(bitmap, svg.empty() ? nullptr : &svg);
+    }
+    if (request.target != 0)
+        canvas_->DeliverCopy(bitmap, 1);
+    canvas_->Refresh(false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Input
+
 void CDunxView::OnKey(wxKeyEvent& event) {
-    auto* doc = dynamic_cast<CDunxDoc*>(GetDocument());
+    CDunxDoc* doc = Doc();
     if (event.GetEventType() == wxEVT_KEY_UP || !doc) {
         cursorStep_ = 1;
         event.Skip();
         return;
     }
     const bool ctrl = event.ControlDown(), shift = event.ShiftDown();
-    switch (event.GetKeyCode()) {
+    const int key = event.GetKeyCode();
+    const bool arrow = key == WXK_LEFT || key == WXK_RIGHT || key == WXK_UP || key == WXK_DOWN;
+    if (arrow && canvas_ && canvas_->IsPainting())
+        return;
+    switch (key) {
     case WXK_LEFT:
-        if (ctrl) graph_.StepLowFrequency(-1);
-        else if (shift) graph_.StepHighFrequency(1);
-        else doc->m_measured.CursorLeft(cursorStep_++);
+        if (ctrl) StepLowFrequency(-1);
+        else if (shift) StepHighFrequency(1);
+        else {
+            doc->m_measured.CursorLeft(cursorStep_++);
+            Redraw();
+        }
         break;
     case WXK_RIGHT:
-        if (ctrl) graph_.StepLowFrequency(1);
-        else if (shift) graph_.StepHighFrequency(-1);
-        else doc->m_measured.CursorRight(cursorStep_++);
+        if (ctrl) StepLowFrequency(1);
+        else if (shift) StepHighFrequency(-1);
+        else {
+            doc->m_measured.CursorRight(cursorStep_++);
+            Redraw();
+        }
         break;
     case WXK_UP:
-        if (ctrl) graph_.StepMagnitudeMin(1);
-        else graph_.StepMagnitudeMax(1);
+        if (ctrl) StepMagnitudeMin(1);
+        else StepMagnitudeMax(1);
         break;
     case WXK_DOWN:
-        if (ctrl) graph_.StepMagnitudeMin(-1);
-        else graph_.StepMagnitudeMax(-1);
+        if (ctrl) StepMagnitudeMin(-1);
+        else StepMagnitudeMax(-1);
+        break;
+    case WXK_F3:
+        if (doc->MakeTargetFromTsp())
+            doc->UpdateAllViews();
         break;
     default:
         event.Skip();
         return;
     }
-    if (canvas_)
-        canvas_->Refresh(false);
 }
 
 void CDunxView::OnMouse(wxMouseEvent& event) {
-    auto* doc = dynamic_cast<CDunxDoc*>(GetDocument());
+    CDunxDoc* doc = Doc();
     if (!doc || !canvas_)
         return;
-    if (event.GetEventType() == wxEVT_MOUSEWHEEL) {
-        graph_.StepMagnitudeMax(event.GetWheelRotation() > 0 ? -1 : 1);
-        canvas_->Refresh(false);
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_MOUSEWHEEL) {
+        // Rolling away from the user raises the maximum.
+        StepMagnitudeMax(event.GetWheelRotation() > 0 ? -1 : 1);
         return;
     }
-    if (event.GetEventType() == wxEVT_LEFT_DOWN)
-        canvas_->SetFocus();
-    if (!event.LeftIsDown() || !plot_.Contains(event.GetPosition()) || plot_.width <= 0)
+    if (type == wxEVT_LEFT_UP) {
+        tracking_ = false;
+        if (canvas_->HasCapture())
+            canvas_->ReleaseMouse();
         return;
-    const double low = std::max(1.0f, graph_.LowFrequency()), high = std::max<double>(low * 1.01, graph_.HighFrequency());
-    const double f = low * std::pow(high / low, double(event.GetX() - plot_.x) / plot_.width);
-    doc->m_measured.SetCursorAtFrequency(static_cast<float>(f));
+    }
+    if (type == wxEVT_LEFT_DOWN) {
+        if ((tracking_ && canvas_->HasCapture()) || !graph_.Plot().Contains(event.GetX(), event.GetY()))
+            return;
+        tracking_ = true;
+        canvas_->SetFocus();
+        if (!canvas_->HasCapture())
+            canvas_->CaptureMouse();
+    } else if (!tracking_ || !event.LeftIsDown()) {
+        return;
+    }
+    if (!graph_.CursorAtPixel(event.GetX(), event.GetY(), doc->m_measured))
+        return;
     // During a measurement the next block redraws.
     if (!SoundIsInputOpen())
-        canvas_->Refresh(false);
+        canvas_->Redraw();
 }

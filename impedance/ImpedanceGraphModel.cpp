@@ -1,8 +1,11 @@
 // impedance/ImpedanceGraphModel.cpp — the graph's limits and texts.
 #include "impedance/ImpedanceGraphModel.h"
 
+#include "impedance/DunxDocData.h"
 #include "impedance/DunxSettings.h"
 #include "impedance/ImpCurve.h"
+#include "ui/DrawableValues.h"
+#include "ui/PlotLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +44,16 @@ double Stepped(double value, double v, bool up) {
 ImpedanceGraphModel::ImpedanceGraphModel(ZPlotSettings& stored)
     : stored_(stored), low_(stored.ZPlotFrLow), high_(stored.ZPlotFrHigh), max_(stored.ZPlotImpMax),
       min_(stored.ZPlotImpMin), phaseView_(stored.ZPlotViewPhase != 0) {}
+
+void ImpedanceGraphModel::SetMagnitudeRange(float minimum, float maximum) {
+    min_ = minimum;
+    max_ = maximum;
+}
+
+void ImpedanceGraphModel::SetFrequencyRange(float low, float high) {
+    low_ = low;
+    high_ = high;
+}
 
 bool ImpedanceGraphModel::StepLowFrequency(int direction) {
     float next;
@@ -100,6 +113,107 @@ void ImpedanceGraphModel::FitGraphRange(const CImpCurve& curve) {
     const float smallest = std::floor(curve.MinMagnitude());
     if (smallest < min_)
         min_ = stored_.ZPlotImpMin = smallest;
+}
+
+void ImpedanceGraphModel::ComputeMargins(const IntRect& client, int cx, int cy) {
+    const int side = cx + cx / 16;
+    const int vertical = 3 * cy;
+    const int width = std::max(1, client.Width() - 2 * side);
+    const int height = std::max(1, client.Height() - 2 * vertical);
+    LayOutAroundPlot(layout_, client, cx, cy,
+                     {client.left + side, client.top + vertical, client.left + side + width, client.top + vertical + height});
+}
+
+std::vector<AxisTick> ImpedanceGraphModel::YAxisTicks() const {
+    constexpr int kDivisions = 10;
+    const char* format = max_ - min_ <= 5 ? "%7.2f" : "%7.1f";
+    std::vector<AxisTick> ticks;
+    char label[32];
+    for (int i = 0; i <= kDivisions; ++i) {
+        const double value = min_ + (max_ - min_) * i / kDivisions;
+        std::snprintf(label, sizeof label, format, value);
+        ticks.push_back({LevelToY(value), value, label});
+    }
+    return ticks;
+}
+
+std::string ImpedanceGraphModel::PhaseTitle() { return "Phase (\u00b0)"; }
+
+int ImpedanceGraphModel::PhaseToY(double degrees) const {
+    constexpr double kTop = 90, kBottom = -360;
+    const IntRect& p = layout_.plot;
+    const double y = p.top + (kTop - degrees) / (kTop - kBottom) * p.Height();
+    return RoundedPixelWithin(y, p.top - 2, p.bottom + 1, p.bottom + 1);
+}
+
+std::vector<AxisTick> ImpedanceGraphModel::PhaseTicks() const {
+    std::vector<AxisTick> ticks;
+    char label[32];
+    for (double degrees : {-90.0, -45.0, 0.0, 45.0, 90.0}) {
+        std::snprintf(label, sizeof label, "%6.1f", degrees);
+        ticks.push_back({PhaseToY(degrees), degrees, label});
+    }
+    return ticks;
+}
+
+namespace {
+
+GraphStroke Polyline(GraphPenRef::Kind pen, int count, const std::function<int(int)>& x,
+                     const std::function<int(int)>& y) {
+    GraphStroke stroke;
+    stroke.pen.kind = pen;
+    for (int i = 1; i < count; ++i)
+        stroke.lines.push_back({x(i - 1), y(i - 1), x(i), y(i)});
+    return stroke;
+}
+
+}  // namespace
+
+std::vector<GraphStroke> ImpedanceGraphModel::MagnitudeStrokes(const DunxDocData& doc) const {
+    std::vector<GraphStroke> strokes;
+    auto add = [&](GraphPenRef::Kind pen, int count, const float* f, const float* magnitude) {
+        strokes.push_back(Polyline(pen, count, [&](int i) { return FrequencyToX(f[i]); },
+                                   [&](int i) { return LevelToY(magnitude[i]); }));
+    };
+    const CImpCurve& overlay = doc.m_overlay;
+    if (overlay.count > 0)
+        add(GraphPenRef::Overlay, overlay.count, overlay.frequency, overlay.magnitude);
+    for (const auto& target : doc.m_targets)
+        add(GraphPenRef::Target, target->count, target->frequencies.data(), target->magnitudes.data());
+    const CImpCurve& measured = doc.m_measured;
+    add(GraphPenRef::Plot1, measured.count, measured.frequency, measured.magnitude);
+    return strokes;
+}
+
+std::vector<GraphStroke> ImpedanceGraphModel::PhaseStrokes(const DunxDocData& doc) const {
+    std::vector<GraphStroke> strokes;
+    if (!phaseView_)
+        return strokes;
+    auto add = [&](GraphPenRef::Kind pen, int count, const float* f, const float* phase) {
+        strokes.push_back(Polyline(pen, count, [&](int i) { return FrequencyToX(f[i]); },
+                                   [&](int i) { return PhaseToY(phase[i]); }));
+    };
+    // The overlay's phase is left out: two phase curves over the magnitudes would hide them.
+    for (const auto& target : doc.m_targets)
+        if (target->kind == CTargetImp::kMagnitudeAndPhase || target->kind == CTargetImp::kFromModel)
+            add(GraphPenRef::Target, target->count, target->frequencies.data(), target->phases.data());
+    const CImpCurve& measured = doc.m_measured;
+    add(GraphPenRef::Plot2, measured.count, measured.frequency, measured.phase);
+    return strokes;
+}
+
+bool ImpedanceGraphModel::CursorLineX(const CImpCurve& curve, int* x) const {
+    if (curve.count <= 0)
+        return false;
+    *x = FrequencyToX(curve.frequency[std::clamp(curve.cursor, 0, curve.count - 1)]);
+    return true;
+}
+
+bool ImpedanceGraphModel::CursorAtPixel(int x, int y, CImpCurve& curve) const {
+    if (!layout_.plot.Contains(x, y) || curve.count <= 0)
+        return false;
+    curve.SetCursorAtFrequency(static_cast<float>(XToFrequency(x)));
+    return true;
 }
 
 std::string ImpedanceGraphModel::CursorReadout(const CImpCurve& curve, std::string& statusText) const {

@@ -119,9 +119,17 @@ void CGraphWindow::OnSize(wxSizeEvent& event) {
     event.Skip();
 }
 
-void CGraphWindow::Render(wxDC& dc, const wxRect& client) {
+void CGraphWindow::ChooseFonts(const wxRect& client, wxFont* normal, wxFont* large) const {
     const CGraphFonts& fonts = CGraphFonts::Instance();
-    Render(dc, client, fonts.GetNormalFont(client), fonts.GetLargeFont(client));
+    *normal = fonts.GetNormalFont(client);
+    *large = fonts.GetLargeFont(client);
+}
+
+void CGraphWindow::Render(wxDC& dc, const wxRect& client) {
+    wxFont normal;
+    wxFont large;
+    ChooseFonts(client, &normal, &large);
+    Render(dc, client, normal, large);
 }
 
 void CGraphWindow::Render(wxDC& dc, const wxRect& client, const wxFont& normal, const wxFont& large) {
@@ -419,8 +427,7 @@ wxBitmap CGraphWindow::MakeCopyBitmap(const GraphCopyRequest& request, std::time
     wxFont normal;
     wxFont large;
     if (request.sizeIndex == 0) {
-        normal = CGraphFonts::Instance().GetNormalFont(rect);
-        large = CGraphFonts::Instance().GetLargeFont(rect);
+        ChooseFonts(rect, &normal, &large);
     } else {
         IntRect r;
         GetImageSizeRect(request.sizeIndex, &r, request.aspectCode);

@@ -139,6 +139,9 @@ protected:
     virtual void DrawZoomLabel(wxDC& dc);
     virtual void DrawCaption(wxDC& dc, const GraphCopyRequest& request, std::time_t now, int graphHeight,
                              int lineHeight);
+    // The label ("normal") and title ("large") fonts for a client rectangle: by default
+    // from CGraphFonts; a program with fonts of its own chooses them here.
+    virtual void ChooseFonts(const wxRect& client, wxFont* normal, wxFont* large) const;
     // Whether the fonts of a copy at a size of the image size table are bold; by default
     // at the smallest size only.
     virtual bool BoldCopyFonts(int sizeIndex) const { return sizeIndex == 1; }
