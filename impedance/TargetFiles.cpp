@@ -2,21 +2,11 @@
 #include "impedance/TargetFiles.h"
 
 #include "fr/ImpedanceFiles.h"
+#include "impedance/ImpedanceText.h"
 #include "impedance/ZcvFile.h"
 #include "platform/UserMessages.h"
 
 namespace dunx {
-
-namespace {
-
-ImpedanceTextReader& TextReader() {
-    static ImpedanceTextReader reader = nullptr;
-    return reader;
-}
-
-}  // namespace
-
-void SetImpedanceTextReader(ImpedanceTextReader reader) { TextReader() = reader; }
 
 bool ReadTargetPoints(const std::string& path, std::vector<float>& frequencies, std::vector<float>& magnitudes,
                       std::vector<float>& phases) {
@@ -24,9 +14,7 @@ bool ReadTargetPoints(const std::string& path, std::vector<float>& frequencies, 
     case ImpedanceFileType::Zcv:
         return ReadZcvCurve(path, frequencies, magnitudes, phases);
     case ImpedanceFileType::Zma:
-        if (TextReader())
-            return TextReader()(path, frequencies, magnitudes, phases);
-        break;
+        return ReadImpedanceText(path, frequencies, magnitudes, phases);
     case ImpedanceFileType::Other:
         break;
     }

@@ -7,15 +7,9 @@
 
 namespace dunx {
 
-// The reader of text impedance files, registered by the program where it is built.
-using ImpedanceTextReader = bool (*)(const std::string& path, std::vector<float>& frequencies,
-                                     std::vector<float>& magnitudes, std::vector<float>& phases);
-void SetImpedanceTextReader(ImpedanceTextReader reader);
-
 // Appends the file's points to the three arrays through the reader its ending picks (the
-// last three characters in any case, ImpedanceFileTypeOf); false
-// after the reader's own message, or after "Wrong impedance file type!" for any other ending
-// (and for a text file while no text reader is registered).
+// last three characters in any case, ImpedanceFileTypeOf): .zcv or .zma; false after the
+// reader's own message, or after "Wrong impedance file type!" for any other ending.
 bool ReadTargetPoints(const std::string& path, std::vector<float>& frequencies, std::vector<float>& magnitudes,
                       std::vector<float>& phases);
 

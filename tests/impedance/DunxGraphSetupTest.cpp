@@ -6,6 +6,7 @@
 #include "impedance/ImpedanceGraphModel.h"
 #include "impedance/TargetFiles.h"
 #include "support/RecordingMessages.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,19 @@ TEST(DunxGraphSetup, UpdateAndOkApplyWithoutStoring) {
         EXPECT_FLOAT_EQ(stored.ZPlotImpMax, 40.25f);
         EXPECT_FLOAT_EQ(stored.ZPlotFrLow, 20.7f);
     }
+}
+
+TEST(TargetFiles, ZmaTargetsGoToTheTextReader) {
+    TempFolder folder;
+    const std::string path = (folder / "driver.ZMA").string();
+    WriteWholeFile(path, "* header line\r\n20 6.5 -3\r\n40 7.25 10.5\r\n");
+    RecordingMessages messages;
+    std::vector<float> f, m, p;
+    ASSERT_TRUE(ReadTargetPoints(path, f, m, p));
+    EXPECT_EQ(f, (std::vector<float>{20, 40}));
+    EXPECT_EQ(m, (std::vector<float>{6.5f, 7.25f}));
+    EXPECT_EQ(p, (std::vector<float>{-3, 10.5f}));
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST(TargetFiles, OtherEndingsAreRefused) {
