@@ -24,35 +24,7 @@ void CStiOctSplView::Attach(const CStiOctSplData* record) {
 
 void CStiOctSplView::ApplyColors() {
     const bool thick = GetStiOctSplSettings()->MeterValue != 0;
-    SetThickLines(thick);
-    SetThickGrid(thick);
-    if (IsBw())
-        UseBwColors();
-    else
-        UseNormalColors();
-}
-
-void CStiOctSplView::ToggleBw() {
-    if (IsBw())
-        UseNormalColors();
-    else
-        UseBwColors();
-    Redraw();
-}
-
-void CStiOctSplView::Fit() {
-    octModel.Fit();
-    Redraw();
-}
-
-void CStiOctSplView::StepTop(int delta) {
-    octModel.StepTop(delta);
-    Redraw();
-}
-
-void CStiOctSplView::StepRange(int delta) {
-    octModel.StepRange(delta);
-    Redraw();
+    ApplyPens(thick, thick);
 }
 
 void CStiOctSplView::ApplyRangeSettings() { Redraw(); }

@@ -23,10 +23,6 @@ public:
     void Attach(const CStiOctSplData* record);
     // The pens follow the thick-grid flag of the meter's settings (it thickens the lines too).
     void ApplyColors();
-    void ToggleBw();
-    void Fit();
-    void StepTop(int delta);
-    void StepRange(int delta);
     // The level axis from the settings, as the setup dialog left them.
     void ApplyRangeSettings();
     // "oct-Ls-Ln.txt" of the record.

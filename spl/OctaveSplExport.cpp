@@ -148,19 +148,20 @@ bool ExportOctaveSplCsv(const std::string& path, const COctaveSplData& record,
     return Write(path, OctaveSplCsvLines(record, overlays), true);
 }
 
+std::string IntegrationTimeReportLine(double seconds) {
+    if (seconds == 1.0)
+        return "Integration time: Slow\r\n";
+    if (seconds == 0.125)
+        return "Integration time: Fast\r\n";
+    if (seconds == 0.035)
+        return "Integration time: Impulse\r\n";
+    return CFormat("Integration time: %.2f s\r\n", seconds);
+}
+
 std::string OctaveSplInfoReport(const COctaveSplData& r) {
     std::string text = "Octave band SPL data:\r\n";
     for (int k = 0; k < r.bandCount; ++k) text += CFormat("%7.1f%7.2f\r\n", r.bandFreq[k], r.bandLevel[k]);
-    text += "Integration time:";
-    if (r.intgTime == 1.0)
-        text += " Slow";
-    else if (r.intgTime == 0.125)
-        text += " Fast";
-    else if (r.intgTime == 0.035)
-        text += " Impulse";
-    else
-        text += CFormat(" %.2f s", r.intgTime);
-    text += "\r\n";
+    text += IntegrationTimeReportLine(r.intgTime);
     text += CFormat("SPL = %.2f dB\r\n", r.widebandLevel);
     text += "Noise rating: \r\n";
     // NR has no limit texts here: the report gives the number as it is (held within what

@@ -21,5 +21,9 @@ bool ExportOctaveSplText(const std::string& path, const COctaveSplData& record,
 bool ExportOctaveSplCsv(const std::string& path, const COctaveSplData& record,
                         const std::vector<const COctaveSplData*>& overlays);
 
+// "Integration time: Slow" (Fast, Impulse by their exact times, else "%.2f s") and CR LF,
+// as the meters' file-information reports give it.
+std::string IntegrationTimeReportLine(double seconds);
+
 // The file-information report of the record, lines joined by CR LF, the last without one.
 std::string OctaveSplInfoReport(const COctaveSplData& record);

@@ -4,7 +4,7 @@
 #include "room/CLocaleText.h"
 #include "spl/NoiseRatings.h"
 
-double OctaveSplMeter::IntegrationTime() const {
+double MeterTimeConstant(int timeWeighting, double userTime) {
     switch (timeWeighting) {
     case 0: return 1.0;
     case 1: return 0.125;
@@ -13,7 +13,7 @@ double OctaveSplMeter::IntegrationTime() const {
     }
 }
 
-MeterTimeWeighting OctaveSplMeter::EngineWeighting() const {
+MeterTimeWeighting MeterEngineWeighting(int timeWeighting) {
     switch (timeWeighting) {
     case 0: return MeterTimeWeighting::Slow;
     case 1: return MeterTimeWeighting::Fast;
@@ -21,6 +21,10 @@ MeterTimeWeighting OctaveSplMeter::EngineWeighting() const {
     default: return MeterTimeWeighting::Linear;
     }
 }
+
+double OctaveSplMeter::IntegrationTime() const { return MeterTimeConstant(timeWeighting, userTime); }
+
+MeterTimeWeighting OctaveSplMeter::EngineWeighting() const { return MeterEngineWeighting(timeWeighting); }
 
 LevelMeterConfig OctaveSplMeter::EngineConfig() const {
     LevelMeterConfig config;

@@ -8,6 +8,11 @@
 
 #include <string>
 
+// The meters' time-weighting index (0 Slow, 1 Fast, 2 Impulse, 3 user time): the record's
+// time constant (1, 0.125, 0.035 or the user's time) and the engine's averager.
+double MeterTimeConstant(int timeWeighting, double userTime);
+MeterTimeWeighting MeterEngineWeighting(int timeWeighting);
+
 class OctaveSplMeter {
 public:
     // The dialog's choices by index: weighting A, C, Z; Slow, Fast, Impulse, user time;

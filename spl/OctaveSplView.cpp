@@ -25,36 +25,10 @@ void COctaveSplView::SetScheme(int scheme) {
 }
 
 void COctaveSplView::UpdateOctavePens() {
-    SetThickLines(true);
-    SetThickGrid(GetOctSplSettings()->ThickGrid != 0);
-    if (IsBw())
-        UseBwColors();
-    else
-        UseNormalColors();
+    ApplyPens(true, GetOctSplSettings()->ThickGrid != 0);
 }
 
-void COctaveSplView::ToggleBw() {
-    if (IsBw())
-        UseNormalColors();
-    else
-        UseBwColors();
-    Redraw();
-}
-
-void COctaveSplView::StepTop(int delta) {
-    octaveModel.StepTop(delta);
-    Redraw();
-}
-
-void COctaveSplView::StepRange(int delta) {
-    octaveModel.StepRange(delta);
-    Redraw();
-}
-
-void COctaveSplView::FitToData() {
-    octaveModel.Fit();
-    Redraw();
-}
+void COctaveSplView::FitToData() { Fit(); }
 
 void COctaveSplView::SetRange(float top, float range) {
     octaveModel.SetLevelAxis(top, range);

@@ -28,9 +28,6 @@ public:
 
     // The pens from the colour set shown, thick lines always, the grid by the settings.
     void UpdateOctavePens();
-    void ToggleBw();
-    void StepTop(int delta);
-    void StepRange(int delta);
     void FitToData();
     void SetRange(float top, float range);
 

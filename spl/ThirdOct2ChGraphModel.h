@@ -27,12 +27,12 @@ public:
 
     // The range is the first table entry above the spread of what the display kind shows of
     // the live record, the top its largest value rounded up to the range's grid step.
-    void Fit();
+    void Fit() override;
     // One tenth of the range down (delta <= 0) while the bottom lies above -200, or up while
     // the top lies below 200; the range stays.
-    void StepTop(int delta);
+    void StepTop(int delta) override;
     // delta >= 1 the next smaller range, else the next larger; the top stays.
-    void StepRange(int delta);
+    void StepRange(int delta) override;
     float Bottom() const { return Top() - Range(); }
 
     std::string TitleText() const override;

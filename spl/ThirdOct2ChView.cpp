@@ -34,35 +34,7 @@ void CThirdOct2ChView::ApplyGraphSettings() {
 
 void CThirdOct2ChView::ApplyColors() {
     const TwoCh3OctSettings* s = Get2Ch3OctSettings();
-    SetThickLines(s->ThickLines != 0);
-    SetThickGrid(s->ThickGrid != 0);
-    if (IsBw())
-        UseBwColors();
-    else
-        UseNormalColors();
-}
-
-void CThirdOct2ChView::ToggleBw() {
-    if (IsBw())
-        UseNormalColors();
-    else
-        UseBwColors();
-    Redraw();
-}
-
-void CThirdOct2ChView::Fit() {
-    levelModel.Fit();
-    Redraw();
-}
-
-void CThirdOct2ChView::StepTop(int delta) {
-    levelModel.StepTop(delta);
-    Redraw();
-}
-
-void CThirdOct2ChView::StepRange(int delta) {
-    levelModel.StepRange(delta);
-    Redraw();
+    ApplyPens(s->ThickLines != 0, s->ThickGrid != 0);
 }
 
 void CThirdOct2ChView::RefreshCurves() {

@@ -24,10 +24,6 @@ public:
     void ApplyGraphSettings();
     // The pens follow the meter's thick-grid flag.
     void ApplyColors();
-    void ToggleBw();
-    void Fit();
-    void StepTop(int delta);
-    void StepRange(int delta);
     // Gathers the record and the overlays again and repaints.
     void RefreshCurves();
     void SetFileName(const std::string& name) { fileName_ = name; }

@@ -2,26 +2,13 @@
 #include "spl/ThirdOctMeter.h"
 
 #include "spl/OctaveSplData.h"
+#include "spl/OctaveSplMeter.h"
 
 #include <cstdio>
 
-double ThirdOctMeter::TimeConstant() const {
-    switch (timeWeighting) {
-    case 0: return 1.0;
-    case 1: return 0.125;
-    case 2: return 0.035;
-    default: return userTime;
-    }
-}
+double ThirdOctMeter::TimeConstant() const { return MeterTimeConstant(timeWeighting, userTime); }
 
-MeterTimeWeighting ThirdOctMeter::EngineWeighting() const {
-    switch (timeWeighting) {
-    case 0: return MeterTimeWeighting::Slow;
-    case 1: return MeterTimeWeighting::Fast;
-    case 2: return MeterTimeWeighting::Impulse;
-    default: return MeterTimeWeighting::Linear;
-    }
-}
+MeterTimeWeighting ThirdOctMeter::EngineWeighting() const { return MeterEngineWeighting(timeWeighting); }
 
 LevelMeterConfig ThirdOctMeter::EngineConfig() const {
     LevelMeterConfig config;

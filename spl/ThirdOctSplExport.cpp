@@ -2,6 +2,7 @@
 #include "spl/ThirdOctSplExport.h"
 
 #include "platform/UserMessages.h"
+#include "spl/OctaveSplExport.h"
 #include "ui/TextHelpers.h"
 
 #include <cstdio>
@@ -9,7 +10,7 @@
 namespace {
 
 std::string Formatted(const char* format, double value) {
-    char text[32];
+    char text[80];
     std::snprintf(text, sizeof text, format, value);
     return text;
 }
@@ -46,4 +47,15 @@ bool ExportThirdOctSpl(const std::string& path, const CThirdOctSplData& record, 
         return true;
     ShowMessage("Can't create the file");
     return false;
+}
+
+std::string ThirdOctSplInfoReport(const CThirdOctSplData& r) {
+    std::string text = Formatted("SPL = %7.2f (dB)\r\n", r.widebandLevel);
+    text += IntegrationTimeReportLine(r.timeConstant);
+    text += Formatted("Loudness N = %7.2f (Sone)\r\n", r.loudness);
+    text += Formatted("Loudness level LN = %7.2f (Phon)\r\n", SoneToPhon(r.loudness));
+    text += "Band(Hz) L(dB)\r\n";
+    for (int k = 0; k < r.bandCount && k < kThirdOctBands; ++k)
+        text += Formatted("%8.1f", r.bandFreq[k]) + Formatted("%7.2f\r\n", r.bandLevel[k]);
+    return text;
 }

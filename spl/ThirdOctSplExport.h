@@ -17,3 +17,7 @@ std::vector<std::string> ThirdOctSplExportLines(const CThirdOctSplData& record,
 // Writes an export of the record and the shown overlays of the set; "Can't create the file"
 // when it cannot.
 bool ExportThirdOctSpl(const std::string& path, const CThirdOctSplData& record, bool specificMode, bool csv);
+
+// The file-information report of the record, lines ending in CR LF: wideband level,
+// integration time, loudness in sone and phon, then each band's centre and level.
+std::string ThirdOctSplInfoReport(const CThirdOctSplData& record);

@@ -48,11 +48,11 @@ public:
     // The largest and smallest level of the valid series give the range (the first of
     // kBandGraphRanges above their difference, at least 10), the top rounded up to its
     // grid step (at most 200); with no valid series, 100 and 0.
-    void Fit();
+    virtual void Fit();
     // One tenth of the range up (delta > 0) or down, within 0 .. 200, rounded up to the step.
-    void StepTop(int delta);
+    virtual void StepTop(int delta);
     // The next smaller range (delta > 0) or larger one; the top rounded up to its step.
-    void StepRange(int delta);
+    virtual void StepRange(int delta);
     void SetLevelAxis(float top, float range);
 
     int CursorBand() const { return cursorBand_; }

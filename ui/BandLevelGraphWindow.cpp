@@ -15,6 +15,38 @@ CBandLevelGraphWindow::CBandLevelGraphWindow(wxWindow* parent, wxWindowID id, Ba
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { dragging_ = false; });
 }
 
+void CBandLevelGraphWindow::ApplyPens(bool thickLines, bool thickGrid) {
+    SetThickLines(thickLines);
+    SetThickGrid(thickGrid);
+    if (IsBw())
+        UseBwColors();
+    else
+        UseNormalColors();
+}
+
+void CBandLevelGraphWindow::ToggleBw() {
+    if (IsBw())
+        UseNormalColors();
+    else
+        UseBwColors();
+    Redraw();
+}
+
+void CBandLevelGraphWindow::Fit() {
+    bands_->Fit();
+    Redraw();
+}
+
+void CBandLevelGraphWindow::StepTop(int delta) {
+    bands_->StepTop(delta);
+    Redraw();
+}
+
+void CBandLevelGraphWindow::StepRange(int delta) {
+    bands_->StepRange(delta);
+    Redraw();
+}
+
 void CBandLevelGraphWindow::OnLeftDown(wxMouseEvent& e) {
     if (!bands_->Plot().Contains(e.GetX(), e.GetY()) || dragging_)
         return;

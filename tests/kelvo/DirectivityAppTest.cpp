@@ -8,6 +8,7 @@
 #include "kelvo/MainFrame.h"
 #include "kelvo/RtaApp.h"
 #include "support/ChildProcess.h"
+#include "support/FrameCommands.h"
 #include "support/GuiWait.h"
 #include "support/KelvoAppStart.h"
 #include "support/ModalDialogs.h"
@@ -25,22 +26,7 @@
 
 wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
 
-#define ROAD_CHECK(condition)                                                                    \
-    do {                                                                                         \
-        if (!(condition)) {                                                                      \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::fflush(nullptr);                                                                \
-            _exit(1);                                                                            \
-        }                                                                                        \
-    } while (0)
-
 namespace {
-
-void Command(int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(CMainFrame::Get());
-    CMainFrame::Get()->ProcessWindowEvent(event);
-}
 
 void Click(wxDialog& dialog, int id) {
     wxCommandEvent click(wxEVT_BUTTON, id);
@@ -62,14 +48,14 @@ TEST(DirectivityApp, TurntableSetupFromTheMenuTurnsTheSimulatedTable) {
         device.SetSpeed(0);
         TurntableServer server(device);
         const int port = FindFreeUdpPort("127.0.0.1", "127.0.0.2");
-        ROAD_CHECK(port > 0 && server.Start("127.0.0.2", port, true));
+        CHILD_CHECK_OR_EXIT(port > 0 && server.Start("127.0.0.2", port, true));
         RecordingMessages messages;
         CRtaApp* app = nullptr;
-        ROAD_CHECK(StartApplication(app));
+        CHILD_CHECK_OR_EXIT(StartApplication(app));
         CMainFrame* frame = CMainFrame::Get();
         wxMenuBar* bar = frame->GetMenuBar();
-        ROAD_CHECK(bar->FindItem(kFramePirRotatingTurntable) != nullptr);
-        ROAD_CHECK(bar->FindItem(kFramePirRotatingTurntable)->GetItemLabel() == "&Rotating turntable");
+        CHILD_CHECK_OR_EXIT(bar->FindItem(kFramePirRotatingTurntable) != nullptr);
+        CHILD_CHECK_OR_EXIT(bar->FindItem(kFramePirRotatingTurntable)->GetItemLabel() == "&Rotating turntable");
 
         bool opened = false;
         wxTheApp->CallAfter([&] {
@@ -87,18 +73,16 @@ TEST(DirectivityApp, TurntableSetupFromTheMenuTurnsTheSimulatedTable) {
             Click(*d, CDlgTurntableSetup::ID_ROTATE);
             Click(*d, wxID_OK);
         });
-        Command(kFramePirRotatingTurntable);
+        FrameCommand(kFramePirRotatingTurntable);
         WaitUntilIdle();
-        ROAD_CHECK(opened);
-        ROAD_CHECK(messages.shown.empty());
-        ROAD_CHECK(device.Position() == -900);
-        ROAD_CHECK(GetEt250Link().IsOpen());
+        CHILD_CHECK_OR_EXIT(opened);
+        CHILD_CHECK_OR_EXIT(messages.shown.empty());
+        CHILD_CHECK_OR_EXIT(device.Position() == -900);
+        CHILD_CHECK_OR_EXIT(GetEt250Link().IsOpen());
         const TurntableSettings* settings = GetTurntableSettings();
-        ROAD_CHECK(settings->DriverType == kTurntableNetworkDriver);
-        ROAD_CHECK(settings->Port == port);
-        ROAD_CHECK(settings->TurntableAddress == "127.0.0.2");
-        frame->Destroy();
-        app->OnExit();
+        CHILD_CHECK_OR_EXIT(settings->DriverType == kTurntableNetworkDriver);
+        CHILD_CHECK_OR_EXIT(settings->Port == port);
+        CHILD_CHECK_OR_EXIT(settings->TurntableAddress == "127.0.0.2");
         GetEt250Link().Close();
         server.Stop();
         return 0;

@@ -6,21 +6,12 @@
 // when its server goes away mid-run it stops and says the computer is too slow.
 #include "../audio/JackTestSupport.cpp"
 
-#include "audio/AsioWrapper.h"
-#include "audio/SoundEngine.h"
 #include "core/MeterSettingsRecords.h"
-#include "core/SettingsRecords.h"
-#include "kelvo/MainFrame.h"
 #include "kelvo/MainFrameRules.h"
-#include "kelvo/RtaApp.h"
 #include "spl/OctaveSplDlg.h"
 #include "spl/OctaveSplView.h"
-#include "support/ChildProcess.h"
+#include "support/KelvoRun.h"
 #include "ui/DialogHelpers.h"
-#include "support/GuiWait.h"
-#include "support/KelvoAppStart.h"
-#include "support/RecordingMessages.h"
-#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
@@ -32,88 +23,34 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
 
-// Inside the windows' event loops there is no test body to return from: a failed check ends
-// the child process at once, with its line on standard error.
-#define APP_CHECK(condition)                                                                     \
-    do {                                                                                         \
-        if (!(condition)) {                                                                      \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::fflush(nullptr);                                                                \
-            _exit(1);                                                                            \
-        }                                                                                        \
-    } while (0)
-
 namespace {
 
-void Command(int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(CMainFrame::Get());
-    CMainFrame::Get()->ProcessWindowEvent(event);
-}
-
-COctaveSplDlg* ModalMeter() {
-    for (wxWindow* w : wxTopLevelWindows)
-        if (auto* d = dynamic_cast<COctaveSplDlg*>(w); d && d->IsModal())
-            return d;
-    return nullptr;
-}
-
-// Opens the meter from Tools; `act` runs inside it, which is closed afterwards as by its
-// title bar. True when the meter opened.
 bool WithMeter(const std::function<void(COctaveSplDlg&)>& act) {
-    bool opened = false;
-    wxTheApp->CallAfter([&] {
-        COctaveSplDlg* d = ModalMeter();
-        if (!d)
-            return;
-        opened = true;
-        act(*d);
-        if (d->IsModal())
-            d->CloseAndStore();
-    });
-    Command(kFrameOctaveSpl);
-    WaitUntilIdle();
-    return opened;
+    return WithMeterFromTools<COctaveSplDlg>(kFrameOctaveSpl, act);
 }
 
 wxChoice* ChoiceOf(COctaveSplDlg& meter, int id) {
     auto* choice = dynamic_cast<wxChoice*>(meter.FindWindow(id));
-    APP_CHECK(choice);
+    CHILD_CHECK_OR_EXIT(choice);
     return choice;
 }
 
-void UseServer(const std::string& name) {
-    const int index = jacktest::DriverIndexOf(name);
-    APP_CHECK(index >= 0);
-    SoundSetDriverType(1);
-    AsioSetDevice(index, 0, 0);
-    DeviceSettings& device = *GetDeviceSettings();
-    device.PcmFormat = 5;
-    device.LineInFSmV = 1000;
-    device.ExtLeftGain = 1;
-    device.MicSens = 5;  // 140 dB SPL at full scale
-    device.MicChannel = 0;
-}
-
-// Starts runs until one holds `blocks` blocks with the server still running: a lost server
-// cycle reaches the meter as an overrun and ends a run, as it should, so a run that saw one
-// is repeated.
 bool RunBlocks(COctaveSplDlg& meter, int blocks, const RecordingMessages& messages) {
-    for (int attempt = 0; attempt < 60; ++attempt) {
-        meter.RecordReset();
-        APP_CHECK(meter.Running());
-        APP_CHECK(!meter.FindWindow(IDC_OCT_RATE)->IsEnabled());
-        WaitUntil([&] { return meter.BlocksProcessed() >= blocks || !meter.Running(); }, 30000);
-        if (meter.BlocksProcessed() >= blocks && meter.Running())
-            return true;
-        std::fprintf(stderr, "attempt %d: %d blocks, %s\n", attempt, meter.BlocksProcessed(),
-                     messages.shown.empty() ? "no message" : messages.shown.back().c_str());
-    }
-    return false;
+    return RunUntilReached(
+        60, 30000,
+        [&] {
+            meter.RecordReset();
+            CHILD_CHECK_OR_EXIT(meter.Running());
+            CHILD_CHECK_OR_EXIT(!meter.FindWindow(IDC_OCT_RATE)->IsEnabled());
+        },
+        [&] { return meter.Running(); }, [&] { return meter.BlocksProcessed() >= blocks; },
+        [&](int attempt) {
+            std::fprintf(stderr, "attempt %d: %d blocks, %s\n", attempt, meter.BlocksProcessed(),
+                         messages.shown.empty() ? "no message" : messages.shown.back().c_str());
+        });
 }
 
 }  // namespace
@@ -121,58 +58,53 @@ bool RunBlocks(COctaveSplDlg& meter, int blocks, const RecordingMessages& messag
 TEST(OctaveSplMeterApp, ToolsOffersTheMeterAndFilesThatDoNotLoadChangeNothing) {
     TempFolder config;
     TempFolder files;
-    const int code = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        RecordingMessages messages;
-        CRtaApp* app = nullptr;
-        APP_CHECK(StartApplication(app));
-        CMainFrame* frame = CMainFrame::Get();
+    const int code = InKelvoRun(config, SoundServerUse::None, [&](KelvoRun& run) {
+        RecordingMessages& messages = run.messages;
+        CMainFrame* frame = run.frame;
         wxMenuItem* item = frame->GetMenuBar()->FindItem(kFrameOctaveSpl);
-        APP_CHECK(item && item->GetItemLabel() == "&Octave SPL and Noise Rating");
+        CHILD_CHECK_OR_EXIT(item && item->GetItemLabel() == "&Octave SPL and Noise Rating");
         GetOctSplSettings()->Weighting = 'C';
         GetOctSplSettings()->NoiseRatingType = 2;
         const std::string saved = (files / "quiet.oc1").string();
         const std::string junk = (files / "junk.oc1").string();
         WriteWholeFile(junk, "not an octave file at all");
-        APP_CHECK(WithMeter([&](COctaveSplDlg& meter) {
-            APP_CHECK(ChoiceOf(meter, IDC_OCT_WEIGHTING)->GetSelection() == 1);
-            APP_CHECK(ChoiceOf(meter, IDC_OCT_RATE)->GetSelection() == 1);
-            APP_CHECK(meter.GetTitle() == "Octave SPL (Untitled.oc1)");
+        CHILD_CHECK_OR_EXIT(WithMeter([&](COctaveSplDlg& meter) {
+            CHILD_CHECK_OR_EXIT(ChoiceOf(meter, IDC_OCT_WEIGHTING)->GetSelection() == 1);
+            CHILD_CHECK_OR_EXIT(ChoiceOf(meter, IDC_OCT_RATE)->GetSelection() == 1);
+            CHILD_CHECK_OR_EXIT(meter.GetTitle() == "Octave SPL (Untitled.oc1)");
             // A fresh record under NC rates below the lowest curve.
             meter.SetScheme(2);
-            APP_CHECK(meter.RatingText()->GetText() == "NC < 15");
+            CHILD_CHECK_OR_EXIT(meter.RatingText()->GetText() == "NC < 15");
             for (int k = 0; k < 10; ++k) meter.Meter().data.bandLevel[k] = 50 - 2 * k;
             meter.Meter().data.ComputeAllRatings();
-            APP_CHECK(meter.SaveFile(saved));
-            APP_CHECK(meter.GetTitle() == "Octave SPL (quiet.oc1)");
+            CHILD_CHECK_OR_EXIT(meter.SaveFile(saved));
+            CHILD_CHECK_OR_EXIT(meter.GetTitle() == "Octave SPL (quiet.oc1)");
             // Refused files leave the record and the title, and add no overlay.
             meter.Meter().data.bandLevel[0] = 99;
-            APP_CHECK(!meter.OpenFile(junk));
-            APP_CHECK(!meter.OpenFile((files / "missing.oc1").string()));
-            APP_CHECK(meter.GetTitle() == "Octave SPL (quiet.oc1)");
-            APP_CHECK(meter.Meter().data.bandLevel[0] == 99);
-            APP_CHECK(!meter.LoadOverlay(junk));
-            APP_CHECK(GetOctSplOverlayArray().Count() == 0);
-            APP_CHECK(meter.LoadOverlay(saved));
-            APP_CHECK(GetOctSplOverlayArray().Count() == 1);
-            APP_CHECK(GetOctSplOverlayArray().At(0).name == "quiet.oc1");
+            CHILD_CHECK_OR_EXIT(!meter.OpenFile(junk));
+            CHILD_CHECK_OR_EXIT(!meter.OpenFile((files / "missing.oc1").string()));
+            CHILD_CHECK_OR_EXIT(meter.GetTitle() == "Octave SPL (quiet.oc1)");
+            CHILD_CHECK_OR_EXIT(meter.Meter().data.bandLevel[0] == 99);
+            CHILD_CHECK_OR_EXIT(!meter.LoadOverlay(junk));
+            CHILD_CHECK_OR_EXIT(GetOctSplOverlayArray().Count() == 0);
+            CHILD_CHECK_OR_EXIT(meter.LoadOverlay(saved));
+            CHILD_CHECK_OR_EXIT(GetOctSplOverlayArray().Count() == 1);
+            CHILD_CHECK_OR_EXIT(GetOctSplOverlayArray().At(0).name == "quiet.oc1");
         }));
-        APP_CHECK(messages.shown.size() == 3);
-        APP_CHECK(messages.shown[0] == "Bad .oc1 file signature");
+        CHILD_CHECK_OR_EXIT(messages.shown.size() == 3);
+        CHILD_CHECK_OR_EXIT(messages.shown[0] == "Bad .oc1 file signature");
         // The overlay outlives the window; opening the file brings the levels back, and
         // averaging with the equal overlay leaves them as they are.
-        APP_CHECK(WithMeter([&](COctaveSplDlg& meter) {
-            APP_CHECK(GetOctSplOverlayArray().Count() == 1);
-            APP_CHECK(meter.OpenFile(saved));
-            APP_CHECK(meter.GetTitle() == "Octave SPL (quiet.oc1)");
-            APP_CHECK(meter.Meter().data.bandLevel[3] == 44);
-            APP_CHECK(meter.AverageWithOverlays());
-            APP_CHECK(std::fabs(meter.Meter().data.bandLevel[3] - 44) < 1e-9);
-            APP_CHECK(GetOctSplOverlayArray().Count() == 0);
+        CHILD_CHECK_OR_EXIT(WithMeter([&](COctaveSplDlg& meter) {
+            CHILD_CHECK_OR_EXIT(GetOctSplOverlayArray().Count() == 1);
+            CHILD_CHECK_OR_EXIT(meter.OpenFile(saved));
+            CHILD_CHECK_OR_EXIT(meter.GetTitle() == "Octave SPL (quiet.oc1)");
+            CHILD_CHECK_OR_EXIT(meter.Meter().data.bandLevel[3] == 44);
+            CHILD_CHECK_OR_EXIT(meter.AverageWithOverlays());
+            CHILD_CHECK_OR_EXIT(std::fabs(meter.Meter().data.bandLevel[3] - 44) < 1e-9);
+            CHILD_CHECK_OR_EXIT(GetOctSplOverlayArray().Count() == 0);
         }));
-        APP_CHECK(GetOctSplSettings()->NoiseRatingType == 2);
-        frame->Destroy();
-        app->OnExit();
+        CHILD_CHECK_OR_EXIT(GetOctSplSettings()->NoiseRatingType == 2);
         return 0;
     });
     EXPECT_EQ(code, 0);
@@ -184,14 +116,9 @@ TEST(OctaveSplMeterApp, MeasuresTheSimulatorsNoiseSavesAndReopens) {
         GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
     TempFolder config;
     TempFolder files;
-    const int code = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        jacktest::SharedServerLock lock;
-        RecordingMessages messages;
-        CRtaApp* app = nullptr;
-        APP_CHECK(StartApplication(app));
-        CMainFrame* frame = CMainFrame::Get();
-        UseServer(server);
+    const int code = InKelvoRun(config, SoundServerUse::Shared, [&](KelvoRun& run) {
+        RecordingMessages& messages = run.messages;
+        UseServerForMeters(server);
         const double rms = 0.05;
         const double wideband = 20 * std::log10(rms) + 140;  // unweighted, flat noise
         // White noise puts the share of its power that a band is wide (0.707 fc) below half
@@ -202,7 +129,7 @@ TEST(OctaveSplMeterApp, MeasuresTheSimulatorsNoiseSavesAndReopens) {
                               10 * std::log10((kPi / 6) / std::sin(kPi / 6));
         const std::string saved = (files / "noise.oc1").string();
         COctaveSplData measured;
-        APP_CHECK(WithMeter([&](COctaveSplDlg& meter) {
+        CHILD_CHECK_OR_EXIT(WithMeter([&](COctaveSplDlg& meter) {
             ChoiceOf(meter, IDC_OCT_WEIGHTING)->SetSelection(2);       // Z
             // The mean over the whole run: a short run on a loaded server reads the noise
             // within 0.02 dB wideband and 0.15 dB (one deviation) in the 1 kHz octave.
@@ -212,42 +139,38 @@ TEST(OctaveSplMeterApp, MeasuresTheSimulatorsNoiseSavesAndReopens) {
             ChoiceOf(meter, IDC_OCT_RATE)->SetSelection(0);
             messages.shown.clear();
             meter.RecordReset();
-            APP_CHECK(!meter.Running());
-            APP_CHECK(!messages.shown.empty());
-            APP_CHECK(meter.FindWindow(IDC_OCT_RATE)->IsEnabled());
+            CHILD_CHECK_OR_EXIT(!meter.Running());
+            CHILD_CHECK_OR_EXIT(!messages.shown.empty());
+            CHILD_CHECK_OR_EXIT(meter.FindWindow(IDC_OCT_RATE)->IsEnabled());
             ChoiceOf(meter, IDC_OCT_RATE)->SetSelection(1);
 
             jacktest::Simulator source(server, {"--fir", "1", "--source-rms", "0.05", "--seed", "7", "--watch", "kelvo"});
-            APP_CHECK(source.Ready());
-            APP_CHECK(RunBlocks(meter, 12, messages));
+            CHILD_CHECK_OR_EXIT(source.Ready());
+            CHILD_CHECK_OR_EXIT(RunBlocks(meter, 12, messages));
             meter.Stop();
-            APP_CHECK(meter.FindWindow(IDC_OCT_RATE)->IsEnabled());
+            CHILD_CHECK_OR_EXIT(meter.FindWindow(IDC_OCT_RATE)->IsEnabled());
             const COctaveSplData& r = meter.Meter().data;
             std::fprintf(stderr, "wideband %.3f dB (set %.3f), 1 kHz band %.3f dB (white noise %.3f)\n", r.widebandLevel,
                          wideband, r.bandLevel[5], band1k);
-            APP_CHECK(std::fabs(r.widebandLevel - wideband) < 0.1);
-            APP_CHECK(std::fabs(r.bandLevel[5] - band1k) < 0.5);
-            APP_CHECK(r.weighting == 'Z');
-            APP_CHECK(r.intgTime == 10.0);
-            APP_CHECK(meter.SplText()->GetText().StartsWith("LZ "));
+            CHILD_CHECK_OR_EXIT(std::fabs(r.widebandLevel - wideband) < 0.1);
+            CHILD_CHECK_OR_EXIT(std::fabs(r.bandLevel[5] - band1k) < 0.5);
+            CHILD_CHECK_OR_EXIT(r.weighting == 'Z');
+            CHILD_CHECK_OR_EXIT(r.intgTime == 10.0);
+            CHILD_CHECK_OR_EXIT(meter.SplText()->GetText().StartsWith("LZ "));
             std::filesystem::create_directories(KELVO_BINARY_DIR "/artifacts");
-            APP_CHECK(meter.View()->RenderBitmap(wxSize(900, 500))
+            CHILD_CHECK_OR_EXIT(meter.View()->RenderBitmap(wxSize(900, 500))
                           .SaveFile(KELVO_BINARY_DIR "/artifacts/octave-spl.png", wxBITMAP_TYPE_PNG));
-            APP_CHECK(meter.SaveFile(saved));
+            CHILD_CHECK_OR_EXIT(meter.SaveFile(saved));
             measured = r;
         }));
-        APP_CHECK(WithMeter([&](COctaveSplDlg& meter) {
-            APP_CHECK(meter.OpenFile(saved));
-            APP_CHECK(meter.GetTitle() == "Octave SPL (noise.oc1)");
-            for (int k = 0; k < 10; ++k) APP_CHECK(meter.Meter().data.bandLevel[k] == measured.bandLevel[k]);
-            APP_CHECK(meter.Meter().data.widebandLevel == measured.widebandLevel);
-            APP_CHECK(meter.Meter().data.nr == measured.nr);
+        CHILD_CHECK_OR_EXIT(WithMeter([&](COctaveSplDlg& meter) {
+            CHILD_CHECK_OR_EXIT(meter.OpenFile(saved));
+            CHILD_CHECK_OR_EXIT(meter.GetTitle() == "Octave SPL (noise.oc1)");
+            for (int k = 0; k < 10; ++k) CHILD_CHECK_OR_EXIT(meter.Meter().data.bandLevel[k] == measured.bandLevel[k]);
+            CHILD_CHECK_OR_EXIT(meter.Meter().data.widebandLevel == measured.widebandLevel);
+            CHILD_CHECK_OR_EXIT(meter.Meter().data.nr == measured.nr);
         }));
-        APP_CHECK(GetOctSplSettings()->Weighting == 'Z');  // closed by its title bar
-        SoundCloseInputIfOpen();
-        SoundSetDriverType(0);
-        frame->Destroy();
-        app->OnExit();
+        CHILD_CHECK_OR_EXIT(GetOctSplSettings()->Weighting == 'Z');  // closed by its title bar
         return 0;
     });
     EXPECT_EQ(code, 0);
@@ -258,28 +181,19 @@ TEST(OctaveSplMeterApp, AnOverrunStopsTheRunAndSaysSo) {
     if (server.empty())
         GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
     TempFolder config;
-    const int code = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        jacktest::SharedServerLock lock;
-        RecordingMessages messages;
-        CRtaApp* app = nullptr;
-        APP_CHECK(StartApplication(app));
-        CMainFrame* frame = CMainFrame::Get();
+    const int code = InKelvoRun(config, SoundServerUse::Shared, [&](KelvoRun& run) {
+        RecordingMessages& messages = run.messages;
         jacktest::PrivateServer privateServer;
-        APP_CHECK(privateServer.Running());
-        UseServer(privateServer.Name());
-        APP_CHECK(WithMeter([&](COctaveSplDlg& meter) {
-            APP_CHECK(RunBlocks(meter, 2, messages));
+        CHILD_CHECK_OR_EXIT(privateServer.Running());
+        UseServerForMeters(privateServer.Name());
+        CHILD_CHECK_OR_EXIT(WithMeter([&](COctaveSplDlg& meter) {
+            CHILD_CHECK_OR_EXIT(RunBlocks(meter, 2, messages));
             messages.shown.clear();
             privateServer.Kill();
-            APP_CHECK(WaitUntil([&] { return !meter.Running(); }, 20000));
-            APP_CHECK(!messages.shown.empty() && messages.shown.back() == kOctaveMeterOverrunMessage);
-            APP_CHECK(meter.FindWindow(IDC_OCT_RATE)->IsEnabled());
+            CHILD_CHECK_OR_EXIT(WaitUntil([&] { return !meter.Running(); }, 20000));
+            CHILD_CHECK_OR_EXIT(!messages.shown.empty() && messages.shown.back() == kOctaveMeterOverrunMessage);
+            CHILD_CHECK_OR_EXIT(meter.FindWindow(IDC_OCT_RATE)->IsEnabled());
         }));
-        SoundCloseInputIfOpen();
-        SoundSetDriverType(0);
-        frame->Destroy();
-        app->OnExit();
         return 0;
     });
     EXPECT_EQ(code, 0);

@@ -18,11 +18,8 @@
 #include "room/GridReportDlg.h"
 #include "room/RevAutoEstSetup.h"
 #include "room/RevDlg.h"
-#include "support/ChildProcess.h"
-#include "support/GuiWait.h"
-#include "support/KelvoAppStart.h"
 #include "support/ModalDialogs.h"
-#include "support/RecordingMessages.h"
+#include "support/KelvoRun.h"
 #include "support/SweepMeasurement.h"
 #include "support/TempFolder.h"
 
@@ -46,35 +43,13 @@
 
 wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
 
-// Inside the windows' event loops there is no test body to return from: a failed check ends
-// the child process at once, with its line on standard error.
-#define ROAD_CHECK(condition)                                                                    \
-    do {                                                                                         \
-        if (!(condition)) {                                                                      \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::fflush(nullptr);                                                                \
-            _exit(1);                                                                            \
-        }                                                                                        \
-    } while (0)
-
 namespace {
 
 constexpr double kT60 = 0.7;
 
-void Command(int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(CMainFrame::Get());
-    CMainFrame::Get()->ProcessWindowEvent(event);
-}
-
-CPirView* CurrentView(CRtaApp* app) { return wxDynamicCast(app->DocManager()->GetCurrentView(), CPirView); }
-
-// Runs `command`; `act` runs inside the modal dialog it opens. True when one opened.
 template <typename Dialog>
 bool WithDialog(int command, const std::function<void(Dialog&)>& act) {
-    const bool opened = InNextModal<Dialog>([command] { Command(command); }, act);
-    WaitUntilIdle();
-    return opened;
+    return WithCommandDialog<Dialog>(command, act);
 }
 
 void SaveScreenshot(wxWindow* window, const std::string& name) {
@@ -95,82 +70,76 @@ int ColumnOf(const GridReportTable& table, const char* frequency) {
 TEST(RoomAcousticsApp, WindowsOpenFromTheMenuAndReadTheKnownDecay) {
     TempFolder config;
     TempFolder exports;
-    const int code = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        RecordingMessages messages;
-        CRtaApp* app = nullptr;
-        ROAD_CHECK(StartApplication(app));
-        CMainFrame* frame = CMainFrame::Get();
+    const int code = InKelvoRun(config, SoundServerUse::None, [&](KelvoRun& run) {
+        RecordingMessages& messages = run.messages;
+        CMainFrame* frame = run.frame;
         frame->SetSize(wxSize(1000, 700));
         wxMenuBar* bar = frame->GetMenuBar();
         for (int id : {kFramePirEnergyDecay, kFramePirIso3382GraphOctave, kFramePirIso3382TableOctave,
                        kFramePirIso3382GraphThird, kFramePirIso3382TableThird, kFramePirIso3382Setup})
-            ROAD_CHECK(bar->FindItem(id) != nullptr);
+            CHILD_CHECK_OR_EXIT(bar->FindItem(id) != nullptr);
 
         // Decaying white noise, 60 dB in kT60, over a floor 100 dB below its start.
         const int fs = 48000, n = 96000;
         const std::vector<float> h = stiref::DecayResponse(fs, n, kT60, 1e-5, 5);
-        CurrentView(app)->TakeMeasurement(stiref::ResponseHeader(fs, n, 14, 1, 0), h.data(), 0.5f, 0.5f);
+        CurrentPirView(run.app)->TakeMeasurement(stiref::ResponseHeader(fs, n, 14, 1, 0), h.data(), 0.5f, 0.5f);
         WaitUntilIdle();
         GetAcEstSettings()->Method = 0;
         GetAcEstSettings()->ExtendedRange = 1;
 
-        ROAD_CHECK(WithDialog<CRevDlg>(kFramePirEnergyDecay, [](CRevDlg& d) {
-            ROAD_CHECK(std::fabs(d.View()->Decay().Results().t30 - kT60) < 0.03);
+        CHILD_CHECK_OR_EXIT(WithDialog<CRevDlg>(kFramePirEnergyDecay, [](CRevDlg& d) {
+            CHILD_CHECK_OR_EXIT(std::fabs(d.View()->Decay().Results().t30 - kT60) < 0.03);
             d.SelectBand(5);  // 1 kHz
             d.OnT60();
             const std::string line = d.ResultLine()->GetLabel().utf8_string();
-            ROAD_CHECK(line.rfind(" f=1000Hz, T60=", 0) == 0);
-            ROAD_CHECK(std::fabs(d.LogSet().t30[5] - kT60) < 0.05 * kT60);
+            CHILD_CHECK_OR_EXIT(line.rfind(" f=1000Hz, T60=", 0) == 0);
+            CHILD_CHECK_OR_EXIT(std::fabs(d.LogSet().t30[5] - kT60) < 0.05 * kT60);
             SaveScreenshot(&d, "energy-decay-window.png");
         }));
 
         for (int command : {kFramePirIso3382GraphOctave, kFramePirIso3382GraphThird})
-            ROAD_CHECK(WithDialog<CAcParmsViewDlg>(command, [command](CAcParmsViewDlg& d) {
+            CHILD_CHECK_OR_EXIT(WithDialog<CAcParmsViewDlg>(command, [command](CAcParmsViewDlg& d) {
                 const CRevEstData* record = d.View()->Params().Record();
-                ROAD_CHECK(record && record->nBands == (command == kFramePirIso3382GraphOctave ? 9 : 23));
+                CHILD_CHECK_OR_EXIT(record && record->nBands == (command == kFramePirIso3382GraphOctave ? 9 : 23));
                 // One realisation of decaying noise: the narrower low bands scatter by more
                 // than the tolerance, so the check takes the bands wide enough to hold it.
                 const double lowest = command == kFramePirIso3382GraphOctave ? 250 : 800;
                 for (int b = 0; b < record->nBands; ++b)
                     if (record->freq[b] >= lowest)
-                        ROAD_CHECK(std::fabs(record->t30[b] - kT60) < 0.05 * kT60);
+                        CHILD_CHECK_OR_EXIT(std::fabs(record->t30[b] - kT60) < 0.05 * kT60);
                 d.SelectKind(kAcT30);
                 SaveScreenshot(&d, command == kFramePirIso3382GraphOctave ? "iso3382-graph-octave.png"
                                                                           : "iso3382-graph-third.png");
             }));
 
         for (int command : {kFramePirIso3382TableOctave, kFramePirIso3382TableThird})
-            ROAD_CHECK(WithDialog<CDlgGridReport>(command, [&](CDlgGridReport& d) {
+            CHILD_CHECK_OR_EXIT(WithDialog<CDlgGridReport>(command, [&](CDlgGridReport& d) {
                 const GridReportTable& t = d.Table();
-                ROAD_CHECK(t.columns == (command == kFramePirIso3382TableOctave ? 9 : 23));
+                CHILD_CHECK_OR_EXIT(t.columns == (command == kFramePirIso3382TableOctave ? 9 : 23));
                 const int column = ColumnOf(t, "1000");
-                ROAD_CHECK(column > 0);
-                ROAD_CHECK(std::fabs(std::stod(t.Cell(1, column)) - kT60) < 0.05 * kT60);
+                CHILD_CHECK_OR_EXIT(column > 0);
+                CHILD_CHECK_OR_EXIT(std::fabs(std::stod(t.Cell(1, column)) - kT60) < 0.05 * kT60);
                 const std::string csv = (exports.Path() / "roomparm.csv").string();
-                ROAD_CHECK(d.SaveCsvTo(csv));
+                CHILD_CHECK_OR_EXIT(d.SaveCsvTo(csv));
                 std::ifstream in(csv);
                 std::string line;
                 bool found = false;
                 while (std::getline(in, line))
                     if (line.rfind("1000,", 0) == 0) {
                         found = true;
-                        ROAD_CHECK(std::fabs(std::stod(line.substr(5)) - kT60) < 0.05 * kT60);
+                        CHILD_CHECK_OR_EXIT(std::fabs(std::stod(line.substr(5)) - kT60) < 0.05 * kT60);
                     }
-                ROAD_CHECK(found);
-                ROAD_CHECK(d.SaveTxtTo((exports.Path() / "roomparm.txt").string()));
+                CHILD_CHECK_OR_EXIT(found);
+                CHILD_CHECK_OR_EXIT(d.SaveTxtTo((exports.Path() / "roomparm.txt").string()));
                 SaveScreenshot(&d, command == kFramePirIso3382TableOctave ? "iso3382-table-octave.png"
                                                                           : "iso3382-table-third.png");
             }));
 
-        ROAD_CHECK(WithDialog<CRevAutoEstSetup>(kFramePirIso3382Setup, [](CRevAutoEstSetup& d) {
-            ROAD_CHECK(d.Method()->GetSelection() == 0);
+        CHILD_CHECK_OR_EXIT(WithDialog<CRevAutoEstSetup>(kFramePirIso3382Setup, [](CRevAutoEstSetup& d) {
+            CHILD_CHECK_OR_EXIT(d.Method()->GetSelection() == 0);
         }));
-        ROAD_CHECK(messages.shown.empty());
+        CHILD_CHECK_OR_EXIT(messages.shown.empty());
 
-        wxDynamicCast(CurrentView(app)->GetDocument(), CRtaDoc)->Modify(false);
-        frame->Destroy();
-        app->OnExit();
         return 0;
     });
     EXPECT_EQ(code, 0);
@@ -190,30 +159,25 @@ TEST(RoomAcousticsApp, MeasuredDecayThroughTheServerReadsItsT30) {
         std::ofstream out(firPath);
         for (float v : stiref::SparseFir(fs, taps, t60, 4, 61)) out << v << "\n";
     }
-    const int code = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        jacktest::SharedServerLock lock;
-        RecordingMessages messages;
-        CRtaApp* app = nullptr;
-        ROAD_CHECK(StartApplication(app));
-        CMainFrame* frame = CMainFrame::Get();
+    const int code = InKelvoRun(config, SoundServerUse::Shared, [&](KelvoRun& run) {
+        CMainFrame* frame = run.frame;
         frame->SetSize(wxSize(1000, 700));
         const int index = jacktest::DriverIndexOf(server);
-        ROAD_CHECK(index >= 0);
+        CHILD_CHECK_OR_EXIT(index >= 0);
         UseServerForLogSweep(index, n, fs);
-        app->LastMeasurementPage = 1;
+        run.app->LastMeasurementPage = 1;
         GetAcEstSettings()->Method = 0;
         GetAcEstSettings()->ExtendedRange = 1;
         jacktest::Simulator simulator(server, {"--fir-file", firPath, "--channels", "1", "--noise", "0.00001", "--seed",
                                                "5", "--watch", "kelvo"});
-        ROAD_CHECK(simulator.Ready());
-        auto* doc = wxDynamicCast(CurrentView(app)->GetDocument(), CRtaDoc);
+        CHILD_CHECK_OR_EXIT(simulator.Ready());
+        auto* doc = wxDynamicCast(CurrentPirView(run.app)->GetDocument(), CRtaDoc);
         bool good = false;
         // A lost server cycle spoils that measurement, not the program: a few tries.
         for (int attempt = 0; attempt < 6 && !good; ++attempt) {
-            if (!MeasureWithSweepPage([] { Command(172); }))
+            if (!MeasureWithSweepPage([] { FrameCommand(172); }))
                 continue;
-            ROAD_CHECK(doc->Header.NumSamples == n);
+            CHILD_CHECK_OR_EXIT(doc->Header.NumSamples == n);
             WithDialog<CDlgGridReport>(kFramePirIso3382TableOctave, [&](CDlgGridReport& d) {
                 const GridReportTable& t = d.Table();
                 good = true;
@@ -226,19 +190,13 @@ TEST(RoomAcousticsApp, MeasuredDecayThroughTheServerReadsItsT30) {
                 SaveScreenshot(&d, "iso3382-table-of-sweep-measurement.png");
             });
         }
-        ROAD_CHECK(good);
-        ROAD_CHECK(WithDialog<CRevDlg>(kFramePirEnergyDecay, [&](CRevDlg& d) {
+        CHILD_CHECK_OR_EXIT(good);
+        CHILD_CHECK_OR_EXIT(WithDialog<CRevDlg>(kFramePirEnergyDecay, [&](CRevDlg& d) {
             d.SelectBand(5);
             d.OnT60();
-            ROAD_CHECK(std::fabs(d.View()->Decay().Results().t30 - t60) < 0.05 * t60);
+            CHILD_CHECK_OR_EXIT(std::fabs(d.View()->Decay().Results().t30 - t60) < 0.05 * t60);
             SaveScreenshot(&d, "energy-decay-of-sweep-measurement.png");
         }));
-        SoundCloseOutputIfOpen();
-        SoundCloseInputIfOpen();
-        SoundSetDriverType(0);
-        doc->Modify(false);
-        frame->Destroy();
-        app->OnExit();
         return 0;
     });
     EXPECT_EQ(code, 0);

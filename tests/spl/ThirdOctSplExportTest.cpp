@@ -56,3 +56,28 @@ TEST(ThirdOctSplExport, ShownOverlaysOnlyInColumnsAndSummaries) {
     EXPECT_EQ(messages.shown, std::vector<std::string>{"Can't create the file"});
     set.DeleteAll();
 }
+
+// The file-information report: its lines in order, the integration time in words for the
+// three standard times and in seconds for a user's, and the loudness level of N.
+TEST(ThirdOctSplInfoReport, LinesInOrderWithTheIntegrationTimeInWords) {
+    CThirdOctSplData r = Levelled(40, 65.234, 4);
+    r.bandLevel[17] = 72.5;
+    struct Case {
+        double time;
+        const char* line;
+    } cases[] = {{1.0, "Integration time: Slow\r\n"},
+                 {0.125, "Integration time: Fast\r\n"},
+                 {0.035, "Integration time: Impulse\r\n"},
+                 {2.5, "Integration time: 2.50 s\r\n"}};
+    for (const Case& c : cases) {
+        r.timeConstant = c.time;
+        const std::string report = ThirdOctSplInfoReport(r);
+        const std::string head = std::string("SPL =   65.23 (dB)\r\n") + c.line +
+                                 "Loudness N =    4.00 (Sone)\r\nLoudness level LN =   60.00 (Phon)\r\n"
+                                 "Band(Hz) L(dB)\r\n    20.0  40.00\r\n";
+        EXPECT_EQ(report.substr(0, head.size()), head) << c.time;
+        EXPECT_NE(report.find("\r\n  1000.0  72.50\r\n"), std::string::npos);
+        const std::string tail = "\n 16000.0  40.00\r\n";
+        EXPECT_EQ(report.substr(report.size() - tail.size()), tail);
+    }
+}
