@@ -2,6 +2,8 @@
 // view opens.
 #include "kelvo/DirectivityDialogs.h"
 
+#include "directivity/GroupExportDlg.h"
+#include "directivity/SeriesDlg.h"
 #include "directivity/TurntableSetupDlg.h"
 #include "ir/PirAnalysisOpeners.h"
 #include "ir/PirCommandIds.h"
@@ -9,4 +11,6 @@
 
 void RegisterKelvoDirectivityDialogs() {
     SetPirAnalysisOpener(kFramePirRotatingTurntable, [](CPirView* view) { RunTurntableSetup(view->Canvas()); });
+    SetPirAnalysisOpener(kFramePirSeriesRecord, [](CPirView* view) { RunSpatialIrRecording(view); });
+    SetPirAnalysisOpener(kFramePirSeriesFrExport, [](CPirView* view) { RunGroupFrExport(view); });
 }
