@@ -6,6 +6,7 @@
 
 #include "core/PirFile.h"
 #include "directivity/DirectivityData.h"
+#include "directivity/SeriesPirFile.h"
 #include "dsp/BandFilters.h"
 #include "dsp/FrequencyAxis.h"
 #include "dsp/Fft.h"
@@ -170,16 +171,12 @@ bool CDirectivityData::AddResponse(const float* samples, int count, float sample
 }
 
 bool CDirectivityData::ReadPirFile(const std::string& path, float angle, const DirectivityGate& gate) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ShowMessage("Can't open the .PIR file");
-        return false;
-    }
-    PirFileContents contents;
-    if (!ReadPirDocument(in, contents))
+    PirHeader header{};
+    std::vector<float> samples;
+    if (!ReadSeriesPirFile(path, &header, &samples))
         return false;
     if (Frequencies.empty() && Angles.empty())
         SelectBands(50, 20000);
-    return AddResponse(contents.Samples.data(), static_cast<int>(contents.Samples.size()),
-                       static_cast<float>(contents.Header.SampleRate), angle, gate);
+    return AddResponse(samples.data(), static_cast<int>(samples.size()), static_cast<float>(header.SampleRate), angle,
+                       gate);
 }

@@ -43,3 +43,6 @@ inline constexpr int kFramePirCsd = 32835;
 inline constexpr int kFramePirBurstDecay = 37756;
 // The turntable's setup, opened from the view when the program registered it.
 inline constexpr int kFramePirRotatingTurntable = 37877;
+// Recording a series of responses over angles, and exporting the series' frequency responses.
+inline constexpr int kFramePirSeriesRecord = 37871;
+inline constexpr int kFramePirSeriesFrExport = 37876;

@@ -3,6 +3,8 @@
 #include "kelvo/DirectivityDialogs.h"
 
 #include "directivity/DirectivityPlotDlg.h"
+#include "directivity/GroupExportDlg.h"
+#include "directivity/SeriesDlg.h"
 #include "directivity/TurntableSetupDlg.h"
 #include "ir/PirAnalysisOpeners.h"
 #include "ir/PirCommandIds.h"
@@ -16,4 +18,6 @@ void RegisterKelvoDirectivityDialogs() {
         RunDirectivityPlot(parent);
         return true;
     });
+    SetPirAnalysisOpener(kFramePirSeriesRecord, [](CPirView* view) { RunSpatialIrRecording(view); });
+    SetPirAnalysisOpener(kFramePirSeriesFrExport, [](CPirView* view) { RunGroupFrExport(view); });
 }

@@ -561,6 +561,8 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         exportAs->Append(ID_FILE_EXPORT_WAV_PCM16, ".WAV file (PCM 16-bit)");
         exportAs->Append(ID_FILE_EXPORT_WAV_FLOAT, ".WA&V file (FLOAT 32-bit)");
         file->AppendSubMenu(exportAs, "&Export as...");
+        if (HasPirAnalysisOpener(kFramePirSeriesFrExport))
+            file->Append(kFramePirSeriesFrExport, "Export (spatial) &Frequency response ");
         file->Append(ID_OPTIONS_CSV_FORMAT, "Op&tions");
         file->Append(kFramePirFileInfo, "&Info");
     }
@@ -578,6 +580,8 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         auto* measure = new wxMenu;
         measure->Append(ID_MEASURE, "Impulse &response / Time record\tCtrl+R");
         measure->Append(kFramePirSignalRecord, "&Signal time record\tCtrl+T");
+        if (HasPirAnalysisOpener(kFramePirSeriesRecord))
+            measure->Append(kFramePirSeriesRecord, "Spatial impulse response &group record\tCtrl+G");
         bar->Append(measure, "&Measure");
 
         auto* view = new wxMenu;

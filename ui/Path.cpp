@@ -289,7 +289,8 @@ int CDirFilePath::GetAngleFromFileName() {
         --i;
     }
     Angle = static_cast<float>(angle);
-    if (i < 4 || t[i - 4] != '_')
+    // A series file needs a name before "_deg": "_deg10" alone is no series member.
+    if (i < 5 || t[i - 4] != '_')
         return 0;
     std::string deg = t.substr(i - 3, 3);
     for (char& c : deg)

@@ -4,7 +4,11 @@
 
 #include <cmath>
 
+#include <fstream>
+
+#include "core/PirFile.h"
 #include "directivity/DirectivityData.h"
+#include "directivity/SeriesPirFile.h"
 #include "support/MutationHarness.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -68,6 +72,52 @@ TEST(DirectivityReaderMutations, DirectivityFile) {
             return outcome;
         }
         outcome.problem = CheckSet(set);
+        return outcome;
+    };
+    ExpectReaderSurvivesMutations(row);
+}
+
+// A series response: what the directivity data and the group export read of each angle.
+TEST(DirectivityReaderMutations, SeriesResponse) {
+    TempFolder folder;
+    auto valid = [&folder](int count, int rate, const std::string& note) {
+        PirHeader header = NewDocumentHeader(rate, true, 12.5f);
+        header.NumSamples = count;
+        std::vector<float> x(static_cast<std::size_t>(count), 0.0f);
+        x[static_cast<std::size_t>(count / 3)] = 0.75f;
+        const auto path = folder / "seed.pir";
+        {
+            std::ofstream out(path, std::ios::binary);
+            WritePirFile(out, header, x.data(), note);
+        }
+        return ReadWholeFile(path);
+    };
+    ReaderCase row;
+    row.name = "series .pir";
+    row.seeds = {valid(256, 48000, "front"), valid(100, 44100, "")};
+    row.headerBytes = 80;
+    row.read = [&folder, count = 0](const std::string& bytes) mutable {
+        const std::string path = (folder / ("m" + std::to_string(count++) + ".pir")).string();
+        WriteWholeFile(path, bytes);
+        RecordingMessages messages;
+        PirHeader header{};
+        header.NumSamples = -7;
+        std::vector<float> samples{1.0f};
+        ReadOutcome outcome;
+        outcome.accepted = ReadSeriesPirFile(path, &header, &samples);
+        if (!outcome.accepted) {
+            if (header.NumSamples != -7 || samples.size() != 1)
+                outcome.problem = "a refused file changed the caller's record";
+            else if (messages.shown.size() != 1)
+                outcome.problem = "a refusal without exactly one message";
+            return outcome;
+        }
+        if (header.NumSamples < 1 || header.NumSamples > kPirMaxSamples || header.SampleRate < 1 ||
+            static_cast<int>(samples.size()) != header.NumSamples)
+            outcome.problem = "accepted a sample count or rate a spectrum cannot use";
+        for (float v : samples)
+            if (!std::isfinite(v))
+                outcome.problem = "accepted a sample that is not a number";
         return outcome;
     };
     ExpectReaderSurvivesMutations(row);

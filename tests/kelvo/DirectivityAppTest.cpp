@@ -2,7 +2,13 @@
 // turntable" opens the setup, which opens the link, turns the table and stores the settings on
 // OK; the link stays open after the dialog closes. A screenshot of the dialog as it opens goes
 // to artifacts/.
+#include "../audio/JackTestSupport.cpp"
+#include "audio/AsioWrapper.h"
+#include "audio/SoundEngine.h"
 #include "core/MeterSettingsRecords.h"
+#include "core/SettingsRecords.h"
+#include "directivity/SeriesDlg.h"
+#include "directivity/SeriesPirFile.h"
 #include "directivity/TurntableSetupDlg.h"
 #include "ir/PirCommandIds.h"
 #include "kelvo/MainFrame.h"
@@ -17,11 +23,15 @@
 #include "turntable/TurntableServer.h"
 
 #include <gtest/gtest.h>
+#include <wx/docview.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <unistd.h>
 
 wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
@@ -83,6 +93,147 @@ TEST(DirectivityApp, TurntableSetupFromTheMenuTurnsTheSimulatedTable) {
         CHILD_CHECK_OR_EXIT(settings->DriverType == kTurntableNetworkDriver);
         CHILD_CHECK_OR_EXIT(settings->Port == port);
         CHILD_CHECK_OR_EXIT(settings->TurntableAddress == "127.0.0.2");
+        GetEt250Link().Close();
+        server.Stop();
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// A whole automatic MLS series through the sound server: the loopback simulator passes the MLS
+// through a known response, the simulated turntable turns between the steps. Every angle gets
+// its file, in order, each holding the simulator's response as the MLS measures it,
+// ((L + 1) h - sum h) / L with the first tap at sample 300, and the table ends at the last angle.
+TEST(DirectivityApp, AutomaticMlsSeriesThroughTheServerSavesEachAngle) {
+    const std::string jackServer = jacktest::SharedServer();
+    if (jackServer.empty())
+        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    TempFolder config;
+    TempFolder output;
+    const int code = InChild([&] {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        jacktest::SharedServerLock lock;
+        TurntableDevice device;
+        device.SetSpeed(0);
+        TurntableServer server(device);
+        const int port = FindFreeUdpPort("127.0.0.1", "127.0.0.2");
+        ROAD_CHECK(port > 0 && server.Start("127.0.0.2", port, true));
+        RecordingMessages messages;
+        CRtaApp* app = nullptr;
+        ROAD_CHECK(StartApplication(app));
+        CMainFrame* frame = CMainFrame::Get();
+        ROAD_CHECK(frame->GetMenuBar()->FindItem(kFramePirSeriesRecord) != nullptr);
+        const int index = jacktest::DriverIndexOf(jackServer);
+        ROAD_CHECK(index >= 0);
+        SoundSetDriverType(1);
+        AsioSetDevice(index, 0, 0);
+        GetDeviceSettings()->PcmFormat = 5;
+        PirMeasurementSettings& s = *GetPirMeasurementSettings();
+        s.MlsLength = 16383;
+        s.SampleRate = 48000;
+        s.NumAverages = 1;
+        s.InputChannel = 0;
+        s.DualChannel = 0;
+        s.InvertPhase = 0;
+        TurntableSettings& table = *GetTurntableSettings();
+        table.DriverType = kTurntableNetworkDriver;
+        table.TurntableAddress = "127.0.0.2";
+        table.ComputerAddress = "127.0.0.1";
+        table.Port = port;
+        SpatialRecordingSettings& series = *GetSpatialRecordingSettings();
+        series.DestinationDir = output.Path().string();
+        series.FileBaseName = "spk_hor";
+        series.FirstCount = 0;
+        series.AngleValue = 30;
+        series.SecondValue = 15;
+        series.PauseTime = 0;
+        series.GenType = 2;
+        series.AutoMode = 1;
+
+        const double h[] = {0.5, 0.2, -0.15, 0.08, 0.04, -0.03};
+        const int at[] = {0, 1, 57, 180, 181, 430};
+        std::vector<double> fir(431, 0.0);
+        double sum = 0;
+        for (int i = 0; i < 6; ++i) {
+            fir[static_cast<std::size_t>(at[i])] = h[i];
+            sum += h[i];
+        }
+        std::string argument;
+        for (double v : fir)
+            argument += std::to_string(v) + ",";
+        argument.pop_back();
+        jacktest::Simulator simulator(jackServer, {"--fir", argument, "--watch", "kelvo"});
+        ROAD_CHECK(simulator.Ready());
+
+        const std::vector<std::string> names = {"spk_hor_deg0.pir", "spk_hor_deg15.pir", "spk_hor_deg30.pir"};
+        std::vector<std::string> order; // as the files appear
+        auto holdsResponse = [&](const std::string& name) {
+            PirHeader header{};
+            std::vector<float> x;
+            if (!ReadSeriesPirFile((output / name).string(), &header, &x) || header.NumSamples != 16383)
+                return false;
+            const double L = 16383;
+            for (int i = 0; i < 6; ++i)
+                if (std::fabs(x[static_cast<std::size_t>(300 + at[i])] - ((L + 1) * h[i] - sum) / L) > 1e-3)
+                    return false;
+            return true;
+        };
+        bool opened = false;
+        bool ended = false;
+        // A lost server cycle on a loaded machine spoils one measurement: a few tries.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            for (const std::string& name : names)
+                std::filesystem::remove(output / name);
+            order.clear();
+            device.SetPosition(0);
+            device.ClearRequests();
+            wxTheApp->CallAfter([&] {
+                auto* d = Modal<CDlgSpatialIrRec>();
+                if (!d)
+                    return;
+                opened = true;
+                Click(*d, CDlgSpatialIrRec::ID_RECORD);
+                ended = WaitUntil([&] {
+                    for (const std::string& name : names)
+                        if (std::find(order.begin(), order.end(), name) == order.end() &&
+                            std::filesystem::exists(output / name)) {
+                            order.push_back(name);
+                        }
+                    return !d->Series().Running() && order.size() == names.size();
+                }, 120000);
+                if (!ended)
+                    Click(*d, CDlgSpatialIrRec::ID_BREAK_STOP);
+                d->Close();
+            });
+            Command(kFramePirSeriesRecord);
+            WaitUntilIdle();
+            ROAD_CHECK(opened);
+            if (ended && std::all_of(names.begin(), names.end(), holdsResponse))
+                break;
+        }
+        ROAD_CHECK(ended);
+        ROAD_CHECK(order == names);
+        // Standing at 0 already, the table got two moves of 15 degrees the positive way.
+        std::vector<std::vector<std::uint8_t>> moves;
+        for (const auto& request : device.Requests())
+            if (request.size() >= 4 && (request[0] == 1 || request[0] == 2))
+                moves.emplace_back(request.begin(), request.begin() + 4);
+        const Et250Frame step = MakeEt250Frame(1, 150);
+        const std::vector<std::uint8_t> stepBytes(step.Bytes, step.Bytes + 4);
+        ROAD_CHECK((moves == std::vector<std::vector<std::uint8_t>>{stepBytes, stepBytes}));
+        ROAD_CHECK(device.Position() == 300);
+        for (const std::string& name : names)
+            ROAD_CHECK(holdsResponse(name));
+        ROAD_CHECK(messages.shown.empty());
+        // The document holds the last response under its file's name.
+        auto* doc = wxDocManager::GetDocumentManager()->GetCurrentDocument();
+        ROAD_CHECK(doc && std::filesystem::path(doc->GetFilename().utf8_string()).filename() == "spk_hor_deg30.pir");
+        ROAD_CHECK(GetSpatialRecordingSettings()->FileBaseName == "spk_hor");
+        SoundCloseOutputIfOpen();
+        SoundCloseInputIfOpen();
+        SoundSetDriverType(0);
+        frame->Destroy();
+        app->OnExit();
         GetEt250Link().Close();
         server.Stop();
         return 0;

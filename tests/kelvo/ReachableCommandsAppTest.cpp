@@ -206,13 +206,11 @@ ModeTable ImpulseResponseMode() {
         {37814, "&Setup ", "Automatic ISO3382 evaluation"},
         {37830, "Spatia&l acoustical parameters"},
         {37877, "&Rotating turntable"},
+        {37871, "Spatial impulse response &group record\tCtrl+G"},
+        {37876, "Export (spatial) &Frequency response "},
     };
     t.Menu.insert(t.Menu.end(), own.begin(), own.end());
     t.Waiting = SharedWaiting();
-    const std::vector<WaitingCommand> waiting = {
-        {37871, kDirectivity},
-        {37876, kDirectivity}};
-    t.Waiting.insert(t.Waiting.end(), waiting.begin(), waiting.end());
     t.Bars = {158, 1078};
     t.Buttons = {{158, 1302, "Get"}, {158, 1301, "Zero"}, {158, 1098, "Inv"}, {158, 1499, "Max"},
                  {1078, 1099, "Set"}, {1078, 1101, "Del"}, {1078, 1089, "Null"}, {1078, 1083, "Max"},

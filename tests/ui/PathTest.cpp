@@ -88,7 +88,8 @@ TEST(Path, AngleFromSeriesFileNames) {
                    Case{"/m/spk_deg0300.pir", 1, 30, "spk_deg"}, Case{"/m/spk_deg270.pir", 1, -90, "spk_deg"},
                    Case{"/m/spk_deg400.pir", 0, 0, ""}, Case{"/m/spk30.pir", 0, 30, ""},
                    Case{"/m/x_deg+15.pir", 1, 15, "x_deg"}, Case{"/m/spk_deg.pir", 0, 0, ""}, Case{"/m/7.pir", 0, 0, ""},
-                   Case{"/m/_deg1805.pir", 1, -179.5f, "_deg"}}) {
+                   Case{"/m/a_deg1805.pir", 1, -179.5f, "a_deg"}, Case{"/m/spk_deg0455.pir", 1, 45.5f, "spk_deg"},
+                   Case{"/m/_deg10.pir", 0, 10, ""}, Case{"/m/_deg-30.pir", 0, -30, ""}}) {
         CDirFilePath p(c.name);
         EXPECT_EQ(p.GetAngleFromFileName(), c.result) << c.name;
         EXPECT_FLOAT_EQ(p.Angle, c.angle) << c.name;
