@@ -21,7 +21,7 @@ const LabelledControl kEdits[8] = {
 }  // namespace
 
 CDftFrPar::CDftFrPar(wxWindow* parent, CDftFrView* graph, std::function<void()> taken)
-    : wxDialog(parent, kDialogId, "Graph setup"), graph_(graph), taken_(std::move(taken)) {
+    : CGraphSetupDialog(parent, kDialogId, "Graph setup", std::move(taken)), graph_(graph) {
     values_ = DftFrParFromSettings(graph_->Dft().Settings(), graph_->Dft());
     const char* const groups[4] = {"Magnitude (dB)", "Freq. range (Hz)", "Phase (deg)", "Group delay (ms)"};
     const LabelledControl checks[3] = {
@@ -39,10 +39,7 @@ CDftFrPar::CDftFrPar(wxWindow* parent, CDftFrView* graph, std::function<void()> 
         edits_[e]->Enable(kind == kFrGroupDelay);
     Show(values_);
 
-    Bind(wxEVT_BUTTON, &CDftFrPar::OnViewAll, this, IDC_VIEW_ALL);
-    Bind(wxEVT_BUTTON, &CDftFrPar::OnDefault, this, IDC_DEFAULT);
-    Bind(wxEVT_BUTTON, &CDftFrPar::OnUpdate, this, IDC_UPDATE);
-    Bind(wxEVT_BUTTON, &CDftFrPar::OnOK, this, wxID_OK);
+    BindSetupButtons(IDC_VIEW_ALL, IDC_UPDATE, IDC_DEFAULT);
 }
 
 void CDftFrPar::Show(const DftFrParValues& v) {
@@ -75,32 +72,8 @@ bool CDftFrPar::ReadEdits() {
     return true;
 }
 
-void CDftFrPar::OnViewAll(wxCommandEvent&) {
-    if (!ReadEdits())
-        return;
-    DftFrParViewAll(graph_->Dft(), &values_);
-    Show(values_);
-}
+void CDftFrPar::FitValuesToGraph() { DftFrParViewAll(graph_->Dft(), &values_); }
 
-void CDftFrPar::OnDefault(wxCommandEvent&) {
-    values_ = DftFrParDefaults(*GetDefaultFrViewSettings());
-    Show(values_);
-}
+void CDftFrPar::TakeDefaults() { values_ = DftFrParDefaults(*GetDefaultFrViewSettings()); }
 
-void CDftFrPar::OnUpdate(wxCommandEvent&) {
-    if (!ReadEdits())
-        return;
-    DftFrParApply(&values_, graph_->Dft().Settings(), graph_->Dft());
-    Show(values_);
-    if (taken_)
-        taken_();
-}
-
-void CDftFrPar::OnOK(wxCommandEvent&) {
-    if (!ReadEdits())
-        return;
-    DftFrParApply(&values_, graph_->Dft().Settings(), graph_->Dft());
-    if (taken_)
-        taken_();
-    EndModal(wxID_OK);
-}
+void CDftFrPar::ApplyValues() { DftFrParApply(&values_, graph_->Dft().Settings(), graph_->Dft()); }

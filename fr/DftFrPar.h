@@ -3,6 +3,8 @@
 
 #include "fr/DftFrParValues.h"
 
+#include "fr/FrDialogControls.h"
+
 #include <wx/dialog.h>
 
 #include <functional>
@@ -11,7 +13,7 @@ class CDftFrView;
 class wxCheckBox;
 class wxTextCtrl;
 
-class CDftFrPar : public wxDialog {
+class CDftFrPar : public CGraphSetupDialog {
 public:
     enum : int {
         kDialogId = 220,
@@ -38,14 +40,13 @@ public:
 
 private:
     void Show(const DftFrParValues& values);
-    bool ReadEdits();
-    void OnViewAll(wxCommandEvent& event);
-    void OnDefault(wxCommandEvent& event);
-    void OnUpdate(wxCommandEvent& event);
-    void OnOK(wxCommandEvent& event);
+    void ShowValues() override { Show(values_); }
+    bool ReadEdits() override;
+    void FitValuesToGraph() override;
+    void TakeDefaults() override;
+    void ApplyValues() override;
 
     CDftFrView* graph_;
-    std::function<void()> taken_;
     DftFrParValues values_;
     wxTextCtrl* edits_[8] = {};
     wxCheckBox* checks_[3] = {};

@@ -101,3 +101,43 @@ void AppendFrSmoothingItems(wxMenu* menu) {
     for (int i = 0; i < kFrSmoothingCount; ++i)
         menu->AppendCheckItem(FrSmoothingCommand(i), texts[i]);
 }
+
+CGraphSetupDialog::CGraphSetupDialog(wxWindow* parent, int id, const wxString& title, std::function<void()> taken)
+    : wxDialog(parent, id, title), taken_(std::move(taken)) {}
+
+void CGraphSetupDialog::BindSetupButtons(int viewAllId, int updateId, int defaultId) {
+    Bind(wxEVT_BUTTON, &CGraphSetupDialog::OnViewAll, this, viewAllId);
+    Bind(wxEVT_BUTTON, &CGraphSetupDialog::OnDefault, this, defaultId);
+    Bind(wxEVT_BUTTON, &CGraphSetupDialog::OnUpdate, this, updateId);
+    Bind(wxEVT_BUTTON, &CGraphSetupDialog::OnOK, this, wxID_OK);
+}
+
+void CGraphSetupDialog::OnViewAll(wxCommandEvent&) {
+    if (!ReadEdits())
+        return;
+    FitValuesToGraph();
+    ShowValues();
+}
+
+void CGraphSetupDialog::OnDefault(wxCommandEvent&) {
+    TakeDefaults();
+    ShowValues();
+}
+
+void CGraphSetupDialog::OnUpdate(wxCommandEvent&) {
+    if (!ReadEdits())
+        return;
+    ApplyValues();
+    ShowValues();
+    if (taken_)
+        taken_();
+}
+
+void CGraphSetupDialog::OnOK(wxCommandEvent&) {
+    if (!ReadEdits())
+        return;
+    ApplyValues();
+    if (taken_)
+        taken_();
+    EndModal(wxID_OK);
+}

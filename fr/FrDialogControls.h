@@ -3,10 +3,12 @@
 // layout of the graph setup dialogs.
 #pragma once
 
+#include <wx/dialog.h>
 #include <wx/string.h>
 
+#include <functional>
+
 class wxCheckBox;
-class wxDialog;
 class wxArrayString;
 class wxMenu;
 class wxSizer;
@@ -31,6 +33,30 @@ struct LabelledControl {
 void LayOutGraphSetup(wxDialog* dialog, const char* const* groupTitles, int groupCount, const LabelledControl* editFields,
                       wxTextCtrl** edits, const LabelledControl* checkFields, int checkCount, wxCheckBox** checks,
                       int viewAllId, int updateId, int defaultId);
+// The buttons of those dialogs: "View all", "Update" and OK read the edits first and stay on a
+// refusal; "View all" fits the values to the graph's data, "Default" shows the defaults,
+// "Update" and OK hand the values to the settings and the graph and run `taken` (the window's
+// thick-line checks and a redraw); OK then closes.
+class CGraphSetupDialog : public wxDialog {
+protected:
+    CGraphSetupDialog(wxWindow* parent, int id, const wxString& title, std::function<void()> taken);
+    void BindSetupButtons(int viewAllId, int updateId, int defaultId);
+
+    virtual void ShowValues() = 0;
+    virtual bool ReadEdits() = 0;
+    virtual void FitValuesToGraph() = 0;
+    virtual void TakeDefaults() = 0;
+    virtual void ApplyValues() = 0;
+
+private:
+    void OnViewAll(wxCommandEvent& event);
+    void OnDefault(wxCommandEvent& event);
+    void OnUpdate(wxCommandEvent& event);
+    void OnOK(wxCommandEvent& event);
+
+    std::function<void()> taken_;
+};
+
 // The fractional-octave smoothings of the frequency-response windows: 1/1 .. 1/24 octave in
 // the smoothing list (index 0 .. 6) and the Smooth menu (commands 37534 .. 37539, 37541).
 inline constexpr int kFrSmoothingCount = 7;

@@ -24,7 +24,7 @@ const LabelledControl kEdits[10] = {
 }  // namespace
 
 CFrPar::CFrPar(wxWindow* parent, CFrView* graph, std::function<void()> taken)
-    : wxDialog(parent, kDialogId, "Graph Setup"), graph_(graph), taken_(std::move(taken)) {
+    : CGraphSetupDialog(parent, kDialogId, "Graph Setup", std::move(taken)), graph_(graph) {
     values_ = FrParFromSettings(graph_->Fr().Settings(), graph_->Fr());
     const char* const groups[5] = {"Magnitude (dB)", "Phase (deg)", "Group delay (ms)", "Frequency range (Hz)",
                                    "Impedance (ohm)"};
@@ -43,10 +43,7 @@ CFrPar::CFrPar(wxWindow* parent, CFrView* graph, std::function<void()> taken)
         edits_[e]->Enable(kind == kFrGroupDelay);
     Show(values_);
 
-    Bind(wxEVT_BUTTON, &CFrPar::OnViewAll, this, IDC_VIEW_ALL);
-    Bind(wxEVT_BUTTON, &CFrPar::OnDefault, this, IDC_DEFAULT);
-    Bind(wxEVT_BUTTON, &CFrPar::OnUpdate, this, IDC_UPDATE);
-    Bind(wxEVT_BUTTON, &CFrPar::OnOK, this, wxID_OK);
+    BindSetupButtons(IDC_VIEW_ALL, IDC_UPDATE, IDC_DEFAULT);
 }
 
 void CFrPar::Show(const FrParValues& v) {
@@ -76,35 +73,11 @@ bool CFrPar::ReadEdits() {
     return true;
 }
 
-void CFrPar::OnViewAll(wxCommandEvent&) {
-    if (!ReadEdits())
-        return;
-    FrParViewAll(graph_->Fr(), &values_);
-    Show(values_);
-}
+void CFrPar::FitValuesToGraph() { FrParViewAll(graph_->Fr(), &values_); }
 
-void CFrPar::OnDefault(wxCommandEvent&) {
-    values_ = FrParDefaults(*GetDefaultFrViewSettings(), graph_->Fr());
-    Show(values_);
-}
+void CFrPar::TakeDefaults() { values_ = FrParDefaults(*GetDefaultFrViewSettings(), graph_->Fr()); }
 
-void CFrPar::OnUpdate(wxCommandEvent&) {
-    if (!ReadEdits())
-        return;
-    FrParApply(&values_, graph_->Fr().Settings(), graph_->Fr());
-    Show(values_);
-    if (taken_)
-        taken_();
-}
-
-void CFrPar::OnOK(wxCommandEvent&) {
-    if (!ReadEdits())
-        return;
-    FrParApply(&values_, graph_->Fr().Settings(), graph_->Fr());
-    if (taken_)
-        taken_();
-    EndModal(wxID_OK);
-}
+void CFrPar::ApplyValues() { FrParApply(&values_, graph_->Fr().Settings(), graph_->Fr()); }
 
 CScaleMagnitudeDlg::CScaleMagnitudeDlg(wxWindow* parent, std::function<void(float db)> apply)
     : wxDialog(parent, kDialogId, "Scale Magnitude"), apply_(std::move(apply)) {

@@ -3,6 +3,8 @@
 
 #include "fr/FrParValues.h"
 
+#include "fr/FrDialogControls.h"
+
 #include <wx/dialog.h>
 
 #include <functional>
@@ -11,7 +13,7 @@ class CFrView;
 class wxCheckBox;
 class wxTextCtrl;
 
-class CFrPar : public wxDialog {
+class CFrPar : public CGraphSetupDialog {
 public:
     enum : int {
         kDialogId = 1077,
@@ -40,14 +42,13 @@ public:
 
 private:
     void Show(const FrParValues& values);
-    bool ReadEdits();
-    void OnViewAll(wxCommandEvent& event);
-    void OnDefault(wxCommandEvent& event);
-    void OnUpdate(wxCommandEvent& event);
-    void OnOK(wxCommandEvent& event);
+    void ShowValues() override { Show(values_); }
+    bool ReadEdits() override;
+    void FitValuesToGraph() override;
+    void TakeDefaults() override;
+    void ApplyValues() override;
 
     CFrView* graph_;
-    std::function<void()> taken_;
     FrParValues values_;
     wxTextCtrl* edits_[10] = {};
     wxCheckBox* checks_[3] = {};

@@ -9,6 +9,7 @@
 #include "fr/CsdSetup.h"
 #include "support/RecordingMessages.h"
 #include "ui/GraphDrawing.h"
+#include "support/ModalDialogs.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -23,27 +24,6 @@
 #include <vector>
 
 namespace {
-
-int RunModal(wxDialog& dialog, const std::function<void()>& act) {
-    bool ran = false;
-    wxTheApp->CallAfter([&] {
-        ran = true;
-        act();
-        if (dialog.IsModal())
-            dialog.EndModal(wxID_ABORT);
-    });
-    const int result = dialog.ShowModal();
-    EXPECT_TRUE(ran);
-    return result;
-}
-
-void Click(wxWindow& dialog, int id) {
-    wxWindow* button = dialog.FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-}
 
 wxTextCtrl* Edit(wxWindow& dialog, int id) { return wxDynamicCast(dialog.FindWindow(id), wxTextCtrl); }
 wxChoice* Choice(wxWindow& dialog, int id) { return wxDynamicCast(dialog.FindWindow(id), wxChoice); }

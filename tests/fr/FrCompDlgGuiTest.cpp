@@ -7,6 +7,7 @@
 #include "fr/FrCompGraph.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
+#include "support/ModalDialogs.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -21,27 +22,6 @@
 namespace {
 
 std::string Fixture(const char* name) { return std::string(KELVO_FIXTURE_DIR) + "/" + name; }
-
-int RunModal(wxDialog& dialog, const std::function<void()>& act) {
-    bool ran = false;
-    wxTheApp->CallAfter([&] {
-        ran = true;
-        act();
-        if (dialog.IsModal())
-            dialog.EndModal(wxID_ABORT);
-    });
-    const int result = dialog.ShowModal();
-    EXPECT_TRUE(ran);
-    return result;
-}
-
-void Click(wxWindow& dialog, int id) {
-    wxWindow* button = dialog.FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-}
 
 void Tick(wxWindow& dialog, int id, bool on) {
     auto* box = wxDynamicCast(dialog.FindWindow(id), wxCheckBox);

@@ -8,6 +8,7 @@
 #include "core/SettingsRecords.h"
 #include "platform/SettingsStore.h"
 #include "ui/DialogLayout.h"
+#include "support/ModalDialogs.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -19,20 +20,6 @@
 #include <algorithm>
 #include <functional>
 #include <string>
-
-// Shows the dialog modally and runs `act` inside; closes it afterwards unless `act` did.
-inline int RunModal(wxDialog& dialog, const std::function<void()>& act) {
-    bool ran = false;
-    wxTheApp->CallAfter([&] {
-        ran = true;
-        act();
-        if (dialog.IsModal())
-            dialog.EndModal(wxID_CANCEL);
-    });
-    const int result = dialog.ShowModal();
-    EXPECT_TRUE(ran);
-    return result;
-}
 
 // A menu command or accelerator.
 inline void Command(wxWindow& dialog, int id) {
@@ -48,14 +35,6 @@ inline void Select(wxDialog& dialog, int id, int selection) {
     event.SetEventObject(choice);
     event.SetInt(selection);
     dialog.ProcessWindowEvent(event);
-}
-
-inline void Click(wxDialog& dialog, int id) {
-    wxWindow* button = dialog.FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
 }
 
 // An arrow of a spin button; the event starts at the spin and rises to the dialog.

@@ -6,6 +6,7 @@
 #include "core/SettingsRecords.h"
 #include "ir/PirDialogs.h"
 #include "support/RecordingMessages.h"
+#include "support/ModalDialogs.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -18,28 +19,6 @@
 #include <functional>
 
 namespace {
-
-// Shows `dialog` modally and runs `act` inside its modal loop; returns the dialog's result.
-int RunModal(wxDialog& dialog, const std::function<void()>& act) {
-    bool ran = false;
-    wxTheApp->CallAfter([&] {
-        ran = true;
-        act();
-        if (dialog.IsModal())  // a failed check left it open: leave the test, not the loop
-            dialog.EndModal(wxID_ABORT);
-    });
-    const int result = dialog.ShowModal();
-    EXPECT_TRUE(ran);
-    return result;
-}
-
-void Click(wxDialog& dialog, int id) {
-    wxWindow* button = dialog.FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-}
 
 wxTextCtrl* Edit(wxDialog& dialog, int id) { return wxDynamicCast(dialog.FindWindow(id), wxTextCtrl); }
 wxChoice* Choice(wxDialog& dialog, int id) { return wxDynamicCast(dialog.FindWindow(id), wxChoice); }

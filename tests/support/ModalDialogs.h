@@ -1,10 +1,13 @@
-// tests/support/ModalDialogs.h — reaching a modal dialog from inside its own event loop: the
+// tests/support/ModalDialogs.h — reaching a modal dialog from inside its own event loop: a
+// dialog shown with a check run inside it, a button pressed as its control sends it, the
 // dialog of a class that is up, a check run inside the next one a command opens (or inside
 // one that comes up only after other loops ran), and a screenshot of a dialog with its
 // graphs drawn as they paint themselves.
 #pragma once
 
 #include "ui/GraphWindow.h"
+
+#include <gtest/gtest.h>
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -16,6 +19,31 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+
+// Shows `dialog` modally and runs `act` inside its loop; returns the dialog's result. A check
+// that failed with the dialog still open ends it with wxID_ABORT, so the test goes on and the
+// result tells it apart from any button's.
+inline int RunModal(wxDialog& dialog, const std::function<void()>& act) {
+    bool ran = false;
+    wxTheApp->CallAfter([&] {
+        ran = true;
+        act();
+        if (dialog.IsModal())
+            dialog.EndModal(wxID_ABORT);
+    });
+    const int result = dialog.ShowModal();
+    EXPECT_TRUE(ran);
+    return result;
+}
+
+// Presses the button `id` as the button itself sends the click.
+inline void Click(wxWindow& dialog, int id) {
+    wxWindow* button = dialog.FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
 
 // The modal dialog of a class, if one is up.
 template <typename Dialog>
