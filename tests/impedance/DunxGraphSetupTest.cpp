@@ -110,13 +110,13 @@ TEST(DunxGraphSetup, UpdateAndOkApplyWithoutStoring) {
 TEST(TargetFiles, ZmaTargetsGoToTheTextReader) {
     TempFolder folder;
     const std::string path = (folder / "driver.ZMA").string();
-    WriteWholeFile(path, "* header line\r\n20 6.5 -3\r\n40 7.25 10.5\r\n");
+    WriteWholeFile(path, "* header line\r\n20 6.5 -3\r\n40 7.25 10.5\r\n80 9 20.25\r\n");
     RecordingMessages messages;
     std::vector<float> f, m, p;
     ASSERT_TRUE(ReadTargetPoints(path, f, m, p));
-    EXPECT_EQ(f, (std::vector<float>{20, 40}));
-    EXPECT_EQ(m, (std::vector<float>{6.5f, 7.25f}));
-    EXPECT_EQ(p, (std::vector<float>{-3, 10.5f}));
+    EXPECT_EQ(f, (std::vector<float>{20, 40, 80}));
+    EXPECT_EQ(m, (std::vector<float>{6.5f, 7.25f, 9}));
+    EXPECT_EQ(p, (std::vector<float>{-3, 10.5f, 20.25f}));
     EXPECT_TRUE(messages.shown.empty());
 }
 

@@ -117,14 +117,14 @@ TEST(DirectivityApp, AutomaticMlsSeriesThroughTheServerSavesEachAngle) {
         device.SetSpeed(0);
         TurntableServer server(device);
         const int port = FindFreeUdpPort("127.0.0.1", "127.0.0.2");
-        ROAD_CHECK(port > 0 && server.Start("127.0.0.2", port, true));
+        CHILD_CHECK_OR_EXIT(port > 0 && server.Start("127.0.0.2", port, true));
         RecordingMessages messages;
         CRtaApp* app = nullptr;
-        ROAD_CHECK(StartApplication(app));
+        CHILD_CHECK_OR_EXIT(StartApplication(app));
         CMainFrame* frame = CMainFrame::Get();
-        ROAD_CHECK(frame->GetMenuBar()->FindItem(kFramePirSeriesRecord) != nullptr);
+        CHILD_CHECK_OR_EXIT(frame->GetMenuBar()->FindItem(kFramePirSeriesRecord) != nullptr);
         const int index = jacktest::DriverIndexOf(jackServer);
-        ROAD_CHECK(index >= 0);
+        CHILD_CHECK_OR_EXIT(index >= 0);
         SoundSetDriverType(1);
         AsioSetDevice(index, 0, 0);
         GetDeviceSettings()->PcmFormat = 5;
@@ -163,7 +163,7 @@ TEST(DirectivityApp, AutomaticMlsSeriesThroughTheServerSavesEachAngle) {
             argument += std::to_string(v) + ",";
         argument.pop_back();
         jacktest::Simulator simulator(jackServer, {"--fir", argument, "--watch", "kelvo"});
-        ROAD_CHECK(simulator.Ready());
+        CHILD_CHECK_OR_EXIT(simulator.Ready());
 
         const std::vector<std::string> names = {"spk_hor_deg0.pir", "spk_hor_deg15.pir", "spk_hor_deg30.pir"};
         std::vector<std::string> order; // as the files appear
@@ -205,14 +205,14 @@ TEST(DirectivityApp, AutomaticMlsSeriesThroughTheServerSavesEachAngle) {
                     Click(*d, CDlgSpatialIrRec::ID_BREAK_STOP);
                 d->Close();
             });
-            Command(kFramePirSeriesRecord);
+            FrameCommand(kFramePirSeriesRecord);
             WaitUntilIdle();
-            ROAD_CHECK(opened);
+            CHILD_CHECK_OR_EXIT(opened);
             if (ended && std::all_of(names.begin(), names.end(), holdsResponse))
                 break;
         }
-        ROAD_CHECK(ended);
-        ROAD_CHECK(order == names);
+        CHILD_CHECK_OR_EXIT(ended);
+        CHILD_CHECK_OR_EXIT(order == names);
         // Standing at 0 already, the table got two moves of 15 degrees the positive way.
         std::vector<std::vector<std::uint8_t>> moves;
         for (const auto& request : device.Requests())
@@ -220,15 +220,15 @@ TEST(DirectivityApp, AutomaticMlsSeriesThroughTheServerSavesEachAngle) {
                 moves.emplace_back(request.begin(), request.begin() + 4);
         const Et250Frame step = MakeEt250Frame(1, 150);
         const std::vector<std::uint8_t> stepBytes(step.Bytes, step.Bytes + 4);
-        ROAD_CHECK((moves == std::vector<std::vector<std::uint8_t>>{stepBytes, stepBytes}));
-        ROAD_CHECK(device.Position() == 300);
+        CHILD_CHECK_OR_EXIT((moves == std::vector<std::vector<std::uint8_t>>{stepBytes, stepBytes}));
+        CHILD_CHECK_OR_EXIT(device.Position() == 300);
         for (const std::string& name : names)
-            ROAD_CHECK(holdsResponse(name));
-        ROAD_CHECK(messages.shown.empty());
+            CHILD_CHECK_OR_EXIT(holdsResponse(name));
+        CHILD_CHECK_OR_EXIT(messages.shown.empty());
         // The document holds the last response under its file's name.
         auto* doc = wxDocManager::GetDocumentManager()->GetCurrentDocument();
-        ROAD_CHECK(doc && std::filesystem::path(doc->GetFilename().utf8_string()).filename() == "spk_hor_deg30.pir");
-        ROAD_CHECK(GetSpatialRecordingSettings()->FileBaseName == "spk_hor");
+        CHILD_CHECK_OR_EXIT(doc && std::filesystem::path(doc->GetFilename().utf8_string()).filename() == "spk_hor_deg30.pir");
+        CHILD_CHECK_OR_EXIT(GetSpatialRecordingSettings()->FileBaseName == "spk_hor");
         SoundCloseOutputIfOpen();
         SoundCloseInputIfOpen();
         SoundSetDriverType(0);
