@@ -103,10 +103,11 @@ SharedServerLock::~SharedServerLock()
 
 PrivateServer::PrivateServer()
 {
-    // Named after the shared server, so that test runs beside each other do not meet; the
-    // tests using it hold that server's lock.
+    // Named after the shared server, so that test runs beside each other do not meet, and
+    // after this process: a test that failed and left its process at once leaves its server
+    // running, which must not stand in for the next test's.
     const char* env = std::getenv("JACK_DEFAULT_SERVER");
-    std::string name = std::string("kelvo_private_") + (env && *env ? env : "default");
+    std::string name = std::string("kelvo_private_") + (env && *env ? env : "default") + "_" + std::to_string(getpid());
     pid_ = Spawn({"jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256"}, -1);
     if (pid_ <= 0) return;
     for (int i = 0; i < 100; ++i) {
