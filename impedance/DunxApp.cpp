@@ -34,26 +34,11 @@ ColorRef ToColorRef(const wxColour& c) { return Rgb(c.Red(), c.Green(), c.Blue()
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CDunxApp, wxApp)
+wxBEGIN_EVENT_TABLE(CDunxApp, CDocumentProgramApp)
     EVT_MENU(kAboutCommand, CDunxApp::OnAppAbout)
 wxEND_EVENT_TABLE()
 
-CDunxApp::CDunxApp() {
-    InstallWxAssertFilter();
-    SetAppName("Dunx");
-    SetAppDisplayName("Dunx");
-}
-
-void CDunxApp::OnInitCmdLine(wxCmdLineParser& parser) {
-    wxApp::OnInitCmdLine(parser);
-    parser.AddParam("document", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
-}
-
-bool CDunxApp::OnCmdLineParsed(wxCmdLineParser& parser) {
-    if (parser.GetParamCount() > 0)
-        commandLineFile_ = parser.GetParam(0);
-    return wxApp::OnCmdLineParsed(parser);
-}
+CDunxApp::CDunxApp() : CDocumentProgramApp("Dunx") {}
 
 bool CDunxApp::InitInstance() {
     StartProgramServices();
@@ -83,7 +68,7 @@ bool CDunxApp::InitInstance() {
     mainFrame_ = new dunx::CMainFrame(docManager_, &profile_);
     SetTopWindow(mainFrame_);
 
-    if (!OpenFirstDocument(docManager_, commandLineFile_)) {
+    if (!OpenFirstDocument(docManager_, CommandLineFile())) {
         mainFrame_->Destroy();
         mainFrame_ = nullptr;
         ExitInstance();

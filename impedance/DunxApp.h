@@ -3,6 +3,8 @@
 
 #include "platform/SettingsStore.h"
 
+#include "ir/ProgramStartup.h"
+
 #include <wx/app.h>
 
 class wxDocManager;
@@ -12,14 +14,12 @@ namespace dunx {
 class CMainFrame;
 }
 
-class CDunxApp : public wxApp {
+class CDunxApp : public CDocumentProgramApp {
 public:
     CDunxApp();
 
     bool OnInit() override { return InitInstance(); }
     int OnExit() override { return ExitInstance(); }
-    void OnInitCmdLine(wxCmdLineParser& parser) override;
-    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
     bool InitInstance();
     int ExitInstance();
@@ -37,7 +37,6 @@ public:
 private:
     SettingsStore profile_;
     bool settingsLoaded_ = false;
-    wxString commandLineFile_;
     wxDocManager* docManager_ = nullptr;
     dunx::CMainFrame* mainFrame_ = nullptr;
 

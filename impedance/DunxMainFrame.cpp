@@ -14,6 +14,7 @@
 #include "impedance/EstimationDialogs.h"
 #include "impedance/ImpedanceDialogs.h"
 #include "ui/GraphPrinting.h"
+#include "ir/ProgramStartup.h"
 #include "platform/SettingsStore.h"
 
 #include <wx/artprov.h>
@@ -160,38 +161,15 @@ void CMainFrame::ShowPeakLevels(float left, float right) {
     SetStatusText(PeakPaneText('R', right), 2);
 }
 
-// The rectangle is stored as four int32 words (left, top, right, bottom). Only the size is
-// applied where the window system places windows itself.
+// "MainFrmMax" stands on its own: a maximised start needs no stored rectangle.
 void CMainFrame::RestorePlacement() {
-    if (!profile_)
-        return;
-    SettingsStore::Binary rect;
-    if (profile_->GetProfileBinary(kSettings, "MainFrmPos", rect) && rect.size() == 16) {
-        std::int32_t r[4];
-        std::memcpy(r, rect.data(), 16);
-        const int width = r[2] - r[0], height = r[3] - r[1];
-        const wxRect screen = wxDisplay(0u).GetClientArea();
-        if (width >= 200 && height >= 150 && width <= screen.width * 2 && height <= screen.height * 2) {
-            SetSize(wxSize(width, height));
-            if (wxDisplay::GetFromPoint(wxPoint(r[0] + 20, r[1] + 20)) != wxNOT_FOUND)
-                Move(r[0], r[1]);
-        }
-    }
-    if (profile_->GetProfileInt(kSettings, "MainFrmMax", 0))
-        Maximize(true);
+    if (profile_)
+        RestoreFramePlacement(this, *profile_, kSettings, false);
 }
 
 void CMainFrame::SavePlacement() {
-    if (!profile_)
-        return;
-    const bool maximised = IsMaximized();
-    // A maximised window keeps the rectangle it had before, to come back to.
-    if (!maximised) {
-        const wxRect rect = GetRect();
-        const std::int32_t r[4] = {rect.x, rect.y, rect.GetRight() + 1, rect.GetBottom() + 1};
-        profile_->WriteProfileBinary(kSettings, "MainFrmPos", r, sizeof r);
-    }
-    profile_->WriteProfileInt(kSettings, "MainFrmMax", maximised ? 1 : 0);
+    if (profile_)
+        SaveFramePlacement(this, *profile_, kSettings);
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {

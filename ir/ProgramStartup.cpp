@@ -4,11 +4,17 @@
 #include "platform/SettingsStore.h"
 #include "platform/TerminationSignal.h"
 #include "platform/UserMessages.h"
+#include "ui/WxAssertFilter.h"
 #include "ui/WxUserMessages.h"
 
 #include <wx/app.h>
+#include <wx/cmdline.h>
+#include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/filehistory.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -53,4 +59,51 @@ void StartProgramServices() {
                     wxTheApp->ExitMainLoop();
             });
     });
+}
+
+void RestoreFramePlacement(wxFrame* frame, const SettingsStore& profile, const char* section,
+                           bool maximiseOnlyWithRectangle) {
+    SettingsStore::Binary rect;
+    const bool stored = profile.GetProfileBinary(section, "MainFrmPos", rect) && rect.size() == 16;
+    if (stored) {
+        std::int32_t r[4];
+        std::memcpy(r, rect.data(), 16);
+        const int width = r[2] - r[0], height = r[3] - r[1];
+        const wxRect screen = wxDisplay(0u).GetClientArea();
+        if (width >= 200 && height >= 150 && width <= screen.width * 2 && height <= screen.height * 2) {
+            frame->SetSize(wxSize(width, height));
+            if (wxDisplay::GetFromPoint(wxPoint(r[0] + 20, r[1] + 20)) != wxNOT_FOUND)
+                frame->Move(r[0], r[1]);
+        }
+    }
+    if ((stored || !maximiseOnlyWithRectangle) && profile.GetProfileInt(section, "MainFrmMax", 0))
+        frame->Maximize(true);
+}
+
+void SaveFramePlacement(const wxFrame* frame, SettingsStore& profile, const char* section) {
+    const bool maximised = frame->IsMaximized();
+    // A maximised window keeps the rectangle it had before, to come back to.
+    if (!maximised) {
+        const wxRect rect = frame->GetRect();
+        const std::int32_t r[4] = {rect.x, rect.y, rect.GetRight() + 1, rect.GetBottom() + 1};
+        profile.WriteProfileBinary(section, "MainFrmPos", r, sizeof r);
+    }
+    profile.WriteProfileInt(section, "MainFrmMax", maximised ? 1 : 0);
+}
+
+CDocumentProgramApp::CDocumentProgramApp(const char* name) {
+    InstallWxAssertFilter();
+    SetAppName(name);
+    SetAppDisplayName(name);
+}
+
+void CDocumentProgramApp::OnInitCmdLine(wxCmdLineParser& parser) {
+    wxApp::OnInitCmdLine(parser);
+    parser.AddParam("document", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
+}
+
+bool CDocumentProgramApp::OnCmdLineParsed(wxCmdLineParser& parser) {
+    if (parser.GetParamCount() > 0)
+        commandLineFile_ = parser.GetParam(0);
+    return wxApp::OnCmdLineParsed(parser);
 }

@@ -35,31 +35,17 @@
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 
-wxBEGIN_EVENT_TABLE(CRtaApp, wxApp)
+wxBEGIN_EVENT_TABLE(CRtaApp, CDocumentProgramApp)
     EVT_MENU(wxID_ABOUT, CRtaApp::OnAppAbout)
     EVT_MENU(wxID_HELP, CRtaApp::OnHelp)
 wxEND_EVENT_TABLE()
 
-CRtaApp::CRtaApp() {
-    InstallWxAssertFilter();
-    SetAppName("Kelvo");
-    SetAppDisplayName("Kelvo");
+CRtaApp::CRtaApp() : CDocumentProgramApp("Kelvo") {
     LastMeasurementPage = 0;
     SetLastMeasurementPageStore(&LastMeasurementPage);
 }
 
 CRtaApp::~CRtaApp() { SetLastMeasurementPageStore(nullptr); }
-
-void CRtaApp::OnInitCmdLine(wxCmdLineParser& parser) {
-    wxApp::OnInitCmdLine(parser);
-    parser.AddParam("document", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
-}
-
-bool CRtaApp::OnCmdLineParsed(wxCmdLineParser& parser) {
-    if (parser.GetParamCount() > 0)
-        commandLineFile_ = parser.GetParam(0);
-    return wxApp::OnCmdLineParsed(parser);
-}
 
 void CRtaApp::UpdateScreenSize() {
     const wxRect screen = wxDisplay(0u).GetGeometry();
@@ -122,7 +108,7 @@ bool CRtaApp::InitInstance() {
     mainFrame_ = new CMainFrame(docManager_);
     SetTopWindow(mainFrame_);
 
-    if (!OpenFirstDocument(docManager_, commandLineFile_)) {
+    if (!OpenFirstDocument(docManager_, CommandLineFile())) {
         mainFrame_->Destroy();
         mainFrame_ = nullptr;
         ExitInstance();

@@ -3,6 +3,8 @@
 
 #include "platform/SettingsStore.h"
 
+#include "ir/ProgramStartup.h"
+
 #include <wx/app.h>
 #include <wx/string.h>
 
@@ -11,15 +13,13 @@ class wxDocTemplate;
 class wxHtmlHelpController;
 class CMainFrame;
 
-class CRtaApp : public wxApp {
+class CRtaApp : public CDocumentProgramApp {
 public:
     CRtaApp();
     ~CRtaApp() override;
 
     bool OnInit() override { return InitInstance(); }
     int OnExit() override { return ExitInstance(); }
-    void OnInitCmdLine(wxCmdLineParser& parser) override;
-    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
     bool InitInstance();
     int ExitInstance();
@@ -49,7 +49,6 @@ private:
 
     SettingsStore profile_;
     bool settingsLoaded_ = false;
-    wxString commandLineFile_;
     wxDocManager* docManager_ = nullptr;
     CMainFrame* mainFrame_ = nullptr;
     wxHtmlHelpController* help_ = nullptr;

@@ -36,26 +36,11 @@ ColorRef ToColorRef(const wxColour& c) { return Rgb(c.Red(), c.Green(), c.Blue()
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(CTarviApp, wxApp)
+wxBEGIN_EVENT_TABLE(CTarviApp, CDocumentProgramApp)
     EVT_MENU(kAboutCommand, CTarviApp::OnAppAbout)
 wxEND_EVENT_TABLE()
 
-CTarviApp::CTarviApp() {
-    InstallWxAssertFilter();
-    SetAppName("Tarvi");
-    SetAppDisplayName("Tarvi");
-}
-
-void CTarviApp::OnInitCmdLine(wxCmdLineParser& parser) {
-    wxApp::OnInitCmdLine(parser);
-    parser.AddParam("document", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL);
-}
-
-bool CTarviApp::OnCmdLineParsed(wxCmdLineParser& parser) {
-    if (parser.GetParamCount() > 0)
-        commandLineFile_ = parser.GetParam(0);
-    return wxApp::OnCmdLineParsed(parser);
-}
+CTarviApp::CTarviApp() : CDocumentProgramApp("Tarvi") {}
 
 bool CTarviApp::InitInstance() {
     StartProgramServices();
@@ -86,7 +71,7 @@ bool CTarviApp::InitInstance() {
     mainFrame_ = new tarvi::CMainFrame(docManager_, &profile_);
     SetTopWindow(mainFrame_);
 
-    if (!OpenFirstDocument(docManager_, commandLineFile_)) {
+    if (!OpenFirstDocument(docManager_, CommandLineFile())) {
         mainFrame_->Destroy();
         mainFrame_ = nullptr;
         ExitInstance();

@@ -4,6 +4,8 @@
 
 #include "platform/SettingsStore.h"
 
+#include "ir/ProgramStartup.h"
+
 #include <wx/app.h>
 
 class wxDocManager;
@@ -13,14 +15,12 @@ namespace tarvi {
 class CMainFrame;
 }
 
-class CTarviApp : public wxApp {
+class CTarviApp : public CDocumentProgramApp {
 public:
     CTarviApp();
 
     bool OnInit() override { return InitInstance(); }
     int OnExit() override { return ExitInstance(); }
-    void OnInitCmdLine(wxCmdLineParser& parser) override;
-    bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
     bool InitInstance();
     int ExitInstance();
@@ -41,7 +41,6 @@ public:
 private:
     SettingsStore profile_;
     bool settingsLoaded_ = false;
-    wxString commandLineFile_;
     wxDocManager* docManager_ = nullptr;
     tarvi::CMainFrame* mainFrame_ = nullptr;
 
