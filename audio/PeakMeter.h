@@ -16,6 +16,9 @@ public:
                 const wxSize& size = wxDefaultSize);
 
     void Setup(double decay, double range, int style);
+    // Dunx's meters draw style 1 as vertical bars with a 7-point font; Kelvo's leave any style
+    // but 0 blank.
+    void DrawStyleOneVertically() { verticalStyleOne_ = true; }
     void SetLevels(float left, float right);
     void SetLevelsInt16(int left, int right);
     void ResetPeakHold() { levels_.ResetPeakHold(); }
@@ -24,8 +27,10 @@ public:
 private:
     void OnPaint(wxPaintEvent& event);
     void DrawMeter(wxDC& dc);
+    void DrawVertical(wxDC& dc);
     void DrawBlank(wxDC& dc);
 
     PeakMeterLevels levels_;
     wxFont font_;
+    bool verticalStyleOne_ = false;
 };

@@ -94,6 +94,7 @@ CCalibrateDlg::CCalibrateDlg(wxWindow* parent)
 
     auto* meterGroup = Group(this, "Input Peak Level Monitor (dBFS)");
     meter_ = new CPeakMeter(this, kPeakMeter, wxDefaultPosition, wxSize(260, 50));
+    meter_->DrawStyleOneVertically();  // Dunx's meters
     meter_->Setup(0.01, 90, 0);
     meterGroup->Add(meter_, 1, wxEXPAND | wxALL, 4);
 

@@ -59,6 +59,35 @@ TEST(PeakMeterGui, BarsTakeTheColourOfTheirLevel)
     DestroyAndWait(frame);
 }
 
+// Style 1: Kelvo's meter leaves it blank; Dunx's stands the bars upright, left channel in the
+// left half, both rising from the bottom to their level.
+TEST(PeakMeterGui, StyleOneIsBlankOrUpright)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "meter");
+    auto* blank = new CPeakMeter(frame, wxID_ANY, wxPoint(0, 0), wxSize(40, 181));
+    auto* upright = new CPeakMeter(frame, wxID_ANY, wxPoint(50, 0), wxSize(40, 181));
+    upright->DrawStyleOneVertically();
+    frame->SetClientSize(100, 181);
+    frame->Show();
+    for (CPeakMeter* meter : {blank, upright}) {
+        meter->Setup(0, 90, 1);
+        meter->SetLevels(0.7079458f, 0.01f); // -3 dB: middle band; -40 dB: low band
+        meter->Update();
+    }
+    // At 180 pixels for 90 dB, -3 dB reaches y = 181 - 174 and -40 dB y = 181 - 100.
+    WaitUntil([&] { return At(Render(upright), 5, 170) == Css(255, 255, 0); }, 5000);
+    const wxImage image = Render(upright);
+    EXPECT_EQ(At(image, 5, 170), Css(255, 255, 0));
+    EXPECT_EQ(At(image, 5, 31), Css(255, 255, 0));
+    EXPECT_EQ(At(image, 35, 170), Css(0, 255, 128));
+    EXPECT_EQ(At(image, 35, 60), Css(192, 192, 192)); // above the -40 dB bar
+    const wxImage empty = Render(blank);
+    for (int y : {31, 60, 170})
+        for (int x : {5, 35})
+            EXPECT_EQ(At(empty, x, y), Css(192, 192, 192)) << x << "," << y;
+    DestroyAndWait(frame);
+}
+
 TEST(PeakMeterGui, MessagesArriveAsEventsUntilTheWindowIsDestroyed)
 {
     InstallWxSoundMessageForwarder();
