@@ -37,7 +37,7 @@ private:
 
     bool restart_ = true;
     int avgType_ = -1, fftSize_ = 0, sampleRate_ = 0;
-    int count_ = 0;
+    int count_ = 1;  // shown as "Avg:1" before the first frame; a restart counts from 0
     std::vector<double> crossRe_, crossIm_, power_;
     std::vector<float> magnitude_, phase_;
 };

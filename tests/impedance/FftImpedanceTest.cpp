@@ -158,6 +158,7 @@ TEST(FftImpedance, AveragesRestartWithTheirSettings) {
     ImpMeasurementSettings s = Measurement();
     s.AvgType = 1;
     FftImpedance fft;
+    EXPECT_EQ(fft.AverageCount(), 1);  // "Avg:1" before anything is measured
     DunxDocData doc;
     // Three frames whose loudspeaker gain errs by +10 %, -10 % and 0: the linear mean of the
     // cross spectra cancels the error.
