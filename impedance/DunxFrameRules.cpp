@@ -20,6 +20,13 @@ FrameSize MinimumFrameSize(int screenWidth, int dpi) {
     return {450, 350};
 }
 
+ToolBarSizes ToolBarSizesFor(int dpi) {
+    const int w = dpi <= 140 ? 24 : dpi <= 190 ? 36 : 48;
+    const int h = dpi <= 140 ? 20 : dpi <= 190 ? 30 : 40;
+    const int design = dpi <= 140 ? 96 : dpi <= 190 ? 140 : 190;
+    return {{w, h}, {dpi * w / design + 7, dpi * h / design + 6}};
+}
+
 std::string PeakPaneText(char channel, float peak) {
     const double level = peak < 0.00001f ? -100.0 : 20.0 * std::log10(peak);
     char text[32];

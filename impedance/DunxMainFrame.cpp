@@ -13,10 +13,12 @@
 #include "impedance/DunxView.h"
 #include "impedance/EstimationDialogs.h"
 #include "impedance/ImpedanceDialogs.h"
+#include "ui/GraphImage.h"
 #include "ui/GraphPrinting.h"
 #include "ir/ProgramStartup.h"
 #include "platform/SettingsStore.h"
 
+#include <wx/accel.h>
 #include <wx/artprov.h>
 #include <wx/display.h>
 #include <wx/menu.h>
@@ -62,6 +64,10 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_MENU, &CMainFrame::OnStop, this, ID_RECORD_STOP);
     Bind(wxEVT_MENU, &CMainFrame::OnCalibrate, this, ID_CALIBRATE);
     Bind(wxEVT_MENU, &CMainFrame::OnAudioDevices, this, ID_AUDIO_DEVICES);
+    // Ctrl+P takes a picture of the whole window for the clipboard.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopyWindowToClipboard(this); }, ID_COPY_WINDOW);
+    wxAcceleratorEntry copyWindow(wxACCEL_CTRL, 'P', ID_COPY_WINDOW);
+    SetAcceleratorTable(wxAcceleratorTable(1, &copyWindow));
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateStart, this, ID_RECORD_START);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateStop, this, ID_RECORD_STOP);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateWhileIdle, this, ID_CALIBRATE);
@@ -197,15 +203,34 @@ void CMainFrame::OnSysColourChanged(wxSysColourChangedEvent& event) {
 
 void CMainFrame::CreateToolBarButtons() {
     wxToolBar* tools = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT, wxID_ANY);
-    const wxSize size(24, 20);
-    auto bitmap = [&](const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOLBAR, size); };
+    const ToolBarSizes sizes = ToolBarSizesFor(ScreenDpi());
+    const wxSize image(sizes.image.width, sizes.image.height);
+    tools->SetToolBitmapSize(image);
+    // The larger images come with more separators, between the groups that grew apart.
+    const bool large = sizes.image.width > 24;
+    auto bitmap = [&](const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOLBAR, image); };
     tools->AddTool(wxID_OPEN, "Open", bitmap(wxART_FILE_OPEN), "Open");
     tools->AddTool(wxID_SAVE, "Save", bitmap(wxART_FILE_SAVE), "Save");
     tools->AddSeparator();
+    tools->AddTool(ID_EDIT_COPY, "Copy", bitmap(wxART_COPY), "Copy");
+    if (large)
+        tools->AddSeparator();
+    tools->AddTool(ID_BW_BACKGROUND, "B/W", bitmap(wxART_TICK_MARK), "B/W background color");
+    tools->AddCheckTool(ID_THICK_PEN, "Thick pen", bitmap(wxART_PLUS), wxNullBitmap, "Thick pen");
+    tools->AddCheckTool(ID_THICK_GRID, "Thick grid", bitmap(wxART_LIST_VIEW), wxNullBitmap, "Thick Grid");
+    tools->AddSeparator();
     tools->AddTool(ID_RECORD_START, "Start", bitmap(wxART_GO_FORWARD), "Start");
+    if (large)
+        tools->AddSeparator();
     tools->AddTool(ID_RECORD_STOP, "Stop", bitmap(wxART_CROSS_MARK), "Stop");
     tools->AddSeparator();
     tools->AddTool(ID_CALIBRATE, "Calibrate", bitmap(wxART_TIP), "Calibrate measurement system");
+    tools->AddSeparator();
+    tools->AddTool(ID_ANALYZE_RLC, "RLC", bitmap(wxART_REPORT_VIEW), "RLC values");
+    tools->AddSeparator();
+    tools->AddCheckTool(ID_VIEW_MAGNITUDE, "Magnitude", bitmap(wxART_GO_DOWN), wxNullBitmap, "Magnitude");
+    tools->AddCheckTool(ID_VIEW_MAGNITUDE_PHASE, "Magnitude+Phase", bitmap(wxART_GO_UP), wxNullBitmap,
+                        "Magnitude+Phase");
     tools->Realize();
 }
 

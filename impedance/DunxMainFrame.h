@@ -32,6 +32,7 @@ public:
         ID_RECORD_STOP = 32774,
         ID_CALIBRATE = 32802,
         ID_AUDIO_DEVICES = 32771,
+        ID_COPY_WINDOW = 40001,
     };
     DunxMeasurement& Measurement() { return measurement_; }
     // True while a stepped-sine run goes on or the input is open.

@@ -21,6 +21,21 @@ TEST(DunxFrameRules, MinimumSizeGrowsOnlyOnWideDenseScreens) {
     }
 }
 
+TEST(DunxFrameRules, ToolBarImagesFollowTheScreenDensity) {
+    struct Case {
+        int dpi, imageWidth, imageHeight, buttonWidth, buttonHeight;
+    };
+    const Case cases[] = {{96, 24, 20, 31, 26},  {140, 24, 20, 42, 35}, {141, 36, 30, 43, 36},
+                          {190, 36, 30, 55, 46}, {191, 48, 40, 55, 46}, {288, 48, 40, 79, 66}};
+    for (const Case& c : cases) {
+        const ToolBarSizes sizes = ToolBarSizesFor(c.dpi);
+        EXPECT_EQ(sizes.image.width, c.imageWidth) << c.dpi;
+        EXPECT_EQ(sizes.image.height, c.imageHeight) << c.dpi;
+        EXPECT_EQ(sizes.button.width, c.buttonWidth) << c.dpi;
+        EXPECT_EQ(sizes.button.height, c.buttonHeight) << c.dpi;
+    }
+}
+
 TEST(DunxFrameRules, PeakPanesShowDecibelsOrOverload) {
     EXPECT_EQ(PeakPaneText('L', 0.5f), " L:-6.0");
     EXPECT_EQ(PeakPaneText('R', 0.000009f), " R:-100.0");
