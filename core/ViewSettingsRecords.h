@@ -150,7 +150,7 @@ struct DirectivitySettings {
     int ContouredColors = 0;
     int ColouredWaterfall = 1;
     int Spare[2] = {240, 2048};
-    int SmoothingIndex = 3; // 0 .. 4 = 1/1, 1/3, 1/6, 1/9, 1/12 octave
+    int SmoothingBands = 3; // B of the 1/B-octave smoothing (1 .. 12), kept in memory only
     float DbRange = 25;
     float LowFr = 50;
     float HighFr = 20000;

@@ -4,6 +4,7 @@
 
 #include "directivity/DirectivityPlotDlg.h"
 #include "directivity/GroupExportDlg.h"
+#include "directivity/MakeDirectivityDlg.h"
 #include "directivity/SeriesDlg.h"
 #include "directivity/TurntableSetupDlg.h"
 #include "ir/PirAnalysisOpeners.h"
@@ -18,6 +19,7 @@ void RegisterKelvoDirectivityDialogs() {
         RunDirectivityPlot(parent);
         return true;
     });
+    SetMakeDirectivityRunner(RunMakeDirectivity);
     SetPirAnalysisOpener(kFramePirSeriesRecord, [](CPirView* view) { RunSpatialIrRecording(view); });
     SetPirAnalysisOpener(kFramePirSeriesFrExport, [](CPirView* view) { RunGroupFrExport(view); });
 }

@@ -521,7 +521,9 @@ WaterfallDrawing ThirdOctTimeRecViewModel::DrawSonogram(PixelBuffer& pixels, con
     const double rowHeight = double(height) / keep;
     PlotMapping cells;
     cells.SetDeviceRect(plot);
-    const bool haveFrequencies = points >= 2 && set_->bandFreq[0] > 0 && set_->bandFreq[points - 1] > set_->bandFreq[0];
+    // The loudness rows have more points than there are bands: only the band rows need frequencies.
+    const bool haveFrequencies = !loudness_ && points >= 2 && set_->bandFreq[0] > 0 &&
+                                 set_->bandFreq[points - 1] > set_->bandFreq[0];
     if (loudness_)
         cells.SetWorld(0, 0, kLoudnessPoints, 1);
     else if (haveFrequencies)

@@ -103,11 +103,10 @@ SharedServerLock::~SharedServerLock()
 
 PrivateServer::PrivateServer()
 {
-    // Named after the shared server, so that test runs beside each other do not meet, and
-    // after this process: a test that failed and left its process at once leaves its server
-    // running, which must not stand in for the next test's.
-    const char* env = std::getenv("JACK_DEFAULT_SERVER");
-    std::string name = std::string("kelvo_private_") + (env && *env ? env : "default") + "_" + std::to_string(getpid());
+    // Named after this process, so that test runs beside each other do not meet and a server
+    // left running by a test that failed and left its process at once does not stand in for
+    // the next test's. Short: the device list shows a server's name in at most 31 characters.
+    std::string name = "kelvo_private_" + std::to_string(getpid());
     pid_ = Spawn({"jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "48000", "-p", "256"}, -1);
     if (pid_ <= 0) return;
     for (int i = 0; i < 100; ++i) {
