@@ -75,7 +75,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateStop, this, ID_RECORD_STOP);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateWhileIdle, this, ID_CALIBRATE);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateWhileIdle, this, ID_AUDIO_DEVICES);
-    // The set-up and the analyses wait while a measurement may still write the curve.
+    // Set-up changes and analyses wait until no stream is open: a running measurement still
+    // reads the set-up and writes the curve.
     for (int id : {int(ID_MEASUREMENT_SETUP), int(ID_CABLE_COMPENSATION), int(ID_ANALYZE_CLOSED_BOX),
                    int(ID_ANALYZE_ADDED_MASS), int(ID_ANALYZE_FIXED_MASS), int(ID_ANALYZE_RLC)})
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateWhileIdle, this, id);
