@@ -6,6 +6,7 @@
 #include "ir/ProgramStartup.h"
 #include "platform/SettingsStore.h"
 #include "steppedsine/TarviDoc.h"
+#include "steppedsine/TarviOverlayCommands.h"
 #include "steppedsine/TarviSettings.h"
 
 #include <wx/artprov.h>
@@ -49,6 +50,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_MENU, &CMainFrame::OnFrCompensation, this, kFrCompensationCommand);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateFrCompensation, this, kFrCompensationCommand);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    BindOverlayManagerCommands(this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CMainFrame::OnSysColourChanged, this);
 }
 
@@ -67,6 +69,7 @@ void CMainFrame::CreateMenus() {
     file->Append(wxID_SAVEAS, "Save &As...");
     file->AppendSeparator();
     file->AppendSubMenu(exports, "&Export ...");
+    file->Append(ID_FILE_INFO, "File &Info", "Get file info");
     file->AppendSeparator();
     file->Append(wxID_EXIT, "E&xit");
     GetDocumentManager()->FileHistoryUseMenu(file);
@@ -93,6 +96,7 @@ void CMainFrame::CreateMenus() {
     overlay->Append(ID_LOAD_OVERLAY, "&Load overlay");
     overlay->Append(ID_DELETE_ALL_OVERLAYS, "&Delete all", "Remove all overlays");
     overlay->Append(ID_DELETE_LAST_OVERLAY, "Delete las&t", "Remove laste entered overlay");
+    AppendOverlayManagerItems(overlay);
 
     auto* setup = new wxMenu;
     setup->AppendCheckItem(kFrCompensationCommand, "&FR compensation");
