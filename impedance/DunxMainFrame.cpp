@@ -408,7 +408,8 @@ void CMainFrame::OnGeneratorMonitor(wxCommandEvent&) {
         return;
     ApplyGeneratorChoice(chosen);
     measureBar_->Fill();
-    if (outputWasOpen)
+    // The stepped sine has no looped excitation to restart: its steps play their own bursts.
+    if (outputWasOpen && GetImpGeneratorSettings()->GeneratorType != 5)
         RestartGenerator();
     if (inputWasOpen) {
         wxCommandEvent start(wxEVT_MENU, ID_RECORD_START);

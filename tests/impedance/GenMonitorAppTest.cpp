@@ -3,7 +3,7 @@
 // monitor reads the voltages that the sine's known amplitude, the simulator's per-channel
 // gains and the inputs' full scales give; a voltmeter reading entered in the calibration
 // dialog sets the left full scale so that the monitor then shows that reading; OK stores it
-// and hands the generator choice to the frame.
+// and hands the generator choice to the frame, which starts its measurement again with it.
 #include "../audio/JackTestSupport.cpp"
 #include "DunxAppStart.h"
 #include "audio/PeakMeter.h"
@@ -81,6 +81,10 @@ TEST(GenMonitorApp, ReadsTheGeneratorsVoltagesAndOneCalibrationSetsTheFullScale)
         CHILD_CHECK(sim.Ready());
         // The sine at full level: the burst is 2 dB below it.
         const double sineRms = std::pow(10.0, -2.0 / 20) / std::sqrt(2.0);
+        // A multitone measurement runs when the monitor is opened: it stops for the monitor and
+        // starts again afterwards with the generator chosen there.
+        Command(frame, dunx::CMainFrame::ID_RECORD_START);
+        CHILD_CHECK(dunx::SoundIsInputOpen());
         double leftBefore = 0, rightBefore = 0, leftAfter = 0, fullScale = 0;
         wxString leftText;
         float leftPeakDb = -100;
@@ -89,6 +93,7 @@ TEST(GenMonitorApp, ReadsTheGeneratorsVoltagesAndOneCalibrationSetsTheFullScale)
             [&] { Command(frame, dunx::CMainFrame::ID_GENERATOR_MONITOR); },
             [&](dunx::CGenDlg& dialog) {
                 CHILD_CHECK_OR_EXIT(dialog.Model().fields.signalType == 1);
+                CHILD_CHECK_OR_EXIT(!dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen());
                 dialog.SetSignalType(0);
                 dialog.SetLevelIndex(dunx::CGenDlg::kSineLevel, 0);
                 dialog.SetStartStop(true);
@@ -121,17 +126,21 @@ TEST(GenMonitorApp, ReadsTheGeneratorsVoltagesAndOneCalibrationSetsTheFullScale)
         CHILD_CHECK(Near(ShownVolts(leftText), sineRms, 2e-3));
         CHILD_CHECK(std::fabs(leftPeakDb + 2) < 0.1);
         // No message: the generator ran, as a sine in the range a calibration needs.
+        for (const std::string& shown : messages.shown)
+            std::fprintf(stderr, "shown: %s\n", shown.c_str());
         CHILD_CHECK(messages.shown.empty());
         CHILD_CHECK(Near(fullScale, 707 / sineRms, 1e-3));
         CHILD_CHECK(Near(leftAfter, 0.707, 1e-3));
 
-        CHILD_CHECK(!dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen());
         // The edit shows six digits, and OK stores what the edit shows.
         CHILD_CHECK(Near(dunx::GetImpDeviceSettings()->LineInFSmVleft, fullScale, 1e-5));
         CHILD_CHECK(dunx::GetImpDeviceSettings()->LineInFSmVright == 3000);
         CHILD_CHECK(dunx::GetImpGeneratorSettings()->GeneratorType == 5);
         CHILD_CHECK(s.SteppedSineMode == 1);
         CHILD_CHECK(dunx::GetImpGeneratorSettings()->SineGenLevel == 0);
+        CHILD_CHECK(frame->Measurement().Running() && dunx::SoundIsInputOpen());  // the stepped sine now
+        Command(frame, dunx::CMainFrame::ID_RECORD_STOP);
+        CHILD_CHECK(!dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen());
 
         app->DocManager()->GetCurrentDocument()->Modify(false);
         frame->Destroy();
