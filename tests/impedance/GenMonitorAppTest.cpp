@@ -9,6 +9,7 @@
 #include "audio/PeakMeter.h"
 #include "audio/SoundEngine.h"
 #include "impedance/DunxApp.h"
+#include "impedance/DunxBuffers.h"
 #include "impedance/DunxDevicesDlg.h"
 #include "impedance/DunxEngine.h"
 #include "impedance/DunxMainFrame.h"
@@ -27,6 +28,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 wxIMPLEMENT_APP_NO_MAIN(CDunxApp);
@@ -38,6 +40,35 @@ void RunFor(int ms) { WaitUntil([] { return false; }, ms); }
 
 bool Near(double value, double expected, double relative) {
     return std::fabs(value / expected - 1) < relative;
+}
+
+// Starts the monitor and lets it run until a second has filled the linear mean and what the
+// start left in it has faded in the exponential mean that follows; then `right` judges the
+// readings. A late cycle of the loaded server may drop samples: a run that saw one and reads
+// wrong is repeated; a wrong reading of an undisturbed run, or of every run, fails.
+bool Settled(const jacktest::XrunWatch& watch, const std::function<void()>& start,
+             const std::function<bool()>& right) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int xruns = watch.Count();
+        start();
+        if (!dunx::SoundIsInputOpen() || !dunx::SoundIsOutputOpen())
+            return false;
+        RunFor(5000);
+        if (right())
+            return true;
+        std::fprintf(stderr, "a wrong reading after %d late cycles\n", watch.Count() - xruns);
+        if (watch.Count() == xruns)
+            return false;
+    }
+    return false;
+}
+
+// The RMS of the period that plays (the multitone's few peaks are limited to full scale).
+double PlayedRms(int length) {
+    double sum = 0;
+    for (int i = 0; i < length; ++i)
+        sum += double(dunx::GetGeneratorBuffer()[i]) * dunx::GetGeneratorBuffer()[i];
+    return std::sqrt(sum / length);
 }
 
 // The number of a voltage text such as "561.68mV" in volts.
@@ -85,10 +116,11 @@ TEST(GenMonitorApp, ReadsTheGeneratorsVoltagesAndOneCalibrationSetsTheFullScale)
         // starts again afterwards with the generator chosen there.
         Command(frame, dunx::CMainFrame::ID_RECORD_START);
         CHILD_CHECK(dunx::SoundIsInputOpen());
-        double leftBefore = 0, rightBefore = 0, leftAfter = 0, fullScale = 0;
+        double leftBefore = 0, rightBefore = 0, leftAfter = 0, fullScale = 0, multitoneLeft = 0, multitoneRms = 0;
         wxString leftText;
         float leftPeakDb = -100;
         bool calibrationOpened = false;
+        jacktest::XrunWatch watch(server);
         const bool opened = InNextModal<dunx::CGenDlg>(
             [&] { Command(frame, dunx::CMainFrame::ID_GENERATOR_MONITOR); },
             [&](dunx::CGenDlg& dialog) {
@@ -96,11 +128,10 @@ TEST(GenMonitorApp, ReadsTheGeneratorsVoltagesAndOneCalibrationSetsTheFullScale)
                 CHILD_CHECK_OR_EXIT(!dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen());
                 dialog.SetSignalType(0);
                 dialog.SetLevelIndex(dunx::CGenDlg::kSineLevel, 0);
-                dialog.SetStartStop(true);
-                CHILD_CHECK_OR_EXIT(dunx::SoundIsInputOpen() && dunx::SoundIsOutputOpen());
-                // A second fills the linear mean; what the start-up left in it has then
-                // faded in the exponential mean that follows.
-                RunFor(5000);
+                CHILD_CHECK_OR_EXIT(Settled(watch, [&] { dialog.SetStartStop(true); }, [&] {
+                    return Near(dialog.Model().Volts(0), sineRms, 1e-3) &&
+                           Near(dialog.Model().Volts(1), 0.25 * sineRms * 3, 1e-3);
+                }));
                 leftBefore = dialog.Model().Volts(0);
                 rightBefore = dialog.Model().Volts(1);
                 leftText = dialog.VoltageText(0);
@@ -116,6 +147,15 @@ TEST(GenMonitorApp, ReadsTheGeneratorsVoltagesAndOneCalibrationSetsTheFullScale)
                 fullScale = dialog.Model().fields.fullScaleLeft;
                 RunFor(500);
                 leftAfter = dialog.Model().Volts(0);
+                // Another signal while the monitor runs: it starts again with the multitone.
+                // The mean square of a multitone over a window that holds no whole number of
+                // its periods wanders by a few tenths of a percent.
+                CHILD_CHECK_OR_EXIT(Settled(watch, [&] { dialog.SetSignalType(1); }, [&] {
+                    multitoneRms = PlayedRms(s.FFTLength);
+                    return Near(dialog.Model().Volts(0), multitoneRms * fullScale / 1000, 1e-2);
+                }));
+                multitoneLeft = dialog.Model().Volts(0);
+                dialog.SetSignalType(0);  // the frame goes on with the stepped sine
                 Click(dialog, wxID_OK);
             });
         CHILD_CHECK(opened && calibrationOpened);
@@ -131,6 +171,10 @@ TEST(GenMonitorApp, ReadsTheGeneratorsVoltagesAndOneCalibrationSetsTheFullScale)
         CHILD_CHECK(messages.shown.empty());
         CHILD_CHECK(Near(fullScale, 707 / sineRms, 1e-3));
         CHILD_CHECK(Near(leftAfter, 0.707, 1e-3));
+        std::fprintf(stderr, "multitone: left %.6f V (expected %.6f), played RMS %.6f\n", multitoneLeft,
+                     multitoneRms * fullScale / 1000, multitoneRms);
+        CHILD_CHECK(Near(multitoneRms, 0.2, 0.01));
+        CHILD_CHECK(Near(multitoneLeft, multitoneRms * fullScale / 1000, 1e-2));
 
         // The edit shows six digits, and OK stores what the edit shows.
         CHILD_CHECK(Near(dunx::GetImpDeviceSettings()->LineInFSmVleft, fullScale, 1e-5));
