@@ -15,6 +15,7 @@
 #include "impedance/DunxSettings.h"
 #include "impedance/DunxView.h"
 #include "impedance/EstimationDialogs.h"
+#include "impedance/GenDlg.h"
 #include "impedance/ImpedanceDialogs.h"
 #include "ui/GraphImage.h"
 #include "ui/GraphPrinting.h"
@@ -67,6 +68,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_MENU, &CMainFrame::OnStop, this, ID_RECORD_STOP);
     Bind(wxEVT_MENU, &CMainFrame::OnCalibrate, this, ID_CALIBRATE);
     Bind(wxEVT_MENU, &CMainFrame::OnAudioDevices, this, ID_AUDIO_DEVICES);
+    Bind(wxEVT_MENU, &CMainFrame::OnGeneratorMonitor, this, ID_GENERATOR_MONITOR);
     // Ctrl+P takes a picture of the whole window for the clipboard.
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopyWindowToClipboard(this); }, ID_COPY_WINDOW);
     wxAcceleratorEntry copyWindow(wxACCEL_CTRL, 'P', ID_COPY_WINDOW);
@@ -158,6 +160,7 @@ void CMainFrame::CreateMenus() {
     setup->AppendCheckItem(ID_CALIBRATE, "&Calibrate measurement system");
     setup->Append(ID_AUDIO_DEVICES, "&Audio devices");
     setup->Append(ID_MEASUREMENT_SETUP, "&Measurement");
+    setup->Append(ID_GENERATOR_MONITOR, "&Generator and Input Monitor");
     setup->AppendCheckItem(ID_CABLE_COMPENSATION, "&Cable compensation");
     setup->Append(ID_CSV_FORMAT, "CSV &format");
     setup->Append(ID_COLORS_AND_GRID, "C&olors and grid style");
@@ -259,6 +262,7 @@ void CMainFrame::CreateToolBarButtons() {
                         "Cable compensation");
     tools->AddSeparator();
     tools->AddTool(ID_MEASUREMENT_SETUP, "Measurement setup", bitmap(wxART_EXECUTABLE_FILE), "Measurement setup");
+    tools->AddTool(ID_GENERATOR_MONITOR, "Generator", bitmap(wxART_EXECUTABLE_FILE), "Generator and Input Monitor");
     tools->AddSeparator();
     tools->AddTool(ID_ANALYZE_RLC, "RLC", bitmap(wxART_REPORT_VIEW), "RLC values");
     tools->AddSeparator();
@@ -405,15 +409,43 @@ void CMainFrame::OnAveragingType(wxCommandEvent& event) {
     SoundCloseOutputIfOpen();
     s.AvgType = event.GetSelection();
     ResetAveraging();
-    if (outputWasOpen) {
-        ImpGeneratorSettings& g = *GetImpGeneratorSettings();
-        g.channels = 2;
-        g.sampleRate = s.SampleRate;
-        g.sequenceLength = s.FFTLength;
-        g.sampleFormat = s.StreamSampleFormat;
-        GenerateSignal(g);
-        ResetAveraging();
+    if (outputWasOpen)
+        RestartGenerator();
+    if (inputWasOpen) {
+        wxCommandEvent start(wxEVT_MENU, ID_RECORD_START);
+        OnStart(start);
     }
+}
+
+// The excitation of the current generator type again, at the measurement's rate and size.
+void CMainFrame::RestartGenerator() {
+    const ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    ImpGeneratorSettings& g = *GetImpGeneratorSettings();
+    g.channels = 2;
+    g.sampleRate = s.SampleRate;
+    g.sequenceLength = s.FFTLength;
+    g.sampleFormat = s.StreamSampleFormat;
+    GenerateSignal(g);
+    ResetAveraging();
+}
+
+// The monitor plays on its own: what ran before is stopped, and after OK started again
+// with the generator the user chose there.
+void CMainFrame::OnGeneratorMonitor(wxCommandEvent&) {
+    const bool outputWasOpen = SoundIsOutputOpen(), inputWasOpen = SoundIsInputOpen();
+    SoundCloseOutputIfOpen();
+    SoundCloseInputIfOpen();
+    GenMonitorFields chosen;
+    const int result = RunGenDialog(this, &chosen);
+    SoundCloseInputIfOpen();
+    SoundCloseOutputIfOpen();
+    if (result != wxID_OK)
+        return;
+    ApplyGeneratorChoice(chosen);
+    measureBar_->Fill();
+    // The stepped sine has no looped excitation to restart: its steps play their own bursts.
+    if (outputWasOpen && GetImpGeneratorSettings()->GeneratorType != 5)
+        RestartGenerator();
     if (inputWasOpen) {
         wxCommandEvent start(wxEVT_MENU, ID_RECORD_START);
         OnStart(start);
