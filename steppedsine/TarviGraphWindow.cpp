@@ -4,6 +4,7 @@
 #include "steppedsine/TarviData.h"
 #include "steppedsine/TarviDocData.h"
 #include "steppedsine/TarviGraphColors.h"
+#include "ui/PaintGuard.h"
 
 #include <wx/dc.h>
 
@@ -17,15 +18,6 @@ using tarvi::ProgramMarkPlace;
 using tarvi::kPlotMagnitudePhase;
 
 namespace {
-
-class PaintGuard {
-public:
-    explicit PaintGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~PaintGuard() { flag_ = false; }
-
-private:
-    bool& flag_;
-};
 
 // The set's text colours: labels, title and the program's name.
 constexpr int kLabelWord = TarviColors::kWindowBkg + 1;
