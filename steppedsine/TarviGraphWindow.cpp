@@ -229,7 +229,8 @@ void CTarviGraphWindow::DrawLabels(wxDC& dc) {
     const wxColour markColour = Word(TarviColors::kGraphText);
     switch (m.MarkPlace(h, static_cast<int>(legend.size()))) {
     case ProgramMarkPlace::InsidePlot:
-        tarvi::DrawProgramMark(dc, NormalFont(), markColour, p.right - dc.GetTextExtent("S").x - 6, p.top + 4, 1);
+        // On the graph's background the text colours of the margins may not show; the frame's do.
+        tarvi::DrawProgramMark(dc, NormalFont(), Word(TarviColors::kTick), p.right - dc.GetTextExtent("S").x - 6, p.top + 4, 1);
         break;
     case ProgramMarkPlace::BesidePlot:
         tarvi::DrawProgramMark(dc, NormalFont(), markColour, p.right + 4, p.top, 1);

@@ -136,6 +136,9 @@ TEST_F(TarviViewGui, AFileLoadFitsTheTopOnceAndTheRecordIsDrawn) {
     std::filesystem::create_directories(KELVO_BINARY_DIR "/artifacts");
     EXPECT_TRUE(canvas_->RenderBitmap(wxSize(900, 560)).SaveFile(KELVO_BINARY_DIR "/artifacts/tarvi-view.png",
                                                                   wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(Command(ID_VIEW_MAGNITUDE_PHASE));
+    EXPECT_TRUE(canvas_->RenderBitmap(wxSize(900, 560))
+                    .SaveFile(KELVO_BINARY_DIR "/artifacts/tarvi-view-phase.png", wxBITMAP_TYPE_PNG));
 }
 
 TEST_F(TarviViewGui, CommandsSwitchPlotUnitsColoursAndLines) {
