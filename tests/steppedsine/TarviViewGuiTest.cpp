@@ -285,3 +285,18 @@ TEST_F(TarviViewGui, GraphSetupRefusesUpdatesWhileOpenAndStoresOnOk) {
     EXPECT_FLOAT_EQ(view_->Graph().LowFrequency(), 20.0f);  // low above high: kept
     EXPECT_FLOAT_EQ(view_->Graph().HighFrequency(), 20000.0f);
 }
+
+TEST_F(TarviViewGui, RightButtonOpensGraphSetup) {
+    Screen();
+    const bool opened = InNextModal<CTarviViewPar>(
+        [this] {
+            const IntRect& p = view_->Graph().Plot();
+            for (wxEventType type : {wxEVT_RIGHT_DOWN, wxEVT_RIGHT_UP}) {
+                wxMouseEvent event(type);
+                event.SetPosition(wxPoint(p.left + 20, p.top + 20));
+                canvas_->GetEventHandler()->ProcessEvent(event);
+            }
+        },
+        [](CTarviViewPar&) {});
+    EXPECT_TRUE(opened);
+}
