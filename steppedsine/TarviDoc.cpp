@@ -8,6 +8,7 @@
 #include "steppedsine/ScaleMagnDlg.h"
 #include "steppedsine/TarviFormat.h"
 #include "steppedsine/TarviSettings.h"
+#include "steppedsine/TarviView.h"
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
@@ -101,6 +102,7 @@ bool CTarviDoc::DoOpenDocument(const wxString& file) {
     // The framework names the document after the file once this returns.
     SetTitle(wxString());
     Modify(false);
+    UpdateAllViews(nullptr, FileLoadedHint());
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <wx/docview.h>
 
 class SettingsStore;
+class wxSpinEvent;
+class wxToolBar;
 
 namespace tarvi {
 
@@ -16,6 +18,7 @@ public:
 private:
     void CreateMenus();
     void CreateToolBarButtons();
+    void AddGraphToolBarButtons(wxToolBar* tools, const wxSize& image);
     void CreateStatusPanes();
     void RestorePlacement();
     void SavePlacement();
@@ -23,8 +26,12 @@ private:
     void OnUpdateFrCompensation(wxUpdateUIEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
+    // The graph bar takes the right edge and the view's canvas what is left.
+    void LayoutClientArea(wxSizeEvent& event);
+    void OnGraphBarSpin(wxSpinEvent& event);
 
     SettingsStore* profile_;
+    wxWindow* graphBar_ = nullptr;
 };
 
 }  // namespace tarvi
