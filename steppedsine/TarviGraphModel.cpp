@@ -4,6 +4,7 @@
 #include "steppedsine/TarviData.h"
 #include "steppedsine/TarviDocData.h"
 #include "steppedsine/TarviFormat.h"
+#include "steppedsine/TarviImpedanceOverlays.h"
 #include "steppedsine/TarviSettings.h"
 #include "ui/DrawableValues.h"
 #include "ui/PlotLayout.h"
@@ -341,7 +342,7 @@ std::vector<TarviLegendEntry> TarviGraphModel::Legend() const {
 }
 
 ProgramMarkPlace TarviGraphModel::MarkPlace(int textHeight, int legendEntries) const {
-    if (plotType_ == kPlotMagnitudePhase)
+    if (plotType_ == kPlotMagnitudePhase || ShowsImpedanceAxis())
         return ProgramMarkPlace::InsidePlot;
     const IntRect& p = layout_.plot;
     const int letters = 5;
@@ -431,6 +432,50 @@ TarviStroke TarviGraphModel::RightPhaseStroke() const {
         stroke.lines.push_back({FrequencyToX(r->frequency[i - 1]), RightPhaseToY(r->phase[i - 1]),
                                 FrequencyToX(r->frequency[i]), RightPhaseToY(r->phase[i])});
     return stroke;
+}
+
+// ---------------------------------------------------------------------------------------
+// Impedance overlays
+
+bool TarviGraphModel::ShowsImpedanceAxis() const {
+    return plotType_ == kTarviMagnitudePlot && !TarviImpedanceOverlays().empty();
+}
+
+std::vector<AxisTick> TarviGraphModel::ImpedanceTicks() const {
+    std::vector<AxisTick> ticks;
+    if (!ShowsImpedanceAxis())
+        return ticks;
+    const std::vector<std::string> labels = ImpedanceAxisLabels(impedanceMin_, impedanceMax_, divisions_);
+    const std::vector<AxisTick> levels = YAxisTicks();  // bottom to top, as the labels
+    const double step = divisions_ > 0 ? (double(impedanceMax_) - impedanceMin_) / divisions_ : 0;
+    for (std::size_t k = 0; k < labels.size() && k < levels.size(); ++k)
+        ticks.push_back({levels[k].pixel, impedanceMin_ + double(k) * step, labels[k]});
+    return ticks;
+}
+
+std::vector<TarviStroke> TarviGraphModel::ImpedanceStrokes() const {
+    std::vector<TarviStroke> strokes;
+    if (!ShowsImpedanceAxis())
+        return strokes;
+    // The ohm axis spans the level axis: minimum at its bottom, maximum at its top.
+    const double span = double(impedanceMax_) - impedanceMin_;
+    const double bottom = double(levelTop_) - levelRange_;
+    const double perOhm = span != 0 ? levelRange_ / span : 0;
+    const ImpedanceOverlayArray& curves = TarviImpedanceOverlays();
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+        const CImpedanceOvr& curve = *curves[i];
+        std::vector<double> f, z;
+        const std::size_t n = std::min({std::size_t(std::max(curve.Count, 0)), curve.Freq.size(), curve.Magnitude.size()});
+        for (std::size_t k = 0; k < n; ++k)
+            if (curve.Freq[k] > 0) {
+                f.push_back(curve.Freq[k]);
+                z.push_back(bottom + (curve.Magnitude[k] - impedanceMin_) * perOhm);
+            }
+        strokes.push_back({kOverlayPen + ImpedanceOverlayPen(int(i)) - 1,
+                           PointCurve(int(f.size()), [&f](int k) { return f[std::size_t(k)]; },
+                                      [&z](int k) { return z[std::size_t(k)]; })});
+    }
+    return strokes;
 }
 
 }  // namespace tarvi

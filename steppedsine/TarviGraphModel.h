@@ -153,6 +153,14 @@ public:
 
     static std::string PhaseAxisTitle();  // "Phase (°)", UTF-8
 
+    // The loaded impedance curves show in the Magnitude plot, on a linear axis in ohm at the
+    // right from the impedance minimum at the bottom to the maximum at the top, its labels on
+    // the level axis's division lines.
+    bool ShowsImpedanceAxis() const;
+    std::vector<AxisTick> ImpedanceTicks() const;
+    // One stroke per curve with its overlay pen; points at or below 0 Hz are left out.
+    std::vector<TarviStroke> ImpedanceStrokes() const;
+
 private:
     TarviGraphSettings& stored_;
     TarviDocData* doc_ = nullptr;

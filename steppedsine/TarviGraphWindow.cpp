@@ -109,6 +109,8 @@ void CTarviGraphWindow::DrawGraph(wxDC& dc) {
     DrawReadout(dc);
     if (m.PlotType() == kPlotMagnitudePhase)
         DrawPhaseAxisRight(dc);
+    if (m.ShowsImpedanceAxis())
+        DrawImpedanceAxisRight(dc);
     dc.SetPen(tarviPens_.Pen(tarvi::CGraphPens::kTick));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(p.left, p.top, p.Width() + 1, p.Height() + 1);
@@ -193,6 +195,26 @@ void CTarviGraphWindow::DrawPhaseAxisRight(wxDC& dc) {
     clip.SetDeviceRect(&dc, p.left, p.top, p.right, p.bottom);
     clip.ClipOn();
     DrawStroke(dc, m.RightPhaseStroke());
+    clip.ClipOff();
+}
+
+void CTarviGraphWindow::DrawImpedanceAxisRight(wxDC& dc) {
+    const TarviGraphModel& m = *tarvi_;
+    const IntRect& p = m.Plot();
+    dc.SetFont(NormalFont());
+    dc.SetTextForeground(Word(kLabelWord));
+    for (const AxisTick& tick : m.ImpedanceTicks()) {
+        const wxString label = wxString::FromUTF8(tick.label);
+        dc.DrawText(label, p.right + 5, tick.pixel - dc.GetTextExtent(label).y / 2);
+    }
+    const wxString title = "Z(ohm)";
+    const wxSize size = dc.GetTextExtent(title);
+    dc.DrawText(title, p.right - 1 - size.x, p.top - 2 - size.y);
+    CPlotMap clip;
+    clip.SetDeviceRect(&dc, p.left, p.top, p.right, p.bottom);
+    clip.ClipOn();
+    for (const TarviStroke& stroke : m.ImpedanceStrokes())
+        DrawStroke(dc, stroke);
     clip.ClipOff();
 }
 

@@ -44,6 +44,7 @@ private:
     void DrawStroke(wxDC& dc, const tarvi::TarviStroke& stroke);
     void DrawReadout(wxDC& dc);
     void DrawPhaseAxisRight(wxDC& dc);
+    void DrawImpedanceAxisRight(wxDC& dc);
     void DrawLabels(wxDC& dc);
     wxColour Word(int index) const;
 

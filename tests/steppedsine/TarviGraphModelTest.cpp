@@ -5,6 +5,7 @@
 
 #include "steppedsine/TarviDocData.h"
 #include "steppedsine/TarviGraphModel.h"
+#include "steppedsine/TarviImpedanceOverlays.h"
 #include "steppedsine/TarviSettings.h"
 
 #include <gtest/gtest.h>
@@ -287,4 +288,48 @@ TEST_F(TarviGraphModelTest, LayoutMarginsAndProgramMark) {
     EXPECT_EQ(model_->MarkPlace(16, 30), ProgramMarkPlace::AbovePlot);
     model_->SetPlotType(kPlotMagnitudePhase);
     EXPECT_EQ(model_->MarkPlace(16, 0), ProgramMarkPlace::InsidePlot);
+}
+
+// Loaded impedance curves: only the Magnitude plot shows them, on an ohm axis whose bottom
+// and top are the impedance limits and whose labels sit on the level divisions; a point at
+// 0 Hz, which a text file may hold, is left out; the program's name moves inside the plot.
+TEST_F(TarviGraphModelTest, ImpedanceCurvesOnTheirOwnAxis) {
+    DeleteTarviImpedanceOverlays();
+    model_->SetPlotType(kPlotMagnitude);
+    PaintWithRange(50);
+    EXPECT_FALSE(model_->ShowsImpedanceAxis());
+    EXPECT_TRUE(model_->ImpedanceStrokes().empty());
+
+    ASSERT_TRUE(AddTarviImpedanceOverlay(kTarviMagnitudePlot, {0, 100, 1000}, {40, 10, 40}));
+    ASSERT_TRUE(AddTarviImpedanceOverlay(kTarviMagnitudePlot, {100, 1000}, {0, 50}));
+    model_->SetImpedanceRange(50, 0);
+    PaintWithRange(50);
+    ASSERT_TRUE(model_->ShowsImpedanceAxis());
+    const std::vector<AxisTick> ticks = model_->ImpedanceTicks();
+    const std::vector<AxisTick> levels = model_->YAxisTicks();
+    ASSERT_EQ(ticks.size(), std::size_t(model_->Divisions() + 1));
+    EXPECT_EQ(ticks.front().label, "0.0");
+    EXPECT_EQ(ticks.back().label, "50.0");
+    for (std::size_t k = 0; k < ticks.size(); ++k)
+        EXPECT_EQ(ticks[k].pixel, levels[k].pixel) << k;
+
+    const std::vector<TarviStroke> strokes = model_->ImpedanceStrokes();
+    ASSERT_EQ(strokes.size(), 2u);
+    EXPECT_EQ(strokes[0].pen, kOverlayPen + 13);  // overlay pen 14, then counting down
+    EXPECT_EQ(strokes[1].pen, kOverlayPen + 12);
+    ASSERT_EQ(strokes[0].lines.size(), 1u);  // the 0 Hz point is not drawn
+    ASSERT_EQ(strokes[1].lines.size(), 1u);
+    const IntRect& p = model_->Plot();
+    EXPECT_EQ(strokes[1].lines[0].x0, model_->FrequencyToX(100));
+    EXPECT_NEAR(strokes[1].lines[0].y0, p.bottom, 1);  // 0 ohm at the bottom
+    EXPECT_NEAR(strokes[1].lines[0].y1, p.top, 1);     // 50 ohm at the top
+    EXPECT_EQ(model_->MarkPlace(14, 0), ProgramMarkPlace::InsidePlot);
+
+    for (int plot : {kPlotPhase, kPlotMagnitudePhase, kPlotMagnitudeDistortion}) {
+        model_->SetPlotType(plot);
+        model_->PrepareForPaint();
+        EXPECT_FALSE(model_->ShowsImpedanceAxis()) << plot;
+        EXPECT_TRUE(model_->ImpedanceStrokes().empty()) << plot;
+    }
+    DeleteTarviImpedanceOverlays();
 }
