@@ -5,7 +5,11 @@
 #include "fr/FrCompDlg.h"
 #include "ir/ProgramStartup.h"
 #include "platform/SettingsStore.h"
+#include "audio/SoundMessagesWx.h"
 #include "steppedsine/TarviDoc.h"
+#include "steppedsine/TarviEngine.h"
+#include "steppedsine/TarviMeasureBar.h"
+#include "steppedsine/TarviSetupDlg.h"
 #include "steppedsine/TarviSettings.h"
 
 #include <wx/artprov.h>
@@ -39,6 +43,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     CreateMenus();
     CreateToolBarButtons();
     CreateStatusPanes();
+    measureBar_ = new CTarviMeasureBar(this);
     // The smallest useful window, larger on big high-resolution screens.
     const int dpi = ScreenDpi();
     wxSize minimum(450, 350);
@@ -50,6 +55,14 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateFrCompensation, this, kFrCompensationCommand);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CMainFrame::OnSysColourChanged, this);
+    Bind(wxEVT_MENU, &CMainFrame::OnRun, this, ID_RUN);
+    Bind(wxEVT_MENU, &CMainFrame::OnStop, this, ID_STOP);
+    Bind(wxEVT_MENU, &CMainFrame::OnMeasurements, this, ID_MEASUREMENTS);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, ID_RUN);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, ID_MEASUREMENTS);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateStop, this, ID_STOP);
+    Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CMainFrame::OnEngineMessage, this);
+    Bind(wxEVT_SIZE, &CMainFrame::LayoutMeasureBar, this);
 }
 
 void CMainFrame::CreateMenus() {
@@ -94,7 +107,12 @@ void CMainFrame::CreateMenus() {
     overlay->Append(ID_DELETE_ALL_OVERLAYS, "&Delete all", "Remove all overlays");
     overlay->Append(ID_DELETE_LAST_OVERLAY, "Delete las&t", "Remove laste entered overlay");
 
+    auto* measure = new wxMenu;
+    measure->Append(ID_RUN, "&Run");
+    measure->Append(ID_STOP, "&Stop\tEsc");
+
     auto* setup = new wxMenu;
+    setup->Append(ID_MEASUREMENTS, "&Measurements");
     setup->AppendCheckItem(kFrCompensationCommand, "&FR compensation");
 
     auto* help = new wxMenu;
@@ -104,6 +122,7 @@ void CMainFrame::CreateMenus() {
     bar->Append(file, "&File");
     bar->Append(edit, "&Edit");
     bar->Append(overlay, "&Overlay");
+    bar->Append(measure, "&Measure");
     bar->Append(setup, "&Setup");
     bar->Append(help, "&Help");
     SetMenuBar(bar);
@@ -117,6 +136,12 @@ void CMainFrame::CreateToolBarButtons() {
     tools->SetToolBitmapSize(image);
     tools->AddTool(wxID_OPEN, "Open", wxArtProvider::GetBitmap(wxART_FILE_OPEN, wxART_TOOLBAR, image), "Open");
     tools->AddTool(wxID_SAVE, "Save", wxArtProvider::GetBitmap(wxART_FILE_SAVE, wxART_TOOLBAR, image), "Save");
+    tools->AddSeparator();
+    tools->AddTool(ID_RUN, "Run", wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_TOOLBAR, image), "Run");
+    tools->AddTool(ID_STOP, "Stop", wxArtProvider::GetBitmap(wxART_CROSS_MARK, wxART_TOOLBAR, image), "Stop");
+    tools->AddSeparator();
+    tools->AddTool(ID_MEASUREMENTS, "Measurements", wxArtProvider::GetBitmap(wxART_LIST_VIEW, wxART_TOOLBAR, image),
+                   "Measurements");
     tools->Realize();
 }
 
@@ -155,6 +180,8 @@ void CMainFrame::OnUpdateFrCompensation(wxUpdateUIEvent& event) {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
+    SoundCloseOutputIfOpen();
+    SoundCloseInputIfOpen();
     SavePlacement();
     event.Skip();  // the framework asks about unsaved changes and closes
 }
@@ -168,6 +195,66 @@ void CMainFrame::OnSysColourChanged(wxSysColourChangedEvent& event) {
     w[13] = w[14] = text;
     w[15] = text == Rgb(0, 0, 0) ? Rgb(192, 0, 0) : text;
     Refresh();
+    event.Skip();
+}
+
+CTarviDoc* CMainFrame::Document() const {
+    return dynamic_cast<CTarviDoc*>(GetDocumentManager() ? GetDocumentManager()->GetCurrentDocument() : nullptr);
+}
+
+void CMainFrame::OnRun(wxCommandEvent&) {
+    CTarviDoc* doc = Document();
+    if (!doc || MeasurementRunning)
+        return;
+    run_.Start(*doc, this);
+    if (run_.DocumentRenewed()) {
+        // The run renewed the document: a new, unsaved measurement.
+        doc->SetFilename(wxString(), false);
+        doc->SetTitle("Untitled");
+        doc->Modify(true);
+        doc->UpdateAllViews();
+    }
+}
+
+void CMainFrame::OnStop(wxCommandEvent&) { run_.Stop(); }
+
+void CMainFrame::OnMeasurements(wxCommandEvent&) {
+    CTarviSetup dialog(this);
+    if (dialog.ShowModal() == wxID_OK && measureBar_)
+        measureBar_->UpdateBar();
+}
+
+void CMainFrame::OnUpdateIdle(wxUpdateUIEvent& event) { event.Enable(MeasurementRunning == 0); }
+
+void CMainFrame::OnUpdateStop(wxUpdateUIEvent& event) { event.Enable(MeasurementRunning != 0); }
+
+void CMainFrame::OnEngineMessage(wxThreadEvent& event) {
+    if (event.GetInt() != WM_SOUND_BLOCK_READY)
+        return;  // the frame shows no live peaks: its panes follow the analysed steps
+    CTarviDoc* doc = Document();
+    if (!doc) {
+        run_.Stop();
+        return;
+    }
+    run_.OnStepReady(*doc, [&] {
+        SetStatusText(LevelPaneText('L', run_.Levels().leftDb), 1);
+        SetStatusText(LevelPaneText('R', run_.Levels().rightDb), 2);
+        doc->Modify(true);
+        doc->UpdateAllViews(nullptr);
+        Update();
+    });
+}
+
+void CMainFrame::LayoutMeasureBar(wxSizeEvent& event) {
+    if (measureBar_) {
+        const wxSize client = GetClientSize();
+        const int barHeight = measureBar_->GetBestSize().y;
+        measureBar_->SetSize(0, 0, client.x, barHeight);
+        for (wxWindow* child : GetChildren())
+            if (child != measureBar_ && child != GetStatusBar() && child != GetToolBar() && !child->IsTopLevel())
+                child->SetSize(0, barHeight, client.x, std::max(0, client.y - barHeight));
+        return;
+    }
     event.Skip();
 }
 

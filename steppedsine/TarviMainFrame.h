@@ -2,11 +2,23 @@
 // input level panes, and the window placement kept in the settings.
 #pragma once
 
+#include "steppedsine/SteppedSineRun.h"
+
 #include <wx/docview.h>
 
 class SettingsStore;
+class wxThreadEvent;
+class CTarviDoc;
 
 namespace tarvi {
+
+class CTarviMeasureBar;
+
+enum TarviMeasureCommand : int {
+    ID_RUN = 32775,
+    ID_STOP = 32776,
+    ID_MEASUREMENTS = 32777,
+};
 
 class CMainFrame : public wxDocParentFrame {
 public:
@@ -23,6 +35,18 @@ private:
     void OnUpdateFrCompensation(wxUpdateUIEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
+
+    // The stepped-sine run and its controls.
+    CTarviDoc* Document() const;
+    void OnRun(wxCommandEvent& event);
+    void OnStop(wxCommandEvent& event);
+    void OnMeasurements(wxCommandEvent& event);
+    void OnUpdateIdle(wxUpdateUIEvent& event);
+    void OnUpdateStop(wxUpdateUIEvent& event);
+    void OnEngineMessage(wxThreadEvent& event);
+    void LayoutMeasureBar(wxSizeEvent& event);
+    SteppedSineRun run_;
+    CTarviMeasureBar* measureBar_ = nullptr;
 
     SettingsStore* profile_;
 };
