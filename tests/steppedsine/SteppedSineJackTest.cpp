@@ -87,7 +87,8 @@ protected:
                 run.Stop();
                 if (!messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, delivered + 1, 10000))
                     return -1;
-                run.OnStepReady(doc);
+                ++delivered;
+                EXPECT_FALSE(run.OnStepReady(doc));
             }
         }
         return delivered;
