@@ -184,24 +184,29 @@ void CTarviSetup::StopStreams() {
 }
 
 void CTarviSetup::OnOk(wxCommandEvent&) {
+    if (Store())
+        EndModal(wxID_OK);
+}
+
+bool CTarviSetup::Store() {
     Fields f = fields_;
     if (!Exchange(f))
-        return;
+        return false;
     StopStreams();
     SleepMs(100);
     float start = 0, stop = 0;
     if (ParseFloatInRange(start_->GetValue().utf8_string(), 5, 90000, &start) != 0) {
         start_->SetFocus();
-        return;
+        return false;
     }
     if (ParseFloatInRange(stop_->GetValue().utf8_string(), 5, 90000, &stop) != 0) {
         stop_->SetFocus();
-        return;
+        return false;
     }
     const int rate = SampleRateFromIndex(f.rateIndex);
     if (stop > rate / 2.1f) {
         ShowMessage("Stop frequency must be lower than samplerate/2.1", MessageKind::Warning);
-        return;
+        return false;
     }
     TarviSettings& s = *GetTarviSettings();
     s.SampleRate = rate;
@@ -219,7 +224,7 @@ void CTarviSetup::OnOk(wxCommandEvent&) {
     s.AutoOvr = f.autoOverlay ? 1 : 0;
     SetMuteGenSwitchOff(f.mute ? 1 : 0);
     fields_ = f;
-    EndModal(wxID_OK);
+    return true;
 }
 
 void CTarviSetup::OnCancel(wxCommandEvent&) {
@@ -303,12 +308,15 @@ void CTarviSetup::OnGenerate(wxCommandEvent&) {
 // restarts at the new level.
 void CTarviSetup::OnLevelSpin(wxSpinEvent& event) {
     event.Veto();
+    StepLevel(event.GetEventType() == wxEVT_SPIN_UP);
+}
+
+void CTarviSetup::StepLevel(bool up) {
     Fields f = fields_;
     if (!Exchange(f))
         return;
     fields_ = f;
-    const float level = event.GetEventType() == wxEVT_SPIN_UP ? std::min(f.levelDb + 1, 0.0f)
-                                                               : std::max(f.levelDb - 1, -50.0f);
+    const float level = up ? std::min(f.levelDb + 1, 0.0f) : std::max(f.levelDb - 1, -50.0f);
     fields_.levelDb = level;
     level_->ChangeValue(Number(level));
     if (SoundIsOutputOpen()) {

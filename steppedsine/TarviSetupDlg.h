@@ -57,12 +57,19 @@ public:
         bool autoOverlay = false, mute = true;
     };
 
+    // OK without closing: checks the fields and the frequencies and stores them; false (the
+    // dialog stays open) after a refusal.
+    bool Store();
+    // The level up-down: up 1 dB to at most 0, down 1 dB to at least -50.
+    void StepLevel(bool up);
+    // The test tone at the dialog's frequency and level; false after a frequency above fs/2.
+    bool StartTestTone();
+
 private:
     void FillFrom(const Fields& f);
     // Reads the limited edits; false (with the range message, focus on the field) when one
     // is refused.
     bool Exchange(Fields& f);
-    bool StartTestTone();
     void StopStreams();
     void ShowLevel();
 
