@@ -44,6 +44,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     CreateToolBarButtons();
     CreateStatusPanes();
     measureBar_ = new CTarviMeasureBar(this);
+    InstallWxSoundMessageForwarder();
     // The smallest useful window, larger on big high-resolution screens.
     const int dpi = ScreenDpi();
     wxSize minimum(450, 350);
@@ -196,6 +197,12 @@ void CMainFrame::OnSysColourChanged(wxSysColourChangedEvent& event) {
     w[15] = text == Rgb(0, 0, 0) ? Rgb(192, 0, 0) : text;
     Refresh();
     event.Skip();
+}
+
+CMainFrame::~CMainFrame() {
+    SoundCloseOutputIfOpen();
+    SoundCloseInputIfOpen();
+    InstallWxSoundMessageForwarder(false);
 }
 
 CTarviDoc* CMainFrame::Document() const {
