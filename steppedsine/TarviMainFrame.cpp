@@ -44,6 +44,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     CreateToolBarButtons();
     CreateStatusPanes();
     measureBar_ = new CTarviMeasureBar(this);
+    // The forwarder lives as long as the process (it stops itself at exit): a frame that goes
+    // later than another came must not take it away from the newer one.
     InstallWxSoundMessageForwarder();
     // The smallest useful window, larger on big high-resolution screens.
     const int dpi = ScreenDpi();
@@ -197,12 +199,6 @@ void CMainFrame::OnSysColourChanged(wxSysColourChangedEvent& event) {
     w[15] = text == Rgb(0, 0, 0) ? Rgb(192, 0, 0) : text;
     Refresh();
     event.Skip();
-}
-
-CMainFrame::~CMainFrame() {
-    SoundCloseOutputIfOpen();
-    SoundCloseInputIfOpen();
-    InstallWxSoundMessageForwarder(false);
 }
 
 CTarviDoc* CMainFrame::Document() const {

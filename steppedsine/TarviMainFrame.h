@@ -24,8 +24,6 @@ class CMainFrame : public wxDocParentFrame {
 public:
     // The placement is restored from and saved to `profile` ("MainFrmPos", "MainFrmMax").
     CMainFrame(wxDocManager* manager, SettingsStore* profile);
-    // The engine's messages reach the frame and the setup dialog while the frame lives.
-    ~CMainFrame() override;
 
 private:
     void CreateMenus();
