@@ -39,7 +39,7 @@ protected:
         InitAllTarviSettings();
         ASSERT_EQ(AllocGlobalBuffers(), 1);
         messagelog::Start();
-        window = messagelog::FakeWindow(11);
+        window = messagelog::FakeWindow(4);
         tarvi::SoundSetDriverType(1);
         MeasurementRunning = 0;
         TarviSettings& s = *GetTarviSettings();

@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(AllocGlobalBuffers());
         messagelog::Start();
-        window = messagelog::FakeWindow(9);
+        window = messagelog::FakeWindow(5);
         SoundRegisterWindow(window);
         TarviEngineState& s = GetTarviEngineState();
         s.target.store(window);
