@@ -59,11 +59,31 @@ void CPeakMeter::OnPaint(wxPaintEvent&)
         DrawBlank(dc);
 }
 
+namespace {
+
+// A bar or hold mark between two corners; nothing when it has no extent.
+void FillBox(wxDC& dc, int x0, int y0, int x1, int y1, const wxColour& colour)
+{
+    if (x1 <= x0 || y1 <= y0) return;
+    dc.SetBrush(wxBrush(colour));
+    dc.DrawRectangle(x0, y0, x1 - x0, y1 - y0);
+}
+
+}  // namespace
+
 void CPeakMeter::DrawBlank(wxDC& dc)
 {
     dc.SetBrush(wxBrush(kBackground));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.DrawRectangle(GetClientRect());
+}
+
+void CPeakMeter::PrepareScaleDrawing(wxDC& dc)
+{
+    dc.SetPen(wxPen(*wxBLACK, 1));
+    dc.SetFont(font_.IsOk() ? font_ : GetFont());
+    dc.SetTextForeground(kText);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 }
 
 void CPeakMeter::DrawMeter(wxDC& dc)
@@ -74,11 +94,7 @@ void CPeakMeter::DrawMeter(wxDC& dc)
     const int right = r.GetLeft() + r.GetWidth(), bottom = r.GetTop() + r.GetHeight();
     const int width = right - left;
     const int h = (bottom - top) / 2;
-    auto fill = [&dc](int x0, int y0, int x1, int y1, const wxColour& colour) {
-        if (x1 <= x0 || y1 <= y0) return;
-        dc.SetBrush(wxBrush(colour));
-        dc.DrawRectangle(x0, y0, x1 - x0, y1 - y0);
-    };
+    auto fill = [&dc](int x0, int y0, int x1, int y1, const wxColour& colour) { FillBox(dc, x0, y0, x1, y1, colour); };
     const double levels[2] = {levels_.LeftDb(), levels_.RightDb()};
     const double holds[2] = {levels_.LeftHold(), levels_.RightHold()};
     const int bandTop[2] = {top + 1, top + h};
@@ -90,10 +106,7 @@ void CPeakMeter::DrawMeter(wxDC& dc)
         if (hold > 0) fill(left + hold - 2, bandTop[c], left + hold, bandBottom[c], kHoldMark);
     }
 
-    dc.SetPen(wxPen(*wxBLACK, 1));
-    dc.SetFont(font_.IsOk() ? font_ : GetFont());
-    dc.SetTextForeground(kText);
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    PrepareScaleDrawing(dc);
     dc.DrawLine(left, top + h, right, top + h);
     const wxSize dB = dc.GetTextExtent("dB");
     const int textHeight = dB.GetHeight();
@@ -126,11 +139,7 @@ void CPeakMeter::DrawVertical(wxDC& dc)
     const int right = r.GetLeft() + r.GetWidth(), bottom = r.GetTop() + r.GetHeight();
     const int height = bottom - top;
     const int w = (right - left) / 2;
-    auto fill = [&dc](int x0, int y0, int x1, int y1, const wxColour& colour) {
-        if (x1 <= x0 || y1 <= y0) return;
-        dc.SetBrush(wxBrush(colour));
-        dc.DrawRectangle(x0, y0, x1 - x0, y1 - y0);
-    };
+    auto fill = [&dc](int x0, int y0, int x1, int y1, const wxColour& colour) { FillBox(dc, x0, y0, x1, y1, colour); };
     const double levels[2] = {levels_.LeftDb(), levels_.RightDb()};
     const double holds[2] = {levels_.LeftHold(), levels_.RightHold()};
     const int bandLeft[2] = {left + 1, left + w};
@@ -142,10 +151,7 @@ void CPeakMeter::DrawVertical(wxDC& dc)
         if (hold > 0) fill(bandLeft[c], bottom - hold, bandRight[c], bottom - hold + 2, kHoldMark);
     }
 
-    dc.SetPen(wxPen(*wxBLACK, 1));
-    dc.SetFont(font_.IsOk() ? font_ : GetFont());
-    dc.SetTextForeground(kText);
-    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    PrepareScaleDrawing(dc);
     dc.DrawLine(left + w, top, left + w, bottom);
     const wxSize dB = dc.GetTextExtent("dB");
     const int textHeight = dB.GetHeight();

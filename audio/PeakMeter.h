@@ -29,6 +29,7 @@ private:
     void DrawMeter(wxDC& dc);
     void DrawVertical(wxDC& dc);
     void DrawBlank(wxDC& dc);
+    void PrepareScaleDrawing(wxDC& dc);
 
     PeakMeterLevels levels_;
     wxFont font_;

@@ -13,25 +13,53 @@ int ClampedWaveDeviceNumber(int stored, int present) {
     return present > 0 ? 1 : 0;
 }
 
-void ClampStoredDeviceChoice(DeviceSettings* devices, int driverCount, int inputCount, int outputCount) {
-    if (devices->DeviceDriverType > driverCount || devices->DeviceDriverType < 0)
-        devices->DeviceDriverType = 0;
-    devices->InpDeviceNum = ClampedWaveDeviceNumber(devices->InpDeviceNum, inputCount);
-    devices->OutDeviceNum = ClampedWaveDeviceNumber(devices->OutDeviceNum, outputCount);
+namespace {
+
+DeviceChoiceFields KelvoChoice(DeviceSettings* d) {
+    return {d->DeviceDriverType, d->InpDeviceNum,  d->OutDeviceNum,  d->AsioDeviceNum,
+            d->AsioNumInpCh,     d->AsioNumOutCh,  d->AsioInpOffset, d->AsioOutOffset};
 }
 
-void ApplyStoredDeviceChoice(DeviceSettings* devices) {
+}  // namespace
+
+void AppendDeviceChoiceBindings(std::vector<SettingBinding>& b, const char* section,
+                                const DeviceChoiceFields& choice) {
+    using B = SettingBinding;
+    b.push_back(B::Int(section, "DeviceDriverType", &choice.driverType));
+    b.push_back(B::Int(section, "AsioDeviceNum", &choice.asioDevice).Within(0, 1000));
+    b.push_back(B::Int(section, "AsioNumInpCh", &choice.asioInputChannels).Within(1, 1024));
+    b.push_back(B::Int(section, "AsioNumOutCh", &choice.asioOutputChannels).Within(1, 1024));
+    b.push_back(B::Int(section, "AsioInpOffset", &choice.asioInputOffset).Within(0, 1024));
+    b.push_back(B::Int(section, "AsioOutOffset", &choice.asioOutputOffset).Within(0, 1024));
+    b.push_back(B::Int(section, "WDMInpDeviceNum", &choice.inputDevice));
+    b.push_back(B::Int(section, "WDMOutDeviceNum", &choice.outputDevice));
+}
+
+void ClampDeviceChoice(const DeviceChoiceFields& choice, int driverCount, int inputCount, int outputCount) {
+    if (choice.driverType > driverCount || choice.driverType < 0)
+        choice.driverType = 0;
+    choice.inputDevice = ClampedWaveDeviceNumber(choice.inputDevice, inputCount);
+    choice.outputDevice = ClampedWaveDeviceNumber(choice.outputDevice, outputCount);
+}
+
+void ClampStoredDeviceChoice(DeviceSettings* devices, int driverCount, int inputCount, int outputCount) {
+    ClampDeviceChoice(KelvoChoice(devices), driverCount, inputCount, outputCount);
+}
+
+void ApplyDeviceChoice(const DeviceChoiceFields& choice) {
     const int inputs = WdmGetNumInputDevices();
     const int outputs = WdmGetNumOutputDevices();
-    ClampStoredDeviceChoice(devices, AsioGetDriverCount(), inputs, outputs);
-    if (devices->DeviceDriverType > 0) {
+    ClampDeviceChoice(choice, AsioGetDriverCount(), inputs, outputs);
+    if (choice.driverType > 0) {
         SoundSetDriverType(1);
-        AsioSetDevice(devices->AsioDeviceNum, devices->AsioInpOffset, devices->AsioOutOffset);
+        AsioSetDevice(choice.asioDevice, choice.asioInputOffset, choice.asioOutputOffset);
     } else {
         SoundSetDriverType(0);
     }
     if (inputs > 0)
-        WdmSetInputDevice(devices->InpDeviceNum);
+        WdmSetInputDevice(choice.inputDevice);
     if (outputs > 0)
-        WdmSetOutputDevice(devices->OutDeviceNum);
+        WdmSetOutputDevice(choice.outputDevice);
 }
+
+void ApplyStoredDeviceChoice(DeviceSettings* devices) { ApplyDeviceChoice(KelvoChoice(devices)); }

@@ -1,7 +1,28 @@
 // audio/StoredDeviceChoice.h — picks the audio driver and devices from the loaded settings.
 #pragma once
 
+#include "core/SettingBinding.h"
+
+#include <vector>
+
 struct DeviceSettings;
+
+// The fields of a program's device record that choose the driver and the devices. Each
+// program keeps them in its own record, under its own section of its own settings file.
+struct DeviceChoiceFields {
+    int& driverType;  // 0 the wave devices, k >= 1 the k-th reachable sound server
+    int& inputDevice;
+    int& outputDevice;
+    int& asioDevice;
+    int& asioInputChannels;
+    int& asioOutputChannels;
+    int& asioInputOffset;
+    int& asioOutputOffset;
+};
+
+// The choice's value names, as the second programs store them under `section`.
+void AppendDeviceChoiceBindings(std::vector<SettingBinding>& bindings, const char* section,
+                                const DeviceChoiceFields& choice);
 
 // A stored wave device number that is not below the number of devices of its direction
 // becomes 1 when devices exist, else 0. (With a single device, 1 names no device and its
@@ -11,10 +32,12 @@ int ClampedWaveDeviceNumber(int stored, int present);
 // The stored choice checked against what is present: a stream driver type above the
 // number of reachable servers falls back to the wave devices (0, and is saved so), and
 // the wave device numbers are clamped as above.
+void ClampDeviceChoice(const DeviceChoiceFields& choice, int driverCount, int inputCount, int outputCount);
 void ClampStoredDeviceChoice(DeviceSettings* devices, int driverCount, int inputCount, int outputCount);
 
 // Clamps the stored choice against the servers and devices present now, then hands it to
 // the engine: the stream driver with the stored server and channel offsets when the
 // driver type is above 0, else the wave devices; the engine gets each wave device number
 // whose direction has devices.
+void ApplyDeviceChoice(const DeviceChoiceFields& choice);
 void ApplyStoredDeviceChoice(DeviceSettings* devices);

@@ -66,16 +66,10 @@ bool CDunxApp::InitInstance() {
                                     "Dunx.View", CLASSINFO(CDunxDoc), CLASSINFO(CDunxView));
 
     mainFrame_ = new dunx::CMainFrame(docManager_, &profile_);
-    SetTopWindow(mainFrame_);
-
-    if (!OpenFirstDocument(docManager_, CommandLineFile())) {
-        mainFrame_->Destroy();
-        mainFrame_ = nullptr;
-        ExitInstance();
-        return false;
-    }
-    mainFrame_->Show(true);
-    return true;
+    if (ShowWithFirstDocument(mainFrame_, docManager_))
+        return true;
+    mainFrame_ = nullptr;
+    return false;
 }
 
 void CDunxApp::LoadSettings() {

@@ -19,10 +19,9 @@ public:
     CDunxApp();
 
     bool OnInit() override { return InitInstance(); }
-    int OnExit() override { return ExitInstance(); }
 
     bool InitInstance();
-    int ExitInstance();
+    int ExitInstance() override;
     void LoadSettings();
     void OnAppAbout(wxCommandEvent& event);
 

@@ -1,10 +1,16 @@
 // impedance/DunxDevicesDlg.cpp — the device dialog's controls over the shared model.
 #include "impedance/DunxDevicesDlg.h"
 
+#include "impedance/DesktopSoundSettings.h"
 #include "impedance/DunxDeviceChoice.h"
 #include "impedance/DunxSettings.h"
+#include "platform/UserMessages.h"
 
+#include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -18,6 +24,22 @@ void Refill(wxChoice* choice, const std::vector<std::string>& items, int selecti
         choice->Append(wxString::FromUTF8(item));
     if (selection >= 0 && selection < int(items.size()))
         choice->SetSelection(selection);
+}
+
+bool InstalledOnPath(const std::string& program) {
+    wxPathList path;
+    path.AddEnvList("PATH");
+    const wxString found = path.FindAbsoluteValidPath(wxString::FromUTF8(program));
+    return !found.empty() && wxFileName::IsFileExecutable(found);
+}
+
+// Started and left running: the dialog does not wait for the settings window to close.
+bool StartProgram(const std::vector<std::string>& command) {
+    std::vector<const char*> argv;
+    for (const std::string& argument : command)
+        argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    return wxExecute(argv.data(), wxEXEC_ASYNC) > 0;
 }
 
 }  // namespace
@@ -41,7 +63,11 @@ CDunxDevicesDlg::CDunxDevicesDlg(wxWindow* parent, AudioDeviceSource& source)
     grid->AddGrowableCol(1);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid, 1, wxEXPAND | wxALL, 10);
-    top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, kControlPanel, "Control Panel"), 0, wxALIGN_CENTER_VERTICAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0);
+    top->Add(buttons, 0, wxEXPAND | wxALL, 8);
     model_.InitDialog(source_);
     ShowLists();
     SetSizerAndFit(top);
@@ -49,6 +75,7 @@ CDunxDevicesDlg::CDunxDevicesDlg(wxWindow* parent, AudioDeviceSource& source)
     Fit();
     driver_->Bind(wxEVT_CHOICE, &CDunxDevicesDlg::OnDriver, this);
     Bind(wxEVT_BUTTON, &CDunxDevicesDlg::OnOk, this, wxID_OK);
+    Bind(wxEVT_BUTTON, &CDunxDevicesDlg::OnControlPanel, this, kControlPanel);
 }
 
 void CDunxDevicesDlg::ShowLists() {
@@ -74,6 +101,18 @@ void CDunxDevicesDlg::TakeChoice() {
 void CDunxDevicesDlg::OnOk(wxCommandEvent&) {
     TakeChoice();
     EndModal(wxID_OK);
+}
+
+void CDunxDevicesDlg::OnControlPanel(wxCommandEvent&) {
+    if (model_.Driver() > 0) {  // a sound server: its own panel
+        std::string error;
+        if (!source_.ShowDriverControlPanel(model_.Driver() - 1, error))
+            ShowMessage(error);
+        return;
+    }
+    const std::vector<std::string> command = SoundSettingsCommand(InstalledOnPath);
+    if (command.empty() || !StartProgram(command))
+        ShowMessage(kNoSoundSettingsMessage, MessageKind::Information);
 }
 
 int ShowDunxDevicesDialog(wxWindow* parent) {

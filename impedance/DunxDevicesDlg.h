@@ -1,5 +1,6 @@
 // impedance/DunxDevicesDlg.h — Dunx's "Audio Devices Setup": driver, input and output device
 // (or channel pair on a sound server) and the sample format; OK writes ImpDeviceSettings.
+// "Control Panel" opens the desktop's sound settings, or the sound server's own panel.
 #pragma once
 
 #include "audio/AudioDevicesDlgModel.h"
@@ -12,11 +13,12 @@ namespace dunx {
 
 class CDunxDevicesDlg : public wxDialog {
 public:
-    enum { IDD = 132, kInputDevice = 1022, kOutputDevice = 1024, kDriver = 1565, kWaveFormat = 1568 };
+    enum { IDD = 132, kInputDevice = 1022, kOutputDevice = 1024, kControlPanel = 1499, kDriver = 1565, kWaveFormat = 1568 };
     explicit CDunxDevicesDlg(wxWindow* parent, AudioDeviceSource& source = MachineAudioDevices());
     const AudioDevicesModel& Model() const { return model_; }
     // The controls' choices into the model, then into the settings and the engine.
     void TakeChoice();
+    void OnControlPanel(wxCommandEvent& event);
 
 private:
     void ShowLists();

@@ -2,8 +2,11 @@
 #include "impedance/DunxMainFrame.h"
 
 #include "audio/SoundMessagesWx.h"
+#include "impedance/AnalysisSetupDlg.h"
+#include "impedance/CableCompDlg.h"
 #include "impedance/DunxApp.h"
 #include "impedance/DunxCalibrateDlg.h"
+#include "impedance/DunxColorDlg.h"
 #include "impedance/DunxDevicesDlg.h"
 #include "impedance/DunxDoc.h"
 #include "impedance/DunxEngine.h"
@@ -12,6 +15,7 @@
 #include "impedance/DunxSettings.h"
 #include "impedance/DunxView.h"
 #include "impedance/EstimationDialogs.h"
+#include "impedance/GenDlg.h"
 #include "impedance/ImpedanceDialogs.h"
 #include "ui/GraphImage.h"
 #include "ui/GraphPrinting.h"
@@ -64,6 +68,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_MENU, &CMainFrame::OnStop, this, ID_RECORD_STOP);
     Bind(wxEVT_MENU, &CMainFrame::OnCalibrate, this, ID_CALIBRATE);
     Bind(wxEVT_MENU, &CMainFrame::OnAudioDevices, this, ID_AUDIO_DEVICES);
+    Bind(wxEVT_MENU, &CMainFrame::OnGeneratorMonitor, this, ID_GENERATOR_MONITOR);
     // Ctrl+P takes a picture of the whole window for the clipboard.
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopyWindowToClipboard(this); }, ID_COPY_WINDOW);
     wxAcceleratorEntry copyWindow(wxACCEL_CTRL, 'P', ID_COPY_WINDOW);
@@ -72,6 +77,28 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateStop, this, ID_RECORD_STOP);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateWhileIdle, this, ID_CALIBRATE);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateWhileIdle, this, ID_AUDIO_DEVICES);
+    // Set-up changes and analyses wait until no stream is open: a running measurement still
+    // reads the set-up and writes the curve.
+    for (int id : {int(ID_MEASUREMENT_SETUP), int(ID_CABLE_COMPENSATION), int(ID_ANALYZE_CLOSED_BOX),
+                   int(ID_ANALYZE_ADDED_MASS), int(ID_ANALYZE_FIXED_MASS), int(ID_ANALYZE_RLC)})
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateWhileIdle, this, id);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        CAnalysisSetup dialog(this);
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        ApplyMeasurementSetup(dialog.Setup(), *GetImpMeasurementSettings(), *GetDunxFlags());
+        SetBufferSizeForRate(GetImpMeasurementSettings()->SampleRate);
+        measureBar_->Fill();
+    }, ID_MEASUREMENT_SETUP);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CDlgCableComp(this).ShowModal(); }, ID_CABLE_COMPENSATION);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        CColorDlg dialog(this, GetIsBwBkgColor() != 0);
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        if (CDunxView* view = View())
+            GetIsBwBkgColor() ? view->UseBwColors() : view->UseNormalColors();
+        Refresh();
+    }, ID_COLORS_AND_GRID);
     Bind(wxEVT_CHOICE, &CMainFrame::OnGeneratorType, this, ID_GENERATOR_TYPE);
     Bind(wxEVT_CHOICE, &CMainFrame::OnAveragingType, this, ID_AVERAGING_TYPE);
     Bind(wxEVT_BUTTON, &CMainFrame::OnAveragingReset, this, ID_AVERAGING_RESET);
@@ -132,7 +159,11 @@ void CMainFrame::CreateMenus() {
     auto* setup = new wxMenu;
     setup->AppendCheckItem(ID_CALIBRATE, "&Calibrate measurement system");
     setup->Append(ID_AUDIO_DEVICES, "&Audio devices");
+    setup->Append(ID_MEASUREMENT_SETUP, "&Measurement");
+    setup->Append(ID_GENERATOR_MONITOR, "&Generator and Input Monitor");
+    setup->AppendCheckItem(ID_CABLE_COMPENSATION, "&Cable compensation");
     setup->Append(ID_CSV_FORMAT, "CSV &format");
+    setup->Append(ID_COLORS_AND_GRID, "C&olors and grid style");
 
     auto* help = new wxMenu;
     help->Append(kAboutCommand, "&About ...");
@@ -225,6 +256,13 @@ void CMainFrame::CreateToolBarButtons() {
     tools->AddTool(ID_RECORD_STOP, "Stop", bitmap(wxART_CROSS_MARK), "Stop");
     tools->AddSeparator();
     tools->AddTool(ID_CALIBRATE, "Calibrate", bitmap(wxART_TIP), "Calibrate measurement system");
+    if (large)
+        tools->AddSeparator();
+    tools->AddCheckTool(ID_CABLE_COMPENSATION, "Cable compensation", bitmap(wxART_MINUS), wxNullBitmap,
+                        "Cable compensation");
+    tools->AddSeparator();
+    tools->AddTool(ID_MEASUREMENT_SETUP, "Measurement setup", bitmap(wxART_EXECUTABLE_FILE), "Measurement setup");
+    tools->AddTool(ID_GENERATOR_MONITOR, "Generator", bitmap(wxART_EXECUTABLE_FILE), "Generator and Input Monitor");
     tools->AddSeparator();
     tools->AddTool(ID_ANALYZE_RLC, "RLC", bitmap(wxART_REPORT_VIEW), "RLC values");
     tools->AddSeparator();
@@ -323,6 +361,8 @@ void CMainFrame::OnUpdateWhileIdle(wxUpdateUIEvent& event) {
     event.Enable(!SoundIsInputOpen() && !SoundIsOutputOpen());
     if (event.GetId() == ID_CALIBRATE)
         event.Check(GetImpMeasurementSettings()->FFTLength == GetChannelCalibration()->fftSize);
+    if (event.GetId() == ID_CABLE_COMPENSATION)
+        event.Check(IsCableCompEnabled());
 }
 
 void CMainFrame::OnCalibrate(wxCommandEvent&) { RunCalibrateDialog(this); }
@@ -369,15 +409,43 @@ void CMainFrame::OnAveragingType(wxCommandEvent& event) {
     SoundCloseOutputIfOpen();
     s.AvgType = event.GetSelection();
     ResetAveraging();
-    if (outputWasOpen) {
-        ImpGeneratorSettings& g = *GetImpGeneratorSettings();
-        g.channels = 2;
-        g.sampleRate = s.SampleRate;
-        g.sequenceLength = s.FFTLength;
-        g.sampleFormat = s.StreamSampleFormat;
-        GenerateSignal(g);
-        ResetAveraging();
+    if (outputWasOpen)
+        RestartGenerator();
+    if (inputWasOpen) {
+        wxCommandEvent start(wxEVT_MENU, ID_RECORD_START);
+        OnStart(start);
     }
+}
+
+// The excitation of the current generator type again, at the measurement's rate and size.
+void CMainFrame::RestartGenerator() {
+    const ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    ImpGeneratorSettings& g = *GetImpGeneratorSettings();
+    g.channels = 2;
+    g.sampleRate = s.SampleRate;
+    g.sequenceLength = s.FFTLength;
+    g.sampleFormat = s.StreamSampleFormat;
+    GenerateSignal(g);
+    ResetAveraging();
+}
+
+// The monitor plays on its own: what ran before is stopped, and after OK started again
+// with the generator the user chose there.
+void CMainFrame::OnGeneratorMonitor(wxCommandEvent&) {
+    const bool outputWasOpen = SoundIsOutputOpen(), inputWasOpen = SoundIsInputOpen();
+    SoundCloseOutputIfOpen();
+    SoundCloseInputIfOpen();
+    GenMonitorFields chosen;
+    const int result = RunGenDialog(this, &chosen);
+    SoundCloseInputIfOpen();
+    SoundCloseOutputIfOpen();
+    if (result != wxID_OK)
+        return;
+    ApplyGeneratorChoice(chosen);
+    measureBar_->Fill();
+    // The stepped sine has no looped excitation to restart: its steps play their own bursts.
+    if (outputWasOpen && GetImpGeneratorSettings()->GeneratorType != 5)
+        RestartGenerator();
     if (inputWasOpen) {
         wxCommandEvent start(wxEVT_MENU, ID_RECORD_START);
         OnStart(start);

@@ -32,6 +32,7 @@ public:
         ID_RECORD_STOP = 32774,
         ID_CALIBRATE = 32802,
         ID_AUDIO_DEVICES = 32771,
+        ID_GENERATOR_MONITOR = 32791,
         ID_COPY_WINDOW = 40001,
     };
     DunxMeasurement& Measurement() { return measurement_; }
@@ -60,6 +61,8 @@ private:
     void OnUpdateWhileIdle(wxUpdateUIEvent& event);
     void OnCalibrate(wxCommandEvent& event);
     void OnAudioDevices(wxCommandEvent& event);
+    void OnGeneratorMonitor(wxCommandEvent& event);
+    void RestartGenerator();
     void OnEngineMessage(wxThreadEvent& event);
     void OnGeneratorType(wxCommandEvent& event);
     void OnAveragingType(wxCommandEvent& event);

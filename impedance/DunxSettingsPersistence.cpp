@@ -1,15 +1,17 @@
 // impedance/DunxSettingsPersistence.cpp — Dunx's value names and their tables.
 #include "impedance/DunxSettingsPersistence.h"
 
-#include "audio/AsioWrapper.h"
-#include "audio/SoundEngine.h"
 #include "audio/StoredDeviceChoice.h"
-#include "audio/WaveLayer.h"
 #include "impedance/DunxSettings.h"
 
 namespace dunx {
 
 namespace {
+
+DeviceChoiceFields DeviceChoiceOf(ImpDeviceSettings& d) {
+    return {d.DeviceDriverType, d.WDMInpDeviceNum, d.WDMOutDeviceNum, d.AsioDeviceNum,
+            d.AsioNumInpCh,     d.AsioNumOutCh,    d.AsioInpOffset,   d.AsioOutOffset};
+}
 
 constexpr const char* kOptions = "Options";
 constexpr const char* kSettings = "Settings";
@@ -82,14 +84,7 @@ std::vector<SettingBinding> DunxSettingBindings() {
     b.push_back(B::Double(kSettings, "CableL", &cable.CableL));
 
     ImpDeviceSettings& d = *GetImpDeviceSettings();
-    b.push_back(B::Int(kSettings, "DeviceDriverType", &d.DeviceDriverType));
-    b.push_back(B::Int(kSettings, "AsioDeviceNum", &d.AsioDeviceNum).Within(0, 1000));
-    b.push_back(B::Int(kSettings, "AsioNumInpCh", &d.AsioNumInpCh).Within(1, 1024));
-    b.push_back(B::Int(kSettings, "AsioNumOutCh", &d.AsioNumOutCh).Within(1, 1024));
-    b.push_back(B::Int(kSettings, "AsioInpOffset", &d.AsioInpOffset).Within(0, 1024));
-    b.push_back(B::Int(kSettings, "AsioOutOffset", &d.AsioOutOffset).Within(0, 1024));
-    b.push_back(B::Int(kSettings, "WDMInpDeviceNum", &d.WDMInpDeviceNum));
-    b.push_back(B::Int(kSettings, "WDMOutDeviceNum", &d.WDMOutDeviceNum));
+    AppendDeviceChoiceBindings(b, kSettings, DeviceChoiceOf(d));
     b.push_back(B::Int(kSettings, "WDMSampleFormat", &d.WDMSampleFormat).Within(2, 5));
     b.push_back(B::Float(kSettings, "LineProbeGainLeftt", &d.LineProbeGainLeftt));
     b.push_back(B::Float(kSettings, "LineProbeGainRight", &d.LineProbeGainRight));
@@ -115,28 +110,13 @@ std::vector<SettingBinding> DunxSettingBindings() {
 }
 
 void ClampDunxDeviceChoice(ImpDeviceSettings& device, int driverCount, int inputCount, int outputCount) {
-    if (device.DeviceDriverType > driverCount || device.DeviceDriverType < 0)
-        device.DeviceDriverType = 0;
-    device.WDMInpDeviceNum = ClampedWaveDeviceNumber(device.WDMInpDeviceNum, inputCount);
-    device.WDMOutDeviceNum = ClampedWaveDeviceNumber(device.WDMOutDeviceNum, outputCount);
+    ClampDeviceChoice(DeviceChoiceOf(device), driverCount, inputCount, outputCount);
 }
 
 void LoadDunxSettings(const SettingsStore& store) {
     LoadBindings(store, DunxSettingBindings());
     ImpDeviceSettings& device = *GetImpDeviceSettings();
-    const int inputs = WdmGetNumInputDevices();
-    const int outputs = WdmGetNumOutputDevices();
-    ClampDunxDeviceChoice(device, AsioGetDriverCount(), inputs, outputs);
-    if (device.DeviceDriverType > 0) {
-        SoundSetDriverType(1);
-        AsioSetDevice(device.AsioDeviceNum, device.AsioInpOffset, device.AsioOutOffset);
-    } else {
-        SoundSetDriverType(0);
-    }
-    if (inputs > 0)
-        WdmSetInputDevice(device.WDMInpDeviceNum);
-    if (outputs > 0)
-        WdmSetOutputDevice(device.WDMOutDeviceNum);
+    ApplyDeviceChoice(DeviceChoiceOf(device));
     GetImpGeneratorSettings()->sampleFormat = device.WDMSampleFormat;
 }
 

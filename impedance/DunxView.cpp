@@ -11,14 +11,11 @@
 
 #include "audio/SoundEngine.h"
 #include "ui/DialogHelpers.h"
-#include "ui/GraphImage.h"
 #include "ui/GraphPrinting.h"
 #include "ui/TextHelpers.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>
-
-#include <ctime>
 
 namespace {
 
@@ -260,16 +257,7 @@ void CDunxView::OnEditCopy(wxCommandEvent&) {
     if (dialog.ShowModal() != wxID_OK)
         return;
     own = {shared.SizeIndex, shared.AspectCode, shared.AddFileNameAndDate, shared.Destination};
-    const GraphCopyRequest request = dialog.Request();
-    const wxBitmap bitmap = canvas_->MakeCopyBitmap(request, std::time(nullptr));
-    // On the clipboard the graph goes as a picture and, beside it, as a drawing (SVG).
-    if (request.target != 1) {
-        const std::string svg = canvas_->RenderSvg();
-        PutImageOnClipboard(bitmap, svg.empty() ? nullptr : &svg);
-    }
-    if (request.target != 0)
-        canvas_->DeliverCopy(bitmap, 1);
-    canvas_->Refresh(false);
+    canvas_->CopyPictureAndDrawing(dialog.Request());
 }
 
 // ---------------------------------------------------------------------------------------

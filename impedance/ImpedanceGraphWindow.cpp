@@ -3,24 +3,11 @@
 
 #include "impedance/DunxDocData.h"
 #include "impedance/GraphFonts.h"
+#include "ui/PaintGuard.h"
 
 #include <wx/dc.h>
 
 #include <algorithm>
-
-namespace {
-
-// Tells the paint guard when a paint ends, however it ends.
-class PaintGuard {
-public:
-    explicit PaintGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~PaintGuard() { flag_ = false; }
-
-private:
-    bool& flag_;
-};
-
-}  // namespace
 
 CImpedanceGraphWindow::CImpedanceGraphWindow(wxWindow* parent, dunx::ImpedanceGraphModel* model)
     : CFrequencyGraphWindow(parent, wxID_ANY, model), impedance_(model) {}

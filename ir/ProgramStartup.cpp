@@ -107,3 +107,14 @@ bool CDocumentProgramApp::OnCmdLineParsed(wxCmdLineParser& parser) {
         commandLineFile_ = parser.GetParam(0);
     return wxApp::OnCmdLineParsed(parser);
 }
+
+bool CDocumentProgramApp::ShowWithFirstDocument(wxFrame* frame, wxDocManager* manager) {
+    SetTopWindow(frame);
+    if (!OpenFirstDocument(manager, commandLineFile_)) {
+        frame->Destroy();
+        ExitInstance();
+        return false;
+    }
+    frame->Show(true);
+    return true;
+}

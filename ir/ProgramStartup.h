@@ -20,8 +20,15 @@ public:
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
+    int OnExit() override { return ExitInstance(); }
+
 protected:
     const wxString& CommandLineFile() const { return commandLineFile_; }
+    // Saves what the program keeps and frees what it made; safe to call twice.
+    virtual int ExitInstance() = 0;
+    // Makes `frame` the program's window and opens the first document into it. A refused
+    // document ends the start: the frame goes, ExitInstance runs, and the result is false.
+    bool ShowWithFirstDocument(wxFrame* frame, wxDocManager* manager);
 
 private:
     wxString commandLineFile_;

@@ -106,17 +106,10 @@ bool CRtaApp::InitInstance() {
                                     "Kelvo.View", CLASSINFO(CRtaDoc), CLASSINFO(CPirView));
 
     mainFrame_ = new CMainFrame(docManager_);
-    SetTopWindow(mainFrame_);
-
-    if (!OpenFirstDocument(docManager_, CommandLineFile())) {
-        mainFrame_->Destroy();
-        mainFrame_ = nullptr;
-        ExitInstance();
-        return false;
-    }
-
-    mainFrame_->Show(true);
-    return true;
+    if (ShowWithFirstDocument(mainFrame_, docManager_))
+        return true;
+    mainFrame_ = nullptr;
+    return false;
 }
 
 int CRtaApp::ExitInstance() {

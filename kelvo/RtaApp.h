@@ -19,10 +19,9 @@ public:
     ~CRtaApp() override;
 
     bool OnInit() override { return InitInstance(); }
-    int OnExit() override { return ExitInstance(); }
 
     bool InitInstance();
-    int ExitInstance();
+    int ExitInstance() override;
     void LoadSettings();
     void SaveSettings();
     wxString SetHelpFilePath();

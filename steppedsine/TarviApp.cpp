@@ -69,16 +69,10 @@ bool CTarviApp::InitInstance() {
                                     "Tarvi.Document", CLASSINFO(CTarviDoc), CLASSINFO(CTarviView));
 
     mainFrame_ = new tarvi::CMainFrame(docManager_, &profile_);
-    SetTopWindow(mainFrame_);
-
-    if (!OpenFirstDocument(docManager_, CommandLineFile())) {
-        mainFrame_->Destroy();
-        mainFrame_ = nullptr;
-        ExitInstance();
-        return false;
-    }
-    mainFrame_->Show(true);
-    return true;
+    if (ShowWithFirstDocument(mainFrame_, docManager_))
+        return true;
+    mainFrame_ = nullptr;
+    return false;
 }
 
 void CTarviApp::LoadSettings() {

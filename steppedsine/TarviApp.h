@@ -20,10 +20,9 @@ public:
     CTarviApp();
 
     bool OnInit() override { return InitInstance(); }
-    int OnExit() override { return ExitInstance(); }
 
     bool InitInstance();
-    int ExitInstance();
+    int ExitInstance() override;
     void LoadSettings();
     void SaveSettings();
     void OnAppAbout(wxCommandEvent& event);

@@ -8,6 +8,7 @@
 #include "steppedsine/ScaleMagnDlg.h"
 #include "steppedsine/TarviFormat.h"
 #include "steppedsine/TarviSettings.h"
+#include "steppedsine/TarviView.h"
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
@@ -37,6 +38,7 @@ wxBEGIN_EVENT_TABLE(CTarviDoc, wxDocument)
     EVT_MENU(ID_EXPORT_MAGN_DIST_TXT, CTarviDoc::OnExport)
     EVT_MENU(ID_EXPORT_MAGN_PHASE_CSV, CTarviDoc::OnExport)
     EVT_MENU(ID_EXPORT_MAGN_DIST_CSV, CTarviDoc::OnExport)
+    EVT_MENU(ID_FILE_INFO, CTarviDoc::OnFileInfo)
     EVT_UPDATE_UI_RANGE(ID_SMOOTH_1, ID_SMOOTH_3, CTarviDoc::OnUpdateSmooth)
     EVT_UPDATE_UI(ID_CUT_BELOW_CURSOR, CTarviDoc::OnUpdateNeedsData)
     EVT_UPDATE_UI(ID_CUT_ABOVE_CURSOR, CTarviDoc::OnUpdateNeedsData)
@@ -48,6 +50,7 @@ wxBEGIN_EVENT_TABLE(CTarviDoc, wxDocument)
     EVT_UPDATE_UI(ID_EXPORT_MAGN_DIST_TXT, CTarviDoc::OnUpdateNeedsData)
     EVT_UPDATE_UI(ID_EXPORT_MAGN_PHASE_CSV, CTarviDoc::OnUpdateNeedsData)
     EVT_UPDATE_UI(ID_EXPORT_MAGN_DIST_CSV, CTarviDoc::OnUpdateNeedsData)
+    EVT_UPDATE_UI(ID_FILE_INFO, CTarviDoc::OnUpdateNeedsData)
     EVT_UPDATE_UI(ID_UNDO, CTarviDoc::OnUpdateUndo)
     EVT_UPDATE_UI(ID_DELETE_ALL_OVERLAYS, CTarviDoc::OnUpdateOverlayDelete)
     EVT_UPDATE_UI(ID_DELETE_LAST_OVERLAY, CTarviDoc::OnUpdateOverlayDelete)
@@ -99,6 +102,7 @@ bool CTarviDoc::DoOpenDocument(const wxString& file) {
     // The framework names the document after the file once this returns.
     SetTitle(wxString());
     Modify(false);
+    UpdateAllViews(nullptr, FileLoadedHint());
     return true;
 }
 

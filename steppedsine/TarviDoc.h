@@ -15,6 +15,7 @@ enum TarviDocCommand : int {
     ID_SET_AS_OVERLAY = 32771,
     ID_LOAD_OVERLAY = 32772,
     ID_DELETE_ALL_OVERLAYS = 32773,
+    ID_FILE_INFO = 32801,
     ID_SMOOTH_1 = 32803,
     ID_SMOOTH_2 = 32804,
     ID_SMOOTH_3 = 32805,
@@ -55,6 +56,7 @@ public:
     void OnDeleteAllOverlays(wxCommandEvent& event);
     void OnDeleteLastOverlay(wxCommandEvent& event);
     void OnExport(wxCommandEvent& event);
+    void OnFileInfo(wxCommandEvent& event);  // in TarviFileInfoDlg.cpp
 
     void OnUpdateNeedsData(wxUpdateUIEvent& event);
     void OnUpdateUndo(wxUpdateUIEvent& event);

@@ -10,12 +10,18 @@
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviMeasureBar.h"
 #include "steppedsine/TarviSetupDlg.h"
+#include "steppedsine/TarviOverlayCommands.h"
+#include "steppedsine/TarviGraphBar.h"
 #include "steppedsine/TarviSettings.h"
+#include "steppedsine/TarviView.h"
+#include "ui/BarCommands.h"
+#include "ui/GraphPrinting.h"
 
 #include <wx/artprov.h>
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/spinbutt.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
@@ -47,6 +53,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     // The forwarder lives as long as the process (it stops itself at exit): a frame that goes
     // later than another came must not take it away from the newer one.
     InstallWxSoundMessageForwarder();
+    graphBar_ = new CGraphBar(this);
+    RouteBarButtonsAsCommands(graphBar_, this);
     // The smallest useful window, larger on big high-resolution screens.
     const int dpi = ScreenDpi();
     wxSize minimum(450, 350);
@@ -57,6 +65,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_MENU, &CMainFrame::OnFrCompensation, this, kFrCompensationCommand);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateFrCompensation, this, kFrCompensationCommand);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    BindOverlayManagerCommands(this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CMainFrame::OnSysColourChanged, this);
     Bind(wxEVT_MENU, &CMainFrame::OnRun, this, ID_RUN);
     Bind(wxEVT_MENU, &CMainFrame::OnStop, this, ID_STOP);
@@ -65,7 +74,11 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, ID_MEASUREMENTS);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateStop, this, ID_STOP);
     Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CMainFrame::OnEngineMessage, this);
-    Bind(wxEVT_SIZE, &CMainFrame::LayoutMeasureBar, this);
+    Bind(wxEVT_SIZE, &CMainFrame::LayoutClientArea, this);
+    for (int id : {ID_SPIN_TOP, ID_SPIN_RANGE, ID_SPIN_FR_HIGH, ID_SPIN_FR_LOW}) {
+        Bind(wxEVT_SPIN_UP, &CMainFrame::OnGraphBarSpin, this, id);
+        Bind(wxEVT_SPIN_DOWN, &CMainFrame::OnGraphBarSpin, this, id);
+    }
 }
 
 void CMainFrame::CreateMenus() {
@@ -83,6 +96,10 @@ void CMainFrame::CreateMenus() {
     file->Append(wxID_SAVEAS, "Save &As...");
     file->AppendSeparator();
     file->AppendSubMenu(exports, "&Export ...");
+    file->Append(ID_FILE_INFO, "File &Info", "Get file info");
+    file->AppendSeparator();
+    file->Append(kCmdPrint, "&Print...");
+    file->Append(kCmdPrintPreview, "Print Pre&view");
     file->AppendSeparator();
     file->Append(wxID_EXIT, "E&xit");
     GetDocumentManager()->FileHistoryUseMenu(file);
@@ -95,6 +112,8 @@ void CMainFrame::CreateMenus() {
 
     auto* edit = new wxMenu;
     edit->Append(ID_UNDO, "&Undo\tCtrl+Z");
+    edit->AppendSeparator();
+    edit->Append(ID_EDIT_COPY, "&Copy\tCtrl+C");
     edit->AppendSeparator();
     edit->AppendSubMenu(smooth, "&Smooth Magnitude");
     edit->Append(ID_CUT_BELOW_CURSOR, "Cut &below cursor", "Cut below cursor point");
@@ -109,12 +128,31 @@ void CMainFrame::CreateMenus() {
     overlay->Append(ID_LOAD_OVERLAY, "&Load overlay");
     overlay->Append(ID_DELETE_ALL_OVERLAYS, "&Delete all", "Remove all overlays");
     overlay->Append(ID_DELETE_LAST_OVERLAY, "Delete las&t", "Remove laste entered overlay");
+    AppendOverlayManagerItems(overlay);
+
+    auto* view = new wxMenu;
+    view->AppendCheckItem(ID_VIEW_MAGNITUDE, "&Magnitude");
+    view->AppendCheckItem(ID_VIEW_PHASE, "&Phase");
+    view->AppendCheckItem(ID_VIEW_MAGNITUDE_PHASE, "M&agnitude+Phase");
+    view->AppendCheckItem(ID_VIEW_MAGNITUDE_DISTORTION, "Magnitude+&Distortion");
+    view->AppendSeparator();
+    view->AppendCheckItem(ID_UNITS_20UPA_V, "dB re 20 uPa/V");
+    view->AppendCheckItem(ID_UNITS_20UPA_283V, "dB re 20 uPa/2.83V");
+    view->AppendCheckItem(ID_UNITS_1PA_V, "dB re 1 Pa/V");
+    view->AppendSeparator();
+    view->Append(ID_COLORS, "C&olors and grid style");
+    view->Append(ID_BW_BACKGROUND, "&B/W background color\tCtrl+B");
+    view->AppendCheckItem(ID_THICK_PEN, "&Thick pen");
+    view->AppendCheckItem(ID_THICK_GRID, "Thick &Grid");
+    view->AppendSeparator();
+    view->Append(ID_FIT_GRAPH_TOP, "&Fit graph top");
 
     auto* measure = new wxMenu;
     measure->Append(ID_RUN, "&Run");
     measure->Append(ID_STOP, "&Stop\tEsc");
 
     auto* setup = new wxMenu;
+    setup->Append(ID_GRAPH_SETUP, "&Graph");
     setup->Append(ID_MEASUREMENTS, "&Measurements");
     setup->AppendCheckItem(kFrCompensationCommand, "&FR compensation");
 
@@ -124,6 +162,7 @@ void CMainFrame::CreateMenus() {
     auto* bar = new wxMenuBar;
     bar->Append(file, "&File");
     bar->Append(edit, "&Edit");
+    bar->Append(view, "&View");
     bar->Append(overlay, "&Overlay");
     bar->Append(measure, "&Measure");
     bar->Append(setup, "&Setup");
@@ -145,6 +184,8 @@ void CMainFrame::CreateToolBarButtons() {
     tools->AddSeparator();
     tools->AddTool(ID_MEASUREMENTS, "Measurements", wxArtProvider::GetBitmap(wxART_LIST_VIEW, wxART_TOOLBAR, image),
                    "Measurements");
+    tools->AddSeparator();
+    AddGraphToolBarButtons(tools, image);
     tools->Realize();
 }
 
@@ -158,6 +199,58 @@ void CMainFrame::CreateStatusPanes() {
     SetStatusText(" L:-100.0", 1);
     SetStatusText(" R:-100.0", 2);
     SetStatusText(" dBFS", 3);
+}
+
+// The view's buttons: copy, the colour set and line options, and the four plot types.
+void CMainFrame::AddGraphToolBarButtons(wxToolBar* tools, const wxSize& image) {
+    auto bitmap = [&](const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOLBAR, image); };
+    tools->AddSeparator();
+    tools->AddTool(ID_EDIT_COPY, "Copy", bitmap(wxART_COPY), "Copy");
+    tools->AddSeparator();
+    tools->AddTool(ID_BW_BACKGROUND, "B/W", bitmap(wxART_TICK_MARK), "B/W background color");
+    tools->AddCheckTool(ID_THICK_PEN, "Thick pen", bitmap(wxART_PLUS), wxNullBitmap, "Thick pen");
+    tools->AddCheckTool(ID_THICK_GRID, "Thick grid", bitmap(wxART_LIST_VIEW), wxNullBitmap, "Thick Grid");
+    tools->AddSeparator();
+    tools->AddCheckTool(ID_VIEW_MAGNITUDE, "Magnitude", bitmap(wxART_GO_DOWN), wxNullBitmap, "Magnitude");
+    tools->AddCheckTool(ID_VIEW_PHASE, "Phase", bitmap(wxART_REDO), wxNullBitmap, "Phase");
+    tools->AddCheckTool(ID_VIEW_MAGNITUDE_PHASE, "Magnitude+Phase", bitmap(wxART_GO_UP), wxNullBitmap,
+                        "Magnitude+Phase");
+    tools->AddCheckTool(ID_VIEW_MAGNITUDE_DISTORTION, "Magnitude+Distortion", bitmap(wxART_REPORT_VIEW), wxNullBitmap,
+                        "Magnitude+Distortion");
+}
+
+void CMainFrame::LayoutClientArea(wxSizeEvent& event) {
+    event.Skip();
+    const wxSize client = GetClientSize();
+    // The measurement bar across the top, the graph bar down the right below it, and the
+    // view's canvas in what is left.
+    const int barHeight = measureBar_ ? measureBar_->GetBestSize().y : 0;
+    if (measureBar_)
+        measureBar_->SetSize(0, 0, client.x, barHeight);
+    const int barWidth = graphBar_ ? graphBar_->GetBestSize().x : 0;
+    const int height = std::max(0, client.y - barHeight);
+    if (graphBar_)
+        graphBar_->SetSize(std::max(0, client.x - barWidth), barHeight, barWidth, height);
+    for (wxWindow* child : GetChildren()) {
+        if (child == graphBar_ || child == measureBar_ || child == GetStatusBar() || child == GetToolBar() ||
+            child->IsTopLevel())
+            continue;
+        child->SetSize(0, barHeight, std::max(0, client.x - barWidth), height);
+    }
+}
+
+// The spins step the view's limits; the Top spin's direction follows "TopMagnSpinMoveGraph".
+void CMainFrame::OnGraphBarSpin(wxSpinEvent& event) {
+    auto* view = dynamic_cast<CTarviView*>(GetDocumentManager()->GetCurrentView());
+    if (!view)
+        return;
+    const int delta = SpinDelta(event.GetEventType() == wxEVT_SPIN_UP);
+    switch (event.GetId()) {
+    case ID_SPIN_FR_HIGH: view->StepFrequencyHigh(delta); break;
+    case ID_SPIN_FR_LOW: view->StepFrequencyLow(delta); break;
+    case ID_SPIN_RANGE: view->StepRange(delta); break;
+    case ID_SPIN_TOP: view->StepTop(GetTopMagnSpinMoveGraph() == 1 ? delta : -delta); break;
+    }
 }
 
 // A rectangle of any other length than 16 bytes is ignored, and "MainFrmMax" with it.
@@ -248,17 +341,5 @@ void CMainFrame::OnEngineMessage(wxThreadEvent& event) {
     });
 }
 
-void CMainFrame::LayoutMeasureBar(wxSizeEvent& event) {
-    if (measureBar_) {
-        const wxSize client = GetClientSize();
-        const int barHeight = measureBar_->GetBestSize().y;
-        measureBar_->SetSize(0, 0, client.x, barHeight);
-        for (wxWindow* child : GetChildren())
-            if (child != measureBar_ && child != GetStatusBar() && child != GetToolBar() && !child->IsTopLevel())
-                child->SetSize(0, barHeight, client.x, std::max(0, client.y - barHeight));
-        return;
-    }
-    event.Skip();
-}
 
 }  // namespace tarvi

@@ -9,6 +9,8 @@
 class SettingsStore;
 class wxThreadEvent;
 class CTarviDoc;
+class wxSpinEvent;
+class wxToolBar;
 
 namespace tarvi {
 
@@ -28,6 +30,7 @@ public:
 private:
     void CreateMenus();
     void CreateToolBarButtons();
+    void AddGraphToolBarButtons(wxToolBar* tools, const wxSize& image);
     void CreateStatusPanes();
     void RestorePlacement();
     void SavePlacement();
@@ -35,6 +38,9 @@ private:
     void OnUpdateFrCompensation(wxUpdateUIEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
+    // The graph bar takes the right edge and the view's canvas what is left.
+    void LayoutClientArea(wxSizeEvent& event);
+    void OnGraphBarSpin(wxSpinEvent& event);
 
     // The stepped-sine run and its controls.
     CTarviDoc* Document() const;
@@ -44,11 +50,11 @@ private:
     void OnUpdateIdle(wxUpdateUIEvent& event);
     void OnUpdateStop(wxUpdateUIEvent& event);
     void OnEngineMessage(wxThreadEvent& event);
-    void LayoutMeasureBar(wxSizeEvent& event);
     SteppedSineRun run_;
     CTarviMeasureBar* measureBar_ = nullptr;
 
     SettingsStore* profile_;
+    wxWindow* graphBar_ = nullptr;
 };
 
 }  // namespace tarvi

@@ -1,10 +1,7 @@
 // steppedsine/TarviSettingsPersistence.cpp — Tarvi's value names and their tables.
 #include "steppedsine/TarviSettingsPersistence.h"
 
-#include "audio/AsioWrapper.h"
-#include "audio/SoundEngine.h"
 #include "audio/StoredDeviceChoice.h"
-#include "audio/WaveLayer.h"
 #include "fr/FrCompData.h"
 #include "platform/SettingsStore.h"
 #include "steppedsine/TarviSettings.h"
@@ -14,6 +11,11 @@
 namespace tarvi {
 
 namespace {
+
+DeviceChoiceFields DeviceChoiceOf(DeviceSettings& d) {
+    return {d.DeviceDriverType, d.WDMInpDeviceNum, d.WDMOutDeviceNum, d.AsioDeviceNum,
+            d.AsioNumInpCh,     d.AsioNumOutCh,    d.AsioInpOffset,   d.AsioOutOffset};
+}
 
 constexpr const char* kOptions = "Options";
 constexpr const char* kDevices = "Devices";
@@ -93,14 +95,7 @@ std::vector<SettingBinding> TarviSettingBindings() {
     b.push_back(B::Int(kOptions, "FRplotview6th", &g.FRplotview6th));
 
     DeviceSettings& d = *GetDeviceSettings();
-    b.push_back(B::Int(kDevices, "DeviceDriverType", &d.DeviceDriverType));
-    b.push_back(B::Int(kDevices, "AsioDeviceNum", &d.AsioDeviceNum).Within(0, 1000));
-    b.push_back(B::Int(kDevices, "AsioNumInpCh", &d.AsioNumInpCh).Within(1, 1024));
-    b.push_back(B::Int(kDevices, "AsioNumOutCh", &d.AsioNumOutCh).Within(1, 1024));
-    b.push_back(B::Int(kDevices, "AsioInpOffset", &d.AsioInpOffset).Within(0, 1024));
-    b.push_back(B::Int(kDevices, "AsioOutOffset", &d.AsioOutOffset).Within(0, 1024));
-    b.push_back(B::Int(kDevices, "WDMInpDeviceNum", &d.WDMInpDeviceNum));
-    b.push_back(B::Int(kDevices, "WDMOutDeviceNum", &d.WDMOutDeviceNum));
+    AppendDeviceChoiceBindings(b, kDevices, DeviceChoiceOf(d));
     b.push_back(B::Int(kDevices, "PcmFormat", &d.PcmFormat).Within(2, 5));
     b.push_back(B::Int(kDevices, "UseMic", &d.UseMic));
     b.push_back(B::Float(kDevices, "LineInFSmV", &d.LineInFSmV));
@@ -250,10 +245,7 @@ std::vector<SettingBinding> TarviSettingBindings() {
 }
 
 void ClampTarviDeviceChoice(DeviceSettings& device, int driverCount, int inputCount, int outputCount) {
-    if (device.DeviceDriverType > driverCount || device.DeviceDriverType < 0)
-        device.DeviceDriverType = 0;
-    device.WDMInpDeviceNum = ClampedWaveDeviceNumber(device.WDMInpDeviceNum, inputCount);
-    device.WDMOutDeviceNum = ClampedWaveDeviceNumber(device.WDMOutDeviceNum, outputCount);
+    ClampDeviceChoice(DeviceChoiceOf(device), driverCount, inputCount, outputCount);
 }
 
 void LoadTarviSettings(const SettingsStore& store) {
@@ -261,19 +253,7 @@ void LoadTarviSettings(const SettingsStore& store) {
     LoadBindings(store, TarviSettingBindings());
 
     DeviceSettings& device = *GetDeviceSettings();
-    const int inputs = WdmGetNumInputDevices();
-    const int outputs = WdmGetNumOutputDevices();
-    ClampTarviDeviceChoice(device, AsioGetDriverCount(), inputs, outputs);
-    if (device.DeviceDriverType > 0) {
-        SoundSetDriverType(1);
-        AsioSetDevice(device.AsioDeviceNum, device.AsioInpOffset, device.AsioOutOffset);
-    } else {
-        SoundSetDriverType(0);
-    }
-    if (inputs > 0)
-        WdmSetInputDevice(device.WDMInpDeviceNum);
-    if (outputs > 0)
-        WdmSetOutputDevice(device.WDMOutDeviceNum);
+    ApplyDeviceChoice(DeviceChoiceOf(device));
 
     // A lost or unreadable compensation file turns compensation off; the loader has said why.
     CFrCompData& mic = GetMicFrComp();

@@ -519,7 +519,7 @@ void CGraphWindow::DrawCaption(wxDC& dc, const GraphCopyRequest& request, std::t
         char stamp[64];
         std::tm local{};
         localtime_r(&now, &local);
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%d  %H:%M:%S", &local);
+        std::strftime(stamp, sizeof stamp, CopyDateFormat(), &local);
         const std::string document = DocumentTitle();
         const std::vector<CopyHeaderName> overlays = CopyHeaderOverlays();
         const std::vector<CopyHeaderPlace> places = PlaceOverlayNames(dc);
@@ -577,6 +577,17 @@ bool CGraphWindow::ExportCsv() { return Export(*this, true); }
 
 bool CGraphWindow::CopyToClipboard(const GraphCopyRequest& request) {
     return DeliverCopy(MakeCopyBitmap(request, std::time(nullptr)), request.target);
+}
+
+void CGraphWindow::CopyPictureAndDrawing(const GraphCopyRequest& request) {
+    const wxBitmap bitmap = MakeCopyBitmap(request, std::time(nullptr));
+    if (request.target != 1) {
+        const std::string svg = RenderSvg();
+        PutImageOnClipboard(bitmap, svg.empty() ? nullptr : &svg);
+    }
+    if (request.target != 0)
+        DeliverCopy(bitmap, 1);
+    Refresh(false);
 }
 
 bool CGraphWindow::DeliverCopy(const wxBitmap& bitmap, int target) {

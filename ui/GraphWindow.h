@@ -106,6 +106,9 @@ public:
     wxBitmap MakeCopyBitmap(const GraphCopyRequest& request, std::time_t now);
     // Clipboard and/or image file (asking for the name) by request.target.
     bool CopyToClipboard(const GraphCopyRequest& request);
+    // The captioned copy of a view's Copy command, made now: on the clipboard the picture
+    // goes with the graph as a drawing (SVG) beside it; to a file, the picture.
+    void CopyPictureAndDrawing(const GraphCopyRequest& request);
     // Hands a finished copy to the clipboard and/or an image file by `target` (0, 1, 2).
     bool DeliverCopy(const wxBitmap& bitmap, int target);
     // How an image goes to a file; by default the save dialog (SaveBitmapAsImage).
@@ -126,6 +129,8 @@ public:
     // on lines of their own under the date line, each with a bar in its colour, and puts a
     // bar in the curve's colour after the document's title.
     virtual std::vector<CopyHeaderName> CopyHeaderOverlays() const { return {}; }
+    // The strftime format of the date on the file line.
+    virtual const char* CopyDateFormat() const { return "%Y-%m-%d  %H:%M:%S"; }
 
     // True while MakeCopyBitmap paints: input that would move the view waits.
     bool IsCopying() const { return copying_; }

@@ -237,4 +237,22 @@ Simulator::Simulator(const std::string& server, const std::vector<std::string>& 
 
 Simulator::~Simulator() { Reap(pid_, SIGTERM); }
 
+double SparseResponse::TapSum() {
+    double sum = 0;
+    for (double h : kTaps)
+        sum += h;
+    return sum;
+}
+
+std::string SparseResponse::FirArgument() {
+    std::vector<double> fir(kAt[5] + 1, 0.0);
+    for (int i = 0; i < 6; ++i)
+        fir[static_cast<std::size_t>(kAt[i])] = kTaps[i];
+    std::string argument;
+    for (double v : fir)
+        argument += std::to_string(v) + ",";
+    argument.pop_back();
+    return argument;
+}
+
 } // namespace jacktest

@@ -67,4 +67,14 @@ private:
     bool ready_ = false;
 };
 
+// A room-like response for the simulator: six taps, the direct sound and its neighbour, then
+// reflections out to 430 samples, and zeros between.
+struct SparseResponse {
+    static constexpr double kTaps[6] = {0.5, 0.2, -0.15, 0.08, 0.04, -0.03};
+    static constexpr int kAt[6] = {0, 1, 57, 180, 181, 430};
+    static double TapSum();
+    // The simulator's "--fir" value: every coefficient from 0 to 430, comma-separated.
+    static std::string FirArgument();
+};
+
 } // namespace jacktest

@@ -4,66 +4,18 @@
 #include "ZcvBytes.h"
 
 #include "impedance/DunxDoc.h"
-#include "ir/RtaDoc.h"
 #include "support/RecordingMessages.h"
-#include "support/TempFolder.h"
+#include "support/SingleDocumentTest.h"
 
 #include <gtest/gtest.h>
-#include <wx/docview.h>
 
 namespace {
 
-class RecordingView : public wxView {
-public:
-    void OnDraw(wxDC*) override {}
-    void OnUpdate(wxView*, wxObject*) override { ++updates; }
-    int updates = 0;
-
-private:
-    wxDECLARE_DYNAMIC_CLASS(RecordingView);
-};
-
-wxIMPLEMENT_DYNAMIC_CLASS(RecordingView, wxView);
-
-class TestDocManager : public CSingleDocManager {
-public:
-    wxString MakeNewDocumentName() override { return "Untitled"; }
-};
-
-class DunxDocGui : public ::testing::Test {
+class DunxDocGui : public SingleDocumentTest<CDunxDoc> {
 protected:
     void SetUp() override {
-        manager_ = new TestDocManager;
-        manager_->SetMaxDocsOpen(1);
-        new wxDocTemplate(manager_, "Impedance Files (*.zcv)", "*.zcv", "", "zcv", "Dunx.Document", "Dunx.View",
-                          CLASSINFO(CDunxDoc), CLASSINFO(RecordingView));
-        ASSERT_NE(manager_->CreateDocument(wxString(), wxDOC_NEW), nullptr);
-        doc_ = wxDynamicCast(manager_->GetCurrentDocument(), CDunxDoc);
-        ASSERT_NE(doc_, nullptr);
+        MakeDocument("Impedance Files (*.zcv)", "zcv", "Dunx.Document", "Dunx.View");
     }
-    void TearDown() override {
-        if (doc_)
-            doc_->Modify(false);
-        delete manager_;
-    }
-    wxString Write(const char* name, const std::string& bytes) {
-        WriteWholeFile(folder_ / name, bytes);
-        return wxString((folder_ / name).string());
-    }
-    bool Open(const wxString& path) { return manager_->CreateDocument(path, wxDOC_SILENT) == doc_; }
-    bool Command(int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        return manager_->ProcessEvent(event);
-    }
-    bool Enabled(int id) {
-        wxUpdateUIEvent event(id);
-        manager_->ProcessEvent(event);
-        return event.GetEnabled();
-    }
-
-    TempFolder folder_;
-    wxDocManager* manager_ = nullptr;
-    CDunxDoc* doc_ = nullptr;
 };
 
 }  // namespace

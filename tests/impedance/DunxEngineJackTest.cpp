@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -96,11 +98,20 @@ TEST_F(DunxEngineJack, CaptureAndAveragingHoldTheSimulatorsResponse) {
     EXPECT_GE(shift, 0);
     EXPECT_EQ(LoopShift(GetRightCaptureBuffer(), frame, 0.5f), shift);
 
-    messagelog::Clear();
+    // A late server can slip the loop between frames; such a run is measured again.
     const int frames = 4;
-    ASSERT_EQ(dunx::SoundBeginAveraging(5, 48000, kPeriod, frames, window), 1);
-    ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_FINISHED, 1, 10000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    bool undisturbed = false;
+    for (int attempt = 0; attempt < 10 && !undisturbed; ++attempt) {
+        const int xrunsBefore = watch.Count();
+        messagelog::Clear();
+        ASSERT_EQ(dunx::SoundBeginAveraging(5, 48000, kPeriod, frames, window), 1);
+        ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_FINISHED, 1, 10000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        undisturbed = watch.Count() == xrunsBefore;
+        if (!undisturbed)
+            std::fprintf(stderr, "attempt %d: %d server xruns\n", attempt, watch.Count() - xrunsBefore);
+    }
+    ASSERT_TRUE(undisturbed) << "the server was late in every run; the loop may have slipped";
     EXPECT_EQ(messagelog::Count(window, WM_SOUND_BLOCK_READY), frames);
     EXPECT_EQ(messagelog::Count(window, WM_SOUND_FINISHED), 1);
     std::vector<float> mean(GetLeftCaptureBuffer(), GetLeftCaptureBuffer() + kPeriod);
@@ -110,7 +121,6 @@ TEST_F(DunxEngineJack, CaptureAndAveragingHoldTheSimulatorsResponse) {
     EXPECT_GE(averagedShift, 0);
     for (int i = 0; i < kPeriod; ++i)
         ASSERT_EQ(GetRightCaptureBuffer()[i], 0.5f * GetLeftCaptureBuffer()[i]) << i;
-    EXPECT_EQ(watch.Count(), 0) << "the server was late; the loop may have slipped";
 }
 
 TEST_F(DunxEngineJack, AnotherRateIsRefusedWithTheDriverText) {

@@ -4,6 +4,7 @@
 // 6 dB difference refused, and exchanged inputs warned of on the first stepped-sine step.
 // The measured curve is saved, a new document made, and the file opened again.
 #include "../audio/JackTestSupport.cpp"
+#include "DunxAppStart.h"
 #include "audio/SoundEngine.h"
 #include "impedance/DunxApp.h"
 #include "impedance/DunxCalibrateDlg.h"
@@ -29,31 +30,6 @@
 wxIMPLEMENT_APP_NO_MAIN(CDunxApp);
 
 namespace {
-
-bool StartDunx(CDunxApp*& app) {
-    app = new CDunxApp;
-    wxApp::SetInstance(app);
-    static int argc = 1;
-    static char name[] = "dunx";
-    static char* argv[] = {name, nullptr};
-    return wxEntryStart(argc, argv) && app->CallOnInit();
-}
-
-void Command(dunx::CMainFrame* frame, int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(frame);
-    frame->ProcessWindowEvent(event);
-}
-
-void Choose(wxWindow* parent, int id, int selection) {
-    auto* choice = dynamic_cast<wxChoice*>(parent->FindWindow(id));
-    CHILD_CHECK_OR_EXIT(choice);
-    choice->SetSelection(selection);
-    wxCommandEvent event(wxEVT_CHOICE, id);
-    event.SetInt(selection);
-    event.SetEventObject(choice);
-    choice->ProcessWindowEvent(event);
-}
 
 // Runs the calibration in its dialog with `averages` periods; returns the dialog's status.
 wxString Calibrate(dunx::CMainFrame* frame, int averages, bool& valid) {

@@ -6,7 +6,7 @@
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
 #include "support/RecordingMessages.h"
-#include "support/TempFolder.h"
+#include "support/SingleDocumentTest.h"
 
 #include <gtest/gtest.h>
 #include <wx/docview.h>
@@ -16,68 +16,14 @@
 
 namespace {
 
-// Records what the document tells its view.
-class RecordingView : public wxView {
-public:
-    void OnDraw(wxDC*) override {}
-    void OnUpdate(wxView*, wxObject*) override { ++updates; }
-    void OnChangeFilename() override { shownName = GetDocument()->GetUserReadableName(); }
-
-    int updates = 0;
-    wxString shownName;
-
-private:
-    wxDECLARE_DYNAMIC_CLASS(RecordingView);
-};
-
-wxIMPLEMENT_DYNAMIC_CLASS(RecordingView, wxView);
-
-// Names new documents as the program's own manager does.
-class TestDocManager : public CSingleDocManager {
-public:
-    wxString MakeNewDocumentName() override { return "Untitled"; }
-};
-
-class RtaDocGui : public ::testing::Test {
+class RtaDocGui : public SingleDocumentTest<CRtaDoc> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(GlobalBuffersAllocated() || AllocGlobalBuffers());
-        manager_ = new TestDocManager;
-        manager_->SetMaxDocsOpen(1);
-        new wxDocTemplate(manager_, "Kelvo Files (*.pir)", "*.pir", "", "pir", "Kelvo.Document", "Kelvo.View",
-                          CLASSINFO(CRtaDoc), CLASSINFO(RecordingView));
-        ASSERT_NE(manager_->CreateDocument(wxString(), wxDOC_NEW), nullptr);
-        doc_ = wxDynamicCast(manager_->GetCurrentDocument(), CRtaDoc);
-        ASSERT_NE(doc_, nullptr);
-        view_ = wxDynamicCast(doc_->GetFirstView(), RecordingView);
-        ASSERT_NE(view_, nullptr);
+        MakeDocument("Kelvo Files (*.pir)", "pir", "Kelvo.Document", "Kelvo.View");
     }
-    void TearDown() override {
-        if (doc_)
-            doc_->Modify(false);
-        delete manager_;
-    }
-
-    wxString Copy(const char* fixture, const char* name) {
-        const auto path = folder_ / name;
-        WriteWholeFile(path, PirFixture(fixture));
-        return wxString(path.string());
-    }
-    bool Open(const wxString& path) { return manager_->CreateDocument(path, wxDOC_SILENT) == doc_; }
-    bool Command(int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        return manager_->ProcessEvent(event);
-    }
-    bool DeleteOverlayEnabled() {
-        wxUpdateUIEvent event(ID_OVERLAY_DELETE);
-        manager_->ProcessEvent(event);
-        return event.GetEnabled();
-    }
-
-    TempFolder folder_;
-    wxDocManager* manager_ = nullptr;
-    CRtaDoc* doc_ = nullptr;
-    RecordingView* view_ = nullptr;
+    wxString Copy(const char* fixture, const char* name) { return Write(name, PirFixture(fixture)); }
+    bool DeleteOverlayEnabled() { return Enabled(ID_OVERLAY_DELETE); }
 };
 
 }  // namespace

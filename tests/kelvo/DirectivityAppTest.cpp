@@ -150,18 +150,10 @@ TEST(DirectivityApp, AutomaticMlsSeriesThroughTheServerSavesEachAngle) {
         series.GenType = 2;
         series.AutoMode = 1;
 
-        const double h[] = {0.5, 0.2, -0.15, 0.08, 0.04, -0.03};
-        const int at[] = {0, 1, 57, 180, 181, 430};
-        std::vector<double> fir(431, 0.0);
-        double sum = 0;
-        for (int i = 0; i < 6; ++i) {
-            fir[static_cast<std::size_t>(at[i])] = h[i];
-            sum += h[i];
-        }
-        std::string argument;
-        for (double v : fir)
-            argument += std::to_string(v) + ",";
-        argument.pop_back();
+        const auto& h = jacktest::SparseResponse::kTaps;
+        const auto& at = jacktest::SparseResponse::kAt;
+        const double sum = jacktest::SparseResponse::TapSum();
+        const std::string argument = jacktest::SparseResponse::FirArgument();
         jacktest::Simulator simulator(jackServer, {"--fir", argument, "--watch", "kelvo"});
         CHILD_CHECK_OR_EXIT(simulator.Ready());
 

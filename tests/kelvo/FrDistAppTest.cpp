@@ -110,7 +110,14 @@ TEST(FrDistApp, SquareLawThroughTheServerShowsItsAnalyticSecondHarmonic) {
         const double expected = 100 * a * amplitude / 2;  // D2 of x + a x², in %
         std::fprintf(stderr, "played amplitude %.4f, analytic D2 %.4f %%\n", amplitude, expected);
 
-        double menuD2 = -1, keyD2 = -1, menuD3 = -1;
+        double menuD2 = -1, menuD3 = -1;
+        // D2 at 1 kHz straight from each window's analysis: the readout follows the cursor's
+        // pixel, which depends on the window's size when it is read.
+        double menuAnalysisD2 = -1, keyAnalysisD2 = -2;
+        auto analysisD2At1k = [](const FrDistAnalysis& analysis) {
+            const int k = CountGridPointsBelow(analysis.Grid(), 1000);
+            return HarmonicPercent(analysis.Curve(2)[k], analysis.Curve(1)[k]);
+        };
         int fftLength = 0;
         int inBand = 0;
         double worst = 0;
@@ -130,6 +137,7 @@ TEST(FrDistApp, SquareLawThroughTheServerShowsItsAnalyticSecondHarmonic) {
             m.SetCursorIndex(CountGridPointsBelow(analysis.Grid(), 1000));
             window.View()->Redraw();
             menuD2 = ReadoutPercent(m.ReadoutTexts(), 2);
+            menuAnalysisD2 = analysisD2At1k(analysis);
             menuD3 = ReadoutPercent(m.ReadoutTexts(), 3);
             std::filesystem::create_directories(KELVO_BINARY_DIR "/artifacts");
             window.SetSize(wxSize(1000, 600));
@@ -150,14 +158,9 @@ TEST(FrDistApp, SquareLawThroughTheServerShowsItsAnalyticSecondHarmonic) {
         CHILD_CHECK(header == "Frequency(Hz), Magn(dB), D2(%), D3(%), D4(%)\r");
 
         // Shift+F12 on the graph opens the same analysis.
-        CHILD_CHECK(WithWindow([&] { ShiftF12(view); }, [&](CFrDistDlg& window) {
-            window.Dist().SetCursorIndex(CountGridPointsBelow(window.Dist().Analysis().Grid(), 1000));
-            // Read after a paint, as from the menu: the window's first paint may or may not
-            // have come before this runs.
-            window.View()->Redraw();
-            keyD2 = ReadoutPercent(window.Dist().ReadoutTexts(), 2);
-        }));
-        CHILD_CHECK(keyD2 == menuD2);
+        CHILD_CHECK(WithWindow([&] { ShiftF12(view); },
+                               [&](CFrDistDlg& window) { keyAnalysisD2 = analysisD2At1k(window.Dist().Analysis()); }));
+        CHILD_CHECK(keyAnalysisD2 == menuAnalysisD2);
         CHILD_CHECK(messages.shown.empty());
 
         CloseSoundAndExit(app);

@@ -4,72 +4,27 @@
 // enabling rules, the edits marking it modified.
 #include "TarviRecordBytes.h"
 
-#include "ir/RtaDoc.h"
 #include "steppedsine/TarviDoc.h"
 #include "steppedsine/TarviSettings.h"
 #include "support/RecordingMessages.h"
-#include "support/TempFolder.h"
+#include "support/SingleDocumentTest.h"
 
 #include <gtest/gtest.h>
-#include <wx/docview.h>
 
 using namespace tarvi;
 
 namespace {
 
-class RecordingView : public wxView {
-public:
-    void OnDraw(wxDC*) override {}
-    void OnUpdate(wxView*, wxObject*) override { ++updates; }
-    int updates = 0;
-
-private:
-    wxDECLARE_DYNAMIC_CLASS(RecordingView);
-};
-
-wxIMPLEMENT_DYNAMIC_CLASS(RecordingView, wxView);
-
-class TestDocManager : public CSingleDocManager {
-public:
-    wxString MakeNewDocumentName() override { return "Untitled"; }
-};
-
-class TarviDocGui : public ::testing::Test {
+class TarviDocGui : public SingleDocumentTest<CTarviDoc> {
 protected:
     void SetUp() override {
         InitAllTarviSettings();
-        manager_ = new TestDocManager;
-        manager_->SetMaxDocsOpen(1);
-        new wxDocTemplate(manager_, "Tarvi Files (*.hsw)", "*.hsw", "", "hsw", "Tarvi.Document", "Tarvi.Document",
-                          CLASSINFO(CTarviDoc), CLASSINFO(RecordingView));
-        ASSERT_NE(manager_->CreateDocument(wxString(), wxDOC_NEW), nullptr);
-        doc_ = wxDynamicCast(manager_->GetCurrentDocument(), CTarviDoc);
-        ASSERT_NE(doc_, nullptr);
+        MakeDocument("Tarvi Files (*.hsw)", "hsw", "Tarvi.Document", "Tarvi.Document");
     }
     void TearDown() override {
-        if (doc_)
-            doc_->Modify(false);
-        delete manager_;
+        SingleDocumentTest::TearDown();
         MeasurementRunning = 0;
     }
-    wxString Write(const char* name, const std::string& bytes) {
-        WriteWholeFile(folder_ / name, bytes);
-        return wxString((folder_ / name).string());
-    }
-    bool Open(const wxString& path) { return manager_->CreateDocument(path, wxDOC_SILENT) == doc_; }
-    bool Command(int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        return manager_->ProcessEvent(event);
-    }
-    bool Enabled(int id) {
-        wxUpdateUIEvent event(id);
-        manager_->ProcessEvent(event);
-        return event.GetEnabled();
-    }
-
-    TempFolder folder_;
-    wxDocManager* manager_ = nullptr;
-    CTarviDoc* doc_ = nullptr;
 };
 
 }  // namespace

@@ -6,10 +6,16 @@
 #include "platform/SettingsStore.h"
 #include "steppedsine/TarviDoc.h"
 #include "steppedsine/TarviMainFrame.h"
+#include "steppedsine/TarviGraphBar.h"
 #include "steppedsine/TarviSettings.h"
+#include "steppedsine/TarviView.h"
+#include "ui/BarCommands.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/menu.h>
+#include <wx/spinbutt.h>
+#include <wx/toolbar.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -88,4 +94,59 @@ TEST(TarviMainFrameGui, RunStopAndMeasurementsFollowTheRunningFlag) {
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->GetValue(), wxString::Format("%8.0f", GetTarviSettings()->TarviStartFr));
     frame->Destroy();
+}
+
+// The graph bar's spins step the view's limits (the Top spin's direction by the stored flag),
+// its buttons reach the view as its commands, and the tool bar carries the view's buttons.
+TEST(TarviMainFrameGui, GraphBarAndToolBarReachTheView) {
+    InitAllTarviSettings();
+    CProgramDocManager manager;
+    new wxDocTemplate(&manager, "Tarvi Files (*.hsw)", "*.hsw", "", "hsw", "Tarvi.Document", "Tarvi.View",
+                      CLASSINFO(CTarviDoc), CLASSINFO(CTarviView));
+    SettingsStore profile;
+    auto* frame = new CMainFrame(&manager, &profile);
+    wxTheApp->SetTopWindow(frame);
+    ASSERT_NE(manager.CreateDocument(wxString(), wxDOC_NEW), nullptr);
+    auto* view = dynamic_cast<CTarviView*>(manager.GetCurrentView());
+    ASSERT_NE(view, nullptr);
+    for (int id : {int(ID_EDIT_COPY), int(ID_BW_BACKGROUND), int(ID_THICK_PEN), int(ID_THICK_GRID),
+                   int(ID_VIEW_MAGNITUDE), int(ID_VIEW_PHASE), int(ID_VIEW_MAGNITUDE_PHASE),
+                   int(ID_VIEW_MAGNITUDE_DISTORTION)}) {
+        EXPECT_NE(frame->GetToolBar()->FindById(id), nullptr) << id;
+        EXPECT_NE(frame->GetMenuBar()->FindItem(id), nullptr) << id;
+    }
+    auto spin = [&](int id, bool up) {
+        wxSpinEvent event(up ? wxEVT_SPIN_UP : wxEVT_SPIN_DOWN, id);
+        frame->GetEventHandler()->ProcessEvent(event);
+    };
+    spin(ID_SPIN_FR_HIGH, true);
+    EXPECT_FLOAT_EQ(view->Graph().HighFrequency(), 30000.0f);
+    spin(ID_SPIN_FR_LOW, false);
+    EXPECT_FLOAT_EQ(view->Graph().LowFrequency(), 10.0f);
+    spin(ID_SPIN_RANGE, true);
+    EXPECT_FLOAT_EQ(view->Graph().LevelRange(), 60.0f);
+    const float top = view->Graph().LevelTop();
+    spin(ID_SPIN_TOP, true);  // the graph's top rises with the up arrow
+    EXPECT_GT(view->Graph().LevelTop(), top);
+    tarvi::SetTopMagnSpinMoveGraph(1);
+    const float raised = view->Graph().LevelTop();
+    spin(ID_SPIN_TOP, true);  // now the up arrow moves the graph up: the top falls
+    EXPECT_LT(view->Graph().LevelTop(), raised);
+
+    wxWindow* bar = frame->FindWindow(CGraphBar::IDD);
+    ASSERT_NE(bar, nullptr);
+    wxWindow* fit = nullptr;
+    for (wxWindow* child : bar->GetChildren())
+        if (BarButtonCommand(child) == ID_FIT_GRAPH_TOP)
+            fit = child;
+    ASSERT_NE(fit, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, fit->GetId());
+    click.SetEventObject(fit);
+    fit->GetEventHandler()->ProcessEvent(click);
+    EXPECT_FLOAT_EQ(view->Graph().LevelTop(), 0.0f);  // an empty record fits at 0 dB
+    wxTheApp->SetTopWindow(nullptr);
+    manager.CloseDocuments(true);
+    // Gone at once, not at the next idle time: the frame routes events to the manager,
+    // which ends with this test.
+    delete frame;
 }
