@@ -284,6 +284,79 @@ void MeasureFundamentalAndThd(const float* x, float f, int fs, int n, float corr
     *thdRatio = DistortionRatio(correction * static_cast<float>(std::sqrt(h.harmonicPower)), *fundamental);
 }
 
+DistLimitStep AnalyseDistLimitStep(const float* response, const float* excitation, int n, int fs, float f,
+                                   float micCorrection, float micSensitivity) {
+    DistLimitStep step;
+    float fundamental = 0, ratio = 0;
+    MeasureFundamentalAndThd(response, f, fs, n, micCorrection, &fundamental, &ratio);
+    step.thd = 100 * ratio;
+    step.level = AmplitudeDb(fundamental);
+    // Volts to pascals: the level re 20 uPa.
+    if (micSensitivity > 0)
+        step.level -= static_cast<float>(20 * std::log10(micSensitivity / 1000.0 * 0.00002));
+    if (excitation != nullptr) {
+        MeasureFundamentalAndThd(excitation, f, fs, n, 1.0f, &fundamental, &ratio);
+        step.excitationThd = 100 * ratio;
+        step.excitationLevel = AmplitudeDb(fundamental);
+    }
+    return step;
+}
+
+void BeginDisplacementRecord(DisplacementData& record, const tarvi::DisplacementSettings& s) {
+    record.count = record.d2Count = record.d3Count = record.cursor = 0;
+    record.path = "untitled.vdx";
+    record.f1 = s.DisplacementF1;
+    record.f2 = 8.5f * s.DisplacementF1;
+    record.displacementMeasured = s.DisplacementDoMeasure != 0 ? 1 : 0;
+    record.imdMeasured = s.DisplacementMeasureIMD != 0 ? 1 : 0;
+}
+
+void BeginDistortionRecord(DistortionTarviData& record, const VoltageRunPlan& plan, int mode) {
+    record.count = record.cursor = 0;
+    record.path = "untitled.vsd";
+    record.f0 = record.f1 = plan.tones.f1;
+    record.f2 = plan.tones.f2;
+    record.mode = mode;
+}
+
+void BeginLinearityRecord(LinearityTarviData& record, float frequency) {
+    record.count = record.cursor = 0;
+    record.path = "untitled.vsl";
+    record.frequency = frequency;
+}
+
+void BeginDistLimitRecord(SplDistLimitData& record, const DistLimitPlan& plan, const tarvi::DistLimitSettings& s) {
+    record.plannedCount = static_cast<int>(plan.frequencies.size());
+    record.plannedCount = std::min(record.plannedCount, kSweepMaxPoints);
+    std::copy_n(plan.frequencies.begin(), record.plannedCount, record.frequency);
+    record.thdLimit = s.DistLimitDistortionLimit;
+    record.levelStep = s.DistLimitDBStep;
+    record.excitationMeasured = s.DistLimitOthetCh != 0 ? 1 : 0;
+    record.count = record.cursor = 0;
+    record.path = "untitled.spm";
+}
+
+bool AppendDistortionStep(DistortionTarviData& record, float setVoltage, const DistortionStep& step) {
+    if (!record.AddPoint(setVoltage, step.level / 1000, step.distortion))
+        return false;
+    record.cursor = record.count - 1;
+    return true;
+}
+
+bool AppendLinearityStep(LinearityTarviData& record, float excitationVolts, float responseVolts) {
+    if (!record.AddPoint(excitationVolts, responseVolts))
+        return false;
+    record.cursor = record.count - 1;
+    return true;
+}
+
+bool StoreDistLimitStep(SplDistLimitData& record, int index, float f, const DistLimitStep& step) {
+    if (!record.StorePoint(index, f, step.level, step.thd, step.excitationLevel))
+        return false;
+    record.cursor = record.count - 1;
+    return true;
+}
+
 DistLimitSearch::DistLimitSearch(float dynamicRange, float step)
     : step_(step), level_(-dynamicRange - 1), min_(-dynamicRange - 1) {}
 

@@ -149,6 +149,32 @@ bool AppendDisplacementStep(DisplacementData& record, float volts, const Displac
 void MeasureFundamentalAndThd(const float* x, float f, int fs, int n, float correction, float* fundamental,
                               float* thdRatio);
 
+// The step of a distortion-limited run at frequency f: the response level in dBV (dB SPL
+// with a microphone of `micSensitivity` mV/Pa, 0 for none), its THD against the fundamental,
+// and the excitation's level and THD when the other channel is given (else -100 dBV and 0).
+struct DistLimitStep {
+    float level = 0;
+    float thd = 0;  // %
+    float excitationLevel = -100;
+    float excitationThd = 0;  // %
+};
+DistLimitStep AnalyseDistLimitStep(const float* response, const float* excitation, int n, int fs, float f,
+                                   float micCorrection, float micSensitivity);
+
+// ---- starting a run and recording its steps ------------------------------------------------
+
+// A run empties its record and names it anew; call these only with a plan that passed, so a
+// refused start keeps the previous result.
+void BeginDisplacementRecord(DisplacementData& record, const tarvi::DisplacementSettings& s);
+void BeginDistortionRecord(DistortionTarviData& record, const VoltageRunPlan& plan, int mode);
+void BeginLinearityRecord(LinearityTarviData& record, float frequency);
+void BeginDistLimitRecord(SplDistLimitData& record, const DistLimitPlan& plan, const tarvi::DistLimitSettings& s);
+// One step appended (the level in mV stored in V) with the cursor on it; false when full.
+bool AppendDistortionStep(DistortionTarviData& record, float setVoltage, const DistortionStep& step);
+bool AppendLinearityStep(LinearityTarviData& record, float excitationVolts, float responseVolts);
+// Stored under the frequency's index, the cursor on the last point.
+bool StoreDistLimitStep(SplDistLimitData& record, int index, float f, const DistLimitStep& step);
+
 // ---- the search of the distortion-limited level ---------------------------------------------
 
 // Levels in dB re digital full scale. At each frequency the first step sets the direction

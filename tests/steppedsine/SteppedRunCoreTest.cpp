@@ -1,6 +1,8 @@
 // The shared core of the voltage and level measurements: voltage tables, step timing, burst
 // amplitude and input scaling, the checks of a planned run (all made before a record is
 // touched), the pauses, the frequency table and the moves of the distortion-limited search.
+#include "VoltageSweepFixtures.h"
+
 #include "steppedsine/SteppedRunCore.h"
 
 #include <gtest/gtest.h>
@@ -269,4 +271,98 @@ TEST(SteppedRunCore, DistLimitSearchMoves) {
     EXPECT_TRUE(ExcitationSeemsClipped(3.1f, 10));
     EXPECT_TRUE(ExcitationSeemsClipped(1.1f, 2));
     EXPECT_FALSE(ExcitationSeemsClipped(2.9f, 10));
+}
+
+namespace {
+
+// A captured step of `amplitude` (peak) at f with a 2nd harmonic of `harmonic` times it,
+// skipped and windowed as the dialogs do.
+std::vector<float> CapturedSine(double f, int fs, double amplitude, double harmonic, const StepTiming& t) {
+    std::vector<float> capture(static_cast<std::size_t>(t.captured));
+    for (std::size_t i = 0; i < capture.size(); ++i) {
+        const double w = 6.283185307179586 * f * static_cast<double>(i) / fs;
+        capture[i] = static_cast<float>(amplitude * (std::sin(w) + harmonic * std::sin(2 * w)));
+    }
+    std::vector<float> block(static_cast<std::size_t>(t.analysed));
+    PrepareStepChannel(capture.data(), t, 1.0f, block.data());
+    return block;
+}
+
+}  // namespace
+
+TEST(SteppedRunCore, DistLimitStepLevelsAndThd) {
+    const int fs = 48000;
+    const float f = 1000;
+    const StepTiming t = ComputeStepTiming(f, fs, 0.2, 0.1, 0);
+    const std::vector<float> response = CapturedSine(f, fs, 0.2 * std::sqrt(2.0), 0.02, t);  // 0.2 V rms, 2 %
+    const std::vector<float> excitation = CapturedSine(f, fs, 2 * std::sqrt(2.0), 0.035, t);  // 2 V rms, 3.5 %
+
+    DistLimitStep step = AnalyseDistLimitStep(response.data(), nullptr, t.analysed, fs, f, 1.0f, 0);
+    EXPECT_NEAR(step.level, 20 * std::log10(0.2), 0.01);
+    EXPECT_NEAR(step.thd, 2.0, 0.01);
+    EXPECT_EQ(step.excitationLevel, -100);  // not measured
+    EXPECT_EQ(step.excitationThd, 0);
+
+    // A 10 mV/Pa microphone: 0.2 V is 20 Pa, 120 dB SPL.
+    step = AnalyseDistLimitStep(response.data(), excitation.data(), t.analysed, fs, f, 1.0f, 10);
+    EXPECT_NEAR(step.level, 120.0, 0.01);
+    EXPECT_NEAR(step.excitationLevel, 20 * std::log10(2.0), 0.01);
+    EXPECT_NEAR(step.excitationThd, 3.5, 0.01);
+    EXPECT_TRUE(ExcitationSeemsClipped(step.excitationThd, 10));
+}
+
+TEST(SteppedRunCore, BeginningARunAndRecordingItsSteps) {
+    tarvi::DeviceSettings device;
+    tarvi::VStepDistSettings s;
+    s.VStepDistortionMode = 1;
+    s.VStepDistStop = 0.5f;
+    DistortionTarviData record = FixtureDistortion();
+    record.path = "/data/old.vsd";
+    const PlanOrRefusal p = PlanDistortionRun(s, device);
+    ASSERT_TRUE(p.plan);
+    BeginDistortionRecord(record, *p.plan, 1);
+    EXPECT_EQ(record.count, 0);
+    EXPECT_EQ(record.path, "untitled.vsd");
+    EXPECT_EQ(record.f0, 250);
+    EXPECT_EQ(record.f2, 8000);
+    ASSERT_TRUE(AppendDistortionStep(record, 0.1f, DistortionStep{99.5f, 0.25f}));
+    ASSERT_TRUE(AppendDistortionStep(record, 0.2f, DistortionStep{199.0f, 0.5f}));
+    EXPECT_FLOAT_EQ(record.measuredVoltage[1], 0.199f);  // mV in, V stored
+    EXPECT_EQ(record.cursor, 1);
+
+    DisplacementData d = FixtureDisplacement();
+    tarvi::DisplacementSettings ds;
+    ds.DisplacementF1 = 40;
+    ds.DisplacementMeasureIMD = 0;
+    BeginDisplacementRecord(d, ds);
+    EXPECT_EQ(d.count + d.d2Count + d.d3Count + d.cursor, 0);
+    EXPECT_EQ(d.f2, 340);
+    EXPECT_EQ(d.imdMeasured, 0);
+    DisplacementStep step;
+    step.thd = 1;
+    step.d2 = 0.5f;  // the 3rd harmonic lay above half the rate
+    ASSERT_TRUE(AppendDisplacementStep(d, 1.0f, step, false, true));
+    EXPECT_EQ(d.d2Count, 1);
+    EXPECT_EQ(d.d3Count, 0);
+    EXPECT_EQ(d.cursor, 0);
+
+    tarvi::DistLimitSettings ls;
+    const std::optional<DistLimitPlan> lp = PlanDistLimitRun(ls, device);
+    ASSERT_TRUE(lp);
+    SplDistLimitData spl = FixtureSplDistLimit();
+    BeginDistLimitRecord(spl, *lp, ls);
+    EXPECT_EQ(spl.plannedCount, 11);
+    EXPECT_EQ(spl.count, 0);
+    EXPECT_EQ(spl.frequency[10], lp->frequencies[10]);
+    EXPECT_EQ(spl.thdLimit, 5);
+    ASSERT_TRUE(StoreDistLimitStep(spl, 3, 200, DistLimitStep{90, 4, -10, 0.1f}));
+    EXPECT_EQ(spl.count, 4);
+    EXPECT_EQ(spl.cursor, 3);
+    EXPECT_FALSE(StoreDistLimitStep(spl, 11, 2000, DistLimitStep{}));
+
+    LinearityTarviData lin = FixtureLinearity();
+    BeginLinearityRecord(lin, 500);
+    ASSERT_TRUE(AppendLinearityStep(lin, 0.1f, 0.3f));
+    EXPECT_EQ(lin.count, 1);
+    EXPECT_EQ(lin.frequency, 500);
 }
