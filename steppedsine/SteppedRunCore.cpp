@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -102,6 +103,11 @@ InputScale InputScaleFactors(const tarvi::DeviceSettings& device, bool volts) {
 
 StepTiming ComputeStepTiming(double f, int fs, double integration, double transient, double ioDelay) {
     StepTiming t;
+    // A frequency of 0 (a damaged setting) has no periods to count: no step can hold it.
+    if (!(f > 0) || fs <= 0) {
+        t.captured = std::numeric_limits<int>::max();
+        return t;
+    }
     int periods = 5;
     if (f < 20) {
         if (fs > 100000)

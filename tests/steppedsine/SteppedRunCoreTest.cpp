@@ -73,6 +73,7 @@ TEST(SteppedRunCore, StepTiming) {
     EXPECT_EQ(delayed.skipped, 2400);  // the delay is waited out by the capture, not skipped
     // 2 s of integration with its transient overflows the 262144-sample capture at 192 kHz.
     EXPECT_FALSE(ComputeStepTiming(1000, 192000, 2.0, 0.05, 0).FitsCaptureBuffer());
+    EXPECT_FALSE(ComputeStepTiming(0, 48000, 0.3, 0.05, 0).FitsCaptureBuffer());
 }
 
 TEST(SteppedRunCore, CrestFactorsLimitsAmplitudesAndInputScale) {
