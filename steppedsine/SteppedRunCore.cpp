@@ -35,10 +35,10 @@ PlanOrRefusal FinishPlan(VoltageRunPlan plan, float start, float stop, int steps
                          const tarvi::DeviceSettings& device, bool volts, double integration, double transient,
                          double ioDelay) {
     plan.voltages = BuildVoltageTable(start, stop, steps, logarithmic);
-    plan.scale = InputScaleFactors(device, volts);
-    plan.timing = ComputeStepTiming(plan.tones.f1, plan.fs, integration, transient, ioDelay);
+    plan.scale = SweepInputScaleFactors(device, volts);
+    plan.timing = ComputeSweepStepTiming(plan.tones.f1, plan.fs, integration, transient, ioDelay);
     if (!plan.timing.FitsCaptureBuffer())
-        return Refuse(kStepTooLongText);
+        return Refuse(kSweepStepTooLongText);
     return {std::move(plan), {}};
 }
 
@@ -52,7 +52,7 @@ float DistortionModeCrest(int mode) {
     return kSineCrest;
 }
 
-ModeTones DistortionModeTones(int mode, float sineFrequency) {
+DistortionTones DistortionModeTones(int mode, float sineFrequency) {
     switch (mode) {
     case 1:
         return {250, 8000, 4, true};
@@ -71,7 +71,9 @@ float MaxRmsVoltage(const tarvi::DeviceSettings& device, float crest) {
     return device.PowerAmpGain * device.LineOutFSmV / crest / 1120.0f;
 }
 
-float MinRmsVoltage(const tarvi::DeviceSettings& device) { return device.PowerAmpGain * device.LineOutFSmV / 1412.0f / 100000.0f; }
+float MinRmsVoltage(const tarvi::DeviceSettings& device) {
+    return device.PowerAmpGain * device.LineOutFSmV / 1412.0f / 100000.0f;
+}
 
 std::vector<float> BuildVoltageTable(float start, float stop, int steps, bool logarithmic) {
     if (stop <= start || steps < 1)
@@ -89,20 +91,20 @@ std::vector<float> BuildVoltageTable(float start, float stop, int steps, bool lo
     return table;
 }
 
-float BurstPeak(float volts, const tarvi::DeviceSettings& device, float crest) {
+float SweepBurstPeak(float volts, const tarvi::DeviceSettings& device, float crest) {
     return volts / device.PowerAmpGain / (device.LineOutFSmV / 1000.0f) * crest;
 }
 
-InputScale InputScaleFactors(const tarvi::DeviceSettings& device, bool volts) {
+SweepInputScale SweepInputScaleFactors(const tarvi::DeviceSettings& device, bool volts) {
     const float unit = volts ? 1000.0f : 1.0f;
-    InputScale s;
+    SweepInputScale s;
     s.left = device.LineInFSmV / device.ExtLeftGain / unit;
     s.right = static_cast<float>(device.LineInFSmV / std::pow(10.0, device.LRdiffdB / 20.0) / device.ExtRightGain / unit);
     return s;
 }
 
-StepTiming ComputeStepTiming(double f, int fs, double integration, double transient, double ioDelay) {
-    StepTiming t;
+SweepStepTiming ComputeSweepStepTiming(double f, int fs, double integration, double transient, double ioDelay) {
+    SweepStepTiming t;
     // A frequency of 0 (a damaged setting) has no periods to count: no step can hold it.
     if (!(f > 0) || fs <= 0) {
         t.captured = std::numeric_limits<int>::max();
@@ -128,7 +130,7 @@ StepTiming ComputeStepTiming(double f, int fs, double integration, double transi
     return t;
 }
 
-int PauseMilliseconds(double seconds) { return static_cast<int>(seconds * 1000 + 1); }
+int SweepPauseMilliseconds(double seconds) { return static_cast<int>(seconds * 1000 + 1); }
 
 double LinearityPause(double powerReduction, double stepTime, double peak) {
     return std::max(0.1, powerReduction * stepTime * peak * peak);
@@ -211,23 +213,23 @@ std::optional<DistLimitPlan> PlanDistLimitRun(const tarvi::DistLimitSettings& s,
     plan.frequencies = DistLimitFrequencies(s.DistLimitFrStart, s.DistLimitFrStop, s.DistLimitOctRes, s.DistLimitSRate);
     for (float f : plan.frequencies) {
         plan.timings.push_back(
-            ComputeStepTiming(f, s.DistLimitSRate, s.integrationTime, s.DistLimitTranTime, s.ioDelay));
+            ComputeSweepStepTiming(f, s.DistLimitSRate, s.integrationTime, s.DistLimitTranTime, s.ioDelay));
         if (!plan.timings.back().FitsCaptureBuffer())
             return std::nullopt;
     }
-    plan.scale = InputScaleFactors(device, true);
+    plan.scale = SweepInputScaleFactors(device, true);
     return plan;
 }
 
-void PrepareStepChannel(const float* capture, const StepTiming& timing, float scale, float* out) {
+void PrepareSweepStepChannel(const float* capture, const SweepStepTiming& timing, float scale, float* out) {
     for (int i = 0; i < timing.analysed; ++i)
         out[i] = capture[timing.skipped + i] * scale;
     tarvi::ApplyAnalysisWindow(2, out, timing.analysed);
 }
 
-float AmplitudeDb(float value) { return value < 1e-10f ? -200.0f : static_cast<float>(20 * std::log10(value)); }
+float SweepAmplitudeDb(float value) { return value < 1e-10f ? -200.0f : static_cast<float>(20 * std::log10(value)); }
 
-DistortionStep AnalyseDistortionStep(int mode, const float* x, int n, int fs, const ModeTones& tones) {
+DistortionStep AnalyseDistortionStep(int mode, const float* x, int n, int fs, const DistortionTones& tones) {
     const MagnitudeAt magnitude = GoertzelMagnitudes(x, n, fs);
     DistortionStep step;
     if (mode < 1 || mode > 4) {
@@ -296,14 +298,14 @@ DistLimitStep AnalyseDistLimitStep(const float* response, const float* excitatio
     float fundamental = 0, ratio = 0;
     MeasureFundamentalAndThd(response, f, fs, n, micCorrection, &fundamental, &ratio);
     step.thd = 100 * ratio;
-    step.level = AmplitudeDb(fundamental);
+    step.level = SweepAmplitudeDb(fundamental);
     // Volts to pascals: the level re 20 uPa.
     if (micSensitivity > 0)
         step.level -= static_cast<float>(20 * std::log10(micSensitivity / 1000.0 * 0.00002));
     if (excitation != nullptr) {
         MeasureFundamentalAndThd(excitation, f, fs, n, 1.0f, &fundamental, &ratio);
         step.excitationThd = 100 * ratio;
-        step.excitationLevel = AmplitudeDb(fundamental);
+        step.excitationLevel = SweepAmplitudeDb(fundamental);
     }
     return step;
 }

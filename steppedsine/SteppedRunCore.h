@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr int kStepBufferSamples = 262144;  // excitation and capture buffers
+inline constexpr int kSweepBufferSamples = 262144;  // excitation and capture buffers
 
 // ---- voltages -------------------------------------------------------------------------------
 
@@ -23,14 +23,14 @@ inline constexpr float kFourToOneCrest = 1.718f;
 inline constexpr float kEqualTonesCrest = 2.0f;
 float DistortionModeCrest(int mode);
 
-struct ModeTones {
+struct DistortionTones {
     float f1 = 0;
     float f2 = 0;         // = f1 for the sine
     float ratio = 1;      // amplitude of tone 1 over tone 2
     bool twoTone = false;
 };
 // The tones of a mode; the sine (mode 0 and unknown modes) is at `sineFrequency`.
-ModeTones DistortionModeTones(int mode, float sineFrequency);
+DistortionTones DistortionModeTones(int mode, float sineFrequency);
 
 // The largest rms voltage: the full-scale peak at the amplifier output over the crest factor
 // and 1.12 of headroom. The smallest: 100 dB below a full-scale sine.
@@ -44,36 +44,36 @@ std::vector<float> BuildVoltageTable(float start, float stop, int steps, bool lo
 
 // Peak amplitude, as a fraction of digital full scale, that gives `volts` rms at the
 // amplifier output for an excitation of crest factor `crest`.
-float BurstPeak(float volts, const tarvi::DeviceSettings& device, float crest);
+float SweepBurstPeak(float volts, const tarvi::DeviceSettings& device, float crest);
 
 // Full-scale input in millivolts (or volts) per unit, left and right.
-struct InputScale {
+struct SweepInputScale {
     float left = 1;
     float right = 1;
     float Of(int channel) const { return channel == 0 ? left : right; }
 };
-InputScale InputScaleFactors(const tarvi::DeviceSettings& device, bool volts);
+SweepInputScale SweepInputScaleFactors(const tarvi::DeviceSettings& device, bool volts);
 
 // ---- one step -------------------------------------------------------------------------------
 
-struct StepTiming {
+struct SweepStepTiming {
     double integration = 0;  // s: whole periods of f, one more than needed
     int analysed = 0;        // samples analysed
     double transient = 0;    // s skipped before the analysis
     int skipped = 0;         // samples skipped
     double stepTime = 0;     // s: integration + transient + input/output delay
     int captured = 0;        // samples captured per step
-    bool FitsCaptureBuffer() const { return captured <= kStepBufferSamples; }
+    bool FitsCaptureBuffer() const { return captured <= kSweepBufferSamples; }
 };
 // The integration is raised to 5 periods of f (4 above 50 kHz, 3 above 100 kHz, for f below
 // 20 Hz) and to 2048 samples, then made whole periods plus one. The transient is at most 1 s,
 // at least two periods and at least 50 ms. The capture holds it all with a margin of 1.1.
-StepTiming ComputeStepTiming(double f, int fs, double integration, double transient, double ioDelay);
+SweepStepTiming ComputeSweepStepTiming(double f, int fs, double integration, double transient, double ioDelay);
 
-inline constexpr const char* kStepTooLongText = "Intg. time + i/o delay large for current buffer! ";
+inline constexpr const char* kSweepStepTooLongText = "Intg. time + i/o delay large for current buffer! ";
 
 // The pause before a burst, in whole milliseconds as the waits take it (trunc(P·1000 + 1)).
-int PauseMilliseconds(double seconds);
+int SweepPauseMilliseconds(double seconds);
 // Linearity: power reduction × step time × a², at least 0.1 s.
 double LinearityPause(double powerReduction, double stepTime, double peak);
 // Distortion-limited level: max(2, a² × power reduction) × (step time + 50 ms), at least 0.2 s,
@@ -86,11 +86,11 @@ double DistLimitPause(double powerReduction, double stepTime, double peak);
 // dialog empties its record, so a refused start keeps the previous result.
 struct VoltageRunPlan {
     std::vector<float> voltages;
-    ModeTones tones;
+    DistortionTones tones;
     float crest = kSineCrest;
     int fs = 48000;
-    StepTiming timing;
-    InputScale scale;
+    SweepStepTiming timing;
+    SweepInputScale scale;
 };
 struct PlanOrRefusal {
     std::optional<VoltageRunPlan> plan;
@@ -105,27 +105,27 @@ PlanOrRefusal PlanLinearityRun(const tarvi::LinearitySettings& s, const tarvi::D
 std::vector<float> DistLimitFrequencies(float start, float stop, int octaveFraction, int fs);
 struct DistLimitPlan {
     std::vector<float> frequencies;
-    std::vector<StepTiming> timings;  // by frequency
-    InputScale scale;                  // volts per unit
+    std::vector<SweepStepTiming> timings;  // by frequency
+    SweepInputScale scale;                  // volts per unit
 };
-// Refused (kStepTooLongText) when a step at any planned frequency would overflow the capture.
+// Refused (kSweepStepTooLongText) when a step at any planned frequency would overflow the capture.
 std::optional<DistLimitPlan> PlanDistLimitRun(const tarvi::DistLimitSettings& s, const tarvi::DeviceSettings& device);
 
 // ---- analysis of a captured step ------------------------------------------------------------
 
 // Copies the n analysed samples after the skipped ones, scales them to mV or V and applies
 // the analysis window.
-void PrepareStepChannel(const float* capture, const StepTiming& timing, float scale, float* out);
+void PrepareSweepStepChannel(const float* capture, const SweepStepTiming& timing, float scale, float* out);
 
 // 20·log10 of an rms magnitude, -200 dB below 1e-10.
-float AmplitudeDb(float value);
+float SweepAmplitudeDb(float value);
 
 struct DistortionStep {
     float level = 0;       // rms of the tones (mV or V as scaled)
     float distortion = 0;  // %
 };
 // One step of distortion against level in its mode.
-DistortionStep AnalyseDistortionStep(int mode, const float* x, int n, int fs, const ModeTones& tones);
+DistortionStep AnalyseDistortionStep(int mode, const float* x, int n, int fs, const DistortionTones& tones);
 
 struct DisplacementStep {
     float fundamental = 0;

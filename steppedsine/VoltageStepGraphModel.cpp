@@ -46,9 +46,10 @@ const float* VoltageStepXValues(const DistortionTarviData& r, bool measuredOnX) 
     return measuredOnX ? r.measuredVoltage : r.setVoltage;
 }
 
-std::vector<WorldPoint> VoltageStepCurve(const DistortionTarviData& r, const VoltageStepAxes& axes, bool measuredOnX) {
+std::vector<VoltageStepPoint> VoltageStepCurve(const DistortionTarviData& r, const VoltageStepAxes& axes,
+                                               bool measuredOnX) {
     const float* xs = VoltageStepXValues(r, measuredOnX);
-    std::vector<WorldPoint> points;
+    std::vector<VoltageStepPoint> points;
     for (int i = 0; i < r.count; ++i) {
         double x = xs[i], y = r.distortion[i];
         if ((axes.logVoltage && x <= 0) || (axes.logDistortion && y <= 0))
@@ -89,9 +90,9 @@ bool MoveVoltageStepCursor(DistortionTarviData& r, int direction) {
     return changed;
 }
 
-std::vector<LegendRow> VoltageStepLegend(const DistortionTarviData& current,
+std::vector<VoltageStepLegendRow> VoltageStepLegend(const DistortionTarviData& current,
                                          const std::vector<DistortionTarviData>& overlays) {
-    std::vector<LegendRow> rows;
+    std::vector<VoltageStepLegendRow> rows;
     if (overlays.empty())
         return rows;
     rows.push_back({std::filesystem::path(tarvi::FileNameFromPath(current.path)).stem().string(), -1});

@@ -23,13 +23,14 @@ VoltageStepAxes VoltageStepAxesFromSettings(const tarvi::VStepDistGraphSettings&
 // The x values of a record's points: the measured response voltage or the set voltage.
 const float* VoltageStepXValues(const DistortionTarviData& r, bool measuredOnX);
 
-struct WorldPoint {
+struct VoltageStepPoint {
     double x = 0, y = 0;
 };
 // The points in world coordinates (decimal logarithms on logarithmic axes). A point that a
 // logarithmic axis cannot show (not above 0) ends the polyline there, so the curve never
 // jumps to a made-up place.
-std::vector<WorldPoint> VoltageStepCurve(const DistortionTarviData& r, const VoltageStepAxes& axes, bool measuredOnX);
+std::vector<VoltageStepPoint> VoltageStepCurve(const DistortionTarviData& r, const VoltageStepAxes& axes,
+                                               bool measuredOnX);
 
 // The readout label of each mode: ", THD:", ", DIN IMD:", ... ; empty outside 0..4.
 std::string DistortionModeReadoutLabel(int mode);
@@ -45,11 +46,11 @@ int SetVoltageStepCursorFromWorldX(DistortionTarviData& r, double worldX, bool l
 bool MoveVoltageStepCursor(DistortionTarviData& r, int direction);
 
 // The current record's file title first, then every visible overlay's name.
-struct LegendRow {
+struct VoltageStepLegendRow {
     std::string text;
     int colorIndex = -1;  // -1 the first plot colour, else the overlay colour
 };
-std::vector<LegendRow> VoltageStepLegend(const DistortionTarviData& current,
+std::vector<VoltageStepLegendRow> VoltageStepLegend(const DistortionTarviData& current,
                                          const std::vector<DistortionTarviData>& overlays);
 
 // After a file is opened: when its first set voltage lies below the axis or its last above

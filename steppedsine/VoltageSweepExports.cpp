@@ -178,7 +178,8 @@ bool DisplacementData::ExportText(const std::string& file) const {
     return count > 0 && WriteExport(file, DisplacementExportText(*this, false, '.'), kCantCreate);
 }
 bool DisplacementData::ExportCsv(const std::string& file) const {
-    return count > 0 && WriteExport(file, DisplacementExportText(*this, true, tarvi::GetDecimalSeparatorChar()), kCantCreate);
+    return count > 0 &&
+           WriteExport(file, DisplacementExportText(*this, true, tarvi::GetDecimalSeparatorChar()), kCantCreate);
 }
 void DisplacementData::ShowInfo() const { ShowMessage(DisplacementInfoText(*this), MessageKind::Information); }
 

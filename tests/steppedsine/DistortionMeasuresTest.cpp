@@ -50,16 +50,16 @@ struct Step {
 };
 
 Step Capture(const Row& r, bool twoTone, float ratio) {
-    std::vector<float> burst(kStepBufferSamples);
-    int loop = kStepBufferSamples;
+    std::vector<float> burst(kSweepBufferSamples);
+    int loop = kSweepBufferSamples;
     Step s;
     s.f1 = r.f1;
     s.f2 = r.kind == "disp" ? 8.5f * r.f1 : r.f2;
     if (twoTone)
-        tarvi::GenerateTwoTone(&s.f1, &s.f2, r.level, ratio, &loop, burst.data(), r.fs, kStepBufferSamples);
+        tarvi::GenerateTwoTone(&s.f1, &s.f2, r.level, ratio, &loop, burst.data(), r.fs, kSweepBufferSamples);
     else
-        s.f1 = tarvi::GenerateBinSine(r.f1, r.level, burst.data(), r.fs, kStepBufferSamples);
-    const StepTiming timing = ComputeStepTiming(s.f1, r.fs, 0.3, 0.05, 0);
+        s.f1 = tarvi::GenerateBinSine(r.f1, r.level, burst.data(), r.fs, kSweepBufferSamples);
+    const SweepStepTiming timing = ComputeSweepStepTiming(s.f1, r.fs, 0.3, 0.05, 0);
     std::vector<float> capture(static_cast<std::size_t>(timing.captured));
     for (std::size_t i = 0; i < capture.size(); ++i) {
         const double x = burst[i % static_cast<std::size_t>(loop)];
@@ -67,7 +67,7 @@ Step Capture(const Row& r, bool twoTone, float ratio) {
     }
     s.n = timing.analysed;
     s.block.resize(static_cast<std::size_t>(s.n));
-    PrepareStepChannel(capture.data(), timing, 1.0f, s.block.data());
+    PrepareSweepStepChannel(capture.data(), timing, 1.0f, s.block.data());
     return s;
 }
 
@@ -114,7 +114,8 @@ TEST(DistortionMeasures, FourToOneModulationDistortionAgainstTheReference) {
         const int mode = r.f1 == 250 ? 1 : 2;
         const Step s = Capture(r, true, 4);
         ASSERT_EQ(s.f1, r.f1);  // whole-hertz tones are played exactly
-        const DistortionStep step = AnalyseDistortionStep(mode, s.block.data(), s.n, r.fs, DistortionModeTones(mode, 0));
+        const DistortionStep step =
+            AnalyseDistortionStep(mode, s.block.data(), s.n, r.fs, DistortionModeTones(mode, 0));
         ExpectNear(step.distortion, r.expected[0], r.name + " MD");
         ExpectNear(step.level, r.expected[1], r.name + " level");
         const MagnitudeAt m = GoertzelMagnitudes(s.block.data(), s.n, r.fs);

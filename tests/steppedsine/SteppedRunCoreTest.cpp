@@ -42,7 +42,7 @@ TEST(SteppedRunCore, VoltageTables) {
     }
 }
 
-TEST(SteppedRunCore, StepTiming) {
+TEST(SteppedRunCore, SweepStepTiming) {
     struct Case {
         double f;
         int fs;
@@ -60,7 +60,7 @@ TEST(SteppedRunCore, StepTiming) {
         {10000, 192000, 0, 0, 0.0107, 2054, 0.05},   // at least 2048 samples: 106.7 -> 107 periods
     };
     for (const Case& c : cases) {
-        const StepTiming t = ComputeStepTiming(c.f, c.fs, c.integration, c.transient, 0);
+        const SweepStepTiming t = ComputeSweepStepTiming(c.f, c.fs, c.integration, c.transient, 0);
         EXPECT_NEAR(t.integration, c.expectIntegration, 1e-9) << c.f << " Hz at " << c.fs;
         EXPECT_EQ(t.analysed, c.expectAnalysed) << c.f << " Hz at " << c.fs;
         EXPECT_NEAR(t.transient, c.expectTransient, 1e-12) << c.f << " Hz at " << c.fs;
@@ -68,12 +68,12 @@ TEST(SteppedRunCore, StepTiming) {
         EXPECT_EQ(t.captured, static_cast<int>(c.fs * (c.expectIntegration + c.expectTransient) * 1.1));
         EXPECT_TRUE(t.FitsCaptureBuffer());
     }
-    const StepTiming delayed = ComputeStepTiming(1000, 48000, 0.3, 0.05, 0.5);
+    const SweepStepTiming delayed = ComputeSweepStepTiming(1000, 48000, 0.3, 0.05, 0.5);
     EXPECT_NEAR(delayed.stepTime, 0.301 + 0.05 + 0.5, 1e-9);
     EXPECT_EQ(delayed.skipped, 2400);  // the delay is waited out by the capture, not skipped
     // 2 s of integration with its transient overflows the 262144-sample capture at 192 kHz.
-    EXPECT_FALSE(ComputeStepTiming(1000, 192000, 2.0, 0.05, 0).FitsCaptureBuffer());
-    EXPECT_FALSE(ComputeStepTiming(0, 48000, 0.3, 0.05, 0).FitsCaptureBuffer());
+    EXPECT_FALSE(ComputeSweepStepTiming(1000, 192000, 2.0, 0.05, 0).FitsCaptureBuffer());
+    EXPECT_FALSE(ComputeSweepStepTiming(0, 48000, 0.3, 0.05, 0).FitsCaptureBuffer());
 }
 
 TEST(SteppedRunCore, CrestFactorsLimitsAmplitudesAndInputScale) {
@@ -81,7 +81,7 @@ TEST(SteppedRunCore, CrestFactorsLimitsAmplitudesAndInputScale) {
     EXPECT_FLOAT_EQ(DistortionModeCrest(2), 1.718f);
     EXPECT_FLOAT_EQ(DistortionModeCrest(4), 2.0f);
     EXPECT_FLOAT_EQ(DistortionModeCrest(9), 1.4142135f);
-    const ModeTones smpte = DistortionModeTones(2, 1000);
+    const DistortionTones smpte = DistortionModeTones(2, 1000);
     EXPECT_EQ(smpte.f1, 60);
     EXPECT_EQ(smpte.f2, 7000);
     EXPECT_EQ(smpte.ratio, 4);
@@ -94,17 +94,17 @@ TEST(SteppedRunCore, CrestFactorsLimitsAmplitudesAndInputScale) {
     EXPECT_NEAR(MaxRmsVoltage(device, kSineCrest), 20 * 1000 / 1.4142135 / 1120, 1e-5);
     EXPECT_NEAR(MinRmsVoltage(device), 20 * 1000 / 1412.0 / 100000, 1e-9);
     // 1 V rms of a sine through a 20x amplifier from a 1 V peak full scale: 0.0707 of full scale.
-    EXPECT_NEAR(BurstPeak(1, device, kSineCrest), 1.4142135 / 20, 1e-6);
-    EXPECT_NEAR(BurstPeak(2, device, kFourToOneCrest), 2 * 1.718 / 20, 1e-6);
+    EXPECT_NEAR(SweepBurstPeak(1, device, kSineCrest), 1.4142135 / 20, 1e-6);
+    EXPECT_NEAR(SweepBurstPeak(2, device, kFourToOneCrest), 2 * 1.718 / 20, 1e-6);
 
     device.LineInFSmV = 2000;
     device.ExtLeftGain = 2;
     device.ExtRightGain = 4;
     device.LRdiffdB = 20;
-    const InputScale mv = InputScaleFactors(device, false);
+    const SweepInputScale mv = SweepInputScaleFactors(device, false);
     EXPECT_FLOAT_EQ(mv.left, 1000);
     EXPECT_FLOAT_EQ(mv.right, 50);
-    const InputScale v = InputScaleFactors(device, true);
+    const SweepInputScale v = SweepInputScaleFactors(device, true);
     EXPECT_FLOAT_EQ(v.Of(0), 1);
     EXPECT_FLOAT_EQ(v.Of(1), 0.05f);
 }
@@ -117,16 +117,16 @@ TEST(SteppedRunCore, PausesBeforeABurst) {
     // Linearity: power reduction 2, step 0.5 s.
     EXPECT_NEAR(LinearityPause(2, 0.5, 0.5), 0.25, 1e-12);
     EXPECT_NEAR(LinearityPause(2, 0.5, 0.1), 0.1, 1e-12);
-    EXPECT_EQ(PauseMilliseconds(0.2), 201);
-    EXPECT_EQ(PauseMilliseconds(0.6), 601);
-    EXPECT_EQ(PauseMilliseconds(2.3814), 2382);
+    EXPECT_EQ(SweepPauseMilliseconds(0.2), 201);
+    EXPECT_EQ(SweepPauseMilliseconds(0.6), 601);
+    EXPECT_EQ(SweepPauseMilliseconds(2.3814), 2382);
 }
 
 // Every check of a planned run, in order; a plan that passes carries its table and timing.
 TEST(SteppedRunCore, PlannedRunsRefuseBeforeAnythingStarts) {
     tarvi::DeviceSettings device;  // gain 1, 1000 mV full scale: Vmax 0.631 V (sine), Vmin 7.08 uV
     const std::string tooHigh = "Max. output voltage too high for current power amp. gain!\n\n Enter Vmax < ";
-    const std::string tooLong = kStepTooLongText;
+    const std::string tooLong = kSweepStepTooLongText;
     using Edit = std::function<void(tarvi::VStepDistSettings&)>;
     struct Case {
         const char* what;
@@ -143,13 +143,27 @@ TEST(SteppedRunCore, PlannedRunsRefuseBeforeAnythingStarts) {
              s.VStepDistStop = 0.4f;
          },
          "Error:Sample rate low for current frequency!"},
-        {"200 steps", [](tarvi::VStepDistSettings& s) { s.VStepDistNumSteps = 200; s.VStepDistStop = 0.5f; }, ""},
-        {"201 steps", [](tarvi::VStepDistSettings& s) { s.VStepDistNumSteps = 201; }, "Reduce number of voltage steps (<200)!"},
+        {"200 steps",
+         [](tarvi::VStepDistSettings& s) {
+             s.VStepDistNumSteps = 200;
+             s.VStepDistStop = 0.5f;
+         },
+         ""},
+        {"201 steps", [](tarvi::VStepDistSettings& s) { s.VStepDistNumSteps = 201; },
+         "Reduce number of voltage steps (<200)!"},
         {"0 steps", [](tarvi::VStepDistSettings& s) { s.VStepDistNumSteps = 0; }, "Increase number of voltage steps"},
-        {"start below -100 dBFS", [](tarvi::VStepDistSettings& s) { s.VStepDistStart = 1e-6f; s.VStepDistStop = 0.5f; },
+        {"start below -100 dBFS",
+         [](tarvi::VStepDistSettings& s) {
+             s.VStepDistStart = 1e-6f;
+             s.VStepDistStop = 0.5f;
+         },
          "Min. output voltage very low (<-100dBFS)!"},
         {"stop above Vmax", [](tarvi::VStepDistSettings& s) { s.VStepDistStop = 1; }, tooHigh + "0.631345V"},
-        {"stop above the 4:1 Vmax", [](tarvi::VStepDistSettings& s) { s.VStepDistortionMode = 1; s.VStepDistStop = 0.6f; },
+        {"stop above the 4:1 Vmax",
+         [](tarvi::VStepDistSettings& s) {
+             s.VStepDistortionMode = 1;
+             s.VStepDistStop = 0.6f;
+         },
          tooHigh + "0.519707V"},
         {"2 s integration at 192 kHz",
          [](tarvi::VStepDistSettings& s) {
@@ -173,7 +187,7 @@ TEST(SteppedRunCore, PlannedRunsRefuseBeforeAnythingStarts) {
     ASSERT_TRUE(p.plan);
     EXPECT_EQ(p.plan->voltages.size(), 10u);
     EXPECT_EQ(p.plan->tones.f1, 60);
-    EXPECT_EQ(p.plan->timing.analysed, ComputeStepTiming(60, 48000, 0.3f, 0.05f, 0).analysed);
+    EXPECT_EQ(p.plan->timing.analysed, ComputeSweepStepTiming(60, 48000, 0.3f, 0.05f, 0).analysed);
 
     // Linearity: a stop exactly at Vmax passes, no lower limit; 201 steps refused.
     tarvi::LinearitySettings l;
@@ -278,14 +292,14 @@ namespace {
 
 // A captured step of `amplitude` (peak) at f with a 2nd harmonic of `harmonic` times it,
 // skipped and windowed as the dialogs do.
-std::vector<float> CapturedSine(double f, int fs, double amplitude, double harmonic, const StepTiming& t) {
+std::vector<float> CapturedSine(double f, int fs, double amplitude, double harmonic, const SweepStepTiming& t) {
     std::vector<float> capture(static_cast<std::size_t>(t.captured));
     for (std::size_t i = 0; i < capture.size(); ++i) {
         const double w = 6.283185307179586 * f * static_cast<double>(i) / fs;
         capture[i] = static_cast<float>(amplitude * (std::sin(w) + harmonic * std::sin(2 * w)));
     }
     std::vector<float> block(static_cast<std::size_t>(t.analysed));
-    PrepareStepChannel(capture.data(), t, 1.0f, block.data());
+    PrepareSweepStepChannel(capture.data(), t, 1.0f, block.data());
     return block;
 }
 
@@ -294,7 +308,7 @@ std::vector<float> CapturedSine(double f, int fs, double amplitude, double harmo
 TEST(SteppedRunCore, DistLimitStepLevelsAndThd) {
     const int fs = 48000;
     const float f = 1000;
-    const StepTiming t = ComputeStepTiming(f, fs, 0.2, 0.1, 0);
+    const SweepStepTiming t = ComputeSweepStepTiming(f, fs, 0.2, 0.1, 0);
     const std::vector<float> response = CapturedSine(f, fs, 0.2 * std::sqrt(2.0), 0.02, t);  // 0.2 V rms, 2 %
     const std::vector<float> excitation = CapturedSine(f, fs, 2 * std::sqrt(2.0), 0.035, t);  // 2 V rms, 3.5 %
 

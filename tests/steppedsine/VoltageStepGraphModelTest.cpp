@@ -30,11 +30,11 @@ TEST(VoltageStepGraphModel, AxesFromSettings) {
 TEST(VoltageStepGraphModel, CurveOnTheAxisChosenAndStoppedByUnshowablePoints) {
     DistortionTarviData r = FixtureDistortion();  // set 0.1, 0.316, 1; measured 0.0995, 0.31, 0.97
     VoltageStepAxes axes;
-    std::vector<WorldPoint> set = VoltageStepCurve(r, axes, false);
+    std::vector<VoltageStepPoint> set = VoltageStepCurve(r, axes, false);
     ASSERT_EQ(set.size(), 3u);
     EXPECT_NEAR(set[0].x, -1, 1e-6);
     EXPECT_NEAR(set[2].y, std::log10(7.25), 1e-6);
-    std::vector<WorldPoint> measured = VoltageStepCurve(r, axes, true);
+    std::vector<VoltageStepPoint> measured = VoltageStepCurve(r, axes, true);
     EXPECT_NEAR(measured[2].x, std::log10(0.97), 1e-6);
     r.distortion[1] = 0;  // no distortion measured at the second step: the log curve stops
     EXPECT_EQ(VoltageStepCurve(r, axes, false).size(), 1u);
@@ -108,7 +108,7 @@ TEST(VoltageStepGraphModel, LegendAndFitToAnOpenedFile) {
     overlays[1].visible = 0;
     overlays[2].name = "c";
     overlays[2].colorIndex = 16;
-    const std::vector<LegendRow> rows = VoltageStepLegend(current, overlays);
+    const std::vector<VoltageStepLegendRow> rows = VoltageStepLegend(current, overlays);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].text, "woofer");
     EXPECT_EQ(rows[0].colorIndex, -1);
