@@ -1,47 +1,18 @@
 // impedance/DunxEngine.cpp — the engine's set-up of each operation on the GUI thread.
 #include "impedance/DunxEngine.h"
 
-#include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundMessages.h"
-#include "audio/WaveLayer.h"
 #include "impedance/DunxSettings.h"
-#include "platform/UserMessages.h"
-
-#include <chrono>
-#include <thread>
 
 namespace dunx {
 
 namespace {
 
-constexpr int kBlockFrames = 4096;
-constexpr float kFadeStartGain = 0.99f;
-constexpr float kFadeDoneGain = 0.001f;
-constexpr int kFadePollMs = 50;
-
-bool ServerDriver() { return ::SoundGetDriverType() == 1; }
-
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-void ShowError() { ShowMessage(::SoundGetErrorText(), MessageKind::Error); }
-
-void SetTarget(wxWindow* window) {
-    if (window)
-        SoundRegisterWindow(window);
-    GetDunxEngineState().target.store(window, std::memory_order_release);
-}
-
-void ResetPeaks() {
-    DunxEngineState& s = GetDunxEngineState();
-    s.leftPeak.store(0.0f);
-    s.rightPeak.store(0.0f);
-}
-
-int BufferFrames() {
-    const int frames = ::SoundGetBufferFrames();
-    return frames > 0 ? frames : kBlockFrames;
-}
+void ShowError() { loopengine::ShowLayerError(); }
+void SetTarget(wxWindow* window) { loopengine::SetTarget(GetDunxEngineState(), window); }
+void ResetPeaks() { loopengine::ResetPeaks(GetDunxEngineState()); }
+int BufferFrames() { return loopengine::BufferFrames(); }
 
 }  // namespace
 
@@ -50,57 +21,20 @@ DunxEngineState& GetDunxEngineState() {
     return state;
 }
 
-void SetBufferSizeForRate(int sampleRate) {
-    if (sampleRate <= 0)
-        return;
-    const int blocks = sampleRate < 80000 ? 3 : sampleRate < 100000 ? 6 : 12;
-    WdmSetBufferFrames(kBlockFrames);
-    WdmSetBufferCount(blocks);
-    GetDunxEngineState().latencyMs = ServerDriver() ? static_cast<int>(8.192e6 / sampleRate)
-                                                    : blocks * 1000 * kBlockFrames / sampleRate;
-}
+void SetBufferSizeForRate(int sampleRate) { loopengine::SetBufferSizeForRate(GetDunxEngineState(), sampleRate); }
 
-void SetOutputLatency(int sampleRate) {
-    if (sampleRate <= 0)
-        return;
-    GetDunxEngineState().latencyMs = ServerDriver()
-                                         ? AsioGetBufferFrames() * 3000 / sampleRate
-                                         : WdmGetBufferFrames() * WdmGetBufferCount() * 1000 / sampleRate;
-}
+void SetOutputLatency(int sampleRate) { loopengine::SetOutputLatency(GetDunxEngineState(), sampleRate); }
 
 int SoundGetLatencyMs() { return GetDunxEngineState().latencyMs; }
 
-int LeadingSilentBlocks() { return ServerDriver() ? kBlockFrames / BufferFrames() + 1 : 1; }
+int LeadingSilentBlocks() { return loopengine::LeadingSilentBlocks(); }
 
-// On the sound server the first blocks after a start still hold what the ports' latency
-// delays, so a capture lets them pass.
-int CaptureSkipBlocks() {
-    if (!ServerDriver())
-        return 1;
-    const int frames = BufferFrames();
-    return kBlockFrames / frames + AsioGetLatency() / frames + 1;
-}
+int CaptureSkipBlocks() { return loopengine::CaptureSkipBlocks(); }
 
 int BytesToFrames(int format, int bytes) { return format == 5 ? bytes / 4 : format > 0 ? bytes / format : 0; }
 
 int SoundPlayLoop(int channels, int format, const float* buffer, int length, int sampleRate) {
-    DunxEngineState& s = GetDunxEngineState();
-    s.loopBuffer = buffer;
-    s.loopLength = length;
-    s.loopPosition = 0;
-    s.gain.store(1.0f);
-    if (::SoundOpenOutput(channels, format, sampleRate, PlayLoopCallback, 0) != 0) {
-        ShowError();
-        return 0;
-    }
-    SetOutputLatency(sampleRate);
-    s.silentBlocks = LeadingSilentBlocks();
-    if (::SoundStartOutput() != 0) {
-        ShowError();
-        ::SoundCloseOutput();
-        return 0;
-    }
-    return 1;
+    return loopengine::PlayLoop(GetDunxEngineState(), channels, format, buffer, length, sampleRate, PlayLoopCallback);
 }
 
 int SoundPlayNoise(int pink, int format, int channels, int sampleRate) {
@@ -115,18 +49,7 @@ int SoundPlayNoise(int pink, int format, int channels, int sampleRate) {
 }
 
 int SoundStartLevelMonitor(int format, int sampleRate, wxWindow* window) {
-    ResetPeaks();
-    SetTarget(window);
-    if (::SoundOpenInput(2, format, sampleRate, LevelMonitorCallback, 0) != 0) {
-        ShowError();
-        return 0;
-    }
-    if (::SoundStartInput() != 1) {
-        ShowError();
-        ::SoundCloseInput();
-        return 0;
-    }
-    return 1;
+    return loopengine::StartLevelMonitor(GetDunxEngineState(), format, sampleRate, window, LevelMonitorCallback);
 }
 
 int SoundStartCapture(int frameLength, int channels, int sampleRate, int format, wxWindow* window,
@@ -209,22 +132,8 @@ int SoundCloseInputIfOpen() { return ::SoundCloseInputIfOpen(); }
 int SoundIsOutputOpen() { return ::SoundIsOutputOpen(); }
 int SoundIsInputOpen() { return ::SoundIsInputOpen(); }
 
-int FadeWaitLimitMs() { return 4 * GetDunxEngineState().latencyMs + 200; }
+int FadeWaitLimitMs() { return loopengine::FadeWaitLimitMs(GetDunxEngineState()); }
 
-void SoundCloseOutputWithFade() {
-    if (!::SoundIsOutputOpen())
-        return;
-    DunxEngineState& s = GetDunxEngineState();
-    if (GetMuteGenSwitchOff()) {
-        s.gain.store(kFadeStartGain);
-        const int limit = FadeWaitLimitMs();
-        for (int waited = 0; s.gain.load() > kFadeDoneGain && waited < limit; waited += kFadePollMs)
-            SleepMs(kFadePollMs);
-        // What the device still holds plays out before the close cuts it.
-        SleepMs(s.latencyMs);
-    }
-    ::SoundCloseOutput();
-    s.gain.store(1.0f);
-}
+void SoundCloseOutputWithFade() { loopengine::CloseOutputWithFade(GetDunxEngineState(), GetMuteGenSwitchOff() != 0); }
 
 }  // namespace dunx

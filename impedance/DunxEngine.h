@@ -5,6 +5,8 @@
 // started an operation as three posted messages without parameters.
 #pragma once
 
+#include "audio/LoopEngine.h"
+
 #include <atomic>
 
 class wxWindow;  // only passed on to the message forwarder, never dereferenced here
@@ -18,22 +20,12 @@ inline constexpr int WM_SOUND_PEAKS = 0x70b;        // new left and right peaks
 
 // Sample-format codes: 2 16-bit, 3 24-bit packed, 4 32-bit integer, 5 32-bit float. The
 // sound server always runs float, whatever code is asked for.
-struct DunxEngineState {
-    int latencyMs = 0;
-    // Output: the loop and its fade. The GUI lowers the gain below 0.99999 to start a fade;
-    // the callback divides it by 1.01 per frame.
-    std::atomic<float> gain{1.0f};
-    const float* loopBuffer = nullptr;
-    int loopLength = 0;
-    int loopPosition = 0;
-    int silentBlocks = 0;
+// The loop, its fade, the message target and the peaks are the shared engine part.
+struct DunxEngineState : loopengine::LoopEngineState {
     // Capture.
-    std::atomic<wxWindow*> target{nullptr};
     int frameLength = 0;
     int writePosition = 0;
     int skipBlocks = 0;
-    std::atomic<float> leftPeak{0.0f};
-    std::atomic<float> rightPeak{0.0f};
     std::atomic<int> captureRunning{0};
     // Averaging.
     int averageFrames = 0;

@@ -5,7 +5,11 @@
 #include "fr/FrCompDlg.h"
 #include "ir/ProgramStartup.h"
 #include "platform/SettingsStore.h"
+#include "audio/SoundMessagesWx.h"
 #include "steppedsine/TarviDoc.h"
+#include "steppedsine/TarviEngine.h"
+#include "steppedsine/TarviMeasureBar.h"
+#include "steppedsine/TarviSetupDlg.h"
 #include "steppedsine/TarviOverlayCommands.h"
 #include "steppedsine/TarviGraphBar.h"
 #include "steppedsine/TarviSettings.h"
@@ -45,6 +49,10 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     CreateMenus();
     CreateToolBarButtons();
     CreateStatusPanes();
+    measureBar_ = new CTarviMeasureBar(this);
+    // The forwarder lives as long as the process (it stops itself at exit): a frame that goes
+    // later than another came must not take it away from the newer one.
+    InstallWxSoundMessageForwarder();
     graphBar_ = new CGraphBar(this);
     RouteBarButtonsAsCommands(graphBar_, this);
     // The smallest useful window, larger on big high-resolution screens.
@@ -59,6 +67,13 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     BindOverlayManagerCommands(this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CMainFrame::OnSysColourChanged, this);
+    Bind(wxEVT_MENU, &CMainFrame::OnRun, this, ID_RUN);
+    Bind(wxEVT_MENU, &CMainFrame::OnStop, this, ID_STOP);
+    Bind(wxEVT_MENU, &CMainFrame::OnMeasurements, this, ID_MEASUREMENTS);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, ID_RUN);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, ID_MEASUREMENTS);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateStop, this, ID_STOP);
+    Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CMainFrame::OnEngineMessage, this);
     Bind(wxEVT_SIZE, &CMainFrame::LayoutClientArea, this);
     for (int id : {ID_SPIN_TOP, ID_SPIN_RANGE, ID_SPIN_FR_HIGH, ID_SPIN_FR_LOW}) {
         Bind(wxEVT_SPIN_UP, &CMainFrame::OnGraphBarSpin, this, id);
@@ -132,8 +147,13 @@ void CMainFrame::CreateMenus() {
     view->AppendSeparator();
     view->Append(ID_FIT_GRAPH_TOP, "&Fit graph top");
 
+    auto* measure = new wxMenu;
+    measure->Append(ID_RUN, "&Run");
+    measure->Append(ID_STOP, "&Stop\tEsc");
+
     auto* setup = new wxMenu;
     setup->Append(ID_GRAPH_SETUP, "&Graph");
+    setup->Append(ID_MEASUREMENTS, "&Measurements");
     setup->AppendCheckItem(kFrCompensationCommand, "&FR compensation");
 
     auto* help = new wxMenu;
@@ -144,6 +164,7 @@ void CMainFrame::CreateMenus() {
     bar->Append(edit, "&Edit");
     bar->Append(view, "&View");
     bar->Append(overlay, "&Overlay");
+    bar->Append(measure, "&Measure");
     bar->Append(setup, "&Setup");
     bar->Append(help, "&Help");
     SetMenuBar(bar);
@@ -157,6 +178,13 @@ void CMainFrame::CreateToolBarButtons() {
     tools->SetToolBitmapSize(image);
     tools->AddTool(wxID_OPEN, "Open", wxArtProvider::GetBitmap(wxART_FILE_OPEN, wxART_TOOLBAR, image), "Open");
     tools->AddTool(wxID_SAVE, "Save", wxArtProvider::GetBitmap(wxART_FILE_SAVE, wxART_TOOLBAR, image), "Save");
+    tools->AddSeparator();
+    tools->AddTool(ID_RUN, "Run", wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_TOOLBAR, image), "Run");
+    tools->AddTool(ID_STOP, "Stop", wxArtProvider::GetBitmap(wxART_CROSS_MARK, wxART_TOOLBAR, image), "Stop");
+    tools->AddSeparator();
+    tools->AddTool(ID_MEASUREMENTS, "Measurements", wxArtProvider::GetBitmap(wxART_LIST_VIEW, wxART_TOOLBAR, image),
+                   "Measurements");
+    tools->AddSeparator();
     AddGraphToolBarButtons(tools, image);
     tools->Realize();
 }
@@ -193,15 +221,21 @@ void CMainFrame::AddGraphToolBarButtons(wxToolBar* tools, const wxSize& image) {
 
 void CMainFrame::LayoutClientArea(wxSizeEvent& event) {
     event.Skip();
-    if (!graphBar_)
-        return;
     const wxSize client = GetClientSize();
-    const int barWidth = graphBar_->GetBestSize().x;
-    graphBar_->SetSize(std::max(0, client.x - barWidth), 0, barWidth, client.y);
+    // The measurement bar across the top, the graph bar down the right below it, and the
+    // view's canvas in what is left.
+    const int barHeight = measureBar_ ? measureBar_->GetBestSize().y : 0;
+    if (measureBar_)
+        measureBar_->SetSize(0, 0, client.x, barHeight);
+    const int barWidth = graphBar_ ? graphBar_->GetBestSize().x : 0;
+    const int height = std::max(0, client.y - barHeight);
+    if (graphBar_)
+        graphBar_->SetSize(std::max(0, client.x - barWidth), barHeight, barWidth, height);
     for (wxWindow* child : GetChildren()) {
-        if (child == graphBar_ || child == GetStatusBar() || child == GetToolBar() || child->IsTopLevel())
+        if (child == graphBar_ || child == measureBar_ || child == GetStatusBar() || child == GetToolBar() ||
+            child->IsTopLevel())
             continue;
-        child->SetSize(0, 0, std::max(0, client.x - barWidth), client.y);
+        child->SetSize(0, barHeight, std::max(0, client.x - barWidth), height);
     }
 }
 
@@ -242,6 +276,8 @@ void CMainFrame::OnUpdateFrCompensation(wxUpdateUIEvent& event) {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
+    SoundCloseOutputIfOpen();
+    SoundCloseInputIfOpen();
     SavePlacement();
     event.Skip();  // the framework asks about unsaved changes and closes
 }
@@ -257,5 +293,53 @@ void CMainFrame::OnSysColourChanged(wxSysColourChangedEvent& event) {
     Refresh();
     event.Skip();
 }
+
+CTarviDoc* CMainFrame::Document() const {
+    return dynamic_cast<CTarviDoc*>(GetDocumentManager() ? GetDocumentManager()->GetCurrentDocument() : nullptr);
+}
+
+void CMainFrame::OnRun(wxCommandEvent&) {
+    CTarviDoc* doc = Document();
+    if (!doc || MeasurementRunning)
+        return;
+    run_.Start(*doc, this);
+    if (run_.DocumentRenewed()) {
+        // The run renewed the document: a new, unsaved measurement.
+        doc->SetFilename(wxString(), false);
+        doc->SetTitle("Untitled");
+        doc->Modify(true);
+        doc->UpdateAllViews();
+    }
+}
+
+void CMainFrame::OnStop(wxCommandEvent&) { run_.Stop(); }
+
+void CMainFrame::OnMeasurements(wxCommandEvent&) {
+    CTarviSetup dialog(this);
+    if (dialog.ShowModal() == wxID_OK && measureBar_)
+        measureBar_->UpdateBar();
+}
+
+void CMainFrame::OnUpdateIdle(wxUpdateUIEvent& event) { event.Enable(MeasurementRunning == 0); }
+
+void CMainFrame::OnUpdateStop(wxUpdateUIEvent& event) { event.Enable(MeasurementRunning != 0); }
+
+void CMainFrame::OnEngineMessage(wxThreadEvent& event) {
+    if (event.GetInt() != WM_SOUND_BLOCK_READY)
+        return;  // the frame shows no live peaks: its panes follow the analysed steps
+    CTarviDoc* doc = Document();
+    if (!doc) {
+        run_.Stop();
+        return;
+    }
+    run_.OnStepReady(*doc, [&] {
+        SetStatusText(LevelPaneText('L', run_.Levels().leftDb), 1);
+        SetStatusText(LevelPaneText('R', run_.Levels().rightDb), 2);
+        doc->Modify(true);
+        doc->UpdateAllViews(nullptr);
+        Update();
+    });
+}
+
 
 }  // namespace tarvi

@@ -2,13 +2,25 @@
 // input level panes, and the window placement kept in the settings.
 #pragma once
 
+#include "steppedsine/SteppedSineRun.h"
+
 #include <wx/docview.h>
 
 class SettingsStore;
+class wxThreadEvent;
+class CTarviDoc;
 class wxSpinEvent;
 class wxToolBar;
 
 namespace tarvi {
+
+class CTarviMeasureBar;
+
+enum TarviMeasureCommand : int {
+    ID_RUN = 32775,
+    ID_STOP = 32776,
+    ID_MEASUREMENTS = 32777,
+};
 
 class CMainFrame : public wxDocParentFrame {
 public:
@@ -29,6 +41,17 @@ private:
     // The graph bar takes the right edge and the view's canvas what is left.
     void LayoutClientArea(wxSizeEvent& event);
     void OnGraphBarSpin(wxSpinEvent& event);
+
+    // The stepped-sine run and its controls.
+    CTarviDoc* Document() const;
+    void OnRun(wxCommandEvent& event);
+    void OnStop(wxCommandEvent& event);
+    void OnMeasurements(wxCommandEvent& event);
+    void OnUpdateIdle(wxUpdateUIEvent& event);
+    void OnUpdateStop(wxUpdateUIEvent& event);
+    void OnEngineMessage(wxThreadEvent& event);
+    SteppedSineRun run_;
+    CTarviMeasureBar* measureBar_ = nullptr;
 
     SettingsStore* profile_;
     wxWindow* graphBar_ = nullptr;

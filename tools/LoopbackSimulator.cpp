@@ -1,7 +1,7 @@
 // tools/LoopbackSimulator.cpp — a loopback device for the audio tests: a client of the
 // sound server that passes what a program plays through a known impulse response
-// (an FIR), with an optional memoryless square law in front of it (y = x + a·x², a
-// distortion with a known second harmonic), optional gain, extra delay and seeded noise,
+// (an FIR), with an optional memoryless polynomial in front of it (y = x + a·x² + b·x³, a
+// distortion with known second and third harmonics), optional gain, extra delay and seeded noise,
 // back to the program's
 // inputs. It places itself between the program's ports and the server's physical ports:
 // every connection from a watched client to a physical playback port is moved to the
@@ -9,7 +9,7 @@
 // port to a watched client now comes from the simulator's output of that number.
 //
 //   LoopbackSimulator [--server NAME] [--name CLIENT] [--channels N]
-//                     (--fir "c0,c1,..." | --fir-file PATH) [--square A] [--gain G] [--delay FRAMES]
+//                     (--fir "c0,c1,..." | --fir-file PATH) [--square A] [--cube B] [--gain G] [--delay FRAMES]
 //                     [--noise PEAK --seed S] [--source-rms R] --watch PREFIX [--watch PREFIX ...]
 //                     [--channel-fir C "c0,c1,..." | --channel-fir-file C PATH ...]
 //
@@ -49,7 +49,8 @@ struct Options {
     int channels = 2;
     std::vector<float> fir{1.0f};
     std::vector<std::vector<float>> channelFir; // per channel; empty: the shared fir
-    float square = 0.0f; // a of y = x + a·x², applied before the FIR
+    float square = 0.0f; // a of y = x + a·x² + b·x³, applied before the FIR
+    float cube = 0.0f;   // b
     float gain = 1.0f;
     int delay = 0;
     float noise = 0.0f;
@@ -110,7 +111,8 @@ public:
             std::vector<float>& h = history_[c];
             int pos = position_;
             for (int n = 0; n < frames; ++n) {
-                h[pos] = in[n] + o_.square * in[n] * in[n];
+                const float x = in[n];
+                h[pos] = x + o_.square * x * x + o_.cube * x * x * x;
                 float y = 0.0f;
                 for (const Tap& tap : taps_[c]) {
                     int idx = pos - o_.delay - tap.index;
@@ -192,7 +194,7 @@ void Rewire(JackClient& client, const Options& o)
 int Usage()
 {
     std::fprintf(stderr, "usage: LoopbackSimulator [--server NAME] [--name CLIENT] [--channels N] "
-                         "(--fir c0,c1,... | --fir-file PATH) [--square A] [--gain G] [--delay FRAMES] "
+                         "(--fir c0,c1,... | --fir-file PATH) [--square A] [--cube B] [--gain G] [--delay FRAMES] "
                          "[--noise PEAK --seed S] [--source-rms R] --watch PREFIX ... "
                          "[--channel-fir C c0,c1,... | --channel-fir-file C PATH ...]\n");
     return 2;
@@ -218,6 +220,7 @@ int main(int argc, char** argv)
             if (o.channelFir.size() <= static_cast<std::size_t>(channel)) o.channelFir.resize(channel + 1);
             o.channelFir[channel] = a == "--channel-fir" ? ParseList(next()) : ReadFirFile(next());
         } else if (a == "--square") o.square = std::stof(next());
+        else if (a == "--cube") o.cube = std::stof(next());
         else if (a == "--gain") o.gain = std::stof(next());
         else if (a == "--delay") o.delay = std::stoi(next());
         else if (a == "--noise") o.noise = std::stof(next());

@@ -4,10 +4,12 @@
 // The .zcv impedance-curve reader likewise: a refusal says why once and leaves the arrays as
 // they were, an acceptance gives finite points, as many as the file holds and the program keeps.
 #include "TarviRecordBytes.h"
+#include "VoltageSweepFixtures.h"
 #include "impedance/ZcvBytes.h"
 
 #include "steppedsine/TarviDocData.h"
 #include "steppedsine/TarviImpedanceOverlays.h"
+#include "steppedsine/VoltageSweepFiles.h"
 #include "support/MutationHarness.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -66,7 +68,87 @@ ReadOutcome ReadIntoDocument(const std::string& bytes, bool overlay) {
     return outcome;
 }
 
+// The sweep records: a refusal leaves the target byte for byte as it was; an accepted file
+// has counts within the arrays and in order, the cursor on a point and finite values.
+bool AllFinite(const float* v, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(v[i]))
+            return false;
+    return true;
+}
+
+std::string SweepCountsProblem(int count, int cursor) {
+    if (count < 0 || count > kSweepMaxPoints)
+        return "count " + std::to_string(count);
+    if (count > 0 && (cursor < 0 || cursor >= count))
+        return "cursor " + std::to_string(cursor);
+    return {};
+}
+
+template <typename Record, typename Read, typename Write, typename Check>
+ReadOutcome ReadSweep(const std::string& bytes, Record target, Read read, Write write, Check check) {
+    const std::string before = write(target);
+    ReadOutcome outcome;
+    outcome.accepted = read(bytes, target) == SweepReadResult::Ok;
+    if (!outcome.accepted)
+        outcome.problem = write(target) == before ? "" : "refusal changed the record";
+    else
+        outcome.problem = check(target);
+    return outcome;
+}
+
 }  // namespace
+
+TEST(SteppedSineReaderMutation, SweepRecordFiles) {
+    DisplacementData plainVdx = FixtureDisplacement();
+    plainVdx.imdMeasured = 0;
+    ExpectReaderSurvivesMutations({"read .vdx", {VdxBytes(FixtureDisplacement()), VdxBytes(plainVdx)}, 48,
+                                   [](const std::string& bytes) {
+                                       return ReadSweep(bytes, DisplacementData(), ReadVdxBytes, VdxBytes,
+                                                        [](const DisplacementData& r) -> std::string {
+                                                            std::string p = SweepCountsProblem(r.count, r.cursor);
+                                                            if (!p.empty()) return p;
+                                                            if (r.d2Count < 0 || r.d2Count > r.count ||
+                                                                r.d3Count < 0 || r.d3Count > r.d2Count)
+                                                                return "harmonic counts";
+                                                            if (!AllFinite(r.voltage, r.count) ||
+                                                                !AllFinite(r.thd, r.count) ||
+                                                                !AllFinite(r.d2, r.d2Count) || !std::isfinite(r.f1))
+                                                                return "not finite";
+                                                            return {};
+                                                        });
+                                   }});
+    ExpectReaderSurvivesMutations({"read .vsd", {VsdBytes(FixtureDistortion())}, 40, [](const std::string& bytes) {
+                                       return ReadSweep(bytes, DistortionTarviData(), ReadVsdBytes, VsdBytes,
+                                                        [](const DistortionTarviData& r) -> std::string {
+                                                            std::string p = SweepCountsProblem(r.count, r.cursor);
+                                                            if (p.empty() && (!AllFinite(r.setVoltage, r.count) ||
+                                                                              !AllFinite(r.distortion, r.count)))
+                                                                p = "not finite";
+                                                            return p;
+                                                        });
+                                   }});
+    ExpectReaderSurvivesMutations({"read .vsl", {VslBytes(FixtureLinearity())}, 24, [](const std::string& bytes) {
+                                       return ReadSweep(bytes, LinearityTarviData(), ReadVslBytes, VslBytes,
+                                                        [](const LinearityTarviData& r) -> std::string {
+                                                            std::string p = SweepCountsProblem(r.count, r.cursor);
+                                                            if (p.empty() && (!AllFinite(r.excitation, r.count) ||
+                                                                              !AllFinite(r.response, r.count)))
+                                                                p = "not finite";
+                                                            return p;
+                                                        });
+                                   }});
+    ExpectReaderSurvivesMutations({"read .spm", {SpmBytes(FixtureSplDistLimit())}, 28, [](const std::string& bytes) {
+                                       return ReadSweep(bytes, SplDistLimitData(), ReadSpmBytes, SpmBytes,
+                                                        [](const SplDistLimitData& r) -> std::string {
+                                                            std::string p = SweepCountsProblem(r.count, r.cursor);
+                                                            if (p.empty() && (!AllFinite(r.level, r.count) ||
+                                                                              !AllFinite(r.frequency, r.count)))
+                                                                p = "not finite";
+                                                            return p;
+                                                        });
+                                   }});
+}
 
 TEST(SteppedSineReaderMutation, OpenHsw) {
     ExpectReaderSurvivesMutations({"open .hsw", HswSeeds(), 64,

@@ -1,6 +1,7 @@
 // Tarvi's main frame: its menus offer the document's commands and the compensation setup, its
 // status bar has the four level panes, and a stored placement is applied only when it is
-// the 16-byte rectangle (any other length is ignored, and the maximised flag with it).
+// the 16-byte rectangle (any other length is ignored, and the maximised flag with it); Run,
+// Stop and Measurements follow the running flag.
 #include "ir/ProgramStartup.h"
 #include "platform/SettingsStore.h"
 #include "steppedsine/TarviDoc.h"
@@ -16,6 +17,7 @@
 #include <wx/spinbutt.h>
 #include <wx/toolbar.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 
 #include <cstdint>
 
@@ -60,6 +62,38 @@ TEST(TarviMainFrameGui, PlacementOnlyFromA16ByteRectangle) {
     EXPECT_EQ(unplaced->GetSize(), wxSize(900, 640));
     EXPECT_FALSE(unplaced->IsMaximized());
     unplaced->Destroy();
+}
+
+TEST(TarviMainFrameGui, RunStopAndMeasurementsFollowTheRunningFlag) {
+    InitAllTarviSettings();
+    CProgramDocManager manager;
+    SettingsStore profile;
+    auto* frame = new CMainFrame(&manager, &profile);
+    wxMenuBar* bar = frame->GetMenuBar();
+    EXPECT_EQ(bar->FindItem(ID_STOP)->GetItemLabel(), "&Stop\tEsc");
+    EXPECT_EQ(bar->FindItem(ID_RUN)->GetItemLabel(), "&Run");
+    EXPECT_EQ(bar->FindItem(ID_MEASUREMENTS)->GetItemLabel(), "&Measurements");
+    auto enabled = [&](int id) {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+        return event.GetEnabled();
+    };
+    for (int running : {0, 1}) {
+        MeasurementRunning = running;
+        EXPECT_EQ(enabled(ID_RUN), running == 0);
+        EXPECT_EQ(enabled(ID_MEASUREMENTS), running == 0);
+        EXPECT_EQ(enabled(ID_STOP), running == 1);
+    }
+    // Stop only clears the flag.
+    wxCommandEvent stop(wxEVT_MENU, ID_STOP);
+    frame->ProcessWindowEvent(stop);
+    EXPECT_EQ(MeasurementRunning, 0);
+    // The measurement bar shows the settings.
+    auto* start = dynamic_cast<wxTextCtrl*>(frame->FindWindow(1085));
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->GetValue(), wxString::Format("%8.0f", GetTarviSettings()->TarviStartFr));
+    frame->Destroy();
 }
 
 // The graph bar's spins step the view's limits (the Top spin's direction by the stored flag),

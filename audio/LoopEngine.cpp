@@ -1,0 +1,182 @@
+// audio/LoopEngine.cpp — the shared loop, fade and peak parts of the measurement engines.
+#include "audio/LoopEngine.h"
+
+#include "audio/AsioWrapper.h"
+#include "audio/SoundEngine.h"
+#include "audio/SoundMessages.h"
+#include "audio/WaveLayer.h"
+#include "platform/UserMessages.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace loopengine {
+
+namespace {
+
+constexpr int kBlockFrames = 4096;
+constexpr float kFadeStartGain = 0.99f;
+constexpr float kFadeDoneGain = 0.001f;
+constexpr int kFadePollMs = 50;
+
+bool ServerDriver() { return ::SoundGetDriverType() == 1; }
+
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+float NextLoopSample(LoopEngineState& s) {
+    if (!s.loopBuffer || s.loopLength <= 0)
+        return 0.0f;
+    if (s.loopPosition >= s.loopLength)
+        s.loopPosition = 0;
+    const float x = s.loopBuffer[s.loopPosition];
+    if (++s.loopPosition >= s.loopLength)
+        s.loopPosition = 0;
+    return x;
+}
+
+}  // namespace
+
+void SetBufferSizeForRate(LoopEngineState& s, int sampleRate) {
+    if (sampleRate <= 0)
+        return;
+    const int blocks = sampleRate < 80000 ? 3 : sampleRate < 100000 ? 6 : 12;
+    WdmSetBufferFrames(kBlockFrames);
+    WdmSetBufferCount(blocks);
+    s.latencyMs = ServerDriver() ? static_cast<int>(8.192e6 / sampleRate) : blocks * 1000 * kBlockFrames / sampleRate;
+}
+
+void SetOutputLatency(LoopEngineState& s, int sampleRate) {
+    if (sampleRate <= 0)
+        return;
+    s.latencyMs = ServerDriver() ? AsioGetBufferFrames() * 3000 / sampleRate
+                                 : WdmGetBufferFrames() * WdmGetBufferCount() * 1000 / sampleRate;
+}
+
+int BufferFrames() {
+    const int frames = ::SoundGetBufferFrames();
+    return frames > 0 ? frames : kBlockFrames;
+}
+
+int LeadingSilentBlocks() { return ServerDriver() ? kBlockFrames / BufferFrames() + 1 : 1; }
+
+// On the sound server the first blocks after a start still hold what the ports' latency
+// delays, so a capture lets them pass.
+int CaptureSkipBlocks() {
+    if (!ServerDriver())
+        return 1;
+    const int frames = BufferFrames();
+    return kBlockFrames / frames + AsioGetLatency() / frames + 1;
+}
+
+void SetTarget(LoopEngineState& s, wxWindow* window) {
+    if (window)
+        SoundRegisterWindow(window);
+    s.target.store(window, std::memory_order_release);
+}
+
+void ResetPeaks(LoopEngineState& s) {
+    s.leftPeak.store(0.0f);
+    s.rightPeak.store(0.0f);
+}
+
+void PostTo(const LoopEngineState& s, int message) {
+    if (wxWindow* window = s.target.load(std::memory_order_acquire))
+        SoundPostMessage(window, message);
+}
+
+void ShowLayerError() { ShowMessage(::SoundGetErrorText(), MessageKind::Error); }
+
+int PlayLoop(LoopEngineState& s, int channels, int format, const float* buffer, int length, int sampleRate,
+             SoundBufferCallback callback) {
+    s.loopBuffer = buffer;
+    s.loopLength = length;
+    s.loopPosition = 0;
+    s.gain.store(1.0f);
+    s.silentBlocks = 1;
+    if (::SoundOpenOutput(channels, format, sampleRate, callback, 0) != 0) {
+        ShowLayerError();
+        return 0;
+    }
+    SetOutputLatency(s, sampleRate);
+    s.silentBlocks = LeadingSilentBlocks();
+    if (::SoundStartOutput() != 0) {
+        ShowLayerError();
+        ::SoundCloseOutput();
+        return 0;
+    }
+    return 1;
+}
+
+int StartLevelMonitor(LoopEngineState& s, int format, int sampleRate, wxWindow* window,
+                      SoundBufferCallback callback) {
+    ResetPeaks(s);
+    SetTarget(s, window);
+    if (::SoundOpenInput(2, format, sampleRate, callback, 0) != 0) {
+        ShowLayerError();
+        return 0;
+    }
+    if (::SoundStartInput() != 1) {
+        ShowLayerError();
+        ::SoundCloseInput();
+        return 0;
+    }
+    return 1;
+}
+
+int FadeWaitLimitMs(const LoopEngineState& s) { return 4 * s.latencyMs + 200; }
+
+void CloseOutputWithFade(LoopEngineState& s, bool fade) {
+    if (!::SoundIsOutputOpen())
+        return;
+    if (fade) {
+        s.gain.store(kFadeStartGain);
+        const int limit = FadeWaitLimitMs(s);
+        for (int waited = 0; s.gain.load() > kFadeDoneGain && waited < limit; waited += kFadePollMs)
+            SleepMs(kFadePollMs);
+        // What the device still holds plays out before the close cuts it.
+        SleepMs(s.latencyMs);
+    }
+    ::SoundCloseOutput();
+    s.gain.store(1.0f);
+}
+
+int FillLoop(LoopEngineState& s, void* buffer, int bytes, int channels, int format, bool truncateFade) {
+    if (s.silentBlocks > 0) {
+        std::memset(buffer, 0, static_cast<size_t>(bytes));
+        --s.silentBlocks;
+        return 1;
+    }
+    float gain = s.gain.load(std::memory_order_relaxed);
+    if (gain < 0.99999f) {
+        auto faded = [&] {
+            gain /= 1.01f;
+            return gain * NextLoopSample(s);
+        };
+        const int result = truncateFade ? FillFrames<true>(buffer, bytes, channels, format, faded)
+                                        : FillFrames<false>(buffer, bytes, channels, format, faded);
+        s.gain.store(gain, std::memory_order_relaxed);
+        return result;
+    }
+    return FillFrames(buffer, bytes, channels, format, [&] { return NextLoopSample(s); });
+}
+
+void StorePeaks(LoopEngineState& s, float left, float right) {
+    s.leftPeak.store(left, std::memory_order_relaxed);
+    s.rightPeak.store(right, std::memory_order_relaxed);
+}
+
+int MonitorLevels(LoopEngineState& s, void* buffer, int bytes, int channels, int format, int peaksMessage) {
+    // Another format code measures nothing: the peaks read 0.
+    const int known = ForEachFrame<true>(buffer, bytes, channels, format, [](float, float) { return kNextFrame; },
+                                         [&](float maxLeft, float maxRight) {
+                                             StorePeaks(s, maxLeft, maxRight);
+                                             return 2;
+                                         });
+    if (known != 2)
+        StorePeaks(s, 0.0f, 0.0f);
+    PostTo(s, peaksMessage);
+    return 1;
+}
+
+}  // namespace loopengine

@@ -1,0 +1,232 @@
+// The stepped-sine run through a real sound server and the loopback simulator: levels,
+// response and distortion of the simulated system step by step against their known values,
+// a stop during a step, another rate than the server's, and the fade on a dead server.
+#include "audio/AsioWrapper.h"
+#include "audio/JackTestSupport.h"
+#include "audio/MessageLog.h"
+#include "audio/SoundEngine.h"
+#include "steppedsine/SteppedSineRun.h"
+#include "steppedsine/TarviDocData.h"
+#include "steppedsine/TarviEngine.h"
+#include "steppedsine/TarviSettings.h"
+#include "support/RecordingMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace tarvi;
+using tarvi::WM_SOUND_BLOCK_READY;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kBinHz = 48000.0 / 262144.0;
+
+class SteppedSineJack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = jacktest::SharedServer();
+        if (server.empty())
+            GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+        InitAllTarviSettings();
+        ASSERT_EQ(AllocGlobalBuffers(), 1);
+        messagelog::Start();
+        window = messagelog::FakeWindow(4);
+        tarvi::SoundSetDriverType(1);
+        MeasurementRunning = 0;
+        TarviSettings& s = *GetTarviSettings();
+        s.SampleRate = 48000;
+        s.TarviResolution = 6;
+        s.TarviStartFr = 500;
+        s.TarviStopFr = 4000;
+        s.TarviIntgTime = 0.1f;
+        s.TarviTransientTime = 0.05f;
+        s.TarviIOdelay = 0;
+        s.TarviIntraPause = 0;
+        s.TarviGenLevel = -6;
+        s.NumChannels = 2;
+        s.ResponseChannel = 1;
+        DeviceSettings& d = *GetDeviceSettings();
+        d.LineInFSmV = 1000;  // 1 V per full scale on both inputs
+        d.PcmFormat = 5;
+    }
+    void TearDown() override {
+        tarvi::SoundCloseOutputIfOpen();
+        tarvi::SoundCloseInputIfOpen();
+        tarvi::SoundSetDriverType(0);
+        SetMuteGenSwitchOff(1);
+        MeasurementRunning = 0;
+    }
+    bool UseServer(const std::string& name) {
+        const int index = jacktest::DriverIndexOf(name);
+        if (index < 0)
+            return false;
+        AsioSetDevice(index, 0, 0);
+        return true;
+    }
+    // Hands each block-ready message to the run, as the frame does, until it ends or
+    // `stopAfter` steps were analysed (then Stop, and the step in flight is delivered too).
+    int Run(int stopAfter = -1) {
+        int delivered = 0;
+        if (!run.Start(doc, window))
+            return 0;
+        while (MeasurementRunning) {
+            if (!messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, delivered + 1, 10000))
+                return -1;
+            ++delivered;
+            run.OnStepReady(doc);
+            if (delivered == stopAfter && MeasurementRunning) {
+                run.Stop();
+                if (!messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, delivered + 1, 10000))
+                    return -1;
+                ++delivered;
+                EXPECT_FALSE(run.OnStepReady(doc));
+            }
+        }
+        return delivered;
+    }
+    std::string server;
+    wxWindow* window = nullptr;
+    SteppedSineRun run;
+    TarviDocData doc;
+};
+
+TEST_F(SteppedSineJack, SingleChannelLevelIsTheResponseChannelsVolts) {
+    jacktest::SharedServerLock lock;
+    ASSERT_TRUE(UseServer(server));
+    jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "1", "0.25", "--watch", "kelvo"});
+    ASSERT_TRUE(sim.Ready());
+    TarviSettings& s = *GetTarviSettings();
+    s.NumChannels = 1;
+    s.TarviStopFr = 1000;
+    GetDeviceSettings()->ExtRightGain = 2;  // an external gain of 2 halves the volts
+    ASSERT_GT(Run(), 0);
+    const TarviData& r = doc.m_current;
+    ASSERT_EQ(r.count, int(run.Table().size()));
+    EXPECT_EQ(r.numChannels, 1);
+    // RMS of 10^(-6/20) x 0.25 / 2 V.
+    const double expected = 20 * std::log10(std::pow(10.0, -6 / 20.0) * 0.25 / 2 / std::sqrt(2.0));
+    for (int i = 0; i < r.count; ++i) {
+        EXPECT_NEAR(r.magnitude[i], expected, 0.05) << r.frequency[i];
+        EXPECT_EQ(r.phase[i], 0) << r.frequency[i];
+    }
+    EXPECT_EQ(r.cursor, r.count - 1);
+}
+
+TEST_F(SteppedSineJack, DualChannelResponseMatchesTheSimulatorsFilter) {
+    std::ifstream in(std::string(KELVO_FIXTURE_DIR) + "/stepped_freqz.txt");
+    ASSERT_TRUE(in) << "run stepped_freqz.py";
+    std::map<long, std::pair<double, double>> reference;  // bin -> level, phase
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        long bin;
+        double level, phase;
+        fields >> bin >> level >> phase;
+        reference[bin] = {level, phase};
+    }
+    jacktest::SharedServerLock lock;
+    ASSERT_TRUE(UseServer(server));
+    // The reference on the left comes back as it went; the right carries a 3-sample delay and
+    // a comb of 10 samples.
+    jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "1", "0,0,0,0.6,0,0,0,0,0,0,0,0,0,0.3",
+                                     "--watch", "kelvo"});
+    ASSERT_TRUE(sim.Ready());
+    jacktest::XrunWatch watch(server);
+    ASSERT_GT(Run(), 0);
+    const TarviData& r = doc.m_current;
+    ASSERT_EQ(r.count, int(reference.size())) << "the table differs from the script's";
+    for (int i = 0; i < r.count; ++i) {
+        const long bin = std::lround(r.frequency[i] / kBinHz);
+        ASSERT_EQ(reference.count(bin), 1u) << r.frequency[i];
+        EXPECT_NEAR(r.magnitude[i], reference[bin].first, 0.05) << r.frequency[i];
+        EXPECT_NEAR(r.phase[i], reference[bin].second, 0.5) << r.frequency[i];
+    }
+    EXPECT_EQ(watch.Count(), 0) << "the server was late; a step may have slipped";
+}
+
+TEST_F(SteppedSineJack, HarmonicsOfAQuadraticAndCubicLawMatchTheirClosedForms) {
+    jacktest::SharedServerLock lock;
+    ASSERT_TRUE(UseServer(server));
+    const double a = 0.1, b = 0.2;
+    jacktest::Simulator sim(server, {"--fir", "1", "--square", "0.1", "--cube", "0.2", "--watch", "kelvo"});
+    ASSERT_TRUE(sim.Ready());
+    GetTarviSettings()->TarviStopFr = 2000;
+    ASSERT_GT(Run(), 0);
+    // x = A sin: x^2 gives a A^2/2 at 2f, x^3 gives 3A^3/4 at f and A^3/4 at 3f. Both
+    // channels pass the same law, so the reference fundamental is the distorted one too.
+    const double A = std::pow(10.0, -6 / 20.0);
+    const double fundamental = A + 0.75 * b * A * A * A;
+    const double h2 = a * A * A / 2 / fundamental, h3 = b * A * A * A / 4 / fundamental;
+    const TarviData& r = doc.m_current;
+    ASSERT_GT(r.count, 10);
+    EXPECT_EQ(r.nD2, r.count);
+    EXPECT_EQ(r.nD3, r.count);
+    for (int i = 0; i < r.count; ++i) {
+        SCOPED_TRACE(r.frequency[i]);
+        EXPECT_NEAR(r.magnitude[i], 0, 0.05);
+        EXPECT_NEAR(r.d2[i], 20 * std::log10(h2), 0.1);
+        EXPECT_NEAR(r.d3[i], 20 * std::log10(h3), 0.1);
+        EXPECT_NEAR(r.thd[i], 10 * std::log10(h2 * h2 + h3 * h3), 0.1);
+        EXPECT_LT(r.d4[i], -80);
+    }
+}
+
+TEST_F(SteppedSineJack, StopDuringAStepKeepsThePointsBeforeIt) {
+    jacktest::SharedServerLock lock;
+    ASSERT_TRUE(UseServer(server));
+    jacktest::Simulator sim(server, {"--fir", "1", "--watch", "kelvo"});
+    ASSERT_TRUE(sim.Ready());
+    ASSERT_EQ(Run(2), 3);  // two analysed, the third recorded and dropped
+    EXPECT_EQ(doc.m_current.count, 2);
+    EXPECT_EQ(MeasurementRunning, 0);
+    EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
+    EXPECT_EQ(tarvi::SoundIsInputOpen(), 0);
+    // Nothing more arrives: no further step was started.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(messagelog::Count(window, WM_SOUND_BLOCK_READY), 3);
+}
+
+TEST_F(SteppedSineJack, AnotherRateEndsTheRunWithTheDriverText) {
+    jacktest::SharedServerLock lock;
+    ASSERT_TRUE(UseServer(server));
+    GetTarviSettings()->SampleRate = 44100;
+    RecordingMessages shown;
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(shown.shown, std::vector<std::string>{"ASIO driver (" + server + ") does not support sample rate: 44100."});
+    EXPECT_EQ(MeasurementRunning, 0);
+    EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
+    EXPECT_EQ(tarvi::SoundIsInputOpen(), 0);
+}
+
+TEST_F(SteppedSineJack, TheFadeEndsInBoundedTimeOnADeadServer) {
+    jacktest::SharedServerLock lock;
+    jacktest::PrivateServer own;
+    ASSERT_TRUE(own.Running()) << "cannot start a private sound server";
+    ASSERT_TRUE(UseServer(own.Name()));
+    SetMuteGenSwitchOff(1);
+    tarvi::SetBufferSizeForRate(48000);
+    std::vector<float> loop(4096, 0.25f);
+    ASSERT_EQ(tarvi::SoundPlayLoop(2, 5, loop.data(), 4096, 48000), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    own.Kill();
+    const auto start = Clock::now();
+    tarvi::SoundCloseOutputWithFade();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
+    EXPECT_EQ(GetTarviEngineState().gain.load(), 1.0f);
+    EXPECT_GE(ms, tarvi::FadeWaitLimitMs());  // nobody answered: the wait ran to its limit
+    EXPECT_LT(ms, tarvi::FadeWaitLimitMs() + tarvi::SoundGetLatencyMs() + 300);
+}
+
+}  // namespace
