@@ -7,13 +7,20 @@
 #include "audio/SoundEngine.h"
 #include "audio/SoundMessagesWx.h"
 #include "core/GraphColors.h"
+#include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
+#include "dsp/GeneratorSettings.h"
+#include "dsp/SignalGenerator.h"
 #include "platform/UserMessages.h"
 #include "ui/DialogHelpers.h"
 
+#include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/spinbutt.h>
+#include <wx/stattext.h>
 
 #include <algorithm>
 
@@ -147,6 +154,91 @@ void CMeterDlgBase::BindTopRangeSpins(int topSpinId, int rangeSpinId, std::funct
     Bind(wxEVT_SPIN_DOWN, [stepTop](wxSpinEvent&) { stepTop(GetTopMagnSpinMoveGraph() ? -1 : 1); }, topSpinId);
     Bind(wxEVT_SPIN_UP, [stepRange](wxSpinEvent&) { stepRange(1); }, rangeSpinId);
     Bind(wxEVT_SPIN_DOWN, [stepRange](wxSpinEvent&) { stepRange(-1); }, rangeSpinId);
+}
+
+wxMenu* CMeterDlgBase::NewFileMenu(int openId, int saveId, int exportTextId, int exportCsvId, int infoId) {
+    auto* menu = new wxMenu;
+    menu->Append(openId, "&Open");
+    menu->Append(saveId, "&Save");
+    menu->Append(exportTextId, "Export &ASCII");
+    menu->Append(exportCsvId, "Export &CSV");
+    menu->Append(infoId, "&File and user info");
+    return menu;
+}
+
+wxMenu* CMeterDlgBase::NewOverlayMenu(int setId, int manageId, int deleteAllId, int deleteLastId, int loadId,
+                                      int averageId) {
+    auto* menu = new wxMenu;
+    menu->Append(setId, "&Set as overlay\tCtrl+A");
+    menu->Append(manageId, "&Manage overlays\tCtrl+M");
+    menu->Append(deleteAllId, "Delete &all overlays");
+    menu->Append(deleteLastId, "Delete last &overlay");
+    menu->Append(loadId, "&Load as overlay");
+    menu->Append(averageId, "&Average with overlays");
+    return menu;
+}
+
+void CMeterDlgBase::SetGraphDialogKeys(int copyWindowId, int saveWindowId, int copyId, int bwId, int setOverlayId,
+                                       int manageId) {
+    wxAcceleratorEntry keys[6];
+    keys[0].Set(wxACCEL_CTRL, 'P', copyWindowId);
+    keys[1].Set(wxACCEL_CTRL | wxACCEL_ALT, 'P', saveWindowId);
+    keys[2].Set(wxACCEL_CTRL, 'C', copyId);
+    keys[3].Set(wxACCEL_CTRL, 'B', bwId);
+    keys[4].Set(wxACCEL_CTRL, 'A', setOverlayId);
+    keys[5].Set(wxACCEL_CTRL, 'M', manageId);
+    SetAcceleratorTable(wxAcceleratorTable(6, keys));
+}
+
+bool CMeterDlgBase::PlayPinkNoise(int rate) {
+    constexpr int kPinkNoise = 2;  // the generator's continuous pink noise
+    GeneratorSettings* g = GetGeneratorSettings();
+    g->NumChannels = 2;
+    g->SampleRate = rate;
+    g->BytesPerSample = device_->PcmFormat;
+    return GenerateSignal(g, GetGeneratorWorkBuffer(), kPinkNoise, 0) != 0;
+}
+
+void CMeterDlgBase::EndMeterDialog() {
+    if (IsModal())
+        EndModal(wxID_CANCEL);
+    else
+        Hide();
+}
+
+void CMeterDlgBase::AddSetupRow(wxSizer* sizer, wxWindow* parent, const char* label, wxWindow* control) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(parent, wxID_ANY, label), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    row->Add(control, 0);
+    sizer->Add(row, 0, wxEXPAND | wxBOTTOM, 4);
+}
+
+wxChoice* CMeterDlgBase::NewChoice(wxWindow* parent, wxWindowID id, std::initializer_list<const char*> items) {
+    auto* choice = new wxChoice(parent, id);
+    for (const char* item : items) choice->Append(item);
+    return choice;
+}
+
+wxBoxSizer* CMeterDlgBase::NewPeakRow(wxWindowID peakMeterId) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(new wxStaticText(this, wxID_ANY, "Peak"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    row->Add(CreatePeakMeter(this, peakMeterId, 100), 1, wxEXPAND);
+    row->Add(new wxStaticText(this, wxID_ANY, "dBFS"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
+    return row;
+}
+
+wxBoxSizer* CMeterDlgBase::NewGraphControlRow(int topSpinId, int rangeSpinId, std::function<void(int)> stepTop,
+                                              std::function<void(int)> stepRange,
+                                              std::initializer_list<std::pair<int, const char*>> buttons) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    for (auto [label, id] : {std::pair{"Top", topSpinId}, {"Range", rangeSpinId}}) {
+        row->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
+        row->Add(new wxSpinButton(this, id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0, wxRIGHT, 6);
+    }
+    for (const auto& [id, label] : buttons)
+        row->Add(new wxButton(this, id, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxRIGHT, 4);
+    BindTopRangeSpins(topSpinId, rangeSpinId, std::move(stepTop), std::move(stepRange));
+    return row;
 }
 
 void CMeterDlgBase::CopyGraphWithNote(const std::function<void(const GraphCopyRequest&)>& copy) {

@@ -26,6 +26,9 @@
 #include <vector>
 
 class CPeakMeter;
+class wxBoxSizer;
+class wxChoice;
+class wxSizer;
 class wxMenu;
 struct DeviceSettings;
 struct GraphCopyRequest;
@@ -87,6 +90,30 @@ protected:
     // turns the direction round.
     void BindTopRangeSpins(int topSpinId, int rangeSpinId, std::function<void(int)> stepTop,
                            std::function<void(int)> stepRange);
+    // The band meters' File menu: Open, Save, Export ASCII, Export CSV, File and user info.
+    static wxMenu* NewFileMenu(int openId, int saveId, int exportTextId, int exportCsvId, int infoId);
+    // Their Overlays menu: Set as overlay (Ctrl+A), Manage overlays (Ctrl+M), Delete all,
+    // Delete last, Load as overlay, Average with overlays.
+    static wxMenu* NewOverlayMenu(int setId, int manageId, int deleteAllId, int deleteLastId, int loadId,
+                                  int averageId);
+    // The graph dialogs' keys: Ctrl+P, Ctrl+Alt+P (window image), Ctrl+C, Ctrl+B, Ctrl+A, Ctrl+M.
+    void SetGraphDialogKeys(int copyWindowId, int saveWindowId, int copyId, int bwId, int setOverlayId, int manageId);
+    // Continuous pink noise on both outputs at `rate` in the device's sample format; true
+    // when it plays.
+    bool PlayPinkNoise(int rate);
+    // Ends the modal run, or hides a meter shown without one.
+    void EndMeterDialog();
+    // A label with its control at the right, as the meters' setup column lists them.
+    static void AddSetupRow(wxSizer* sizer, wxWindow* parent, const char* label, wxWindow* control);
+    static wxChoice* NewChoice(wxWindow* parent, wxWindowID id, std::initializer_list<const char*> items);
+    // "Peak", the peak meter over 100 dB (CreatePeakMeter), "dBFS".
+    wxBoxSizer* NewPeakRow(wxWindowID peakMeterId);
+    // The row under a meter's graph: "Top" and "Range" with their spins, bound as
+    // BindTopRangeSpins binds them, then a small button for each (id, label) in order. The
+    // dialog binds the buttons and adds whatever else its row holds.
+    wxBoxSizer* NewGraphControlRow(int topSpinId, int rangeSpinId, std::function<void(int)> stepTop,
+                                   std::function<void(int)> stepRange,
+                                   std::initializer_list<std::pair<int, const char*>> buttons);
     // Asks for the copy's note and hands it to `copy` (nothing when cancelled).
     void CopyGraphWithNote(const std::function<void(const GraphCopyRequest&)>& copy);
     // Open or Save As dialog; a saved name without an extension gets `extension`. Empty when

@@ -6,6 +6,7 @@
 #include "spl/DlgChLevels.h"
 #include "spl/DlgSPL.h"
 #include "spl/OctaveSplDlg.h"
+#include "spl/ThirdOctSplDlg.h"
 #include "spl/ThirdOctTimeRecDlg.h"
 
 void RegisterKelvoSplDialogs() {
@@ -21,6 +22,11 @@ void RegisterKelvoSplDialogs() {
     });
     CMainFrame::SetDialogOpener(kFrameOctaveSpl, [](wxWindow* parent, int) {
         COctaveSplDlg meter(parent);
+        meter.ShowModal();
+        return false;
+    });
+    CMainFrame::SetDialogOpener(kFrameThirdOctaveSpl, [](wxWindow* parent, int) {
+        CThirdOctSplDlg meter(parent);
         meter.ShowModal();
         return false;
     });

@@ -34,13 +34,6 @@ namespace {
 constexpr int kMenuButtons = 30311;  // ids of the menu buttons, which no command names
 constexpr int kGeneratorLength = 0x20000;
 
-void AddRow(wxSizer* sizer, wxWindow* parent, const char* label, wxWindow* control) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(parent, wxID_ANY, label), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    row->Add(control, 0);
-    sizer->Add(row, 0, wxEXPAND | wxBOTTOM, 4);
-}
-
 CStaticFontColor* LevelText(wxWindow* parent, wxWindowID id) {
     auto* text = new CStaticFontColor(parent, id, "0 dBA", wxDefaultPosition, wxSize(170, 28));
     text->SetFont(wxFont(wxFontInfo(14).Bold().FaceName("Arial")), CStaticFontColor::kCentre | CStaticFontColor::kVCentre);
@@ -67,17 +60,12 @@ CStiOctSplDlg::CStiOctSplDlg(wxWindow* parent, bool hasParent)
     view_ = new CStiOctSplView(this, IDC_SOS_GRAPH);
     view_->SetMinSize(wxSize(520, 340));
     left->Add(view_, 1, wxEXPAND);
-    auto* graphRow = new wxBoxSizer(wxHORIZONTAL);
-    graphRow->Add(new wxStaticText(this, wxID_ANY, "Top"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
-    graphRow->Add(new wxSpinButton(this, IDC_SOS_TOP_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0, wxRIGHT, 6);
-    graphRow->Add(new wxStaticText(this, wxID_ANY, "Range"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
-    graphRow->Add(new wxSpinButton(this, IDC_SOS_RANGE_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0, wxRIGHT, 6);
-    graphRow->Add(new wxButton(this, IDC_SOS_FIT, "Fit", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxRIGHT, 4);
-    graphRow->Add(new wxButton(this, IDC_SOS_SET, "Set", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxRIGHT, 4);
+    wxBoxSizer* graphRow = NewGraphControlRow(
+        IDC_SOS_TOP_SPIN, IDC_SOS_RANGE_SPIN, [this](int step) { view_->StepTop(step); },
+        [this](int step) { view_->StepRange(step); },
+        {{IDC_SOS_FIT, "Fit"}, {IDC_SOS_SET, "Set"}, {IDC_SOS_BW, "B/W"}, {IDC_SOS_COPY, "Copy"}});
     thickGrid_ = new wxCheckBox(this, IDC_SOS_THICK_GRID, "Thick grid");
-    graphRow->Add(thickGrid_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    graphRow->Add(new wxButton(this, IDC_SOS_BW, "B/W", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxRIGHT, 4);
-    graphRow->Add(new wxButton(this, IDC_SOS_COPY, "Copy", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
+    graphRow->Insert(6, thickGrid_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);  // between Set and B/W
     left->Add(graphRow, 0, wxTOP, 4);
     main->Add(left, 1, wxEXPAND | wxALL, 4);
 
@@ -85,15 +73,15 @@ CStiOctSplDlg::CStiOctSplDlg(wxWindow* parent, bool hasParent)
     rate_ = new wxChoice(this, IDC_SOS_RATE);
     rate_->Append("44100");
     rate_->Append("48000");
-    AddRow(right, this, "Sampling rate (Hz)", rate_);
+    AddSetupRow(right, this, "Sampling rate (Hz)", rate_);
     intgTime_ = new wxTextCtrl(this, IDC_SOS_INTG_TIME, "15", wxDefaultPosition, wxSize(70, -1));
-    AddRow(right, this, "Integr. time (s)", intgTime_);
+    AddSetupRow(right, this, "Integr. time (s)", intgTime_);
     speechType_ = new wxChoice(this, IDC_SOS_SPEECH_TYPE);
     for (const char* type : {"Male[2011]", "Female[2011]", "Male[2020]"}) speechType_->Append(type);
-    AddRow(right, this, "Speech type", speechType_);
+    AddSetupRow(right, this, "Speech type", speechType_);
     volume_ = new wxChoice(this, IDC_SOS_VOLUME);
     for (int db = 0; db >= -20; --db) volume_->Append(wxString::Format("%d", db));
-    AddRow(right, this, "Output volume (dB)", volume_);
+    AddSetupRow(right, this, "Output volume (dB)", volume_);
     generate_ = new wxCheckBox(this, IDC_SOS_GENERATE, "Generate speech noise");
     right->Add(generate_, 0, wxBOTTOM, 4);
     speechPlusNoise_ = new wxCheckBox(this, IDC_SOS_SPEECH_PLUS_NOISE, "Treat signal as speech + noise");
@@ -108,11 +96,7 @@ CStiOctSplDlg::CStiOctSplDlg(wxWindow* parent, bool hasParent)
     noiseText_ = LevelText(noiseBox->GetStaticBox(), IDC_SOS_NOISE_LEVEL);
     noiseBox->Add(noiseText_, 0, wxEXPAND | wxALL, 2);
     right->Add(noiseBox, 0, wxEXPAND | wxBOTTOM, 4);
-    auto* peakRow = new wxBoxSizer(wxHORIZONTAL);
-    peakRow->Add(new wxStaticText(this, wxID_ANY, "Peak"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    peakRow->Add(CreatePeakMeter(this, IDC_SOS_PEAK, 100), 1, wxEXPAND);
-    peakRow->Add(new wxStaticText(this, wxID_ANY, "dBFS"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-    right->Add(peakRow, 0, wxEXPAND | wxBOTTOM, 6);
+    right->Add(NewPeakRow(IDC_SOS_PEAK), 0, wxEXPAND | wxBOTTOM, 6);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, IDC_SOS_RECORD, "Record/Reset"), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, IDC_SOS_STOP, "Stop"), 0, wxRIGHT, 4);
@@ -143,8 +127,6 @@ CStiOctSplDlg::CStiOctSplDlg(wxWindow* parent, bool hasParent)
         params.ShowModal();
         view_->Redraw();
     }, IDC_SOS_SET);
-    BindTopRangeSpins(IDC_SOS_TOP_SPIN, IDC_SOS_RANGE_SPIN, [this](int step) { view_->StepTop(step); },
-                      [this](int step) { view_->StepRange(step); });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         const std::string path = AskFile(false, "*.osn", "Octave signal and noise files(*.osn)|*.osn", "osn");
         if (!path.empty())

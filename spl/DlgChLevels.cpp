@@ -34,13 +34,6 @@ constexpr int kMenuButtons = 30341;  // ids of the menu buttons, which no comman
 constexpr int kPinkNoise = 2;        // generator type
 const char* const kFileFilter = "Third octave voltage levels(*.VL3)|*.VL3";
 
-void AddRow(wxSizer* sizer, wxWindow* parent, const char* label, wxWindow* control) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(parent, wxID_ANY, label), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    row->Add(control, 0);
-    sizer->Add(row, 0, wxEXPAND | wxBOTTOM, 4);
-}
-
 CStaticFontColor* LevelText(wxWindow* parent, wxWindowID id, const char* text) {
     auto* level = new CStaticFontColor(parent, id, text, wxDefaultPosition, wxSize(190, 30));
     level->SetFont(wxFont(wxFontInfo(16).Bold().FaceName("Arial")), CStaticFontColor::kCentre | CStaticFontColor::kVCentre);
@@ -79,15 +72,10 @@ CDlgChLevels::CDlgChLevels(wxWindow* parent)
     view_ = new CThirdOct2ChView(this, IDC_CHL_GRAPH);
     view_->SetMinSize(wxSize(560, 360));
     left->Add(view_, 1, wxEXPAND);
-    auto* graphRow = new wxBoxSizer(wxHORIZONTAL);
-    graphRow->Add(new wxStaticText(this, wxID_ANY, "Top"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
-    graphRow->Add(new wxSpinButton(this, IDC_CHL_TOP_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0, wxRIGHT, 6);
-    graphRow->Add(new wxStaticText(this, wxID_ANY, "Range"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
-    graphRow->Add(new wxSpinButton(this, IDC_CHL_RANGE_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0, wxRIGHT, 6);
-    graphRow->Add(new wxButton(this, IDC_CHL_FIT, "Fit", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxRIGHT, 4);
-    graphRow->Add(new wxButton(this, IDC_CHL_SET, "Set", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxRIGHT, 4);
-    graphRow->Add(new wxButton(this, IDC_CHL_BW, "B/W", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxRIGHT, 4);
-    graphRow->Add(new wxButton(this, IDC_CHL_COPY, "Copy", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxRIGHT, 8);
+    wxBoxSizer* graphRow = NewGraphControlRow(
+        IDC_CHL_TOP_SPIN, IDC_CHL_RANGE_SPIN, [this](int step) { view_->StepTop(step); },
+        [this](int step) { view_->StepRange(step); },
+        {{IDC_CHL_FIT, "Fit"}, {IDC_CHL_SET, "Set"}, {IDC_CHL_BW, "B/W"}, {IDC_CHL_COPY, "Copy"}});
     display_ = new wxChoice(this, IDC_CHL_DISPLAY);
     for (const char* name : kChDisplayModeNames) display_->Append(name);
     graphRow->Add(new wxStaticText(this, wxID_ANY, "1/3 octave display"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
@@ -98,27 +86,23 @@ CDlgChLevels::CDlgChLevels(wxWindow* parent)
     auto* right = new wxBoxSizer(wxVERTICAL);
     weighting_ = new wxChoice(this, IDC_CHL_WEIGHTING);
     for (const char* name : {"A", "C", "Z (Lin)"}) weighting_->Append(name);
-    AddRow(right, this, "Freq. weighting", weighting_);
+    AddSetupRow(right, this, "Freq. weighting", weighting_);
     timeWeightingChoice_ = new wxChoice(this, IDC_CHL_TIME_WEIGHTING);
     for (const char* name : {"Slow", "Fast", "Impulse", "User def"}) timeWeightingChoice_->Append(name);
-    AddRow(right, this, "Time weighting", timeWeightingChoice_);
+    AddSetupRow(right, this, "Time weighting", timeWeightingChoice_);
     userTime_ = new wxTextCtrl(this, IDC_CHL_USER_TIME, "", wxDefaultPosition, wxSize(70, -1));
-    AddRow(right, this, "User defined integr. time (s)", userTime_);
+    AddSetupRow(right, this, "User defined integr. time (s)", userTime_);
     rateChoice_ = new wxChoice(this, IDC_CHL_RATE);
     rateChoice_->Append("44100");
     rateChoice_->Append("48000");
-    AddRow(right, this, "Sampling rate (Hz)", rateChoice_);
+    AddSetupRow(right, this, "Sampling rate (Hz)", rateChoice_);
     auto* levelBox = new wxStaticBoxSizer(wxVERTICAL, this, "Input RMS Level ");
     leftText_ = LevelText(levelBox->GetStaticBox(), IDC_CHL_LEFT_LEVEL, "Left Level");
     rightText_ = LevelText(levelBox->GetStaticBox(), IDC_CHL_RIGHT_LEVEL, "Right Level");
     levelBox->Add(leftText_, 0, wxEXPAND | wxALL, 2);
     levelBox->Add(rightText_, 0, wxEXPAND | wxALL, 2);
     right->Add(levelBox, 0, wxEXPAND | wxBOTTOM, 4);
-    auto* peakRow = new wxBoxSizer(wxHORIZONTAL);
-    peakRow->Add(new wxStaticText(this, wxID_ANY, "Peak"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    peakRow->Add(CreatePeakMeter(this, IDC_CHL_PEAK, 100), 1, wxEXPAND);
-    peakRow->Add(new wxStaticText(this, wxID_ANY, "dBFS"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-    right->Add(peakRow, 0, wxEXPAND | wxBOTTOM, 6);
+    right->Add(NewPeakRow(IDC_CHL_PEAK), 0, wxEXPAND | wxBOTTOM, 6);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, IDC_CHL_RECORD, "Record/Reset"), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, IDC_CHL_STOP, "Stop"), 0, wxRIGHT, 4);
@@ -153,8 +137,6 @@ CDlgChLevels::CDlgChLevels(wxWindow* parent)
         display_->SetSelection(view_->Levels().DisplayMode());
         view_->RefreshCurves();
     }, IDC_CHL_SET);
-    BindTopRangeSpins(IDC_CHL_TOP_SPIN, IDC_CHL_RANGE_SPIN, [this](int step) { view_->StepTop(step); },
-                      [this](int step) { view_->StepRange(step); });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         const std::string path = AskFile(false, "*.VL3", kFileFilter, "VL3");
         if (!path.empty()) OpenFile(path);

@@ -4,10 +4,7 @@
 #include "audio/PeakMeter.h"
 #include "audio/SoundEngine.h"
 #include "core/MeterSettingsRecords.h"
-#include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
-#include "dsp/GeneratorSettings.h"
-#include "dsp/SignalGenerator.h"
 #include "platform/UserMessages.h"
 #include "room/StiWindowHelpers.h"
 #include "spl/MeterInfoDlg.h"
@@ -30,26 +27,12 @@
 namespace {
 
 constexpr int kMenuButtons = 30331;  // ids of the menu buttons, which no command names
-constexpr int kPinkNoise = 2;        // the generator's continuous pink noise
 constexpr const char* kOc1Filter = "Octave SPL files(*.oc1)|*.oc1";
-
-void AddRow(wxSizer* sizer, wxWindow* parent, const char* label, wxWindow* control) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(parent, wxID_ANY, label), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    row->Add(control, 0);
-    sizer->Add(row, 0, wxEXPAND | wxBOTTOM, 4);
-}
 
 CStaticFontColor* BigText(wxWindow* parent, wxWindowID id, const char* text) {
     auto* label = new CStaticFontColor(parent, id, text, wxDefaultPosition, wxSize(190, 32));
     label->SetFont(wxFont(wxFontInfo(16).Bold().FaceName("Arial")), CStaticFontColor::kCentre | CStaticFontColor::kVCentre);
     return label;
-}
-
-wxChoice* Choice(wxWindow* parent, wxWindowID id, std::initializer_list<const char*> items) {
-    auto* choice = new wxChoice(parent, id);
-    for (const char* item : items) choice->Append(item);
-    return choice;
 }
 
 }  // namespace
@@ -76,37 +59,29 @@ COctaveSplDlg::COctaveSplDlg(wxWindow* parent)
     view_ = new COctaveSplView(this, IDC_OCT_GRAPH);
     view_->SetMinSize(wxSize(560, 360));
     left->Add(view_, 1, wxEXPAND);
-    auto* graphRow = new wxBoxSizer(wxHORIZONTAL);
-    graphRow->Add(new wxStaticText(this, wxID_ANY, "Top"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
-    graphRow->Add(new wxSpinButton(this, IDC_OCT_TOP_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0, wxRIGHT, 6);
-    graphRow->Add(new wxStaticText(this, wxID_ANY, "Range"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
-    graphRow->Add(new wxSpinButton(this, IDC_OCT_RANGE_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0, wxRIGHT, 6);
-    for (auto [id, label] : {std::pair{IDC_OCT_FIT, "Fit"}, {IDC_OCT_SET, "Set"}, {IDC_OCT_COPY, "Copy"},
-                             {IDC_OCT_BW, "B/W"}, {IDC_OCT_OVERLAY, "Overlay"}})
-        graphRow->Add(new wxButton(this, id, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxRIGHT, 4);
+    wxBoxSizer* graphRow = NewGraphControlRow(
+        IDC_OCT_TOP_SPIN, IDC_OCT_RANGE_SPIN, [this](int step) { view_->StepTop(step); },
+        [this](int step) { view_->StepRange(step); },
+        {{IDC_OCT_FIT, "Fit"}, {IDC_OCT_SET, "Set"}, {IDC_OCT_COPY, "Copy"}, {IDC_OCT_BW, "B/W"}, {IDC_OCT_OVERLAY, "Overlay"}});
     left->Add(graphRow, 0, wxTOP, 4);
     main->Add(left, 1, wxEXPAND | wxALL, 4);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    weighting_ = Choice(this, IDC_OCT_WEIGHTING, {"A", "C", "Z (Lin)"});
-    AddRow(right, this, "Freq. weighting", weighting_);
-    timeWeighting_ = Choice(this, IDC_OCT_TIME_WEIGHTING, {"Slow", "Fast", "Impulse", "User def"});
-    AddRow(right, this, "Time weighting", timeWeighting_);
-    rate_ = Choice(this, IDC_OCT_RATE, {"44100", "48000"});
-    AddRow(right, this, "Sampling rate (Hz)", rate_);
+    weighting_ = NewChoice(this, IDC_OCT_WEIGHTING, {"A", "C", "Z (Lin)"});
+    AddSetupRow(right, this, "Freq. weighting", weighting_);
+    timeWeighting_ = NewChoice(this, IDC_OCT_TIME_WEIGHTING, {"Slow", "Fast", "Impulse", "User def"});
+    AddSetupRow(right, this, "Time weighting", timeWeighting_);
+    rate_ = NewChoice(this, IDC_OCT_RATE, {"44100", "48000"});
+    AddSetupRow(right, this, "Sampling rate (Hz)", rate_);
     userTime_ = new wxTextCtrl(this, IDC_OCT_USER_TIME, "", wxDefaultPosition, wxSize(70, -1));
-    AddRow(right, this, "User defined integr. time (s)", userTime_);
-    ratingType_ = Choice(this, IDC_OCT_RATING_TYPE, {"None", "NR", "NC", "PNC", "RC", "NCB"});
-    AddRow(right, this, "Noise rating type", ratingType_);
+    AddSetupRow(right, this, "User defined integr. time (s)", userTime_);
+    ratingType_ = NewChoice(this, IDC_OCT_RATING_TYPE, {"None", "NR", "NC", "PNC", "RC", "NCB"});
+    AddSetupRow(right, this, "Noise rating type", ratingType_);
     splText_ = BigText(this, IDC_OCT_SPL_TEXT, "SPL");
     right->Add(splText_, 0, wxEXPAND | wxBOTTOM, 4);
     ratingText_ = BigText(this, IDC_OCT_RATING_TEXT, "NR");
     right->Add(ratingText_, 0, wxEXPAND | wxBOTTOM, 4);
-    auto* peakRow = new wxBoxSizer(wxHORIZONTAL);
-    peakRow->Add(new wxStaticText(this, wxID_ANY, "Peak"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    peakRow->Add(CreatePeakMeter(this, IDC_OCT_PEAK, 100), 1, wxEXPAND);
-    peakRow->Add(new wxStaticText(this, wxID_ANY, "dBFS"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-    right->Add(peakRow, 0, wxEXPAND | wxBOTTOM, 6);
+    right->Add(NewPeakRow(IDC_OCT_PEAK), 0, wxEXPAND | wxBOTTOM, 6);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, IDC_OCT_RECORD, "Record/Reset"), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, IDC_OCT_STOP, "Stop"), 0, wxRIGHT, 4);
@@ -143,8 +118,6 @@ COctaveSplDlg::COctaveSplDlg(wxWindow* parent)
         params.ShowModal();
         view_->Redraw();
     }, IDC_OCT_SET);
-    BindTopRangeSpins(IDC_OCT_TOP_SPIN, IDC_OCT_RANGE_SPIN, [this](int step) { view_->StepTop(step); },
-                      [this](int step) { view_->StepRange(step); });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         const std::string path = AskFile(false, "*.oc1", kOc1Filter, "oc1");
         if (!path.empty())
@@ -193,14 +166,8 @@ COctaveSplDlg::COctaveSplDlg(wxWindow* parent)
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { AverageWithOverlays(); }, ID_OCT_AVERAGE_OVERLAYS);
     BindDeviceCommands(ID_OCT_AUDIO_DEVICES, ID_OCT_CALIBRATE);
     BindWindowImageKeys(this, ID_OCT_COPY_WINDOW, ID_OCT_SAVE_WINDOW);
-    wxAcceleratorEntry keys[6];
-    keys[0].Set(wxACCEL_CTRL, 'P', ID_OCT_COPY_WINDOW);
-    keys[1].Set(wxACCEL_CTRL | wxACCEL_ALT, 'P', ID_OCT_SAVE_WINDOW);
-    keys[2].Set(wxACCEL_CTRL, 'C', ID_OCT_COPY);
-    keys[3].Set(wxACCEL_CTRL, 'B', ID_OCT_BW);
-    keys[4].Set(wxACCEL_CTRL, 'A', ID_OCT_SET_OVERLAY);
-    keys[5].Set(wxACCEL_CTRL, 'M', ID_OCT_MANAGE_OVERLAYS);
-    SetAcceleratorTable(wxAcceleratorTable(6, keys));
+    SetGraphDialogKeys(ID_OCT_COPY_WINDOW, ID_OCT_SAVE_WINDOW, ID_OCT_COPY, ID_OCT_BW, ID_OCT_SET_OVERLAY,
+                       ID_OCT_MANAGE_OVERLAYS);
 
     view_->UpdateOctavePens();
     view_->Attach(&meter_.data);
@@ -219,13 +186,7 @@ COctaveSplDlg::~COctaveSplDlg() {
 }
 
 wxMenu* COctaveSplDlg::CreateFileMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(ID_OCT_OPEN, "&Open");
-    menu->Append(ID_OCT_SAVE, "&Save");
-    menu->Append(ID_OCT_EXPORT_TEXT, "Export &ASCII");
-    menu->Append(ID_OCT_EXPORT_CSV, "Export &CSV");
-    menu->Append(ID_OCT_FILE_INFO, "&File and user info");
-    return menu;
+    return NewFileMenu(ID_OCT_OPEN, ID_OCT_SAVE, ID_OCT_EXPORT_TEXT, ID_OCT_EXPORT_CSV, ID_OCT_FILE_INFO);
 }
 
 wxMenu* COctaveSplDlg::CreateEditMenu() {
@@ -235,14 +196,8 @@ wxMenu* COctaveSplDlg::CreateEditMenu() {
 }
 
 wxMenu* COctaveSplDlg::CreateOverlayMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(ID_OCT_SET_OVERLAY, "&Set as overlay\tCtrl+A");
-    menu->Append(ID_OCT_MANAGE_OVERLAYS, "&Manage overlays\tCtrl+M");
-    menu->Append(ID_OCT_DELETE_ALL_OVERLAYS, "Delete &all overlays");
-    menu->Append(ID_OCT_DELETE_LAST_OVERLAY, "Delete last &overlay");
-    menu->Append(ID_OCT_LOAD_OVERLAY, "&Load as overlay");
-    menu->Append(ID_OCT_AVERAGE_OVERLAYS, "&Average with overlays");
-    return menu;
+    return NewOverlayMenu(ID_OCT_SET_OVERLAY, ID_OCT_MANAGE_OVERLAYS, ID_OCT_DELETE_ALL_OVERLAYS,
+                          ID_OCT_DELETE_LAST_OVERLAY, ID_OCT_LOAD_OVERLAY, ID_OCT_AVERAGE_OVERLAYS);
 }
 
 wxMenu* COctaveSplDlg::CreateSetupMenu() { return NewDeviceMenu(ID_OCT_AUDIO_DEVICES, ID_OCT_CALIBRATE); }
@@ -317,10 +272,7 @@ void COctaveSplDlg::StoreSettings() {
 void COctaveSplDlg::CloseAndStore() {
     StopMeter();
     StoreSettings();
-    if (IsModal())
-        EndModal(wxID_CANCEL);
-    else
-        Hide();
+    EndMeterDialog();
 }
 
 bool COctaveSplDlg::OpenFile(const std::string& path) {
@@ -369,11 +321,7 @@ void COctaveSplDlg::SetScheme(int scheme) {
 
 void COctaveSplDlg::StartPinkNoise() {
     ReadControls();
-    GeneratorSettings* g = GetGeneratorSettings();
-    g->NumChannels = 2;
-    g->SampleRate = meter_.rate;
-    g->BytesPerSample = Device().PcmFormat;
-    if (GenerateSignal(g, GetGeneratorWorkBuffer(), kPinkNoise, 0))
+    if (PlayPinkNoise(meter_.rate))
         pinkNoise_->Enable(false);  // until Stop
 }
 

@@ -22,23 +22,28 @@ MeterTimeWeighting MeterEngineWeighting(int timeWeighting) {
     }
 }
 
-double OctaveSplMeter::IntegrationTime() const { return MeterTimeConstant(timeWeighting, userTime); }
-
-MeterTimeWeighting OctaveSplMeter::EngineWeighting() const { return MeterEngineWeighting(timeWeighting); }
-
-LevelMeterConfig OctaveSplMeter::EngineConfig() const {
+LevelMeterConfig FullRateBandMeterConfig(int rate, int weighting, int timeWeighting, double userTime,
+                                         const double* centres, int bandCount, int bandsPerOctave) {
     LevelMeterConfig config;
     config.sampleRate = rate;
     config.channels = 1;
     config.dcBlocker = true;
     config.weighting = weighting;
-    config.bandsPerOctave = 1;
-    config.bandCentres.assign(data.bandFreq, data.bandFreq + data.bandCount);
+    config.bandsPerOctave = bandsPerOctave;
+    config.bandCentres.assign(centres, centres + bandCount);
     config.decimationStages = 0;
     config.weightings = {false, false, false, false};
-    config.weightings[std::size_t(EngineWeighting())] = true;
+    config.weightings[std::size_t(MeterEngineWeighting(timeWeighting))] = true;
     config.integrationTime = userTime;
     return config;
+}
+
+double OctaveSplMeter::IntegrationTime() const { return MeterTimeConstant(timeWeighting, userTime); }
+
+MeterTimeWeighting OctaveSplMeter::EngineWeighting() const { return MeterEngineWeighting(timeWeighting); }
+
+LevelMeterConfig OctaveSplMeter::EngineConfig() const {
+    return FullRateBandMeterConfig(rate, weighting, timeWeighting, userTime, data.bandFreq, data.bandCount, 1);
 }
 
 void OctaveSplMeter::Start() {

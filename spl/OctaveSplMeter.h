@@ -12,6 +12,11 @@
 // time constant (1, 0.125, 0.035 or the user's time) and the engine's averager.
 double MeterTimeConstant(int timeWeighting, double userTime);
 MeterTimeWeighting MeterEngineWeighting(int timeWeighting);
+// The engine of a one-channel band meter: the microphone channel through the DC blocker,
+// the weighting letter for the wideband, `bandCount` bands of 1/bandsPerOctave octave at
+// the input rate (no decimation), and only the averager of the time weighting.
+LevelMeterConfig FullRateBandMeterConfig(int rate, int weighting, int timeWeighting, double userTime,
+                                         const double* centres, int bandCount, int bandsPerOctave);
 
 class OctaveSplMeter {
 public:

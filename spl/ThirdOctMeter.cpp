@@ -11,18 +11,7 @@ double ThirdOctMeter::TimeConstant() const { return MeterTimeConstant(timeWeight
 MeterTimeWeighting ThirdOctMeter::EngineWeighting() const { return MeterEngineWeighting(timeWeighting); }
 
 LevelMeterConfig ThirdOctMeter::EngineConfig() const {
-    LevelMeterConfig config;
-    config.sampleRate = rate;
-    config.channels = 1;
-    config.dcBlocker = true;
-    config.weighting = weighting;
-    config.bandsPerOctave = 3;
-    config.bandCentres.assign(data.bandFreq, data.bandFreq + data.bandCount);
-    config.decimationStages = 0;
-    config.weightings = {false, false, false, false};
-    config.weightings[std::size_t(EngineWeighting())] = true;
-    config.integrationTime = userTime;
-    return config;
+    return FullRateBandMeterConfig(rate, weighting, timeWeighting, userTime, data.bandFreq, data.bandCount, 3);
 }
 
 void ThirdOctMeter::Start() {

@@ -31,24 +31,11 @@ constexpr int kMenuButtons = 30341;  // ids of the menu buttons, which no comman
 constexpr const char* kOtrFilter = "Third octave SPL time record files(*.otr)|*.otr";
 constexpr const char* kTitlePrefix = "Third Octave SPL and Loudness Time Record (";
 
-void AddRow(wxSizer* sizer, wxWindow* parent, const char* label, wxWindow* control) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(parent, wxID_ANY, label), 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    row->Add(control, 0);
-    sizer->Add(row, 0, wxEXPAND | wxBOTTOM, 4);
-}
-
 CStaticFontColor* BigText(wxWindow* parent, wxWindowID id, const char* text) {
     auto* label = new CStaticFontColor(parent, id, text, wxDefaultPosition, wxSize(190, 44));
     label->SetTextColor(wxColour(128, 6, 0));
     label->SetFont(wxFont(wxFontInfo(14).Bold().FaceName("Arial")), CStaticFontColor::kCentre | CStaticFontColor::kVCentre);
     return label;
-}
-
-wxChoice* Choice(wxWindow* parent, wxWindowID id, std::initializer_list<const char*> items) {
-    auto* choice = new wxChoice(parent, id);
-    for (const char* item : items) choice->Append(item);
-    return choice;
 }
 
 }  // namespace
@@ -78,31 +65,28 @@ CThirdOctTimeRecDlg::CThirdOctTimeRecDlg(wxWindow* parent)
     view_ = new CThirdOctTimeRecView(this, IDC_TR_GRAPH);
     view_->SetMinSize(wxSize(640, 420));
     left->Add(view_, 1, wxEXPAND);
-    auto* graphRow = new wxBoxSizer(wxHORIZONTAL);
-    graphRow->Add(new wxStaticText(this, wxID_ANY, "Top"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
-    graphRow->Add(new wxSpinButton(this, IDC_TR_TOP_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0, wxRIGHT, 6);
-    graphRow->Add(new wxStaticText(this, wxID_ANY, "Range"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
-    graphRow->Add(new wxSpinButton(this, IDC_TR_RANGE_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0, wxRIGHT, 6);
-    for (auto [id, label] : {std::pair{IDC_TR_FIT, "Fit"}, {IDC_TR_SET, "Set"}, {IDC_TR_COPY, "Copy"}, {IDC_TR_BW, "B/W"}})
-        graphRow->Add(new wxButton(this, id, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxRIGHT, 4);
-    viewMode_ = Choice(this, IDC_TR_VIEW, {"3D Waterfall plot ", "Sonogram plot", "2D plot"});
+    wxBoxSizer* graphRow = NewGraphControlRow(
+        IDC_TR_TOP_SPIN, IDC_TR_RANGE_SPIN, [this](int step) { view_->StepTop(step); },
+        [this](int step) { view_->StepRange(step); },
+        {{IDC_TR_FIT, "Fit"}, {IDC_TR_SET, "Set"}, {IDC_TR_COPY, "Copy"}, {IDC_TR_BW, "B/W"}});
+    viewMode_ = NewChoice(this, IDC_TR_VIEW, {"3D Waterfall plot ", "Sonogram plot", "2D plot"});
     graphRow->Add(viewMode_, 0, wxLEFT, 8);
     left->Add(graphRow, 0, wxTOP, 4);
     main->Add(left, 1, wxEXPAND | wxALL, 4);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    weighting_ = Choice(this, IDC_TR_WEIGHTING, {"A-weighting", "C-weighting", "Z (Lin)-weighting"});
-    AddRow(right, this, "Freq. weighting", weighting_);
-    timeWeighting_ = Choice(this, IDC_TR_TIME_WEIGHTING, {"Slow", "Fast", "Impulse", "User def"});
-    AddRow(right, this, "Time weighting", timeWeighting_);
-    rate_ = Choice(this, IDC_TR_RATE, {"44100", "48000"});
-    AddRow(right, this, "Sampling rate (Hz)", rate_);
+    weighting_ = NewChoice(this, IDC_TR_WEIGHTING, {"A-weighting", "C-weighting", "Z (Lin)-weighting"});
+    AddSetupRow(right, this, "Freq. weighting", weighting_);
+    timeWeighting_ = NewChoice(this, IDC_TR_TIME_WEIGHTING, {"Slow", "Fast", "Impulse", "User def"});
+    AddSetupRow(right, this, "Time weighting", timeWeighting_);
+    rate_ = NewChoice(this, IDC_TR_RATE, {"44100", "48000"});
+    AddSetupRow(right, this, "Sampling rate (Hz)", rate_);
     userTime_ = new wxTextCtrl(this, IDC_TR_USER_TIME, "", wxDefaultPosition, wxSize(70, -1));
-    AddRow(right, this, "User defined integr. time (s)", userTime_);
-    step_ = Choice(this, IDC_TR_STEP, {"auto", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7"});
-    AddRow(right, this, "Time step (s)", step_);
-    steps_ = Choice(this, IDC_TR_STEPS, {"25", "50", "75", "100"});
-    AddRow(right, this, "Number of steps", steps_);
+    AddSetupRow(right, this, "User defined integr. time (s)", userTime_);
+    step_ = NewChoice(this, IDC_TR_STEP, {"auto", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7"});
+    AddSetupRow(right, this, "Time step (s)", step_);
+    steps_ = NewChoice(this, IDC_TR_STEPS, {"25", "50", "75", "100"});
+    AddSetupRow(right, this, "Number of steps", steps_);
     diffuse_ = new wxCheckBox(this, IDC_TR_DIFFUSE, "Diffuse field");
     right->Add(diffuse_, 0, wxBOTTOM, 4);
     showLoudness_ = new wxCheckBox(this, IDC_TR_SHOW_LOUDNESS, "Show Loudness Curves");
@@ -111,11 +95,7 @@ CThirdOctTimeRecDlg::CThirdOctTimeRecDlg(wxWindow* parent)
     right->Add(levelText_, 0, wxEXPAND | wxBOTTOM, 4);
     loudnessText_ = BigText(this, IDC_TR_LOUDNESS_TEXT, "Sone");
     right->Add(loudnessText_, 0, wxEXPAND | wxBOTTOM, 4);
-    auto* peakRow = new wxBoxSizer(wxHORIZONTAL);
-    peakRow->Add(new wxStaticText(this, wxID_ANY, "Peak"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    peakRow->Add(CreatePeakMeter(this, IDC_TR_PEAK, 100), 1, wxEXPAND);
-    peakRow->Add(new wxStaticText(this, wxID_ANY, "dBFS"), 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-    right->Add(peakRow, 0, wxEXPAND | wxBOTTOM, 6);
+    right->Add(NewPeakRow(IDC_TR_PEAK), 0, wxEXPAND | wxBOTTOM, 6);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, IDC_TR_RECORD, "Record/Reset"), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, IDC_TR_STOP, "Stop"), 0, wxRIGHT, 4);
@@ -143,8 +123,6 @@ CThirdOctTimeRecDlg::CThirdOctTimeRecDlg(wxWindow* parent)
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SetViewMode(viewMode_->GetSelection()); }, IDC_TR_VIEW);
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SetStepsIndex(steps_->GetSelection()); }, IDC_TR_STEPS);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { view_->Fit(); }, IDC_TR_FIT);
-    BindTopRangeSpins(IDC_TR_TOP_SPIN, IDC_TR_RANGE_SPIN, [this](int step) { view_->StepTop(step); },
-                      [this](int step) { view_->StepRange(step); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenGraphParams(); }, IDC_TR_SET);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenGraphParams(); }, ID_TR_GRAPH_PARAMS);
     BindButtonAndMenu(IDC_TR_COPY, ID_TR_COPY, [this] {

@@ -2,6 +2,8 @@
 // the time recorder's graph.
 #include "spl/ThirdOctTimeRecViewModel.h"
 
+#include "spl/ScaleSteps.h"
+
 #include "ui/AxisHelpers.h"
 #include "ui/ColorMaps.h"
 
@@ -33,23 +35,6 @@ void AddOutline(std::vector<WaterfallSegment>& lines, int left, int top, int rig
     lines.push_back({right, bottom, left, bottom});
     lines.push_back({left, bottom, left, top});
 }
-
-double NextLarger(double value, const double* table, int n) {
-    for (int i = 0; i < n; ++i)
-        if (table[i] > value)
-            return table[i];
-    return table[n - 1];
-}
-
-double NextSmaller(double value, const double* table, int n) {
-    for (int i = n - 1; i >= 0; --i)
-        if (table[i] < value)
-            return table[i];
-    return table[0];
-}
-
-constexpr int kDbRangeCount = int(std::size(kTimeRecDbRanges));
-constexpr int kSoneRangeCount = int(std::size(kTimeRecSoneRanges));
 
 }  // namespace
 
@@ -138,8 +123,8 @@ void ThirdOctTimeRecViewModel::Fit() {
 
 void ThirdOctTimeRecViewModel::StepTop(int delta) {
     if (loudness_) {
-        soneRange_ = delta < 0 ? NextSmaller(soneRange_, kTimeRecSoneRanges, kSoneRangeCount)
-                               : NextLarger(soneRange_, kTimeRecSoneRanges, kSoneRangeCount);
+        soneRange_ = delta < 0 ? NextSmallerEntry(soneRange_, kTimeRecSoneRanges)
+                               : NextLargerEntry(soneRange_, kTimeRecSoneRanges);
     } else {
         const double step = range_ / 10;
         double top = delta <= 0 ? top_ - step : top_ + step;
@@ -151,11 +136,11 @@ void ThirdOctTimeRecViewModel::StepTop(int delta) {
 
 void ThirdOctTimeRecViewModel::StepRange(int delta) {
     if (loudness_) {
-        soneRange_ = delta <= 0 ? NextLarger(soneRange_, kTimeRecSoneRanges, kSoneRangeCount)
-                                : NextSmaller(soneRange_, kTimeRecSoneRanges, kSoneRangeCount);
+        soneRange_ = delta <= 0 ? NextLargerEntry(soneRange_, kTimeRecSoneRanges)
+                                : NextSmallerEntry(soneRange_, kTimeRecSoneRanges);
     } else {
-        range_ = delta <= 0 ? NextLarger(range_, kTimeRecDbRanges, kDbRangeCount)
-                            : NextSmaller(range_, kTimeRecDbRanges, kDbRangeCount);
+        range_ = delta <= 0 ? NextLargerEntry(range_, kTimeRecDbRanges)
+                            : NextSmallerEntry(range_, kTimeRecDbRanges);
         int decimals = 0, divisions = 0;
         const float step = GetAxisDivision(static_cast<float>(range_), &decimals, &divisions);
         top_ = std::min(200.0, static_cast<double>(RoundUpToStep(static_cast<float>(top_), step)));

@@ -58,10 +58,11 @@ public:
     int CursorBand() const { return cursorBand_; }
     void SetCursorBand(int band);
     // The first band whose centre is at or above the frequency under x (kept within the
-    // bands and the axis).
-    void SetCursorFromX(int x);
-    void CursorLeft();
-    void CursorRight();
+    // bands and the axis). A graph that can show something other than bands moves its own
+    // cursor there.
+    virtual void SetCursorFromX(int x);
+    virtual void CursorLeft();
+    virtual void CursorRight();
 
     // Layout: the client less w at the left, w/2 at the right and 3 h at the top and bottom.
     void ComputeMargins(const IntRect& client, int textCx, int textCy) override;

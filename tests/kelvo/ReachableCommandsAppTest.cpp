@@ -107,13 +107,12 @@ int WxId(int command) {
     }
 }
 
-constexpr const char* kSplMeters = "sound level meters";
 constexpr const char* kDirectivity = "directivity and turntable";
 
 // Commands both modes share: the Setup menu's dialogs of later subsystems, the meters of the
 // Tools menu, the document's directivity window and the two transfer-function modes.
 std::vector<WaitingCommand> SharedWaiting() {
-    return {{37839, kSplMeters}};
+    return {};
 }
 
 std::vector<MenuCommand> SharedMenu() {
@@ -137,6 +136,7 @@ std::vector<MenuCommand> SharedMenu() {
             {37707, "&Integrating SPL meter"},
             {37842, "&Levels of two input channels "},
             {37816, "&Octave SPL and Noise Rating"},
+            {37839, "&Third octave SPL and Loudness"},
             {37863, "Third octave SPL and Loudness Time &Record"},
             {37859, "&Environment data"},
             {57667, "&User Manual ..."},

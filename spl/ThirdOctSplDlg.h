@@ -1,0 +1,114 @@
+// spl/ThirdOctSplDlg.h — "Third Octave SPL and Loudness" (dialog 271): the live third-octave
+// band levels of the microphone input, its weighted wideband level and the loudness of the
+// bands, the graph of levels or specific loudness, the `.oc3` files, the exports, the
+// overlays and pink noise.
+#pragma once
+
+#include "audio/MeterDlgBase.h"
+#include "spl/ThirdOctMeter.h"
+
+class CStaticFontColor;
+class CThirdOctSplView;
+class wxButton;
+class wxCheckBox;
+class wxChoice;
+class wxTextCtrl;
+
+enum ThirdOctSplDlgId : int {
+    IDD_THIRD_OCT_SPL = 271,
+    IDC_TOS_WEIGHTING = 1149,
+    IDC_TOS_TIME_WEIGHTING = 1261,
+    IDC_TOS_RATE = 1000,
+    IDC_TOS_USER_TIME = 1490,
+    IDC_TOS_DIFFUSE = 1501,
+    IDC_TOS_SHOW_SPECIFIC = 1503,
+    IDC_TOS_SPL_TEXT = 1427,
+    IDC_TOS_LOUDNESS_TEXT = 1500,
+    IDC_TOS_PEAK = 1115,
+    IDC_TOS_GRAPH = 1489,
+    IDC_TOS_RECORD = 1287,
+    IDC_TOS_STOP = 1257,
+    IDC_TOS_PINK_NOISE = 1499,
+    IDC_TOS_FIT = 1214,
+    IDC_TOS_SET = 1215,
+    IDC_TOS_TOP_SPIN = 1104,
+    IDC_TOS_RANGE_SPIN = 1207,
+    IDC_TOS_COPY = 1148,
+    IDC_TOS_BW = 1218,
+    IDC_TOS_OVERLAY = 1243,
+    ID_TOS_OPEN = 37833,
+    ID_TOS_SAVE = 37834,
+    ID_TOS_EXPORT_TEXT = 37790,
+    ID_TOS_EXPORT_CSV = 37820,
+    ID_TOS_FILE_INFO = 37751,
+    ID_TOS_SET_OVERLAY = 37542,
+    ID_TOS_MANAGE_OVERLAYS = 37721,
+    ID_TOS_DELETE_ALL_OVERLAYS = 37543,
+    ID_TOS_DELETE_LAST_OVERLAY = 37692,
+    ID_TOS_LOAD_OVERLAY = 37783,
+    ID_TOS_COPY = 57634,
+    ID_TOS_BW = 37545,
+    ID_TOS_THICK_GRID = 37878,
+    ID_TOS_AVERAGE_OVERLAYS = 37838,
+    ID_TOS_AUDIO_DEVICES = 37792,
+    ID_TOS_CALIBRATE = 37791,
+    ID_TOS_COPY_WINDOW = 37736,
+    ID_TOS_SAVE_WINDOW = 37866,
+};
+
+class CThirdOctSplDlg : public CMeterDlgBase {
+public:
+    explicit CThirdOctSplDlg(wxWindow* parent);
+    ~CThirdOctSplDlg() override;
+
+    ThirdOctMeter& Meter() { return meter_; }
+    CThirdOctSplView* View() const { return view_; }
+    CStaticFontColor* SplText() const { return splText_; }
+    CStaticFontColor* LoudnessText() const { return loudnessText_; }
+
+    // The commands, also called directly by tests; the file ones take the path chosen.
+    void RecordReset();
+    void Stop();
+    // Stop, the choices to the settings, and close.
+    void CloseAndStore();
+    // A file that does not load leaves the record, the title and the graph's file name.
+    bool OpenFile(const std::string& path);
+    bool SaveFile(const std::string& path);
+    bool LoadOverlay(const std::string& path);
+    bool AverageWithOverlays();
+    void SetShowSpecific(bool show);
+    void StartPinkNoise();
+    void ToggleThickGrid();
+    int BlocksProcessed() const { return blockCount_; }
+
+    wxMenu* CreateFileMenu();
+    wxMenu* CreateEditMenu();
+    wxMenu* CreateOverlayMenu();
+    wxMenu* CreateSetupMenu();
+
+protected:
+    void OnMeterBlock(bool shortRead) override;
+    std::string OverrunMessage() const override { return kThirdOctMeterOverrunMessage; }
+    void OnIdle() override;
+
+private:
+    void ReadControls();
+    bool ReadUserTime();
+    void ShowTexts();
+    void UpdateTitle();
+    void StoreSettings();
+    void CopyGraph();
+
+    ThirdOctMeter meter_;
+    int blockCount_ = 0;
+    CThirdOctSplView* view_ = nullptr;
+    CStaticFontColor* splText_ = nullptr;
+    CStaticFontColor* loudnessText_ = nullptr;
+    wxChoice* weighting_ = nullptr;
+    wxChoice* timeWeighting_ = nullptr;
+    wxChoice* rate_ = nullptr;
+    wxTextCtrl* userTime_ = nullptr;
+    wxCheckBox* diffuse_ = nullptr;
+    wxCheckBox* showSpecific_ = nullptr;
+    wxButton* pinkNoise_ = nullptr;
+};

@@ -1,0 +1,244 @@
+// Kelvo's third-octave SPL and loudness meter as a user meets it: Tools opens it with the
+// stored choices; files that do not load leave the record, the title and the graph's file
+// name alone and add no overlay; through the sound server and the loopback device
+// simulator's seeded noise of a set RMS it measures the known wideband level, band levels
+// and loudness, exports them with an overlay beside them, saves, and a reopened meter loads
+// them again.
+#include "../audio/JackTestSupport.cpp"
+
+#include "core/MeterSettingsRecords.h"
+#include "kelvo/MainFrameRules.h"
+#include "spl/Loudness.h"
+#include "spl/ThirdOctSplDlg.h"
+#include "spl/ThirdOctSplView.h"
+#include "support/KelvoRun.h"
+#include "ui/DialogHelpers.h"
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+
+wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool WithMeter(const std::function<void(CThirdOctSplDlg&)>& act) {
+    return WithMeterFromTools<CThirdOctSplDlg>(kFrameThirdOctaveSpl, act);
+}
+
+wxChoice* ChoiceOf(CThirdOctSplDlg& meter, int id) {
+    auto* choice = dynamic_cast<wxChoice*>(meter.FindWindow(id));
+    CHILD_CHECK_OR_EXIT(choice);
+    return choice;
+}
+
+bool RunBlocks(CThirdOctSplDlg& meter, int blocks, const RecordingMessages& messages) {
+    return RunUntilReached(
+        60, 30000,
+        [&] {
+            meter.RecordReset();
+            CHILD_CHECK_OR_EXIT(meter.Running());
+            CHILD_CHECK_OR_EXIT(!meter.FindWindow(IDC_TOS_DIFFUSE)->IsEnabled());
+        },
+        [&] { return meter.Running(); }, [&] { return meter.BlocksProcessed() >= blocks; },
+        [&](int attempt) {
+            std::fprintf(stderr, "attempt %d: %d blocks, %s\n", attempt, meter.BlocksProcessed(),
+                         messages.shown.empty() ? "no message" : messages.shown.back().c_str());
+        });
+}
+
+// The line of an export that starts with `first` (after its padding), split at blanks.
+std::vector<double> ExportRow(const std::string& text, const std::string& first) {
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string head;
+        fields >> head;
+        if (head != first)
+            continue;
+        std::vector<double> values;
+        for (double v; fields >> v;) values.push_back(v);
+        return values;
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST(ThirdOctSplMeterApp, ToolsOffersTheMeterAndFilesThatDoNotLoadChangeNothing) {
+    TempFolder config;
+    TempFolder files;
+    const int code = InKelvoRun(config, SoundServerUse::None, [&](KelvoRun& run) {
+        RecordingMessages& messages = run.messages;
+        wxMenuItem* item = run.frame->GetMenuBar()->FindItem(kFrameThirdOctaveSpl);
+        CHILD_CHECK_OR_EXIT(item && item->GetItemLabel() == "&Third octave SPL and Loudness");
+        GetOct3SplSettings()->Weighting = 'C';
+        GetOct3SplSettings()->DiffuseField = 0;
+        GetOct3SplSettings()->SampleRate = 44100;
+        const std::string saved = (files / "quiet.oc3").string();
+        const std::string junk = (files / "junk.oc3").string();
+        WriteWholeFile(junk, "not a third-octave file at all");
+        CHILD_CHECK_OR_EXIT(WithMeter([&](CThirdOctSplDlg& meter) {
+            CHILD_CHECK_OR_EXIT(ChoiceOf(meter, IDC_TOS_WEIGHTING)->GetSelection() == 1);
+            CHILD_CHECK_OR_EXIT(ChoiceOf(meter, IDC_TOS_RATE)->GetSelection() == 0);
+            CHILD_CHECK_OR_EXIT(!dynamic_cast<wxCheckBox*>(meter.FindWindow(IDC_TOS_DIFFUSE))->GetValue());
+            CHILD_CHECK_OR_EXIT(meter.GetTitle() == "Third Octave SPL and Loudness (Untitled.oc3)");
+            for (int k = 0; k < kThirdOctBands; ++k) meter.Meter().data.bandLevel[k] = 30 + k;
+            meter.Meter().data.UpdateLoudness(0);
+            CHILD_CHECK_OR_EXIT(meter.SaveFile(saved));
+            CHILD_CHECK_OR_EXIT(meter.GetTitle() == "Third octave SPL and Loudness (quiet.oc3)");
+            CHILD_CHECK_OR_EXIT(meter.View()->CurrentFileName() == "quiet.oc3");
+            // Refused files leave the record, the title and the graph's name, and add no overlay.
+            meter.Meter().data.bandLevel[0] = 99;
+            CHILD_CHECK_OR_EXIT(!meter.OpenFile(junk));
+            CHILD_CHECK_OR_EXIT(!meter.OpenFile((files / "missing.oc3").string()));
+            CHILD_CHECK_OR_EXIT(meter.GetTitle() == "Third octave SPL and Loudness (quiet.oc3)");
+            CHILD_CHECK_OR_EXIT(meter.View()->CurrentFileName() == "quiet.oc3");
+            CHILD_CHECK_OR_EXIT(meter.Meter().data.bandLevel[0] == 99);
+            CHILD_CHECK_OR_EXIT(!meter.LoadOverlay(junk));
+            CHILD_CHECK_OR_EXIT(GetThirdOctSplOverlays().Count() == 0);
+            CHILD_CHECK_OR_EXIT(meter.LoadOverlay(saved));
+            CHILD_CHECK_OR_EXIT(GetThirdOctSplOverlays().Count() == 1);
+            CHILD_CHECK_OR_EXIT(GetThirdOctSplOverlays().At(0).name == "quiet.oc3");
+            // The graph shows the specific loudness from the check box on, and the setting
+            // keeps it.
+            meter.SetShowSpecific(true);
+            CHILD_CHECK_OR_EXIT(meter.View()->ThirdOctaves().SpecificMode());
+        }));
+        CHILD_CHECK_OR_EXIT(messages.shown.size() == 3);
+        CHILD_CHECK_OR_EXIT(messages.shown[0] == "Bad .oc3 file signature");
+        CHILD_CHECK_OR_EXIT(messages.shown[1] == "Can't open the file");
+        CHILD_CHECK_OR_EXIT(GetOct3SplSettings()->ShowSpecLoudness == 1);
+        CHILD_CHECK_OR_EXIT(GetOct3SplSettings()->SampleRate == 44100);
+        // The overlay outlives the window; opening the file brings the levels back, and
+        // averaging with the equal overlay leaves them, recomputes the loudness in the
+        // field chosen now and uses the overlays up.
+        GetOct3SplSettings()->DiffuseField = 1;
+        CHILD_CHECK_OR_EXIT(WithMeter([&](CThirdOctSplDlg& meter) {
+            CHILD_CHECK_OR_EXIT(GetThirdOctSplOverlays().Count() == 1);
+            CHILD_CHECK_OR_EXIT(meter.OpenFile(saved));
+            CHILD_CHECK_OR_EXIT(meter.Meter().data.bandLevel[3] == 33);
+            const double freeField = meter.Meter().data.loudness;
+            CHILD_CHECK_OR_EXIT(meter.AverageWithOverlays());
+            CHILD_CHECK_OR_EXIT(std::fabs(meter.Meter().data.bandLevel[3] - 33) < 1e-9);
+            CHILD_CHECK_OR_EXIT(GetThirdOctSplOverlays().Count() == 0);
+            CHILD_CHECK_OR_EXIT(meter.Meter().data.diffuseField == 1);
+            CHILD_CHECK_OR_EXIT(meter.Meter().data.loudness > freeField);
+            CHILD_CHECK_OR_EXIT(!meter.AverageWithOverlays());  // none left to average with
+        }));
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST(ThirdOctSplMeterApp, MeasuresTheSimulatorsNoiseExportsSavesAndReopens) {
+    const std::string server = jacktest::SharedServer();
+    if (server.empty())
+        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    TempFolder config;
+    TempFolder files;
+    const int code = InKelvoRun(config, SoundServerUse::Shared, [&](KelvoRun& run) {
+        RecordingMessages& messages = run.messages;
+        UseServerForMeters(server);
+        const double rms = 0.05;
+        const double wideband = 20 * std::log10(rms) + 140;  // unweighted, flat noise
+        // White noise puts into a band the share of its power that the band is wide below
+        // half the rate; the band filter's noise bandwidth is that of its sixth-order
+        // Butterworth shape, (pi / 6) / sin(pi / 6) times the third octave.
+        auto whiteBand = [&](double centre) {
+            const double width = centre * (std::pow(2.0, 1.0 / 6) - std::pow(2.0, -1.0 / 6));
+            return wideband + 10 * std::log10(width / 24000) + 10 * std::log10((kPi / 6) / std::sin(kPi / 6));
+        };
+        // The loudness of those band levels in a free field.
+        double expectedLevels[kThirdOctBands];
+        for (int k = 0; k < kThirdOctBands; ++k) expectedLevels[k] = whiteBand(kThirdOctCentres[k]);
+        const double expectedLoudness = ComputeLoudness(expectedLevels + 1, 0);
+        const std::string saved = (files / "noise.oc3").string();
+        CThirdOctSplData measured;
+        CHILD_CHECK_OR_EXIT(WithMeter([&](CThirdOctSplDlg& meter) {
+            ChoiceOf(meter, IDC_TOS_WEIGHTING)->SetSelection(2);  // Z
+            ChoiceOf(meter, IDC_TOS_RATE)->SetSelection(1);
+            // The mean over the whole run.
+            ChoiceOf(meter, IDC_TOS_TIME_WEIGHTING)->SetSelection(3);
+            dynamic_cast<wxTextCtrl*>(meter.FindWindow(IDC_TOS_USER_TIME))->ChangeValue("10");
+            dynamic_cast<wxCheckBox*>(meter.FindWindow(IDC_TOS_DIFFUSE))->SetValue(false);
+
+            jacktest::Simulator source(server, {"--fir", "1", "--source-rms", "0.05", "--seed", "7", "--watch", "kelvo"});
+            CHILD_CHECK_OR_EXIT(source.Ready());
+            CHILD_CHECK_OR_EXIT(RunBlocks(meter, 20, messages));
+            meter.Stop();
+            CHILD_CHECK_OR_EXIT(meter.FindWindow(IDC_TOS_DIFFUSE)->IsEnabled());
+            const CThirdOctSplData& r = meter.Meter().data;
+            std::fprintf(stderr, "wideband %.3f dB (set %.3f), 1 kHz band %.3f dB (white %.3f), N %.3f sone (%.3f)\n",
+                         r.widebandLevel, wideband, r.bandLevel[17], whiteBand(1000), r.loudness, expectedLoudness);
+            CHILD_CHECK_OR_EXIT(std::fabs(r.widebandLevel - wideband) < 0.1);
+            // Two seconds of noise in a third octave of 1 kHz: about 460 independent
+            // samples, 0.2 dB of spread.
+            CHILD_CHECK_OR_EXIT(std::fabs(r.bandLevel[17] - whiteBand(1000)) < 0.6);
+            CHILD_CHECK_OR_EXIT(std::fabs(r.bandLevel[26] - whiteBand(8000)) < 0.3);
+            CHILD_CHECK_OR_EXIT(std::fabs(r.loudness / expectedLoudness - 1) < 0.03);
+            CHILD_CHECK_OR_EXIT(r.weightLetter == 'Z' && r.timeConstant == 10.0 && r.diffuseField == 0);
+            CHILD_CHECK_OR_EXIT(meter.SplText()->GetText() == wxString::Format("LZ %.2f dB", r.widebandLevel));
+            CHILD_CHECK_OR_EXIT(meter.LoudnessText()->GetText().StartsWith(wxString::Format("N %.2f Sone", r.loudness)));
+
+            // An overlay of the measurement with one band changed stands in its own column
+            // of the export; its summary values under it.
+            meter.View()->AddOverlayFromRecord();
+            GetThirdOctSplOverlays().At(0).bandLevel[17] = 12.5;
+            const std::string text = (files / "third-oct-spl.txt").string();
+            CHILD_CHECK_OR_EXIT(meter.View()->ExportText(text));
+            const std::string exported = ReadWholeFile(text);
+            CHILD_CHECK_OR_EXIT(exported.rfind("F(Hz)   SPL(dB)\r\n", 0) == 0);
+            const std::vector<double> row = ExportRow(exported, "1000.0");
+            CHILD_CHECK_OR_EXIT(row.size() == 2 && std::fabs(row[0] - r.bandLevel[17]) < 0.006 && row[1] == 12.5);
+            const std::vector<double> loudness = ExportRow(exported, "N(Sone)");
+            CHILD_CHECK_OR_EXIT(loudness.size() == 2 && std::fabs(loudness[1] - r.loudness) < 0.006);
+
+            std::filesystem::create_directories(KELVO_BINARY_DIR "/artifacts");
+            CHILD_CHECK_OR_EXIT(meter.View()->RenderBitmap(wxSize(900, 500))
+                                    .SaveFile(KELVO_BINARY_DIR "/artifacts/third-oct-spl.png", wxBITMAP_TYPE_PNG));
+            meter.SetShowSpecific(true);
+            meter.View()->Fit();
+            CHILD_CHECK_OR_EXIT(meter.View()->RenderBitmap(wxSize(900, 500))
+                                    .SaveFile(KELVO_BINARY_DIR "/artifacts/third-oct-specific-loudness.png",
+                                              wxBITMAP_TYPE_PNG));
+            const std::string csv = (files / "third-oct-spl.csv").string();
+            CHILD_CHECK_OR_EXIT(meter.View()->ExportCsv(csv));
+            CHILD_CHECK_OR_EXIT(ReadWholeFile(csv).rfind("Bark,   Ns\r\n", 0) == 0);
+            meter.SetShowSpecific(false);
+            CHILD_CHECK_OR_EXIT(meter.SaveFile(saved));
+            measured = r;
+        }));
+        CHILD_CHECK_OR_EXIT(WithMeter([&](CThirdOctSplDlg& meter) {
+            CHILD_CHECK_OR_EXIT(meter.OpenFile(saved));
+            CHILD_CHECK_OR_EXIT(meter.GetTitle() == "Third octave SPL and Loudness (noise.oc3)");
+            for (int k = 0; k < kThirdOctBands; ++k)
+                CHILD_CHECK_OR_EXIT(meter.Meter().data.bandLevel[k] == measured.bandLevel[k]);
+            CHILD_CHECK_OR_EXIT(meter.Meter().data.widebandLevel == measured.widebandLevel);
+            CHILD_CHECK_OR_EXIT(meter.Meter().data.loudness == measured.loudness);
+            // The file's overlay in the next colour beside the one kept from the last run.
+            CHILD_CHECK_OR_EXIT(meter.LoadOverlay(saved));
+            CHILD_CHECK_OR_EXIT(GetThirdOctSplOverlays().Count() == 2 && GetThirdOctSplOverlays().At(1).colorIndex == 1);
+        }));
+        CHILD_CHECK_OR_EXIT(GetOct3SplSettings()->Weighting == 'Z');
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
