@@ -230,7 +230,8 @@ void SaveMeterSettings(SettingsStore& store) {
 }
 
 void SaveMeterSecondNames(SettingsStore& store) {
-    // The time recorder's thick-lines flag is written under a second name too, with the same
-    // value; only the first name is ever read.
+    // The third-octave meter's and the time recorder's thick-lines flags are written under a
+    // second name too, with the same value; only the first name is ever read.
+    store.WriteProfileInt(kSettings, "Oct3SplThickLines", oct3SplSettings.ThickLine);
     store.WriteProfileInt(kSettings, "TROct3SplThickLines", trOct3SplSettings.ThickLine);
 }

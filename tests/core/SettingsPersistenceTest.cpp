@@ -323,6 +323,24 @@ TEST_F(SettingsPersistence, EveryValueSurvivesSaveThenLoadThenSave) {
     }
 }
 
+// The third-octave meters' thick-lines flags also go under a second name with the same value;
+// the load reads only the first.
+TEST_F(SettingsPersistence, ThickLinesAlsoGoUnderTheirSecondNames) {
+    for (int thick : {0, 1}) {
+        GetOct3SplSettings()->ThickLine = thick;
+        GetTrOct3SplSettings()->ThickLine = 1 - thick;
+        SettingsStore store;
+        SaveMeterSettings(store);
+        EXPECT_EQ(store.GetProfileInt("Settings", "Oct3SplThickLines", -1), thick);
+        EXPECT_EQ(store.GetProfileInt("Settings", "TROct3SplThickLines", -1), 1 - thick);
+        store.WriteProfileInt("Settings", "Oct3SplThickLines", 7);
+        store.WriteProfileInt("Settings", "TROct3SplThickLines", 7);
+        LoadMeterSettings(store);
+        EXPECT_EQ(GetOct3SplSettings()->ThickLine, thick);
+        EXPECT_EQ(GetTrOct3SplSettings()->ThickLine, 1 - thick);
+    }
+}
+
 TEST_F(SettingsPersistence, MissingOrWrongSizedValuesKeepTheStartValues) {
     DeviceSettings* dev = GetDeviceSettings();
     dev->LineInFSmV = 1000;
