@@ -52,16 +52,6 @@ std::vector<GridLine> AxisGridLines(const VoltageStepPlotAxis& axis, double pixe
 
 CVoltageStepGraphWindow::CVoltageStepGraphWindow(wxWindow* parent, wxWindowID id) : CGraphWindow(parent, id) {
     SetCursor(wxCursor(wxCURSOR_ARROW));
-    // Bound after the family's own handlers, so these run first and the family's time-axis
-    // mouse and key rules never see the events.
-    Bind(wxEVT_LEFT_DOWN, &CVoltageStepGraphWindow::OnLeft, this);
-    Bind(wxEVT_LEFT_DCLICK, &CVoltageStepGraphWindow::OnLeft, this);
-    Bind(wxEVT_MOTION, &CVoltageStepGraphWindow::OnDrag, this);
-    Bind(wxEVT_LEFT_UP, &CVoltageStepGraphWindow::OnUp, this);
-    Bind(wxEVT_RIGHT_DOWN, &CVoltageStepGraphWindow::OnRight, this);
-    Bind(wxEVT_RIGHT_UP, [](wxMouseEvent&) {});
-    Bind(wxEVT_RIGHT_DCLICK, [](wxMouseEvent&) {});
-    Bind(wxEVT_KEY_DOWN, &CVoltageStepGraphWindow::OnKey, this);
 }
 
 void CVoltageStepGraphWindow::UseTarviColors(bool bw, bool thickLines, bool thickGrid) {
@@ -266,12 +256,30 @@ void CVoltageStepGraphWindow::OnUp(wxMouseEvent&) {
 
 void CVoltageStepGraphWindow::OnRight(wxMouseEvent&) { OpenSetup(); }
 
-void CVoltageStepGraphWindow::OnKey(wxKeyEvent& event) {
+bool CVoltageStepGraphWindow::OnKey(wxKeyEvent& event) {
     const int code = event.GetKeyCode();
-    if (code != WXK_LEFT && code != WXK_RIGHT) {
-        event.Skip();
-        return;
-    }
+    if (code != WXK_LEFT && code != WXK_RIGHT)
+        return false;
     if (MoveCursor(code == WXK_LEFT ? -1 : 1))
         Redraw();
+    return true;
+}
+
+// The mouse and the arrow keys are this graph's before the family's handlers, whose rules
+// belong to a time axis.
+bool CVoltageStepGraphWindow::TryBefore(wxEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_DCLICK)
+        OnLeft(static_cast<wxMouseEvent&>(event));
+    else if (type == wxEVT_MOTION)
+        OnDrag(static_cast<wxMouseEvent&>(event));
+    else if (type == wxEVT_LEFT_UP)
+        OnUp(static_cast<wxMouseEvent&>(event));
+    else if (type == wxEVT_RIGHT_DOWN)
+        OnRight(static_cast<wxMouseEvent&>(event));
+    else if (type == wxEVT_RIGHT_UP || type == wxEVT_RIGHT_DCLICK)
+        ;  // the setup dialog opened on the press
+    else if (!(type == wxEVT_KEY_DOWN && OnKey(static_cast<wxKeyEvent&>(event))))
+        return CGraphWindow::TryBefore(event);
+    return true;
 }

@@ -65,6 +65,7 @@ protected:
     void ChooseFonts(const wxRect& client, wxFont* normal, wxFont* large) const override;
     bool BoldCopyFonts(int) const override { return false; }
     std::vector<CopyHeaderName> CopyHeaderOverlays() const override { return {}; }
+    bool TryBefore(wxEvent& event) override;
 
 private:
     void LayoutPlot(wxDC& dc);
@@ -78,7 +79,7 @@ private:
     void OnLeft(wxMouseEvent& event);
     void OnDrag(wxMouseEvent& event);
     void OnUp(wxMouseEvent& event);
-    void OnKey(wxKeyEvent& event);
+    bool OnKey(wxKeyEvent& event);  // true when the key was an arrow
     void OnRight(wxMouseEvent& event);
 
     tarvi::CGraphPens pens_;
