@@ -83,6 +83,7 @@ TEST_F(DistortionVStepDlgGui, RefusedStartsKeepTheRecordAndReleaseRecord) {
     InitAllTarviSettings();
     wxDynamicCast(dialog.FindWindow(CDistortionVStepDlg::IDC_SAMPLE_RATE), wxChoice)->SetSelection(6);
     Edit(dialog, CDistortionVStepDlg::IDC_INTG_TIME)->ChangeValue("2000");
+    Edit(dialog, CDistortionVStepDlg::IDC_STOP)->ChangeValue("0.5");  // below Vmax
     RecordingMessages shown;
     EXPECT_FALSE(dialog.StartRun());
     EXPECT_EQ(shown.shown, std::vector<std::string>{"Intg. time + i/o delay large for current buffer! "});
@@ -147,7 +148,7 @@ TEST_F(DistortionVStepDlgGui, CursorFollowsClicksOnTheAxisShownAndTheArrowKeys) 
     dialog.Show();
     dialog.Update();
     CDistVStepView& graph = *dialog.Graph();
-    graph.Redraw();
+    graph.RenderBitmap(wxSize(800, 400));  // lays the plot out as a paint would
     const wxRect plot = graph.PlotRect();
     ASSERT_GT(plot.width, 100);
     auto pixelOf = [&](double volts) { return plot.x + int(std::lround(volts / 0.5 * (plot.width - 1))); };
