@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 #include "audio/SoundMessagesWx.h"
 #include "steppedsine/TarviDoc.h"
+#include "steppedsine/DistortionVStepDlg.h"
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviMeasureBar.h"
 #include "steppedsine/TarviSetupDlg.h"
@@ -72,6 +73,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_MENU, &CMainFrame::OnMeasurements, this, ID_MEASUREMENTS);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, ID_RUN);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, ID_MEASUREMENTS);
+    Bind(wxEVT_MENU, &CMainFrame::OnDistortionVsAmplitude, this, ID_DISTORTION_VS_AMPLITUDE);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, ID_DISTORTION_VS_AMPLITUDE);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateStop, this, ID_STOP);
     Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CMainFrame::OnEngineMessage, this);
     Bind(wxEVT_SIZE, &CMainFrame::LayoutClientArea, this);
@@ -150,6 +153,8 @@ void CMainFrame::CreateMenus() {
     auto* measure = new wxMenu;
     measure->Append(ID_RUN, "&Run");
     measure->Append(ID_STOP, "&Stop\tEsc");
+    measure->AppendSeparator();
+    measure->Append(ID_DISTORTION_VS_AMPLITUDE, "&Distortion vs. amplitude");
 
     auto* setup = new wxMenu;
     setup->Append(ID_GRAPH_SETUP, "&Graph");
@@ -318,6 +323,13 @@ void CMainFrame::OnMeasurements(wxCommandEvent&) {
     CTarviSetup dialog(this);
     if (dialog.ShowModal() == wxID_OK && measureBar_)
         measureBar_->UpdateBar();
+}
+
+void CMainFrame::OnDistortionVsAmplitude(wxCommandEvent&) {
+    if (MeasurementRunning)
+        return;
+    CDistortionVStepDlg dialog(this);
+    dialog.ShowModal();
 }
 
 void CMainFrame::OnUpdateIdle(wxUpdateUIEvent& event) { event.Enable(MeasurementRunning == 0); }

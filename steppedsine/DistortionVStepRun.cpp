@@ -1,0 +1,105 @@
+// steppedsine/DistortionVStepRun.cpp
+#include "steppedsine/DistortionVStepRun.h"
+
+#include "steppedsine/TarviEngine.h"
+#include "steppedsine/TarviSettings.h"
+#include "steppedsine/TarviSignal.h"
+#include "steppedsine/VoltageSweepRecords.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace tarvi {
+
+bool DistortionVStepRun::Start(DistortionTarviData& record, wxWindow* target) {
+    target_ = target;
+    SoundCloseInputIfOpen();
+    SoundCloseOutputIfOpen();
+    MeasurementRunning = 0;
+    const VStepDistSettings& s = *GetVStepDistSettings();
+    PlanOrRefusal planned = PlanDistortionRun(s, *GetDeviceSettings());
+    if (!planned.plan) {
+        refusal_ = planned.refusal;
+        return false;
+    }
+    refusal_.clear();
+    plan_ = std::move(*planned.plan);
+    mode_ = s.VStepDistortionMode;
+    responseChannel_ = s.VStepDistRespCh == 1 ? 1 : 0;
+    BeginDistortionRecord(record, plan_, mode_);
+    stepIndex_ = 0;
+    SetBufferSizeForRate(plan_.fs);
+    MeasurementRunning = StartStep() ? 1 : 0;
+    return MeasurementRunning != 0;
+}
+
+bool DistortionVStepRun::StartStep() {
+    SoundCloseOutputIfOpen();
+    SoundCloseInputIfOpen();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const DeviceSettings& device = *GetDeviceSettings();
+    const float peak = SweepBurstPeak(plan_.voltages[stepIndex_], device, plan_.crest);
+    float* buffer = GetExcitationBuffer();
+    stepTones_ = plan_.tones;
+    int length = kSweepBufferSamples;
+    if (plan_.tones.twoTone) {
+        int loopLength = kSweepBufferSamples;
+        GenerateTwoTone(&stepTones_.f1, &stepTones_.f2, peak, plan_.tones.ratio, &loopLength, buffer, plan_.fs,
+                        kSweepBufferSamples);
+        length = loopLength;
+    } else {
+        stepTones_.f1 = stepTones_.f2 = GenerateBinSine(plan_.tones.f1, peak, buffer, plan_.fs, kSweepBufferSamples);
+    }
+    const int format = device.PcmFormat;
+    if (!SoundPlayLoop(2, format, buffer, length, plan_.fs)) {
+        SoundCloseOutputIfOpen();
+        return false;
+    }
+    const VStepDistSettings& s = *GetVStepDistSettings();
+    if (!SoundStartCapture(plan_.timing.captured, 2, plan_.fs, format, target_, s.ioDelay * 1000.0,
+                           responseChannel_)) {
+        SoundCloseInputIfOpen();
+        SoundCloseOutputIfOpen();
+        return false;
+    }
+    return true;
+}
+
+void DistortionVStepRun::Stop() {
+    MeasurementRunning = 0;
+    SoundCloseInputIfOpen();
+    SoundCloseOutputIfOpen();
+}
+
+bool DistortionVStepRun::OnStepReady(DistortionTarviData& record, const std::function<void()>& analysed) {
+    const int n = plan_.timing.analysed, skip = plan_.timing.skipped;
+    std::memcpy(GetLeftRecordBuffer(), GetLeftCaptureBuffer() + skip, sizeof(float) * n);
+    std::memcpy(GetRightRecordBuffer(), GetRightCaptureBuffer() + skip, sizeof(float) * n);
+    const float* response = responseChannel_ == 0 ? GetLeftRecordBuffer() : GetRightRecordBuffer();
+    SoundCloseInputIfOpen();
+    SoundCloseOutputWithFade();
+    if (MeasurementRunning == 0)
+        return false;
+
+    std::vector<float> x(n);
+    // The record buffer already holds the analysed block: nothing to skip any more.
+    SweepStepTiming block = plan_.timing;
+    block.skipped = 0;
+    PrepareSweepStepChannel(response, block, plan_.scale.Of(responseChannel_), x.data());
+    const DistortionStep step = AnalyseDistortionStep(mode_, x.data(), n, plan_.fs, stepTones_);
+    AppendDistortionStep(record, plan_.voltages[stepIndex_], step);
+    if (analysed)
+        analysed();
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(SweepPauseMilliseconds(GetVStepDistSettings()->pause)));
+    // Record may have been released while the point was drawn.
+    if (MeasurementRunning != 0 && ++stepIndex_ < static_cast<int>(plan_.voltages.size()))
+        MeasurementRunning = StartStep() ? 1 : 0;
+    else
+        MeasurementRunning = 0;
+    return MeasurementRunning != 0;
+}
+
+}  // namespace tarvi

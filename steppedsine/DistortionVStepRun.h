@@ -1,0 +1,48 @@
+// steppedsine/DistortionVStepRun.h — the run of distortion against level without a window:
+// plans every step before it touches the record (so a refused start keeps the last result),
+// plays each step's sine or two-tone burst at its voltage through the engine, and turns each
+// finished capture into one point of the current record. The dialog presents, forwards the
+// engine's block-ready message here and redraws.
+#pragma once
+
+#include "steppedsine/SteppedRunCore.h"
+
+#include <functional>
+#include <string>
+
+class wxWindow;  // the engine's message target, never dereferenced here
+struct DistortionTarviData;
+
+namespace tarvi {
+
+class DistortionVStepRun {
+public:
+    // Plans the run from the settings as they stand. On a refusal returns false with the
+    // message in Refusal() and leaves `record` untouched; else empties the record, names it
+    // "untitled.vsd" and starts the first step. Returns whether the run goes on
+    // (MeasurementRunning says the same).
+    bool Start(DistortionTarviData& record, wxWindow* target);
+    // The block-ready handler: closes the streams, appends the step's point unless Stop came
+    // meanwhile, calls `analysed` (the dialog redraws), pauses and starts the next step.
+    // Returns whether the run goes on.
+    bool OnStepReady(DistortionTarviData& record, const std::function<void()>& analysed = {});
+    // Clears the flag and stops play and capture: a step still in flight adds nothing.
+    void Stop();
+
+    const std::string& Refusal() const { return refusal_; }
+    const VoltageRunPlan& Plan() const { return plan_; }
+    int StepIndex() const { return stepIndex_; }
+
+private:
+    bool StartStep();
+
+    wxWindow* target_ = nullptr;
+    VoltageRunPlan plan_;
+    DistortionTones stepTones_;  // the frequencies the generator really played
+    int mode_ = 0;
+    int responseChannel_ = 0;
+    int stepIndex_ = 0;
+    std::string refusal_;
+};
+
+}  // namespace tarvi
