@@ -76,6 +76,7 @@ protected:
     // `stopAfter` steps were analysed (then Stop, and the step in flight is delivered too).
     int Run(int stopAfter = -1) {
         int delivered = 0;
+        messagelog::Clear();
         if (!run.Start(doc, window))
             return 0;
         while (MeasurementRunning) {
@@ -143,7 +144,14 @@ TEST_F(SteppedSineJack, DualChannelResponseMatchesTheSimulatorsFilter) {
                                      "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
     jacktest::XrunWatch watch(server);
-    ASSERT_GT(Run(), 0);
+    // A late server cycle can slip a step; such a run is measured again.
+    bool undisturbed = false;
+    for (int attempt = 0; attempt < 5 && !undisturbed; ++attempt) {
+        const int xrunsBefore = watch.Count();
+        ASSERT_GT(Run(), 0);
+        undisturbed = watch.Count() == xrunsBefore;
+    }
+    ASSERT_TRUE(undisturbed) << "the server was late in every run; a step may have slipped";
     const TarviData& r = doc.m_current;
     ASSERT_EQ(r.count, int(reference.size())) << "the table differs from the script's";
     for (int i = 0; i < r.count; ++i) {
@@ -152,7 +160,6 @@ TEST_F(SteppedSineJack, DualChannelResponseMatchesTheSimulatorsFilter) {
         EXPECT_NEAR(r.magnitude[i], reference[bin].first, 0.05) << r.frequency[i];
         EXPECT_NEAR(r.phase[i], reference[bin].second, 0.5) << r.frequency[i];
     }
-    EXPECT_EQ(watch.Count(), 0) << "the server was late; a step may have slipped";
 }
 
 TEST_F(SteppedSineJack, HarmonicsOfAQuadraticAndCubicLawMatchTheirClosedForms) {
