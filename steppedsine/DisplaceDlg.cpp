@@ -306,11 +306,10 @@ void CDisplaceDlg::OnEngineMessage(wxThreadEvent& event) {
 }
 
 void CDisplaceDlg::OnStepReady() {
-    // The redraw of each point comes after the append, before the pause, so the curve grows
-    // while the run goes on.
-    const bool goesOn = run_.OnStepReady(GetDisplacementData());
-    view_->Redraw();
-    view_->Update();
+    const bool goesOn = run_.OnStepReady(GetDisplacementData(), [this] {
+        view_->Redraw();
+        view_->Update();
+    });
     if (!goesOn)
         ReleaseRecord();
 }

@@ -71,7 +71,7 @@ void DisplacementRun::Stop() {
     MeasurementRunning = 0;
 }
 
-bool DisplacementRun::OnStepReady(DisplacementData& record) {
+bool DisplacementRun::OnStepReady(DisplacementData& record, const std::function<void()>& analysed) {
     const SweepStepTiming& timing = plan_.timing;
     const int n = timing.analysed;
     float* left = GetLeftRecordBuffer();
@@ -93,6 +93,8 @@ bool DisplacementRun::OnStepReady(DisplacementData& record) {
     if (step.imdBeyondHalfRate)
         ShowMessage("Error: IMD frequency f2+2f1 > samplerate/2!");
     AppendDisplacementStep(record, voltage_, step, imd, withSensor);
+    if (analysed)
+        analysed();
 
     std::this_thread::sleep_for(std::chrono::milliseconds(SweepPauseMilliseconds(settings_.DisplacementIntraDelay)));
     ++stepIndex_;

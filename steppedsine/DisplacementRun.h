@@ -6,6 +6,7 @@
 
 #include "steppedsine/SteppedRunCore.h"
 
+#include <functional>
 #include <string>
 
 class wxWindow;  // the engine's message target, never dereferenced here
@@ -21,8 +22,10 @@ public:
                wxWindow* target);
     // The block-ready handler: copies the analysed block, closes the streams, and (unless Stop
     // came meanwhile) appends the step's point, pauses and starts the next voltage while the
-    // THD stays below the break value. Returns whether the run goes on.
-    bool OnStepReady(DisplacementData& record);
+    // THD stays below the break value. `analysed` runs after the point went in, before the
+    // pause (the dialog redraws there, so the curve grows during the run). Returns whether
+    // the run goes on.
+    bool OnStepReady(DisplacementData& record, const std::function<void()>& analysed = {});
     // Closes the streams and clears the flag: a step in flight is discarded when it arrives.
     void Stop();
 
