@@ -160,13 +160,6 @@ CDisplaceDlg::CDisplaceDlg(wxWindow* parent)
     SetSizer(body);
     SetMinSize(wxSize(700, 450));
 
-    wxAcceleratorEntry keys[] = {
-        {wxACCEL_CTRL, 'C', ID_DD_COPY},
-        {wxACCEL_CTRL, 'P', ID_DD_COPY_WINDOW},
-        {wxACCEL_CTRL | wxACCEL_ALT, 'P', ID_DD_SAVE_WINDOW},
-    };
-    SetAcceleratorTable(wxAcceleratorTable(3, keys));
-
     ShowSettings(s);
     StopAudio();
     view_->Setup();
@@ -192,6 +185,13 @@ CDisplaceDlg::CDisplaceDlg(wxWindow* parent)
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnThickPen(); }, ID_DD_THICK_PEN);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnThickGrid(); }, ID_DD_THICK_GRID);
     BindWindowImageKeys(this, ID_DD_COPY_WINDOW, ID_DD_SAVE_WINDOW);
+    // The window-image keys came with a table of their own; the full table adds Ctrl+C.
+    wxAcceleratorEntry keys[] = {
+        {wxACCEL_CTRL, 'C', ID_DD_COPY},
+        {wxACCEL_CTRL, 'P', ID_DD_COPY_WINDOW},
+        {wxACCEL_CTRL | wxACCEL_ALT, 'P', ID_DD_SAVE_WINDOW},
+    };
+    SetAcceleratorTable(wxAcceleratorTable(3, keys));
     Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CDisplaceDlg::OnEngineMessage, this);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         StopAudio();
