@@ -6,6 +6,7 @@
 #include "ir/ProgramStartup.h"
 #include "platform/SettingsStore.h"
 #include "audio/SoundMessagesWx.h"
+#include "steppedsine/DisplaceDlg.h"
 #include "steppedsine/TarviDoc.h"
 #include "steppedsine/DistortionVStepDlg.h"
 #include "steppedsine/TarviEngine.h"
@@ -37,6 +38,7 @@ namespace {
 constexpr const char* kSettings = "Settings";
 constexpr int kAboutCommand = 57664;
 constexpr int kFrCompensationCommand = 32779;
+constexpr int kDisplacementDistortionCommand = 32862;  // "Lo&udspeaker displacement/distortion"
 
 int ScreenDpi() { return std::max(96, wxGetDisplayPPI().x); }
 
@@ -155,6 +157,9 @@ void CMainFrame::CreateMenus() {
     measure->Append(ID_STOP, "&Stop\tEsc");
     measure->AppendSeparator();
     measure->Append(ID_DISTORTION_VS_AMPLITUDE, "&Distortion vs. amplitude");
+    measure->Append(kDisplacementDistortionCommand, "Lo&udspeaker displacement/distortion");
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CDisplaceDlg(this).ShowModal(); }, kDisplacementDistortionCommand);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, kDisplacementDistortionCommand);
 
     auto* setup = new wxMenu;
     setup->Append(ID_GRAPH_SETUP, "&Graph");

@@ -73,6 +73,8 @@ TEST(TarviMainFrameGui, RunStopAndMeasurementsFollowTheRunningFlag) {
     EXPECT_EQ(bar->FindItem(ID_STOP)->GetItemLabel(), "&Stop\tEsc");
     EXPECT_EQ(bar->FindItem(ID_RUN)->GetItemLabel(), "&Run");
     EXPECT_EQ(bar->FindItem(ID_MEASUREMENTS)->GetItemLabel(), "&Measurements");
+    ASSERT_NE(bar->FindItem(32862), nullptr);
+    EXPECT_EQ(bar->FindItem(32862)->GetItemLabel(), "Lo&udspeaker displacement/distortion");
     auto enabled = [&](int id) {
         wxUpdateUIEvent event(id);
         event.SetEventObject(frame);
@@ -84,6 +86,7 @@ TEST(TarviMainFrameGui, RunStopAndMeasurementsFollowTheRunningFlag) {
         EXPECT_EQ(enabled(ID_RUN), running == 0);
         EXPECT_EQ(enabled(ID_MEASUREMENTS), running == 0);
         EXPECT_EQ(enabled(ID_STOP), running == 1);
+        EXPECT_EQ(enabled(32862), running == 0);  // the displacement/distortion dialog: idle only
     }
     // Stop only clears the flag.
     wxCommandEvent stop(wxEVT_MENU, ID_STOP);

@@ -1,0 +1,48 @@
+// steppedsine/DisplacementRun.h — the run of distortion and displacement against voltage,
+// without a window: it plans every step before it touches the record, plays and records one
+// burst per voltage through the engine, and turns each block-ready message into a point.
+// The dialog presents, forwards the engine's message here and redraws.
+#pragma once
+
+#include "steppedsine/SteppedRunCore.h"
+
+#include <functional>
+#include <string>
+
+class wxWindow;  // the engine's message target, never dereferenced here
+
+namespace tarvi {
+
+class DisplacementRun {
+public:
+    // Plans the run from the settings; a refusal is shown and leaves the record as it was.
+    // Otherwise the record is emptied, the first step starts and MeasurementRunning is set.
+    // Returns whether the run goes on.
+    bool Start(const DisplacementSettings& settings, const DeviceSettings& device, DisplacementData& record,
+               wxWindow* target);
+    // The block-ready handler: copies the analysed block, closes the streams, and (unless Stop
+    // came meanwhile) appends the step's point, pauses and starts the next voltage while the
+    // THD stays below the break value. `analysed` runs after the point went in, before the
+    // pause (the dialog redraws there, so the curve grows during the run). Returns whether
+    // the run goes on.
+    bool OnStepReady(DisplacementData& record, const std::function<void()>& analysed = {});
+    // Closes the streams and clears the flag: a step in flight is discarded when it arrives.
+    void Stop();
+
+    const VoltageRunPlan& Plan() const { return plan_; }
+    int StepIndex() const { return stepIndex_; }
+    float StepVoltage() const { return voltage_; }
+
+private:
+    bool StartStep();
+
+    wxWindow* target_ = nullptr;
+    DisplacementSettings settings_;
+    DeviceSettings device_;
+    VoltageRunPlan plan_;
+    int stepIndex_ = 0;
+    float voltage_ = 0;
+    float f1_ = 0, f2_ = 0;  // as generated: whole cycles of the excitation buffer
+};
+
+}  // namespace tarvi
