@@ -6,7 +6,7 @@
 #include "steppedsine/TarviMainFrame.h"
 #include "steppedsine/TarviSettings.h"
 #include "steppedsine/TarviTimeRecordDlg.h"
-#include "support/CountingView.h"
+#include "steppedsine/TarviView.h"
 #include "support/ModalDialogs.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +79,7 @@ TEST(TarviTimeRecordGui, TheCommandWaitsForAFirstStep) {
     ASSERT_EQ(AllocGlobalBuffers(), 1);
     auto* manager = new wxDocManager;
     new wxDocTemplate(manager, "Tarvi Files (*.hsw)", "*.hsw", "", "hsw", "Tarvi.Document", "Tarvi.Document",
-                      CLASSINFO(CTarviDoc), CLASSINFO(CountingView));
+                      CLASSINFO(CTarviDoc), CLASSINFO(CTarviView));
     SettingsStore profile;
     auto* frame = new CMainFrame(manager, &profile);
     EXPECT_EQ(frame->Run().CaptureLength(), 0);
@@ -96,5 +96,6 @@ TEST(TarviTimeRecordGui, TheCommandWaitsForAFirstStep) {
         },
         [](CTarviTimeRecordDlg&) {}));
     frame->Destroy();
+    wxTheApp->Yield(true);
     delete manager;
 }
