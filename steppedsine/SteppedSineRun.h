@@ -81,6 +81,9 @@ public:
     float StepFrequency() const { return stepFrequency_; }
     int CaptureLength() const { return timing_.captureLength; }
     const StepLevels& Levels() const { return levels_; }
+    // Volts per full-scale unit of the inputs, as the last Start took them from the devices.
+    float LeftScale() const { return leftScale_; }
+    float RightScale() const { return rightScale_; }
 
 private:
     bool StartStep();

@@ -12,6 +12,7 @@
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviMeasureBar.h"
 #include "steppedsine/TarviSetupDlg.h"
+#include "steppedsine/TarviTimeRecordDlg.h"
 #include "steppedsine/TarviOverlayCommands.h"
 #include "steppedsine/TarviGraphBar.h"
 #include "steppedsine/TarviSettings.h"
@@ -78,6 +79,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_MENU, &CMainFrame::OnDistortionVsAmplitude, this, ID_DISTORTION_VS_AMPLITUDE);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, ID_DISTORTION_VS_AMPLITUDE);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateStop, this, ID_STOP);
+    Bind(wxEVT_MENU, &CMainFrame::OnTimeRecord, this, ID_TIME_RECORD);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateTimeRecord, this, ID_TIME_RECORD);
     Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CMainFrame::OnEngineMessage, this);
     Bind(wxEVT_SIZE, &CMainFrame::LayoutClientArea, this);
     for (int id : {ID_SPIN_TOP, ID_SPIN_RANGE, ID_SPIN_FR_HIGH, ID_SPIN_FR_LOW}) {
@@ -160,6 +163,7 @@ void CMainFrame::CreateMenus() {
     measure->Append(kDisplacementDistortionCommand, "Lo&udspeaker displacement/distortion");
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CDisplaceDlg(this).ShowModal(); }, kDisplacementDistortionCommand);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, kDisplacementDistortionCommand);
+    measure->Append(ID_TIME_RECORD, "Time &Record");
 
     auto* setup = new wxMenu;
     setup->Append(ID_GRAPH_SETUP, "&Graph");
@@ -194,6 +198,9 @@ void CMainFrame::CreateToolBarButtons() {
     tools->AddSeparator();
     tools->AddTool(ID_MEASUREMENTS, "Measurements", wxArtProvider::GetBitmap(wxART_LIST_VIEW, wxART_TOOLBAR, image),
                    "Measurements");
+    tools->AddSeparator();
+    tools->AddTool(ID_TIME_RECORD, "Time Record", wxArtProvider::GetBitmap(wxART_HELP_PAGE, wxART_TOOLBAR, image),
+                   "Time Record");
     tools->AddSeparator();
     AddGraphToolBarButtons(tools, image);
     tools->Realize();
@@ -340,6 +347,23 @@ void CMainFrame::OnDistortionVsAmplitude(wxCommandEvent&) {
 void CMainFrame::OnUpdateIdle(wxUpdateUIEvent& event) { event.Enable(MeasurementRunning == 0); }
 
 void CMainFrame::OnUpdateStop(wxUpdateUIEvent& event) { event.Enable(MeasurementRunning != 0); }
+
+// The last step's capture of both inputs; there is none before the first step.
+void CMainFrame::OnTimeRecord(wxCommandEvent&) {
+    if (MeasurementRunning || run_.CaptureLength() == 0)
+        return;
+    TimeRecordSource source;
+    source.captureLength = run_.CaptureLength();
+    source.sampleRate = GetTarviSettings()->SampleRate;
+    source.leftVoltsPerUnit = run_.LeftScale();
+    source.rightVoltsPerUnit = run_.RightScale();
+    CTarviTimeRecordDlg dialog(this, source);
+    dialog.ShowModal();
+}
+
+void CMainFrame::OnUpdateTimeRecord(wxUpdateUIEvent& event) {
+    event.Enable(MeasurementRunning == 0 && run_.CaptureLength() != 0);
+}
 
 void CMainFrame::OnEngineMessage(wxThreadEvent& event) {
     if (event.GetInt() != WM_SOUND_BLOCK_READY)

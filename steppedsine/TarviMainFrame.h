@@ -51,7 +51,14 @@ private:
     void OnDistortionVsAmplitude(wxCommandEvent& event);
     void OnUpdateIdle(wxUpdateUIEvent& event);
     void OnUpdateStop(wxUpdateUIEvent& event);
+    void OnTimeRecord(wxCommandEvent& event);
+    void OnUpdateTimeRecord(wxUpdateUIEvent& event);
     void OnEngineMessage(wxThreadEvent& event);
+public:
+    // The run the frame drives (the time-record window and tests read its last step).
+    const SteppedSineRun& Run() const { return run_; }
+
+private:
     SteppedSineRun run_;
     CTarviMeasureBar* measureBar_ = nullptr;
 
