@@ -20,6 +20,7 @@ enum TarviMeasureCommand : int {
     ID_RUN = 32775,
     ID_STOP = 32776,
     ID_MEASUREMENTS = 32777,
+    ID_PERCENT_DISTORTION = 32827,
 };
 
 class CMainFrame : public wxDocParentFrame {
@@ -47,6 +48,7 @@ private:
     void OnRun(wxCommandEvent& event);
     void OnStop(wxCommandEvent& event);
     void OnMeasurements(wxCommandEvent& event);
+    void OnPercentDistortion(wxCommandEvent& event);
     void OnUpdateIdle(wxUpdateUIEvent& event);
     void OnUpdateStop(wxUpdateUIEvent& event);
     void OnEngineMessage(wxThreadEvent& event);
