@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 #include "audio/SoundMessagesWx.h"
 #include "steppedsine/DisplaceDlg.h"
+#include "steppedsine/DistDlg.h"
 #include "steppedsine/TarviDoc.h"
 #include "steppedsine/DistortionVStepDlg.h"
 #include "steppedsine/TarviEngine.h"
@@ -78,6 +79,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, ID_MEASUREMENTS);
     Bind(wxEVT_MENU, &CMainFrame::OnDistortionVsAmplitude, this, ID_DISTORTION_VS_AMPLITUDE);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, ID_DISTORTION_VS_AMPLITUDE);
+    Bind(wxEVT_MENU, &CMainFrame::OnPercentDistortion, this, ID_PERCENT_DISTORTION);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, ID_PERCENT_DISTORTION);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateStop, this, ID_STOP);
     Bind(wxEVT_MENU, &CMainFrame::OnTimeRecord, this, ID_TIME_RECORD);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateTimeRecord, this, ID_TIME_RECORD);
@@ -143,6 +146,7 @@ void CMainFrame::CreateMenus() {
     view->AppendCheckItem(ID_VIEW_PHASE, "&Phase");
     view->AppendCheckItem(ID_VIEW_MAGNITUDE_PHASE, "M&agnitude+Phase");
     view->AppendCheckItem(ID_VIEW_MAGNITUDE_DISTORTION, "Magnitude+&Distortion");
+    view->Append(ID_PERCENT_DISTORTION, "P&ercentage distortion");
     view->AppendSeparator();
     view->AppendCheckItem(ID_UNITS_20UPA_V, "dB re 20 uPa/V");
     view->AppendCheckItem(ID_UNITS_20UPA_283V, "dB re 20 uPa/2.83V");
@@ -234,6 +238,7 @@ void CMainFrame::AddGraphToolBarButtons(wxToolBar* tools, const wxSize& image) {
                         "Magnitude+Phase");
     tools->AddCheckTool(ID_VIEW_MAGNITUDE_DISTORTION, "Magnitude+Distortion", bitmap(wxART_REPORT_VIEW), wxNullBitmap,
                         "Magnitude+Distortion");
+    tools->AddTool(ID_PERCENT_DISTORTION, "Percentage distortion", bitmap(wxART_FIND), "Percentage distortion");
 }
 
 void CMainFrame::LayoutClientArea(wxSizeEvent& event) {
@@ -342,6 +347,23 @@ void CMainFrame::OnDistortionVsAmplitude(wxCommandEvent&) {
         return;
     CDistortionVStepDlg dialog(this);
     dialog.ShowModal();
+}
+
+void CMainFrame::OnPercentDistortion(wxCommandEvent&) {
+    CTarviDoc* doc = Document();
+    if (!doc)
+        return;
+    // The window's cursor moves over the distortion points only; the view gets its own back.
+    TarviData& record = doc->m_current;
+    const int savedCursor = record.cursor;
+    if (record.nD2 > 0)
+        record.cursor = std::min(record.cursor, record.nD2 - 1);
+    {
+        CDistDlg dialog(this, doc, doc->GetFilename().utf8_string());
+        dialog.ShowModal();
+    }
+    record.cursor = savedCursor;
+    doc->UpdateAllViews();
 }
 
 void CMainFrame::OnUpdateIdle(wxUpdateUIEvent& event) { event.Enable(MeasurementRunning == 0); }

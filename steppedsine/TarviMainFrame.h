@@ -21,6 +21,7 @@ enum TarviMeasureCommand : int {
     ID_STOP = 32776,
     ID_MEASUREMENTS = 32777,
     ID_DISTORTION_VS_AMPLITUDE = 32853,
+    ID_PERCENT_DISTORTION = 32827,
 };
 
 class CMainFrame : public wxDocParentFrame {
@@ -49,6 +50,7 @@ private:
     void OnStop(wxCommandEvent& event);
     void OnMeasurements(wxCommandEvent& event);
     void OnDistortionVsAmplitude(wxCommandEvent& event);
+    void OnPercentDistortion(wxCommandEvent& event);
     void OnUpdateIdle(wxUpdateUIEvent& event);
     void OnUpdateStop(wxUpdateUIEvent& event);
     void OnTimeRecord(wxCommandEvent& event);
