@@ -47,9 +47,12 @@ protected:
     void TearDown() override {
         if (doc_)
             doc_->Modify(false);
-        delete manager_;
-        frame_->Destroy();
+        manager_->CloseDocuments(true);
         wxTheApp->SetTopWindow(nullptr);
+        // Gone at once: a frame left for the next idle time would still route a later test's
+        // paint events to this manager after it is deleted.
+        delete frame_;
+        delete manager_;
         InitAllTarviSettings();
     }
     // Runs `act` inside the window the frame's command opens.
@@ -91,8 +94,6 @@ protected:
 
 }  // namespace
 
-// Disabled: it passes on its own (--gtest_also_run_disabled_tests), but a later OverlayManagerGui
-// test in the same program then crashes; the shared state behind that is not yet found.
 TEST_F(DistDlgGui, FromTheCommandFitsDrawsMovesTheCursorGivesItBackAndShowsOnlyACheckedOverlay) {
     EXPECT_NE(frame_->GetMenuBar()->FindItem(ID_PERCENT_DISTORTION), nullptr);
     EXPECT_NE(frame_->GetToolBar()->FindById(ID_PERCENT_DISTORTION), nullptr);
