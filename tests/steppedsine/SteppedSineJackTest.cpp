@@ -144,14 +144,28 @@ TEST_F(SteppedSineJack, DualChannelResponseMatchesTheSimulatorsFilter) {
                                      "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
     jacktest::XrunWatch watch(server);
-    // A late server cycle can slip a step; such a run is measured again.
-    bool undisturbed = false;
-    for (int attempt = 0; attempt < 5 && !undisturbed; ++attempt) {
+    // Every point within 0.05 dB and 0.5 degrees of the filter's response at its bin.
+    auto matches = [&](const TarviData& r) {
+        if (r.count != int(reference.size()))
+            return false;
+        for (int i = 0; i < r.count; ++i) {
+            const auto found = reference.find(std::lround(r.frequency[i] / kBinHz));
+            if (found == reference.end() || std::fabs(r.magnitude[i] - found->second.first) > 0.05 ||
+                std::fabs(r.phase[i] - found->second.second) > 0.5)
+                return false;
+        }
+        return true;
+    };
+    // The run opens and closes the streams at every step, so the server may report late
+    // cycles even in a good run; only a run whose points are off and that saw one is repeated.
+    bool matched = false;
+    for (int attempt = 0; attempt < 5 && !matched; ++attempt) {
         const int xrunsBefore = watch.Count();
         ASSERT_GT(Run(), 0);
-        undisturbed = watch.Count() == xrunsBefore;
+        matched = matches(doc.m_current);
+        if (!matched && watch.Count() == xrunsBefore)
+            break;  // off without any disturbance: a real fault, shown below
     }
-    ASSERT_TRUE(undisturbed) << "the server was late in every run; a step may have slipped";
     const TarviData& r = doc.m_current;
     ASSERT_EQ(r.count, int(reference.size())) << "the table differs from the script's";
     for (int i = 0; i < r.count; ++i) {
