@@ -11,7 +11,6 @@
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviFormat.h"
 #include "ui/DialogHelpers.h"
-#include "ui/EditChecks.h"
 #include "ui/EditRefusal.h"
 #include "ui/GraphWindow.h"
 
@@ -40,22 +39,6 @@ constexpr const char* kVdxFilter = "Displacement/distortions files (*.vdx)|*.vdx
 
 std::string FileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 std::string FileTitleOf(const std::string& path) { return std::filesystem::path(path).stem().string(); }
-
-bool ReadNumber(wxTextCtrl* edit, double low, double high, double* out) {
-    std::string message;
-    if (ReadNumberEdit(edit->GetValue().utf8_string(), low, high, out, &message))
-        return true;
-    RefuseEdit(edit, message);
-    return false;
-}
-
-bool ReadInteger(wxTextCtrl* edit, int low, int high, int* out) {
-    std::string message;
-    if (ReadIntegerEdit(edit->GetValue().utf8_string(), low, high, out, &message))
-        return true;
-    RefuseEdit(edit, message);
-    return false;
-}
 
 }  // namespace
 
@@ -229,10 +212,10 @@ bool CDisplaceDlg::SaveToSettings() {
     DisplacementSettings read = *GetDisplacementSettings();
     double sensitivity = 0, start = 0, stop = 0, thd = 0, f1 = 0, intg = 0, transient = 0;
     int steps = 0;
-    if (!ReadNumber(sensitivity_, 0.001, 10000, &sensitivity) || !ReadNumber(start_, 0.001, 1000, &start) ||
-        !ReadNumber(stop_, 0.001, 1000, &stop) || !ReadInteger(steps_, 2, 200, &steps) ||
-        !ReadNumber(thdBreak_, 0.01, 100, &thd) || !ReadNumber(f1_, 1, 100000, &f1) ||
-        !ReadNumber(intgTime_, 0, 2000, &intg) || !ReadNumber(transientTime_, 0, 2000, &transient))
+    if (!ReadNumberOrRefuse(sensitivity_, 0.001, 10000, &sensitivity) || !ReadNumberOrRefuse(start_, 0.001, 1000, &start) ||
+        !ReadNumberOrRefuse(stop_, 0.001, 1000, &stop) || !ReadIntegerOrRefuse(steps_, 2, 200, &steps) ||
+        !ReadNumberOrRefuse(thdBreak_, 0.01, 100, &thd) || !ReadNumberOrRefuse(f1_, 1, 100000, &f1) ||
+        !ReadNumberOrRefuse(intgTime_, 0, 2000, &intg) || !ReadNumberOrRefuse(transientTime_, 0, 2000, &transient))
         return false;
     read.DisplacementResponseChannel = responseChannel_->GetSelection() == 1 ? 1 : 0;
     read.DisplacementSamplerate = SampleRateFromIndex(sampleRate_->GetSelection());

@@ -4,6 +4,7 @@
 
 #include "room/CLocaleText.h"
 #include "steppedsine/TarviFormat.h"
+#include "steppedsine/VoltageStepGraphModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,19 +47,17 @@ DisplaceAxes DisplaceAxesFromSettings(const tarvi::DisplacementGraphSettings& s)
     DisplaceAxes a;
     a.logVoltage = s.DisplacementLogXaxis != 0;
     a.logY = s.DisplacementLogYaxis != 0;
-    a.voltageLow = s.DisplacementVoltLow;
-    a.voltageHigh = s.DisplacementVoltHigh;
-    if (a.logVoltage && a.voltageLow <= 0)
-        a.voltageLow = 0.001;
-    a.distortionHigh = s.DisplacementDistTop;
-    a.displacementHigh = s.DisplacementDisplTop;
-    if (a.logY) {
-        const double decades = std::pow(10.0, std::clamp(s.DisplacementNumDecadesYaxis, 1, 7));
-        a.distortionHigh = tarvi::RoundUpToDecade(s.DisplacementDistTop);
-        a.displacementHigh = tarvi::RoundUpToDecade(s.DisplacementDisplTop);
-        a.distortionLow = a.distortionHigh / decades;
-        a.displacementLow = a.displacementHigh / decades;
-    }
+    const VoltageStepRange voltage = VoltageStepVoltageRange(s.DisplacementVoltLow, s.DisplacementVoltHigh, a.logVoltage);
+    a.voltageLow = voltage.low;
+    a.voltageHigh = voltage.high;
+    // Both Y axes span the same decades, so a grid line stands for a value on each.
+    const int decades = std::clamp(s.DisplacementNumDecadesYaxis, 1, 7);
+    const VoltageStepRange distortion = VoltageStepValueRange(s.DisplacementDistTop, a.logY, decades);
+    const VoltageStepRange displacement = VoltageStepValueRange(s.DisplacementDisplTop, a.logY, decades);
+    a.distortionLow = distortion.low;
+    a.distortionHigh = distortion.high;
+    a.displacementLow = displacement.low;
+    a.displacementHigh = displacement.high;
     return a;
 }
 

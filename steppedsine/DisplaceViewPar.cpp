@@ -3,7 +3,6 @@
 
 #include "room/StiWindowHelpers.h"
 #include "steppedsine/TarviSettings.h"
-#include "ui/EditChecks.h"
 #include "ui/EditRefusal.h"
 
 #include <wx/button.h>
@@ -17,18 +16,6 @@ namespace tarvi {
 
 namespace {
 constexpr int kDisplaceViewParDialogId = 162;
-
-// Reads one edit within its limits; refuses it with the framework's range message.
-bool ReadLimited(wxTextCtrl* edit, double low, double high, float* out) {
-    double value = 0;
-    std::string message;
-    if (!ReadNumberEdit(edit->GetValue().utf8_string(), low, high, &value, &message)) {
-        RefuseEdit(edit, message);
-        return false;
-    }
-    *out = static_cast<float>(value);
-    return true;
-}
 }  // namespace
 
 CDisplaceViewPar::CDisplaceViewPar(wxWindow* parent, std::function<void()> redraw)
@@ -89,11 +76,14 @@ void CDisplaceViewPar::ShowValues(const DisplacementGraphSettings& s) {
 
 bool CDisplaceViewPar::ReadValues(DisplacementGraphSettings& s) {
     DisplacementGraphSettings read = s;
-    if (!ReadLimited(distTop_, 0.0001, 100, &read.DisplacementDistTop) ||
-        !ReadLimited(displTop_, 0.001, 1000, &read.DisplacementDisplTop) ||
-        !ReadLimited(low_, 0, 1000, &read.DisplacementVoltLow) ||
-        !ReadLimited(high_, 1e-6, 1000, &read.DisplacementVoltHigh))
+    double distTop = 0, displTop = 0, low = 0, high = 0;
+    if (!ReadNumberOrRefuse(distTop_, 0.0001, 100, &distTop) || !ReadNumberOrRefuse(displTop_, 0.001, 1000, &displTop) ||
+        !ReadNumberOrRefuse(low_, 0, 1000, &low) || !ReadNumberOrRefuse(high_, 1e-6, 1000, &high))
         return false;
+    read.DisplacementDistTop = static_cast<float>(distTop);
+    read.DisplacementDisplTop = static_cast<float>(displTop);
+    read.DisplacementVoltLow = static_cast<float>(low);
+    read.DisplacementVoltHigh = static_cast<float>(high);
     read.DisplacementNumDecadesYaxis = decades_->GetSelection() + 1;
     read.DisplacementLogXaxis = logX_->GetValue() ? 1 : 0;
     read.DisplacementLogYaxis = logY_->GetValue() ? 1 : 0;

@@ -25,20 +25,29 @@ std::string ReadoutNumber(float v, const char* unit) {
 
 }  // namespace
 
+VoltageStepRange VoltageStepVoltageRange(double low, double high, bool log) {
+    if (log && low <= 0)
+        low = 0.001;
+    return {low, high};
+}
+
+VoltageStepRange VoltageStepValueRange(double top, bool log, int decades) {
+    if (!log)
+        return {0, top};
+    const double high = tarvi::RoundUpToDecade(static_cast<float>(top));
+    return {high / std::pow(10.0, decades), high};
+}
+
 VoltageStepAxes VoltageStepAxesFromSettings(const tarvi::VStepDistGraphSettings& s) {
     VoltageStepAxes a;
     a.logVoltage = s.VStepDistlogX != 0;
     a.logDistortion = s.VStepDistlogY != 0;
-    a.voltageLow = s.VStepDistVlow;
-    a.voltageHigh = s.VStepDistVhigh;
-    if (a.logVoltage && a.voltageLow <= 0)
-        a.voltageLow = 0.001;
-    a.distortionHigh = s.VStepDistGrTop;
-    a.distortionLow = 0;
-    if (a.logDistortion) {
-        a.distortionHigh = tarvi::RoundUpToDecade(s.VStepDistGrTop);
-        a.distortionLow = a.distortionHigh / std::pow(10.0, s.VStepDistNumDecadesY);
-    }
+    const VoltageStepRange voltage = VoltageStepVoltageRange(s.VStepDistVlow, s.VStepDistVhigh, a.logVoltage);
+    a.voltageLow = voltage.low;
+    a.voltageHigh = voltage.high;
+    const VoltageStepRange distortion = VoltageStepValueRange(s.VStepDistGrTop, a.logDistortion, s.VStepDistNumDecadesY);
+    a.distortionLow = distortion.low;
+    a.distortionHigh = distortion.high;
     return a;
 }
 

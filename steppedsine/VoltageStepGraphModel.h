@@ -10,6 +10,16 @@
 #include <string>
 #include <vector>
 
+// The limits of one axis of a voltage-step graph, in the axis unit.
+struct VoltageStepRange {
+    double low = 0, high = 1;
+};
+// The voltage axis: a logarithmic one starts at 1 mV at the lowest.
+VoltageStepRange VoltageStepVoltageRange(double low, double high, bool log);
+// A value axis from its top: linear from 0; logarithmic with the top rounded up to a power of
+// ten and `decades` decades below it.
+VoltageStepRange VoltageStepValueRange(double top, bool log, int decades);
+
 struct VoltageStepAxes {
     double voltageLow = 0.1, voltageHigh = 1;  // V
     bool logVoltage = true;
