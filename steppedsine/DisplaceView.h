@@ -1,9 +1,11 @@
-// steppedsine/DisplaceView.h — the graph of distortion and displacement against voltage: it
-// draws what DisplaceViewModel computes from the process-wide displacement record, moves the
-// cursor with the arrow keys and the mouse, and opens its setup dialog on a right click.
+// steppedsine/DisplaceView.h — the graph of distortion and displacement against voltage on the
+// voltage-step graph family: it builds its plot from what DisplaceViewModel computes from the
+// process-wide displacement record (distortion on the left axis, displacement on the right),
+// moves the cursor with the arrow keys and the mouse, and opens its setup dialog on a right
+// click.
 #pragma once
 
-#include <wx/window.h>
+#include "steppedsine/VoltageStepGraphWindow.h"
 
 #include <string>
 
@@ -11,7 +13,7 @@ struct GraphCopyRequest;
 
 namespace tarvi {
 
-class CDisplaceView : public wxWindow {
+class CDisplaceView : public CVoltageStepGraphWindow {
 public:
     CDisplaceView(wxWindow* parent, wxWindowID id);
 
@@ -24,35 +26,23 @@ public:
     void SetNormalColors();
     void SetBwColors();
     void ToggleBw();
-    bool IsBw() const { return bw_; }
-    bool ThickPen() const { return thickPen_; }
-    bool ThickGrid() const { return thickGrid_; }
+    bool ThickPen() const { return ThickLines(); }
+    // The line options, kept in the graph settings too.
     void SetThickPen(bool on);
     void SetThickGrid(bool on);
-    void Redraw();
     // The graph as an image with the request's header, to the clipboard and/or a file.
+    using CVoltageStepGraphWindow::CopyImage;
     void CopyImage(const GraphCopyRequest& request);
     // A mouse x in pixels placed as the cursor; true when the cursor moved.
     bool SetCursorFromX(int x);
 
-private:
-    void OnPaint(wxPaintEvent& event);
-    void OnKeyDown(wxKeyEvent& event);
-    void OnLeftDown(wxMouseEvent& event);
-    void OnLeftUp(wxMouseEvent& event);
-    void OnMouseMove(wxMouseEvent& event);
-    void OnContextMenu(wxContextMenuEvent& event);
-    void DrawGraph(wxDC& dc, const wxSize& size);
-    void DrawPlot(wxDC& dc);
-    void DrawLegend(wxDC& dc);
-    void Layout(wxDC& dc, const wxSize& size);
+    std::string DocumentTitle() const override;
 
-    bool bw_ = false;
-    bool thickPen_ = false;
-    bool thickGrid_ = false;
-    bool dragging_ = false;
-    wxRect plot_;
-    int textHeight_ = 12;
+protected:
+    VoltageStepPlot BuildPlot() const override;
+    bool CursorAtWorldX(double worldX) override;
+    bool MoveCursor(int direction) override;
+    void OpenSetup() override;
 };
 
 }  // namespace tarvi

@@ -75,19 +75,25 @@ const wxPen& CVoltageStepGraphWindow::CurvePen(int colorIndex) const {
     return pens_.Pen(colorIndex < 0 ? 0 : tarvi::CGraphPens::kOverlay + colorIndex % 15);
 }
 
+const wxPen& CVoltageStepGraphWindow::CurvePen(int colorIndex, int plotColor) const {
+    return plotColor >= 0 && plotColor < 6 ? pens_.Pen(plotColor) : CurvePen(colorIndex);
+}
+
 void CVoltageStepGraphWindow::ChooseFonts(const wxRect& client, wxFont* normal, wxFont* large) const {
     const tarvi::CGraphFonts& fonts = tarvi::GetGraphFonts();
     *normal = fonts.GetNormalFont(client.GetSize());
     *large = fonts.GetLargeFont(client.GetSize());
 }
 
-void CVoltageStepGraphWindow::LayoutPlot(wxDC& dc) {
+void CVoltageStepGraphWindow::LayoutPlot(wxDC& dc, const VoltageStepPlot& plot) {
     dc.SetFont(NormalFont());
     const wxSize text = dc.GetTextExtent("12345678");
     // The family keeps the rectangle being painted (window, or the graph part of a copy).
     const IntRect& c = Model().Layout().client;
     const int side = text.x + 2, band = 3 * text.y;
-    plot_ = wxRect(c.left + side, c.top + band, std::max(c.Width() - 2 * side, 1), std::max(c.Height() - 2 * band, 1));
+    const int bottomBand = plot.secondReadout.empty() ? band : band + text.y;
+    plot_ = wxRect(c.left + side, c.top + band, std::max(c.Width() - 2 * side, 1),
+                   std::max(c.Height() - band - bottomBand, 1));
 }
 
 int CVoltageStepGraphWindow::PixelX(double w) const {
@@ -104,7 +110,7 @@ double CVoltageStepGraphWindow::WorldXAtPixel(int x) const {
 
 void CVoltageStepGraphWindow::DrawGraph(wxDC& dc) {
     const VoltageStepPlot plot = BuildPlot();
-    LayoutPlot(dc);
+    LayoutPlot(dc, plot);
     xLow_ = World(plot.xAxis.low, plot.xAxis.log);
     xHigh_ = World(plot.xAxis.high, plot.xAxis.log);
     yLow_ = World(plot.yAxis.low, plot.yAxis.log);
@@ -113,6 +119,14 @@ void CVoltageStepGraphWindow::DrawGraph(wxDC& dc) {
         xHigh_ = xLow_ + 1;
     if (!(yHigh_ > yLow_))
         yHigh_ = yLow_ + 1;
+    rightLow_ = World(plot.rightAxis.low, plot.rightAxis.log);
+    rightHigh_ = World(plot.rightAxis.high, plot.rightAxis.log);
+    if (!(rightHigh_ > rightLow_))
+        rightHigh_ = rightLow_ + 1;
+    // A curve of the right axis is drawn at the place its value has on that axis.
+    auto leftWorld = [this](const VoltageStepPlotCurve& c, double y) {
+        return c.onRightAxis ? yLow_ + (y - rightLow_) / (rightHigh_ - rightLow_) * (yHigh_ - yLow_) : y;
+    };
 
     const IntRect& c = Model().Layout().client;
     dc.SetPen(*wxTRANSPARENT_PEN);
@@ -123,15 +137,15 @@ void CVoltageStepGraphWindow::DrawGraph(wxDC& dc) {
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 
-    DrawYAxis(dc, plot.yAxis);
+    DrawYAxis(dc, plot);
     DrawXAxis(dc, plot.xAxis);
 
     dc.SetClippingRegion(plot_);
     for (auto it = plot.curves.begin(); it != plot.curves.end(); ++it) {
-        dc.SetPen(CurvePen(it->colorIndex));
+        dc.SetPen(CurvePen(it->colorIndex, it->plotColor));
         std::vector<wxPoint> points;
         for (size_t i = 0; i < it->x.size() && i < it->y.size(); ++i)
-            points.emplace_back(PixelX(it->x[i]), PixelY(it->y[i]));
+            points.emplace_back(PixelX(it->x[i]), PixelY(leftWorld(*it, it->y[i])));
         if (points.size() > 1)
             dc.DrawLines(static_cast<int>(points.size()), points.data());
         else if (points.size() == 1)
@@ -147,19 +161,26 @@ void CVoltageStepGraphWindow::DrawGraph(wxDC& dc) {
     dc.SetFont(NormalFont());
     const int h = dc.GetTextExtent("0").y;
     dc.SetTextForeground(Word(tarvi::TarviColors::kGraphText));
-    if (plot.hasCursor)
+    if (plot.hasCursor) {
         dc.DrawText(plot.readout, plot_.x, plot_.GetBottom() + 1 + 3 * h / 2 + 2);
+        if (!plot.secondReadout.empty())
+            dc.DrawText(plot.secondReadout, plot_.x, plot_.GetBottom() + 1 + 5 * h / 2 + 2);
+    }
     dc.DrawText(plot.yTitle, plot_.x, plot_.y - 3 * h / 2 - 2);
+    if (plot.hasRightAxis)
+        dc.DrawText(plot.rightTitle, plot_.GetRight() - dc.GetTextExtent(plot.rightTitle).x, plot_.y - 3 * h / 2 - 2);
     dc.DrawText(plot.xTitle, plot_.GetRight() - dc.GetTextExtent(plot.xTitle).x, plot_.GetBottom() + 1 + h + 2);
     if (!plot.legend.empty())
         DrawLegend(dc, plot);
-    tarvi::DrawProgramMark(dc, NormalFont(), Word(tarvi::TarviColors::kGraphText), plot_.GetRight() + 4, plot_.y, 1);
+    if (!plot.hasRightAxis)  // the right axis's labels take its place
+        tarvi::DrawProgramMark(dc, NormalFont(), Word(tarvi::TarviColors::kGraphText), plot_.GetRight() + 4, plot_.y, 1);
     dc.SetPen(pens_.Pen(tarvi::CGraphPens::kTick));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(plot_.x, plot_.y, plot_.width + 1, plot_.height + 1);
 }
 
-void CVoltageStepGraphWindow::DrawYAxis(wxDC& dc, const VoltageStepPlotAxis& axis) {
+void CVoltageStepGraphWindow::DrawYAxis(wxDC& dc, const VoltageStepPlot& plot) {
+    const VoltageStepPlotAxis& axis = plot.yAxis;
     const double pixelsPerWorld = (plot_.height - 1) / (yHigh_ - yLow_);
     const int gap = ThickGrid() ? 5 : 4;
     dc.SetFont(NormalFont());
@@ -172,6 +193,11 @@ void CVoltageStepGraphWindow::DrawYAxis(wxDC& dc, const VoltageStepPlotAxis& axi
         if (line.labelled) {
             const std::string text = tarvi::FormatAdaptive(static_cast<float>(line.value));
             dc.DrawText(text, plot_.x - dc.GetTextExtent(text).x - 3, y - h / 2);
+        }
+        if (line.labelled && plot.hasRightAxis) {
+            const double right = rightLow_ + (line.world - yLow_) / (yHigh_ - yLow_) * (rightHigh_ - rightLow_);
+            const double value = plot.rightAxis.log ? std::pow(10.0, right) : right;
+            dc.DrawText(tarvi::FormatAdaptive(static_cast<float>(value)), plot_.GetRight() + 4, y - h / 2);
         }
     }
 }
@@ -214,7 +240,7 @@ void CVoltageStepGraphWindow::DrawLegend(wxDC& dc, const VoltageStepPlot& plot) 
     dc.SetTextForeground(Word(tarvi::TarviColors::kGrid));
     for (int i = 0; i < rows; ++i) {
         const auto& row = plot.legend[i];
-        dc.SetBrush(wxBrush(CurvePen(row.colorIndex).GetColour()));
+        dc.SetBrush(wxBrush(CurvePen(row.colorIndex, row.plotColor).GetColour()));
         dc.DrawRectangle(left + 2, top + i * h + (h - square) / 2, square, square);
         dc.DrawText(row.text, left + square + 6, top + i * h);
     }

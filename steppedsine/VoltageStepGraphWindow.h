@@ -21,6 +21,8 @@ struct VoltageStepPlotAxis {
 struct VoltageStepPlotCurve {
     std::vector<double> x, y;  // world coordinates (decimal logarithms on log axes)
     int colorIndex = -1;       // -1 the first plot colour, else the overlay colour index
+    int plotColor = -1;        // 0..5: that plot colour instead, for graphs of several measures
+    bool onRightAxis = false;  // y is on the right axis's scale
 };
 struct VoltageStepPlot {
     VoltageStepPlotAxis xAxis, yAxis;
@@ -32,8 +34,15 @@ struct VoltageStepPlot {
     struct LegendRow {
         std::string text;
         int colorIndex = -1;
+        int plotColor = -1;  // as the curve's
     };
     std::vector<LegendRow> legend;  // empty: no legend
+    // A second measure against the same grid: its axis labelled on the right at the left
+    // axis's grid lines, its title above the right end of the plot.
+    bool hasRightAxis = false;
+    VoltageStepPlotAxis rightAxis;
+    std::string rightTitle;
+    std::string secondReadout;  // a second readout line below the first
 };
 
 class CVoltageStepGraphWindow : public CGraphWindow {
@@ -68,12 +77,13 @@ protected:
     bool TryBefore(wxEvent& event) override;
 
 private:
-    void LayoutPlot(wxDC& dc);
-    void DrawYAxis(wxDC& dc, const VoltageStepPlotAxis& axis);
+    void LayoutPlot(wxDC& dc, const VoltageStepPlot& plot);
+    void DrawYAxis(wxDC& dc, const VoltageStepPlot& plot);
     void DrawXAxis(wxDC& dc, const VoltageStepPlotAxis& axis);
     void DrawLegend(wxDC& dc, const VoltageStepPlot& plot);
     wxColour Word(int index) const;
     const wxPen& CurvePen(int colorIndex) const;
+    const wxPen& CurvePen(int colorIndex, int plotColor) const;
     int PixelX(double worldX) const;
     int PixelY(double worldY) const;
     void OnLeft(wxMouseEvent& event);
@@ -86,4 +96,5 @@ private:
     bool bw_ = false;
     wxRect plot_{0, 0, 1, 1};
     double xLow_ = 0, xHigh_ = 1, yLow_ = 0, yHigh_ = 1;  // world limits of the last paint
+    double rightLow_ = 0, rightHigh_ = 1;                  // and of the right axis
 };
