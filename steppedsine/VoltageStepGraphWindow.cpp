@@ -150,6 +150,9 @@ void CVoltageStepGraphWindow::DrawGraph(wxDC& dc) {
     if (plot.hasCursor)
         dc.DrawText(plot.readout, plot_.x, plot_.GetBottom() + 1 + 3 * h / 2 + 2);
     dc.DrawText(plot.yTitle, plot_.x, plot_.y - 3 * h / 2 - 2);
+    if (!plot.topRightTitle.empty())
+        dc.DrawText(plot.topRightTitle, plot_.GetRight() - dc.GetTextExtent(plot.topRightTitle).x,
+                    plot_.y - 3 * h / 2 - 2);
     dc.DrawText(plot.xTitle, plot_.GetRight() - dc.GetTextExtent(plot.xTitle).x, plot_.GetBottom() + 1 + h + 2);
     if (!plot.legend.empty())
         DrawLegend(dc, plot);

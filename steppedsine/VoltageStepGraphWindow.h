@@ -25,6 +25,7 @@ struct VoltageStepPlotCurve {
 struct VoltageStepPlot {
     VoltageStepPlotAxis xAxis, yAxis;
     std::string yTitle, xTitle;
+    std::string topRightTitle;  // above the plot at its right; none when empty
     std::vector<VoltageStepPlotCurve> curves;  // the current record first
     bool hasCursor = false;
     double cursorX = 0;  // world
