@@ -62,7 +62,8 @@ VoltageStepPlot CDisplaceView::BuildPlot() const {
     // The displacement scale shows only when there is a displacement to read on it.
     plot.hasRightAxis = record.displacementMeasured != 0;
     plot.rightAxis = {axes.displacementLow, axes.displacementHigh, axes.logY, 10, false};
-    plot.rightTitle = "Displacement (mm peak)";
+    if (plot.hasRightAxis)
+        plot.topRightTitle = "Displacement (mm peak)";
     for (DisplaceCurve curve : DisplaceCurvesShown(record, g)) {
         VoltageStepPlotCurve c;
         c.plotColor = static_cast<int>(curve);

@@ -1,9 +1,7 @@
 // steppedsine/DistortionVStepDlg.cpp
 #include "steppedsine/DistortionVStepDlg.h"
 
-#include "audio/SoundMessagesWx.h"
 #include "platform/UserMessages.h"
-#include "room/StiWindowHelpers.h"
 #include "steppedsine/DistOverlay.h"
 #include "steppedsine/DistVStepView.h"
 #include "steppedsine/DistVStepViewPar.h"
@@ -14,29 +12,23 @@
 #include "steppedsine/VoltageSweepRecords.h"
 #include "ui/EditChecks.h"
 #include "ui/EditRefusal.h"
-#include "ui/GraphImage.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/filedlg.h>
-#include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
-#include <thread>
+#include <iterator>
 
 using namespace tarvi;
 
 namespace {
 
 constexpr int kMenuButtons = 30541;  // ids of the menu buttons, which no command names
-constexpr const char* kNothingToSave = "Warning: measure some data to be saved!";
 constexpr const char* kVsdFilter = "Distortion vs. amplitude files (*.vsd)|*.vsd";
 constexpr int kSampleRates[] = {11025, 22050, 44100, 48000, 88200, 96000, 192000};
 
@@ -49,8 +41,7 @@ wxString Number(double v) {
 }  // namespace
 
 CDistortionVStepDlg::CDistortionVStepDlg(wxWindow* parent)
-    : CResizingDialog(parent, kDialogId, "Distortion vs. amplitude", wxDefaultPosition, wxDefaultSize) {
-    SetWindowStyle(GetWindowStyle() | wxRESIZE_BORDER);
+    : CVoltageStepDlg(parent, kDialogId, "Distortion vs. amplitude") {
     auto* settings = new wxFlexGridSizer(2, 4, 6);
     auto row = [this, settings](const char* label, wxWindow* control, wxStaticText** labelOut = nullptr) {
         auto* text = new wxStaticText(this, labelOut ? static_cast<int>(IDC_STOP_LABEL) : static_cast<int>(wxID_ANY), label);
@@ -89,81 +80,13 @@ CDistortionVStepDlg::CDistortionVStepDlg(wxWindow* parent)
     settings->AddSpacer(1);
     settings->Add(logSteps_);
 
-    record_ = new wxToggleButton(this, IDC_RECORD, "Record");
-    thickPen_ = new wxCheckBox(this, IDC_THICK_PEN, "Thick Pen");
-    thickGrid_ = new wxCheckBox(this, IDC_THICK_GRID, "Thick Grid");
-    auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(settings, 0, wxALL, 8);
-    left->Add(record_, 0, wxEXPAND | wxALL, 8);
-
     graph_ = new CDistVStepView(this, IDC_GRAPH);
     graph_->SetMinSize(wxSize(520, 340));
-
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    for (auto [id, label] : {std::pair{IDC_SETUP, "Setup"}, {IDC_OVERLAY, "Overlay"}, {IDC_COPY, "Copy"}, {IDC_BW, "B/W"}})
-        buttons->Add(new wxButton(this, id, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxRIGHT, 6);
-    buttons->Add(thickPen_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    buttons->Add(thickGrid_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"));
-
-    auto* middle = new wxBoxSizer(wxHORIZONTAL);
-    middle->Add(left, 0);
-    middle->Add(graph_, 1, wxEXPAND | wxALL, 4);
-    auto* body = new wxBoxSizer(wxVERTICAL);
-    body->Add(CreateMenuButtonRow(this, kMenuButtons,
-                                  {{"&File", [this] { return CreateFileMenu(); }},
-                                   {"&Edit", [this] { return CreateEditMenu(); }}}),
-              0, wxLEFT | wxTOP, 4);
-    body->Add(middle, 1, wxEXPAND);
-    body->Add(buttons, 0, wxEXPAND | wxALL, 8);
-    SetSizerAndFit(body);
-
-    wxAcceleratorEntry keys[3];
-    keys[0].Set(wxACCEL_CTRL, 'C', ID_COPY);
-    keys[1].Set(wxACCEL_CTRL, 'P', ID_COPY_WINDOW);
-    keys[2].Set(wxACCEL_CTRL | wxACCEL_ALT, 'P', ID_SAVE_WINDOW);
-    SetAcceleratorTable(wxAcceleratorTable(3, keys));
-
-    auto command = [this](int id, std::function<void()> action) {
-        Bind(wxEVT_MENU, [action](wxCommandEvent&) { action(); }, id);
-    };
-    auto button = [this](int id, std::function<void()> action) {
-        Bind(wxEVT_BUTTON, [action](wxCommandEvent&) { action(); }, id);
-    };
-    command(ID_OPEN, [this] { OnOpen(); });
-    command(ID_SAVE_AS, [this] { OnSaveAs(); });
-    command(ID_EXPORT_TEXT, [this] { OnExport(false); });
-    command(ID_EXPORT_CSV, [this] { OnExport(true); });
-    command(ID_INFO, [] { GetDistortionTarviData().ShowInfo(); });
-    command(ID_COPY, [this] { OnCopy(); });
-    command(ID_BW, [this] { ToggleBw(); });
-    command(ID_THICK_PEN, [this] { SetThickPen(GetVStepDistGraphSettings()->VStepDistThickLines == 0); });
-    command(ID_THICK_GRID, [this] { SetThickGrid(GetVStepDistGraphSettings()->VStepDistThickGrid == 0); });
-    command(ID_COPY_WINDOW, [this] { CopyWindowToClipboard(this); });
-    command(ID_SAVE_WINDOW, [this] {
-        if (CopyWindowToClipboard(this))
-            SaveClipboardImage(this);
-    });
-    button(IDC_SETUP, [this] { OnSetup(); });
-    button(IDC_OVERLAY, [this] { OnOverlay(); });
-    button(IDC_COPY, [this] { OnCopy(); });
-    button(IDC_BW, [this] { ToggleBw(); });
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { SetThickPen(e.IsChecked()); }, IDC_THICK_PEN);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { SetThickGrid(e.IsChecked()); }, IDC_THICK_GRID);
+    Assemble(settings, graph_, kMenuButtons);
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnModeChange(); }, IDC_MODE);
-    Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { OnRecord(); }, IDC_RECORD);
-    Bind(wxEVT_BUTTON, &CDistortionVStepDlg::OnOK, this, wxID_OK);
-    Bind(wxEVT_BUTTON, &CDistortionVStepDlg::OnCancel, this, wxID_CANCEL);
-    Bind(wxEVT_CLOSE_WINDOW, &CDistortionVStepDlg::OnClose, this);
-    Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CDistortionVStepDlg::OnEngineMessage, this);
 
-    run_.Stop();
-    record_->SetValue(false);
-    const VStepDistGraphSettings& g = *GetVStepDistGraphSettings();
-    thickPen_->SetValue(g.VStepDistThickLines != 0);
-    thickGrid_->SetValue(g.VStepDistThickGrid != 0);
+    StopRun();
+    ShowLineOptions();
     ShowSettings();
     UpdateTitle();
     OnInitDialog();
@@ -175,31 +98,9 @@ CDistortionVStepDlg::~CDistortionVStepDlg() {
         run_.Stop();
 }
 
-wxMenu* CDistortionVStepDlg::CreateFileMenu() {
-    auto* exports = new wxMenu;
-    exports->Append(ID_EXPORT_TEXT, "&ASCII file");
-    exports->Append(ID_EXPORT_CSV, "CSV file");
-    auto* menu = new wxMenu;
-    menu->Append(ID_OPEN, "&Open");
-    menu->Append(ID_SAVE_AS, "Save &As");
-    menu->AppendSubMenu(exports, "Export....");
-    menu->Append(ID_INFO, "&Info");
-    const bool idle = MeasurementRunning == 0;
-    for (int id : {ID_OPEN, ID_SAVE_AS, ID_EXPORT_TEXT, ID_EXPORT_CSV})
-        menu->Enable(id, idle);
-    return menu;
-}
-
-wxMenu* CDistortionVStepDlg::CreateEditMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(ID_COPY, "Copy\tCtrl+C");
-    menu->Append(ID_BW, "B/W background color");
-    menu->AppendCheckItem(ID_THICK_PEN, "&Thick pen");
-    menu->AppendCheckItem(ID_THICK_GRID, "Thick &Grid");
-    menu->Check(ID_THICK_PEN, GetVStepDistGraphSettings()->VStepDistThickLines != 0);
-    menu->Check(ID_THICK_GRID, GetVStepDistGraphSettings()->VStepDistThickGrid != 0);
-    return menu;
-}
+int& CDistortionVStepDlg::ThickLinesSetting() { return GetVStepDistGraphSettings()->VStepDistThickLines; }
+int& CDistortionVStepDlg::ThickGridSetting() { return GetVStepDistGraphSettings()->VStepDistThickGrid; }
+void CDistortionVStepDlg::ApplyGraphSettings() { graph_->ApplySettings(); }
 
 float CDistortionVStepDlg::GetCrestFactor() const { return DistortionModeCrest(mode_->GetSelection()); }
 
@@ -272,54 +173,16 @@ void CDistortionVStepDlg::OnModeChange() {
 bool CDistortionVStepDlg::StartRun() {
     // A refused field leaves the settings as they were; the run then goes on with those.
     SaveToSettings();
-    DistortionTarviData& record = GetDistortionTarviData();
-    const bool started = run_.Start(record, this);
-    if (!run_.Refusal().empty())
-        ShowMessage(run_.Refusal());
-    else {
-        UpdateTitle();
-        graph_->Refresh();
-    }
-    record_->SetValue(started);
-    return started;
+    const bool started = run_.Start(GetDistortionTarviData(), this);
+    return ShowStart(started, run_.Refusal());
 }
 
-void CDistortionVStepDlg::StopRun() {
-    run_.Stop();
-    record_->SetValue(false);
-}
-
-void CDistortionVStepDlg::OnRecord() {
-    if (record_->GetValue())
-        StartRun();
-    else
-        StopRun();
-}
-
-void CDistortionVStepDlg::OnEngineMessage(wxThreadEvent& event) {
-    if (event.GetInt() != WM_SOUND_BLOCK_READY)
-        return;
-    const bool goesOn = run_.OnStepReady(GetDistortionTarviData(), [this] { graph_->Redraw(); });
-    if (!goesOn)
-        record_->SetValue(false);
+bool CDistortionVStepDlg::OnStepReady() {
+    return run_.OnStepReady(GetDistortionTarviData(), [this] { graph_->Redraw(); });
 }
 
 void CDistortionVStepDlg::UpdateTitle() {
     SetTitle(wxString::FromUTF8("Distortion vs. amplitude (" + FileNameFromPath(GetDistortionTarviData().path) + ")"));
-}
-
-std::string CDistortionVStepDlg::ChoosePath(bool save, const std::string& extension, const std::string& filter,
-                                            const std::string& initialName) {
-    if (AskPath)
-        return AskPath(save, extension, filter, initialName);
-    const long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    wxFileDialog dialog(this, save ? "Save As" : "Open", "", wxString::FromUTF8(initialName), filter, style);
-    if (dialog.ShowModal() != wxID_OK)
-        return {};
-    std::string path = dialog.GetPath().utf8_string();
-    if (save && path.find('.', path.find_last_of('/') + 1) == std::string::npos)
-        path += "." + extension;
-    return path;
 }
 
 void CDistortionVStepDlg::OnOpen() {
@@ -337,26 +200,18 @@ void CDistortionVStepDlg::OnOpen() {
 
 void CDistortionVStepDlg::OnSaveAs() {
     DistortionTarviData& record = GetDistortionTarviData();
-    if (record.count <= 0) {
-        ShowMessage(kNothingToSave, MessageKind::Warning);
+    if (!HasPointsToSave(record.count))
         return;
-    }
     const std::string path = ChoosePath(true, "vsd", kVsdFilter, FileNameFromPath(record.path));
-    if (path.empty())
-        return;
-    if (record.WriteVsd(path))
+    if (!path.empty() && record.WriteVsd(path))
         UpdateTitle();
 }
 
 void CDistortionVStepDlg::OnExport(bool csv) {
     const DistortionTarviData& record = GetDistortionTarviData();
-    if (record.count <= 0) {
-        ShowMessage(kNothingToSave, MessageKind::Warning);
+    if (!HasPointsToSave(record.count))
         return;
-    }
-    const std::string extension = csv ? "csv" : "txt";
-    const std::string path = ChoosePath(true, extension, csv ? "CSV Excel Files (*.csv)|*.csv" : "Txt Files (*.txt)|*.txt",
-                                        DistortionFileTitle(record) + "." + extension);
+    const std::string path = ChooseExportPath(csv, DistortionFileTitle(record));
     if (path.empty())
         return;
     const bool measuredOnX = GetVStepDistGraphSettings()->VStepDistXmeasured != 0;
@@ -366,33 +221,7 @@ void CDistortionVStepDlg::OnExport(bool csv) {
         record.ExportText(path, measuredOnX);
 }
 
-void CDistortionVStepDlg::OnCopy() {
-    CUserInpStr dialog(this);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    const GraphCopyRequest r = dialog.Request();
-    graph_->CopyImage(r.title, r.sizeIndex, r.aspectCode, r.addFileNameAndDate, r.target);
-}
-
-void CDistortionVStepDlg::ToggleBw() {
-    const VStepDistGraphSettings& g = *GetVStepDistGraphSettings();
-    const bool bw = !graph_->IsBwSet();
-    tarvi::SetIsBWBkgColor(bw ? 1 : 0);
-    graph_->UseTarviColors(bw, g.VStepDistThickLines != 0, g.VStepDistThickGrid != 0);
-    graph_->Redraw();
-}
-
-void CDistortionVStepDlg::SetThickPen(bool on) {
-    GetVStepDistGraphSettings()->VStepDistThickLines = on ? 1 : 0;
-    thickPen_->SetValue(on);
-    graph_->ApplySettings();
-}
-
-void CDistortionVStepDlg::SetThickGrid(bool on) {
-    GetVStepDistGraphSettings()->VStepDistThickGrid = on ? 1 : 0;
-    thickGrid_->SetValue(on);
-    graph_->ApplySettings();
-}
+void CDistortionVStepDlg::OnInfo() { GetDistortionTarviData().ShowInfo(); }
 
 void CDistortionVStepDlg::OnSetup() {
     CDistVStepViewPar setup(this, graph_);
@@ -404,21 +233,4 @@ void CDistortionVStepDlg::OnOverlay() {
     CDistOverlay overlays(this, graph_);
     overlays.ShowModal();
     graph_->Refresh();
-}
-
-void CDistortionVStepDlg::OnOK(wxCommandEvent&) {
-    StopRun();
-    if (SaveToSettings())
-        EndModal(wxID_OK);
-}
-
-void CDistortionVStepDlg::OnCancel(wxCommandEvent&) {
-    StopRun();
-    EndModal(wxID_CANCEL);
-}
-
-void CDistortionVStepDlg::OnClose(wxCloseEvent&) {
-    StopRun();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EndModal(wxID_CANCEL);
 }

@@ -10,6 +10,7 @@
 #include "steppedsine/DistDlg.h"
 #include "steppedsine/TarviDoc.h"
 #include "steppedsine/DistortionVStepDlg.h"
+#include "steppedsine/LinearityDlg.h"
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviMeasureBar.h"
 #include "steppedsine/TarviSetupDlg.h"
@@ -41,6 +42,7 @@ constexpr const char* kSettings = "Settings";
 constexpr int kAboutCommand = 57664;
 constexpr int kFrCompensationCommand = 32779;
 constexpr int kDisplacementDistortionCommand = 32862;  // "Lo&udspeaker displacement/distortion"
+constexpr int kLinearityCommand = 32861;  // "&Linearity function "
 
 int ScreenDpi() { return std::max(96, wxGetDisplayPPI().x); }
 
@@ -164,6 +166,9 @@ void CMainFrame::CreateMenus() {
     measure->Append(ID_STOP, "&Stop\tEsc");
     measure->AppendSeparator();
     measure->Append(ID_DISTORTION_VS_AMPLITUDE, "&Distortion vs. amplitude");
+    measure->Append(kLinearityCommand, "&Linearity function ");
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CLinearityDlg(this).ShowModal(); }, kLinearityCommand);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, kLinearityCommand);
     measure->Append(kDisplacementDistortionCommand, "Lo&udspeaker displacement/distortion");
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CDisplaceDlg(this).ShowModal(); }, kDisplacementDistortionCommand);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, kDisplacementDistortionCommand);

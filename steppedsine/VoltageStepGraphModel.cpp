@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 namespace {
 
@@ -90,25 +89,20 @@ int SetVoltageStepCursorFromWorldX(DistortionTarviData& r, double worldX, bool l
     return found;
 }
 
-bool MoveVoltageStepCursor(DistortionTarviData& r, int direction) {
-    if (r.count <= 0)
+bool MoveVoltageStepCursor(DistortionTarviData& r, int direction) { return MoveSweepCursor(r.cursor, r.count, direction); }
+
+bool MoveSweepCursor(std::int32_t& cursor, int count, int direction) {
+    if (count <= 0)
         return false;
-    const int moved = std::clamp(r.cursor + direction, 0, r.count - 1);
-    const bool changed = moved != r.cursor;
-    r.cursor = moved;
+    const int moved = std::clamp(cursor + direction, 0, count - 1);
+    const bool changed = moved != cursor;
+    cursor = moved;
     return changed;
 }
 
 std::vector<VoltageStepLegendRow> VoltageStepLegend(const DistortionTarviData& current,
                                          const std::vector<DistortionTarviData>& overlays) {
-    std::vector<VoltageStepLegendRow> rows;
-    if (overlays.empty())
-        return rows;
-    rows.push_back({std::filesystem::path(tarvi::FileNameFromPath(current.path)).stem().string(), -1});
-    for (const DistortionTarviData& o : overlays)
-        if (o.visible != 0)
-            rows.push_back({o.name, o.colorIndex % 15});
-    return rows;
+    return SweepLegend(current, overlays);
 }
 
 bool FitVoltageStepRange(const DistortionTarviData& r, tarvi::VStepDistGraphSettings& s) {

@@ -4,6 +4,7 @@
 // fit of the voltage axis to a file just opened. The graph window draws and forwards.
 #pragma once
 
+#include "steppedsine/SweepOverlayList.h"
 #include "steppedsine/TarviSettings.h"
 #include "steppedsine/VoltageSweepRecords.h"
 
@@ -54,6 +55,8 @@ std::string VoltageStepCursorReadout(const DistortionTarviData& r, bool measured
 int SetVoltageStepCursorFromWorldX(DistortionTarviData& r, double worldX, bool logVoltage, bool measuredOnX);
 // An arrow key: one point left (-1) or right (+1), held within the points. True when it moved.
 bool MoveVoltageStepCursor(DistortionTarviData& r, int direction);
+// The same for any record's cursor over its `count` points.
+bool MoveSweepCursor(std::int32_t& cursor, int count, int direction);
 
 // The current record's file title first, then every visible overlay's name.
 struct VoltageStepLegendRow {
@@ -62,6 +65,18 @@ struct VoltageStepLegendRow {
 };
 std::vector<VoltageStepLegendRow> VoltageStepLegend(const DistortionTarviData& current,
                                          const std::vector<DistortionTarviData>& overlays);
+// The same for any record with overlays; no legend without overlays.
+template <class Record>
+std::vector<VoltageStepLegendRow> SweepLegend(const Record& current, const std::vector<Record>& overlays) {
+    std::vector<VoltageStepLegendRow> rows;
+    if (overlays.empty())
+        return rows;
+    rows.push_back({SweepFileTitle(current.path), -1});
+    for (const Record& o : overlays)
+        if (o.visible != 0)
+            rows.push_back({o.name, o.colorIndex % 15});
+    return rows;
+}
 
 // After a file is opened: when its first set voltage lies below the axis or its last above
 // it, the axis becomes first to last (stored in the settings too). True when it changed.

@@ -167,8 +167,9 @@ void CVoltageStepGraphWindow::DrawGraph(wxDC& dc) {
             dc.DrawText(plot.secondReadout, plot_.x, plot_.GetBottom() + 1 + 5 * h / 2 + 2);
     }
     dc.DrawText(plot.yTitle, plot_.x, plot_.y - 3 * h / 2 - 2);
-    if (plot.hasRightAxis)
-        dc.DrawText(plot.rightTitle, plot_.GetRight() - dc.GetTextExtent(plot.rightTitle).x, plot_.y - 3 * h / 2 - 2);
+    if (!plot.topRightTitle.empty())
+        dc.DrawText(plot.topRightTitle, plot_.GetRight() - dc.GetTextExtent(plot.topRightTitle).x,
+                    plot_.y - 3 * h / 2 - 2);
     dc.DrawText(plot.xTitle, plot_.GetRight() - dc.GetTextExtent(plot.xTitle).x, plot_.GetBottom() + 1 + h + 2);
     if (!plot.legend.empty())
         DrawLegend(dc, plot);

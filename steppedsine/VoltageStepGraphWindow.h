@@ -27,6 +27,7 @@ struct VoltageStepPlotCurve {
 struct VoltageStepPlot {
     VoltageStepPlotAxis xAxis, yAxis;
     std::string yTitle, xTitle;
+    std::string topRightTitle;  // above the plot at its right; none when empty
     std::vector<VoltageStepPlotCurve> curves;  // the current record first
     bool hasCursor = false;
     double cursorX = 0;  // world
@@ -38,10 +39,9 @@ struct VoltageStepPlot {
     };
     std::vector<LegendRow> legend;  // empty: no legend
     // A second measure against the same grid: its axis labelled on the right at the left
-    // axis's grid lines, its title above the right end of the plot.
+    // axis's grid lines, its title (topRightTitle) above the right end of the plot.
     bool hasRightAxis = false;
     VoltageStepPlotAxis rightAxis;
-    std::string rightTitle;
     std::string secondReadout;  // a second readout line below the first
 };
 

@@ -1,0 +1,110 @@
+// steppedsine/LinearityRun.cpp
+#include "steppedsine/LinearityRun.h"
+
+#include "steppedsine/DistortionMeasures.h"
+#include "steppedsine/TarviEngine.h"
+#include "steppedsine/TarviSettings.h"
+#include "steppedsine/TarviSignal.h"
+#include "steppedsine/VoltageSweepRecords.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace tarvi {
+
+LinearityStep AnalyseLinearityStep(const float* left, const float* right, int n, int fs, float f,
+                                   const SweepInputScale& scale, int responseChannel) {
+    SweepStepTiming block;
+    block.analysed = n;
+    block.skipped = 0;
+    std::vector<float> l(n), r(n);
+    PrepareSweepStepChannel(left, block, scale.left, l.data());
+    PrepareSweepStepChannel(right, block, scale.right, r.data());
+    const float magnitudeLeft = GoertzelMagnitudes(l.data(), n, fs)(f);
+    const float magnitudeRight = GoertzelMagnitudes(r.data(), n, fs)(f);
+    if (responseChannel == 1)
+        return {magnitudeRight, magnitudeLeft};
+    return {magnitudeLeft, magnitudeRight};
+}
+
+bool LinearityRun::Start(LinearityTarviData& record, wxWindow* target) {
+    target_ = target;
+    SoundCloseInputIfOpen();
+    SoundCloseOutputIfOpen();
+    MeasurementRunning = 0;
+    const LinearitySettings& s = *GetLinearitySettings();
+    PlanOrRefusal planned = PlanLinearityRun(s, *GetDeviceSettings());
+    if (!planned.plan) {
+        refusal_ = planned.refusal;
+        return false;
+    }
+    refusal_.clear();
+    plan_ = std::move(*planned.plan);
+    responseChannel_ = s.LinearityRespY == 1 ? 1 : 0;
+    frequency_ = s.LinearityFo;
+    BeginLinearityRecord(record, frequency_);
+    stepIndex_ = 0;
+    SetBufferSizeForRate(plan_.fs);
+    MeasurementRunning = StartStep() ? 1 : 0;
+    return MeasurementRunning != 0;
+}
+
+bool LinearityRun::StartStep() {
+    SoundCloseOutputIfOpen();
+    const DeviceSettings& device = *GetDeviceSettings();
+    const float peak = SweepBurstPeak(plan_.voltages[stepIndex_], device, kSineCrest);
+    float* buffer = GetExcitationBuffer();
+    frequency_ = GenerateBinSine(frequency_, peak, buffer, plan_.fs, kSweepBufferSamples);
+    // The device rests longer after louder bursts: at full scale the power-reduction factor
+    // times the step.
+    const LinearitySettings& s = *GetLinearitySettings();
+    lastPauseMs_ = SweepPauseMilliseconds(LinearityPause(s.LinearityPowerReduction, plan_.timing.stepTime, peak));
+    std::this_thread::sleep_for(std::chrono::milliseconds(lastPauseMs_));
+    const int format = device.PcmFormat;
+    if (!SoundPlayLoop(2, format, buffer, kSweepBufferSamples, plan_.fs)) {
+        SoundCloseInputIfOpen();
+        SoundCloseOutputIfOpen();
+        return false;
+    }
+    if (!SoundStartCapture(plan_.timing.captured, 2, plan_.fs, format, target_, s.ioDelay * 1000.0,
+                           responseChannel_)) {
+        SoundCloseInputIfOpen();
+        SoundCloseOutputIfOpen();
+        return false;
+    }
+    return true;
+}
+
+void LinearityRun::Stop() {
+    MeasurementRunning = 0;
+    SoundCloseInputIfOpen();
+    SoundCloseOutputIfOpen();
+}
+
+bool LinearityRun::OnStepReady(LinearityTarviData& record, const std::function<void()>& analysed) {
+    const int n = plan_.timing.analysed, skip = plan_.timing.skipped;
+    float* left = GetLeftRecordBuffer();
+    float* right = GetRightRecordBuffer();
+    std::copy_n(GetLeftCaptureBuffer() + skip, n, left);
+    std::copy_n(GetRightCaptureBuffer() + skip, n, right);
+    SoundCloseInputIfOpen();
+    SoundCloseOutputWithFade();
+    if (MeasurementRunning == 0)
+        return false;
+
+    const LinearityStep step = AnalyseLinearityStep(left, right, n, plan_.fs, frequency_, plan_.scale, responseChannel_);
+    AppendLinearityStep(record, step.excitation, step.response);
+    if (analysed)
+        analysed();
+
+    // Record may have been released while the point was drawn.
+    if (MeasurementRunning != 0 && ++stepIndex_ < static_cast<int>(plan_.voltages.size()))
+        MeasurementRunning = StartStep() ? 1 : 0;
+    else
+        MeasurementRunning = 0;
+    return MeasurementRunning != 0;
+}
+
+}  // namespace tarvi

@@ -1,0 +1,112 @@
+// steppedsine/VoltageStepDlg.h — what the dialogs of the measurements against voltage share:
+// the File and Edit menus behind menu buttons with their accelerators, the settings and the
+// push-like Record at the left of the graph, the row of graph buttons below, and the commands
+// that differ only by record and settings (image copy, colours, pens, OK, Cancel, the close
+// box, the engine's step message, the file dialogs). Each measurement says what its own
+// record, run and graph settings are.
+#pragma once
+
+#include "ui/DialogHelpers.h"
+
+#include <functional>
+#include <string>
+
+class wxCheckBox;
+class wxMenu;
+class wxSizer;
+class wxThreadEvent;
+class wxToggleButton;
+class CVoltageStepGraphWindow;
+
+class CVoltageStepDlg : public CResizingDialog {
+public:
+    enum : int {
+        IDC_RECORD = 1094,
+        IDC_SETUP = 1045,
+        IDC_OVERLAY = 1191,
+        IDC_COPY = 1132,
+        IDC_BW = 1136,
+        IDC_THICK_PEN = 1068,
+        IDC_THICK_GRID = 1070,
+        ID_OPEN = 57601,
+        ID_SAVE_AS = 57604,
+        ID_EXPORT_TEXT = 32795,
+        ID_EXPORT_CSV = 32869,
+        ID_INFO = 32871,
+        ID_COPY = 57634,
+        ID_BW = 32860,
+        ID_THICK_PEN = 32825,
+        ID_THICK_GRID = 32882,
+        ID_COPY_WINDOW = 32849,
+        ID_SAVE_WINDOW = 32878,
+    };
+
+    // The fields into the settings; false after the range message of the first refused
+    // field, the settings then unchanged.
+    virtual bool SaveToSettings() = 0;
+    // Record pressed: takes the fields, plans the run and starts its first step. False
+    // (Record released, the record as it was) after the refusal's message.
+    virtual bool StartRun() = 0;
+    // Stops play and capture and releases Record; the points so far stay.
+    void StopRun();
+
+    wxToggleButton* RecordButton() const { return record_; }
+
+    // Stand-ins for the file dialogs (tests answer them): the chosen path, or empty.
+    std::function<std::string(bool save, const std::string& extension, const std::string& filter,
+                              const std::string& initialName)>
+        AskPath;
+
+protected:
+    CVoltageStepDlg(wxWindow* parent, int dialogId, const wxString& title);
+
+    // Puts the settings with Record below them left of `graph`, the menu buttons above and
+    // the graph buttons below, and binds the shared commands. Called once by the measurement's
+    // constructor when its controls exist.
+    void Assemble(wxSizer* settings, CVoltageStepGraphWindow* graph, int menuButtonsId);
+    // Thick Pen and Thick Grid shown as the settings hold them.
+    void ShowLineOptions();
+    std::string ChoosePath(bool save, const std::string& extension, const std::string& filter,
+                           const std::string& initialName);
+    // The path of a text or CSV export named after `fileTitle`, or empty.
+    std::string ChooseExportPath(bool csv, const std::string& fileTitle);
+    // Save As and the exports need points: false after the warning when there are none.
+    static bool HasPointsToSave(int count);
+    // After the run was asked to start: its refusal shown, or the emptied record's title and
+    // graph; Record shows whether it runs. Returns `started`.
+    bool ShowStart(bool started, const std::string& refusal);
+
+    // What each measurement does its own way.
+    virtual void UpdateTitle() = 0;
+    virtual void OnOpen() = 0;
+    virtual void OnSaveAs() = 0;
+    virtual void OnExport(bool csv) = 0;
+    virtual void OnInfo() = 0;
+    virtual void OnSetup() = 0;
+    virtual void OnOverlay() = 0;
+    virtual void StopMeasurement() = 0;
+    // The engine's block-ready message; true while the run goes on.
+    virtual bool OnStepReady() = 0;
+    virtual int& ThickLinesSetting() = 0;
+    virtual int& ThickGridSetting() = 0;
+    // The graph takes its settings again and repaints.
+    virtual void ApplyGraphSettings() = 0;
+
+private:
+    wxMenu* CreateFileMenu();
+    wxMenu* CreateEditMenu();
+    void OnRecord();
+    void OnEngineMessage(wxThreadEvent& event);
+    void OnCopy();
+    void ToggleBw();
+    void SetThickPen(bool on);
+    void SetThickGrid(bool on);
+    void OnOK(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+    CVoltageStepGraphWindow* stepGraph_ = nullptr;
+    wxToggleButton* record_ = nullptr;
+    wxCheckBox* thickPen_ = nullptr;
+    wxCheckBox* thickGrid_ = nullptr;
+};
