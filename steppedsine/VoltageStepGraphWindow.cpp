@@ -1,7 +1,9 @@
 // steppedsine/VoltageStepGraphWindow.cpp
 #include "steppedsine/VoltageStepGraphWindow.h"
 
+#include "room/CLocaleText.h"
 #include "steppedsine/TarviFormat.h"
+#include "ui/AxisHelpers.h"
 
 #include <wx/dc.h>
 
@@ -48,6 +50,14 @@ std::vector<GridLine> AxisGridLines(const VoltageStepPlotAxis& axis, double pixe
     return lines;
 }
 
+std::string AxisLabel(const VoltageStepPlotAxis& axis, double value) {
+    if (axis.frequencyLabels)
+        return FormatFrequencyLabel(value);
+    if (axis.labelFormat != nullptr)
+        return CFormat(axis.labelFormat, value);
+    return tarvi::FormatAdaptive(static_cast<float>(value));
+}
+
 }  // namespace
 
 CVoltageStepGraphWindow::CVoltageStepGraphWindow(wxWindow* parent, wxWindowID id) : CGraphWindow(parent, id) {
@@ -73,6 +83,10 @@ wxColour CVoltageStepGraphWindow::Word(int index) const { return ToWxColour(Colo
 
 const wxPen& CVoltageStepGraphWindow::CurvePen(int colorIndex) const {
     return pens_.Pen(colorIndex < 0 ? 0 : tarvi::CGraphPens::kOverlay + colorIndex % 15);
+}
+
+const wxPen& CVoltageStepGraphWindow::CurvePen(const VoltageStepPlotCurve& curve) const {
+    return curve.colorIndex < 0 ? pens_.Pen(std::clamp(curve.plotPen, 0, 5)) : CurvePen(curve.colorIndex);
 }
 
 void CVoltageStepGraphWindow::ChooseFonts(const wxRect& client, wxFont* normal, wxFont* large) const {
@@ -128,7 +142,7 @@ void CVoltageStepGraphWindow::DrawGraph(wxDC& dc) {
 
     dc.SetClippingRegion(plot_);
     for (auto it = plot.curves.begin(); it != plot.curves.end(); ++it) {
-        dc.SetPen(CurvePen(it->colorIndex));
+        dc.SetPen(CurvePen(*it));
         std::vector<wxPoint> points;
         for (size_t i = 0; i < it->x.size() && i < it->y.size(); ++i)
             points.emplace_back(PixelX(it->x[i]), PixelY(it->y[i]));
@@ -150,10 +164,16 @@ void CVoltageStepGraphWindow::DrawGraph(wxDC& dc) {
     if (plot.hasCursor)
         dc.DrawText(plot.readout, plot_.x, plot_.GetBottom() + 1 + 3 * h / 2 + 2);
     dc.DrawText(plot.yTitle, plot_.x, plot_.y - 3 * h / 2 - 2);
+    if (!plot.topRightTitle.empty())
+        dc.DrawText(plot.topRightTitle, plot_.GetRight() - dc.GetTextExtent(plot.topRightTitle).x,
+                    plot_.y - 3 * h / 2 - 2);
     dc.DrawText(plot.xTitle, plot_.GetRight() - dc.GetTextExtent(plot.xTitle).x, plot_.GetBottom() + 1 + h + 2);
     if (!plot.legend.empty())
         DrawLegend(dc, plot);
-    tarvi::DrawProgramMark(dc, NormalFont(), Word(tarvi::TarviColors::kGraphText), plot_.GetRight() + 4, plot_.y, 1);
+    if (plot.hasRightAxis)
+        DrawRightAxis(dc, plot);
+    if (plot.programMark)
+        tarvi::DrawProgramMark(dc, NormalFont(), Word(tarvi::TarviColors::kGraphText), plot_.GetRight() + 4, plot_.y, 1);
     dc.SetPen(pens_.Pen(tarvi::CGraphPens::kTick));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(plot_.x, plot_.y, plot_.width + 1, plot_.height + 1);
@@ -170,7 +190,7 @@ void CVoltageStepGraphWindow::DrawYAxis(wxDC& dc, const VoltageStepPlotAxis& axi
         dc.SetPen(pens_.Pen(line.main || !axis.log ? tarvi::CGraphPens::kGrid : tarvi::CGraphPens::kSubGrid));
         dc.DrawLine(plot_.x, y, plot_.GetRight() + 1, y);
         if (line.labelled) {
-            const std::string text = tarvi::FormatAdaptive(static_cast<float>(line.value));
+            const std::string text = AxisLabel(axis, line.value);
             dc.DrawText(text, plot_.x - dc.GetTextExtent(text).x - 3, y - h / 2);
         }
     }
@@ -180,7 +200,8 @@ void CVoltageStepGraphWindow::DrawXAxis(wxDC& dc, const VoltageStepPlotAxis& axi
     const double pixelsPerWorld = (plot_.width - 1) / (xHigh_ - xLow_);
     const int gap = ThickGrid() ? 5 : 4;
     VoltageStepPlotAxis shown = axis;
-    shown.labelSubGrid = axis.log && plot_.width >= 300 && axis.high <= axis.low * 1000;
+    shown.labelSubGrid = axis.log && plot_.width >= 300 && axis.high <= axis.low * axis.subGridLabelMaxSpan &&
+                         axis.low >= axis.subGridLabelMinLow;
     dc.SetFont(NormalFont());
     dc.SetTextForeground(Word(tarvi::TarviColors::kGraphText));
     for (const GridLine& line : AxisGridLines(shown, pixelsPerWorld, gap)) {
@@ -188,7 +209,7 @@ void CVoltageStepGraphWindow::DrawXAxis(wxDC& dc, const VoltageStepPlotAxis& axi
         dc.SetPen(pens_.Pen(line.main || !axis.log ? tarvi::CGraphPens::kGrid : tarvi::CGraphPens::kSubGrid));
         dc.DrawLine(x, plot_.y, x, plot_.GetBottom() + 1);
         if (line.labelled) {
-            const std::string text = tarvi::FormatAdaptive(static_cast<float>(line.value));
+            const std::string text = AxisLabel(axis, line.value);
             dc.DrawText(text, x - dc.GetTextExtent(text).x / 2, plot_.GetBottom() + 3);
         }
     }
@@ -219,6 +240,19 @@ void CVoltageStepGraphWindow::DrawLegend(wxDC& dc, const VoltageStepPlot& plot) 
         dc.DrawText(row.text, left + square + 6, top + i * h);
     }
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
+}
+
+void CVoltageStepGraphWindow::DrawRightAxis(wxDC& dc, const VoltageStepPlot& plot) {
+    const VoltageStepPlotAxis& axis = plot.rightAxis;
+    dc.SetFont(NormalFont());
+    dc.SetTextForeground(Word(tarvi::TarviColors::kGraphText));
+    const int h = dc.GetTextExtent("0").y;
+    const int n = std::max(axis.linearDivisions, 1);
+    for (int i = 0; i <= n; ++i) {
+        const double value = axis.low + (axis.high - axis.low) * i / n;
+        const int y = plot_.y + plot_.height - 1 - static_cast<int>(std::lround(double(i) / n * (plot_.height - 1)));
+        dc.DrawText(AxisLabel(axis, value), plot_.GetRight() + 4, y - h / 2);
+    }
 }
 
 bool CVoltageStepGraphWindow::CopyImage(const std::string& title, int sizeIndex, int aspectCode,

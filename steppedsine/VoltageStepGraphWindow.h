@@ -17,14 +17,21 @@ struct VoltageStepPlotAxis {
     bool log = false;
     int linearDivisions = 5;
     bool labelSubGrid = false;  // a log axis labels its lines 2 and 5 when there is room
+    // Room for those labels: a span of at most this factor, from at least this low value.
+    double subGridLabelMaxSpan = 1000;
+    double subGridLabelMinLow = 0;
+    const char* labelFormat = nullptr;  // printf format of the labels; none: the adaptive format
+    bool frequencyLabels = false;       // "20", "1k", ... instead
 };
 struct VoltageStepPlotCurve {
     std::vector<double> x, y;  // world coordinates (decimal logarithms on log axes)
     int colorIndex = -1;       // -1 the first plot colour, else the overlay colour index
+    int plotPen = 0;           // which plot pen when colorIndex is -1
 };
 struct VoltageStepPlot {
     VoltageStepPlotAxis xAxis, yAxis;
     std::string yTitle, xTitle;
+    std::string topRightTitle;  // above the plot at its right; none when empty
     std::vector<VoltageStepPlotCurve> curves;  // the current record first
     bool hasCursor = false;
     double cursorX = 0;  // world
@@ -34,6 +41,10 @@ struct VoltageStepPlot {
         int colorIndex = -1;
     };
     std::vector<LegendRow> legend;  // empty: no legend
+    // A second linear scale labelled at the right of the plot over the same height.
+    bool hasRightAxis = false;
+    VoltageStepPlotAxis rightAxis;
+    bool programMark = true;
 };
 
 class CVoltageStepGraphWindow : public CGraphWindow {
@@ -72,8 +83,10 @@ private:
     void DrawYAxis(wxDC& dc, const VoltageStepPlotAxis& axis);
     void DrawXAxis(wxDC& dc, const VoltageStepPlotAxis& axis);
     void DrawLegend(wxDC& dc, const VoltageStepPlot& plot);
+    void DrawRightAxis(wxDC& dc, const VoltageStepPlot& plot);
     wxColour Word(int index) const;
     const wxPen& CurvePen(int colorIndex) const;
+    const wxPen& CurvePen(const VoltageStepPlotCurve& curve) const;
     int PixelX(double worldX) const;
     int PixelY(double worldY) const;
     void OnLeft(wxMouseEvent& event);
