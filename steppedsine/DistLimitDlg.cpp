@@ -1,0 +1,450 @@
+// steppedsine/DistLimitDlg.cpp
+#include "steppedsine/DistLimitDlg.h"
+
+#include "audio/SoundMessagesWx.h"
+#include "platform/UserMessages.h"
+#include "room/StiWindowHelpers.h"
+#include "steppedsine/DistLimitOvr.h"
+#include "steppedsine/DistLimitPar.h"
+#include "steppedsine/DistLimitView.h"
+#include "steppedsine/ScaleMaxSpl.h"
+#include "steppedsine/SweepOverlayList.h"
+#include "steppedsine/TarviEngine.h"
+#include "steppedsine/TarviFormat.h"
+#include "steppedsine/TarviSettings.h"
+#include "steppedsine/VoltageSweepRecords.h"
+#include "ui/EditChecks.h"
+#include "ui/EditRefusal.h"
+#include "ui/GraphImage.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dcclient.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+using namespace tarvi;
+
+namespace {
+
+constexpr int kMenuButtons = 30561;  // ids of the menu buttons, which no command names
+constexpr const char* kNothingToSave = "Warning: measure some data to be saved!";
+constexpr int kSampleRates[] = {11025, 22050, 44100, 48000, 88200, 96000, 192000};
+constexpr int kDynamicRanges[] = {30, 36, 40, 46};
+
+wxString Number(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
+
+// The 1/N-octave combo: item 0 is N = 1, item i is N = 3i.
+int ResolutionItem(int octaveFraction) { return std::clamp(octaveFraction / 3, 0, 4); }
+int ResolutionOfItem(int item) { return item <= 0 ? 1 : 3 * item; }
+// The level-step combo holds 0.5 .. 2 dB in half decibels.
+int LevelStepItem(float db) { return std::clamp(static_cast<int>(2 * db + 0.5f) - 1, 0, 3); }
+// Any stored range but 30, 36 or 40 dB shows as the last item, 46 dB.
+int DynamicRangeItem(float db) {
+    for (int i = 0; i < 3; ++i)
+        if (db == kDynamicRanges[i])
+            return i;
+    return 3;
+}
+
+}  // namespace
+
+CDlgDistLimitInput::CDlgDistLimitInput(wxWindow* parent)
+    : CResizingDialog(parent, kDialogId, "Distortion Limited Levels", wxDefaultPosition, wxDefaultSize) {
+    SetWindowStyle(GetWindowStyle() | wxRESIZE_BORDER);
+    auto* settings = new wxFlexGridSizer(2, 4, 6);
+    auto row = [this, settings](const char* label, wxWindow* control) {
+        settings->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+        settings->Add(control, 0, wxEXPAND);
+    };
+    auto edit = [this](int id) { return new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(90, -1)); };
+    auto choice = [this](int id, std::initializer_list<const char*> items) {
+        auto* c = new wxChoice(this, id);
+        for (const char* item : items)
+            c->Append(item);
+        return c;
+    };
+    channel_ = choice(IDC_SPL_CHANNEL, {"Left", "Right"});
+    measureExcitation_ = new wxCheckBox(this, IDC_MEASURE_EXCITATION, "Measure excit. voltage ");
+    sampleRate_ = new wxChoice(this, IDC_SAMPLE_RATE);
+    for (int rate : kSampleRates)
+        sampleRate_->Append(wxString::Format("%d", rate));
+    thdLimit_ = edit(IDC_THD_LIMIT);
+    start_ = edit(IDC_START);
+    stop_ = edit(IDC_STOP);
+    resolution_ = choice(IDC_RESOLUTION, {"1/1 oct.", "1/3 oct.", "1/6 oct", "1/9 oct.", "1/12 oct."});
+    levelStep_ = choice(IDC_LEVEL_STEP, {"0.5 dB", "1 dB", "1.5 dB", "2 dB"});
+    dynamicRange_ = choice(IDC_DYNAMIC_RANGE, {"30 dB", "36 dB", "40 dB", "46 dB"});
+    powerReduction_ = edit(IDC_POWER_REDUCTION);
+    transTime_ = edit(IDC_TRANS_TIME);
+    row("SPL Channel", channel_);
+    row("Sampling\nrate (Hz)", sampleRate_);
+    row("THD limit (%)", thdLimit_);
+    row("Start freq. (Hz)", start_);
+    row("Stop freq. (Hz)", stop_);
+    row("Fr. resolution", resolution_);
+    row("Level step", levelStep_);
+    row("Dynamic range", dynamicRange_);
+    row("Power reduction\nfactor (2-1000)", powerReduction_);
+    row("Transient time (ms)", transTime_);
+    settings->AddSpacer(1);
+    settings->Add(measureExcitation_);
+
+    record_ = new wxToggleButton(this, IDC_RECORD, "Record");
+    thickPen_ = new wxCheckBox(this, IDC_THICK_PEN, "&Thick pen");
+    thickGrid_ = new wxCheckBox(this, IDC_THICK_GRID, "Thick grid");
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(settings, 0, wxALL, 8);
+    left->Add(record_, 0, wxEXPAND | wxALL, 8);
+
+    graph_ = new CDistLimitView(this, IDC_GRAPH);
+    graph_->SetMinSize(wxSize(560, 360));
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    for (auto [id, label] : {std::pair{IDC_SETUP, "Setup"}, {IDC_OVERLAY, "Overlay"}, {IDC_COPY, "Copy"}, {IDC_BW, "B/W"}})
+        buttons->Add(new wxButton(this, id, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxRIGHT, 6);
+    buttons->Add(thickPen_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    buttons->Add(thickGrid_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxRIGHT, 6);
+    buttons->Add(new wxButton(this, wxID_OK, "OK"));
+
+    auto* middle = new wxBoxSizer(wxHORIZONTAL);
+    middle->Add(left, 0);
+    middle->Add(graph_, 1, wxEXPAND | wxALL, 4);
+    auto* body = new wxBoxSizer(wxVERTICAL);
+    body->Add(CreateMenuButtonRow(this, kMenuButtons,
+                                  {{"&File", [this] { return CreateFileMenu(); }},
+                                   {"&Edit", [this] { return CreateEditMenu(); }}}),
+              0, wxLEFT | wxTOP, 4);
+    body->Add(middle, 1, wxEXPAND);
+    body->Add(buttons, 0, wxEXPAND | wxALL, 8);
+    SetSizerAndFit(body);
+
+    wxAcceleratorEntry keys[3];
+    keys[0].Set(wxACCEL_CTRL, 'C', ID_COPY);
+    keys[1].Set(wxACCEL_CTRL, 'P', ID_COPY_WINDOW);
+    keys[2].Set(wxACCEL_CTRL | wxACCEL_ALT, 'P', ID_SAVE_WINDOW);
+    SetAcceleratorTable(wxAcceleratorTable(3, keys));
+
+    auto command = [this](int id, std::function<void()> action) {
+        Bind(wxEVT_MENU, [action](wxCommandEvent&) { action(); }, id);
+    };
+    auto button = [this](int id, std::function<void()> action) {
+        Bind(wxEVT_BUTTON, [action](wxCommandEvent&) { action(); }, id);
+    };
+    command(ID_OPEN, [this] { OnOpen(); });
+    command(ID_SAVE_AS, [this] { OnSaveAs(); });
+    command(ID_EXPORT_TEXT, [this] { OnExport(false); });
+    command(ID_EXPORT_CSV, [this] { OnExport(true); });
+    command(ID_INFO, [] { GetSplDistLimitData().ShowInfo(); });
+    command(ID_COPY, [this] { OnCopy(); });
+    command(ID_BW, [this] { ToggleBw(); });
+    command(ID_THICK_PEN, [this] { SetThickPen(GetDLimitViewSettings()->DLimitVievThickLines == 0); });
+    command(ID_THICK_GRID, [this] { SetThickGrid(GetDLimitViewSettings()->DLimitVievThickGrid == 0); });
+    command(ID_SCALE_LEVEL, [this] { ScaleLevel(); });
+    command(ID_COPY_WINDOW, [this] { CopyWindowToClipboard(this); });
+    command(ID_SAVE_WINDOW, [this] {
+        if (CopyWindowToClipboard(this))
+            SaveClipboardImage(this);
+    });
+    button(IDC_SETUP, [this] { OnSetup(); });
+    button(IDC_OVERLAY, [this] { OnOverlay(); });
+    button(IDC_COPY, [this] { OnCopy(); });
+    button(IDC_BW, [this] { ToggleBw(); });
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { SetThickPen(e.IsChecked()); }, IDC_THICK_PEN);
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { SetThickGrid(e.IsChecked()); }, IDC_THICK_GRID);
+    Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { OnRecord(); }, IDC_RECORD);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        StopRun(false);
+        if (SaveToSettings())
+            EndModal(wxID_OK);
+    }, wxID_OK);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        StopRun(false);
+        EndModal(wxID_CANCEL);
+    }, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
+        StopRun(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EndModal(wxID_CANCEL);
+    });
+    Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CDlgDistLimitInput::OnEngineMessage, this);
+    // The whole dialog repaints before its controls follow a new size; the graph paints
+    // itself, so the background is erased around it only, without flicker.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        Refresh(true);
+        e.Skip();
+    });
+    Bind(wxEVT_ERASE_BACKGROUND, &CDlgDistLimitInput::OnEraseBackground, this);
+
+    run_.Stop();
+    record_->SetValue(false);
+    const DLimitViewSettings& g = *GetDLimitViewSettings();
+    thickPen_->SetValue(g.DLimitVievThickLines != 0);
+    thickGrid_->SetValue(g.DLimitVievThickGrid != 0);
+    ShowSettings();
+    SetTitleFor("Distortion Limited Levels");
+    OnInitDialog();
+}
+
+CDlgDistLimitInput::~CDlgDistLimitInput() {
+    // The engine must not post to a window that is gone.
+    if (MeasurementRunning)
+        run_.Stop();
+}
+
+wxMenu* CDlgDistLimitInput::CreateFileMenu() {
+    auto* exports = new wxMenu;
+    exports->Append(ID_EXPORT_TEXT, "&ASCII file");
+    exports->Append(ID_EXPORT_CSV, "CSV file");
+    auto* menu = new wxMenu;
+    menu->Append(ID_OPEN, "&Open");
+    menu->Append(ID_SAVE_AS, "Save &As");
+    menu->AppendSubMenu(exports, "Export....");
+    menu->Append(ID_INFO, "&Info");
+    const bool idle = MeasurementRunning == 0;
+    for (int id : {ID_OPEN, ID_SAVE_AS, ID_EXPORT_TEXT, ID_EXPORT_CSV})
+        menu->Enable(id, idle);
+    return menu;
+}
+
+wxMenu* CDlgDistLimitInput::CreateEditMenu() {
+    auto* menu = new wxMenu;
+    menu->Append(ID_COPY, "Copy\tCtrl+C");
+    menu->Append(ID_BW, "B/W background color");
+    menu->AppendCheckItem(ID_THICK_PEN, "&Thick pen");
+    menu->AppendCheckItem(ID_THICK_GRID, "Thick &Grid");
+    menu->Append(ID_SCALE_LEVEL, "Scale &level");
+    menu->Check(ID_THICK_PEN, GetDLimitViewSettings()->DLimitVievThickLines != 0);
+    menu->Check(ID_THICK_GRID, GetDLimitViewSettings()->DLimitVievThickGrid != 0);
+    menu->Enable(ID_SCALE_LEVEL, MeasurementRunning == 0);
+    return menu;
+}
+
+void CDlgDistLimitInput::ShowSettings() {
+    const DistLimitSettings& s = *GetDistLimitSettings();
+    channel_->SetSelection(s.DistLimitInpCh == 1 ? 1 : 0);
+    measureExcitation_->SetValue(s.DistLimitOthetCh != 0);
+    int rateIndex = 3;
+    for (int i = 0; i < static_cast<int>(std::size(kSampleRates)); ++i)
+        if (kSampleRates[i] == s.DistLimitSRate)
+            rateIndex = i;
+    sampleRate_->SetSelection(rateIndex);
+    thdLimit_->ChangeValue(Number(s.DistLimitDistortionLimit));
+    start_->ChangeValue(Number(s.DistLimitFrStart));
+    stop_->ChangeValue(Number(s.DistLimitFrStop));
+    resolution_->SetSelection(ResolutionItem(s.DistLimitOctRes));
+    levelStep_->SetSelection(LevelStepItem(s.DistLimitDBStep));
+    dynamicRange_->SetSelection(DynamicRangeItem(s.DistLimitDynRange));
+    powerReduction_->ChangeValue(Number(s.DistLimitPowerReduction));
+    transTime_->ChangeValue(Number(s.DistLimitTranTime * 1000.0));
+}
+
+bool CDlgDistLimitInput::SaveToSettings() {
+    struct NumberField {
+        wxTextCtrl* edit;
+        double low, high;
+        double value = 0;
+    };
+    NumberField numbers[] = {{thdLimit_, 0.001, 10.1}, {start_, 0.1, 10000}, {stop_, 0.1, 100000},
+                             {powerReduction_, 2, 1000}, {transTime_, 0, 1000}};
+    std::string message;
+    for (NumberField& f : numbers)
+        if (!ReadNumberEdit(f.edit->GetValue().utf8_string(), f.low, f.high, &f.value, &message)) {
+            RefuseEdit(f.edit, message);
+            return false;
+        }
+    DistLimitSettings& s = *GetDistLimitSettings();
+    s.DistLimitInpCh = channel_->GetSelection() == 1 ? 1 : 0;
+    s.DistLimitOthetCh = measureExcitation_->GetValue() ? 1 : 0;
+    s.DistLimitSRate = kSampleRates[std::clamp(sampleRate_->GetSelection(), 0, 6)];
+    s.DistLimitDistortionLimit = static_cast<float>(numbers[0].value);
+    s.DistLimitFrStart = static_cast<float>(numbers[1].value);
+    s.DistLimitFrStop = static_cast<float>(numbers[2].value);
+    s.DistLimitPowerReduction = static_cast<float>(numbers[3].value);
+    s.DistLimitTranTime = static_cast<float>(numbers[4].value / 1000);
+    s.DistLimitOctRes = ResolutionOfItem(resolution_->GetSelection());
+    s.DistLimitDBStep = 0.5f * static_cast<float>(std::clamp(levelStep_->GetSelection(), 0, 3) + 1);
+    s.DistLimitDynRange = static_cast<float>(kDynamicRanges[std::clamp(dynamicRange_->GetSelection(), 0, 3)]);
+    return true;
+}
+
+bool CDlgDistLimitInput::StartRun() {
+    // A refused field leaves the settings as they were; the run then goes on with those.
+    SaveToSettings();
+    const bool started = run_.Start(GetSplDistLimitData(), this);
+    if (!run_.Refusal().empty())
+        ShowMessage(run_.Refusal());
+    graph_->Refresh();
+    record_->SetValue(started);
+    return started;
+}
+
+void CDlgDistLimitInput::StopRun(bool waitAfter) {
+    MeasurementRunning = 0;
+    SoundCloseInputIfOpen();
+    SoundCloseOutputWithFade();
+    record_->SetValue(false);
+    if (waitAfter)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+}
+
+void CDlgDistLimitInput::OnRecord() {
+    if (record_->GetValue())
+        StartRun();
+    else
+        StopRun(true);
+}
+
+void CDlgDistLimitInput::OnEngineMessage(wxThreadEvent& event) {
+    if (event.GetInt() != WM_SOUND_BLOCK_READY)
+        return;
+    const bool goesOn = run_.OnStepReady(GetSplDistLimitData(), [this] { graph_->Redraw(); });
+    if (!goesOn)
+        record_->SetValue(false);
+}
+
+void CDlgDistLimitInput::SetTitleFor(const char* caption) {
+    SetTitle(wxString::FromUTF8(std::string(caption) + " (" + FileNameFromPath(GetSplDistLimitData().path) + ")"));
+}
+
+std::string CDlgDistLimitInput::ChoosePath(bool save, const std::string& extension, const std::string& filter,
+                                           const std::string& initialName) {
+    if (AskPath)
+        return AskPath(save, extension, filter, initialName);
+    const long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
+    wxFileDialog dialog(this, save ? "Save As" : "Open", "", wxString::FromUTF8(initialName), filter, style);
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    std::string path = dialog.GetPath().utf8_string();
+    if (save && path.find('.', path.find_last_of('/') + 1) == std::string::npos)
+        path += "." + extension;
+    return path;
+}
+
+void CDlgDistLimitInput::OnOpen() {
+    const std::string path = ChoosePath(false, "spm", "Distortion limited levels - file (*.spm)|*.spm", "*.spm");
+    if (path.empty())
+        return;
+    SplDistLimitData& record = GetSplDistLimitData();
+    record.ReadSpm(path);
+    if (record.count <= 0)
+        return;
+    SetTitleFor("Distortion limited levels");
+    graph_->Redraw();
+}
+
+void CDlgDistLimitInput::OnSaveAs() {
+    SplDistLimitData& record = GetSplDistLimitData();
+    if (record.count <= 0) {
+        ShowMessage(kNothingToSave, MessageKind::Warning);
+        return;
+    }
+    const std::string path = ChoosePath(true, "spm", "Disortion limited levels - files (*.spm)|*.spm",
+                                        FileNameFromPath(record.path));
+    if (path.empty())
+        return;
+    if (record.WriteSpm(path))
+        SetTitleFor("Distortion limited levels");
+}
+
+void CDlgDistLimitInput::OnExport(bool csv) {
+    const SplDistLimitData& record = GetSplDistLimitData();
+    if (record.count <= 0) {
+        ShowMessage(kNothingToSave, MessageKind::Warning);
+        return;
+    }
+    const std::string extension = csv ? "csv" : "txt";
+    const std::string path = ChoosePath(true, extension, csv ? "CSV Excel Files (*.csv)|*.csv" : "Txt Files (*.txt)|*.txt",
+                                        SweepFileTitle(record.path) + "." + extension);
+    if (path.empty())
+        return;
+    if (csv)
+        record.ExportCsv(path);
+    else
+        record.ExportText(path);
+}
+
+void CDlgDistLimitInput::OnCopy() {
+    CUserInpStr dialog(this);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const GraphCopyRequest r = dialog.Request();
+    graph_->CopyImage(r.title, r.sizeIndex, r.aspectCode, r.addFileNameAndDate, r.target);
+}
+
+void CDlgDistLimitInput::ToggleBw() {
+    const DLimitViewSettings& g = *GetDLimitViewSettings();
+    const bool bw = !graph_->IsBwSet();
+    tarvi::SetIsBWBkgColor(bw ? 1 : 0);
+    graph_->UseTarviColors(bw, g.DLimitVievThickLines != 0, g.DLimitVievThickGrid != 0);
+    graph_->Redraw();
+}
+
+void CDlgDistLimitInput::SetThickPen(bool on) {
+    GetDLimitViewSettings()->DLimitVievThickLines = on ? 1 : 0;
+    thickPen_->SetValue(on);
+    graph_->ApplySettings();
+}
+
+void CDlgDistLimitInput::SetThickGrid(bool on) {
+    GetDLimitViewSettings()->DLimitVievThickGrid = on ? 1 : 0;
+    thickGrid_->SetValue(on);
+    graph_->ApplySettings();
+}
+
+void CDlgDistLimitInput::OnSetup() {
+    CDistLimitPar setup(this, graph_);
+    if (setup.ShowModal() == wxID_OK)
+        graph_->ApplySettings();
+}
+
+void CDlgDistLimitInput::OnOverlay() {
+    CDistLimitOvr overlays(this, graph_);
+    overlays.ShowModal();
+    graph_->Refresh();
+}
+
+void CDlgDistLimitInput::ScaleLevel() {
+    float db = 0;
+    if (AskScale) {
+        if (!AskScale(&db))
+            return;
+    } else {
+        CScaleMaxSPL dialog(this);
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        db = dialog.Value();
+    }
+    ScaleDistLimitLevels(GetSplDistLimitData(), db);
+    Refresh();
+}
+
+void CDlgDistLimitInput::OnEraseBackground(wxEraseEvent& event) {
+    wxDC* dc = event.GetDC();
+    if (dc == nullptr || graph_ == nullptr) {
+        event.Skip();
+        return;
+    }
+    wxRegion around(GetClientRect());
+    around.Subtract(graph_->GetRect());
+    dc->SetDeviceClippingRegion(around);
+    dc->SetBackground(wxBrush(GetBackgroundColour()));
+    dc->Clear();
+    dc->DestroyClippingRegion();
+}
