@@ -19,6 +19,7 @@
 #include "support/RecordingMessages.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
@@ -79,7 +80,11 @@ TEST_F(DistLimitDlgGui, TheFramesCommandOpensTheDialogWhenIdle) {
 }
 
 TEST_F(DistLimitDlgGui, RecordScaleSaveOpenExportAndInfo) {
+    // A 10 mV/Pa microphone on the left: the graph shows dB SPL.
+    tarvi::GetDeviceSettings()->UseMic = 1;
+    tarvi::GetDeviceSettings()->MicSens = 10;
     CDlgDistLimitInput dialog(nullptr);
+    EXPECT_EQ(dialog.Graph()->LevelTitle(), "Distortion limited SPL (dB)");
     dialog.SetSize(1100, 650);
     dialog.Show();
     Edit(dialog, CDlgDistLimitInput::IDC_START)->ChangeValue("1000");
@@ -120,8 +125,14 @@ TEST_F(DistLimitDlgGui, RecordScaleSaveOpenExportAndInfo) {
     ASSERT_EQ(r.count, 3);
     const std::vector<float> expected = PredictedDistLimitLevels(CubicLawThd(1), 5, 30, 1, 3);
     const double peakDb = 20 * std::log10(std::sqrt(2.0));
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(r.excitation[i] + peakDb, expected[i], 0.01) << r.frequency[i];
+        // y = x + x³ at the peak a, in pascals at 10 mV/Pa, re 20 uPa.
+        const double a = std::pow(10.0, expected[i] / 20);
+        EXPECT_NEAR(r.level[i], 20 * std::log10((a + 0.75 * a * a * a) / std::sqrt(2.0) / 0.01 / 20e-6), 0.01);
+    }
+    for (int i = 0; i < 5; ++i)
+        wxYield();  // the controls paint before the screenshot
     dialog.Graph()->Redraw();
     const std::string readout = dialog.Graph()->Plot().readout;
     EXPECT_EQ(readout.rfind("Crsr:3999.9Hz, ", 0), 0u) << readout << " (the 4 kHz bin, with the excitation)";
