@@ -1,14 +1,9 @@
 // Distortion and displacement against voltage through a real sound server and the loopback
 // simulator's memoryless x + a·x² + b·x³: THD, D2, D3, MD2, MD3 and the sensor's displacement
 // at every step against their closed forms, the THD break, and a stop during a step.
-#include "audio/AsioWrapper.h"
-#include "audio/JackTestSupport.h"
-#include "audio/MessageLog.h"
-#include "audio/SoundEngine.h"
+#include "TarviJackFixture.h"
 #include "steppedsine/DisplacementRun.h"
 #include "steppedsine/DistortionMeasures.h"
-#include "steppedsine/TarviEngine.h"
-#include "steppedsine/TarviSettings.h"
 #include "steppedsine/TarviSignal.h"
 #include "support/RecordingMessages.h"
 
@@ -44,18 +39,12 @@ Tones PlayedTones(const VoltageRunPlan& plan, float volts) {
     return {std::sqrt(2.0) * rms(f1), plan.tones.twoTone ? std::sqrt(2.0) * rms(f2) : 0.0};
 }
 
-class DisplacementJack : public ::testing::Test {
+class DisplacementJack : public TarviJackFixture {
 protected:
     void SetUp() override {
-        server = jacktest::SharedServer();
-        if (server.empty())
-            GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
-        InitAllTarviSettings();
-        ASSERT_EQ(AllocGlobalBuffers(), 1);
-        messagelog::Start();
-        window = messagelog::FakeWindow(4);
-        tarvi::SoundSetDriverType(1);
-        MeasurementRunning = 0;
+        TarviJackFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         DisplacementSettings& s = settings;
         s.DisplacementSamplerate = 48000;
         s.DisplacementIntgTime = 0.1f;
@@ -78,38 +67,14 @@ protected:
         d.LineInFSmV = 1000;   // 1000 mV per full-scale unit on both inputs
         d.PcmFormat = 5;
     }
-    void TearDown() override {
-        tarvi::SoundCloseOutputIfOpen();
-        tarvi::SoundCloseInputIfOpen();
-        tarvi::SoundSetDriverType(0);
-        SetMuteGenSwitchOff(1);
-        MeasurementRunning = 0;
-    }
-    bool UseServer() {
-        const int index = jacktest::DriverIndexOf(server);
-        if (index < 0)
-            return false;
-        AsioSetDevice(index, 0, 0);
-        return true;
-    }
-    // Hands each block-ready message to the run, as the dialog does, until it ends or
-    // `stopAfter` steps were analysed; then Record is released, as the user would.
+    // As the dialog does; releasing Record ends the run at once, and the test itself hands
+    // over what was in flight.
     int Run(int stopAfter = -1) {
-        int delivered = 0;
-        if (!run.Start(settings, *GetDeviceSettings(), record, window))
-            return 0;
-        while (MeasurementRunning) {
-            if (!messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, delivered + 1, 10000))
-                return -1;
-            ++delivered;
-            run.OnStepReady(record);
-            if (delivered == stopAfter && MeasurementRunning)
-                run.Stop();
-        }
-        return delivered;
+        return DeliverSteps({[&] { return run.Start(settings, *GetDeviceSettings(), record, window); },
+                             [&] { return run.OnStepReady(record); }, [&] { run.Stop(); },
+                             /*stepInFlightAfterStop=*/false},
+                            stopAfter);
     }
-    std::string server;
-    wxWindow* window = nullptr;
     DisplacementSettings settings;
     DisplacementRun run;
     DisplacementData record;

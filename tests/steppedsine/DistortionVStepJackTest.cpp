@@ -1,13 +1,8 @@
 // Distortion against level through a real sound server and the loopback simulator's
 // y = x + a·x² + b·x³: the THD and the measured voltage of every step against their closed
 // forms, Record released during a step, and a refused start that keeps the last result.
-#include "audio/AsioWrapper.h"
-#include "audio/JackTestSupport.h"
-#include "audio/MessageLog.h"
-#include "audio/SoundEngine.h"
+#include "TarviJackFixture.h"
 #include "steppedsine/DistortionVStepRun.h"
-#include "steppedsine/TarviEngine.h"
-#include "steppedsine/TarviSettings.h"
 #include "steppedsine/VoltageSweepRecords.h"
 #include "support/RecordingMessages.h"
 
@@ -22,18 +17,12 @@ namespace {
 using namespace tarvi;
 using tarvi::WM_SOUND_BLOCK_READY;
 
-class DistortionVStepJack : public ::testing::Test {
+class DistortionVStepJack : public TarviJackFixture {
 protected:
     void SetUp() override {
-        server = jacktest::SharedServer();
-        if (server.empty())
-            GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
-        InitAllTarviSettings();
-        ASSERT_EQ(AllocGlobalBuffers(), 1);
-        messagelog::Start();
-        window = messagelog::FakeWindow(5);
-        tarvi::SoundSetDriverType(1);
-        MeasurementRunning = 0;
+        TarviJackFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         VStepDistSettings& s = *GetVStepDistSettings();
         s.VStepDistortionMode = 0;
         s.VStepDistFo = 1000;
@@ -55,43 +44,13 @@ protected:
         d.LRdiffdB = 0;
         d.PcmFormat = 5;
     }
-    void TearDown() override {
-        tarvi::SoundCloseOutputIfOpen();
-        tarvi::SoundCloseInputIfOpen();
-        tarvi::SoundSetDriverType(0);
-        SetMuteGenSwitchOff(1);
-        MeasurementRunning = 0;
-    }
-    bool UseServer(const std::string& name) {
-        const int index = jacktest::DriverIndexOf(name);
-        if (index < 0)
-            return false;
-        AsioSetDevice(index, 0, 0);
-        return true;
-    }
-    // Hands each block-ready message to the run, as the dialog does, until it ends or
-    // `stopAfter` steps were analysed (then Record is released during the next step).
+    // As the dialog does; releasing Record clears MeasurementRunning, and the step in flight
+    // is delivered too and adds nothing.
     int Run(int stopAfter = -1) {
-        int delivered = 0;
-        if (!run.Start(record, window))
-            return 0;
-        while (MeasurementRunning) {
-            if (!messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, delivered + 1, 10000))
-                return -1;
-            ++delivered;
-            run.OnStepReady(record);
-            if (delivered == stopAfter && MeasurementRunning) {
-                MeasurementRunning = 0;  // what releasing Record leaves for the step in flight
-                if (!messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, delivered + 1, 10000))
-                    return -1;
-                ++delivered;
-                EXPECT_FALSE(run.OnStepReady(record));
-            }
-        }
-        return delivered;
+        return DeliverSteps({[&] { return run.Start(record, window); }, [&] { return run.OnStepReady(record); },
+                             [] { MeasurementRunning = 0; }},
+                            stopAfter);
     }
-    std::string server;
-    wxWindow* window = nullptr;
     DistortionVStepRun run;
     DistortionTarviData record;
 };

@@ -1,14 +1,9 @@
 // The stepped-sine run through a real sound server and the loopback simulator: levels,
 // response and distortion of the simulated system step by step against their known values,
 // a stop during a step, another rate than the server's, and the fade on a dead server.
-#include "audio/AsioWrapper.h"
-#include "audio/JackTestSupport.h"
-#include "audio/MessageLog.h"
-#include "audio/SoundEngine.h"
+#include "TarviJackFixture.h"
 #include "steppedsine/SteppedSineRun.h"
 #include "steppedsine/TarviDocData.h"
-#include "steppedsine/TarviEngine.h"
-#include "steppedsine/TarviSettings.h"
 #include "support/RecordingMessages.h"
 
 #include <gtest/gtest.h>
@@ -30,18 +25,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kBinHz = 48000.0 / 262144.0;
 
-class SteppedSineJack : public ::testing::Test {
+class SteppedSineJack : public TarviJackFixture {
 protected:
     void SetUp() override {
-        server = jacktest::SharedServer();
-        if (server.empty())
-            GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
-        InitAllTarviSettings();
-        ASSERT_EQ(AllocGlobalBuffers(), 1);
-        messagelog::Start();
-        window = messagelog::FakeWindow(4);
-        tarvi::SoundSetDriverType(1);
-        MeasurementRunning = 0;
+        TarviJackFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         TarviSettings& s = *GetTarviSettings();
         s.SampleRate = 48000;
         s.TarviResolution = 6;
@@ -58,44 +47,12 @@ protected:
         d.LineInFSmV = 1000;  // 1 V per full scale on both inputs
         d.PcmFormat = 5;
     }
-    void TearDown() override {
-        tarvi::SoundCloseOutputIfOpen();
-        tarvi::SoundCloseInputIfOpen();
-        tarvi::SoundSetDriverType(0);
-        SetMuteGenSwitchOff(1);
-        MeasurementRunning = 0;
-    }
-    bool UseServer(const std::string& name) {
-        const int index = jacktest::DriverIndexOf(name);
-        if (index < 0)
-            return false;
-        AsioSetDevice(index, 0, 0);
-        return true;
-    }
-    // Hands each block-ready message to the run, as the frame does, until it ends or
-    // `stopAfter` steps were analysed (then Stop, and the step in flight is delivered too).
+    // As the frame does; after a stop the step in flight is delivered too and adds nothing.
     int Run(int stopAfter = -1) {
-        int delivered = 0;
-        messagelog::Clear();
-        if (!run.Start(doc, window))
-            return 0;
-        while (MeasurementRunning) {
-            if (!messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, delivered + 1, 10000))
-                return -1;
-            ++delivered;
-            run.OnStepReady(doc);
-            if (delivered == stopAfter && MeasurementRunning) {
-                run.Stop();
-                if (!messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, delivered + 1, 10000))
-                    return -1;
-                ++delivered;
-                EXPECT_FALSE(run.OnStepReady(doc));
-            }
-        }
-        return delivered;
+        return DeliverSteps({[&] { return run.Start(doc, window); }, [&] { return run.OnStepReady(doc); },
+                             [&] { run.Stop(); }},
+                            stopAfter);
     }
-    std::string server;
-    wxWindow* window = nullptr;
     SteppedSineRun run;
     TarviDocData doc;
 };

@@ -1,0 +1,86 @@
+// tests/steppedsine/TarviJackFixture.h — what Tarvi's stepped runs through a real sound server
+// share: the shared server or a skip, fresh settings and buffers, the engine on the stream
+// driver, a fake window for its messages, the choice of server, and the delivery of each
+// step's block-ready message as the frame and the dialogs do.
+#pragma once
+
+#include "audio/AsioWrapper.h"
+#include "audio/JackTestSupport.h"
+#include "audio/MessageLog.h"
+#include "audio/SoundEngine.h"
+#include "steppedsine/TarviEngine.h"
+#include "steppedsine/TarviSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+class TarviJackFixture : public ::testing::Test {
+protected:
+    // A derived SetUp calls this first and returns when IsSkipped() or HasFatalFailure().
+    void SetUp() override {
+        server = jacktest::SharedServer();
+        if (server.empty())
+            GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+        tarvi::InitAllTarviSettings();
+        ASSERT_EQ(tarvi::AllocGlobalBuffers(), 1);
+        messagelog::Start();
+        window = messagelog::FakeWindow(4);
+        tarvi::SoundSetDriverType(1);
+        tarvi::MeasurementRunning = 0;
+    }
+    void TearDown() override {
+        tarvi::SoundCloseOutputIfOpen();
+        tarvi::SoundCloseInputIfOpen();
+        tarvi::SoundSetDriverType(0);
+        tarvi::SetMuteGenSwitchOff(1);
+        tarvi::MeasurementRunning = 0;
+    }
+    bool UseServer(const std::string& name) {
+        const int index = jacktest::DriverIndexOf(name);
+        if (index < 0)
+            return false;
+        AsioSetDevice(index, 0, 0);
+        return true;
+    }
+    bool UseServer() { return UseServer(server); }
+
+    // How one kind of run is driven: its start, its block-ready handler, what the user's stop
+    // does to it, and whether a step is still in flight after that stop. That step is then
+    // awaited and handed over too, and must add no point.
+    struct SteppedRun {
+        std::function<bool()> start;
+        std::function<bool()> onStepReady;
+        std::function<void()> stop;
+        bool stepInFlightAfterStop = true;
+    };
+    // Hands each block-ready message to the run until it ends, or until `stopAfter` steps were
+    // analysed and the stop was given. Returns the messages delivered, 0 when the start was
+    // refused, -1 when a step never came.
+    int DeliverSteps(const SteppedRun& run, int stopAfter = -1) {
+        int delivered = 0;
+        messagelog::Clear();
+        if (!run.start())
+            return 0;
+        while (tarvi::MeasurementRunning) {
+            if (!messagelog::WaitFor(window, tarvi::WM_SOUND_BLOCK_READY, delivered + 1, 10000))
+                return -1;
+            ++delivered;
+            run.onStepReady();
+            if (delivered == stopAfter && tarvi::MeasurementRunning) {
+                run.stop();
+                if (!run.stepInFlightAfterStop)
+                    continue;
+                if (!messagelog::WaitFor(window, tarvi::WM_SOUND_BLOCK_READY, delivered + 1, 10000))
+                    return -1;
+                ++delivered;
+                EXPECT_FALSE(run.onStepReady());
+            }
+        }
+        return delivered;
+    }
+
+    std::string server;
+    wxWindow* window = nullptr;
+};
