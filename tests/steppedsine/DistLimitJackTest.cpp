@@ -3,14 +3,9 @@
 // level that the cubic law's THD and the level grid predict, and with the excitation measured
 // (it distorts alike) the clipping question comes at the first level whose excitation THD
 // passes half the limit.
-#include "audio/AsioWrapper.h"
-#include "audio/JackTestSupport.h"
-#include "audio/MessageLog.h"
-#include "audio/SoundEngine.h"
 #include "steppedsine/DistLimitExpectations.h"  // tests/steppedsine
 #include "steppedsine/DistLimitRun.h"
-#include "steppedsine/TarviEngine.h"
-#include "steppedsine/TarviSettings.h"
+#include "steppedsine/TarviJackFixture.h"
 #include "steppedsine/VoltageSweepRecords.h"
 
 #include <gtest/gtest.h>
@@ -21,20 +16,13 @@
 namespace {
 
 using namespace tarvi;
-using tarvi::WM_SOUND_BLOCK_READY;
 
-class DistLimitJack : public ::testing::Test {
+class DistLimitJack : public TarviJackFixture {
 protected:
     void SetUp() override {
-        server = jacktest::SharedServer();
-        if (server.empty())
-            GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
-        InitAllTarviSettings();
-        ASSERT_EQ(AllocGlobalBuffers(), 1);
-        messagelog::Start();
-        window = messagelog::FakeWindow(5);
-        tarvi::SoundSetDriverType(1);
-        MeasurementRunning = 0;
+        TarviJackFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         DistLimitSettings& s = *GetDistLimitSettings();
         s.DistLimitFrStart = 500;
         s.DistLimitFrStop = 1000;
@@ -59,35 +47,10 @@ protected:
             return false;
         };
     }
-    void TearDown() override {
-        tarvi::SoundCloseOutputIfOpen();
-        tarvi::SoundCloseInputIfOpen();
-        tarvi::SoundSetDriverType(0);
-        SetMuteGenSwitchOff(1);
-        MeasurementRunning = 0;
-    }
-    bool UseServer(const std::string& name) {
-        const int index = jacktest::DriverIndexOf(name);
-        if (index < 0)
-            return false;
-        AsioSetDevice(index, 0, 0);
-        return true;
-    }
-    // Hands each block-ready message to the run, as the dialog does, until it ends.
     int Run() {
-        int delivered = 0;
-        if (!run.Start(record, window))
-            return 0;
-        while (MeasurementRunning) {
-            if (!messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, delivered + 1, 10000))
-                return -1;
-            ++delivered;
-            run.OnStepReady(record);
-        }
-        return delivered;
+        return DeliverSteps({[this] { return run.Start(record, window); }, [this] { return run.OnStepReady(record); },
+                             [this] { run.Stop(); }});
     }
-    std::string server;
-    wxWindow* window = nullptr;
     DistLimitRun run;
     SplDistLimitData record;
     std::vector<float> askedAt;
@@ -95,7 +58,7 @@ protected:
 
 TEST_F(DistLimitJack, TheSearchStopsWhereTheCubicLawCrossesTheLimit) {
     jacktest::SharedServerLock lock;
-    ASSERT_TRUE(UseServer(server));
+    ASSERT_TRUE(UseServer());
     const double b = 1;
     jacktest::Simulator sim(server, {"--fir", "1", "--cube", "1", "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
@@ -121,7 +84,7 @@ TEST_F(DistLimitJack, TheSearchStopsWhereTheCubicLawCrossesTheLimit) {
 
 TEST_F(DistLimitJack, ADistortingExcitationRaisesTheQuestionAndLowersTheTop) {
     jacktest::SharedServerLock lock;
-    ASSERT_TRUE(UseServer(server));
+    ASSERT_TRUE(UseServer());
     GetDistLimitSettings()->DistLimitOthetCh = 1;
     jacktest::Simulator sim(server, {"--fir", "1", "--cube", "1", "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
