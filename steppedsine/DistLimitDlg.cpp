@@ -12,6 +12,7 @@
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviFormat.h"
 #include "steppedsine/TarviSettings.h"
+#include "steppedsine/VoltageSweepDialogParts.h"
 #include "steppedsine/VoltageSweepRecords.h"
 #include "ui/EditChecks.h"
 #include "ui/EditRefusal.h"
@@ -38,7 +39,6 @@ using namespace tarvi;
 namespace {
 
 constexpr int kMenuButtons = 30561;  // ids of the menu buttons, which no command names
-constexpr const char* kNothingToSave = "Warning: measure some data to be saved!";
 constexpr int kSampleRates[] = {11025, 22050, 44100, 48000, 88200, 96000, 192000};
 constexpr int kDynamicRanges[] = {30, 36, 40, 46};
 
@@ -135,11 +135,7 @@ CDlgDistLimitInput::CDlgDistLimitInput(wxWindow* parent)
     body->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(body);
 
-    wxAcceleratorEntry keys[3];
-    keys[0].Set(wxACCEL_CTRL, 'C', ID_COPY);
-    keys[1].Set(wxACCEL_CTRL, 'P', ID_COPY_WINDOW);
-    keys[2].Set(wxACCEL_CTRL | wxACCEL_ALT, 'P', ID_SAVE_WINDOW);
-    SetAcceleratorTable(wxAcceleratorTable(3, keys));
+    sweepdialog::SetKeysAndWindowCopies(this);
 
     auto command = [this](int id, std::function<void()> action) {
         Bind(wxEVT_MENU, [action](wxCommandEvent&) { action(); }, id);
@@ -157,11 +153,6 @@ CDlgDistLimitInput::CDlgDistLimitInput(wxWindow* parent)
     command(ID_THICK_PEN, [this] { SetThickPen(GetDLimitViewSettings()->DLimitVievThickLines == 0); });
     command(ID_THICK_GRID, [this] { SetThickGrid(GetDLimitViewSettings()->DLimitVievThickGrid == 0); });
     command(ID_SCALE_LEVEL, [this] { ScaleLevel(); });
-    command(ID_COPY_WINDOW, [this] { CopyWindowToClipboard(this); });
-    command(ID_SAVE_WINDOW, [this] {
-        if (CopyWindowToClipboard(this))
-            SaveClipboardImage(this);
-    });
     button(IDC_SETUP, [this] { OnSetup(); });
     button(IDC_OVERLAY, [this] { OnOverlay(); });
     button(IDC_COPY, [this] { OnCopy(); });
@@ -208,30 +199,12 @@ CDlgDistLimitInput::~CDlgDistLimitInput() {
         run_.Stop();
 }
 
-wxMenu* CDlgDistLimitInput::CreateFileMenu() {
-    auto* exports = new wxMenu;
-    exports->Append(ID_EXPORT_TEXT, "&ASCII file");
-    exports->Append(ID_EXPORT_CSV, "CSV file");
-    auto* menu = new wxMenu;
-    menu->Append(ID_OPEN, "&Open");
-    menu->Append(ID_SAVE_AS, "Save &As");
-    menu->AppendSubMenu(exports, "Export....");
-    menu->Append(ID_INFO, "&Info");
-    const bool idle = MeasurementRunning == 0;
-    for (int id : {ID_OPEN, ID_SAVE_AS, ID_EXPORT_TEXT, ID_EXPORT_CSV})
-        menu->Enable(id, idle);
-    return menu;
-}
+wxMenu* CDlgDistLimitInput::CreateFileMenu() { return sweepdialog::CreateFileMenu(); }
 
 wxMenu* CDlgDistLimitInput::CreateEditMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(ID_COPY, "Copy\tCtrl+C");
-    menu->Append(ID_BW, "B/W background color");
-    menu->AppendCheckItem(ID_THICK_PEN, "&Thick pen");
-    menu->AppendCheckItem(ID_THICK_GRID, "Thick &Grid");
+    const DLimitViewSettings& g = *GetDLimitViewSettings();
+    wxMenu* menu = sweepdialog::CreateEditMenu(g.DLimitVievThickLines != 0, g.DLimitVievThickGrid != 0);
     menu->Append(ID_SCALE_LEVEL, "Scale &level");
-    menu->Check(ID_THICK_PEN, GetDLimitViewSettings()->DLimitVievThickLines != 0);
-    menu->Check(ID_THICK_GRID, GetDLimitViewSettings()->DLimitVievThickGrid != 0);
     menu->Enable(ID_SCALE_LEVEL, MeasurementRunning == 0);
     return menu;
 }
@@ -327,14 +300,7 @@ std::string CDlgDistLimitInput::ChoosePath(bool save, const std::string& extensi
                                            const std::string& initialName) {
     if (AskPath)
         return AskPath(save, extension, filter, initialName);
-    const long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    wxFileDialog dialog(this, save ? "Save As" : "Open", "", wxString::FromUTF8(initialName), filter, style);
-    if (dialog.ShowModal() != wxID_OK)
-        return {};
-    std::string path = dialog.GetPath().utf8_string();
-    if (save && path.find('.', path.find_last_of('/') + 1) == std::string::npos)
-        path += "." + extension;
-    return path;
+    return sweepdialog::ChooseFile(this, save, extension, filter, initialName);
 }
 
 void CDlgDistLimitInput::OnOpen() {
@@ -351,10 +317,8 @@ void CDlgDistLimitInput::OnOpen() {
 
 void CDlgDistLimitInput::OnSaveAs() {
     SplDistLimitData& record = GetSplDistLimitData();
-    if (record.count <= 0) {
-        ShowMessage(kNothingToSave, MessageKind::Warning);
+    if (!sweepdialog::HasPointsToSave(record.count))
         return;
-    }
     const std::string path = ChoosePath(true, "spm", "Disortion limited levels - files (*.spm)|*.spm",
                                         FileNameFromPath(record.path));
     if (path.empty())
@@ -365,10 +329,8 @@ void CDlgDistLimitInput::OnSaveAs() {
 
 void CDlgDistLimitInput::OnExport(bool csv) {
     const SplDistLimitData& record = GetSplDistLimitData();
-    if (record.count <= 0) {
-        ShowMessage(kNothingToSave, MessageKind::Warning);
+    if (!sweepdialog::HasPointsToSave(record.count))
         return;
-    }
     const std::string extension = csv ? "csv" : "txt";
     const std::string path = ChoosePath(true, extension, csv ? "CSV Excel Files (*.csv)|*.csv" : "Txt Files (*.txt)|*.txt",
                                         SweepFileTitle(record.path) + "." + extension);
@@ -380,13 +342,7 @@ void CDlgDistLimitInput::OnExport(bool csv) {
         record.ExportText(path);
 }
 
-void CDlgDistLimitInput::OnCopy() {
-    CUserInpStr dialog(this);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    const GraphCopyRequest r = dialog.Request();
-    graph_->CopyImage(r.title, r.sizeIndex, r.aspectCode, r.addFileNameAndDate, r.target);
-}
+void CDlgDistLimitInput::OnCopy() { sweepdialog::CopyGraph(this, graph_); }
 
 void CDlgDistLimitInput::ToggleBw() {
     const DLimitViewSettings& g = *GetDLimitViewSettings();

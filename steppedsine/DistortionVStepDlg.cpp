@@ -11,6 +11,7 @@
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviFormat.h"
 #include "steppedsine/TarviSettings.h"
+#include "steppedsine/VoltageSweepDialogParts.h"
 #include "steppedsine/VoltageSweepRecords.h"
 #include "ui/EditChecks.h"
 #include "ui/EditRefusal.h"
@@ -36,7 +37,6 @@ using namespace tarvi;
 namespace {
 
 constexpr int kMenuButtons = 30541;  // ids of the menu buttons, which no command names
-constexpr const char* kNothingToSave = "Warning: measure some data to be saved!";
 constexpr const char* kVsdFilter = "Distortion vs. amplitude files (*.vsd)|*.vsd";
 constexpr int kSampleRates[] = {11025, 22050, 44100, 48000, 88200, 96000, 192000};
 
@@ -120,11 +120,7 @@ CDistortionVStepDlg::CDistortionVStepDlg(wxWindow* parent)
     body->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(body);
 
-    wxAcceleratorEntry keys[3];
-    keys[0].Set(wxACCEL_CTRL, 'C', ID_COPY);
-    keys[1].Set(wxACCEL_CTRL, 'P', ID_COPY_WINDOW);
-    keys[2].Set(wxACCEL_CTRL | wxACCEL_ALT, 'P', ID_SAVE_WINDOW);
-    SetAcceleratorTable(wxAcceleratorTable(3, keys));
+    sweepdialog::SetKeysAndWindowCopies(this);
 
     auto command = [this](int id, std::function<void()> action) {
         Bind(wxEVT_MENU, [action](wxCommandEvent&) { action(); }, id);
@@ -141,11 +137,6 @@ CDistortionVStepDlg::CDistortionVStepDlg(wxWindow* parent)
     command(ID_BW, [this] { ToggleBw(); });
     command(ID_THICK_PEN, [this] { SetThickPen(GetVStepDistGraphSettings()->VStepDistThickLines == 0); });
     command(ID_THICK_GRID, [this] { SetThickGrid(GetVStepDistGraphSettings()->VStepDistThickGrid == 0); });
-    command(ID_COPY_WINDOW, [this] { CopyWindowToClipboard(this); });
-    command(ID_SAVE_WINDOW, [this] {
-        if (CopyWindowToClipboard(this))
-            SaveClipboardImage(this);
-    });
     button(IDC_SETUP, [this] { OnSetup(); });
     button(IDC_OVERLAY, [this] { OnOverlay(); });
     button(IDC_COPY, [this] { OnCopy(); });
@@ -175,30 +166,11 @@ CDistortionVStepDlg::~CDistortionVStepDlg() {
         run_.Stop();
 }
 
-wxMenu* CDistortionVStepDlg::CreateFileMenu() {
-    auto* exports = new wxMenu;
-    exports->Append(ID_EXPORT_TEXT, "&ASCII file");
-    exports->Append(ID_EXPORT_CSV, "CSV file");
-    auto* menu = new wxMenu;
-    menu->Append(ID_OPEN, "&Open");
-    menu->Append(ID_SAVE_AS, "Save &As");
-    menu->AppendSubMenu(exports, "Export....");
-    menu->Append(ID_INFO, "&Info");
-    const bool idle = MeasurementRunning == 0;
-    for (int id : {ID_OPEN, ID_SAVE_AS, ID_EXPORT_TEXT, ID_EXPORT_CSV})
-        menu->Enable(id, idle);
-    return menu;
-}
+wxMenu* CDistortionVStepDlg::CreateFileMenu() { return sweepdialog::CreateFileMenu(); }
 
 wxMenu* CDistortionVStepDlg::CreateEditMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(ID_COPY, "Copy\tCtrl+C");
-    menu->Append(ID_BW, "B/W background color");
-    menu->AppendCheckItem(ID_THICK_PEN, "&Thick pen");
-    menu->AppendCheckItem(ID_THICK_GRID, "Thick &Grid");
-    menu->Check(ID_THICK_PEN, GetVStepDistGraphSettings()->VStepDistThickLines != 0);
-    menu->Check(ID_THICK_GRID, GetVStepDistGraphSettings()->VStepDistThickGrid != 0);
-    return menu;
+    const VStepDistGraphSettings& g = *GetVStepDistGraphSettings();
+    return sweepdialog::CreateEditMenu(g.VStepDistThickLines != 0, g.VStepDistThickGrid != 0);
 }
 
 float CDistortionVStepDlg::GetCrestFactor() const { return DistortionModeCrest(mode_->GetSelection()); }
@@ -312,14 +284,7 @@ std::string CDistortionVStepDlg::ChoosePath(bool save, const std::string& extens
                                             const std::string& initialName) {
     if (AskPath)
         return AskPath(save, extension, filter, initialName);
-    const long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    wxFileDialog dialog(this, save ? "Save As" : "Open", "", wxString::FromUTF8(initialName), filter, style);
-    if (dialog.ShowModal() != wxID_OK)
-        return {};
-    std::string path = dialog.GetPath().utf8_string();
-    if (save && path.find('.', path.find_last_of('/') + 1) == std::string::npos)
-        path += "." + extension;
-    return path;
+    return sweepdialog::ChooseFile(this, save, extension, filter, initialName);
 }
 
 void CDistortionVStepDlg::OnOpen() {
@@ -337,10 +302,8 @@ void CDistortionVStepDlg::OnOpen() {
 
 void CDistortionVStepDlg::OnSaveAs() {
     DistortionTarviData& record = GetDistortionTarviData();
-    if (record.count <= 0) {
-        ShowMessage(kNothingToSave, MessageKind::Warning);
+    if (!sweepdialog::HasPointsToSave(record.count))
         return;
-    }
     const std::string path = ChoosePath(true, "vsd", kVsdFilter, FileNameFromPath(record.path));
     if (path.empty())
         return;
@@ -350,10 +313,8 @@ void CDistortionVStepDlg::OnSaveAs() {
 
 void CDistortionVStepDlg::OnExport(bool csv) {
     const DistortionTarviData& record = GetDistortionTarviData();
-    if (record.count <= 0) {
-        ShowMessage(kNothingToSave, MessageKind::Warning);
+    if (!sweepdialog::HasPointsToSave(record.count))
         return;
-    }
     const std::string extension = csv ? "csv" : "txt";
     const std::string path = ChoosePath(true, extension, csv ? "CSV Excel Files (*.csv)|*.csv" : "Txt Files (*.txt)|*.txt",
                                         DistortionFileTitle(record) + "." + extension);
@@ -366,13 +327,7 @@ void CDistortionVStepDlg::OnExport(bool csv) {
         record.ExportText(path, measuredOnX);
 }
 
-void CDistortionVStepDlg::OnCopy() {
-    CUserInpStr dialog(this);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    const GraphCopyRequest r = dialog.Request();
-    graph_->CopyImage(r.title, r.sizeIndex, r.aspectCode, r.addFileNameAndDate, r.target);
-}
+void CDistortionVStepDlg::OnCopy() { sweepdialog::CopyGraph(this, graph_); }
 
 void CDistortionVStepDlg::ToggleBw() {
     const VStepDistGraphSettings& g = *GetVStepDistGraphSettings();
