@@ -107,58 +107,26 @@ CDlgDistLimitInput::CDlgDistLimitInput(wxWindow* parent)
     record_ = new wxToggleButton(this, IDC_RECORD, "Record");
     thickPen_ = new wxCheckBox(this, IDC_THICK_PEN, "&Thick pen");
     thickGrid_ = new wxCheckBox(this, IDC_THICK_GRID, "Thick grid");
-    auto* left = new wxBoxSizer(wxVERTICAL);
-    left->Add(settings, 0, wxALL, 8);
-    left->Add(record_, 0, wxEXPAND | wxALL, 8);
-
     graph_ = new CDistLimitView(this, IDC_GRAPH);
     graph_->SetMinSize(wxSize(560, 360));
+    sweepdialog::LayOut(this, settings, record_, graph_, thickPen_, thickGrid_, kMenuButtons,
+                        [this] { return CreateFileMenu(); }, [this] { return CreateEditMenu(); });
 
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    for (auto [id, label] : {std::pair{IDC_SETUP, "Setup"}, {IDC_OVERLAY, "Overlay"}, {IDC_COPY, "Copy"}, {IDC_BW, "B/W"}})
-        buttons->Add(new wxButton(this, id, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxRIGHT, 6);
-    buttons->Add(thickPen_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    buttons->Add(thickGrid_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"));
-
-    auto* middle = new wxBoxSizer(wxHORIZONTAL);
-    middle->Add(left, 0);
-    middle->Add(graph_, 1, wxEXPAND | wxALL, 4);
-    auto* body = new wxBoxSizer(wxVERTICAL);
-    body->Add(CreateMenuButtonRow(this, kMenuButtons,
-                                  {{"&File", [this] { return CreateFileMenu(); }},
-                                   {"&Edit", [this] { return CreateEditMenu(); }}}),
-              0, wxLEFT | wxTOP, 4);
-    body->Add(middle, 1, wxEXPAND);
-    body->Add(buttons, 0, wxEXPAND | wxALL, 8);
-    SetSizerAndFit(body);
-
-    sweepdialog::SetKeysAndWindowCopies(this);
-
-    auto command = [this](int id, std::function<void()> action) {
-        Bind(wxEVT_MENU, [action](wxCommandEvent&) { action(); }, id);
-    };
-    auto button = [this](int id, std::function<void()> action) {
-        Bind(wxEVT_BUTTON, [action](wxCommandEvent&) { action(); }, id);
-    };
-    command(ID_OPEN, [this] { OnOpen(); });
-    command(ID_SAVE_AS, [this] { OnSaveAs(); });
-    command(ID_EXPORT_TEXT, [this] { OnExport(false); });
-    command(ID_EXPORT_CSV, [this] { OnExport(true); });
-    command(ID_INFO, [] { GetSplDistLimitData().ShowInfo(); });
-    command(ID_COPY, [this] { OnCopy(); });
-    command(ID_BW, [this] { ToggleBw(); });
-    command(ID_THICK_PEN, [this] { SetThickPen(GetDLimitViewSettings()->DLimitVievThickLines == 0); });
-    command(ID_THICK_GRID, [this] { SetThickGrid(GetDLimitViewSettings()->DLimitVievThickGrid == 0); });
-    command(ID_SCALE_LEVEL, [this] { ScaleLevel(); });
-    button(IDC_SETUP, [this] { OnSetup(); });
-    button(IDC_OVERLAY, [this] { OnOverlay(); });
-    button(IDC_COPY, [this] { OnCopy(); });
-    button(IDC_BW, [this] { ToggleBw(); });
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { SetThickPen(e.IsChecked()); }, IDC_THICK_PEN);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { SetThickGrid(e.IsChecked()); }, IDC_THICK_GRID);
+    sweepdialog::Actions actions;
+    actions.open = [this] { OnOpen(); };
+    actions.saveAs = [this] { OnSaveAs(); };
+    actions.exportFile = [this](bool csv) { OnExport(csv); };
+    actions.info = [] { GetSplDistLimitData().ShowInfo(); };
+    actions.copy = [this] { OnCopy(); };
+    actions.blackAndWhite = [this] { ToggleBw(); };
+    actions.setup = [this] { OnSetup(); };
+    actions.overlay = [this] { OnOverlay(); };
+    actions.thickPen = [this](bool on) { SetThickPen(on); };
+    actions.thickGrid = [this](bool on) { SetThickGrid(on); };
+    actions.thickPenOn = [] { return GetDLimitViewSettings()->DLimitVievThickLines != 0; };
+    actions.thickGridOn = [] { return GetDLimitViewSettings()->DLimitVievThickGrid != 0; };
+    sweepdialog::BindActions(this, actions, IDC_THICK_PEN, IDC_THICK_GRID);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ScaleLevel(); }, ID_SCALE_LEVEL);
     Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { OnRecord(); }, IDC_RECORD);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         StopRun(false);
