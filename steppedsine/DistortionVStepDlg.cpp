@@ -3,7 +3,6 @@
 
 #include "audio/SoundMessagesWx.h"
 #include "platform/UserMessages.h"
-#include "room/StiWindowHelpers.h"
 #include "steppedsine/DistOverlay.h"
 #include "steppedsine/DistVStepView.h"
 #include "steppedsine/DistVStepViewPar.h"
@@ -15,12 +14,9 @@
 #include "steppedsine/VoltageSweepRecords.h"
 #include "ui/EditChecks.h"
 #include "ui/EditRefusal.h"
-#include "ui/GraphImage.h"
 
-#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
