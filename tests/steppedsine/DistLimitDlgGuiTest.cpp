@@ -230,6 +230,13 @@ TEST_F(DistLimitDlgGui, OverlaysAndGraphSetup) {
     EXPECT_FLOAT_EQ(GetDLimitViewSettings()->DLimitViewFrHigh, 10000);
     EXPECT_FALSE(graph.Plot().hasRightAxis);
     EXPECT_EQ(graph.Plot().readout, "Crsr:200.0 Hz, 95.00dB, 3.0%THD");
+    // The arrow keys reach the graph's cursor, held within the points.
+    for (int key : {WXK_LEFT, WXK_LEFT}) {
+        wxKeyEvent press(wxEVT_KEY_DOWN);
+        press.m_keyCode = key;
+        graph.ProcessWindowEvent(press);
+    }
+    EXPECT_EQ(r.cursor, 0);
     {
         RecordingMessages messages;
         Edit(setup, CDistLimitPar::IDC_FR_LOW)->ChangeValue("0.5");
