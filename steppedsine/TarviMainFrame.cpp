@@ -8,6 +8,7 @@
 #include "audio/SoundMessagesWx.h"
 #include "steppedsine/DisplaceDlg.h"
 #include "steppedsine/DistDlg.h"
+#include "steppedsine/DistLimitDlg.h"
 #include "steppedsine/TarviDoc.h"
 #include "steppedsine/DistortionVStepDlg.h"
 #include "steppedsine/LinearityDlg.h"
@@ -172,6 +173,10 @@ void CMainFrame::CreateMenus() {
     measure->Append(kDisplacementDistortionCommand, "Lo&udspeaker displacement/distortion");
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CDisplaceDlg(this).ShowModal(); }, kDisplacementDistortionCommand);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, kDisplacementDistortionCommand);
+    constexpr int kDistLimitedSplCommand = 32876;
+    measure->Append(kDistLimitedSplCommand, "Loudspeaker distortio&n limited SPL");
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CDlgDistLimitInput(this).ShowModal(); }, kDistLimitedSplCommand);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, kDistLimitedSplCommand);
     measure->Append(ID_TIME_RECORD, "Time &Record");
 
     auto* setup = new wxMenu;

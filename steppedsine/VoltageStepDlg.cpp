@@ -11,9 +11,11 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dc.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/region.h>
 #include <wx/tglbtn.h>
 
 #include <chrono>
@@ -24,11 +26,12 @@ CVoltageStepDlg::CVoltageStepDlg(wxWindow* parent, int dialogId, const wxString&
     SetWindowStyle(GetWindowStyle() | wxRESIZE_BORDER);
 }
 
-void CVoltageStepDlg::Assemble(wxSizer* settings, CVoltageStepGraphWindow* graph, int menuButtonsId) {
+void CVoltageStepDlg::Assemble(wxSizer* settings, CVoltageStepGraphWindow* graph, int menuButtonsId,
+                               const VoltageStepLineChecks& lines) {
     stepGraph_ = graph;
     record_ = new wxToggleButton(this, IDC_RECORD, "Record");
-    thickPen_ = new wxCheckBox(this, IDC_THICK_PEN, "Thick Pen");
-    thickGrid_ = new wxCheckBox(this, IDC_THICK_GRID, "Thick Grid");
+    thickPen_ = new wxCheckBox(this, IDC_THICK_PEN, lines.penLabel);
+    thickGrid_ = new wxCheckBox(this, lines.gridId, lines.gridLabel);
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(settings, 0, wxALL, 8);
     left->Add(record_, 0, wxEXPAND | wxALL, 8);
@@ -87,12 +90,33 @@ void CVoltageStepDlg::Assemble(wxSizer* settings, CVoltageStepGraphWindow* graph
     button(IDC_COPY, [this] { OnCopy(); });
     button(IDC_BW, [this] { ToggleBw(); });
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { SetThickPen(e.IsChecked()); }, IDC_THICK_PEN);
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { SetThickGrid(e.IsChecked()); }, IDC_THICK_GRID);
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { SetThickGrid(e.IsChecked()); }, lines.gridId);
     Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { OnRecord(); }, IDC_RECORD);
     Bind(wxEVT_BUTTON, &CVoltageStepDlg::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, &CVoltageStepDlg::OnCancel, this, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, &CVoltageStepDlg::OnClose, this);
     Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CVoltageStepDlg::OnEngineMessage, this);
+    // The whole dialog repaints before its controls follow a new size; the graph paints
+    // itself, so the background is erased around it only, without flicker.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        Refresh(true);
+        e.Skip();
+    });
+    Bind(wxEVT_ERASE_BACKGROUND, &CVoltageStepDlg::OnEraseBackground, this);
+}
+
+void CVoltageStepDlg::OnEraseBackground(wxEraseEvent& event) {
+    wxDC* dc = event.GetDC();
+    if (dc == nullptr || stepGraph_ == nullptr) {
+        event.Skip();
+        return;
+    }
+    wxRegion around(GetClientRect());
+    around.Subtract(stepGraph_->GetRect());
+    dc->SetDeviceClippingRegion(around);
+    dc->SetBackground(wxBrush(GetBackgroundColour()));
+    dc->Clear();
+    dc->DestroyClippingRegion();
 }
 
 void CVoltageStepDlg::ShowLineOptions() {
@@ -123,6 +147,7 @@ wxMenu* CVoltageStepDlg::CreateEditMenu() {
     menu->AppendCheckItem(ID_THICK_GRID, "Thick &Grid");
     menu->Check(ID_THICK_PEN, ThickLinesSetting() != 0);
     menu->Check(ID_THICK_GRID, ThickGridSetting() != 0);
+    AppendEditItems(menu);
     return menu;
 }
 
@@ -134,8 +159,10 @@ void CVoltageStepDlg::StopRun() {
 void CVoltageStepDlg::OnRecord() {
     if (record_->GetValue())
         StartRun();
-    else
+    else {
         StopRun();
+        AfterRecordReleased();
+    }
 }
 
 void CVoltageStepDlg::OnEngineMessage(wxThreadEvent& event) {

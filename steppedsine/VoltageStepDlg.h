@@ -12,11 +12,20 @@
 #include <string>
 
 class wxCheckBox;
+class wxEraseEvent;
 class wxMenu;
 class wxSizer;
 class wxThreadEvent;
 class wxToggleButton;
 class CVoltageStepGraphWindow;
+
+// The pen and grid checks as each dialog names them (one of them has another control at the
+// usual grid id).
+struct VoltageStepLineChecks {
+    const char* penLabel = "Thick Pen";
+    const char* gridLabel = "Thick Grid";
+    int gridId = 1070;
+};
 
 class CVoltageStepDlg : public CResizingDialog {
 public:
@@ -63,7 +72,8 @@ protected:
     // Puts the settings with Record below them left of `graph`, the menu buttons above and
     // the graph buttons below, and binds the shared commands. Called once by the measurement's
     // constructor when its controls exist.
-    void Assemble(wxSizer* settings, CVoltageStepGraphWindow* graph, int menuButtonsId);
+    void Assemble(wxSizer* settings, CVoltageStepGraphWindow* graph, int menuButtonsId,
+                  const VoltageStepLineChecks& lines = VoltageStepLineChecks{});
     // Thick Pen and Thick Grid shown as the settings hold them.
     void ShowLineOptions();
     std::string ChoosePath(bool save, const std::string& extension, const std::string& filter,
@@ -91,6 +101,10 @@ protected:
     virtual int& ThickGridSetting() = 0;
     // The graph takes its settings again and repaints.
     virtual void ApplyGraphSettings() = 0;
+    // A measurement's own items after the shared ones of the Edit menu.
+    virtual void AppendEditItems(wxMenu*) {}
+    // After Record was released and the run stopped.
+    virtual void AfterRecordReleased() {}
 
 private:
     wxMenu* CreateFileMenu();
@@ -104,6 +118,7 @@ private:
     void OnOK(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
 
     CVoltageStepGraphWindow* stepGraph_ = nullptr;
     wxToggleButton* record_ = nullptr;

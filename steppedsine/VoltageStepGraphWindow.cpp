@@ -1,7 +1,9 @@
 // steppedsine/VoltageStepGraphWindow.cpp
 #include "steppedsine/VoltageStepGraphWindow.h"
 
+#include "room/CLocaleText.h"
 #include "steppedsine/TarviFormat.h"
+#include "ui/AxisHelpers.h"
 
 #include <wx/dc.h>
 
@@ -46,6 +48,14 @@ std::vector<GridLine> AxisGridLines(const VoltageStepPlotAxis& axis, double pixe
         }
     }
     return lines;
+}
+
+std::string AxisLabel(const VoltageStepPlotAxis& axis, double value) {
+    if (axis.frequencyLabels)
+        return FormatFrequencyLabel(value);
+    if (axis.labelFormat != nullptr)
+        return CFormat(axis.labelFormat, value);
+    return tarvi::FormatAdaptive(static_cast<float>(value));
 }
 
 }  // namespace
@@ -173,7 +183,7 @@ void CVoltageStepGraphWindow::DrawGraph(wxDC& dc) {
     dc.DrawText(plot.xTitle, plot_.GetRight() - dc.GetTextExtent(plot.xTitle).x, plot_.GetBottom() + 1 + h + 2);
     if (!plot.legend.empty())
         DrawLegend(dc, plot);
-    if (!plot.hasRightAxis)  // the right axis's labels take its place
+    if (plot.programMark && !plot.hasRightAxis)  // the right axis's labels take its place
         tarvi::DrawProgramMark(dc, NormalFont(), Word(tarvi::TarviColors::kGraphText), plot_.GetRight() + 4, plot_.y, 1);
     dc.SetPen(pens_.Pen(tarvi::CGraphPens::kTick));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
@@ -192,13 +202,13 @@ void CVoltageStepGraphWindow::DrawYAxis(wxDC& dc, const VoltageStepPlot& plot) {
         dc.SetPen(pens_.Pen(line.main || !axis.log ? tarvi::CGraphPens::kGrid : tarvi::CGraphPens::kSubGrid));
         dc.DrawLine(plot_.x, y, plot_.GetRight() + 1, y);
         if (line.labelled) {
-            const std::string text = tarvi::FormatAdaptive(static_cast<float>(line.value));
+            const std::string text = AxisLabel(axis, line.value);
             dc.DrawText(text, plot_.x - dc.GetTextExtent(text).x - 3, y - h / 2);
         }
         if (line.labelled && plot.hasRightAxis) {
             const double right = rightLow_ + (line.world - yLow_) / (yHigh_ - yLow_) * (rightHigh_ - rightLow_);
             const double value = plot.rightAxis.log ? std::pow(10.0, right) : right;
-            dc.DrawText(tarvi::FormatAdaptive(static_cast<float>(value)), plot_.GetRight() + 4, y - h / 2);
+            dc.DrawText(AxisLabel(plot.rightAxis, value), plot_.GetRight() + 4, y - h / 2);
         }
     }
 }
@@ -207,7 +217,8 @@ void CVoltageStepGraphWindow::DrawXAxis(wxDC& dc, const VoltageStepPlotAxis& axi
     const double pixelsPerWorld = (plot_.width - 1) / (xHigh_ - xLow_);
     const int gap = ThickGrid() ? 5 : 4;
     VoltageStepPlotAxis shown = axis;
-    shown.labelSubGrid = axis.log && plot_.width >= 300 && axis.high <= axis.low * 1000;
+    shown.labelSubGrid = axis.log && plot_.width >= 300 && axis.high <= axis.low * axis.subGridLabelMaxSpan &&
+                         axis.low >= axis.subGridLabelMinLow;
     dc.SetFont(NormalFont());
     dc.SetTextForeground(Word(tarvi::TarviColors::kGraphText));
     for (const GridLine& line : AxisGridLines(shown, pixelsPerWorld, gap)) {
@@ -215,7 +226,7 @@ void CVoltageStepGraphWindow::DrawXAxis(wxDC& dc, const VoltageStepPlotAxis& axi
         dc.SetPen(pens_.Pen(line.main || !axis.log ? tarvi::CGraphPens::kGrid : tarvi::CGraphPens::kSubGrid));
         dc.DrawLine(x, plot_.y, x, plot_.GetBottom() + 1);
         if (line.labelled) {
-            const std::string text = tarvi::FormatAdaptive(static_cast<float>(line.value));
+            const std::string text = AxisLabel(axis, line.value);
             dc.DrawText(text, x - dc.GetTextExtent(text).x / 2, plot_.GetBottom() + 3);
         }
     }

@@ -17,6 +17,11 @@ struct VoltageStepPlotAxis {
     bool log = false;
     int linearDivisions = 5;
     bool labelSubGrid = false;  // a log axis labels its lines 2 and 5 when there is room
+    // Room for those labels: a span of at most this factor, from at least this low value.
+    double subGridLabelMaxSpan = 1000;
+    double subGridLabelMinLow = 0;
+    const char* labelFormat = nullptr;  // printf format of the labels; none: the adaptive format
+    bool frequencyLabels = false;       // "20", "1k", ... instead
 };
 struct VoltageStepPlotCurve {
     std::vector<double> x, y;  // world coordinates (decimal logarithms on log axes)
@@ -43,6 +48,7 @@ struct VoltageStepPlot {
     bool hasRightAxis = false;
     VoltageStepPlotAxis rightAxis;
     std::string secondReadout;  // a second readout line below the first
+    bool programMark = true;   // the vertical program name right of the plot
 };
 
 class CVoltageStepGraphWindow : public CGraphWindow {

@@ -1,0 +1,144 @@
+// steppedsine/DistLimitRun.cpp
+#include "steppedsine/DistLimitRun.h"
+
+#include "fr/FrCompData.h"
+#include "platform/UserMessages.h"
+#include "steppedsine/TarviEngine.h"
+#include "steppedsine/TarviSettings.h"
+#include "steppedsine/TarviSignal.h"
+#include "steppedsine/VoltageSweepRecords.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace tarvi {
+
+float DistLimitMicCorrection(float f, bool microphone) {
+    CFrCompData& compensation = GetMicFrComp();
+    if (!microphone || !compensation.SplineReady || compensation.UseForResponses == 0 || !compensation.HasPoints())
+        return 1.0f;
+    return static_cast<float>(std::pow(10.0, -compensation.GetValueAt(f) / 20.0));
+}
+
+bool DistLimitRun::Start(SplDistLimitData& record, wxWindow* target) {
+    target_ = target;
+    SoundCloseInputIfOpen();
+    SoundCloseOutputIfOpen();
+    MeasurementRunning = 0;
+    const DistLimitSettings& s = *GetDistLimitSettings();
+    std::optional<DistLimitPlan> planned = PlanDistLimitRun(s, *GetDeviceSettings());
+    if (!planned) {
+        refusal_ = kSweepStepTooLongText;
+        return false;
+    }
+    refusal_.clear();
+    plan_ = std::move(*planned);
+    BeginDistLimitRecord(record, plan_, s);
+    responseChannel_ = s.DistLimitInpCh == 1 ? 1 : 0;
+    excitationMeasured_ = s.DistLimitOthetCh != 0;
+    thdLimit_ = s.DistLimitDistortionLimit;
+    search_.emplace(s.DistLimitDynRange, s.DistLimitDBStep);
+    index_ = 0;
+    MeasurementRunning = StartStep() ? 1 : 0;
+    return MeasurementRunning != 0;
+}
+
+bool DistLimitRun::StartStep() {
+    const DistLimitSettings& s = *GetDistLimitSettings();
+    const SweepStepTiming& timing = plan_.timings[index_];
+    SetBufferSizeForRate(s.DistLimitSRate);
+    SoundCloseOutputIfOpen();
+    SoundCloseInputIfOpen();
+    const float peak = static_cast<float>(std::pow(10.0, search_->Level() / 20.0));
+    float* burst = GetExcitationBuffer();
+    frequency_ = GenerateBinSine(plan_.frequencies[index_], peak, burst, s.DistLimitSRate, kSweepBufferSamples);
+    lastPauseMs_ = SweepPauseMilliseconds(DistLimitPause(s.DistLimitPowerReduction, timing.stepTime, peak));
+    if (wait)
+        wait(lastPauseMs_);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(lastPauseMs_));
+    const bool started =
+        startEngine ? startEngine(burst, kSweepBufferSamples, s.DistLimitSRate, timing.captured, responseChannel_)
+                    : SoundPlayLoop(2, GetDeviceSettings()->PcmFormat, burst, kSweepBufferSamples, s.DistLimitSRate) &&
+                          SoundStartCapture(timing.captured, 2, s.DistLimitSRate, GetDeviceSettings()->PcmFormat,
+                                            target_, s.ioDelay * 1000.0, responseChannel_);
+    if (!started) {
+        SoundCloseInputIfOpen();
+        SoundCloseOutputIfOpen();
+    }
+    return started;
+}
+
+void DistLimitRun::Stop() {
+    MeasurementRunning = 0;
+    SoundCloseInputIfOpen();
+    SoundCloseOutputIfOpen();
+}
+
+void DistLimitRun::EndRun() {
+    MeasurementRunning = 0;
+    SoundCloseInputIfOpen();
+    SoundCloseOutputWithFade();
+}
+
+bool DistLimitRun::NextFrequency() {
+    if (++index_ >= static_cast<int>(plan_.frequencies.size())) {
+        EndRun();
+        return false;
+    }
+    search_->NextFrequency();
+    return true;
+}
+
+bool DistLimitRun::OnStepReady(SplDistLimitData& record, const std::function<void()>& analysed) {
+    const SweepStepTiming& timing = plan_.timings[index_];
+    const int n = timing.analysed;
+    std::memcpy(GetLeftRecordBuffer(), GetLeftCaptureBuffer() + timing.skipped, sizeof(float) * n);
+    std::memcpy(GetRightRecordBuffer(), GetRightCaptureBuffer() + timing.skipped, sizeof(float) * n);
+    SoundCloseInputIfOpen();
+    SoundCloseOutputWithFade();
+    if (MeasurementRunning == 0 || !search_)
+        return false;
+
+    // Both channels in volts, windowed; the record buffers already hold the analysed block.
+    SweepStepTiming block = timing;
+    block.skipped = 0;
+    std::vector<float> left(n), right(n);
+    PrepareSweepStepChannel(GetLeftRecordBuffer(), block, plan_.scale.left, left.data());
+    PrepareSweepStepChannel(GetRightRecordBuffer(), block, plan_.scale.right, right.data());
+    const float* response = responseChannel_ == 0 ? left.data() : right.data();
+    const float* other = responseChannel_ == 0 ? right.data() : left.data();
+
+    const DeviceSettings& device = *GetDeviceSettings();
+    const bool microphone = device.UseMic != 0;
+    const int fs = GetDistLimitSettings()->DistLimitSRate;
+    const DistLimitStep step =
+        AnalyseDistLimitStep(response, excitationMeasured_ ? other : nullptr, n, fs, frequency_,
+                             DistLimitMicCorrection(frequency_, microphone), microphone ? device.MicSens : 0.0f);
+    StoreDistLimitStep(record, index_, frequency_, step);
+    if (analysed)
+        analysed();
+    // Record may have been released while the point was drawn.
+    if (MeasurementRunning == 0)
+        return false;
+
+    DistLimitSearch::Move move;
+    if (excitationMeasured_ && ExcitationSeemsClipped(step.excitationThd, thdLimit_)) {
+        if (askStopOnClipping ? askStopOnClipping() : AskYesNo(kExcitationClippedQuestion)) {
+            Stop();
+            return false;
+        }
+        move = search_->ExcitationClipped();
+    } else {
+        move = search_->Measured(step.thd, thdLimit_);
+    }
+    if (move == DistLimitSearch::Move::NextFrequency && !NextFrequency())
+        return false;
+    MeasurementRunning = StartStep() ? 1 : 0;
+    return MeasurementRunning != 0;
+}
+
+}  // namespace tarvi
