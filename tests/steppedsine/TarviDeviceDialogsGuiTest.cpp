@@ -2,8 +2,10 @@
 // Tarvi's own records: the separator they store is the one Tarvi's CSV exports write with,
 // OK of the devices dialog writes Tarvi's device record and selects the back-end its engine
 // plays through, and the calibration dialog reads Tarvi's capture when Tarvi's engine says
-// the block is ready. The application core's records stay as they were throughout.
+// the block is ready, and its peaks when it posts them. The application core's records stay
+// as they were throughout.
 #include "audio/AudioDevicesDlg.h"
+#include "audio/PeakMeter.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundMessagesWx.h"
 #include "core/SettingsRecords.h"
@@ -229,6 +231,15 @@ TEST_F(TarviDeviceDialogs, CalibrationTakesTarvisCaptureOnTarvisBlockReadyMessag
     EXPECT_NEAR(dialog.Model.EstimatedRight, expected, expected * 1e-3);
     EXPECT_NEAR(dialog.Model.EstimatedDiff, 20 * std::log10(1000 / expected), 0.01);
     EXPECT_TRUE(dialog.FindWindow(CCalibrateDlg::ID_ACCEPT_INPUT)->IsEnabled());
+
+    // Tarvi's peaks message shows Tarvi's engine's peaks on the meter.
+    auto* meter = dynamic_cast<CPeakMeter*>(dialog.FindWindow(CCalibrateDlg::ID_METER));
+    ASSERT_NE(meter, nullptr);
+    GetTarviEngineState().leftPeak.store(0.5f);
+    GetTarviEngineState().rightPeak.store(0.1f);
+    post(tarvi::WM_SOUND_PEAKS);
+    EXPECT_NEAR(meter->Levels().LeftDb(), 20 * std::log10(0.5), 0.01);
+    EXPECT_NEAR(meter->Levels().RightDb(), -20.0, 0.01);
 
     Click(dialog, CCalibrateDlg::ID_ACCEPT_INPUT);
     RunModal(dialog, [&] { Click(dialog, wxID_OK); });
