@@ -81,8 +81,11 @@ void Fill(wxChoice* choice, const std::vector<std::string>& items, int selection
 
 }  // namespace
 
-mmdevice::mmdevice(wxWindow* parent, AudioDeviceSource& source)
-    : wxDialog(parent, IDD, "Audio Devices Setup"), source_(source), model_(*GetDeviceSettings()) {
+mmdevice::mmdevice(wxWindow* parent, AudioDeviceSource& source, AudioDeviceRecords& records)
+    : wxDialog(parent, records.DialogId(), "Audio Devices Setup"),
+      source_(source),
+      records_(records),
+      model_(records.Devices()) {
     auto* top = new wxBoxSizer(wxVERTICAL);
 
     auto* devices = new wxFlexGridSizer(2, 6, 8);
@@ -95,16 +98,18 @@ mmdevice::mmdevice(wxWindow* parent, AudioDeviceSource& source)
     input_ = new wxChoice(this, kInputDevice);
     output_ = new wxChoice(this, kOutputDevice);
     waveFormat_ = new wxChoice(this, kWaveFormat);
-    transientTime_ = new wxChoice(this, kTransientTime);
     for (const std::string& item : WaveFormatItems())
         waveFormat_->Append(item);
-    for (const std::string& item : TransientTimeItems())
-        transientTime_->Append(item);
     addRow("Driver", driver_);
     addRow("Input", input_);
     addRow("Output", output_);
     addRow("Wave format", waveFormat_);
-    addRow("AD/DA transient time", transientTime_);
+    if (records.HasTransientTime()) {
+        transientTime_ = new wxChoice(this, kTransientTime);
+        for (const std::string& item : TransientTimeItems())
+            transientTime_->Append(item);
+        addRow("AD/DA transient time", transientTime_);
+    }
     top->Add(devices, 0, wxEXPAND | wxALL, 10);
 
     auto* values = new wxFlexGridSizer(2, 6, 8);
@@ -161,7 +166,8 @@ void mmdevice::ShowModel() {
     micChannel_->SetSelection(model_.MicChannel());
     micChannel_->Enable(model_.MicChannelEnabled());
     waveFormat_->SetSelection(model_.WaveFormat());
-    transientTime_->SetSelection(model_.TransientIndex());
+    if (transientTime_)
+        transientTime_->SetSelection(model_.TransientIndex());
 }
 
 bool mmdevice::ReadControls(bool strict) {
@@ -180,7 +186,7 @@ bool mmdevice::ReadControls(bool strict) {
         model_.SetMicChannel(micChannel_->GetSelection());
     if (waveFormat_->GetSelection() != wxNOT_FOUND)
         model_.SetWaveFormat(waveFormat_->GetSelection());
-    if (transientTime_->GetSelection() != wxNOT_FOUND)
+    if (transientTime_ && transientTime_->GetSelection() != wxNOT_FOUND)
         model_.SetTransientIndex(transientTime_->GetSelection());
     // A list that selects nothing keeps the model's choice (a stale number stays as stored).
     if (input_->GetSelection() != wxNOT_FOUND)
@@ -198,7 +204,7 @@ void mmdevice::OnOK(wxCommandEvent&) {
         RefuseEdit(Field(failed), message);
         return;
     }
-    model_.Apply(GetDeviceSettings(), GetGeneratorSettings());
+    records_.Store(model_);
     SetReturnCode(wxID_OK);
     EndDialog(wxID_OK);
 }

@@ -38,8 +38,10 @@ public:
         kTransientTime = 1666,
     };
 
-    // Copies the device settings; `source` is the machine whose drivers and devices are listed.
-    explicit mmdevice(wxWindow* parent, AudioDeviceSource& source = MachineAudioDevices());
+    // Copies the device record of `records`; `source` is the machine whose drivers and
+    // devices are listed.
+    explicit mmdevice(wxWindow* parent, AudioDeviceSource& source = MachineAudioDevices(),
+                      AudioDeviceRecords& records = CoreAudioDeviceRecords());
 
     // Writes the calibration values shown into a ".cal" file, or shows them from one; a
     // refused file shows its message and leaves the controls as they were.
@@ -65,12 +67,13 @@ private:
     wxTextCtrl* Field(int controlId) const;
 
     AudioDeviceSource& source_;
+    AudioDeviceRecords& records_;
     AudioDevicesModel model_;
     wxChoice* driver_;
     wxChoice* input_;
     wxChoice* output_;
     wxChoice* waveFormat_;
-    wxChoice* transientTime_;
+    wxChoice* transientTime_ = nullptr;  // only where the program has the choice
     wxChoice* micChannel_;
     wxCheckBox* useMic_;
 };

@@ -65,6 +65,23 @@ AudioDeviceSource& MachineAudioDevices() {
     return source;
 }
 
+namespace {
+
+class CoreRecords : public AudioDeviceRecords {
+public:
+    int DialogId() const override { return 132; }
+    bool HasTransientTime() const override { return true; }
+    DeviceSettings Devices() const override { return *GetDeviceSettings(); }
+    void Store(const AudioDevicesModel& model) override { model.Apply(GetDeviceSettings(), GetGeneratorSettings()); }
+};
+
+}  // namespace
+
+AudioDeviceRecords& CoreAudioDeviceRecords() {
+    static CoreRecords records;
+    return records;
+}
+
 const std::vector<AudioDevicesField>& AudioDevicesFields() {
     static const std::vector<AudioDevicesField> fields = {
         {1031, 1e-7f, 10000000.0f, &CalibrationRecord::ExtLeftGain},

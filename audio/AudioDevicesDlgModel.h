@@ -29,6 +29,24 @@ public:
 // The machine's devices through the wave layer's device list and the stream object.
 AudioDeviceSource& MachineAudioDevices();
 
+class AudioDevicesModel;
+
+// The program whose device record the dialog edits. Each program keeps its own record; the
+// dialog sees it in the shape of the application core's DeviceSettings.
+class AudioDeviceRecords {
+public:
+    virtual ~AudioDeviceRecords() = default;
+    virtual int DialogId() const = 0;
+    // Only the program that waits for its converters to settle offers that choice.
+    virtual bool HasTransientTime() const = 0;
+    virtual DeviceSettings Devices() const = 0;
+    // OK: the model's choice into the program's record, and the driver into the engine.
+    virtual void Store(const AudioDevicesModel& model) = 0;
+};
+
+// The application core's DeviceSettings (and the generator's sample format).
+AudioDeviceRecords& CoreAudioDeviceRecords();
+
 // One checked value of the dialog: its control, the range OK accepts, and where it lives.
 struct AudioDevicesField {
     int controlId;

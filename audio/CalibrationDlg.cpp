@@ -43,11 +43,55 @@ wxStaticText* Value(wxWindow* parent, int id)
     return new wxStaticText(parent, id, "", wxDefaultPosition, wxSize(90, -1), wxST_NO_AUTORESIZE);
 }
 
+class CoreHost : public CalibrationHost {
+public:
+    DeviceSettings Devices() const override { return *GetDeviceSettings(); }
+    CalibrationSettings Calibration() const override { return *GetCalibrationSettings(); }
+    void Store(const CalibrationModel& model) override { model.Store(GetDeviceSettings(), GetCalibrationSettings()); }
+    int CaptureLength() const override { return kCalibrationCaptureLength; }
+    int GenerateSine(float frequency, float amplitude, int sampleRate) override
+    {
+        int length = 0;
+        ::GenerateSine(frequency, amplitude, &length, GetExcitationBuffer(), sampleRate, kCalibrationCaptureLength);
+        return length;
+    }
+    float* ExcitationBuffer() override { return GetExcitationBuffer(); }
+    const float* CaptureBuffer(int channel) override
+    {
+        return channel == 1 ? GetRightCaptureBuffer() : GetLeftCaptureBuffer();
+    }
+    float* WorkBuffer() override { return GetLeftRecordBuffer(); }
+    bool PlayLoop(const float* samples, int length, int sampleRate) override
+    {
+        return SoundPlayLoop(2, GetDeviceSettings()->PcmFormat, samples, length, sampleRate) != 0;
+    }
+    bool StartCapture(int length, int sampleRate, wxWindow* window) override
+    {
+        return SoundStartCapture(length, 2, sampleRate, 2, window, 0, 0, 0.0) != 0;
+    }
+    void CloseInput() override
+    {
+        if (SoundIsInputOpen()) SoundCloseInput();
+    }
+    void CloseOutput() override { SoundCloseOutputIfOpen(); }
+    float LeftPeak() override { return SoundGetLeftPeak(); }
+    float RightPeak() override { return SoundGetRightPeak(); }
+    int BlockReadyMessage() const override { return WM_SOUND_BLOCK_READY; }
+    int PeaksMessage() const override { return WM_SOUND_PEAKS; }
+};
+
 }  // namespace
 
-CCalibrateDlg::CCalibrateDlg(wxWindow* parent)
+CalibrationHost& CoreCalibrationHost()
+{
+    static CoreHost host;
+    return host;
+}
+
+CCalibrateDlg::CCalibrateDlg(wxWindow* parent, CalibrationHost& host)
     : wxDialog(parent, kDialogId, "Soundcard and Microphone Calibration"),
-      Model(*GetDeviceSettings(), *GetCalibrationSettings())
+      Model(host.Devices(), host.Calibration()),
+      host_(host)
 {
     auto* general = Grid();
     rate_ = MakeChoice(this, ID_RATE, {"44100", "48000"});
@@ -155,14 +199,24 @@ CCalibrateDlg::CCalibrateDlg(wxWindow* parent)
     Bind(wxEVT_BUTTON, &CCalibrateDlg::OnOK, this, wxID_OK);
     Bind(wxEVT_SOUND_BLOCK_READY, [this](wxThreadEvent&) { OnCaptureReady(); });
     Bind(wxEVT_SOUND_PEAKS, [this](wxThreadEvent&) { OnPeakLevels(); });
+    // Another program's engine posts its own message numbers.
+    Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CCalibrateDlg::OnEngineMessage, this);
+}
+
+void CCalibrateDlg::OnEngineMessage(wxThreadEvent& event)
+{
+    if (event.GetInt() == host_.BlockReadyMessage())
+        OnCaptureReady();
+    else if (event.GetInt() == host_.PeaksMessage())
+        OnPeakLevels();
 }
 
 CCalibrateDlg::~CCalibrateDlg()
 {
     // Whatever was left running stops with the dialog.
     if (generate_->GetValue() || estimateInput_->GetValue() || estimateMic_->GetValue()) {
-        SoundCloseInputIfOpen();
-        SoundCloseOutputIfOpen();
+        host_.CloseInput();
+        host_.CloseOutput();
     }
 }
 
@@ -236,11 +290,10 @@ void CCalibrateDlg::EnableMeasurements(bool input, bool generator, bool mic)
 
 bool CCalibrateDlg::StartSine()
 {
-    SoundCloseOutputIfOpen();
-    int length = 0;
-    GenerateSine(kCalibrationSineFrequency, static_cast<float>(Model.OutputFactor()), &length, GetExcitationBuffer(),
-                 Model.WorkingRate(), kCalibrationCaptureLength);
-    return SoundPlayLoop(2, GetDeviceSettings()->PcmFormat, GetExcitationBuffer(), length, Model.WorkingRate()) != 0;
+    host_.CloseOutput();
+    const int length = host_.GenerateSine(kCalibrationSineFrequency, static_cast<float>(Model.OutputFactor()),
+                                          Model.WorkingRate());
+    return host_.PlayLoop(host_.ExcitationBuffer(), length, Model.WorkingRate());
 }
 
 void CCalibrateDlg::OnGenerateSine()
@@ -259,7 +312,7 @@ void CCalibrateDlg::OnGenerateSine()
         Model.Mode = CalibrationModel::kGenerator;
         generate_->SetLabel("Stop Generator");
     } else {
-        SoundCloseOutputIfOpen();
+        host_.CloseOutput();
         generate_->SetLabel(kGenerateText);
         FindWindow(ID_ESTIMATE_OUTPUT)->Enable(true);
         EnableMeasurements(true, true, true);
@@ -291,15 +344,15 @@ void CCalibrateDlg::OnEstimateInput()
         Model.Mode = CalibrationModel::kInputEstimate;
         wxMilliSleep(10);
         estimateInput_->SetLabel("Wait");
-        if (!SoundStartCapture(kCalibrationCaptureLength, 2, Model.WorkingRate(), 2, this, 0, 0, 0.0)) {
+        if (!host_.StartCapture(host_.CaptureLength(), Model.WorkingRate(), this)) {
             estimateInput_->SetValue(false);
             OnEstimateInput();
             return;
         }
         meter_->ResetPeakHold();
     } else {
-        if (SoundIsInputOpen()) SoundCloseInput();
-        SoundCloseOutputIfOpen();
+        host_.CloseInput();
+        host_.CloseOutput();
         estimateInput_->SetLabel(kEstimateInputText);
         EnableMeasurements(true, true, true);
         meter_->SetLevels(0, 0);
@@ -316,34 +369,34 @@ void CCalibrateDlg::OnEstimateMicSensitivity()
         EnableMeasurements(false, false, true);
         Model.Mode = CalibrationModel::kMicEstimate;
         estimateMic_->SetLabel("Wait");
-        if (!SoundStartCapture(kCalibrationCaptureLength, 2, Model.WorkingRate(), 2, this, 0, 0, 0.0)) {
+        if (!host_.StartCapture(host_.CaptureLength(), Model.WorkingRate(), this)) {
             estimateMic_->SetValue(false);
             OnEstimateMicSensitivity();
             return;
         }
         meter_->ResetPeakHold();
     } else {
-        if (SoundIsInputOpen()) SoundCloseInput();
+        host_.CloseInput();
         estimateMic_->SetLabel(kEstimateMicText);
         EnableMeasurements(true, true, true);
         meter_->SetLevels(0, 0);
     }
 }
 
-void CCalibrateDlg::OnPeakLevels() { meter_->SetLevels(SoundGetLeftPeak(), SoundGetRightPeak()); }
+void CCalibrateDlg::OnPeakLevels() { meter_->SetLevels(host_.LeftPeak(), host_.RightPeak()); }
 
 void CCalibrateDlg::OnCaptureReady()
 {
     ReadControls(false);
     const bool mic = Model.Mode == CalibrationModel::kMicEstimate;
     const int channel = mic ? Model.MicChannel : Model.InputChannel;
-    float* work = GetLeftRecordBuffer();
-    std::memcpy(work, channel == 1 ? GetRightCaptureBuffer() : GetLeftCaptureBuffer(),
-                sizeof(float) * kCalibrationCaptureLength);
-    if (SoundIsInputOpen()) SoundCloseInput();
-    SoundCloseOutputIfOpen();
+    const int length = host_.CaptureLength();
+    float* work = host_.WorkBuffer();
+    std::memcpy(work, host_.CaptureBuffer(channel), sizeof(float) * length);
+    host_.CloseInput();
+    host_.CloseOutput();
 
-    Model.HandleCapture(work, kCalibrationCaptureLength);
+    Model.HandleCapture(work, length);
     ShowResults();
     if (mic) {
         estimateMic_->SetValue(false);
@@ -380,7 +433,7 @@ void CCalibrateDlg::OnAcceptMicSensitivity()
 void CCalibrateDlg::OnOK(wxCommandEvent&)
 {
     if (!ReadControls(true)) return;
-    Model.Store(GetDeviceSettings(), GetCalibrationSettings());
+    host_.Store(Model);
     EndDialog(wxID_OK);
 }
 

@@ -12,6 +12,41 @@ class wxCheckBox;
 class wxChoice;
 class wxStaticText;
 class wxTextCtrl;
+class wxThreadEvent;
+
+// What the dialog asks of the program it serves: its device and calibration records, and
+// the engine it plays the sine and records the inputs through. The records are seen in the
+// application core's shapes, whatever the program keeps.
+class CalibrationHost {
+public:
+    virtual ~CalibrationHost() = default;
+    virtual DeviceSettings Devices() const = 0;
+    virtual CalibrationSettings Calibration() const = 0;
+    // OK: the model's current values into the program's records.
+    virtual void Store(const CalibrationModel& model) = 0;
+
+    // Samples of one capture.
+    virtual int CaptureLength() const = 0;
+    // The program's calibration tone, a whole number of periods that loops without a seam,
+    // into its excitation buffer (and never past its end); returns the loop's length.
+    virtual int GenerateSine(float frequency, float amplitude, int sampleRate) = 0;
+    virtual float* ExcitationBuffer() = 0;
+    virtual const float* CaptureBuffer(int channel) = 0; // 0 left, 1 right
+    virtual float* WorkBuffer() = 0;
+    // Both play and capture show the engine's error text themselves when they fail.
+    virtual bool PlayLoop(const float* samples, int length, int sampleRate) = 0;
+    virtual bool StartCapture(int length, int sampleRate, wxWindow* window) = 0;
+    virtual void CloseInput() = 0;  // each only when open
+    virtual void CloseOutput() = 0;
+    virtual float LeftPeak() = 0;
+    virtual float RightPeak() = 0;
+    // The engine's message numbers for a complete capture and for new input peaks.
+    virtual int BlockReadyMessage() const = 0;
+    virtual int PeaksMessage() const = 0;
+};
+
+// The application core's records and engine.
+CalibrationHost& CoreCalibrationHost();
 
 class CCalibrateDlg : public wxDialog {
 public:
@@ -46,7 +81,7 @@ public:
         ID_ACCEPT_INPUT = 1177,
         ID_ACCEPT_MIC = 1178,
     };
-    explicit CCalibrateDlg(wxWindow* parent);
+    explicit CCalibrateDlg(wxWindow* parent, CalibrationHost& host = CoreCalibrationHost());
     ~CCalibrateDlg() override;
 
     CalibrationModel Model;
@@ -69,6 +104,9 @@ private:
     bool StartSine();
     void EnableMeasurements(bool input, bool generator, bool mic);
     void OnOK(wxCommandEvent& event);
+    void OnEngineMessage(wxThreadEvent& event);
+
+    CalibrationHost& host_;
 
     wxChoice* rate_ = nullptr;
     wxTextCtrl* calibratorLevel_ = nullptr;

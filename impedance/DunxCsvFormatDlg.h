@@ -1,28 +1,18 @@
-// impedance/DunxCsvFormatDlg.h — Dunx's "CSV format" dialog: the decimal separator of its
-// CSV exports and nothing else.
+// impedance/DunxCsvFormatDlg.h — Dunx's "CSV format" dialog: the shared dialog over Dunx's
+// decimal-separator setting, which is all Dunx offers there.
 #pragma once
 
-#include <wx/dialog.h>
+#include "ui/CsvFormatDlg.h"
 
-class wxChoice;
-
-// Kelvo's dialog of the same name also sets where a loaded record puts its cursor.
 namespace dunx {
 
-enum CsvFormatControl : int { IDC_CSV_DECIMAL_SEPARATOR = 1149 };
+// Dunx's own "DecimalSeparatorChar"; Dunx loads no impulse responses, so no cursor choice.
+CsvFormatRecords& DunxCsvFormatRecords();
 
-class CCSVformat : public wxDialog {
+class CCSVformat : public ::CCSVformat {
 public:
     // Opens with Dunx's setting; OK stores the choice, Cancel leaves it.
-    explicit CCSVformat(wxWindow* parent);
-
-    int SeparatorIndex = 0;  // 0 '.', 1 ','
-    wxChoice* SeparatorChoice() const { return separator_; }
-
-    void OnOK(wxCommandEvent& event);
-
-private:
-    wxChoice* separator_ = nullptr;
+    explicit CCSVformat(wxWindow* parent) : ::CCSVformat(parent, DunxCsvFormatRecords()) {}
 };
 
 }  // namespace dunx

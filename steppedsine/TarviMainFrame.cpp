@@ -10,6 +10,9 @@
 #include "steppedsine/DistDlg.h"
 #include "steppedsine/DistLimitDlg.h"
 #include "steppedsine/TarviDoc.h"
+#include "steppedsine/TarviCsvFormatDlg.h"
+#include "steppedsine/TarviAudioDevicesDlg.h"
+#include "steppedsine/TarviCalibrateDlg.h"
 #include "steppedsine/DistortionVStepDlg.h"
 #include "steppedsine/LinearityDlg.h"
 #include "steppedsine/TarviEngine.h"
@@ -182,7 +185,12 @@ void CMainFrame::CreateMenus() {
     auto* setup = new wxMenu;
     setup->Append(ID_GRAPH_SETUP, "&Graph");
     setup->Append(ID_MEASUREMENTS, "&Measurements");
+    setup->AppendCheckItem(ID_AUDIO_DEVICES, "&Audio devices");
+    setup->Append(ID_CALIBRATE_DEVICES, "&Calibrate devices");
     setup->AppendCheckItem(kFrCompensationCommand, "&FR compensation");
+    setup->Append(ID_CSV_FORMAT, "C&SV format");
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowTarviCsvFormatDialog(this); }, ID_CSV_FORMAT);
+    BindDeviceDialogs();
 
     auto* help = new wxMenu;
     help->Append(kAboutCommand, "&About ...");
@@ -198,25 +206,51 @@ void CMainFrame::CreateMenus() {
     SetMenuBar(bar);
 }
 
-// The tool bar carries the buttons of the commands the program has so far.
+// The tool bar: the document, the view's line and colour options, the run, the device and
+// compensation set-up, the time record and the plot types, in groups.
 void CMainFrame::CreateToolBarButtons() {
     const int dpi = ScreenDpi();
     const wxSize image = dpi >= 191 ? wxSize(48, 40) : dpi < 141 ? wxSize(24, 20) : wxSize(36, 30);
     wxToolBar* tools = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
     tools->SetToolBitmapSize(image);
-    tools->AddTool(wxID_OPEN, "Open", wxArtProvider::GetBitmap(wxART_FILE_OPEN, wxART_TOOLBAR, image), "Open");
-    tools->AddTool(wxID_SAVE, "Save", wxArtProvider::GetBitmap(wxART_FILE_SAVE, wxART_TOOLBAR, image), "Save");
-    tools->AddSeparator();
-    tools->AddTool(ID_RUN, "Run", wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_TOOLBAR, image), "Run");
-    tools->AddTool(ID_STOP, "Stop", wxArtProvider::GetBitmap(wxART_CROSS_MARK, wxART_TOOLBAR, image), "Stop");
-    tools->AddSeparator();
-    tools->AddTool(ID_MEASUREMENTS, "Measurements", wxArtProvider::GetBitmap(wxART_LIST_VIEW, wxART_TOOLBAR, image),
-                   "Measurements");
-    tools->AddSeparator();
-    tools->AddTool(ID_TIME_RECORD, "Time Record", wxArtProvider::GetBitmap(wxART_HELP_PAGE, wxART_TOOLBAR, image),
-                   "Time Record");
-    tools->AddSeparator();
-    AddGraphToolBarButtons(tools, image);
+    struct Tool {
+        int id;  // 0: a separator
+        const char* help;
+        wxArtID art;
+        wxItemKind kind;
+    };
+    const Tool entries[] = {
+        {wxID_OPEN, "Open", wxART_FILE_OPEN, wxITEM_NORMAL},
+        {wxID_SAVE, "Save", wxART_FILE_SAVE, wxITEM_NORMAL},
+        {0, nullptr, wxArtID(), wxITEM_SEPARATOR},
+        {ID_EDIT_COPY, "Copy", wxART_COPY, wxITEM_NORMAL},
+        {0, nullptr, wxArtID(), wxITEM_SEPARATOR},
+        {ID_BW_BACKGROUND, "B/W background color", wxART_TICK_MARK, wxITEM_NORMAL},
+        {ID_THICK_PEN, "Thick pen", wxART_PLUS, wxITEM_CHECK},
+        {ID_THICK_GRID, "Thick Grid", wxART_LIST_VIEW, wxITEM_CHECK},
+        {0, nullptr, wxArtID(), wxITEM_SEPARATOR},
+        {ID_RUN, "Run", wxART_GO_FORWARD, wxITEM_NORMAL},
+        {ID_STOP, "Stop", wxART_CROSS_MARK, wxITEM_NORMAL},
+        {0, nullptr, wxArtID(), wxITEM_SEPARATOR},
+        {ID_MEASUREMENTS, "Measurements", wxART_EXECUTABLE_FILE, wxITEM_NORMAL},
+        {0, nullptr, wxArtID(), wxITEM_SEPARATOR},
+        {ID_AUDIO_DEVICES, "Audio devices", wxART_HARDDISK, wxITEM_CHECK},
+        {kFrCompensationCommand, "FR compensation", wxART_NORMAL_FILE, wxITEM_CHECK},
+        {0, nullptr, wxArtID(), wxITEM_SEPARATOR},
+        {ID_TIME_RECORD, "Time Record", wxART_HELP_PAGE, wxITEM_NORMAL},
+        {0, nullptr, wxArtID(), wxITEM_SEPARATOR},
+        {ID_VIEW_MAGNITUDE, "Magnitude", wxART_GO_DOWN, wxITEM_CHECK},
+        {ID_VIEW_PHASE, "Phase", wxART_REDO, wxITEM_CHECK},
+        {ID_VIEW_MAGNITUDE_PHASE, "Magnitude+Phase", wxART_GO_UP, wxITEM_CHECK},
+        {ID_VIEW_MAGNITUDE_DISTORTION, "Magnitude+Distortion", wxART_REPORT_VIEW, wxITEM_CHECK},
+        {ID_PERCENT_DISTORTION, "Percentage distortion", wxART_FIND, wxITEM_NORMAL},
+    };
+    for (const Tool& t : entries) {
+        if (t.kind == wxITEM_SEPARATOR)
+            tools->AddSeparator();
+        else
+            tools->AddTool(t.id, t.help, wxArtProvider::GetBitmap(t.art, wxART_TOOLBAR, image), t.help, t.kind);
+    }
     tools->Realize();
 }
 
@@ -230,25 +264,6 @@ void CMainFrame::CreateStatusPanes() {
     SetStatusText(" L:-100.0", 1);
     SetStatusText(" R:-100.0", 2);
     SetStatusText(" dBFS", 3);
-}
-
-// The view's buttons: copy, the colour set and line options, and the four plot types.
-void CMainFrame::AddGraphToolBarButtons(wxToolBar* tools, const wxSize& image) {
-    auto bitmap = [&](const wxArtID& id) { return wxArtProvider::GetBitmap(id, wxART_TOOLBAR, image); };
-    tools->AddSeparator();
-    tools->AddTool(ID_EDIT_COPY, "Copy", bitmap(wxART_COPY), "Copy");
-    tools->AddSeparator();
-    tools->AddTool(ID_BW_BACKGROUND, "B/W", bitmap(wxART_TICK_MARK), "B/W background color");
-    tools->AddCheckTool(ID_THICK_PEN, "Thick pen", bitmap(wxART_PLUS), wxNullBitmap, "Thick pen");
-    tools->AddCheckTool(ID_THICK_GRID, "Thick grid", bitmap(wxART_LIST_VIEW), wxNullBitmap, "Thick Grid");
-    tools->AddSeparator();
-    tools->AddCheckTool(ID_VIEW_MAGNITUDE, "Magnitude", bitmap(wxART_GO_DOWN), wxNullBitmap, "Magnitude");
-    tools->AddCheckTool(ID_VIEW_PHASE, "Phase", bitmap(wxART_REDO), wxNullBitmap, "Phase");
-    tools->AddCheckTool(ID_VIEW_MAGNITUDE_PHASE, "Magnitude+Phase", bitmap(wxART_GO_UP), wxNullBitmap,
-                        "Magnitude+Phase");
-    tools->AddCheckTool(ID_VIEW_MAGNITUDE_DISTORTION, "Magnitude+Distortion", bitmap(wxART_REPORT_VIEW), wxNullBitmap,
-                        "Magnitude+Distortion");
-    tools->AddTool(ID_PERCENT_DISTORTION, "Percentage distortion", bitmap(wxART_FIND), "Percentage distortion");
 }
 
 void CMainFrame::LayoutClientArea(wxSizeEvent& event) {
@@ -377,6 +392,23 @@ void CMainFrame::OnPercentDistortion(wxCommandEvent&) {
 }
 
 void CMainFrame::OnUpdateIdle(wxUpdateUIEvent& event) { event.Enable(MeasurementRunning == 0); }
+
+// The devices and their calibration change only while nothing plays or records.
+void CMainFrame::BindDeviceDialogs() {
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        if (!MeasurementRunning)
+            ShowTarviAudioDevicesDialog(this);
+    }, ID_AUDIO_DEVICES);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
+        event.Enable(MeasurementRunning == 0);
+        event.Check(GetDeviceSettings()->UseMic != 0);
+    }, ID_AUDIO_DEVICES);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        if (!MeasurementRunning)
+            OpenTarviCalibrateDlg(this);
+    }, ID_CALIBRATE_DEVICES);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, ID_CALIBRATE_DEVICES);
+}
 
 void CMainFrame::OnUpdateStop(wxUpdateUIEvent& event) { event.Enable(MeasurementRunning != 0); }
 

@@ -32,7 +32,7 @@ public:
 private:
     void CreateMenus();
     void CreateToolBarButtons();
-    void AddGraphToolBarButtons(wxToolBar* tools, const wxSize& image);
+    void BindDeviceDialogs();
     void CreateStatusPanes();
     void RestorePlacement();
     void SavePlacement();

@@ -1,4 +1,5 @@
-// ui/CsvFormatDlg.h — dialog 246: the CSV decimal separator and where a loaded record puts cursor and marker.
+// ui/CsvFormatDlg.h — dialog 246: the CSV decimal separator and, in the program that loads
+// impulse responses, where a loaded record puts cursor and marker.
 #pragma once
 
 #include <wx/dialog.h>
@@ -12,19 +13,46 @@ enum CsvFormatControl : int {
     IDC_CURSOR_POLICY = 1529, // first of four radio buttons, 1529 .. 1532
 };
 
+// Where a program keeps what the dialog edits. Each program has its own separator setting;
+// only a program that loads impulse responses has the cursor placement choice.
+class CsvFormatRecords {
+public:
+    virtual ~CsvFormatRecords() = default;
+    virtual int DecimalSeparator() const = 0; // '.' or ','
+    virtual void SetDecimalSeparator(int character) = 0;
+    virtual bool HasCursorPolicy() const { return false; }
+    virtual int CursorPolicy() const { return 0; }
+    virtual void SetCursorPolicy(int) {}
+};
+
+// The application core's settings: both choices.
+CsvFormatRecords& CoreCsvFormatRecords();
+
+// A program whose only choice here is its separator, behind its own getter and setter.
+class SeparatorCsvFormatRecords : public CsvFormatRecords {
+public:
+    SeparatorCsvFormatRecords(int (*get)(), void (*set)(int)) : get_(get), set_(set) {}
+    int DecimalSeparator() const override { return get_(); }
+    void SetDecimalSeparator(int character) override { set_(character); }
+
+private:
+    int (*get_)();
+    void (*set_)(int);
+};
+
 class CCSVformat : public wxDialog {
 public:
-    // Takes both settings; OK stores them, Cancel leaves them.
-    explicit CCSVformat(wxWindow* parent);
+    // Takes the settings of `records`; OK stores them, Cancel leaves them.
+    explicit CCSVformat(wxWindow* parent, CsvFormatRecords& records = CoreCsvFormatRecords());
 
     int SeparatorIndex = 0; // 0 '.', 1 ','
     int CursorPolicy = 0;   // the OnLoadCursorPosFlag values 0 .. 3
 
-private:
+    wxChoice* SeparatorChoice() const { return separator_; }
     void OnOK(wxCommandEvent& event);
 
+private:
+    CsvFormatRecords& records_;
     wxChoice* separator_ = nullptr;
     wxRadioButton* policy_[4] = {};
-
-    wxDECLARE_EVENT_TABLE();
 };

@@ -1,4 +1,5 @@
-// Tarvi's main frame: its menus offer the document's commands and the compensation setup, its
+// Tarvi's main frame: its menus offer the document's commands and the device, calibration,
+// compensation and CSV set-up, its tool bar holds its entries in order, its
 // status bar has the four level panes, and a stored placement is applied only when it is
 // the 16-byte rectangle (any other length is ignored, and the maximised flag with it); Run,
 // Stop and Measurements follow the running flag.
@@ -20,6 +21,8 @@
 #include <wx/textctrl.h>
 
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 using namespace tarvi;
 
@@ -35,9 +38,19 @@ TEST(TarviMainFrameGui, MenusAndStatusPanes) {
                    int(ID_SET_AS_OVERLAY), int(ID_LOAD_OVERLAY), int(ID_DELETE_ALL_OVERLAYS),
                    int(ID_DELETE_LAST_OVERLAY), int(ID_EXPORT_MAGN_PHASE_TXT), int(ID_EXPORT_MAGN_PHASE_FRD),
                    int(ID_EXPORT_MAGN_DIST_TXT), int(ID_EXPORT_MAGN_PHASE_CSV), int(ID_EXPORT_MAGN_DIST_CSV),
-                   32779, 57664, int(wxID_OPEN), int(wxID_SAVE)})
+                   32779, 57664, int(wxID_OPEN), int(wxID_SAVE), 32774, 32778, 32863})
         EXPECT_NE(bar->FindItem(id), nullptr) << id;
     EXPECT_EQ(bar->FindItem(ID_UNDO)->GetItemLabel(), "&Undo\tCtrl+Z");
+    // The device, calibration and CSV set-up sit in the Setup menu with the compensation.
+    const int setup = bar->FindMenu("&Setup");
+    ASSERT_NE(setup, wxNOT_FOUND);
+    for (auto [id, label] : {std::pair<int, const char*>{32774, "&Audio devices"}, {32778, "&Calibrate devices"},
+                             {32863, "C&SV format"}}) {
+        wxMenu* owner = nullptr;
+        ASSERT_NE(bar->FindItem(id, &owner), nullptr) << id;
+        EXPECT_EQ(owner, bar->GetMenu(setup)) << id;
+        EXPECT_EQ(bar->FindItem(id)->GetItemLabel(), label);
+    }
     wxStatusBar* status = frame->GetStatusBar();
     ASSERT_NE(status, nullptr);
     ASSERT_EQ(status->GetFieldsCount(), 4);
@@ -79,7 +92,7 @@ TEST(TarviMainFrameGui, RunStopAndMeasurementsFollowTheRunningFlag) {
         wxUpdateUIEvent event(id);
         event.SetEventObject(frame);
         frame->ProcessWindowEvent(event);
-        return event.GetEnabled();
+        return !event.GetSetEnabled() || event.GetEnabled();  // no handler: the item stays enabled
     };
     for (int running : {0, 1}) {
         MeasurementRunning = running;
@@ -87,6 +100,17 @@ TEST(TarviMainFrameGui, RunStopAndMeasurementsFollowTheRunningFlag) {
         EXPECT_EQ(enabled(ID_MEASUREMENTS), running == 0);
         EXPECT_EQ(enabled(ID_STOP), running == 1);
         EXPECT_EQ(enabled(32862), running == 0);  // the displacement/distortion dialog: idle only
+        EXPECT_EQ(enabled(32774), running == 0);  // audio devices
+        EXPECT_EQ(enabled(32778), running == 0);  // calibrate devices
+        EXPECT_TRUE(enabled(32863));              // CSV format: always
+    }
+    // The audio-devices command carries a check mark while the microphone is in use.
+    for (int useMic : {1, 0}) {
+        tarvi::GetDeviceSettings()->UseMic = useMic;
+        wxUpdateUIEvent event(32774);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+        EXPECT_EQ(event.GetChecked(), useMic == 1);
     }
     // Stop only clears the flag.
     wxCommandEvent stop(wxEVT_MENU, ID_STOP);
@@ -96,6 +120,34 @@ TEST(TarviMainFrameGui, RunStopAndMeasurementsFollowTheRunningFlag) {
     auto* start = dynamic_cast<wxTextCtrl*>(frame->FindWindow(1085));
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->GetValue(), wxString::Format("%8.0f", GetTarviSettings()->TarviStartFr));
+    frame->Destroy();
+}
+
+// The tool bar's 24 entries in their order, 0 standing for a separator.
+TEST(TarviMainFrameGui, ToolBarEntriesInOrder) {
+    InitAllTarviSettings();
+    CProgramDocManager manager;
+    SettingsStore profile;
+    auto* frame = new CMainFrame(&manager, &profile);
+    const int expected[] = {wxID_OPEN, wxID_SAVE, 0, 57634, 0, 32782, 32825, 32882, 0, 32775, 32776, 0,
+                            32777, 0, 32774, 32779, 0, 32798, 0, 32811, 32812, 32815, 32816, 32827};
+    wxToolBar* tools = frame->GetToolBar();
+    ASSERT_NE(tools, nullptr);
+    ASSERT_EQ(tools->GetToolsCount(), std::size(expected));
+    const wxSize image = tools->GetToolBitmapSize();
+    EXPECT_TRUE(image == wxSize(24, 20) || image == wxSize(36, 30) || image == wxSize(48, 40));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const wxToolBarToolBase* tool = tools->GetToolByPos(static_cast<int>(i));
+        ASSERT_NE(tool, nullptr) << i;
+        if (expected[i] == 0) {
+            EXPECT_TRUE(tool->IsSeparator()) << i;
+            continue;
+        }
+        EXPECT_EQ(tool->GetId(), expected[i]) << i;
+        EXPECT_TRUE(tool->GetNormalBitmap().IsOk()) << i;
+        // Every button's command is also in the menus.
+        EXPECT_NE(frame->GetMenuBar()->FindItem(expected[i]), nullptr) << expected[i];
+    }
     frame->Destroy();
 }
 

@@ -5,7 +5,8 @@
 // saved, opened and exported, File Info, Copy and the last step's Time Record. A screenshot
 // of the window is kept under artifacts/.
 #include "../audio/JackTestSupport.cpp"
-#include "audio/AsioWrapper.h"
+#include "audio/AudioDevicesDlg.h"
+#include "steppedsine/TarviAudioDevicesDlg.h"
 #include "steppedsine/TarviApp.h"
 #include "steppedsine/TarviDoc.h"
 #include "steppedsine/TarviEngine.h"
@@ -93,11 +94,22 @@ TEST(TarviRoadApp, MeasuresSeesEditsKeepsAndReopensAResponseThroughTheServer) {
         // Nothing was captured yet: there is no time record to show.
         CHILD_CHECK(!Enabled(frame, ID_TIME_RECORD));
 
-        // The program has no device dialog yet: the server is chosen as that dialog would.
-        tarvi::SoundSetDriverType(1);
-        const int driver = jacktest::DriverIndexOf(server);
-        CHILD_CHECK(driver >= 0);
-        AsioSetDevice(driver, 0, 0);
+        // The server, chosen by name in the audio-devices dialog.
+        bool serverChosen = false;
+        CHILD_CHECK(InNextModal<mmdevice>([&] { Command(frame, ID_AUDIO_DEVICES); }, [&](mmdevice& d) {
+            auto* driver = Control<wxChoice>(d, mmdevice::kDriver);
+            const int index = driver ? driver->FindString(server, true) : wxNOT_FOUND;
+            if (index == wxNOT_FOUND)
+                return;
+            driver->SetSelection(index);
+            wxCommandEvent chosen(wxEVT_CHOICE, mmdevice::kDriver);
+            chosen.SetInt(index);
+            chosen.SetEventObject(driver);
+            driver->GetEventHandler()->ProcessEvent(chosen);
+            Click(d, wxID_OK);
+            serverChosen = !d.IsModal();
+        }));
+        CHILD_CHECK(serverChosen && tarvi::GetDeviceSettings()->DeviceDriverType >= 1);
 
         // Measurements: response on the right against the reference on the left, 1/6 octave
         // from 500 Hz to 4 kHz, short steps without a pause.
