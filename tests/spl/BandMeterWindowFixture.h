@@ -1,7 +1,8 @@
-// tests/spl/BandMeterWindowFixture.h — the fixture of the one-microphone band meters driven
-// through their controls: the in-process loopback device playing a steady 1 kHz sine of
-// amplitude 0.1 on the microphone input at 140 dB SPL full scale, the meter's settings
-// record at its defaults and its overlays gone; all put back afterwards.
+// tests/spl/BandMeterWindowFixture.h — the fixture of the one-microphone band meters (and the
+// third-octave time recorder) driven through their controls: the in-process loopback device
+// playing a steady 1 kHz sine of amplitude 0.1 on the microphone input at 140 dB SPL full
+// scale, the meter's settings record at its defaults and its overlays gone; all put back
+// afterwards.
 #pragma once
 
 #include "../audio/LoopbackPcm.h"
@@ -24,16 +25,18 @@ LoopbackPcm loopback;
 template <class Settings>
 class BandMeterWindow : public ::testing::Test {
 protected:
-    // The meter's settings record, its defaults, and what empties its overlay set.
-    BandMeterWindow(Settings* (*live)(), Settings* (*defaults)(), void (*deleteOverlays)())
-        : live_(live), defaults_(defaults), deleteOverlays_(deleteOverlays) {}
+    // The meter's settings record, its defaults, and what empties its overlay set; `pace`:
+    // how much slower than real time the device delivers (the band filters and a redraw
+    // every second block want the time; a recorder that must keep up, none).
+    BandMeterWindow(Settings* (*live)(), Settings* (*defaults)(), void (*deleteOverlays)(), double pace = 2.0)
+        : live_(live), defaults_(defaults), deleteOverlays_(deleteOverlays), pace_(pace) {}
 
     void SetUp() override {
         if (!GlobalBuffersAllocated()) {
             ASSERT_TRUE(AllocGlobalBuffers());
         }
         loopback.Reset();
-        loopback.paceFactor = 2.0;  // the band filters and a redraw every second block: leave them the time
+        loopback.paceFactor = pace_;
         loopback.source = [](long frame) {
             constexpr double kPi = 3.14159265358979323846;
             return float(0.1 * std::sin(2 * kPi * 1000 * frame / 48000.0));
@@ -68,6 +71,7 @@ private:
     Settings* (*live_)();
     Settings* (*defaults_)();
     void (*deleteOverlays_)();
+    double pace_;
     DeviceSettings savedDevice_;
     Settings savedSettings_;
 };
