@@ -1,48 +1,35 @@
 // spl/DlgChLevels.cpp — the input channels level meter.
 #include "spl/DlgChLevels.h"
 
-#include "audio/PeakMeter.h"
 #include "audio/SoundEngine.h"
 #include "core/MeterSettingsRecords.h"
-#include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
-#include "dsp/GeneratorSettings.h"
-#include "dsp/SignalGenerator.h"
-#include "platform/UserMessages.h"
 #include "room/StiWindowHelpers.h"
 #include "spl/ChannelLevels.h"
 #include "spl/ThirdOct2ChView.h"
 #include "ui/DialogHelpers.h"
-#include "ui/EditChecks.h"
 
-#include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
-#include <wx/utils.h>
 
 #include <algorithm>
 
 namespace {
 
 constexpr int kMenuButtons = 30341;  // ids of the menu buttons, which no command names
-constexpr int kPinkNoise = 2;        // generator type
-const char* const kFileFilter = "Third octave voltage levels(*.VL3)|*.VL3";
+constexpr BandMeterFile kVl3File{"Third octave voltage levels(*.VL3)|*.VL3", "VL3", "Third octave voltage levels"};
+constexpr BandMeterIds kIds{IDC_CHL_WEIGHTING, IDC_CHL_TIME_WEIGHTING, IDC_CHL_RATE, IDC_CHL_USER_TIME,
+                            IDC_CHL_RECORD, IDC_CHL_STOP, IDC_CHL_PINK,
+                            ID_CHL_OPEN, ID_CHL_SAVE, ID_CHL_LOAD_OVERLAY,
+                            ID_CHL_AUDIO_DEVICES, ID_CHL_CALIBRATE};
 
 CStaticFontColor* LevelText(wxWindow* parent, wxWindowID id, const char* text) {
     auto* level = new CStaticFontColor(parent, id, text, wxDefaultPosition, wxSize(190, 30));
     level->SetFont(wxFont(wxFontInfo(16).Bold().FaceName("Arial")), CStaticFontColor::kCentre | CStaticFontColor::kVCentre);
     return level;
-}
-
-std::string FileNamePart(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -51,12 +38,10 @@ CThirdOct2ChInfo::CThirdOct2ChInfo(wxWindow* parent, CThirdOct2ChData* record)
     : CMeterInfoDlg(parent, "File and User Info", ThirdOct2ChInfoText(*record), &record->userInfo) {}
 
 CDlgChLevels::CDlgChLevels(wxWindow* parent)
-    : CMeterDlgBase(parent, IDD_CH_LEVELS, "Level Meter and Third Octave Analyser (Untitled.VL3)", &engine_) {
+    : CBandMeterDlg(parent, IDD_CH_LEVELS, "Level Meter and Third Octave Analyser (Untitled.VL3)", &engine_,
+                    {&weighting_, &timeWeighting_, &userIntgTime_, &rate_}, kIds, kVl3File, true) {
     const TwoCh3OctSettings& settings = *Get2Ch3OctSettings();
-    timeWeighting_ = std::clamp(settings.AveragingMode, 0, 3);
-    userIntgTime_ = settings.UserIntegrationTime;
-    weightIndex_ = WeightIndexOfLetter(settings.Weighting);
-    rate_ = settings.SampleRate == 44100 ? 44100 : 48000;
+    ReadChoices(settings);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(CreateMenuButtonRow(this, kMenuButtons,
@@ -84,18 +69,7 @@ CDlgChLevels::CDlgChLevels(wxWindow* parent)
     main->Add(left, 1, wxEXPAND | wxALL, 4);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    weighting_ = new wxChoice(this, IDC_CHL_WEIGHTING);
-    for (const char* name : {"A", "C", "Z (Lin)"}) weighting_->Append(name);
-    AddSetupRow(right, this, "Freq. weighting", weighting_);
-    timeWeightingChoice_ = new wxChoice(this, IDC_CHL_TIME_WEIGHTING);
-    for (const char* name : {"Slow", "Fast", "Impulse", "User def"}) timeWeightingChoice_->Append(name);
-    AddSetupRow(right, this, "Time weighting", timeWeightingChoice_);
-    userTime_ = new wxTextCtrl(this, IDC_CHL_USER_TIME, "", wxDefaultPosition, wxSize(70, -1));
-    AddSetupRow(right, this, "User defined integr. time (s)", userTime_);
-    rateChoice_ = new wxChoice(this, IDC_CHL_RATE);
-    rateChoice_->Append("44100");
-    rateChoice_->Append("48000");
-    AddSetupRow(right, this, "Sampling rate (Hz)", rateChoice_);
+    AddChoiceRows(right, true);
     auto* levelBox = new wxStaticBoxSizer(wxVERTICAL, this, "Input RMS Level ");
     leftText_ = LevelText(levelBox->GetStaticBox(), IDC_CHL_LEFT_LEVEL, "Left Level");
     rightText_ = LevelText(levelBox->GetStaticBox(), IDC_CHL_RIGHT_LEVEL, "Right Level");
@@ -103,28 +77,12 @@ CDlgChLevels::CDlgChLevels(wxWindow* parent)
     levelBox->Add(rightText_, 0, wxEXPAND | wxALL, 2);
     right->Add(levelBox, 0, wxEXPAND | wxBOTTOM, 4);
     right->Add(NewPeakRow(IDC_CHL_PEAK), 0, wxEXPAND | wxBOTTOM, 6);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, IDC_CHL_RECORD, "Record/Reset"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, IDC_CHL_STOP, "Stop"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, IDC_CHL_PINK, "Pink Noise"));
-    right->Add(buttons, 0, wxTOP, 4);
+    right->Add(NewRunButtonRow("Pink Noise", false), 0, wxTOP, 4);
     main->Add(right, 0, wxALL, 6);
     top->Add(main, 1, wxEXPAND);
     SetSizerAndFit(top);
 
-    LockWhileRunning({IDC_CHL_WEIGHTING, IDC_CHL_RATE, IDC_CHL_USER_TIME, IDC_CHL_TIME_WEIGHTING, ID_CHL_CALIBRATE,
-                      ID_CHL_AUDIO_DEVICES});
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RecordReset(); }, IDC_CHL_RECORD);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Stop(); }, IDC_CHL_STOP);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PinkNoise(); }, IDC_CHL_PINK);
-    // The Enter key does nothing; Escape and the close box end the dialog.
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, wxID_OK);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); }, wxID_CANCEL);
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Cancel(); });
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
-        timeWeighting_ = std::max(timeWeightingChoice_->GetSelection(), 0);
-        Get2Ch3OctSettings()->AveragingMode = timeWeighting_;
-    }, IDC_CHL_TIME_WEIGHTING);
+    BindBandMeterCommands();
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SetDisplayMode(display_->GetSelection()); }, IDC_CHL_DISPLAY);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleThickGrid(); }, ID_CHL_THICK_GRID);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Check(Get2Ch3OctSettings()->ThickGrid != 0); }, ID_CHL_THICK_GRID);
@@ -137,41 +95,20 @@ CDlgChLevels::CDlgChLevels(wxWindow* parent)
         display_->SetSelection(view_->Levels().DisplayMode());
         view_->RefreshCurves();
     }, IDC_CHL_SET);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        const std::string path = AskFile(false, "*.VL3", kFileFilter, "VL3");
-        if (!path.empty()) OpenFile(path);
-    }, ID_CHL_OPEN);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        const std::string path = AskFile(true, FileNamePart(record_.fileName), kFileFilter, "VL3");
-        if (!path.empty()) SaveFile(path);
-    }, ID_CHL_SAVE);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        const std::string path = AskFile(true, "volt-level.txt", "Third octave voltage levels  (*.txt)|*.txt", "txt");
-        if (!path.empty()) view_->ExportText(path);
-    }, ID_CHL_EXPORT_TEXT);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        const std::string path = AskFile(true, "volt-level.csv", "Third octave voltage levels (*.csv)|*.csv", "csv");
-        if (!path.empty()) view_->ExportCsv(path);
-    }, ID_CHL_EXPORT_CSV);
+    BindExport(ID_CHL_EXPORT_TEXT, "volt-level.txt", "Third octave voltage levels  (*.txt)|*.txt", "txt",
+               [this](const std::string& path) { view_->ExportText(path); });
+    BindExport(ID_CHL_EXPORT_CSV, "volt-level.csv", "Third octave voltage levels (*.csv)|*.csv", "csv",
+               [this](const std::string& path) { view_->ExportCsv(path); });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowInfo(); }, ID_CHL_INFO);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { view_->AddOverlayFromCurrent(); }, ID_CHL_SET_OVERLAY);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { view_->DeleteAllOverlays(); }, ID_CHL_DELETE_ALL_OVERLAYS);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { view_->DeleteLastOverlay(); }, ID_CHL_DELETE_LAST_OVERLAY);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        const std::string path = AskFile(false, "*.VL3", kFileFilter, "VL3");
-        if (!path.empty()) LoadOverlay(path);
-    }, ID_CHL_LOAD_OVERLAY);
-    BindDeviceCommands(ID_CHL_AUDIO_DEVICES, ID_CHL_CALIBRATE);
     BindWindowImageKeys(this, ID_CHL_COPY_WINDOW, ID_CHL_SAVE_WINDOW);
     wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'A', ID_CHL_SET_OVERLAY}, {wxACCEL_CTRL, 'C', ID_CHL_COPY},
                                  {wxACCEL_CTRL, 'B', ID_CHL_BW}};
     SetAcceleratorTable(wxAcceleratorTable(3, keys));
 
-    // Initialisation.
-    weighting_->SetSelection(weightIndex_);
-    timeWeightingChoice_->SetSelection(timeWeighting_);
-    userTime_->ChangeValue(wxString::Format("%g", userIntgTime_));
-    rateChoice_->SetSelection(rate_ == 44100 ? 0 : 1);
+    ShowChoices();
     display_->SetSelection(std::clamp(settings.DisplayMode, 0, 4));
     view_->ApplyColors();
     view_->SetFileName(record_.fileName);
@@ -210,102 +147,31 @@ wxMenu* CDlgChLevels::CreateEditMenu() { return NewEditMenu(ID_CHL_COPY, ID_CHL_
 
 wxMenu* CDlgChLevels::CreateSetupMenu() { return NewDeviceMenu(ID_CHL_AUDIO_DEVICES, ID_CHL_CALIBRATE); }
 
-bool CDlgChLevels::ReadControls() {
-    weightIndex_ = std::max(weighting_->GetSelection(), 0);
-    timeWeighting_ = std::max(timeWeightingChoice_->GetSelection(), 0);
-    rate_ = rateChoice_->GetSelection() == 0 ? 44100 : 48000;
-    double seconds = 0;
-    std::string message;
-    if (!ReadNumberEdit(userTime_->GetValue().utf8_string(), 1, 10000, &seconds, &message)) {
-        ShowMessage(message, MessageKind::Warning);
-        userTime_->SetFocus();
-        return false;
-    }
-    userIntgTime_ = seconds;
-    return true;
-}
-
-void CDlgChLevels::StoreSettings(bool withDisplay) {
+void CDlgChLevels::StoreSettings(Kept what) {
     TwoCh3OctSettings* s = Get2Ch3OctSettings();
-    s->Weighting = WeightLetterOfIndex(weightIndex_);
-    s->SampleRate = rate_;
-    s->AveragingMode = timeWeighting_;
-    s->UserIntegrationTime = userIntgTime_;
-    if (withDisplay) s->DisplayMode = std::max(display_->GetSelection(), 0);
+    KeepChoices(*s, what);
+    if (what == Kept::All) s->DisplayMode = std::max(display_->GetSelection(), 0);
 }
 
-bool CDlgChLevels::RecordReset() {
-    if (!ReadControls()) return false;
-    if (SoundIsInputOpen()) {
-        SoundCloseInput();
-        wxMilliSleep(50);
-    }
-    Get2Ch3OctSettings()->AveragingMode = timeWeighting_;
-    Get2Ch3OctSettings()->UserIntegrationTime = userIntgTime_;
-    if (!StartMeter(ChannelLevelsConfig(rate_, WeightLetterOfIndex(weightIndex_), timeWeighting_, userIntgTime_)))
-        return false;
-    blockCount_ = 0;
+bool CDlgChLevels::StartRun() {
+    if (!StartMeter(ChannelLevelsConfig(rate_, weighting_, timeWeighting_, userIntgTime_))) return false;
     record_.intgTime = ChannelLevelsIntegrationTime(timeWeighting_, userIntgTime_);
     return true;
 }
 
-void CDlgChLevels::OnMeterBlock(bool shortRead) {
-    if (shortRead) ShowMessage("Bad samples have beed readed!");
+void CDlgChLevels::TakeBlock() {
     TakeChannelLevels(Engine(), timeWeighting_, MeterCalibrationOffset(Device(), 0, MeterLevelUnit::Volts),
                       MeterCalibrationOffset(Device(), 1, MeterLevelUnit::Volts), &record_);
-    ShowLevels();
-    ++blockCount_;
-    if (blockCount_ % 2 == 1) view_->RefreshCurves();  // five times a second
 }
 
-void CDlgChLevels::ShowLevels() {
+void CDlgChLevels::ShowTexts() {
     leftText_->SetText(wxString::FromUTF8(ChannelLevelText(record_, 0)));
     rightText_->SetText(wxString::FromUTF8(ChannelLevelText(record_, 1)));
 }
 
-void CDlgChLevels::OnIdle() {
-    FindWindow(IDC_CHL_PINK)->Enable();
-    view_->RefreshCurves();
-}
+void CDlgChLevels::RedrawGraph() { view_->RefreshCurves(); }
 
-void CDlgChLevels::BeforeDeviceDialog() { StopMeter(); }
-
-void CDlgChLevels::Stop() { StopMeter(); }
-
-void CDlgChLevels::Cancel() {
-    StopMeter();
-    ReadControls();
-    StoreSettings(true);
-    if (IsModal())
-        EndModal(wxID_CANCEL);
-    else
-        Hide();
-}
-
-void CDlgChLevels::PinkNoise() {
-    rate_ = rateChoice_->GetSelection() == 0 ? 44100 : 48000;
-    GeneratorSettings* g = GetGeneratorSettings();
-    g->NumChannels = 2;
-    g->SampleRate = rate_;
-    g->BytesPerSample = Device().PcmFormat;
-    if (GenerateSignal(g, GetGeneratorWorkBuffer(), kPinkNoise, 0)) FindWindow(IDC_CHL_PINK)->Disable();
-}
-
-bool CDlgChLevels::OpenFile(const std::string& path) {
-    if (!record_.Load(path)) return false;  // the title and graph keep the file they had
-    UpdateTitle();
-    ShowLevels();
-    view_->SetFileName(FileNamePart(record_.fileName));
-    view_->RefreshCurves();
-    return true;
-}
-
-bool CDlgChLevels::SaveFile(const std::string& path) {
-    if (!record_.Save(path)) return false;
-    UpdateTitle();
-    view_->SetFileName(FileNamePart(record_.fileName));
-    return true;
-}
+void CDlgChLevels::SetGraphFileName(const std::string& name) { view_->SetFileName(name); }
 
 bool CDlgChLevels::LoadOverlay(const std::string& path) { return view_->LoadOverlay(path); }
 
@@ -326,10 +192,6 @@ void CDlgChLevels::ToggleThickGrid() {
 void CDlgChLevels::ShowInfo() {
     CThirdOct2ChInfo info(this, &record_);
     info.ShowModal();
-}
-
-void CDlgChLevels::UpdateTitle() {
-    SetTitle(wxString::FromUTF8("Third octave voltage levels (" + FileNamePart(record_.fileName) + ")"));
 }
 
 void CDlgChLevels::CopyGraph() {

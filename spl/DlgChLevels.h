@@ -3,7 +3,7 @@
 // noise test signal.
 #pragma once
 
-#include "audio/MeterDlgBase.h"
+#include "spl/BandMeterDlg.h"
 #include "spl/MeterInfoDlg.h"
 #include "spl/ThirdOct2ChData.h"
 
@@ -13,7 +13,6 @@ class CStaticFontColor;
 class CThirdOct2ChView;
 class wxChoice;
 class wxMenu;
-class wxTextCtrl;
 
 enum DlgChLevelsId : int {
     IDD_CH_LEVELS = 278,
@@ -53,7 +52,7 @@ enum DlgChLevelsId : int {
     ID_CHL_SAVE_WINDOW = 37866,
 };
 
-class CDlgChLevels : public CMeterDlgBase {
+class CDlgChLevels : public CBandMeterDlg {
 public:
     explicit CDlgChLevels(wxWindow* parent);
     ~CDlgChLevels() override;
@@ -62,16 +61,9 @@ public:
     CThirdOct2ChView* View() const { return view_; }
     CStaticFontColor* LeftText() const { return leftText_; }
     CStaticFontColor* RightText() const { return rightText_; }
-    int BlocksProcessed() const { return blockCount_; }
 
-    // The commands, also called directly by tests; the file ones take the path chosen.
-    bool RecordReset();
-    void Stop();
-    void Cancel();
-    void PinkNoise();
-    bool OpenFile(const std::string& path);
-    bool SaveFile(const std::string& path);
-    bool LoadOverlay(const std::string& path);
+    // The commands of its own, also called directly by tests.
+    bool LoadOverlay(const std::string& path) override;
     void SetDisplayMode(int mode);
     void ToggleThickGrid();
     void ShowInfo();
@@ -83,33 +75,29 @@ public:
     wxMenu* CreateSetupMenu();
 
 protected:
-    void OnMeterBlock(bool shortRead) override;
     std::string OverrunMessage() const override { return "This computer is too slow for realtime 1/3-octave filtering"; }
-    void OnIdle() override;
-    void BeforeDeviceDialog() override;
+    bool StartRun() override;
+    void TakeBlock() override;
+    void ShowTexts() override;
+    void RedrawGraph() override;
+    void StoreSettings(Kept what) override;
+    bool LoadRecord(const std::string& path) override { return record_.Load(path); }
+    bool SaveRecord(const std::string& path) override { return record_.Save(path); }
+    std::string RecordPath() const override { return record_.fileName; }
+    void SetGraphFileName(const std::string& name) override;
 
 private:
-    // False, with the refusal shown, when the user time is outside 1 .. 10000 s.
-    bool ReadControls();
-    void StoreSettings(bool withDisplay);
-    void ShowLevels();
-    void UpdateTitle();
     void CopyGraph();
 
     CThirdOct2ChData record_;
     CLevelMeterEngine engine_;
-    int weightIndex_ = 0;
+    int weighting_ = 'A';
     int timeWeighting_ = 0;
     double userIntgTime_ = 10;
     int rate_ = 48000;
-    int blockCount_ = 0;
     CThirdOct2ChView* view_ = nullptr;
     CStaticFontColor* leftText_ = nullptr;
     CStaticFontColor* rightText_ = nullptr;
-    wxChoice* weighting_ = nullptr;
-    wxChoice* timeWeightingChoice_ = nullptr;
-    wxTextCtrl* userTime_ = nullptr;
-    wxChoice* rateChoice_ = nullptr;
     wxChoice* display_ = nullptr;
 };
 

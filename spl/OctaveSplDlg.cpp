@@ -5,29 +5,26 @@
 #include "audio/SoundEngine.h"
 #include "core/MeterSettingsRecords.h"
 #include "core/SettingsRecords.h"
-#include "platform/UserMessages.h"
 #include "room/StiWindowHelpers.h"
 #include "spl/MeterInfoDlg.h"
 #include "spl/OctSplOvrMngDlg.h"
 #include "spl/OctaveSplView.h"
 #include "ui/DialogHelpers.h"
-#include "ui/EditChecks.h"
 
-#include <wx/button.h>
 #include <wx/choice.h>
-#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/spinbutt.h>
-#include <wx/stattext.h>
-#include <wx/textctrl.h>
 
 #include <algorithm>
 
 namespace {
 
 constexpr int kMenuButtons = 30331;  // ids of the menu buttons, which no command names
-constexpr const char* kOc1Filter = "Octave SPL files(*.oc1)|*.oc1";
+constexpr BandMeterFile kOc1File{"Octave SPL files(*.oc1)|*.oc1", "oc1", "Octave SPL"};
+constexpr BandMeterIds kIds{IDC_OCT_WEIGHTING, IDC_OCT_TIME_WEIGHTING, IDC_OCT_RATE, IDC_OCT_USER_TIME,
+                            IDC_OCT_RECORD, IDC_OCT_STOP, IDC_OCT_PINK_NOISE,
+                            ID_OCT_OPEN, ID_OCT_SAVE, ID_OCT_LOAD_OVERLAY,
+                            ID_OCT_AUDIO_DEVICES, ID_OCT_CALIBRATE};
 
 CStaticFontColor* BigText(wxWindow* parent, wxWindowID id, const char* text) {
     auto* label = new CStaticFontColor(parent, id, text, wxDefaultPosition, wxSize(190, 32));
@@ -38,13 +35,10 @@ CStaticFontColor* BigText(wxWindow* parent, wxWindowID id, const char* text) {
 }  // namespace
 
 COctaveSplDlg::COctaveSplDlg(wxWindow* parent)
-    : CMeterDlgBase(parent, IDD_OCTAVE_SPL, "Octave SPL (Untitled.oc1)", &meter_.engine) {
+    : CSplBandMeterDlg(parent, IDD_OCTAVE_SPL, "Octave SPL (Untitled.oc1)", kIds, kOc1File) {
     const OctSplSettings& settings = *GetOctSplSettings();
-    meter_.weighting = OctaveSplMeter::WeightingLetterOfIndex(OctaveSplMeter::IndexOfWeightingLetter(settings.Weighting));
-    meter_.timeWeighting = std::clamp(settings.AveragingMode, 0, 3);
-    meter_.userTime = std::clamp(double(settings.UserIntegrationTime), 1.0, 10000.0);
+    ReadChoices(settings);
     meter_.scheme = std::clamp(settings.NoiseRatingType, 0, 5);
-    meter_.rate = settings.SampleRate == 44100 ? 44100 : 48000;
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(CreateMenuButtonRow(this, kMenuButtons,
@@ -67,14 +61,7 @@ COctaveSplDlg::COctaveSplDlg(wxWindow* parent)
     main->Add(left, 1, wxEXPAND | wxALL, 4);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    weighting_ = NewChoice(this, IDC_OCT_WEIGHTING, {"A", "C", "Z (Lin)"});
-    AddSetupRow(right, this, "Freq. weighting", weighting_);
-    timeWeighting_ = NewChoice(this, IDC_OCT_TIME_WEIGHTING, {"Slow", "Fast", "Impulse", "User def"});
-    AddSetupRow(right, this, "Time weighting", timeWeighting_);
-    rate_ = NewChoice(this, IDC_OCT_RATE, {"44100", "48000"});
-    AddSetupRow(right, this, "Sampling rate (Hz)", rate_);
-    userTime_ = new wxTextCtrl(this, IDC_OCT_USER_TIME, "", wxDefaultPosition, wxSize(70, -1));
-    AddSetupRow(right, this, "User defined integr. time (s)", userTime_);
+    AddChoiceRows(right, false);
     ratingType_ = NewChoice(this, IDC_OCT_RATING_TYPE, {"None", "NR", "NC", "PNC", "RC", "NCB"});
     AddSetupRow(right, this, "Noise rating type", ratingType_);
     splText_ = BigText(this, IDC_OCT_SPL_TEXT, "SPL");
@@ -82,32 +69,13 @@ COctaveSplDlg::COctaveSplDlg(wxWindow* parent)
     ratingText_ = BigText(this, IDC_OCT_RATING_TEXT, "NR");
     right->Add(ratingText_, 0, wxEXPAND | wxBOTTOM, 4);
     right->Add(NewPeakRow(IDC_OCT_PEAK), 0, wxEXPAND | wxBOTTOM, 6);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, IDC_OCT_RECORD, "Record/Reset"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, IDC_OCT_STOP, "Stop"), 0, wxRIGHT, 4);
-    pinkNoise_ = new wxButton(this, IDC_OCT_PINK_NOISE, "Pink noise");
-    buttons->Add(pinkNoise_, 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Close"));
-    right->Add(buttons, 0, wxTOP, 4);
+    right->Add(NewRunButtonRow("Pink noise", true), 0, wxTOP, 4);
     main->Add(right, 0, wxALL, 6);
     top->Add(main, 1, wxEXPAND);
     SetSizerAndFit(top);
 
-    LockWhileRunning({IDC_OCT_WEIGHTING, IDC_OCT_RATE, IDC_OCT_USER_TIME, IDC_OCT_TIME_WEIGHTING, ID_OCT_CALIBRATE,
-                      ID_OCT_AUDIO_DEVICES});
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RecordReset(); }, IDC_OCT_RECORD);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Stop(); }, IDC_OCT_STOP);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { StartPinkNoise(); }, IDC_OCT_PINK_NOISE);
-    // Enter does nothing; Escape, the close box and Close stop and close.
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, wxID_OK);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CloseAndStore(); }, wxID_CANCEL);
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { CloseAndStore(); });
+    BindBandMeterCommands();
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SetScheme(ratingType_->GetSelection()); }, IDC_OCT_RATING_TYPE);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
-        ReadControls();
-        GetOctSplSettings()->AveragingMode = meter_.timeWeighting;  // taken at the next Record/Reset
-    }, IDC_OCT_TIME_WEIGHTING);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ReadControls(); }, IDC_OCT_WEIGHTING);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleThickGrid(); }, ID_OCT_THICK_GRID);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Check(GetOctSplSettings()->ThickGrid != 0); }, ID_OCT_THICK_GRID);
     BindButtonAndMenu(IDC_OCT_BW, ID_OCT_BW, [this] { view_->ToggleBw(); });
@@ -118,26 +86,10 @@ COctaveSplDlg::COctaveSplDlg(wxWindow* parent)
         params.ShowModal();
         view_->Redraw();
     }, IDC_OCT_SET);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        const std::string path = AskFile(false, "*.oc1", kOc1Filter, "oc1");
-        if (!path.empty())
-            OpenFile(path);
-    }, ID_OCT_OPEN);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        const std::string path = AskFile(true, PathFileName(meter_.data.path), kOc1Filter, "oc1");
-        if (!path.empty())
-            SaveFile(path);
-    }, ID_OCT_SAVE);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        const std::string path = AskFile(true, "oct-spl.txt", "Octave SPL data (*.txt)|*.txt", "txt");
-        if (!path.empty())
-            view_->ExportTextFile(path);
-    }, ID_OCT_EXPORT_TEXT);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        const std::string path = AskFile(true, "oct-spl.csv", "Octave SPL data (*.csv)|*.csv", "csv");
-        if (!path.empty())
-            view_->ExportCsvFile(path);
-    }, ID_OCT_EXPORT_CSV);
+    BindExport(ID_OCT_EXPORT_TEXT, "oct-spl.txt", "Octave SPL data (*.txt)|*.txt", "txt",
+               [this](const std::string& path) { view_->ExportTextFile(path); });
+    BindExport(ID_OCT_EXPORT_CSV, "oct-spl.csv", "Octave SPL data (*.csv)|*.csv", "csv",
+               [this](const std::string& path) { view_->ExportCsvFile(path); });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         COctSplInfo info(this, &meter_.data);
         info.ShowModal();
@@ -158,13 +110,7 @@ COctaveSplDlg::COctaveSplDlg(wxWindow* parent)
         DeleteLastOctSplOverlay();
         view_->Redraw();
     }, ID_OCT_DELETE_LAST_OVERLAY);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        const std::string path = AskFile(false, "*.oc1", kOc1Filter, "oc1");
-        if (!path.empty())
-            LoadOverlay(path);
-    }, ID_OCT_LOAD_OVERLAY);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { AverageWithOverlays(); }, ID_OCT_AVERAGE_OVERLAYS);
-    BindDeviceCommands(ID_OCT_AUDIO_DEVICES, ID_OCT_CALIBRATE);
     BindWindowImageKeys(this, ID_OCT_COPY_WINDOW, ID_OCT_SAVE_WINDOW);
     SetGraphDialogKeys(ID_OCT_COPY_WINDOW, ID_OCT_SAVE_WINDOW, ID_OCT_COPY, ID_OCT_BW, ID_OCT_SET_OVERLAY,
                        ID_OCT_MANAGE_OVERLAYS);
@@ -173,10 +119,7 @@ COctaveSplDlg::COctaveSplDlg(wxWindow* parent)
     view_->Attach(&meter_.data);
     view_->SetScheme(meter_.scheme);
     view_->SetCurrentFileName("Untitled.oc1");
-    weighting_->SetSelection(OctaveSplMeter::IndexOfWeightingLetter(meter_.weighting));
-    timeWeighting_->SetSelection(meter_.timeWeighting);
-    rate_->SetSelection(meter_.rate == 44100 ? 0 : 1);
-    userTime_->ChangeValue(wxString::Format("%g", meter_.userTime));
+    ShowChoices();
     ratingType_->SetSelection(meter_.scheme);
 }
 
@@ -202,45 +145,23 @@ wxMenu* COctaveSplDlg::CreateOverlayMenu() {
 
 wxMenu* COctaveSplDlg::CreateSetupMenu() { return NewDeviceMenu(ID_OCT_AUDIO_DEVICES, ID_OCT_CALIBRATE); }
 
-void COctaveSplDlg::ReadControls() {
-    meter_.weighting = OctaveSplMeter::WeightingLetterOfIndex(std::max(weighting_->GetSelection(), 0));
-    meter_.timeWeighting = std::max(timeWeighting_->GetSelection(), 0);
-    meter_.rate = OctaveSplMeter::RateOfIndex(rate_->GetSelection());
-    meter_.scheme = std::max(ratingType_->GetSelection(), 0);
+void COctaveSplDlg::ReadOwnControls() { meter_.scheme = std::max(ratingType_->GetSelection(), 0); }
+
+void COctaveSplDlg::StoreSettings(Kept what) {
+    OctSplSettings* s = GetOctSplSettings();
+    KeepChoices(*s, what);
+    if (what != Kept::TimeWeighting)
+        s->NoiseRatingType = meter_.scheme;
 }
 
-void COctaveSplDlg::RecordReset() {
-    ReadControls();
-    double seconds = 0;
-    std::string message;
-    if (!ReadNumberEdit(userTime_->GetValue().utf8_string(), 1, 10000, &seconds, &message)) {
-        ShowMessage(message, MessageKind::Warning);
-        userTime_->SetFocus();
-        return;
-    }
-    meter_.userTime = seconds;
-    OctSplSettings* s = GetOctSplSettings();
-    s->AveragingMode = meter_.timeWeighting;
-    s->NoiseRatingType = meter_.scheme;
-    s->UserIntegrationTime = float(meter_.userTime);
+bool COctaveSplDlg::StartRun() {
     meter_.Start();
     if (!StartMeter(meter_.EngineConfig()))
-        return;
-    blockCount_ = 0;
+        return false;
     meter_.data.intgTime = meter_.IntegrationTime();
     if (PeakMeter())
         PeakMeter()->ResetPeakHold();
-}
-
-void COctaveSplDlg::OnMeterBlock(bool shortRead) {
-    if (shortRead)
-        ShowMessage("Bad samples have beed readed!");
-    const int channel = Device().MicChannel == 0 ? 0 : 1;
-    meter_.StoreBlockLevels(MeterCalibrationOffset(Device(), channel, MeterLevelUnit::Spl));
-    ShowTexts();
-    ++blockCount_;
-    if (blockCount_ % 2 == 1)
-        view_->Redraw();  // five times a second
+    return true;
 }
 
 void COctaveSplDlg::ShowTexts() {
@@ -248,50 +169,9 @@ void COctaveSplDlg::ShowTexts() {
     ratingText_->SetText(wxString::FromUTF8(meter_.RatingText()));
 }
 
-void COctaveSplDlg::OnIdle() {
-    pinkNoise_->Enable(true);
-    view_->Redraw();
-}
+void COctaveSplDlg::RedrawGraph() { view_->Redraw(); }
 
-void COctaveSplDlg::Stop() { StopMeter(); }
-
-void COctaveSplDlg::StoreSettings() {
-    ReadControls();
-    OctSplSettings* s = GetOctSplSettings();
-    s->Weighting = meter_.weighting;
-    s->SampleRate = meter_.rate;
-    s->AveragingMode = meter_.timeWeighting;
-    double seconds = 0;
-    std::string message;
-    if (ReadNumberEdit(userTime_->GetValue().utf8_string(), 1, 10000, &seconds, &message))
-        meter_.userTime = seconds;
-    s->UserIntegrationTime = float(meter_.userTime);
-    s->NoiseRatingType = meter_.scheme;
-}
-
-void COctaveSplDlg::CloseAndStore() {
-    StopMeter();
-    StoreSettings();
-    EndMeterDialog();
-}
-
-bool COctaveSplDlg::OpenFile(const std::string& path) {
-    if (!meter_.data.Load(path))
-        return false;
-    UpdateTitle();
-    ShowTexts();
-    view_->SetCurrentFileName(PathFileName(path));
-    view_->Redraw();
-    return true;
-}
-
-bool COctaveSplDlg::SaveFile(const std::string& path) {
-    if (!meter_.data.Save(path))
-        return false;
-    UpdateTitle();
-    view_->SetCurrentFileName(PathFileName(path));
-    return true;
-}
+void COctaveSplDlg::SetGraphFileName(const std::string& name) { view_->SetCurrentFileName(name); }
 
 bool COctaveSplDlg::LoadOverlay(const std::string& path) {
     const bool loaded = LoadOctSplOverlay(path);
@@ -319,21 +199,11 @@ void COctaveSplDlg::SetScheme(int scheme) {
     view_->SetScheme(meter_.scheme);
 }
 
-void COctaveSplDlg::StartPinkNoise() {
-    ReadControls();
-    if (PlayPinkNoise(meter_.rate))
-        pinkNoise_->Enable(false);  // until Stop
-}
-
 void COctaveSplDlg::ToggleThickGrid() {
     OctSplSettings* s = GetOctSplSettings();
     s->ThickGrid = s->ThickGrid ? 0 : 1;
     view_->UpdateOctavePens();
     view_->Redraw();
-}
-
-void COctaveSplDlg::UpdateTitle() {
-    SetTitle(wxString::FromUTF8("Octave SPL (" + PathFileName(meter_.data.path) + ")"));
 }
 
 void COctaveSplDlg::CopyGraph() {

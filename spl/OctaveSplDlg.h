@@ -3,14 +3,12 @@
 // exports, the overlays and pink noise.
 #pragma once
 
-#include "audio/MeterDlgBase.h"
+#include "spl/BandMeterDlg.h"
 #include "spl/OctaveSplMeter.h"
 
 class CStaticFontColor;
 class COctaveSplView;
-class wxButton;
 class wxChoice;
-class wxTextCtrl;
 
 enum OctaveSplDlgId : int {
     IDD_OCTAVE_SPL = 267,
@@ -53,29 +51,20 @@ enum OctaveSplDlgId : int {
     ID_OCT_SAVE_WINDOW = 37866,
 };
 
-class COctaveSplDlg : public CMeterDlgBase {
+class COctaveSplDlg : public CSplBandMeterDlg<OctaveSplMeter> {
 public:
     explicit COctaveSplDlg(wxWindow* parent);
     ~COctaveSplDlg() override;
 
-    OctaveSplMeter& Meter() { return meter_; }
     COctaveSplView* View() const { return view_; }
     CStaticFontColor* SplText() const { return splText_; }
     CStaticFontColor* RatingText() const { return ratingText_; }
 
-    // The commands, also called directly by tests; the file ones take the path chosen.
-    void RecordReset();
-    void Stop();
-    // Stop, the choices to the settings, and close.
-    void CloseAndStore();
-    bool OpenFile(const std::string& path);
-    bool SaveFile(const std::string& path);
-    bool LoadOverlay(const std::string& path);
+    // The commands of its own, also called directly by tests.
+    bool LoadOverlay(const std::string& path) override;
     bool AverageWithOverlays();
     void SetScheme(int scheme);
-    void StartPinkNoise();
     void ToggleThickGrid();
-    int BlocksProcessed() const { return blockCount_; }
 
     wxMenu* CreateFileMenu();
     wxMenu* CreateEditMenu();
@@ -83,26 +72,19 @@ public:
     wxMenu* CreateSetupMenu();
 
 protected:
-    void OnMeterBlock(bool shortRead) override;
     std::string OverrunMessage() const override { return kOctaveMeterOverrunMessage; }
-    void OnIdle() override;
+    bool StartRun() override;
+    void ShowTexts() override;
+    void RedrawGraph() override;
+    void StoreSettings(Kept what) override;
+    void ReadOwnControls() override;
+    void SetGraphFileName(const std::string& name) override;
 
 private:
-    void ReadControls();
-    void ShowTexts();
-    void UpdateTitle();
-    void StoreSettings();
     void CopyGraph();
 
-    OctaveSplMeter meter_;
-    int blockCount_ = 0;
     COctaveSplView* view_ = nullptr;
     CStaticFontColor* splText_ = nullptr;
     CStaticFontColor* ratingText_ = nullptr;
-    wxChoice* weighting_ = nullptr;
-    wxChoice* timeWeighting_ = nullptr;
-    wxChoice* rate_ = nullptr;
-    wxTextCtrl* userTime_ = nullptr;
     wxChoice* ratingType_ = nullptr;
-    wxButton* pinkNoise_ = nullptr;
 };

@@ -5,27 +5,27 @@
 #include "audio/SoundEngine.h"
 #include "core/MeterSettingsRecords.h"
 #include "core/SettingsRecords.h"
-#include "platform/UserMessages.h"
 #include "room/StiWindowHelpers.h"
 #include "spl/ThirdOctSplInfo.h"
 #include "spl/ThirdOctSplOvrMngDlg.h"
 #include "spl/ThirdOctSplView.h"
 #include "ui/DialogHelpers.h"
-#include "ui/EditChecks.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
-#include <wx/textctrl.h>
 
 #include <algorithm>
 
 namespace {
 
 constexpr int kMenuButtons = 30351;  // ids of the menu buttons, which no command names
-constexpr const char* kOc3Filter = "Third octave SPL files(*.oc3)|*.oc3";
+constexpr BandMeterFile kOc3File{"Third octave SPL files(*.oc3)|*.oc3", "oc3", "Third octave SPL and Loudness"};
+constexpr BandMeterIds kIds{IDC_TOS_WEIGHTING, IDC_TOS_TIME_WEIGHTING, IDC_TOS_RATE, IDC_TOS_USER_TIME,
+                            IDC_TOS_RECORD, IDC_TOS_STOP, IDC_TOS_PINK_NOISE,
+                            ID_TOS_OPEN, ID_TOS_SAVE, ID_TOS_LOAD_OVERLAY,
+                            ID_TOS_AUDIO_DEVICES, ID_TOS_CALIBRATE};
 
 CStaticFontColor* BigText(wxWindow* parent, wxWindowID id, const char* text, int height) {
     auto* label = new CStaticFontColor(parent, id, text, wxDefaultPosition, wxSize(190, height));
@@ -37,12 +37,9 @@ CStaticFontColor* BigText(wxWindow* parent, wxWindowID id, const char* text, int
 }  // namespace
 
 CThirdOctSplDlg::CThirdOctSplDlg(wxWindow* parent)
-    : CMeterDlgBase(parent, IDD_THIRD_OCT_SPL, "Third Octave SPL and Loudness (Untitled.oc3)", &meter_.engine) {
+    : CSplBandMeterDlg(parent, IDD_THIRD_OCT_SPL, "Third Octave SPL and Loudness (Untitled.oc3)", kIds, kOc3File) {
     const Oct3SplSettings& settings = *GetOct3SplSettings();
-    meter_.weighting = ThirdOctMeter::WeightingLetterOfIndex(ThirdOctMeter::IndexOfWeightingLetter(settings.Weighting));
-    meter_.timeWeighting = std::clamp(settings.AveragingMode, 0, 3);
-    meter_.userTime = std::clamp(settings.UserIntegrationTime, 1.0, 10000.0);
-    meter_.rate = settings.SampleRate == 44100 ? 44100 : 48000;
+    ReadChoices(settings);
     meter_.diffuseField = settings.DiffuseField != 0 ? 1 : 0;
 
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -67,14 +64,7 @@ CThirdOctSplDlg::CThirdOctSplDlg(wxWindow* parent)
     main->Add(left, 1, wxEXPAND | wxALL, 4);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    weighting_ = NewChoice(this, IDC_TOS_WEIGHTING, {"A", "C", "Z (Lin)"});
-    AddSetupRow(right, this, "Freq. weighting", weighting_);
-    timeWeighting_ = NewChoice(this, IDC_TOS_TIME_WEIGHTING, {"Slow", "Fast", "Impulse", "User def"});
-    AddSetupRow(right, this, "Time weighting", timeWeighting_);
-    rate_ = NewChoice(this, IDC_TOS_RATE, {"44100", "48000"});
-    AddSetupRow(right, this, "Sampling rate (Hz)", rate_);
-    userTime_ = new wxTextCtrl(this, IDC_TOS_USER_TIME, "", wxDefaultPosition, wxSize(70, -1));
-    AddSetupRow(right, this, "User defined integr. time (s)", userTime_);
+    AddChoiceRows(right, false);
     diffuse_ = new wxCheckBox(this, IDC_TOS_DIFFUSE, "Diffuse field");
     right->Add(diffuse_, 0, wxBOTTOM, 4);
     showSpecific_ = new wxCheckBox(this, IDC_TOS_SHOW_SPECIFIC, "Show Specific Loudness ");
@@ -85,31 +75,13 @@ CThirdOctSplDlg::CThirdOctSplDlg(wxWindow* parent)
     right->Add(loudnessText_, 0, wxEXPAND | wxBOTTOM, 4);
     right->Add(NewPeakRow(IDC_TOS_PEAK), 0, wxEXPAND | wxBOTTOM, 6);
     PeakMeter()->Setup(0, 100, 0);  // the hold marks stay until the next start
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, IDC_TOS_RECORD, "Record/Reset"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, IDC_TOS_STOP, "Stop"), 0, wxRIGHT, 4);
-    pinkNoise_ = new wxButton(this, IDC_TOS_PINK_NOISE, "Pink Noise");
-    buttons->Add(pinkNoise_, 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Close"));
-    right->Add(buttons, 0, wxTOP, 4);
+    right->Add(NewRunButtonRow("Pink Noise", true), 0, wxTOP, 4);
     main->Add(right, 0, wxALL, 6);
     top->Add(main, 1, wxEXPAND);
     SetSizerAndFit(top);
 
-    LockWhileRunning({IDC_TOS_WEIGHTING, IDC_TOS_RATE, IDC_TOS_USER_TIME, IDC_TOS_TIME_WEIGHTING, IDC_TOS_DIFFUSE,
-                      ID_TOS_CALIBRATE, ID_TOS_AUDIO_DEVICES});
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RecordReset(); }, IDC_TOS_RECORD);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Stop(); }, IDC_TOS_STOP);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { StartPinkNoise(); }, IDC_TOS_PINK_NOISE);
-    // Enter does nothing; Escape, the close box and Close stop and close.
-    Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, wxID_OK);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CloseAndStore(); }, wxID_CANCEL);
-    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { CloseAndStore(); });
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
-        ReadControls();
-        GetOct3SplSettings()->AveragingMode = meter_.timeWeighting;  // taken at the next Record/Reset
-    }, IDC_TOS_TIME_WEIGHTING);
-    Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { ReadControls(); }, IDC_TOS_WEIGHTING);
+    BindBandMeterCommands();
+    LockWhileRunning({IDC_TOS_DIFFUSE});
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { SetShowSpecific(showSpecific_->GetValue()); }, IDC_TOS_SHOW_SPECIFIC);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ToggleThickGrid(); }, ID_TOS_THICK_GRID);
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Check(GetOct3SplSettings()->ThickGrid != 0); }, ID_TOS_THICK_GRID);
@@ -122,26 +94,10 @@ CThirdOctSplDlg::CThirdOctSplDlg(wxWindow* parent)
         showSpecific_->SetValue(GetOct3SplSettings()->ShowSpecLoudness != 0);
         view_->Redraw();
     }, IDC_TOS_SET);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        const std::string path = AskFile(false, "*.oc3", kOc3Filter, "oc3");
-        if (!path.empty())
-            OpenFile(path);
-    }, ID_TOS_OPEN);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        const std::string path = AskFile(true, PathFileName(meter_.data.path), kOc3Filter, "oc3");
-        if (!path.empty())
-            SaveFile(path);
-    }, ID_TOS_SAVE);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        const std::string path = AskFile(true, "third-oct-spl.txt", "Third Octave SPL data (*.txt)|*.txt", "txt");
-        if (!path.empty())
-            view_->ExportText(path);
-    }, ID_TOS_EXPORT_TEXT);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        const std::string path = AskFile(true, "third-oct-spl.csv", "Third octave SPL data (*.csv)|*.csv", "csv");
-        if (!path.empty())
-            view_->ExportCsv(path);
-    }, ID_TOS_EXPORT_CSV);
+    BindExport(ID_TOS_EXPORT_TEXT, "third-oct-spl.txt", "Third Octave SPL data (*.txt)|*.txt", "txt",
+               [this](const std::string& path) { view_->ExportText(path); });
+    BindExport(ID_TOS_EXPORT_CSV, "third-oct-spl.csv", "Third octave SPL data (*.csv)|*.csv", "csv",
+               [this](const std::string& path) { view_->ExportCsv(path); });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         CThirdOctSplInfo info(this, &meter_.data);
         info.ShowModal();
@@ -156,13 +112,7 @@ CThirdOctSplDlg::CThirdOctSplDlg(wxWindow* parent)
     Bind(wxEVT_BUTTON, [manage](wxCommandEvent&) { manage(); }, IDC_TOS_OVERLAY);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { view_->DeleteAllOverlays(); }, ID_TOS_DELETE_ALL_OVERLAYS);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { view_->DeleteLastOverlay(); }, ID_TOS_DELETE_LAST_OVERLAY);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        const std::string path = AskFile(false, "*.oc3", kOc3Filter, "oc3");
-        if (!path.empty())
-            LoadOverlay(path);
-    }, ID_TOS_LOAD_OVERLAY);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { AverageWithOverlays(); }, ID_TOS_AVERAGE_OVERLAYS);
-    BindDeviceCommands(ID_TOS_AUDIO_DEVICES, ID_TOS_CALIBRATE);
     BindWindowImageKeys(this, ID_TOS_COPY_WINDOW, ID_TOS_SAVE_WINDOW);
     SetGraphDialogKeys(ID_TOS_COPY_WINDOW, ID_TOS_SAVE_WINDOW, ID_TOS_COPY, ID_TOS_BW, ID_TOS_SET_OVERLAY,
                        ID_TOS_MANAGE_OVERLAYS);
@@ -170,10 +120,7 @@ CThirdOctSplDlg::CThirdOctSplDlg(wxWindow* parent)
     view_->UpdatePens();
     view_->Attach(&meter_.data);
     view_->SetCurrentFileName("Untitled.oc3");
-    weighting_->SetSelection(ThirdOctMeter::IndexOfWeightingLetter(meter_.weighting));
-    timeWeighting_->SetSelection(meter_.timeWeighting);
-    rate_->SetSelection(meter_.rate == 44100 ? 0 : 1);
-    userTime_->ChangeValue(wxString::Format("%g", meter_.userTime));
+    ShowChoices();
     diffuse_->SetValue(meter_.diffuseField != 0);
     showSpecific_->SetValue(settings.ShowSpecLoudness != 0);
 }
@@ -200,47 +147,20 @@ wxMenu* CThirdOctSplDlg::CreateOverlayMenu() {
 
 wxMenu* CThirdOctSplDlg::CreateSetupMenu() { return NewDeviceMenu(ID_TOS_AUDIO_DEVICES, ID_TOS_CALIBRATE); }
 
-void CThirdOctSplDlg::ReadControls() {
-    meter_.weighting = ThirdOctMeter::WeightingLetterOfIndex(std::max(weighting_->GetSelection(), 0));
-    meter_.timeWeighting = std::max(timeWeighting_->GetSelection(), 0);
-    meter_.rate = ThirdOctMeter::RateOfIndex(rate_->GetSelection());
-    meter_.diffuseField = diffuse_->GetValue() ? 1 : 0;
-}
+void CThirdOctSplDlg::ReadOwnControls() { meter_.diffuseField = diffuse_->GetValue() ? 1 : 0; }
 
-bool CThirdOctSplDlg::ReadUserTime() {
-    double seconds = 0;
-    std::string message;
-    if (!ReadNumberEdit(userTime_->GetValue().utf8_string(), 1, 10000, &seconds, &message)) {
-        ShowMessage(message, MessageKind::Warning);
-        userTime_->SetFocus();
-        return false;
-    }
-    meter_.userTime = seconds;
-    return true;
-}
-
-void CThirdOctSplDlg::RecordReset() {
-    ReadControls();
-    if (!ReadUserTime())
-        return;
+void CThirdOctSplDlg::StoreSettings(Kept what) {
     Oct3SplSettings* s = GetOct3SplSettings();
-    s->AveragingMode = meter_.timeWeighting;
-    s->UserIntegrationTime = meter_.userTime;
-    meter_.Start();
-    if (!StartMeter(meter_.EngineConfig()))
+    KeepChoices(*s, what);
+    if (what != Kept::All)
         return;
-    blockCount_ = 0;
+    s->DiffuseField = meter_.diffuseField;
+    s->ShowSpecLoudness = showSpecific_->GetValue() ? 1 : 0;
 }
 
-void CThirdOctSplDlg::OnMeterBlock(bool shortRead) {
-    if (shortRead)
-        ShowMessage("Bad samples have beed readed!");
-    const int channel = Device().MicChannel == 0 ? 0 : 1;
-    meter_.StoreBlockLevels(MeterCalibrationOffset(Device(), channel, MeterLevelUnit::Spl));
-    ShowTexts();
-    ++blockCount_;
-    if (blockCount_ % 2 == 1)
-        view_->Redraw();  // five times a second
+bool CThirdOctSplDlg::StartRun() {
+    meter_.Start();
+    return StartMeter(meter_.EngineConfig());
 }
 
 void CThirdOctSplDlg::ShowTexts() {
@@ -248,51 +168,9 @@ void CThirdOctSplDlg::ShowTexts() {
     loudnessText_->SetText(wxString::FromUTF8(meter_.LoudnessText()));
 }
 
-void CThirdOctSplDlg::OnIdle() {
-    pinkNoise_->Enable(true);
-    view_->Redraw();
-}
+void CThirdOctSplDlg::RedrawGraph() { view_->Redraw(); }
 
-void CThirdOctSplDlg::Stop() { StopMeter(); }
-
-void CThirdOctSplDlg::StoreSettings() {
-    ReadControls();
-    Oct3SplSettings* s = GetOct3SplSettings();
-    s->Weighting = meter_.weighting;
-    s->SampleRate = meter_.rate;
-    s->AveragingMode = meter_.timeWeighting;
-    double seconds = 0;
-    std::string message;
-    if (ReadNumberEdit(userTime_->GetValue().utf8_string(), 1, 10000, &seconds, &message))
-        meter_.userTime = seconds;
-    s->UserIntegrationTime = meter_.userTime;
-    s->DiffuseField = meter_.diffuseField;
-    s->ShowSpecLoudness = showSpecific_->GetValue() ? 1 : 0;
-}
-
-void CThirdOctSplDlg::CloseAndStore() {
-    StopMeter();
-    StoreSettings();
-    EndMeterDialog();
-}
-
-bool CThirdOctSplDlg::OpenFile(const std::string& path) {
-    if (!meter_.data.Load(path))
-        return false;
-    UpdateTitle();
-    ShowTexts();
-    view_->SetCurrentFileName(PathFileName(path));
-    view_->Redraw();
-    return true;
-}
-
-bool CThirdOctSplDlg::SaveFile(const std::string& path) {
-    if (!meter_.data.Save(path))
-        return false;
-    UpdateTitle();
-    view_->SetCurrentFileName(PathFileName(path));
-    return true;
-}
+void CThirdOctSplDlg::SetGraphFileName(const std::string& name) { view_->SetCurrentFileName(name); }
 
 bool CThirdOctSplDlg::LoadOverlay(const std::string& path) { return view_->LoadOverlay(path); }
 
@@ -319,21 +197,11 @@ void CThirdOctSplDlg::SetShowSpecific(bool show) {
     view_->RefreshFromSettings();
 }
 
-void CThirdOctSplDlg::StartPinkNoise() {
-    ReadControls();
-    if (PlayPinkNoise(meter_.rate))
-        pinkNoise_->Enable(false);  // until Stop
-}
-
 void CThirdOctSplDlg::ToggleThickGrid() {
     Oct3SplSettings* s = GetOct3SplSettings();
     s->ThickGrid = s->ThickGrid ? 0 : 1;
     view_->UpdatePens();
     view_->Redraw();
-}
-
-void CThirdOctSplDlg::UpdateTitle() {
-    SetTitle(wxString::FromUTF8("Third octave SPL and Loudness (" + PathFileName(meter_.data.path) + ")"));
 }
 
 void CThirdOctSplDlg::CopyGraph() {

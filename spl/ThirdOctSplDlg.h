@@ -4,15 +4,12 @@
 // overlays and pink noise.
 #pragma once
 
-#include "audio/MeterDlgBase.h"
+#include "spl/BandMeterDlg.h"
 #include "spl/ThirdOctMeter.h"
 
 class CStaticFontColor;
 class CThirdOctSplView;
-class wxButton;
 class wxCheckBox;
-class wxChoice;
-class wxTextCtrl;
 
 enum ThirdOctSplDlgId : int {
     IDD_THIRD_OCT_SPL = 271,
@@ -56,30 +53,20 @@ enum ThirdOctSplDlgId : int {
     ID_TOS_SAVE_WINDOW = 37866,
 };
 
-class CThirdOctSplDlg : public CMeterDlgBase {
+class CThirdOctSplDlg : public CSplBandMeterDlg<ThirdOctMeter> {
 public:
     explicit CThirdOctSplDlg(wxWindow* parent);
     ~CThirdOctSplDlg() override;
 
-    ThirdOctMeter& Meter() { return meter_; }
     CThirdOctSplView* View() const { return view_; }
     CStaticFontColor* SplText() const { return splText_; }
     CStaticFontColor* LoudnessText() const { return loudnessText_; }
 
-    // The commands, also called directly by tests; the file ones take the path chosen.
-    void RecordReset();
-    void Stop();
-    // Stop, the choices to the settings, and close.
-    void CloseAndStore();
-    // A file that does not load leaves the record, the title and the graph's file name.
-    bool OpenFile(const std::string& path);
-    bool SaveFile(const std::string& path);
-    bool LoadOverlay(const std::string& path);
+    // The commands of its own, also called directly by tests.
+    bool LoadOverlay(const std::string& path) override;
     bool AverageWithOverlays();
     void SetShowSpecific(bool show);
-    void StartPinkNoise();
     void ToggleThickGrid();
-    int BlocksProcessed() const { return blockCount_; }
 
     wxMenu* CreateFileMenu();
     wxMenu* CreateEditMenu();
@@ -87,28 +74,20 @@ public:
     wxMenu* CreateSetupMenu();
 
 protected:
-    void OnMeterBlock(bool shortRead) override;
     std::string OverrunMessage() const override { return kThirdOctMeterOverrunMessage; }
-    void OnIdle() override;
+    bool StartRun() override;
+    void ShowTexts() override;
+    void RedrawGraph() override;
+    void StoreSettings(Kept what) override;
+    void ReadOwnControls() override;
+    void SetGraphFileName(const std::string& name) override;
 
 private:
-    void ReadControls();
-    bool ReadUserTime();
-    void ShowTexts();
-    void UpdateTitle();
-    void StoreSettings();
     void CopyGraph();
 
-    ThirdOctMeter meter_;
-    int blockCount_ = 0;
     CThirdOctSplView* view_ = nullptr;
     CStaticFontColor* splText_ = nullptr;
     CStaticFontColor* loudnessText_ = nullptr;
-    wxChoice* weighting_ = nullptr;
-    wxChoice* timeWeighting_ = nullptr;
-    wxChoice* rate_ = nullptr;
-    wxTextCtrl* userTime_ = nullptr;
     wxCheckBox* diffuse_ = nullptr;
     wxCheckBox* showSpecific_ = nullptr;
-    wxButton* pinkNoise_ = nullptr;
 };

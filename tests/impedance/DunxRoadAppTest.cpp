@@ -50,21 +50,8 @@ TEST(DunxRoadApp, CalibratesAChannelDifferenceAwayRefusesALargeOneAndWarnsOfExch
     const std::string server = jacktest::SharedServer();
     if (server.empty())
         GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
-    TempFolder config;
-    const int code = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        jacktest::SharedServerLock lock;
-        RecordingMessages messages;
-        CDunxApp* app = nullptr;
-        CHILD_CHECK(StartDunx(app));
-        dunx::CMainFrame* frame = app->MainFrame();
-        CHILD_CHECK(frame);
-
-        {  // the sound server, chosen as a user would
-            dunx::CDunxDevicesDlg devices(frame);
-            Choose(&devices, dunx::CDunxDevicesDlg::kDriver, jacktest::DriverIndexOf(server) + 1);
-            devices.TakeChoice();
-        }
+    const int code = RunDunxOnServer(server, [&](CDunxApp* app, dunx::CMainFrame* frame, RecordingMessages& messages,
+                                                 const std::filesystem::path& folder) {
         CHILD_CHECK(::SoundGetDriverType() == 1);
         CHILD_CHECK(dunx::GetImpDeviceSettings()->DeviceDriverType == jacktest::DriverIndexOf(server) + 1);
         dunx::ImpMeasurementSettings& s = *dunx::GetImpMeasurementSettings();
@@ -113,7 +100,7 @@ TEST(DunxRoadApp, CalibratesAChannelDifferenceAwayRefusesALargeOneAndWarnsOfExch
 
             // Saved, a new document, and the file opened again holds the same curve.
             const CImpCurve measured = doc->m_measured;
-            const std::string path = (config.Path() / "resistor.zcv").string();
+            const std::string path = (folder / "resistor.zcv").string();
             CHILD_CHECK(doc->OnSaveDocument(path));
             Command(frame, wxID_NEW);
             auto* fresh = dynamic_cast<CDunxDoc*>(app->DocManager()->GetCurrentDocument());
@@ -154,10 +141,6 @@ TEST(DunxRoadApp, CalibratesAChannelDifferenceAwayRefusesALargeOneAndWarnsOfExch
             CHILD_CHECK(std::count(messages.shown.begin(), messages.shown.end(),
                                    std::string("Warning: Maybe you need to exchange input channels")) == 1);
         }
-        // The measured document is not kept: no question at the close.
-        app->DocManager()->GetCurrentDocument()->Modify(false);
-        frame->Destroy();
-        app->OnExit();
         return 0;
     });
     EXPECT_EQ(code, 0);

@@ -3,6 +3,7 @@
 // resistance typed into Cable compensation are what the next multitone run reads an 8 ohm
 // resistor with, and the set-up commands wait while the measurement runs.
 #include "../audio/JackTestSupport.cpp"
+#include "DunxAppStart.h"
 #include "impedance/AnalysisSetupDlg.h"
 #include "impedance/CableCompDlg.h"
 #include "impedance/DunxApp.h"
@@ -32,37 +33,12 @@ wxIMPLEMENT_APP_NO_MAIN(CDunxApp);
 
 namespace {
 
-bool StartDunx(CDunxApp*& app) {
-    app = new CDunxApp;
-    wxApp::SetInstance(app);
-    static int argc = 1;
-    static char name[] = "dunx";
-    static char* argv[] = {name, nullptr};
-    return wxEntryStart(argc, argv) && app->CallOnInit();
-}
-
-void Command(dunx::CMainFrame* frame, int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(frame);
-    frame->ProcessWindowEvent(event);
-}
-
 // Whether the frame lets the command be chosen now, as its menu shows it.
 bool Enabled(dunx::CMainFrame* frame, int id) {
     wxUpdateUIEvent event(id);
     event.SetEventObject(frame);
     frame->ProcessWindowEvent(event);
     return event.GetSetEnabled() && event.GetEnabled();
-}
-
-void Choose(wxWindow* parent, int id, int selection) {
-    auto* choice = dynamic_cast<wxChoice*>(parent->FindWindow(id));
-    CHILD_CHECK_OR_EXIT(choice);
-    choice->SetSelection(selection);
-    wxCommandEvent event(wxEVT_CHOICE, id);
-    event.SetInt(selection);
-    event.SetEventObject(choice);
-    choice->ProcessWindowEvent(event);
 }
 
 void Type(wxWindow* dialog, int id, const char* text) {
@@ -93,20 +69,8 @@ TEST(DunxSetupRoadApp, ReferenceResistorAndCableTypedInTheDialogsReachTheMeasure
     const std::string server = jacktest::SharedServer();
     if (server.empty())
         GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
-    TempFolder config;
-    const int code = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        jacktest::SharedServerLock lock;
-        RecordingMessages messages;
-        CDunxApp* app = nullptr;
-        CHILD_CHECK(StartDunx(app));
-        dunx::CMainFrame* frame = app->MainFrame();
-        CHILD_CHECK(frame);
-        {
-            dunx::CDunxDevicesDlg devices(frame);
-            Choose(&devices, dunx::CDunxDevicesDlg::kDriver, jacktest::DriverIndexOf(server) + 1);
-            devices.TakeChoice();
-        }
+    const int code = RunDunxOnServer(server, [&](CDunxApp* app, dunx::CMainFrame* frame, RecordingMessages&,
+                                                 const std::filesystem::path&) {
         Choose(frame, dunx::ID_GENERATOR_TYPE, 1);  // Multitone
 
         // The set-up as a user types it: a 47 ohm reference, four linear averages.
@@ -144,9 +108,6 @@ TEST(DunxSetupRoadApp, ReferenceResistorAndCableTypedInTheDialogsReachTheMeasure
         std::fprintf(stderr, "with 0.5 ohm of cable taken off: worst %.4f %%\n", 100 * compensated);
         CHILD_CHECK(compensated < 0.002);
 
-        app->DocManager()->GetCurrentDocument()->Modify(false);
-        frame->Destroy();
-        app->OnExit();
         return 0;
     });
     EXPECT_EQ(code, 0);

@@ -147,20 +147,8 @@ TEST(DunxTspRoadApp, DriverMeasuredInFreeAirInABoxAndWithAMassGivesItsParameters
         GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
     const std::map<std::string, double> truth = DriverTruth();
     ASSERT_EQ(truth.size(), 11u);
-    TempFolder config;
-    const int code = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        jacktest::SharedServerLock lock;
-        RecordingMessages messages;
-        CDunxApp* app = nullptr;
-        CHILD_CHECK(StartDunx(app));
-        dunx::CMainFrame* frame = app->MainFrame();
-        CHILD_CHECK(frame);
-        {
-            dunx::CDunxDevicesDlg devices(frame);
-            Choose(&devices, dunx::CDunxDevicesDlg::kDriver, jacktest::DriverIndexOf(server) + 1);
-            devices.TakeChoice();
-        }
+    const int code = RunDunxOnServer(server, [&](CDunxApp* app, dunx::CMainFrame* frame, RecordingMessages& messages,
+                                                 const std::filesystem::path& folder) {
         dunx::ImpMeasurementSettings& s = *dunx::GetImpMeasurementSettings();
         s.SampleRate = 48000;
         // Bins of 0.73 Hz: the methods read each resonance at its nearest bin.
@@ -217,7 +205,7 @@ TEST(DunxTspRoadApp, DriverMeasuredInFreeAirInABoxAndWithAMassGivesItsParameters
             FileDialogAnswer files;
             Command(frame, dunx::ID_EXPORT_ZMA);
             CHILD_CHECK(files.shown == 1);
-            const std::string path = (config.Path() / "driver.zma").string();
+            const std::string path = (folder / "driver.zma").string();
             CHILD_CHECK(WriteImpedanceText(path, measured, ImpedanceTextKind::PlainZma, '.'));
             CHILD_CHECK(dunx::ImportImpedanceFile(doc, path));
             CHILD_CHECK(doc->m_measured.count == measured.count);
@@ -261,9 +249,6 @@ TEST(DunxTspRoadApp, DriverMeasuredInFreeAirInABoxAndWithAMassGivesItsParameters
         for (const std::string& shown : messages.shown) std::fprintf(stderr, "message: %s\n", shown.c_str());
         CHILD_CHECK(messages.shown.empty());
 
-        doc->Modify(false);
-        frame->Destroy();
-        app->OnExit();
         return 0;
     });
     EXPECT_EQ(code, 0);

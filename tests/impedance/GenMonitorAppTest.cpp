@@ -85,20 +85,8 @@ TEST(GenMonitorApp, ReadsTheGeneratorsVoltagesAndOneCalibrationSetsTheFullScale)
     const std::string server = jacktest::SharedServer();
     if (server.empty())
         GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
-    TempFolder config;
-    const int code = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        jacktest::SharedServerLock lock;
-        RecordingMessages messages;
-        CDunxApp* app = nullptr;
-        CHILD_CHECK(StartDunx(app));
-        dunx::CMainFrame* frame = app->MainFrame();
-        CHILD_CHECK(frame);
-        {
-            dunx::CDunxDevicesDlg devices(frame);
-            Choose(&devices, dunx::CDunxDevicesDlg::kDriver, jacktest::DriverIndexOf(server) + 1);
-            devices.TakeChoice();
-        }
+    const int code = RunDunxOnServer(server, [&](CDunxApp*, dunx::CMainFrame* frame, RecordingMessages& messages,
+                                                 const std::filesystem::path&) {
         CHILD_CHECK(::SoundGetDriverType() == 1);
         dunx::ImpMeasurementSettings& s = *dunx::GetImpMeasurementSettings();
         s.SampleRate = 48000;
@@ -186,9 +174,6 @@ TEST(GenMonitorApp, ReadsTheGeneratorsVoltagesAndOneCalibrationSetsTheFullScale)
         Command(frame, dunx::CMainFrame::ID_RECORD_STOP);
         CHILD_CHECK(!dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen());
 
-        app->DocManager()->GetCurrentDocument()->Modify(false);
-        frame->Destroy();
-        app->OnExit();
         return 0;
     });
     EXPECT_EQ(code, 0);

@@ -5,6 +5,7 @@
 // saves, and a reopened meter loads them again; a rate the server does not run is refused;
 // when its server goes away mid-run it stops and says the computer is too slow.
 #include "../audio/JackTestSupport.cpp"
+#include "BandMeterAppTestSupport.h"
 
 #include "core/MeterSettingsRecords.h"
 #include "kelvo/MainFrameRules.h"
@@ -30,27 +31,6 @@ namespace {
 
 bool WithMeter(const std::function<void(COctaveSplDlg&)>& act) {
     return WithMeterFromTools<COctaveSplDlg>(kFrameOctaveSpl, act);
-}
-
-wxChoice* ChoiceOf(COctaveSplDlg& meter, int id) {
-    auto* choice = dynamic_cast<wxChoice*>(meter.FindWindow(id));
-    CHILD_CHECK_OR_EXIT(choice);
-    return choice;
-}
-
-bool RunBlocks(COctaveSplDlg& meter, int blocks, const RecordingMessages& messages) {
-    return RunUntilReached(
-        60, 30000,
-        [&] {
-            meter.RecordReset();
-            CHILD_CHECK_OR_EXIT(meter.Running());
-            CHILD_CHECK_OR_EXIT(!meter.FindWindow(IDC_OCT_RATE)->IsEnabled());
-        },
-        [&] { return meter.Running(); }, [&] { return meter.BlocksProcessed() >= blocks; },
-        [&](int attempt) {
-            std::fprintf(stderr, "attempt %d: %d blocks, %s\n", attempt, meter.BlocksProcessed(),
-                         messages.shown.empty() ? "no message" : messages.shown.back().c_str());
-        });
 }
 
 }  // namespace
@@ -119,14 +99,8 @@ TEST(OctaveSplMeterApp, MeasuresTheSimulatorsNoiseSavesAndReopens) {
     const int code = InKelvoRun(config, SoundServerUse::Shared, [&](KelvoRun& run) {
         RecordingMessages& messages = run.messages;
         UseServerForMeters(server);
-        const double rms = 0.05;
-        const double wideband = 20 * std::log10(rms) + 140;  // unweighted, flat noise
-        // White noise puts the share of its power that a band is wide (0.707 fc) below half
-        // the rate into the band; the band filter's noise bandwidth is that of its sixth-order
-        // Butterworth shape, (pi / 6) / sin(pi / 6) times the octave: +0.20 dB.
-        const double kPi = 3.14159265358979323846;
-        const double band1k = wideband + 10 * std::log10(1000 * (std::sqrt(2.0) - 1 / std::sqrt(2.0)) / 24000) +
-                              10 * std::log10((kPi / 6) / std::sin(kPi / 6));
+        const double wideband = SeededNoiseWideband();
+        const double band1k = SeededNoiseBand(1000, 1);  // the octave is 0.707 fc wide
         const std::string saved = (files / "noise.oc1").string();
         COctaveSplData measured;
         CHILD_CHECK_OR_EXIT(WithMeter([&](COctaveSplDlg& meter) {
@@ -144,9 +118,9 @@ TEST(OctaveSplMeterApp, MeasuresTheSimulatorsNoiseSavesAndReopens) {
             CHILD_CHECK_OR_EXIT(meter.FindWindow(IDC_OCT_RATE)->IsEnabled());
             ChoiceOf(meter, IDC_OCT_RATE)->SetSelection(1);
 
-            jacktest::Simulator source(server, {"--fir", "1", "--source-rms", "0.05", "--seed", "7", "--watch", "kelvo"});
+            jacktest::Simulator source(server, SeededNoiseArguments());
             CHILD_CHECK_OR_EXIT(source.Ready());
-            CHILD_CHECK_OR_EXIT(RunBlocks(meter, 12, messages));
+            CHILD_CHECK_OR_EXIT(RunBlocks(meter, 12, IDC_OCT_RATE, messages));
             meter.Stop();
             CHILD_CHECK_OR_EXIT(meter.FindWindow(IDC_OCT_RATE)->IsEnabled());
             const COctaveSplData& r = meter.Meter().data;
@@ -187,7 +161,7 @@ TEST(OctaveSplMeterApp, AnOverrunStopsTheRunAndSaysSo) {
         CHILD_CHECK_OR_EXIT(privateServer.Running());
         UseServerForMeters(privateServer.Name());
         CHILD_CHECK_OR_EXIT(WithMeter([&](COctaveSplDlg& meter) {
-            CHILD_CHECK_OR_EXIT(RunBlocks(meter, 2, messages));
+            CHILD_CHECK_OR_EXIT(RunBlocks(meter, 2, IDC_OCT_RATE, messages));
             messages.shown.clear();
             privateServer.Kill();
             CHILD_CHECK_OR_EXIT(WaitUntil([&] { return !meter.Running(); }, 20000));

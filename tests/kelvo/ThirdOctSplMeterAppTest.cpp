@@ -5,6 +5,7 @@
 // and loudness, exports them with an overlay beside them, saves, and a reopened meter loads
 // them again.
 #include "../audio/JackTestSupport.cpp"
+#include "BandMeterAppTestSupport.h"
 
 #include "core/MeterSettingsRecords.h"
 #include "kelvo/MainFrameRules.h"
@@ -31,31 +32,8 @@ wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 bool WithMeter(const std::function<void(CThirdOctSplDlg&)>& act) {
     return WithMeterFromTools<CThirdOctSplDlg>(kFrameThirdOctaveSpl, act);
-}
-
-wxChoice* ChoiceOf(CThirdOctSplDlg& meter, int id) {
-    auto* choice = dynamic_cast<wxChoice*>(meter.FindWindow(id));
-    CHILD_CHECK_OR_EXIT(choice);
-    return choice;
-}
-
-bool RunBlocks(CThirdOctSplDlg& meter, int blocks, const RecordingMessages& messages) {
-    return RunUntilReached(
-        60, 30000,
-        [&] {
-            meter.RecordReset();
-            CHILD_CHECK_OR_EXIT(meter.Running());
-            CHILD_CHECK_OR_EXIT(!meter.FindWindow(IDC_TOS_DIFFUSE)->IsEnabled());
-        },
-        [&] { return meter.Running(); }, [&] { return meter.BlocksProcessed() >= blocks; },
-        [&](int attempt) {
-            std::fprintf(stderr, "attempt %d: %d blocks, %s\n", attempt, meter.BlocksProcessed(),
-                         messages.shown.empty() ? "no message" : messages.shown.back().c_str());
-        });
 }
 
 // The line of an export that starts with `first` (after its padding), split at blanks.
@@ -152,15 +130,8 @@ TEST(ThirdOctSplMeterApp, MeasuresTheSimulatorsNoiseExportsSavesAndReopens) {
     const int code = InKelvoRun(config, SoundServerUse::Shared, [&](KelvoRun& run) {
         RecordingMessages& messages = run.messages;
         UseServerForMeters(server);
-        const double rms = 0.05;
-        const double wideband = 20 * std::log10(rms) + 140;  // unweighted, flat noise
-        // White noise puts into a band the share of its power that the band is wide below
-        // half the rate; the band filter's noise bandwidth is that of its sixth-order
-        // Butterworth shape, (pi / 6) / sin(pi / 6) times the third octave.
-        auto whiteBand = [&](double centre) {
-            const double width = centre * (std::pow(2.0, 1.0 / 6) - std::pow(2.0, -1.0 / 6));
-            return wideband + 10 * std::log10(width / 24000) + 10 * std::log10((kPi / 6) / std::sin(kPi / 6));
-        };
+        const double wideband = SeededNoiseWideband();
+        auto whiteBand = [](double centre) { return SeededNoiseBand(centre, 3); };
         // The loudness of those band levels in a free field.
         double expectedLevels[kThirdOctBands];
         for (int k = 0; k < kThirdOctBands; ++k) expectedLevels[k] = whiteBand(kThirdOctCentres[k]);
@@ -175,9 +146,9 @@ TEST(ThirdOctSplMeterApp, MeasuresTheSimulatorsNoiseExportsSavesAndReopens) {
             dynamic_cast<wxTextCtrl*>(meter.FindWindow(IDC_TOS_USER_TIME))->ChangeValue("10");
             dynamic_cast<wxCheckBox*>(meter.FindWindow(IDC_TOS_DIFFUSE))->SetValue(false);
 
-            jacktest::Simulator source(server, {"--fir", "1", "--source-rms", "0.05", "--seed", "7", "--watch", "kelvo"});
+            jacktest::Simulator source(server, SeededNoiseArguments());
             CHILD_CHECK_OR_EXIT(source.Ready());
-            CHILD_CHECK_OR_EXIT(RunBlocks(meter, 20, messages));
+            CHILD_CHECK_OR_EXIT(RunBlocks(meter, 20, IDC_TOS_DIFFUSE, messages));
             meter.Stop();
             CHILD_CHECK_OR_EXIT(meter.FindWindow(IDC_TOS_DIFFUSE)->IsEnabled());
             const CThirdOctSplData& r = meter.Meter().data;

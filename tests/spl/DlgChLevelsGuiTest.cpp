@@ -136,7 +136,7 @@ TEST_F(ChLevelsWindow, MeasuresSavesReopensAndRefusesABadFile) {
         std::filesystem::create_directories(KELVO_BINARY_DIR "/artifacts");
         EXPECT_TRUE(dialog.View()->RenderBitmap(wxSize(640, 400))
                         .SaveFile(KELVO_BINARY_DIR "/artifacts/two-channel-levels.png", wxBITMAP_TYPE_PNG));
-        dialog.Cancel();
+        dialog.CloseAndStore();
     });
 }
 
@@ -148,7 +148,7 @@ TEST_F(ChLevelsWindow, WeightingKeptAcrossACloseAndEnterDoesNotClose) {
             wxCommandEvent enter(wxEVT_BUTTON, wxID_OK);
             dialog.GetEventHandler()->ProcessEvent(enter);
             EXPECT_TRUE(dialog.IsModal());
-            dialog.Cancel();
+            dialog.CloseAndStore();
         });
     }
     EXPECT_EQ(Get2Ch3OctSettings()->Weighting, 'C');
@@ -157,7 +157,7 @@ TEST_F(ChLevelsWindow, WeightingKeptAcrossACloseAndEnterDoesNotClose) {
         auto* weighting = dynamic_cast<wxChoice*>(again.FindWindow(IDC_CHL_WEIGHTING));
         ASSERT_NE(weighting, nullptr);
         EXPECT_EQ(weighting->GetStringSelection(), "C");
-        again.Cancel();
+        again.CloseAndStore();
     });
 }
 
@@ -171,6 +171,6 @@ TEST_F(ChLevelsWindow, OverrunStopsAndLocksReleased) {
         EXPECT_TRUE(WaitUntil([&] { return !dialog.Running(); }, 10000));
         EXPECT_EQ(messages.shown.back(), "This computer is too slow for realtime 1/3-octave filtering");
         EXPECT_TRUE(dialog.FindWindow(IDC_CHL_RATE)->IsEnabled());
-        dialog.Cancel();
+        dialog.CloseAndStore();
     });
 }

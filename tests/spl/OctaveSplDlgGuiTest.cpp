@@ -2,22 +2,16 @@
 // steady 1 kHz sine read in its band and wideband, the texts, an overrun, a refused rate,
 // the stored choices; and its small dialogs: the information text kept on OK only, the
 // graph setup's Default, and the overlay manager's rows and check boxes over the set.
-#include "../audio/LoopbackPcm.h"
+#include "BandMeterWindowFixture.h"
 #include "ui/GraphDrawing.h"
 #include "../ir/GraphWindowTestSupport.h"
 
-#include "audio/SoundEngine.h"
-#include "audio/SoundMessagesWx.h"
-#include "audio/WaveLayer.h"
 #include "core/MeterSettingsRecords.h"
-#include "core/SampleBuffers.h"
-#include "core/SettingsRecords.h"
 #include "spl/MeterInfoDlg.h"
 #include "spl/OctSplOvrMngDlg.h"
 #include "spl/OctaveSplDlg.h"
 #include "spl/OctaveSplView.h"
 #include "support/GuiWait.h"
-#include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 #include "ui/DialogHelpers.h"
 
@@ -30,45 +24,9 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-LoopbackPcm loopback;
-
-class OctaveMeterWindow : public ::testing::Test {
+class OctaveMeterWindow : public BandMeterWindow<OctSplSettings> {
 protected:
-    void SetUp() override {
-        if (!GlobalBuffersAllocated()) {
-            ASSERT_TRUE(AllocGlobalBuffers());
-        }
-        loopback.Reset();
-        loopback.paceFactor = 2.0;  // the graph redraws every second block: leave it the time
-        loopback.source = [](long frame) { return float(0.1 * std::sin(2 * kPi * 1000 * frame / 48000.0)); };
-        WdmSetBackend(&loopback);
-        SoundSetDriverType(0);
-        InstallWxSoundMessageForwarder(true);
-        savedDevice = *GetDeviceSettings();
-        savedOct = *GetOctSplSettings();
-        *GetOctSplSettings() = *GetDefaultOctSplSettings();
-        DeviceSettings& d = *GetDeviceSettings();
-        d.PcmFormat = 5;
-        d.LineInFSmV = 1000;
-        d.ExtLeftGain = 1;
-        d.MicSens = 5;  // 140 dB SPL at full scale
-        d.MicChannel = 0;
-        DeleteAllOctSplOverlays();
-    }
-    void TearDown() override {
-        SoundCloseInputIfOpen();
-        SoundCloseOutputIfOpen();
-        InstallWxSoundMessageForwarder(false);
-        WdmSetBackend(nullptr);
-        *GetDeviceSettings() = savedDevice;
-        *GetOctSplSettings() = savedOct;
-        DeleteAllOctSplOverlays();
-    }
-
-    DeviceSettings savedDevice;
-    OctSplSettings savedOct;
-    RecordingMessages messages;
+    OctaveMeterWindow() : BandMeterWindow(GetOctSplSettings, GetDefaultOctSplSettings, DeleteAllOctSplOverlays) {}
 };
 
 }  // namespace

@@ -2,19 +2,13 @@
 // loopback device: a steady 1 kHz sine read in its band, in the wideband and as loudness,
 // the texts, the stored choices; and the graph's parameters dialog, whose Default fills the
 // fields without applying them and whose Update applies all four.
-#include "../audio/LoopbackPcm.h"
+#include "BandMeterWindowFixture.h"
 
-#include "audio/SoundEngine.h"
-#include "audio/SoundMessagesWx.h"
-#include "audio/WaveLayer.h"
 #include "core/MeterSettingsRecords.h"
-#include "core/SampleBuffers.h"
-#include "core/SettingsRecords.h"
 #include "spl/ThirdOctSplDlg.h"
 #include "spl/ThirdOctSplView.h"
 #include "support/GuiWait.h"
 #include "support/ModalDialogs.h"
-#include "support/RecordingMessages.h"
 #include "ui/DialogHelpers.h"
 
 #include <gtest/gtest.h>
@@ -26,45 +20,10 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-LoopbackPcm loopback;
-
-class ThirdOctMeterWindow : public ::testing::Test {
+class ThirdOctMeterWindow : public BandMeterWindow<Oct3SplSettings> {
 protected:
-    void SetUp() override {
-        if (!GlobalBuffersAllocated()) {
-            ASSERT_TRUE(AllocGlobalBuffers());
-        }
-        loopback.Reset();
-        loopback.paceFactor = 2.0;  // 30 band filters and a redraw every second block
-        loopback.source = [](long frame) { return float(0.1 * std::sin(2 * kPi * 1000 * frame / 48000.0)); };
-        WdmSetBackend(&loopback);
-        SoundSetDriverType(0);
-        InstallWxSoundMessageForwarder(true);
-        savedDevice = *GetDeviceSettings();
-        savedSettings = *GetOct3SplSettings();
-        *GetOct3SplSettings() = *GetDefaultOct3SplSettings();
-        DeviceSettings& d = *GetDeviceSettings();
-        d.PcmFormat = 5;
-        d.LineInFSmV = 1000;
-        d.ExtLeftGain = 1;
-        d.MicSens = 5;  // 140 dB SPL at full scale
-        d.MicChannel = 0;
-        GetThirdOctSplOverlays().DeleteAll();
-    }
-    void TearDown() override {
-        SoundCloseInputIfOpen();
-        SoundCloseOutputIfOpen();
-        InstallWxSoundMessageForwarder(false);
-        WdmSetBackend(nullptr);
-        *GetDeviceSettings() = savedDevice;
-        *GetOct3SplSettings() = savedSettings;
-        GetThirdOctSplOverlays().DeleteAll();
-    }
-
-    DeviceSettings savedDevice;
-    Oct3SplSettings savedSettings;
-    RecordingMessages messages;
+    ThirdOctMeterWindow()
+        : BandMeterWindow(GetOct3SplSettings, GetDefaultOct3SplSettings, [] { GetThirdOctSplOverlays().DeleteAll(); }) {}
 };
 
 }  // namespace

@@ -3,21 +3,15 @@
 // reopened during a recording (which stops first) and saved again byte for byte; a refused file
 // that leaves title and set alone; a file without records showing a fresh record; the three
 // views kept as pictures; and the graph parameters' validation, Default and Cancel.
-#include "../audio/LoopbackPcm.h"
+#include "BandMeterWindowFixture.h"
 #include "ui/GraphDrawing.h"
 #include "../ir/GraphWindowTestSupport.h"
 
-#include "audio/SoundEngine.h"
-#include "audio/SoundMessagesWx.h"
-#include "audio/WaveLayer.h"
 #include "core/MeterSettingsRecords.h"
-#include "core/SampleBuffers.h"
-#include "core/SettingsRecords.h"
 #include "spl/ThirdOctTimeRecDlg.h"
 #include "spl/ThirdOctTimeRecView.h"
 #include "spl/ThirdOctTimeRecViewParams.h"
 #include "support/GuiWait.h"
-#include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 #include "ui/DialogHelpers.h"
 
@@ -31,43 +25,17 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-LoopbackPcm loopback;
-
-class TimeRecorderWindow : public ::testing::Test {
+class TimeRecorderWindow : public BandMeterWindow<TrOct3SplSettings> {
 protected:
+    // Real time: thirty bands must keep up in any build.
+    TimeRecorderWindow() : BandMeterWindow(GetTrOct3SplSettings, GetDefaultTrOct3SplSettings, [] {}, 1.0) {}
     void SetUp() override {
-        if (!GlobalBuffersAllocated()) {
-            ASSERT_TRUE(AllocGlobalBuffers());
-        }
+        BandMeterWindow::SetUp();
         InitGraphColorsFromSystem();
-        loopback.Reset();
-        loopback.paceFactor = 1.0;  // real time: thirty bands must keep up in any build
-        loopback.source = [](long frame) { return float(0.1 * std::sin(2 * kPi * 1000 * frame / 48000.0)); };
-        WdmSetBackend(&loopback);
-        SoundSetDriverType(0);
-        InstallWxSoundMessageForwarder(true);
-        savedDevice = *GetDeviceSettings();
-        savedSettings = *GetTrOct3SplSettings();
-        *GetTrOct3SplSettings() = *GetDefaultTrOct3SplSettings();
         TrOct3SplSettings& s = *GetTrOct3SplSettings();
         s.AveragingMode = 1;  // Fast
         s.StepTimeIdx = 1;    // a record every block
         s.NumStepsIdx = 0;    // 25 records
-        DeviceSettings& d = *GetDeviceSettings();
-        d.PcmFormat = 5;
-        d.LineInFSmV = 1000;
-        d.ExtLeftGain = 1;
-        d.MicSens = 5;  // 140 dB SPL at full scale
-        d.MicChannel = 0;
-    }
-    void TearDown() override {
-        SoundCloseInputIfOpen();
-        SoundCloseOutputIfOpen();
-        InstallWxSoundMessageForwarder(false);
-        WdmSetBackend(nullptr);
-        *GetDeviceSettings() = savedDevice;
-        *GetTrOct3SplSettings() = savedSettings;
     }
     bool RecordBlocks(CThirdOctTimeRecDlg& dialog, int blocks) {
         if (!dialog.RecordReset())
@@ -75,10 +43,6 @@ protected:
         return WaitUntil([&] { return dialog.Recorder().BlockCounter() >= blocks || !dialog.Running(); }, 30000) &&
                dialog.Running();
     }
-
-    DeviceSettings savedDevice;
-    TrOct3SplSettings savedSettings;
-    RecordingMessages messages;
 };
 
 }  // namespace
