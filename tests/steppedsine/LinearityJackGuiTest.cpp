@@ -6,6 +6,7 @@
 #include "audio/AsioWrapper.h"
 #include "audio/SoundMessagesWx.h"
 #include "../audio/JackTestSupport.cpp"  // the server helpers, built into this GUI program
+#include "LinearityLoopSettings.h"
 #include "steppedsine/LinearityDlg.h"
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviSettings.h"
@@ -35,26 +36,7 @@ protected:
         tarvi::SoundSetDriverType(1);
         InstallWxSoundMessageForwarder(true);  // the engine's messages reach the dialog, as in the program
         MeasurementRunning = 0;
-        LinearitySettings& s = *GetLinearitySettings();
-        s.LinearityFo = 1000;
-        s.LinearityStart = 0.05f;
-        s.LinearityStop = 0.6f;
-        s.LinearityNumSteps = 4;
-        s.LinearityLogSteps = 1;
-        s.LinearityRespY = 0;
-        s.LinearityRespX = 1;
-        s.LinearitySampleRate = 48000;
-        s.LinearityIntgTime = 0.1f;
-        s.LinearityTransTime = 0.05f;
-        s.LinearityPowerReduction = 2;
-        DeviceSettings& d = *GetDeviceSettings();
-        // 1 V rms out is a full-scale sine over sqrt 2 (Vmax 0.631 V); 1 V per full scale in.
-        d.PowerAmpGain = 1;
-        d.LineOutFSmV = 1000;
-        d.LineInFSmV = 1000;
-        d.ExtLeftGain = d.ExtRightGain = 1;
-        d.LRdiffdB = 0;
-        d.PcmFormat = 5;
+        UseLinearityLoopSettings();
         GetLinearityTarviData() = LinearityTarviData();
     }
     void TearDown() override {

@@ -5,6 +5,7 @@
 // no point, and a refused start keeps the record of the run before.
 #include "TarviJackFixture.h"
 
+#include "LinearityLoopSettings.h"
 #include "steppedsine/LinearityRun.h"
 #include "steppedsine/VoltageSweepRecords.h"
 
@@ -22,26 +23,7 @@ protected:
         TarviJackFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        LinearitySettings& s = *GetLinearitySettings();
-        s.LinearityFo = 1000;
-        s.LinearityStart = 0.05f;
-        s.LinearityStop = 0.6f;
-        s.LinearityNumSteps = 4;
-        s.LinearityLogSteps = 1;
-        s.LinearityRespY = 0;
-        s.LinearityRespX = 1;
-        s.LinearitySampleRate = 48000;
-        s.LinearityIntgTime = 0.1f;
-        s.LinearityTransTime = 0.05f;
-        s.LinearityPowerReduction = 2;
-        DeviceSettings& d = *GetDeviceSettings();
-        // 1 V rms out is a full-scale sine over sqrt 2 (Vmax 0.631 V); 1 V per full scale in.
-        d.PowerAmpGain = 1;
-        d.LineOutFSmV = 1000;
-        d.LineInFSmV = 1000;
-        d.ExtLeftGain = d.ExtRightGain = 1;
-        d.LRdiffdB = 0;
-        d.PcmFormat = 5;
+        UseLinearityLoopSettings();
     }
     int Run(int stopAfter = -1) {
         return DeliverSteps({[this] { return run.Start(record, window); }, [this] { return run.OnStepReady(record); },
