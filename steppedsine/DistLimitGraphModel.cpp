@@ -3,6 +3,7 @@
 #include "steppedsine/DistLimitGraphModel.h"
 
 #include "room/CLocaleText.h"
+#include "steppedsine/VoltageStepGraphModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,14 +84,7 @@ bool SetDistLimitCursorFromWorldX(SplDistLimitData& r, double worldX) {
     return r.cursor != before;
 }
 
-bool MoveDistLimitCursor(SplDistLimitData& r, int direction) {
-    if (r.count <= 0)
-        return false;
-    const int moved = std::clamp(r.cursor + direction, 0, r.count - 1);
-    const bool changed = moved != r.cursor;
-    r.cursor = moved;
-    return changed;
-}
+bool MoveDistLimitCursor(SplDistLimitData& r, int direction) { return MoveSweepCursor(r.cursor, r.count, direction); }
 
 void ScaleDistLimitLevels(SplDistLimitData& r, float db) {
     for (int i = 0; i < std::min<int>(r.count, kSweepMaxPoints); ++i)
