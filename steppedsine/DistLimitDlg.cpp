@@ -6,6 +6,7 @@
 #include "steppedsine/DistLimitOvr.h"
 #include "steppedsine/DistLimitPar.h"
 #include "steppedsine/DistLimitView.h"
+#include "steppedsine/GraphSetupFields.h"
 #include "steppedsine/ScaleMaxSpl.h"
 #include "steppedsine/SweepOverlayList.h"
 #include "steppedsine/TarviEngine.h"
@@ -13,7 +14,6 @@
 #include "steppedsine/TarviSettings.h"
 #include "steppedsine/VoltageSweepRecords.h"
 #include "ui/EditChecks.h"
-#include "ui/EditRefusal.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -24,7 +24,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <thread>
 
 using namespace tarvi;
@@ -32,14 +31,7 @@ using namespace tarvi;
 namespace {
 
 constexpr int kMenuButtons = 30561;  // ids of the menu buttons, which no command names
-constexpr int kSampleRates[] = {11025, 22050, 44100, 48000, 88200, 96000, 192000};
 constexpr int kDynamicRanges[] = {30, 36, 40, 46};
-
-wxString Number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
-    return text;
-}
 
 // The 1/N-octave combo: item 0 is N = 1, item i is N = 3i.
 int ResolutionItem(int octaveFraction) { return std::clamp(octaveFraction / 3, 0, 4); }
@@ -72,9 +64,7 @@ CDlgDistLimitInput::CDlgDistLimitInput(wxWindow* parent)
     };
     channel_ = choice(IDC_SPL_CHANNEL, {"Left", "Right"});
     measureExcitation_ = new wxCheckBox(this, IDC_MEASURE_EXCITATION, "Measure excit. voltage ");
-    sampleRate_ = new wxChoice(this, IDC_SAMPLE_RATE);
-    for (int rate : kSampleRates)
-        sampleRate_->Append(wxString::Format("%d", rate));
+    sampleRate_ = NewSampleRateChoice(this, IDC_SAMPLE_RATE);
     thdLimit_ = edit(IDC_THD_LIMIT);
     start_ = edit(IDC_START);
     stop_ = edit(IDC_STOP);
@@ -128,39 +118,26 @@ void CDlgDistLimitInput::ShowSettings() {
     const DistLimitSettings& s = *GetDistLimitSettings();
     channel_->SetSelection(s.DistLimitInpCh == 1 ? 1 : 0);
     measureExcitation_->SetValue(s.DistLimitOthetCh != 0);
-    int rateIndex = 3;
-    for (int i = 0; i < static_cast<int>(std::size(kSampleRates)); ++i)
-        if (kSampleRates[i] == s.DistLimitSRate)
-            rateIndex = i;
-    sampleRate_->SetSelection(rateIndex);
-    thdLimit_->ChangeValue(Number(s.DistLimitDistortionLimit));
-    start_->ChangeValue(Number(s.DistLimitFrStart));
-    stop_->ChangeValue(Number(s.DistLimitFrStop));
+    ShowSampleRate(sampleRate_, s.DistLimitSRate);
+    ShowNumber(thdLimit_, s.DistLimitDistortionLimit);
+    ShowNumber(start_, s.DistLimitFrStart);
+    ShowNumber(stop_, s.DistLimitFrStop);
     resolution_->SetSelection(ResolutionItem(s.DistLimitOctRes));
     levelStep_->SetSelection(LevelStepItem(s.DistLimitDBStep));
     dynamicRange_->SetSelection(DynamicRangeItem(s.DistLimitDynRange));
-    powerReduction_->ChangeValue(Number(s.DistLimitPowerReduction));
-    transTime_->ChangeValue(Number(s.DistLimitTranTime * 1000.0));
+    ShowNumber(powerReduction_, s.DistLimitPowerReduction);
+    ShowNumber(transTime_, s.DistLimitTranTime * 1000.0);
 }
 
 bool CDlgDistLimitInput::SaveToSettings() {
-    struct NumberField {
-        wxTextCtrl* edit;
-        double low, high;
-        double value = 0;
-    };
-    NumberField numbers[] = {{thdLimit_, 0.001, 10.1}, {start_, 0.1, 10000}, {stop_, 0.1, 100000},
+    RangedEdit numbers[] = {{thdLimit_, 0.001, 10.1}, {start_, 0.1, 10000}, {stop_, 0.1, 100000},
                              {powerReduction_, 2, 1000}, {transTime_, 0, 1000}};
-    std::string message;
-    for (NumberField& f : numbers)
-        if (!ReadNumberEdit(f.edit->GetValue().utf8_string(), f.low, f.high, &f.value, &message)) {
-            RefuseEdit(f.edit, message);
-            return false;
-        }
+    if (!ReadRangedEdits(numbers))
+        return false;
     DistLimitSettings& s = *GetDistLimitSettings();
     s.DistLimitInpCh = channel_->GetSelection() == 1 ? 1 : 0;
     s.DistLimitOthetCh = measureExcitation_->GetValue() ? 1 : 0;
-    s.DistLimitSRate = kSampleRates[std::clamp(sampleRate_->GetSelection(), 0, 6)];
+    s.DistLimitSRate = ChosenSampleRate(sampleRate_);
     s.DistLimitDistortionLimit = static_cast<float>(numbers[0].value);
     s.DistLimitFrStart = static_cast<float>(numbers[1].value);
     s.DistLimitFrStop = static_cast<float>(numbers[2].value);
@@ -172,12 +149,7 @@ bool CDlgDistLimitInput::SaveToSettings() {
     return true;
 }
 
-bool CDlgDistLimitInput::StartRun() {
-    // A refused field leaves the settings as they were; the run then goes on with those.
-    SaveToSettings();
-    const bool started = run_.Start(GetSplDistLimitData(), this);
-    return ShowStart(started, run_.Refusal());
-}
+bool CDlgDistLimitInput::StartRun() { return StartStepRun(run_, GetSplDistLimitData()); }
 
 void CDlgDistLimitInput::StopMeasurement() {
     MeasurementRunning = 0;
@@ -188,16 +160,14 @@ void CDlgDistLimitInput::StopMeasurement() {
 // The loudspeaker gets a moment after the fade before anything else is asked of it.
 void CDlgDistLimitInput::AfterRecordReleased() { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }
 
-bool CDlgDistLimitInput::OnStepReady() {
-    return run_.OnStepReady(GetSplDistLimitData(), [this] { graph_->Redraw(); });
-}
+bool CDlgDistLimitInput::OnStepReady() { return ForwardStepReady(run_, GetSplDistLimitData()); }
 
 void CDlgDistLimitInput::SetTitleFor(const char* caption) {
     SetTitle(wxString::FromUTF8(std::string(caption) + " (" + FileNameFromPath(GetSplDistLimitData().path) + ")"));
 }
 
 void CDlgDistLimitInput::OnOpen() {
-    const std::string path = ChoosePath(false, "spm", "Distortion limited levels - file (*.spm)|*.spm", "*.spm");
+    const std::string path = ChooseOpenPath("spm", "Distortion limited levels - file (*.spm)|*.spm");
     if (path.empty())
         return;
     SplDistLimitData& record = GetSplDistLimitData();
@@ -210,42 +180,26 @@ void CDlgDistLimitInput::OnOpen() {
 
 void CDlgDistLimitInput::OnSaveAs() {
     SplDistLimitData& record = GetSplDistLimitData();
-    if (!HasPointsToSave(record.count))
-        return;
-    const std::string path = ChoosePath(true, "spm", "Disortion limited levels - files (*.spm)|*.spm",
-                                        FileNameFromPath(record.path));
-    if (path.empty())
-        return;
-    if (record.WriteSpm(path))
+    if (SaveRecordAs(record.count, record.path, "spm", "Disortion limited levels - files (*.spm)|*.spm",
+                     [&record](const std::string& path) { return record.WriteSpm(path); }))
         SetTitleFor("Distortion limited levels");
 }
 
 void CDlgDistLimitInput::OnExport(bool csv) {
     const SplDistLimitData& record = GetSplDistLimitData();
-    if (!HasPointsToSave(record.count))
-        return;
-    const std::string path = ChooseExportPath(csv, SweepFileTitle(record.path));
-    if (path.empty())
-        return;
-    if (csv)
-        record.ExportCsv(path);
-    else
-        record.ExportText(path);
+    ExportRecord(csv, record.count, SweepFileTitle(record.path), [&record, csv](const std::string& path) {
+        if (csv)
+            record.ExportCsv(path);
+        else
+            record.ExportText(path);
+    });
 }
 
 void CDlgDistLimitInput::OnInfo() { GetSplDistLimitData().ShowInfo(); }
 
-void CDlgDistLimitInput::OnSetup() {
-    CDistLimitPar setup(this, graph_);
-    if (setup.ShowModal() == wxID_OK)
-        graph_->ApplySettings();
-}
+void CDlgDistLimitInput::OnSetup() { RunGraphSetup<CDistLimitPar>(graph_); }
 
-void CDlgDistLimitInput::OnOverlay() {
-    CDistLimitOvr overlays(this, graph_);
-    overlays.ShowModal();
-    graph_->Refresh();
-}
+void CDlgDistLimitInput::OnOverlay() { RunOverlayManager<CDistLimitOvr>(graph_); }
 
 void CDlgDistLimitInput::ScaleLevel() {
     CScaleMaxSPL dialog(this);

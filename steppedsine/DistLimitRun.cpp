@@ -1,5 +1,6 @@
 // steppedsine/DistLimitRun.cpp
 #include "steppedsine/DistLimitRun.h"
+#include "steppedsine/SteppedRunSteps.h"
 
 #include "fr/FrCompData.h"
 #include "platform/UserMessages.h"
@@ -10,7 +11,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -42,8 +42,7 @@ bool DistLimitRun::Start(SplDistLimitData& record, wxWindow* target) {
     thdLimit_ = s.DistLimitDistortionLimit;
     search_.emplace(s.DistLimitDynRange, s.DistLimitDBStep);
     index_ = 0;
-    MeasurementRunning = StartStep() ? 1 : 0;
-    return MeasurementRunning != 0;
+    return RunStep([this] { return StartStep(); });
 }
 
 bool DistLimitRun::StartStep() {
@@ -72,11 +71,7 @@ bool DistLimitRun::StartStep() {
     return started;
 }
 
-void DistLimitRun::Stop() {
-    MeasurementRunning = 0;
-    SoundCloseInputIfOpen();
-    SoundCloseOutputIfOpen();
-}
+void DistLimitRun::Stop() { StopSteppedRun(); }
 
 void DistLimitRun::EndRun() {
     MeasurementRunning = 0;
@@ -96,11 +91,7 @@ bool DistLimitRun::NextFrequency() {
 bool DistLimitRun::OnStepReady(SplDistLimitData& record, const std::function<void()>& analysed) {
     const SweepStepTiming& timing = plan_.timings[index_];
     const int n = timing.analysed;
-    std::memcpy(GetLeftRecordBuffer(), GetLeftCaptureBuffer() + timing.skipped, sizeof(float) * n);
-    std::memcpy(GetRightRecordBuffer(), GetRightCaptureBuffer() + timing.skipped, sizeof(float) * n);
-    SoundCloseInputIfOpen();
-    SoundCloseOutputWithFade();
-    if (MeasurementRunning == 0 || !search_)
+    if (!TakeCapturedStep(timing.skipped, n) || !search_)
         return false;
 
     // Both channels in volts, windowed; the record buffers already hold the analysed block.
@@ -137,8 +128,7 @@ bool DistLimitRun::OnStepReady(SplDistLimitData& record, const std::function<voi
     }
     if (move == DistLimitSearch::Move::NextFrequency && !NextFrequency())
         return false;
-    MeasurementRunning = StartStep() ? 1 : 0;
-    return MeasurementRunning != 0;
+    return RunStep([this] { return StartStep(); });
 }
 
 }  // namespace tarvi

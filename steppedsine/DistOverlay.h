@@ -3,18 +3,12 @@
 #pragma once
 
 #include "steppedsine/DistortionOverlayList.h"
-#include "ui/OverlayManagerDlg.h"
+#include "steppedsine/VoltageStepOverlayDlg.h"
+#include "steppedsine/VoltageSweepRecords.h"
 
 class CDistVStepView;
 
-// Holds the adapter and the colours so that they exist before the dialog that uses them.
-struct DistOverlayListHolder {
-    explicit DistOverlayListHolder(CDistVStepView* view);
-    DistortionOverlayListAdapter overlays;
-    GraphColors colors{};
-};
-
-class CDistOverlay : private DistOverlayListHolder, public COverlayManagerDlg {
+class CDistOverlay : public CVoltageStepOverlayDlg<DistortionTarviData> {
 public:
     enum : int { kDialogId = 176 };
     CDistOverlay(wxWindow* parent, CDistVStepView* view);

@@ -34,8 +34,6 @@ public:
 
 private:
     void ShowValues(const tarvi::VStepDistGraphSettings& s);
-    void OnOK(wxCommandEvent& event);
-    void OnUpdate(wxCommandEvent& event);
 
     CDistVStepView* view_;
     wxTextCtrl* top_ = nullptr;

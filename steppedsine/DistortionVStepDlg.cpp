@@ -6,6 +6,7 @@
 #include "steppedsine/DistVStepView.h"
 #include "steppedsine/DistVStepViewPar.h"
 #include "steppedsine/DistortionOverlayList.h"
+#include "steppedsine/GraphSetupFields.h"
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviFormat.h"
 #include "steppedsine/TarviSettings.h"
@@ -21,8 +22,6 @@
 #include <wx/tglbtn.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <iterator>
 
 using namespace tarvi;
 
@@ -30,13 +29,6 @@ namespace {
 
 constexpr int kMenuButtons = 30541;  // ids of the menu buttons, which no command names
 constexpr const char* kVsdFilter = "Distortion vs. amplitude files (*.vsd)|*.vsd";
-constexpr int kSampleRates[] = {11025, 22050, 44100, 48000, 88200, 96000, 192000};
-
-wxString Number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
-    return text;
-}
 
 }  // namespace
 
@@ -58,9 +50,7 @@ CDistortionVStepDlg::CDistortionVStepDlg(wxWindow* parent)
     responseChannel_ = new wxChoice(this, IDC_RESPONSE_CHANNEL);
     responseChannel_->Append("Left");
     responseChannel_->Append("Right");
-    sampleRate_ = new wxChoice(this, IDC_SAMPLE_RATE);
-    for (int rate : kSampleRates)
-        sampleRate_->Append(wxString::Format("%d", rate));
+    sampleRate_ = NewSampleRateChoice(this, IDC_SAMPLE_RATE);
     frequency_ = edit(IDC_FREQUENCY);
     start_ = edit(IDC_START);
     stop_ = edit(IDC_STOP);
@@ -108,18 +98,14 @@ void CDistortionVStepDlg::ShowSettings() {
     const VStepDistSettings& s = *GetVStepDistSettings();
     mode_->SetSelection(std::clamp(s.VStepDistortionMode, 0, 4));
     responseChannel_->SetSelection(s.VStepDistRespCh == 1 ? 1 : 0);
-    int rateIndex = 3;
-    for (int i = 0; i < static_cast<int>(std::size(kSampleRates)); ++i)
-        if (kSampleRates[i] == s.VStepDistSampleRate)
-            rateIndex = i;
-    sampleRate_->SetSelection(rateIndex);
-    frequency_->ChangeValue(Number(s.VStepDistFo));
-    start_->ChangeValue(Number(s.VStepDistStart));
-    stop_->ChangeValue(Number(s.VStepDistStop));
+    ShowSampleRate(sampleRate_, s.VStepDistSampleRate);
+    ShowNumber(frequency_, s.VStepDistFo);
+    ShowNumber(start_, s.VStepDistStart);
+    ShowNumber(stop_, s.VStepDistStop);
     logSteps_->SetValue(s.VStepDistLogSteps != 0);
     numSteps_->ChangeValue(wxString::Format("%d", s.VStepDistNumSteps));
-    intgTime_->ChangeValue(Number(s.VStepDistIntgTime * 1000.0));
-    transTime_->ChangeValue(Number(s.VStepDistTransTime * 1000.0));
+    ShowNumber(intgTime_, s.VStepDistIntgTime * 1000.0);
+    ShowNumber(transTime_, s.VStepDistTransTime * 1000.0);
     frequency_->Enable(mode_->GetSelection() == 0);
     ShowStopLabel();
 }
@@ -131,20 +117,12 @@ void CDistortionVStepDlg::ShowStopLabel() {
 }
 
 bool CDistortionVStepDlg::SaveToSettings() {
-    struct NumberField {
-        wxTextCtrl* edit;
-        double low, high;
-        double value = 0;
-    };
-    NumberField numbers[] = {{frequency_, 10, 100000}, {start_, 1e-10, 1000}, {stop_, 1e-10, 1000},
+    RangedEdit numbers[] = {{frequency_, 10, 100000}, {start_, 1e-10, 1000}, {stop_, 1e-10, 1000},
                              {intgTime_, 0, 2000},     {transTime_, 0, 2000}};
-    std::string message;
-    for (NumberField& f : numbers)
-        if (!ReadNumberEdit(f.edit->GetValue().utf8_string(), f.low, f.high, &f.value, &message)) {
-            RefuseEdit(f.edit, message);
-            return false;
-        }
+    if (!ReadRangedEdits(numbers))
+        return false;
     int steps = 0;
+    std::string message;
     if (!ReadIntegerEdit(numSteps_->GetValue().utf8_string(), 2, 200, &steps, &message)) {
         RefuseEdit(numSteps_, message);
         return false;
@@ -152,7 +130,7 @@ bool CDistortionVStepDlg::SaveToSettings() {
     VStepDistSettings& s = *GetVStepDistSettings();
     s.VStepDistortionMode = mode_->GetSelection();
     s.VStepDistRespCh = responseChannel_->GetSelection();
-    s.VStepDistSampleRate = kSampleRates[std::clamp(sampleRate_->GetSelection(), 0, 6)];
+    s.VStepDistSampleRate = ChosenSampleRate(sampleRate_);
     s.VStepDistFo = static_cast<float>(numbers[0].value);
     s.VStepDistStart = static_cast<float>(numbers[1].value);
     s.VStepDistStop = static_cast<float>(numbers[2].value);
@@ -170,23 +148,16 @@ void CDistortionVStepDlg::OnModeChange() {
     ShowSettings();
 }
 
-bool CDistortionVStepDlg::StartRun() {
-    // A refused field leaves the settings as they were; the run then goes on with those.
-    SaveToSettings();
-    const bool started = run_.Start(GetDistortionTarviData(), this);
-    return ShowStart(started, run_.Refusal());
-}
+bool CDistortionVStepDlg::StartRun() { return StartStepRun(run_, GetDistortionTarviData()); }
 
-bool CDistortionVStepDlg::OnStepReady() {
-    return run_.OnStepReady(GetDistortionTarviData(), [this] { graph_->Redraw(); });
-}
+bool CDistortionVStepDlg::OnStepReady() { return ForwardStepReady(run_, GetDistortionTarviData()); }
 
 void CDistortionVStepDlg::UpdateTitle() {
     SetTitle(wxString::FromUTF8("Distortion vs. amplitude (" + FileNameFromPath(GetDistortionTarviData().path) + ")"));
 }
 
 void CDistortionVStepDlg::OnOpen() {
-    const std::string path = ChoosePath(false, "vsd", kVsdFilter, "*.vsd");
+    const std::string path = ChooseOpenPath("vsd", kVsdFilter);
     if (path.empty())
         return;
     DistortionTarviData& record = GetDistortionTarviData();
@@ -200,37 +171,24 @@ void CDistortionVStepDlg::OnOpen() {
 
 void CDistortionVStepDlg::OnSaveAs() {
     DistortionTarviData& record = GetDistortionTarviData();
-    if (!HasPointsToSave(record.count))
-        return;
-    const std::string path = ChoosePath(true, "vsd", kVsdFilter, FileNameFromPath(record.path));
-    if (!path.empty() && record.WriteVsd(path))
+    if (SaveRecordAs(record.count, record.path, "vsd", kVsdFilter,
+                     [&record](const std::string& path) { return record.WriteVsd(path); }))
         UpdateTitle();
 }
 
 void CDistortionVStepDlg::OnExport(bool csv) {
     const DistortionTarviData& record = GetDistortionTarviData();
-    if (!HasPointsToSave(record.count))
-        return;
-    const std::string path = ChooseExportPath(csv, DistortionFileTitle(record));
-    if (path.empty())
-        return;
-    const bool measuredOnX = GetVStepDistGraphSettings()->VStepDistXmeasured != 0;
-    if (csv)
-        record.ExportCsv(path, measuredOnX);
-    else
-        record.ExportText(path, measuredOnX);
+    ExportRecord(csv, record.count, DistortionFileTitle(record), [&record, csv](const std::string& path) {
+        const bool measuredOnX = GetVStepDistGraphSettings()->VStepDistXmeasured != 0;
+        if (csv)
+            record.ExportCsv(path, measuredOnX);
+        else
+            record.ExportText(path, measuredOnX);
+    });
 }
 
 void CDistortionVStepDlg::OnInfo() { GetDistortionTarviData().ShowInfo(); }
 
-void CDistortionVStepDlg::OnSetup() {
-    CDistVStepViewPar setup(this, graph_);
-    if (setup.ShowModal() == wxID_OK)
-        graph_->ApplySettings();
-}
+void CDistortionVStepDlg::OnSetup() { RunGraphSetup<CDistVStepViewPar>(graph_); }
 
-void CDistortionVStepDlg::OnOverlay() {
-    CDistOverlay overlays(this, graph_);
-    overlays.ShowModal();
-    graph_->Refresh();
-}
+void CDistortionVStepDlg::OnOverlay() { RunOverlayManager<CDistOverlay>(graph_); }

@@ -1,5 +1,6 @@
 // steppedsine/DistortionVStepRun.cpp
 #include "steppedsine/DistortionVStepRun.h"
+#include "steppedsine/SteppedRunSteps.h"
 
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviSettings.h"
@@ -7,7 +8,6 @@
 #include "steppedsine/VoltageSweepRecords.h"
 
 #include <chrono>
-#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -31,8 +31,7 @@ bool DistortionVStepRun::Start(DistortionTarviData& record, wxWindow* target) {
     BeginDistortionRecord(record, plan_, mode_);
     stepIndex_ = 0;
     SetBufferSizeForRate(plan_.fs);
-    MeasurementRunning = StartStep() ? 1 : 0;
-    return MeasurementRunning != 0;
+    return RunStep([this] { return StartStep(); });
 }
 
 bool DistortionVStepRun::StartStep() {
@@ -67,21 +66,13 @@ bool DistortionVStepRun::StartStep() {
     return true;
 }
 
-void DistortionVStepRun::Stop() {
-    MeasurementRunning = 0;
-    SoundCloseInputIfOpen();
-    SoundCloseOutputIfOpen();
-}
+void DistortionVStepRun::Stop() { StopSteppedRun(); }
 
 bool DistortionVStepRun::OnStepReady(DistortionTarviData& record, const std::function<void()>& analysed) {
     const int n = plan_.timing.analysed, skip = plan_.timing.skipped;
-    std::memcpy(GetLeftRecordBuffer(), GetLeftCaptureBuffer() + skip, sizeof(float) * n);
-    std::memcpy(GetRightRecordBuffer(), GetRightCaptureBuffer() + skip, sizeof(float) * n);
-    const float* response = responseChannel_ == 0 ? GetLeftRecordBuffer() : GetRightRecordBuffer();
-    SoundCloseInputIfOpen();
-    SoundCloseOutputWithFade();
-    if (MeasurementRunning == 0)
+    if (!TakeCapturedStep(skip, n))
         return false;
+    const float* response = responseChannel_ == 0 ? GetLeftRecordBuffer() : GetRightRecordBuffer();
 
     std::vector<float> x(n);
     // The record buffer already holds the analysed block: nothing to skip any more.
@@ -94,12 +85,7 @@ bool DistortionVStepRun::OnStepReady(DistortionTarviData& record, const std::fun
         analysed();
 
     std::this_thread::sleep_for(std::chrono::milliseconds(SweepPauseMilliseconds(GetVStepDistSettings()->pause)));
-    // Record may have been released while the point was drawn.
-    if (MeasurementRunning != 0 && ++stepIndex_ < static_cast<int>(plan_.voltages.size()))
-        MeasurementRunning = StartStep() ? 1 : 0;
-    else
-        MeasurementRunning = 0;
-    return MeasurementRunning != 0;
+    return ContinueSteppedRun(stepIndex_, static_cast<int>(plan_.voltages.size()), [this] { return StartStep(); });
 }
 
 }  // namespace tarvi

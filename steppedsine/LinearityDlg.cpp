@@ -2,6 +2,7 @@
 #include "steppedsine/LinearityDlg.h"
 
 #include "platform/UserMessages.h"
+#include "steppedsine/GraphSetupFields.h"
 #include "steppedsine/LinearityOverlay.h"
 #include "steppedsine/LinearityView.h"
 #include "steppedsine/LinearityViewPar.h"
@@ -18,22 +19,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <iterator>
 
 using namespace tarvi;
 
 namespace {
 
 constexpr int kMenuButtons = 30561;  // ids of the menu buttons, which no command names
-constexpr int kSampleRates[] = {11025, 22050, 44100, 48000, 88200, 96000, 192000};
-
-wxString Number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", v);
-    return text;
-}
 
 }  // namespace
 
@@ -54,9 +45,7 @@ CLinearityDlg::CLinearityDlg(wxWindow* parent) : CVoltageStepDlg(parent, kDialog
     };
     yChannel_ = channels(IDC_Y_CHANNEL);
     xChannel_ = channels(IDC_X_CHANNEL);
-    sampleRate_ = new wxChoice(this, IDC_SAMPLE_RATE);
-    for (int rate : kSampleRates)
-        sampleRate_->Append(wxString::Format("%d", rate));
+    sampleRate_ = NewSampleRateChoice(this, IDC_SAMPLE_RATE);
     frequency_ = edit(IDC_FREQUENCY);
     start_ = edit(IDC_START);
     stop_ = edit(IDC_STOP);
@@ -108,36 +97,24 @@ void CLinearityDlg::ShowSettings() {
     const LinearitySettings& s = *GetLinearitySettings();
     yChannel_->SetSelection(s.LinearityRespY == 1 ? 1 : 0);
     xChannel_->SetSelection(s.LinearityRespX == 1 ? 1 : 0);
-    int rateIndex = 3;
-    for (int i = 0; i < static_cast<int>(std::size(kSampleRates)); ++i)
-        if (kSampleRates[i] == s.LinearitySampleRate)
-            rateIndex = i;
-    sampleRate_->SetSelection(rateIndex);
-    frequency_->ChangeValue(Number(s.LinearityFo));
-    start_->ChangeValue(Number(s.LinearityStart));
-    stop_->ChangeValue(Number(s.LinearityStop));
+    ShowSampleRate(sampleRate_, s.LinearitySampleRate);
+    ShowNumber(frequency_, s.LinearityFo);
+    ShowNumber(start_, s.LinearityStart);
+    ShowNumber(stop_, s.LinearityStop);
     logSteps_->SetValue(s.LinearityLogSteps != 0);
     numSteps_->ChangeValue(wxString::Format("%d", s.LinearityNumSteps));
-    powerReduction_->ChangeValue(Number(s.LinearityPowerReduction));
-    intgTime_->ChangeValue(Number(s.LinearityIntgTime * 1000.0));
-    transTime_->ChangeValue(Number(s.LinearityTransTime * 1000.0));
+    ShowNumber(powerReduction_, s.LinearityPowerReduction);
+    ShowNumber(intgTime_, s.LinearityIntgTime * 1000.0);
+    ShowNumber(transTime_, s.LinearityTransTime * 1000.0);
 }
 
 bool CLinearityDlg::SaveToSettings() {
-    struct NumberField {
-        wxTextCtrl* edit;
-        double low, high;
-        double value = 0;
-    };
-    NumberField numbers[] = {{frequency_, 10, 100000}, {start_, 1e-10, 1000}, {stop_, 1e-10, 1000},
+    RangedEdit numbers[] = {{frequency_, 10, 100000}, {start_, 1e-10, 1000}, {stop_, 1e-10, 1000},
                              {powerReduction_, 2, 50}, {intgTime_, 0, 2000},  {transTime_, 0, 2000}};
-    std::string message;
-    for (NumberField& f : numbers)
-        if (!ReadNumberEdit(f.edit->GetValue().utf8_string(), f.low, f.high, &f.value, &message)) {
-            RefuseEdit(f.edit, message);
-            return false;
-        }
+    if (!ReadRangedEdits(numbers))
+        return false;
     int steps = 0;
+    std::string message;
     if (!ReadIntegerEdit(numSteps_->GetValue().utf8_string(), 2, 200, &steps, &message)) {
         RefuseEdit(numSteps_, message);
         return false;
@@ -145,7 +122,7 @@ bool CLinearityDlg::SaveToSettings() {
     LinearitySettings& s = *GetLinearitySettings();
     s.LinearityRespY = yChannel_->GetSelection() == 1 ? 1 : 0;
     s.LinearityRespX = 1 - s.LinearityRespY;  // the combos never show the same channel
-    s.LinearitySampleRate = kSampleRates[std::clamp(sampleRate_->GetSelection(), 0, 6)];
+    s.LinearitySampleRate = ChosenSampleRate(sampleRate_);
     s.LinearityFo = static_cast<float>(numbers[0].value);
     s.LinearityStart = static_cast<float>(numbers[1].value);
     s.LinearityStop = static_cast<float>(numbers[2].value);
@@ -163,23 +140,16 @@ void CLinearityDlg::OnChannelChosen(bool yChosen) {
     other->SetSelection(chosen->GetSelection() == 1 ? 0 : 1);
 }
 
-bool CLinearityDlg::StartRun() {
-    // A refused field leaves the settings as they were; the run then goes on with those.
-    SaveToSettings();
-    const bool started = run_.Start(GetLinearityTarviData(), this);
-    return ShowStart(started, run_.Refusal());
-}
+bool CLinearityDlg::StartRun() { return StartStepRun(run_, GetLinearityTarviData()); }
 
-bool CLinearityDlg::OnStepReady() {
-    return run_.OnStepReady(GetLinearityTarviData(), [this] { graph_->Redraw(); });
-}
+bool CLinearityDlg::OnStepReady() { return ForwardStepReady(run_, GetLinearityTarviData()); }
 
 void CLinearityDlg::UpdateTitle() {
     SetTitle(wxString::FromUTF8("Linearity Function (" + FileNameFromPath(GetLinearityTarviData().path) + ")"));
 }
 
 void CLinearityDlg::OnOpen() {
-    const std::string path = ChoosePath(false, "vsl", "Linearity voltage sweep files (*.vsl)|*.vsl", "*.vsl");
+    const std::string path = ChooseOpenPath("vsl", "Linearity voltage sweep files (*.vsl)|*.vsl");
     if (path.empty())
         return;
     LinearityTarviData& record = GetLinearityTarviData();
@@ -193,37 +163,23 @@ void CLinearityDlg::OnOpen() {
 
 void CLinearityDlg::OnSaveAs() {
     LinearityTarviData& record = GetLinearityTarviData();
-    if (!HasPointsToSave(record.count))
-        return;
-    const std::string path = ChoosePath(true, "vsl", "Linearity - voltage sweep files (*.vsl)|*.vsl",
-                                        FileNameFromPath(record.path));
-    if (!path.empty() && record.WriteVsl(path))
+    if (SaveRecordAs(record.count, record.path, "vsl", "Linearity - voltage sweep files (*.vsl)|*.vsl",
+                     [&record](const std::string& path) { return record.WriteVsl(path); }))
         UpdateTitle();
 }
 
 void CLinearityDlg::OnExport(bool csv) {
     const LinearityTarviData& record = GetLinearityTarviData();
-    if (!HasPointsToSave(record.count))
-        return;
-    const std::string path = ChooseExportPath(csv, SweepFileTitle(record.path));
-    if (path.empty())
-        return;
-    if (csv)
-        record.ExportCsv(path);
-    else
-        record.ExportText(path);
+    ExportRecord(csv, record.count, SweepFileTitle(record.path), [&record, csv](const std::string& path) {
+        if (csv)
+            record.ExportCsv(path);
+        else
+            record.ExportText(path);
+    });
 }
 
 void CLinearityDlg::OnInfo() { GetLinearityTarviData().ShowInfo(); }
 
-void CLinearityDlg::OnSetup() {
-    CLinearityViewPar setup(this, graph_);
-    if (setup.ShowModal() == wxID_OK)
-        graph_->ApplySettings();
-}
+void CLinearityDlg::OnSetup() { RunGraphSetup<CLinearityViewPar>(graph_); }
 
-void CLinearityDlg::OnOverlay() {
-    CLinearityOverlay overlays(this, graph_);
-    overlays.ShowModal();
-    graph_->Refresh();
-}
+void CLinearityDlg::OnOverlay() { RunOverlayManager<CLinearityOverlay>(graph_); }

@@ -2,12 +2,12 @@
 #include "steppedsine/LinearityRun.h"
 
 #include "steppedsine/DistortionMeasures.h"
+#include "steppedsine/SteppedRunSteps.h"
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviSettings.h"
 #include "steppedsine/TarviSignal.h"
 #include "steppedsine/VoltageSweepRecords.h"
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -47,8 +47,7 @@ bool LinearityRun::Start(LinearityTarviData& record, wxWindow* target) {
     BeginLinearityRecord(record, frequency_);
     stepIndex_ = 0;
     SetBufferSizeForRate(plan_.fs);
-    MeasurementRunning = StartStep() ? 1 : 0;
-    return MeasurementRunning != 0;
+    return RunStep([this] { return StartStep(); });
 }
 
 bool LinearityRun::StartStep() {
@@ -77,34 +76,21 @@ bool LinearityRun::StartStep() {
     return true;
 }
 
-void LinearityRun::Stop() {
-    MeasurementRunning = 0;
-    SoundCloseInputIfOpen();
-    SoundCloseOutputIfOpen();
-}
+void LinearityRun::Stop() { StopSteppedRun(); }
 
 bool LinearityRun::OnStepReady(LinearityTarviData& record, const std::function<void()>& analysed) {
     const int n = plan_.timing.analysed, skip = plan_.timing.skipped;
-    float* left = GetLeftRecordBuffer();
-    float* right = GetRightRecordBuffer();
-    std::copy_n(GetLeftCaptureBuffer() + skip, n, left);
-    std::copy_n(GetRightCaptureBuffer() + skip, n, right);
-    SoundCloseInputIfOpen();
-    SoundCloseOutputWithFade();
-    if (MeasurementRunning == 0)
+    if (!TakeCapturedStep(skip, n))
         return false;
+    const float* left = GetLeftRecordBuffer();
+    const float* right = GetRightRecordBuffer();
 
     const LinearityStep step = AnalyseLinearityStep(left, right, n, plan_.fs, frequency_, plan_.scale, responseChannel_);
     AppendLinearityStep(record, step.excitation, step.response);
     if (analysed)
         analysed();
 
-    // Record may have been released while the point was drawn.
-    if (MeasurementRunning != 0 && ++stepIndex_ < static_cast<int>(plan_.voltages.size()))
-        MeasurementRunning = StartStep() ? 1 : 0;
-    else
-        MeasurementRunning = 0;
-    return MeasurementRunning != 0;
+    return ContinueSteppedRun(stepIndex_, static_cast<int>(plan_.voltages.size()), [this] { return StartStep(); });
 }
 
 }  // namespace tarvi

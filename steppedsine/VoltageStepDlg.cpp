@@ -5,6 +5,7 @@
 #include "platform/UserMessages.h"
 #include "room/StiWindowHelpers.h"
 #include "steppedsine/TarviEngine.h"
+#include "steppedsine/TarviFormat.h"
 #include "steppedsine/TarviSettings.h"
 #include "steppedsine/VoltageStepGraphWindow.h"
 #include "ui/GraphImage.h"
@@ -191,6 +192,30 @@ std::string CVoltageStepDlg::ChooseExportPath(bool csv, const std::string& fileT
     return ChoosePath(true, extension, csv ? "CSV Excel Files (*.csv)|*.csv" : "Txt Files (*.txt)|*.txt",
                       fileTitle + "." + extension);
 }
+
+std::string CVoltageStepDlg::ChooseOpenPath(const std::string& extension, const std::string& filter) {
+    return ChoosePath(false, extension, filter, "*." + extension);
+}
+
+bool CVoltageStepDlg::SaveRecordAs(int count, const std::string& recordPath, const std::string& extension,
+                                   const std::string& filter,
+                                   const std::function<bool(const std::string& path)>& write) {
+    if (!HasPointsToSave(count))
+        return false;
+    const std::string path = ChoosePath(true, extension, filter, tarvi::FileNameFromPath(recordPath));
+    return !path.empty() && write(path);
+}
+
+void CVoltageStepDlg::ExportRecord(bool csv, int count, const std::string& fileTitle,
+                                   const std::function<void(const std::string& path)>& write) {
+    if (!HasPointsToSave(count))
+        return;
+    const std::string path = ChooseExportPath(csv, fileTitle);
+    if (!path.empty())
+        write(path);
+}
+
+void CVoltageStepDlg::RedrawStepGraph() { stepGraph_->Redraw(); }
 
 bool CVoltageStepDlg::HasPointsToSave(int count) {
     if (count > 0)

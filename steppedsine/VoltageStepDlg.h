@@ -86,6 +86,41 @@ protected:
     // graph; Record shows whether it runs. Returns `started`.
     bool ShowStart(bool started, const std::string& refusal);
 
+    // Open, Save As and the exports differ only by the record's own reading and writing.
+    // The file to open, asked with `*.extension` as the initial name; empty when cancelled.
+    std::string ChooseOpenPath(const std::string& extension, const std::string& filter);
+    // Warns when there are no points, else asks the path and writes; true when written.
+    bool SaveRecordAs(int count, const std::string& recordPath, const std::string& extension,
+                      const std::string& filter, const std::function<bool(const std::string& path)>& write);
+    // Warns when there are no points, else asks the text or CSV path and exports to it.
+    void ExportRecord(bool csv, int count, const std::string& fileTitle,
+                      const std::function<void(const std::string& path)>& write);
+
+    // A refused field leaves the settings as they were; the run then goes on with those.
+    template <class Run, class Record>
+    bool StartStepRun(Run& run, Record& record) {
+        SaveToSettings();
+        const bool started = run.Start(record, this);
+        return ShowStart(started, run.Refusal());
+    }
+    template <class Run, class Record>
+    bool ForwardStepReady(Run& run, Record& record) {
+        return run.OnStepReady(record, [this] { RedrawStepGraph(); });
+    }
+    // The graph setup dialog: the graph takes the settings when it ends with OK.
+    template <class SetupDialog, class Graph>
+    void RunGraphSetup(Graph* graph) {
+        SetupDialog setup(this, graph);
+        if (setup.ShowModal() == wxID_OK)
+            graph->ApplySettings();
+    }
+    template <class OverlayDialog, class Graph>
+    void RunOverlayManager(Graph* graph) {
+        OverlayDialog overlays(this, graph);
+        overlays.ShowModal();
+        graph->Refresh();
+    }
+
     // What each measurement does its own way.
     virtual void UpdateTitle() = 0;
     virtual void OnOpen() = 0;
@@ -107,6 +142,7 @@ protected:
     virtual void AfterRecordReleased() {}
 
 private:
+    void RedrawStepGraph();
     wxMenu* CreateFileMenu();
     wxMenu* CreateEditMenu();
     void OnRecord();
