@@ -8,6 +8,7 @@
 #include "steppedsine/DisplaceView.h"
 #include "steppedsine/TarviSettings.h"
 #include "support/GuiWait.h"
+#include "GraphDialogChecks.h"
 #include "support/ModalDialogs.h"
 #include "ui/GraphWindow.h"
 
@@ -81,16 +82,7 @@ TEST_F(DisplaceViewGui, ClicksDragsAndArrowKeysMoveTheCursorOverThePoints) {
     graph.ProcessWindowEvent(outside);
     EXPECT_EQ(r.cursor, 1) << "a click beside the plot leaves the cursor";
 
-    wxKeyEvent right(wxEVT_KEY_DOWN);
-    right.m_keyCode = WXK_RIGHT;
-    for (int i = 0; i < 4; ++i)
-        graph.ProcessWindowEvent(right);
-    EXPECT_EQ(r.cursor, 3) << "never past the last point";
-    wxKeyEvent left(wxEVT_KEY_DOWN);
-    left.m_keyCode = WXK_LEFT;
-    for (int i = 0; i < 5; ++i)
-        graph.ProcessWindowEvent(left);
-    EXPECT_EQ(r.cursor, 0) << "never below the first point";
+    CheckArrowKeysStopAtTheEnds(graph, r.cursor, 3, 4, 5);
     dialog.Hide();
 }
 

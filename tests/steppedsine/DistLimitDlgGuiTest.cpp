@@ -15,6 +15,7 @@
 #include "steppedsine/TarviSettings.h"
 #include "steppedsine/VoltageSweepRecords.h"
 #include "steppedsine/DistLimitExpectations.h"  // tests/steppedsine
+#include "GraphDialogChecks.h"
 #include "support/ModalDialogs.h"
 #include "support/RecordingMessages.h"
 
@@ -197,25 +198,14 @@ TEST_F(DistLimitDlgGui, OverlaysAndGraphSetup) {
     r.cursor = 1;
     CDlgDistLimitInput dialog(nullptr);
     CDistLimitView& graph = *dialog.Graph();
-    for (int i = 0; i < 3; ++i)
-        graph.AddOverlay();
     std::vector<SplDistLimitData>& overlays = GetSplDistLimitOverlays();
-    ASSERT_EQ(overlays.size(), 3u);
-    EXPECT_EQ(overlays[2].colorIndex, 2);
-    EXPECT_EQ(overlays[2].name, "previous");
-    EXPECT_FALSE(graph.ReplaceOverlay(3));
+    ASSERT_NO_FATAL_FAILURE(AddThreeOverlaysNamingTheMiddle(graph, overlays));
     EXPECT_EQ(graph.Plot().curves.size(), 2u + 3u) << "level, excitation, three overlays";
-    overlays[1].name = "middle";
 
     CDistLimitOvr manager(&dialog, &graph);
     EXPECT_EQ(manager.GetTitle(), "Distortion Limit Overlay");
     wxListCtrl* list = manager.List();
-    ASSERT_EQ(list->GetItemCount(), 3);
-    list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    list->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    manager.RunCommand(COverlayManagerDlg::IDC_DELETE_SELECTED);
-    ASSERT_EQ(overlays.size(), 1u);
-    EXPECT_EQ(overlays[0].name, "middle");
+    ASSERT_NO_FATAL_FAILURE(DeleteFirstAndLastRows(manager, *list, overlays));
     list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     manager.RunCommand(COverlayManagerDlg::IDC_REPLACE);
     EXPECT_EQ(overlays[0].name, "previous");
@@ -231,24 +221,12 @@ TEST_F(DistLimitDlgGui, OverlaysAndGraphSetup) {
     EXPECT_FALSE(graph.Plot().hasRightAxis);
     EXPECT_EQ(graph.Plot().readout, "Crsr:200.0 Hz, 95.00dB, 3.0%THD");
     // The arrow keys reach the graph's cursor, held within the points.
-    for (int key : {WXK_LEFT, WXK_LEFT}) {
-        wxKeyEvent press(wxEVT_KEY_DOWN);
-        press.m_keyCode = key;
-        graph.ProcessWindowEvent(press);
-    }
+    PressKey(graph, WXK_LEFT, 2);
     EXPECT_EQ(r.cursor, 0);
-    {
-        RecordingMessages messages;
-        Edit(setup, CDistLimitPar::IDC_FR_LOW)->ChangeValue("0.5");
-        Edit(setup, CDistLimitPar::IDC_FR_HIGH)->ChangeValue("6000");
-        EXPECT_FALSE(setup.Store());
-        EXPECT_EQ(messages.shown.size(), 1u);
-        EXPECT_FLOAT_EQ(GetDLimitViewSettings()->DLimitViewFrHigh, 10000) << "nothing stored after a refusal";
-    }
-    wxCommandEvent defaults(wxEVT_BUTTON, CDistLimitPar::IDC_DEFAULT);
-    setup.ProcessWindowEvent(defaults);
-    EXPECT_EQ(Edit(setup, CDistLimitPar::IDC_FR_HIGH)->GetValue(), "5000");
-    EXPECT_FLOAT_EQ(GetDLimitViewSettings()->DLimitViewFrHigh, 10000) << "Default fills the fields only";
+    CheckRefusedStoreAndDefaults(setup, [&] { return setup.Store(); }, CDistLimitPar::IDC_DEFAULT,
+                                 {{CDistLimitPar::IDC_FR_LOW, "0.5"}, {CDistLimitPar::IDC_FR_HIGH, "6000"}},
+                                 GetDLimitViewSettings()->DLimitViewFrHigh, 10000,
+                                 {{CDistLimitPar::IDC_FR_HIGH, "5000"}});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviSettings.h"
 #include "steppedsine/VoltageSweepRecords.h"
+#include "GraphDialogChecks.h"
 #include "support/RecordingMessages.h"
 
 #include <gtest/gtest.h>
@@ -163,39 +164,20 @@ TEST_F(DistortionVStepDlgGui, CursorFollowsClicksOnTheAxisShownAndTheArrowKeys) 
     graph.SetCursorFromX(pixelOf(0.49));
     EXPECT_EQ(r.cursor, 2);
 
-    wxKeyEvent right(wxEVT_KEY_DOWN);
-    right.m_keyCode = WXK_RIGHT;
-    graph.ProcessWindowEvent(right);
-    EXPECT_EQ(r.cursor, 2) << "never past the last point";
-    wxKeyEvent left(wxEVT_KEY_DOWN);
-    left.m_keyCode = WXK_LEFT;
-    for (int i = 0; i < 4; ++i)
-        graph.ProcessWindowEvent(left);
-    EXPECT_EQ(r.cursor, 0) << "never below the first point";
+    CheckArrowKeysStopAtTheEnds(graph, r.cursor, 2, 1, 4);
     dialog.Hide();
 }
 
 TEST_F(DistortionVStepDlgGui, OverlayDialogAddsReplacesAndDeletesOnlyTheSelectedRows) {
     CDistortionVStepDlg dialog(nullptr);
     CDistVStepView& graph = *dialog.Graph();
-    for (int i = 0; i < 3; ++i)
-        graph.AddOverlay();
     std::vector<DistortionTarviData>& overlays = GetDistortionOverlays();
-    ASSERT_EQ(overlays.size(), 3u);
-    EXPECT_EQ(overlays[2].colorIndex, 2);
-    EXPECT_EQ(overlays[2].name, "previous");
+    ASSERT_NO_FATAL_FAILURE(AddThreeOverlaysNamingTheMiddle(graph, overlays));
     EXPECT_TRUE(overlays[2].path.empty());
-    overlays[1].name = "middle";
-    EXPECT_FALSE(graph.ReplaceOverlay(3));
 
     CDistOverlay manager(&dialog, &graph);
     wxListCtrl* list = manager.List();
-    ASSERT_EQ(list->GetItemCount(), 3);
-    list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    list->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    manager.RunCommand(COverlayManagerDlg::IDC_DELETE_SELECTED);
-    ASSERT_EQ(overlays.size(), 1u);
-    EXPECT_EQ(overlays[0].name, "middle");
+    ASSERT_NO_FATAL_FAILURE(DeleteFirstAndLastRows(manager, *list, overlays));
     EXPECT_EQ(list->GetItemCount(), 1);
 
     RecordingMessages shown;
@@ -217,17 +199,10 @@ TEST_F(DistortionVStepDlgGui, SetupUpdateStoresTheAxesAndRefusesOutOfRangeValues
     EXPECT_FLOAT_EQ(GetVStepDistGraphSettings()->VStepDistVhigh, 5);
     EXPECT_EQ(GetVStepDistGraphSettings()->VStepDistlogX, 0);
 
-    RecordingMessages shown;
-    Edit(setup, CDistVStepViewPar::IDC_GRAPH_TOP)->ChangeValue("200");
-    Edit(setup, CDistVStepViewPar::IDC_HIGH)->ChangeValue("7");
-    EXPECT_FALSE(setup.Store());
-    EXPECT_EQ(shown.shown.size(), 1u);
-    EXPECT_FLOAT_EQ(GetVStepDistGraphSettings()->VStepDistVhigh, 5) << "nothing stored after a refusal";
-
-    wxCommandEvent defaults(wxEVT_BUTTON, CDistVStepViewPar::IDC_DEFAULT);
-    setup.ProcessWindowEvent(defaults);
-    EXPECT_EQ(Edit(setup, CDistVStepViewPar::IDC_GRAPH_TOP)->GetValue(), "20");
-    EXPECT_FLOAT_EQ(GetVStepDistGraphSettings()->VStepDistVhigh, 5) << "Default fills the fields only";
+    CheckRefusedStoreAndDefaults(setup, [&] { return setup.Store(); }, CDistVStepViewPar::IDC_DEFAULT,
+                                 {{CDistVStepViewPar::IDC_GRAPH_TOP, "200"}, {CDistVStepViewPar::IDC_HIGH, "7"}},
+                                 GetVStepDistGraphSettings()->VStepDistVhigh, 5,
+                                 {{CDistVStepViewPar::IDC_GRAPH_TOP, "20"}});
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 using namespace tarvi;
 using tarvi::WM_SOUND_BLOCK_READY;
 
-class DistortionVStepJack : public TarviJackFixture {
+class DistortionVStepJack : public TarviSteppedRunJack<DistortionVStepRun, DistortionTarviData> {
 protected:
     void SetUp() override {
         TarviJackFixture::SetUp();
@@ -44,15 +44,6 @@ protected:
         d.LRdiffdB = 0;
         d.PcmFormat = 5;
     }
-    // As the dialog does; releasing Record clears MeasurementRunning, and the step in flight
-    // is delivered too and adds nothing.
-    int Run(int stopAfter = -1) {
-        return DeliverSteps({[&] { return run.Start(record, window); }, [&] { return run.OnStepReady(record); },
-                             [] { MeasurementRunning = 0; }},
-                            stopAfter);
-    }
-    DistortionVStepRun run;
-    DistortionTarviData record;
 };
 
 TEST_F(DistortionVStepJack, ThdOfAQuadraticAndCubicLawFollowsItsClosedFormAtEveryLevel) {
@@ -81,36 +72,19 @@ TEST_F(DistortionVStepJack, ThdOfAQuadraticAndCubicLawFollowsItsClosedFormAtEver
 }
 
 TEST_F(DistortionVStepJack, RecordReleasedDuringAStepAddsNoPoint) {
-    jacktest::SharedServerLock lock;
-    ASSERT_TRUE(UseServer(server));
-    jacktest::Simulator sim(server, {"--fir", "1", "--watch", "kelvo"});
-    ASSERT_TRUE(sim.Ready());
-    ASSERT_EQ(Run(2), 3);  // two analysed, the third recorded and dropped
-    EXPECT_EQ(record.count, 2);
-    EXPECT_EQ(MeasurementRunning, 0);
-    EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
-    EXPECT_EQ(tarvi::SoundIsInputOpen(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_EQ(messagelog::Count(window, WM_SOUND_BLOCK_READY), 3) << "no further step started";
+    CheckRecordReleasedDuringAStep({"--fir", "1", "--watch", "kelvo"}, std::chrono::milliseconds(400));
 }
 
 TEST_F(DistortionVStepJack, ARefusedStartKeepsThePreviousResult) {
-    jacktest::SharedServerLock lock;
-    ASSERT_TRUE(UseServer(server));
-    jacktest::Simulator sim(server, {"--fir", "1", "--watch", "kelvo"});
-    ASSERT_TRUE(sim.Ready());
-    ASSERT_EQ(Run(), 4);
-    const DistortionTarviData before = record;
     // 2 s of integration at 192 kHz does not fit the capture buffer.
-    VStepDistSettings& s = *GetVStepDistSettings();
-    s.VStepDistSampleRate = 192000;
-    s.VStepDistIntgTime = 2;
-    EXPECT_FALSE(run.Start(record, window));
-    EXPECT_EQ(run.Refusal(), "Intg. time + i/o delay large for current buffer! ");
-    EXPECT_EQ(record.count, before.count);
-    EXPECT_EQ(record.distortion[3], before.distortion[3]);
-    EXPECT_EQ(MeasurementRunning, 0);
-    EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
+    CheckRefusedStartKeepsTheRecord(
+        {"--fir", "1", "--watch", "kelvo"},
+        [] {
+            VStepDistSettings& s = *GetVStepDistSettings();
+            s.VStepDistSampleRate = 192000;
+            s.VStepDistIntgTime = 2;
+        },
+        [this](const DistortionTarviData& before) { EXPECT_EQ(record.distortion[3], before.distortion[3]); });
 }
 
 }  // namespace

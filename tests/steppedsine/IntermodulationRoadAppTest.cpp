@@ -6,6 +6,7 @@
 // the exact bursts. A screenshot of the dialog is kept under artifacts/.
 #include "../audio/JackTestSupport.cpp"
 #include "FixtureFiles.h"
+#include "TarviAppStart.h"
 #include "audio/AsioWrapper.h"
 #include "steppedsine/DistortionVStepDlg.h"
 #include "steppedsine/TarviApp.h"
@@ -37,23 +38,6 @@ wxIMPLEMENT_APP_NO_MAIN(CTarviApp);
 using namespace tarvi;
 
 namespace {
-
-bool StartTarvi(CTarviApp*& app) {
-    app = new CTarviApp;
-    wxApp::SetInstance(app);
-    static int argc = 1;
-    static char name[] = "tarvi";
-    static char* argv[] = {name, nullptr};
-    return wxEntryStart(argc, argv) && app->CallOnInit();
-}
-
-void Command(wxWindow* frame, int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(frame);
-    frame->ProcessWindowEvent(event);
-}
-
-template <class T> T* Control(wxWindow& dialog, int id) { return dynamic_cast<T*>(dialog.FindWindow(id)); }
 
 // A choice changed as the user changes it: the selection, then the event the dialog hears.
 void Choose(wxWindow& dialog, int id, int selection) {
@@ -105,15 +89,7 @@ TEST(IntermodulationRoadApp, EachModeThroughTheServerFollowsItsReferenceAtEveryL
     const std::map<int, std::vector<Expected>> expected = ExpectedByMode();
     ASSERT_EQ(expected.size(), 4u) << "run make_imd_road_fixtures.py";
     TempFolder config;
-    const int code = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        jacktest::SharedServerLock lock;
-        RecordingMessages messages;
-        CTarviApp* app = nullptr;
-        CHILD_CHECK(StartTarvi(app));
-        CMainFrame* frame = app->MainFrame();
-        CHILD_CHECK(frame);
-        CHILD_CHECK(WaitUntilIdle());
+    const int code = InTarviChild(config, [&](CTarviApp*, CMainFrame* frame, RecordingMessages& messages) {
 
         // The program has no device dialog yet: the server and the device's scales are set as
         // that dialog would. 1 V peak at full scale out, 1000 mV per full-scale unit in.
@@ -187,9 +163,6 @@ TEST(IntermodulationRoadApp, EachModeThroughTheServerFollowsItsReferenceAtEveryL
         // OK kept the dialog's settings: the last mode and the run's values.
         const VStepDistSettings& s = *GetVStepDistSettings();
         CHILD_CHECK(s.VStepDistortionMode == 4 && s.VStepDistNumSteps == 4 && s.VStepDistRespCh == 1);
-
-        frame->Destroy();
-        app->OnExit();
         return 0;
     });
     EXPECT_EQ(code, 0);

@@ -12,6 +12,7 @@
 #include "steppedsine/TarviSettings.h"
 #include "steppedsine/VoltageSweepExports.h"
 #include "steppedsine/VoltageSweepRecords.h"
+#include "GraphDialogChecks.h"
 #include "support/ModalDialogs.h"
 #include "support/RecordingMessages.h"
 
@@ -270,40 +271,20 @@ TEST_F(LinearityDlgGui, CursorFollowsTheMeasuredExcitationAndTheArrowKeys) {
     click(0.17);  // nearer the second point than the first
     EXPECT_EQ(r.cursor, 1);
 
-    wxKeyEvent right(wxEVT_KEY_DOWN);
-    right.m_keyCode = WXK_RIGHT;
-    for (int i = 0; i < 4; ++i)
-        graph.ProcessWindowEvent(right);
-    EXPECT_EQ(r.cursor, 3) << "never past the last point";
-    wxKeyEvent left(wxEVT_KEY_DOWN);
-    left.m_keyCode = WXK_LEFT;
-    for (int i = 0; i < 5; ++i)
-        graph.ProcessWindowEvent(left);
-    EXPECT_EQ(r.cursor, 0) << "never below the first point";
+    CheckArrowKeysStopAtTheEnds(graph, r.cursor, 3, 4, 5);
     dialog.Hide();
 }
 
 TEST_F(LinearityDlgGui, OverlayDialogAddsReplacesAndDeletesOnlyTheSelectedRows) {
     CLinearityDlg dialog(nullptr);
     CLinearityView& graph = *dialog.Graph();
-    for (int i = 0; i < 3; ++i)
-        graph.AddOverlay();
     std::vector<LinearityTarviData>& overlays = GetLinearityOverlays();
-    ASSERT_EQ(overlays.size(), 3u);
-    EXPECT_EQ(overlays[2].colorIndex, 2);
-    EXPECT_EQ(overlays[2].name, "previous");
-    overlays[1].name = "middle";
-    EXPECT_FALSE(graph.ReplaceOverlay(3));
+    ASSERT_NO_FATAL_FAILURE(AddThreeOverlaysNamingTheMiddle(graph, overlays));
 
     CLinearityOverlay manager(&dialog, &graph);
     EXPECT_EQ(manager.GetTitle(), "Linearity Overlay");
     wxListCtrl* list = manager.List();
-    ASSERT_EQ(list->GetItemCount(), 3);
-    list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    list->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    manager.RunCommand(COverlayManagerDlg::IDC_DELETE_SELECTED);
-    ASSERT_EQ(overlays.size(), 1u);
-    EXPECT_EQ(overlays[0].name, "middle");
+    ASSERT_NO_FATAL_FAILURE(DeleteFirstAndLastRows(manager, *list, overlays));
 
     GetLinearityTarviData().path = "/tmp/newer.vsl";
     list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
@@ -322,17 +303,10 @@ TEST_F(LinearityDlgGui, SetupUpdateStoresTheAxesAndRefusesOutOfRangeValues) {
     EXPECT_FLOAT_EQ(GetLinearityGraphSettings()->LinearityDBxmin, -60);
     EXPECT_EQ(GetLinearityGraphSettings()->LinearityRelResp, 1);
 
-    RecordingMessages shown;
-    Edit(setup, CLinearityViewPar::IDC_Y_MAX)->ChangeValue("201");
-    Edit(setup, CLinearityViewPar::IDC_X_MIN)->ChangeValue("-70");
-    EXPECT_FALSE(setup.Store());
-    EXPECT_EQ(shown.shown.size(), 1u);
-    EXPECT_FLOAT_EQ(GetLinearityGraphSettings()->LinearityDBxmin, -60) << "nothing stored after a refusal";
-
-    Click(setup, CLinearityViewPar::IDC_DEFAULT);
-    EXPECT_EQ(Edit(setup, CLinearityViewPar::IDC_Y_MAX)->GetValue(), "20");
-    EXPECT_EQ(Edit(setup, CLinearityViewPar::IDC_X_MIN)->GetValue(), "-80");
-    EXPECT_FLOAT_EQ(GetLinearityGraphSettings()->LinearityDBxmin, -60) << "Default fills the fields only";
+    CheckRefusedStoreAndDefaults(setup, [&] { return setup.Store(); }, CLinearityViewPar::IDC_DEFAULT,
+                                 {{CLinearityViewPar::IDC_Y_MAX, "201"}, {CLinearityViewPar::IDC_X_MIN, "-70"}},
+                                 GetLinearityGraphSettings()->LinearityDBxmin, -60,
+                                 {{CLinearityViewPar::IDC_Y_MAX, "20"}, {CLinearityViewPar::IDC_X_MIN, "-80"}});
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ namespace {
 
 using namespace tarvi;
 
-class LinearityJack : public TarviJackFixture {
+class LinearityJack : public TarviSteppedRunJack<LinearityRun, LinearityTarviData> {
 protected:
     void SetUp() override {
         TarviJackFixture::SetUp();
@@ -25,13 +25,6 @@ protected:
             return;
         UseLinearityLoopSettings();
     }
-    int Run(int stopAfter = -1) {
-        return DeliverSteps({[this] { return run.Start(record, window); }, [this] { return run.OnStepReady(record); },
-                             [] { MeasurementRunning = 0; }},  // what releasing Record leaves for the step in flight
-                            stopAfter);
-    }
-    LinearityRun run;
-    LinearityTarviData record;
 };
 
 // Left carries half of what right carries; the cubic term acts on both.
@@ -76,37 +69,22 @@ TEST_F(LinearityJack, GainIsFlatAtTheChannelGainAndTheCubicTermCompresses) {
 }
 
 TEST_F(LinearityJack, RecordReleasedDuringAStepAddsNoPoint) {
-    jacktest::SharedServerLock lock;
-    ASSERT_TRUE(UseServer());
-    jacktest::Simulator sim(server, Loop("0"));
-    ASSERT_TRUE(sim.Ready());
-    ASSERT_EQ(Run(2), 3);  // two analysed, the third recorded and dropped
-    EXPECT_EQ(record.count, 2);
-    EXPECT_EQ(MeasurementRunning, 0);
-    EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
-    EXPECT_EQ(tarvi::SoundIsInputOpen(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    EXPECT_EQ(messagelog::Count(window, tarvi::WM_SOUND_BLOCK_READY), 3) << "no further step started";
+    CheckRecordReleasedDuringAStep(Loop("0"), std::chrono::milliseconds(600));
 }
 
 TEST_F(LinearityJack, ARefusedStartKeepsThePreviousResult) {
-    jacktest::SharedServerLock lock;
-    ASSERT_TRUE(UseServer());
-    jacktest::Simulator sim(server, Loop("0"));
-    ASSERT_TRUE(sim.Ready());
-    ASSERT_EQ(Run(), 4);
-    const LinearityTarviData before = record;
     // 2 s of integration at 192 kHz does not fit the capture buffer.
-    LinearitySettings& s = *GetLinearitySettings();
-    s.LinearitySampleRate = 192000;
-    s.LinearityIntgTime = 2;
-    EXPECT_FALSE(run.Start(record, window));
-    EXPECT_EQ(run.Refusal(), "Intg. time + i/o delay large for current buffer! ");
-    EXPECT_EQ(record.count, before.count);
-    EXPECT_EQ(record.response[3], before.response[3]);
-    EXPECT_EQ(record.excitation[3], before.excitation[3]);
-    EXPECT_EQ(MeasurementRunning, 0);
-    EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
+    CheckRefusedStartKeepsTheRecord(
+        Loop("0"),
+        [] {
+            LinearitySettings& s = *GetLinearitySettings();
+            s.LinearitySampleRate = 192000;
+            s.LinearityIntgTime = 2;
+        },
+        [this](const LinearityTarviData& before) {
+            EXPECT_EQ(record.response[3], before.response[3]);
+            EXPECT_EQ(record.excitation[3], before.excitation[3]);
+        });
 }
 
 }  // namespace

@@ -33,26 +33,12 @@ wxIMPLEMENT_APP_NO_MAIN(CTarviApp);
 
 using namespace tarvi;
 
-namespace {
-
-template <class T> T* Control(wxWindow& dialog, int id) { return dynamic_cast<T*>(dialog.FindWindow(id)); }
-
-}  // namespace
-
 TEST(TarviCalibrationApp, InputsCalibratedThroughTheLoopGiveTheSimulatorsGains) {
     const std::string server = jacktest::SharedServer();
     if (server.empty())
         GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
     TempFolder config;
-    const int code = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        jacktest::SharedServerLock lock;
-        RecordingMessages messages;
-        CTarviApp* app = nullptr;
-        CHILD_CHECK(StartTarvi(app));
-        CMainFrame* frame = app->MainFrame();
-        CHILD_CHECK(frame);
-        CHILD_CHECK(WaitUntilIdle());
+    const int code = InTarviChild(config, [&](CTarviApp*, CMainFrame* frame, RecordingMessages& messages) {
 
         // The server, picked by name from the machine's list in the audio-devices dialog.
         bool chosen = false;
@@ -101,9 +87,6 @@ TEST(TarviCalibrationApp, InputsCalibratedThroughTheLoopGiveTheSimulatorsGains) 
         CHILD_CHECK(std::fabs(tarvi::GetDeviceSettings()->LRdiffdB - diff) < 1e-4f);
         CHILD_CHECK(tarvi::GetCalibrationSettings()->sampleRate == 48000);
         CHILD_CHECK(messages.shown.empty());
-
-        frame->Destroy();
-        app->OnExit();
         return 0;
     });
     EXPECT_EQ(code, 0);

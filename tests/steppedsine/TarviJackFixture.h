@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 class TarviJackFixture : public ::testing::Test {
 protected:
@@ -83,4 +86,51 @@ protected:
 
     std::string server;
     wxWindow* window = nullptr;
+};
+
+// One kind of stepped run driven as its dialog drives it: releasing Record clears
+// MeasurementRunning, and the step in flight is delivered too and adds nothing.
+template <class SteppedRunType, class RecordType> class TarviSteppedRunJack : public TarviJackFixture {
+protected:
+    int Run(int stopAfter = -1) {
+        return DeliverSteps({[this] { return run.Start(record, window); }, [this] { return run.OnStepReady(record); },
+                             [] { tarvi::MeasurementRunning = 0; }},
+                            stopAfter);
+    }
+    // Record released after two steps through `loop`: two analysed, the third recorded and
+    // dropped, both streams closed, and no further step started within `settle`.
+    void CheckRecordReleasedDuringAStep(const std::vector<std::string>& loop, std::chrono::milliseconds settle) {
+        jacktest::SharedServerLock lock;
+        ASSERT_TRUE(UseServer());
+        jacktest::Simulator sim(server, loop);
+        ASSERT_TRUE(sim.Ready());
+        ASSERT_EQ(Run(2), 3);
+        EXPECT_EQ(record.count, 2);
+        EXPECT_EQ(tarvi::MeasurementRunning, 0);
+        EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
+        EXPECT_EQ(tarvi::SoundIsInputOpen(), 0);
+        std::this_thread::sleep_for(settle);
+        EXPECT_EQ(messagelog::Count(window, tarvi::WM_SOUND_BLOCK_READY), 3) << "no further step started";
+    }
+    // A start refused for its capture buffer leaves nothing running; `makeTooLong` sets an
+    // integration that does not fit, `keptAsBefore` compares the record with the one before.
+    void CheckRefusedStartKeepsTheRecord(const std::vector<std::string>& loop, const std::function<void()>& makeTooLong,
+                                         const std::function<void(const RecordType& before)>& keptAsBefore) {
+        jacktest::SharedServerLock lock;
+        ASSERT_TRUE(UseServer());
+        jacktest::Simulator sim(server, loop);
+        ASSERT_TRUE(sim.Ready());
+        ASSERT_EQ(Run(), 4);
+        const RecordType before = record;
+        makeTooLong();
+        EXPECT_FALSE(run.Start(record, window));
+        EXPECT_EQ(run.Refusal(), "Intg. time + i/o delay large for current buffer! ");
+        EXPECT_EQ(record.count, before.count);
+        keptAsBefore(before);
+        EXPECT_EQ(tarvi::MeasurementRunning, 0);
+        EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
+    }
+
+    SteppedRunType run;
+    RecordType record;
 };

@@ -20,6 +20,7 @@
 #include "steppedsine/TarviSetupDlg.h"
 #include "steppedsine/TarviTimeRecordDlg.h"
 #include "steppedsine/TarviView.h"
+#include "TarviAppStart.h"
 #include "support/ChildProcess.h"
 #include "support/GuiWait.h"
 #include "support/ModalDialogs.h"
@@ -46,29 +47,12 @@ using namespace tarvi;
 
 namespace {
 
-bool StartTarvi(CTarviApp*& app) {
-    app = new CTarviApp;
-    wxApp::SetInstance(app);
-    static int argc = 1;
-    static char name[] = "tarvi";
-    static char* argv[] = {name, nullptr};
-    return wxEntryStart(argc, argv) && app->CallOnInit();
-}
-
-void Command(wxWindow* frame, int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(frame);
-    frame->ProcessWindowEvent(event);
-}
-
 bool Enabled(wxWindow* frame, int id) {
     wxUpdateUIEvent update(id);
     update.SetEventObject(frame);
     frame->ProcessWindowEvent(update);
     return !update.GetSetEnabled() || update.GetEnabled();
 }
-
-template <class T> T* Control(wxWindow& dialog, int id) { return dynamic_cast<T*>(dialog.FindWindow(id)); }
 
 std::string ReadWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -82,15 +66,7 @@ TEST(TarviRoadApp, MeasuresSeesEditsKeepsAndReopensAResponseThroughTheServer) {
     if (server.empty())
         GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
     TempFolder config;
-    const int code = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        jacktest::SharedServerLock lock;
-        RecordingMessages messages;
-        CTarviApp* app = nullptr;
-        CHILD_CHECK(StartTarvi(app));
-        CMainFrame* frame = app->MainFrame();
-        CHILD_CHECK(frame);
-        CHILD_CHECK(WaitUntilIdle());
+    const int code = InTarviChild(config, [&](CTarviApp* app, CMainFrame* frame, RecordingMessages& messages) {
         // Nothing was captured yet: there is no time record to show.
         CHILD_CHECK(!Enabled(frame, ID_TIME_RECORD));
 
@@ -256,10 +232,7 @@ TEST(TarviRoadApp, MeasuresSeesEditsKeepsAndReopensAResponseThroughTheServer) {
         CHILD_CHECK(SaveScreenshot(frame, "tarvi-road.png", KELVO_BINARY_DIR));
         CHILD_CHECK(messages.shown.empty());
 
-        doc->Modify(false);
-        frame->Destroy();
-        app->OnExit();
-        return 0;
+        doc->Modify(false);        return 0;
     });
     EXPECT_EQ(code, 0);
 }
