@@ -3,6 +3,7 @@
 #include "steppedsine/DisplacementRun.h"
 
 #include "platform/UserMessages.h"
+#include "steppedsine/SteppedRunSteps.h"
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviSignal.h"
 
@@ -51,18 +52,8 @@ bool DisplacementRun::StartStep() {
     } else {
         f1_ = GenerateBinSine(plan_.tones.f1, peak, excitation, fs, kSweepBufferSamples);
     }
-    const int format = device_.PcmFormat;
-    if (!SoundPlayLoop(2, format, excitation, loopLength, fs)) {
-        SoundCloseOutputIfOpen();
-        return false;
-    }
-    if (!SoundStartCapture(plan_.timing.captured, 2, fs, format, target_, settings_.DisplacementIODelay * 1000.0,
-                           settings_.DisplacementResponseChannel)) {
-        SoundCloseInputIfOpen();
-        SoundCloseOutputIfOpen();
-        return false;
-    }
-    return true;
+    return StartBurstAndCapture(excitation, loopLength, fs, device_.PcmFormat, plan_.timing.captured, target_,
+                                settings_.DisplacementIODelay, settings_.DisplacementResponseChannel);
 }
 
 void DisplacementRun::Stop() {

@@ -61,9 +61,9 @@ bool DistLimitRun::StartStep() {
         std::this_thread::sleep_for(std::chrono::milliseconds(lastPauseMs_));
     const bool started =
         startEngine ? startEngine(burst, kSweepBufferSamples, s.DistLimitSRate, timing.captured, responseChannel_)
-                    : SoundPlayLoop(2, GetDeviceSettings()->PcmFormat, burst, kSweepBufferSamples, s.DistLimitSRate) &&
-                          SoundStartCapture(timing.captured, 2, s.DistLimitSRate, GetDeviceSettings()->PcmFormat,
-                                            target_, s.ioDelay * 1000.0, responseChannel_);
+                    : StartBurstAndCapture(burst, kSweepBufferSamples, s.DistLimitSRate, GetDeviceSettings()->PcmFormat,
+                                           timing.captured, target_,
+                                           s.ioDelay, responseChannel_);
     if (!started) {
         SoundCloseInputIfOpen();
         SoundCloseOutputIfOpen();

@@ -51,19 +51,8 @@ bool DistortionVStepRun::StartStep() {
     } else {
         stepTones_.f1 = stepTones_.f2 = GenerateBinSine(plan_.tones.f1, peak, buffer, plan_.fs, kSweepBufferSamples);
     }
-    const int format = device.PcmFormat;
-    if (!SoundPlayLoop(2, format, buffer, length, plan_.fs)) {
-        SoundCloseOutputIfOpen();
-        return false;
-    }
-    const VStepDistSettings& s = *GetVStepDistSettings();
-    if (!SoundStartCapture(plan_.timing.captured, 2, plan_.fs, format, target_, s.ioDelay * 1000.0,
-                           responseChannel_)) {
-        SoundCloseInputIfOpen();
-        SoundCloseOutputIfOpen();
-        return false;
-    }
-    return true;
+    return StartBurstAndCapture(buffer, length, plan_.fs, device.PcmFormat, plan_.timing.captured, target_,
+                                GetVStepDistSettings()->ioDelay, responseChannel_);
 }
 
 void DistortionVStepRun::Stop() { StopSteppedRun(); }

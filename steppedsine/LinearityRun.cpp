@@ -61,19 +61,8 @@ bool LinearityRun::StartStep() {
     const LinearitySettings& s = *GetLinearitySettings();
     lastPauseMs_ = SweepPauseMilliseconds(LinearityPause(s.LinearityPowerReduction, plan_.timing.stepTime, peak));
     std::this_thread::sleep_for(std::chrono::milliseconds(lastPauseMs_));
-    const int format = device.PcmFormat;
-    if (!SoundPlayLoop(2, format, buffer, kSweepBufferSamples, plan_.fs)) {
-        SoundCloseInputIfOpen();
-        SoundCloseOutputIfOpen();
-        return false;
-    }
-    if (!SoundStartCapture(plan_.timing.captured, 2, plan_.fs, format, target_, s.ioDelay * 1000.0,
-                           responseChannel_)) {
-        SoundCloseInputIfOpen();
-        SoundCloseOutputIfOpen();
-        return false;
-    }
-    return true;
+    return StartBurstAndCapture(buffer, kSweepBufferSamples, plan_.fs, device.PcmFormat, plan_.timing.captured,
+                                target_, s.ioDelay, responseChannel_);
 }
 
 void LinearityRun::Stop() { StopSteppedRun(); }

@@ -14,6 +14,16 @@ void StopSteppedRun() {
     SoundCloseOutputIfOpen();
 }
 
+bool StartBurstAndCapture(const float* burst, int length, int fs, int format, int captured, wxWindow* target,
+                          double ioDelaySeconds, int responseChannel) {
+    if (SoundPlayLoop(2, format, burst, length, fs) &&
+        SoundStartCapture(captured, 2, fs, format, target, ioDelaySeconds * 1000.0, responseChannel))
+        return true;
+    SoundCloseInputIfOpen();
+    SoundCloseOutputIfOpen();
+    return false;
+}
+
 bool TakeCapturedStep(int skipped, int analysed) {
     std::copy_n(GetLeftCaptureBuffer() + skipped, analysed, GetLeftRecordBuffer());
     std::copy_n(GetRightCaptureBuffer() + skipped, analysed, GetRightRecordBuffer());

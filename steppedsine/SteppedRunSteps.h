@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class wxWindow;
+
 namespace tarvi {
 
 // Play and capture closed at once; the run no longer counts as running.
@@ -12,6 +14,11 @@ void StopSteppedRun();
 // The record buffers take `analysed` samples of the capture after the first `skipped`;
 // capture closes and play fades out. False when Record was released meanwhile.
 bool TakeCapturedStep(int skipped, int analysed);
+// Plays `length` samples of `burst` in a loop on both outputs and captures `captured` samples
+// of both inputs for `target`, in sample `format`. When either fails, both sides are closed
+// and the result is false.
+bool StartBurstAndCapture(const float* burst, int length, int fs, int format, int captured, wxWindow* target,
+                          double ioDelaySeconds, int responseChannel);
 // The run counts as running while `startStep` got its step going; true when it did.
 bool RunStep(const std::function<bool()>& startStep);
 // After a step was analysed: the next of `stepCount` steps starts unless Record was released
