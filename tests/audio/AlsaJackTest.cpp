@@ -3,7 +3,7 @@
 // loopback device simulator as its known response, bit for bit in float and within one
 // step in 16 bits; stopped devices stay open and run again after a start; a rate the
 // device does not run at is refused with the layer's text.
-#include "JackTestSupport.h"
+#include "support/SoundServer.h"
 #include "MessageLog.h"
 #include "audio/SoundEngine.h"
 #include "audio/WaveLayer.h"

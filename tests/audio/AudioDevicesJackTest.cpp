@@ -7,7 +7,7 @@
 #include "audio/StoredDeviceChoice.h"
 #include "audio/WaveLayer.h"
 #include "core/SettingsRecords.h"
-#include "JackTestSupport.h"
+#include "support/SoundServer.h"
 
 #include <gtest/gtest.h>
 

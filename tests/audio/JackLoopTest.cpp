@@ -2,7 +2,7 @@
 // device simulator: a known excitation comes back as the simulator's known response,
 // the loop delay is found, a request for another rate is refused, an xrun raises the
 // overrun message, and a server that dies ends the stream with an error, not a hang.
-#include "JackTestSupport.h"
+#include "support/SoundServer.h"
 #include "MessageLog.h"
 #include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"

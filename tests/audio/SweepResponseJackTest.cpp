@@ -4,7 +4,7 @@
 // response shows the linear impulse at the loop delay and the second harmonic's impulse
 // T·ln 2 / ln(f2/f1) earlier: the harmonic of the sweep at time t is the sweep itself at
 // t + T·ln 2 / ln(f2/f1), scaled by a·P/2 for a sweep of peak P.
-#include "JackTestSupport.h"
+#include "support/SoundServer.h"
 #include "MessageLog.h"
 #include "audio/AsioWrapper.h"
 #include "audio/GeneratorPlayback.h"

@@ -3,7 +3,7 @@
 // Analysis menu and compare the magnitude they show with the simulator's response smoothed by
 // the reference script (fixtures/make_fr_reference.py) above the time-bandwidth limit; save
 // and reload overlays through the window; a repeated measurement marks the document modified.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 
 #include "audio/SoundEngine.h"
 #include "core/SampleBuffers.h"

@@ -3,7 +3,7 @@
 // through the sound server.
 #pragma once
 
-#include "../audio/JackTestSupport.h"
+#include "support/SoundServer.h"
 #include "impedance/DunxApp.h"
 #include "impedance/DunxDevicesDlg.h"
 #include "impedance/DunxMainFrame.h"

@@ -2,7 +2,7 @@
 // loopback simulator: a counted capture and synchronous averaging hold the simulator's
 // response to the looped excitation, another rate is refused with the driver's text, and
 // the fade before a close ends in bounded time even when the server has died.
-#include "audio/JackTestSupport.h"
+#include "support/SoundServer.h"
 #include "audio/MessageLog.h"
 #include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"

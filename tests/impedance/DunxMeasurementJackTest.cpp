@@ -4,7 +4,7 @@
 // the measured input the divider Z / (Z + Rref). Each measured point is compared with the
 // true impedance that tests/impedance/fixtures/make_divider_responses.py wrote.
 #include "audio/AsioWrapper.h"
-#include "audio/JackTestSupport.h"
+#include "support/SoundServer.h"
 #include "audio/MessageLog.h"
 #include "audio/SoundEngine.h"
 #include "impedance/DunxBuffers.h"

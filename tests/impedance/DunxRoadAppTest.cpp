@@ -3,7 +3,7 @@
 // calibrated away so that a multitone run from the Record menu reads the true resistor, a
 // 6 dB difference refused, and exchanged inputs warned of on the first stepped-sine step.
 // The measured curve is saved, a new document made, and the file opened again.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 #include "DunxAppStart.h"
 #include "audio/SoundEngine.h"
 #include "impedance/DunxApp.h"

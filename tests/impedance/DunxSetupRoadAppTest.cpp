@@ -2,7 +2,7 @@
 // the loopback simulator: the reference resistor typed into Measurement Setup and the cable
 // resistance typed into Cable compensation are what the next multitone run reads an 8 ohm
 // resistor with, and the set-up commands wait while the measurement runs.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 #include "DunxAppStart.h"
 #include "impedance/AnalysisSetupDlg.h"
 #include "impedance/CableCompDlg.h"

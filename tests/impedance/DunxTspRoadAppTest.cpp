@@ -6,7 +6,7 @@
 // report copied to the clipboard and its "tsp.csv" export proposed.
 // The simulator's responses and the driver's parameters come from
 // fixtures/make_divider_responses.py.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 #include "DunxAppStart.h"
 #include "impedance/DunxDevicesDlg.h"
 #include "impedance/DunxDoc.h"

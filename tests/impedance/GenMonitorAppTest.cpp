@@ -4,7 +4,7 @@
 // gains and the inputs' full scales give; a voltmeter reading entered in the calibration
 // dialog sets the left full scale so that the monitor then shows that reading; OK stores it
 // and hands the generator choice to the frame, which starts its measurement again with it.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 #include "DunxAppStart.h"
 #include "audio/PeakMeter.h"
 #include "audio/SoundEngine.h"

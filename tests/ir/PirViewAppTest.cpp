@@ -2,7 +2,7 @@
 // with keys and side-bar controls, zoom and scroll; measure with the MLS page into the
 // in-process loopback device, see the peak at sample 300, save and reopen. Each case runs
 // the application object in a child process of its own.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 #include "../audio/LoopbackPcm.h"
 
 #include "audio/AsioWrapper.h"

@@ -4,7 +4,7 @@
 // the stream driver or the wave layer chosen on the server.
 #pragma once
 
-#include "../audio/JackTestSupport.h"
+#include "support/SoundServer.h"
 #include "../audio/MessageLog.h"
 #include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"

@@ -3,7 +3,7 @@
 // cursor read-out shows them, the dual-gate flag is cleared and a cursor too close to the end
 // is refused; through the sound server a measured response matches the simulator's filter
 // bin by bin, and a repeated measurement from the window marks the document modified.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 
 #include "audio/SoundEngine.h"
 #include "core/SampleBuffers.h"

@@ -2,7 +2,7 @@
 // turntable" opens the setup, which opens the link, turns the table and stores the settings on
 // OK; the link stays open after the dialog closes. A screenshot of the dialog as it opens goes
 // to artifacts/.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 #include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
 #include "core/MeterSettingsRecords.h"

@@ -3,7 +3,7 @@
 // frame, and the conversion asked for when the impulse-response mode is chosen; then the
 // same road through the sound server, with the loopback simulator holding a known filter
 // and delay on the measured channel and a straight wire on the reference.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 
 #include "analyser/CtfDialogs.h"
 #include "analyser/CtfView.h"

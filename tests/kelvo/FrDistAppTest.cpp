@@ -3,7 +3,7 @@
 // with a square law (y = x + a·x²) opens the window from the Analysis menu and with Shift+F12
 // on the graph, and the 2nd harmonic it shows is the square law's analytic a·A/2 of the
 // played amplitude A; the refusals of records the analysis cannot read, without a server.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 
 #include "audio/SoundEngine.h"
 #include "core/SettingsRecords.h"

@@ -4,7 +4,7 @@
 // simulator's seeded noise of a set RMS it measures the known wideband and band levels,
 // saves, and a reopened meter loads them again; a rate the server does not run is refused;
 // when its server goes away mid-run it stops and says the computer is too slow.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 #include "BandMeterAppTestSupport.h"
 
 #include "core/MeterSettingsRecords.h"

@@ -5,7 +5,7 @@
 // time in the middle bands, and the tables export it. Through the sound server, a log sweep
 // measures the loopback simulator's exponentially decaying FIR and the windows read its
 // known T30. Screenshots go to artifacts/.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 
 #include "core/MeterSettingsRecords.h"
 #include "core/SettingsRecords.h"

@@ -5,7 +5,7 @@
 // impulse response whose onset lies on sample 300 whatever the device's delay; then the same
 // road through the sound server, with the loopback simulator holding a known filter, gain and
 // delay on the measured channel.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 
 #include "analyser/CorrView.h"
 #include "analyser/TfOverlayFile.h"

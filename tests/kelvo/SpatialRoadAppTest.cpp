@@ -6,7 +6,7 @@
 // figure-of-eight response, the right channel 6 dB hotter), the measurement gives what the
 // stored pair of the same responses gives, and a rate other than the server's fails with
 // the engine's text. Screenshots go to artifacts/.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 
 #include "audio/SoundEngine.h"
 #include "core/MeterSettingsRecords.h"

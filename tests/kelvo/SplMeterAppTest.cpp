@@ -2,7 +2,7 @@
 // and the loopback device simulator's seeded noise of a set RMS it records a history whose
 // Leq is the known level, stops, saves, and a reopened meter loads the file again; when its
 // server goes away mid-run it stops and says the computer is too slow.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 
 #include "core/MeterSettingsRecords.h"
 #include "kelvo/MainFrameRules.h"

@@ -4,7 +4,7 @@
 // simulator's seeded noise of a set RMS it measures the known wideband level, band levels
 // and loudness, exports them with an overlay beside them, saves, and a reopened meter loads
 // them again.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 #include "BandMeterAppTestSupport.h"
 
 #include "core/MeterSettingsRecords.h"

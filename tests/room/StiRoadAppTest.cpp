@@ -5,7 +5,7 @@
 // response rates as the SciPy reference says, and the level meter measures the speech noise
 // it plays, then the simulator's seeded noise of a set RMS, hands the levels to the STI
 // window, and meets an overrun when its server goes away. Screenshots go to artifacts/.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 
 #include "audio/AsioWrapper.h"
 #include "audio/PeakMeter.h"

@@ -2,7 +2,7 @@
 // open; through the sound server and the loopback device simulator's seeded noise of a set RMS
 // it records until its ring of 25 records has filled and wrapped, reads the known level, saves,
 // and a recorder opened again loads the same records and exports them.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 
 #include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"

@@ -4,7 +4,7 @@
 // y = x + a·x² + b·x³: the distortion and the measured voltage of every step against
 // fixtures/make_imd_road_fixtures.py, which works them out from the standard definitions on
 // the exact bursts. A screenshot of the dialog is kept under artifacts/.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 #include "FixtureFiles.h"
 #include "TarviAppStart.h"
 #include "audio/AsioWrapper.h"

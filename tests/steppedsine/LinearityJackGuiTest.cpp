@@ -5,7 +5,7 @@
 // run's numbers against the closed forms: LinearityJackTest.)
 #include "audio/AsioWrapper.h"
 #include "audio/SoundMessagesWx.h"
-#include "../audio/JackTestSupport.cpp"  // the server helpers, built into this GUI program
+#include "support/SoundServer.h"
 #include "LinearityLoopSettings.h"
 #include "steppedsine/LinearityDlg.h"
 #include "steppedsine/TarviEngine.h"

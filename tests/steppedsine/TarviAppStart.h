@@ -3,7 +3,7 @@
 // them.
 #pragma once
 
-#include "audio/JackTestSupport.h"
+#include "support/SoundServer.h"
 #include "steppedsine/TarviApp.h"
 #include "steppedsine/TarviMainFrame.h"
 #include "support/ChildProcess.h"

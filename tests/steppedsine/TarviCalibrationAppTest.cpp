@@ -3,7 +3,7 @@
 // through the loopback simulator, whose right input carries half the left one: a known
 // 500 mV rms sine played at -3 dB reads as 1000 mV full scale on the left, 2000 mV on the
 // right, and OK stores those as "LineInFSmV" and an L/R difference of -6.02 dB.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 #include "audio/AudioDevicesDlg.h"
 #include "audio/CalibrationDlg.h"
 #include "audio/SoundEngine.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "audio/AsioWrapper.h"
-#include "audio/JackTestSupport.h"
+#include "support/SoundServer.h"
 #include "audio/MessageLog.h"
 #include "audio/SoundEngine.h"
 #include "steppedsine/TarviEngine.h"

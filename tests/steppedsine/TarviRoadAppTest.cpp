@@ -4,7 +4,7 @@
 // midway, the four plot types, an edit undone, an overlay, an impedance overlay, the file
 // saved, opened and exported, File Info, Copy and the last step's Time Record. A screenshot
 // of the window is kept under artifacts/.
-#include "../audio/JackTestSupport.cpp"
+#include "support/SoundServer.h"
 #include "audio/AudioDevicesDlg.h"
 #include "steppedsine/TarviAudioDevicesDlg.h"
 #include "steppedsine/TarviApp.h"

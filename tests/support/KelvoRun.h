@@ -6,7 +6,7 @@
 // ended.
 #pragma once
 
-#include "../audio/JackTestSupport.h"
+#include "support/SoundServer.h"
 #include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
 #include "core/SettingsRecords.h"

@@ -1,0 +1,465 @@
+// tests/support/SoundServer.cpp — the sound-server conditions of the tests.
+#include "SoundServer.h"
+
+#include "audio/AsioWrapper.h"
+#include "audio/SoundStream.h"
+#include "platform/JackClient.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <dirent.h>
+#include <atomic>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace jacktest {
+namespace {
+
+pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd)
+{
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+    else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Ends a child: the signal, then up to five seconds of waiting, then SIGKILL.
+void Reap(pid_t pid, int signal)
+{
+    if (pid <= 0) return;
+    kill(pid, signal);
+    for (int i = 0; i < 500; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+bool Reachable(const std::string& name)
+{
+    std::vector<std::string> servers = JackClient::ReachableServers();
+    return std::find(servers.begin(), servers.end(), name) != servers.end();
+}
+
+// One line from `fd` without its newline, waiting at most `timeoutMs` for each byte; empty
+// when none came.
+std::string ReadLine(int fd, int timeoutMs)
+{
+    std::string line;
+    for (char c;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) != 1 || read(fd, &c, 1) != 1 || c == '\n') return line;
+        line += c;
+    }
+}
+
+// A killed server leaves its socket and semaphore files behind.
+void RemoveLeftovers(const std::string& name)
+{
+    if (name.empty()) return;
+    const std::string uid = std::to_string(getuid());
+    const std::string socketPrefix = "jack_" + name + "_";
+    const std::string semaphorePrefix = "jack_sem." + uid + "_" + name + "_";
+    if (DIR* dir = opendir("/dev/shm")) {
+        while (dirent* e = readdir(dir)) {
+            std::string file = e->d_name;
+            if (file.rfind(socketPrefix, 0) == 0 || file.rfind(semaphorePrefix, 0) == 0)
+                unlink(("/dev/shm/" + file).c_str());
+        }
+        closedir(dir);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> ServerCommand(const std::string& name)
+{
+    // Two lines that count: jackd's own options, then the driver and its options.
+    std::vector<std::vector<std::string>> lines;
+    std::ifstream in(KELVO_SOUND_SERVER_OPTIONS);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        lines.emplace_back();
+        for (std::string word; words >> word;) lines.back().push_back(word);
+    }
+    if (lines.size() != 2 || lines[1].empty()) return {};
+    std::vector<std::string> command{"jackd"};
+    command.insert(command.end(), lines[0].begin(), lines[0].end());
+    command.insert(command.end(), {"--name", name, "-d"});
+    command.insert(command.end(), lines[1].begin(), lines[1].end());
+    return command;
+}
+
+namespace {
+
+// Why SharedServer() found none, for the test's message.
+std::string& LastReason()
+{
+    static std::string reason;
+    return reason;
+}
+
+// A server started under the test conditions; stopped when its owner ends, never by a child
+// forked from it (those leave with _exit, but a child that returned from main would not).
+class OwnServer {
+public:
+    bool Start(const std::string& name)
+    {
+        const std::vector<std::string> command = ServerCommand(name);
+        if (command.empty()) return false;
+        pid_ = Spawn(command, -1);
+        owner_ = getpid();
+        if (pid_ <= 0) return false;
+        for (int i = 0; i < 200; ++i) { // up to ten seconds on a loaded machine
+            if (Reachable(name)) {
+                name_ = name;
+                return true;
+            }
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        Stop();
+        return false;
+    }
+    void Stop()
+    {
+        if (pid_ > 0 && getpid() == owner_) {
+            Reap(pid_, SIGTERM);
+            RemoveLeftovers(name_);
+        }
+        pid_ = -1;
+    }
+    ~OwnServer() { Stop(); }
+    pid_t Pid() const { return pid_; }
+    const std::string& Name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    pid_t owner_ = -1;
+    std::string name_;
+};
+
+} // namespace
+
+std::string SharedServer()
+{
+    const char* env = std::getenv("JACK_DEFAULT_SERVER");
+    if (env && *env) {
+        if (Reachable(env)) return env;
+        LastReason() = std::string("the server that JACK_DEFAULT_SERVER names, \"") + env + "\", does not answer";
+        return {};
+    }
+    // Run by itself: a server of this process's own, as the test script starts one.
+    static OwnServer own;
+    const std::string name = "kelvo_road_" + std::to_string(getpid());
+    if (!own.Start(name)) {
+        LastReason() = "jackd (" KELVO_SOUND_SERVER_OPTIONS ") did not start a server";
+        return {};
+    }
+    setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
+    std::fprintf(stderr, "measuring through a sound server of this test's own: %s\n", name.c_str());
+    return name;
+}
+
+bool ServerRequired()
+{
+    const char* ci = std::getenv("CI");
+    const char* asked = std::getenv("KELVO_REQUIRE_SOUND_SERVER");
+    const auto set = [](const char* v) { return v && *v && std::string(v) != "0" && std::string(v) != "false"; };
+    return set(ci) || set(asked);
+}
+
+std::string NoServerReason() { return LastReason().empty() ? "none was found" : LastReason(); }
+
+int DriverIndexOf(const std::string& server)
+{
+    CSoundAsio& s = GetSoundAsio();
+    unsigned count = s.GetDeviceCount();
+    for (unsigned i = 0; i < count; ++i) {
+        std::string name;
+        if (s.GetDriverName(i, name) && name == server) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+SharedServerLock::SharedServerLock()
+{
+    // One lock per shared server (test runs on other servers go on undisturbed); children
+    // such as the simulator must not inherit it.
+    const char* env = std::getenv("JACK_DEFAULT_SERVER");
+    std::string path = "/tmp/kelvo-audio-tests-" + std::to_string(getuid()) + "-" +
+                       (env && *env ? env : "default") + ".lock";
+    fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    for (int i = 0; i < 3000 && fd_ >= 0; ++i) { // up to five minutes
+        if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+SharedServerLock::~SharedServerLock()
+{
+    if (fd_ >= 0) {
+        flock(fd_, LOCK_UN);
+        close(fd_);
+    }
+}
+
+PrivateServer::PrivateServer()
+{
+    // Named after this process, so that test runs beside each other do not meet and a server
+    // left running by a test that failed and left its process at once does not stand in for
+    // the next test's. Short: the device list shows a server's name in at most 31 characters.
+    std::string name = "kelvo_private_" + std::to_string(getpid());
+    const std::vector<std::string> command = ServerCommand(name);
+    if (command.empty()) return;
+    pid_ = Spawn(command, -1);
+    if (pid_ <= 0) return;
+    for (int i = 0; i < 100; ++i) {
+        if (Reachable(name)) {
+            name_ = name;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Reap(pid_, SIGKILL);
+    pid_ = -1;
+}
+
+PrivateServer::~PrivateServer()
+{
+    Reap(pid_, SIGTERM);
+    RemoveLeftovers(name_);
+}
+
+void PrivateServer::Kill()
+{
+    // A terminating server tells its clients it is going; it also frees its place in the
+    // server registry, which a killed one would hold for good.
+    Reap(pid_, SIGTERM);
+    pid_ = -1;
+}
+
+// The watching client runs in a process of its own (tools/XrunCounter): a second client
+// inside the measuring process made the client library crash or stall now and then.
+struct XrunWatch::Impl {
+    pid_t pid = -1;
+    int toCounter = -1;   // closing it ends the counter
+    int fromCounter = -1; // "ready", then one line per xrun
+    std::atomic<int> count{0};
+    bool ready = false;
+    std::thread reader;
+};
+
+XrunWatch::XrunWatch(const std::string& server) : impl_(new Impl)
+{
+    int in[2], out[2];
+    if (pipe(in) != 0) return;
+    if (pipe(out) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return;
+    }
+    const std::string program = std::string(KELVO_BINARY_DIR) + "/bin/XrunCounter";
+    std::vector<char*> args{const_cast<char*>(program.c_str()), const_cast<char*>("--server"),
+                            const_cast<char*>(server.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&impl_->pid, program.c_str(), &actions, nullptr, args.data(), environ) != 0) impl_->pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    impl_->toCounter = in[1];
+    impl_->fromCounter = out[0];
+    if (impl_->pid <= 0) return;
+
+    // Wait until its client runs, so no xrun of the measurement goes uncounted.
+    std::string text;
+    for (char c; text.find("ready\n") == std::string::npos; text += c) {
+        pollfd p{impl_->fromCounter, POLLIN, 0};
+        if (poll(&p, 1, 10000) != 1 || read(impl_->fromCounter, &c, 1) != 1) break;
+    }
+    impl_->ready = text.find("ready\n") != std::string::npos;
+    impl_->reader = std::thread([impl = impl_] {
+        char c;
+        while (read(impl->fromCounter, &c, 1) == 1)
+            if (c == 'x') impl->count.fetch_add(1);
+    });
+}
+
+XrunWatch::~XrunWatch()
+{
+    if (impl_->toCounter >= 0) close(impl_->toCounter);
+    if (impl_->pid > 0) {
+        bool ended = false;
+        for (int i = 0; i < 500 && !ended; ++i) {
+            ended = waitpid(impl_->pid, nullptr, WNOHANG) == impl_->pid;
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!ended) Reap(impl_->pid, SIGKILL);
+    }
+    if (impl_->reader.joinable()) impl_->reader.join();
+    if (impl_->fromCounter >= 0) close(impl_->fromCounter);
+    delete impl_;
+}
+
+bool XrunWatch::Watching() const { return impl_->ready; }
+
+int XrunWatch::Count() const { return impl_->count.load(); }
+
+int XrunWatch::SettledCount() const
+{
+    // The server tells its clients of an xrun from another thread than the cycle's, and the
+    // counter passes it on within its 20 ms poll: a few periods cover both.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    return Count();
+}
+
+UndisturbedRuns::UndisturbedRuns(const std::string& server, int attempts)
+    : watch_(std::make_unique<XrunWatch>(server)), attempts_(attempts)
+{
+}
+
+UndisturbedRuns::~UndisturbedRuns() = default;
+
+bool UndisturbedRuns::Run(const std::function<bool()>& measure, const std::function<void()>& beforeRepeat)
+{
+    if (!watch_->Watching()) {
+        story_ += "the xrun counter did not start: no run can be told undisturbed\n";
+        return false;
+    }
+    while (runs_ < attempts_) {
+        if (runs_ > 0 && beforeRepeat) beforeRepeat();
+        const int before = watch_->SettledCount();
+        const bool finished = measure();
+        const int lost = watch_->SettledCount() - before;
+        ++runs_;
+        char line[96];
+        std::snprintf(line, sizeof line, "run %d: %s, %d lost server cycles\n", runs_,
+                      finished ? "finished" : "did not finish", lost);
+        story_ += line;
+        std::fputs(line, stderr);
+        if (lost == 0) return finished;
+    }
+    story_ += "every run lost server cycles: none of them is judged\n";
+    return false;
+}
+
+CycleStaller::CycleStaller(const std::string& server)
+{
+    int in[2], out[2];
+    if (pipe(in) != 0) return;
+    if (pipe(out) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return;
+    }
+    const std::string program = std::string(KELVO_BINARY_DIR) + "/bin/CycleStaller";
+    std::vector<char*> args{const_cast<char*>(program.c_str()), const_cast<char*>("--server"),
+                            const_cast<char*>(server.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    toStaller_ = in[1];
+    fromStaller_ = out[0];
+    fcntl(toStaller_, F_SETFD, FD_CLOEXEC);
+    fcntl(fromStaller_, F_SETFD, FD_CLOEXEC);
+    ready_ = pid_ > 0 && ReadLine(fromStaller_, 10000) == "ready";
+}
+
+CycleStaller::~CycleStaller()
+{
+    if (toStaller_ >= 0) close(toStaller_); // its standard input closes: it ends
+    if (pid_ > 0) {
+        bool ended = false;
+        for (int i = 0; i < 500 && !ended; ++i) {
+            ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
+            if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!ended) Reap(pid_, SIGKILL);
+    }
+    if (fromStaller_ >= 0) close(fromStaller_);
+}
+
+bool CycleStaller::Stall(int milliseconds)
+{
+    if (!ready_) return false;
+    const std::string request = "stall " + std::to_string(milliseconds) + "\n";
+    if (write(toStaller_, request.data(), request.size()) != static_cast<ssize_t>(request.size())) return false;
+    return ReadLine(fromStaller_, 10000 + milliseconds) == "stalled";
+}
+
+Simulator::Simulator(const std::string& server, const std::vector<std::string>& arguments)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::vector<std::string> argv{std::string(KELVO_BINARY_DIR) + "/bin/LoopbackSimulator", "--server", server};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    pid_ = Spawn(argv, fds[1]);
+    close(fds[1]);
+    if (pid_ > 0) {
+        pollfd p{fds[0], POLLIN, 0};
+        char text[16] = {};
+        if (poll(&p, 1, 10000) == 1 && read(fds[0], text, 5) == 5) ready_ = std::string(text) == "ready";
+    }
+    close(fds[0]);
+}
+
+Simulator::~Simulator() { Reap(pid_, SIGTERM); }
+
+double SparseResponse::TapSum() {
+    double sum = 0;
+    for (double h : kTaps)
+        sum += h;
+    return sum;
+}
+
+std::string SparseResponse::FirArgument() {
+    std::vector<double> fir(kAt[5] + 1, 0.0);
+    for (int i = 0; i < 6; ++i)
+        fir[static_cast<std::size_t>(kAt[i])] = kTaps[i];
+    std::string argument;
+    for (double v : fir)
+        argument += std::to_string(v) + ",";
+    argument.pop_back();
+    return argument;
+}
+
+} // namespace jacktest

@@ -1,0 +1,159 @@
+// tests/support/SoundServer.h — the conditions every test through a real sound server
+// measures under: the server it measures through (the one the test script started, or one of
+// its own when run by itself), whether a missing server fails or skips the test, runs
+// repeated only when the server lost cycles, a private server a test may kill, a client that
+// makes a server drop cycles on purpose, the loopback device simulator as a child process,
+// and a lock that keeps tests on one server apart.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace jacktest {
+
+// The server the tests measure through. When JACK_DEFAULT_SERVER names one, that one (the
+// test script starts it); otherwise this process starts its own with the options of
+// tests/support/sound-server-options on first use, names it in JACK_DEFAULT_SERVER for the
+// program under test and the helper processes, and stops it when the process ends. Empty
+// when the named server does not answer or no server could be started.
+std::string SharedServer();
+
+// True when a test that finds no server must fail instead of skipping: under CI (CI set)
+// and whenever KELVO_REQUIRE_SOUND_SERVER=1 asks for it, so that a broken server start
+// cannot pass as green.
+bool ServerRequired();
+
+// Why there is no server, for the failure or skip message.
+std::string NoServerReason();
+
+// The jackd command line of a server named `name` under the test conditions.
+std::vector<std::string> ServerCommand(const std::string& name);
+
+// The stream driver index of a server in the engine's driver list, -1 when absent.
+int DriverIndexOf(const std::string& server);
+
+// Held while a test plays through the shared server, so that tests running in parallel
+// processes do not rewire or disturb each other.
+class SharedServerLock {
+public:
+    SharedServerLock();
+    ~SharedServerLock();
+
+private:
+    int fd_ = -1;
+};
+
+// A server of its own under the test conditions, for tests that disturb or kill it (while
+// holding SharedServerLock: there is one such server name per process).
+class PrivateServer {
+public:
+    PrivateServer();
+    ~PrivateServer();
+    bool Running() const { return !name_.empty(); }
+    const std::string& Name() const { return name_; }
+    void Kill(); // ends the server while clients use it, then reaps the process
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+// Counts the xruns the server reports while it exists (a late cycle anywhere disturbs
+// every client, so a measurement that saw one is repeated rather than judged).
+class XrunWatch {
+public:
+    explicit XrunWatch(const std::string& server);
+    ~XrunWatch();
+    // False when the counter did not start: no xrun would be seen.
+    bool Watching() const;
+    int Count() const;
+    // The count once the server's reports of the cycles run so far have arrived.
+    int SettledCount() const;
+
+private:
+    struct Impl;
+    Impl* impl_;
+};
+
+// Runs a measurement until it runs without a lost server cycle. A run that lost cycles is
+// repeated, at most `attempts` runs in all; its result is never accepted. A run that did
+// not finish although no cycle was lost is a fault, and ends the repetition at once.
+//
+//     jacktest::UndisturbedRuns runs(server);
+//     ASSERT_TRUE(runs.Run([&] { return Measure(); })) << runs.Story();
+//     // judge the numbers of the last run: off now is a fault, not the machine
+class UndisturbedRuns {
+public:
+    explicit UndisturbedRuns(const std::string& server, int attempts = 5);
+    ~UndisturbedRuns();
+    // `measure` returns whether the measurement finished. True when the last run finished
+    // and lost no cycle; `beforeRepeat` (if given) runs before each repetition.
+    bool Run(const std::function<bool()>& measure, const std::function<void()>& beforeRepeat = {});
+    // One line per run: whether it finished and how many cycles it lost.
+    const std::string& Story() const { return story_; }
+    int Runs() const { return runs_; }
+
+private:
+    std::unique_ptr<XrunWatch> watch_;
+    int attempts_;
+    int runs_ = 0;
+    std::string story_;
+};
+
+// A client of `server` that makes the server drop cycles on purpose: Stall() holds one of
+// its process cycles for longer than a period, which the server reports to every client as
+// an xrun. For tests of what a program does on an overrun. Ready() is false when it did not
+// come up.
+class CycleStaller {
+public:
+    explicit CycleStaller(const std::string& server);
+    ~CycleStaller();
+    bool Ready() const { return ready_; }
+    // Holds one cycle for `milliseconds`; returns once the cycle was held.
+    bool Stall(int milliseconds = 200);
+
+private:
+    pid_t pid_ = -1;
+    int toStaller_ = -1;
+    int fromStaller_ = -1;
+    bool ready_ = false;
+};
+
+// The loopback device simulator, started with the given arguments on `server`; it runs
+// until the object is destroyed. Ready() is false when it did not come up.
+class Simulator {
+public:
+    Simulator(const std::string& server, const std::vector<std::string>& arguments);
+    ~Simulator();
+    bool Ready() const { return ready_; }
+
+private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+// A room-like response for the simulator: six taps, the direct sound and its neighbour, then
+// reflections out to 430 samples, and zeros between.
+struct SparseResponse {
+    static constexpr double kTaps[6] = {0.5, 0.2, -0.15, 0.08, 0.04, -0.03};
+    static constexpr int kAt[6] = {0, 1, 57, 180, 181, 430};
+    static double TapSum();
+    // The simulator's "--fir" value: every coefficient from 0 to 430, comma-separated.
+    static std::string FirArgument();
+};
+
+} // namespace jacktest
+
+// Fails the test (when a server is required) or skips it, when `server` is empty. For a
+// test body or a fixture's SetUp.
+#define KELVO_NEED_SOUND_SERVER(server)                                       \
+    do {                                                                      \
+        if ((server).empty()) {                                               \
+            if (jacktest::ServerRequired())                                   \
+                FAIL() << "no sound server: " << jacktest::NoServerReason(); \
+            GTEST_SKIP() << "no sound server: " << jacktest::NoServerReason(); \
+        }                                                                     \
+    } while (0)
