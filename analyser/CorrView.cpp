@@ -16,7 +16,7 @@
 
 namespace {
 
-bool ProcessBuffersReady() {
+bool CorrBuffersReady() {
     return GetGeneratorWorkBuffer() && GetLeftCaptureBufferUpper() && GetRightCaptureBufferUpper() &&
            GetExcitationBufferUpper();
 }
@@ -34,7 +34,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(CCorrView, CTfCommandView);
 // the generator reaches at these lengths.
 CCorrView::CCorrView()
     : CTfCommandView(kCorrTexts),
-      ownArrays_(ProcessBuffersReady() ? 0 : 4 * std::size_t(kTfMaxFftLength), 0.0f),
+      ownArrays_(CorrBuffersReady() ? 0 : 4 * std::size_t(kTfMaxFftLength), 0.0f),
       arrays_(ownArrays_.empty() ? WorkArrays{GetGeneratorWorkBuffer(), GetLeftCaptureBufferUpper(),
                                               GetRightCaptureBufferUpper(), GetExcitationBufferUpper()}
                                  : WorkArrays{ownArrays_.data(), ownArrays_.data() + kTfMaxFftLength,

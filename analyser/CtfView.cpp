@@ -27,7 +27,7 @@
 
 namespace {
 
-bool ProcessBuffersReady() {
+bool CtfBuffersReady() {
     return GetLeftCaptureBufferUpper() && GetRightCaptureBufferUpper() && GetGeneratorWorkBufferUpper() &&
            GetExcitationBufferUpper();
 }
@@ -60,7 +60,7 @@ wxIMPLEMENT_DYNAMIC_CLASS(CCtfView, CTfCommandView);
 
 CCtfView::CCtfView()
     : CTfCommandView(kCtfTexts),
-      ownSpectra_(ProcessBuffersReady() ? 0 : 4 * std::size_t(kTfMaxFftLength), 0.0f),
+      ownSpectra_(CtfBuffersReady() ? 0 : 4 * std::size_t(kTfMaxFftLength), 0.0f),
       model_(GetFour2ViewSettings(), SpectraIn(ownSpectra_)), graph_(&model_, nullptr) {
     Bind(model_, graph_);
     model_.SetOverlay(&DualChannelOverlay());

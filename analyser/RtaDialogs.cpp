@@ -4,6 +4,7 @@
 #include "analyser/RtaView.h"
 #include "core/ViewSettingsRecords.h"
 #include "platform/UserMessages.h"
+#include "ui/DialogHelpers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,13 +19,6 @@
 #include <wx/textctrl.h>
 
 namespace {
-
-wxTextCtrl* AddEdit(wxWindow* parent, wxFlexGridSizer* grid, int id, const char* label) {
-    grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-    auto* edit = new wxTextCtrl(parent, id);
-    grid->Add(edit, 1, wxEXPAND);
-    return edit;
-}
 
 wxChoice* AddChoice(wxWindow* parent, wxFlexGridSizer* grid, int id, const char* label,
                     std::initializer_list<const char*> items) {
@@ -69,10 +63,10 @@ CRtaViewPar::CRtaViewPar(wxWindow* parent, CRtaView* view)
     values_.Low = view->Model().LowFr(); // the pair shown, which a linear-axis move does not store
     values_.High = view->Model().HighFr();
     auto* grid = new wxFlexGridSizer(2, 4, 8);
-    top_ = AddEdit(this, grid, IDC_RTA_TOP, "Top (dB)");
-    range_ = AddEdit(this, grid, IDC_RTA_RANGE, "Range (dB)");
-    high_ = AddEdit(this, grid, IDC_RTA_HIGH, "High");
-    low_ = AddEdit(this, grid, IDC_RTA_LOW, "Low");
+    top_ = AddLabelledEdit(this, grid, "Top (dB)", IDC_RTA_TOP);
+    range_ = AddLabelledEdit(this, grid, "Range (dB)", IDC_RTA_RANGE);
+    high_ = AddLabelledEdit(this, grid, "High", IDC_RTA_HIGH);
+    low_ = AddLabelledEdit(this, grid, "Low", IDC_RTA_LOW);
     axis_ = AddChoice(this, grid, IDC_RTA_AXIS_TYPE, "Type",
                       {"Linear frequency", "Logarithmic frequency", "Octave smoothing / sweeping", "Octave bands"});
     resolution_ = AddChoice(this, grid, IDC_RTA_RESOLUTION, "Smoothing resolution",

@@ -7,6 +7,7 @@
 #include "ui/AxisHelpers.h"
 #include "ui/FrequencyGraphModel.h"
 #include "ui/PeakSnapCursor.h"
+#include "analyser/GraphLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +16,6 @@
 namespace {
 
 constexpr float kPowerFloor = 1e-24f;
-constexpr float kMinFrequency = 0.1f;
-constexpr float kMaxFrequency = 100000;
 
 }  // namespace
 

@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kWorkFloats = kBlockBufferSamples;
 
-bool ProcessBuffersReady() {
+bool RtaBuffersReady() {
     return GetLeftCaptureBufferUpper() && GetRightCaptureBufferUpper() && GetGeneratorWorkBufferUpper();
 }
 
@@ -64,7 +64,7 @@ wxBEGIN_EVENT_TABLE(CRtaView, CLiveFrequencyView)
 wxEND_EVENT_TABLE()
 
 CRtaView::CRtaView()
-    : ownWork_(ProcessBuffersReady() ? 0 : 3 * std::size_t(kWorkFloats), 0.0f),
+    : ownWork_(RtaBuffersReady() ? 0 : 3 * std::size_t(kWorkFloats), 0.0f),
       model_(GetRtaViewSettings(), *GetRtaSettings(), WorkArray(ownWork_, 0), WorkArray(ownWork_, 1),
              WorkArray(ownWork_, 2)),
       graph_(&model_) {

@@ -4,15 +4,13 @@
 #include "fr/FrCompData.h"
 #include "ui/AxisHelpers.h"
 #include "ui/FrequencyGraphModel.h"
+#include "analyser/GraphLimits.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr float kMaxTop = 200;
-constexpr float kMinRange = 0.1f;
-constexpr float kMaxRange = 200;
 
 }  // namespace
 

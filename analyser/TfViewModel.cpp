@@ -6,6 +6,7 @@
 #include "fr/FrCompData.h"
 #include "ui/AxisHelpers.h"
 #include "ui/PeakSnapCursor.h"
+#include "analyser/GraphLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,6 @@
 namespace {
 
 constexpr float kLevelFloor = 1e-20f;
-constexpr float kMaxTop = 200;
-constexpr float kMinRange = 0.1f;
-constexpr float kMaxRange = 200;
-constexpr float kMinFrequency = 0.1f;
-constexpr float kMaxFrequency = 100000;
 
 }  // namespace
 

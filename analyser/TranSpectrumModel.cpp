@@ -7,6 +7,7 @@
 #include "fr/FrCompData.h"
 #include "ui/FrequencyGraphModel.h"
 #include "ui/PeakSnapCursor.h"
+#include "analyser/GraphLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,11 +15,6 @@
 
 namespace {
 
-constexpr float kMinFrequency = 0.1f;
-constexpr float kMaxFrequency = 100000;
-constexpr float kMaxTop = 200;
-constexpr float kMinRange = 0.1f;
-constexpr float kMaxRange = 200;
 
 std::string Printf(const char* format, double a, double b) {
     char text[96];

@@ -3,6 +3,7 @@
 
 #include "core/ViewSettingsRecords.h"
 #include "fr/FrDialogControls.h"
+#include "ui/DialogHelpers.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -14,13 +15,6 @@
 
 namespace {
 
-wxTextCtrl* AddEdit(wxWindow* parent, wxFlexGridSizer* grid, int id, const char* label) {
-    grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-    auto* edit = new wxTextCtrl(parent, id);
-    grid->Add(edit, 1, wxEXPAND);
-    return edit;
-}
-
 }  // namespace
 
 CTranSpectrumViewPar::CTranSpectrumViewPar(wxWindow* parent, TranSpectrumModel* model, std::function<void()> applied)
@@ -28,13 +22,13 @@ CTranSpectrumViewPar::CTranSpectrumViewPar(wxWindow* parent, TranSpectrumModel* 
       values_(model->SetupValues()) {
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* levels = new wxFlexGridSizer(2, 4, 8);
-    top_ = AddEdit(this, levels, IDC_TRAN_SETUP_TOP, "Top (dB)");
-    range_ = AddEdit(this, levels, IDC_TRAN_SETUP_RANGE, "Range (dB)");
+    top_ = AddLabelledEdit(this, levels, "Top (dB)", IDC_TRAN_SETUP_TOP);
+    range_ = AddLabelledEdit(this, levels, "Range (dB)", IDC_TRAN_SETUP_RANGE);
     column->Add(levels, 0, wxALL | wxEXPAND, 6);
     auto* frequencies = new wxStaticBoxSizer(wxVERTICAL, this, "Freq. range (Hz)");
     auto* pair = new wxFlexGridSizer(2, 4, 8);
-    high_ = AddEdit(frequencies->GetStaticBox(), pair, IDC_TRAN_SETUP_HIGH, "High");
-    low_ = AddEdit(frequencies->GetStaticBox(), pair, IDC_TRAN_SETUP_LOW, "Low");
+    high_ = AddLabelledEdit(frequencies->GetStaticBox(), pair, "High", IDC_TRAN_SETUP_HIGH);
+    low_ = AddLabelledEdit(frequencies->GetStaticBox(), pair, "Low", IDC_TRAN_SETUP_LOW);
     frequencies->Add(pair, 0, wxALL | wxEXPAND, 4);
     column->Add(frequencies, 0, wxALL | wxEXPAND, 6);
     auto* power = new wxStaticBoxSizer(wxVERTICAL, this, "Power");

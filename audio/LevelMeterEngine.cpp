@@ -1,5 +1,6 @@
 // audio/LevelMeterEngine.cpp — the live level meters' block processing.
 #include "audio/LevelMeterEngine.h"
+#include "dsp/MathConstants.h"
 
 #include "audio/SampleRing.h"
 #include "core/SettingsRecords.h"
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // The decimators' coefficient set; at the usual order 4, 106 dB of stop band from 0.275 of
 // the input rate, a pass band to 0.225 of it.
 constexpr int kDecimatorSet = 0;

@@ -5,8 +5,161 @@
 # the GUI sources join the library only when wx is part of the build, so the
 # headless tests and the sanitizer build never see a wx header.
 
+# The names a file defines at file scope that would clash with another file's in one
+# unity batch: its macros, its types, and the functions, constants and variables defined at
+# the start of a line (file-local helpers in anonymous namespaces are the usual ones).
+# Qualified member definitions and macro calls are not names of the file's own.
+function(kelvo_file_scope_names file out)
+  file(STRINGS ${file} lines REGEX "^[A-Za-z_#]")
+  set(names "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^#define ([A-Za-z_][A-Za-z0-9_]*)")
+      list(APPEND names ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^(template *<.*> *)?(struct|class|union|enum|enum class|enum struct) ([A-Za-z_][A-Za-z0-9_]*)")
+      list(APPEND names ${CMAKE_MATCH_3})
+    elseif(line MATCHES "^using ([A-Za-z_][A-Za-z0-9_]*) *=")
+      list(APPEND names ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^(namespace|return|using|typedef|extern|#|friend)")
+    elseif(line MATCHES "^(static |inline )*(constexpr|const) ")
+      # Every name a constant line defines: "constexpr int kA = 1, kB = 2;".
+      string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*(\\[[^]]*\\])? *=[^=]" defined "${line}")
+      foreach(definition IN LISTS defined)
+        string(REGEX MATCH "^[A-Za-z_][A-Za-z0-9_]*" name "${definition}")
+        list(APPEND names ${name})
+      endforeach()
+      if(line MATCHES "^[^=(]* [*&]*([A-Za-z_][A-Za-z0-9_]*) *[({[;]")
+        list(APPEND names ${CMAKE_MATCH_1})
+      endif()
+    elseif(line MATCHES "^[A-Za-z_][^=(]* [*&]*([A-Za-z_][A-Za-z0-9_]*) *[({=[;]")
+      list(APPEND names ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+# The variables and helpers that the test headers a file includes (found beside the file or
+# under tests/) define at file scope, each as name@header: two files that include one
+# header share its definitions, but a file's own helper or another header's of the same
+# name would clash with them. Types are left out: a header's classes are the same class
+# wherever it is included.
+function(kelvo_header_scope_names source out)
+  get_filename_component(dir ${source} DIRECTORY)
+  file(STRINGS ${source} includes REGEX "^#include \"")
+  set(entries "")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+    set(path "")
+    foreach(candidate ${dir}/${header} ${PROJECT_SOURCE_DIR}/tests/${header})
+      if(EXISTS ${candidate} AND candidate MATCHES "/tests/")
+        get_filename_component(path ${candidate} ABSOLUTE)
+        break()
+      endif()
+    endforeach()
+    if(path)
+      file(STRINGS ${path} lines REGEX "^[A-Za-z_]")
+      foreach(line IN LISTS lines)
+        if(line MATCHES "^(namespace|return|using|typedef|extern|friend|struct|class|union|enum|template)")
+        elseif(line MATCHES "^[A-Za-z_][^=(]* [*&]*([A-Za-z_][A-Za-z0-9_]*) *[({=[;]")
+          list(APPEND entries "${CMAKE_MATCH_1}@${path}")
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  set(${out} "${entries}" PARENT_SCOPE)
+endfunction()
+
+# True in `out` when one of `names` (the file's own) or `entries` (its headers', name@header)
+# clashes with what batch `batch` holds already.
+function(kelvo_batch_clash batch names entries out)
+  foreach(name IN LISTS names)
+    if(name IN_LIST ${batch}_names)
+      set(${out} ON PARENT_SCOPE)
+      return()
+    endif()
+    foreach(entry IN LISTS ${batch}_entries)
+      if(entry MATCHES "^${name}@")
+        set(${out} ON PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+  endforeach()
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE "@.*" "" name "${entry}")
+    if(name IN_LIST ${batch}_names)
+      set(${out} ON PARENT_SCOPE)
+      return()
+    endif()
+    foreach(held IN LISTS ${batch}_entries)
+      if(held MATCHES "^${name}@" AND NOT held STREQUAL entry)
+        set(${out} ON PARENT_SCOPE)
+        return()
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} OFF PARENT_SCOPE)
+endfunction()
+
+# Builds `target`'s sources in unity batches of at most KELVO_UNITY_BATCH files, each batch
+# holding files of one kind only, so that a computational file never shares a batch (and
+# with it the wx headers) with a window file. Parsing the big headers once per batch instead
+# of once per file is most of what a clean build costs. A file goes to the first batch that
+# defines none of its file-scope names, so that file-local helpers of the same name in two
+# files never meet.
+function(kelvo_unity_batches target kind)
+  if(NOT KELVO_UNITY_BATCH GREATER 1)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  # A test fixture in an anonymous namespace is a base of its tests' classes; GCC warns of
+  # that in every file of a batch but the first, where it is as harmless as in the first.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  set(batches 0)
+  foreach(source IN LISTS ARGN)
+    # A using-directive at file scope would reach into the files after it in the batch:
+    # such a file is compiled on its own.
+    file(STRINGS ${source} directives REGEX "^using namespace ")
+    if(directives)
+      continue()
+    endif()
+    kelvo_file_scope_names(${source} names)
+    kelvo_header_scope_names(${source} entries)
+    set(chosen -1)
+    set(batch 0)
+    while(chosen EQUAL -1 AND batch LESS batches)
+      list(LENGTH batch_${batch}_files count)
+      if(count LESS KELVO_UNITY_BATCH)
+        kelvo_batch_clash(batch_${batch} "${names}" "${entries}" clash)
+        if(NOT clash)
+          set(chosen ${batch})
+        endif()
+      endif()
+      math(EXPR batch "${batch} + 1")
+    endwhile()
+    if(chosen EQUAL -1)
+      set(chosen ${batches})
+      math(EXPR batches "${batches} + 1")
+    endif()
+    list(APPEND batch_${chosen}_files ${source})
+    list(APPEND batch_${chosen}_names ${names})
+    list(APPEND batch_${chosen}_entries ${entries})
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${target}_${kind}_${chosen})
+  endforeach()
+endfunction()
+
+# The wx headers precompiled once for every window file of every folder.
+function(kelvo_use_wx_pch target)
+  if(NOT TARGET kelvo_wx_pch)
+    file(WRITE ${PROJECT_BINARY_DIR}/kelvo_wx_pch.cpp "// the target that precompiles the wx headers\n")
+    add_library(kelvo_wx_pch OBJECT ${PROJECT_BINARY_DIR}/kelvo_wx_pch.cpp)
+    target_link_libraries(kelvo_wx_pch PRIVATE ${wxWidgets_LIBRARIES})
+    target_precompile_headers(kelvo_wx_pch PRIVATE <wx/wx.h>)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM kelvo_wx_pch)
+endfunction()
+
 function(kelvo_folder_library folder)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;GUI_SOURCES;GUI_DEPENDS;LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;GUI_SOURCES;GUI_DEPENDS;LIBS;EXCLUDE;SEPARATE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(gui_sources "")
   foreach(f IN LISTS ARG_GUI_SOURCES)
@@ -22,6 +175,15 @@ function(kelvo_folder_library folder)
 
   set(target kelvo_${folder})
   set(all_sources ${sources})
+  # SEPARATE files stay objects of their own in the library, outside the unity batches: a
+  # test program that links stand-ins for their classes must not pull them in with the
+  # rest of a batch.
+  set(batched_sources ${sources})
+  set(batched_gui_sources ${gui_sources})
+  foreach(f IN LISTS ARG_SEPARATE)
+    list(REMOVE_ITEM batched_sources ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    list(REMOVE_ITEM batched_gui_sources ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
   if(NOT KELVO_HEADLESS_ONLY)
     list(APPEND all_sources ${gui_sources})
   endif()
@@ -38,13 +200,20 @@ function(kelvo_folder_library folder)
       foreach(dep IN LISTS ARG_GUI_DEPENDS)
         target_link_libraries(${target} PUBLIC kelvo_${dep})
       endforeach()
-      # Precompiled wx headers for the window code only; computational files
-      # must not see wx even by accident.
-      target_precompile_headers(${target} PRIVATE <wx/wx.h>)
-      if(sources)
-        set_source_files_properties(${sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      if(KELVO_UNITY_BATCH GREATER 1)
+        # A batch parses the wx headers once for all its files, and a unity file would pass
+        # a precompiled header on to the computational batches too.
+        kelvo_unity_batches(${target} gui ${batched_gui_sources})
+      else()
+        # Precompiled wx headers for the window code only; computational files must not
+        # see wx even by accident.
+        kelvo_use_wx_pch(${target})
+        if(sources)
+          set_source_files_properties(${sources} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+        endif()
       endif()
     endif()
+    kelvo_unity_batches(${target} headless ${batched_sources})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})

@@ -1,5 +1,6 @@
 // directivity/DirectivityGraphModel.cpp — waterfalls, polar plots and maps of a directivity set.
 #include "directivity/DirectivityGraphModel.h"
+#include "dsp/MathConstants.h"
 
 #include "directivity/PolarOverlay.h"
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 const char* const kDegree = "\xC2\xB0"; // the degree sign in UTF-8
 
 std::string Format(const char* format, double value) { return WaterfallLabel(format, value); }

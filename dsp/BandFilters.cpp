@@ -1,5 +1,6 @@
 // dsp/BandFilters.cpp — design of the bandwidth-corrected third-order Butterworth band-pass.
 #include "dsp/BandFilters.h"
+#include "dsp/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 CBandFilter g_sharedFilter;
 

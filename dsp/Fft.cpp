@@ -16,6 +16,7 @@
 // processor has AVX, chosen at run time); the double instance is plain C++. Both
 // compute the same algorithm.
 #include "dsp/Fft.h"
+#include "dsp/MathConstants.h"
 
 #include <atomic>
 #include <cmath>
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kLeafPoints = 256;   // complex points of a leaf block (512 floats)
 constexpr int kChunk = 16;         // butterflies per twiddle chunk in the large stages
 constexpr int kReseedChunks = 16;  // chunks between exact re-seeds of the large stages

@@ -3,13 +3,13 @@
 // The tap sets are designed into local arrays on every call rather than into shared
 // tables, so that two filters designed on different threads cannot overwrite each other.
 #include "dsp/FirFilter.h"
+#include "dsp/MathConstants.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kLowpassTaps = 65;
 constexpr int kHilbertHalf = 30;
 

@@ -1,11 +1,11 @@
 // dsp/FrequencyWeighting.cpp — weighting curves and their bilinear-mapped filter designs.
 #include "dsp/FrequencyWeighting.h"
+#include "dsp/MathConstants.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 inline double Sq(double x) {
     return x * x;

@@ -1,5 +1,6 @@
 // dsp/IirDesign.cpp — analogue prototype, frequency transformation, bilinear map, filtering.
 #include "dsp/IirDesign.h"
+#include "dsp/MathConstants.h"
 
 #include <cmath>
 #include <complex>
@@ -10,8 +11,6 @@ namespace {
 using cfloat = std::complex<float>;
 using cdouble = std::complex<double>;
 
-constexpr float kPiF = 3.1415927f;
-constexpr float kTwoPiF = 6.2831855f;
 constexpr int kMaxRoots = 10;
 
 enum class IirPoleType { SP, CP, CPZ };

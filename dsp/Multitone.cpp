@@ -1,5 +1,6 @@
 // dsp/Multitone.cpp — multitone and DIM builders, the filter curve file, presets and spline.
 #include "dsp/Multitone.h"
+#include "dsp/MathConstants.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr float kPiF = 3.1415927f;
 
 const float kFixedTones[17] = {100,  200,  300,  400,  500,  630,  800,  1000, 1250,
                                1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000};

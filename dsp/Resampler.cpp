@@ -1,11 +1,11 @@
 // dsp/Resampler.cpp — table design and the three conversion loops (up, down, fractional).
 #include "dsp/Resampler.h"
+#include "dsp/MathConstants.h"
 
 #include <cmath>
 #include <cstring>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 }
 
 CResample::CResample() = default;

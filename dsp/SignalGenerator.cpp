@@ -1,5 +1,6 @@
 // dsp/SignalGenerator.cpp — the deterministic generator builders and the generator dither.
 #include "dsp/SignalGenerator.h"
+#include "dsp/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr float kClip = 0.9995f;
 constexpr int kExactMinLength = 0x40000; // 262144
 

@@ -1,5 +1,6 @@
 // dsp/SpectrumUtils.cpp — spectrum toolbox over packed real spectra.
 #include "dsp/SpectrumUtils.h"
+#include "dsp/MathConstants.h"
 
 #include <cmath>
 #include <memory>
@@ -10,9 +11,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr float kTwoPiF = 6.2831855f;
-constexpr float kPiF = 3.14159274f;
 constexpr float kUnwrapRise = 3.4557519f;  // 1.1 pi
 
 inline float Power(const float* S, int k) {

@@ -1,5 +1,6 @@
 // dsp/WindowFunctions.cpp — window formulas, names, correction factors and the tail taper.
 #include "dsp/WindowFunctions.h"
+#include "dsp/MathConstants.h"
 
 #include <cmath>
 
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr float kKaiser5Beta = 15.707963f;  // 5 pi
 constexpr float kKaiser7Beta = 21.991148f;  // 7 pi
 

@@ -1,5 +1,6 @@
 // fr/BurstDecay.cpp — burst decay: Gaussian bursts convolved with the response by FFT.
 #include "fr/BurstDecay.h"
+#include "dsp/MathConstants.h"
 
 #include "core/SampleBuffers.h"
 #include "dsp/Fft.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 
 // Copies up to `copied` samples into the first `m` complex slots' room, zero-pads and
 // expands the transform over m complex values.

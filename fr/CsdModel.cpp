@@ -1,5 +1,6 @@
 // fr/CsdModel.cpp — blocks, windows, grids and smoothing of the cumulative spectral decay.
 #include "fr/CsdModel.h"
+#include "dsp/MathConstants.h"
 
 #include "dsp/Fft.h"
 #include "dsp/FrequencyAxis.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr float kPowerFloor = 1e-30f;
 constexpr float kSilentDb = -300.0f;
 

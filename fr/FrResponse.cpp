@@ -1,6 +1,7 @@
 // fr/FrResponse.cpp — grid, mapping, smoothing, magnitude, phase and group delay of the
 // smoothed frequency response.
 #include "fr/FrResponse.h"
+#include "dsp/MathConstants.h"
 
 #include "core/SettingsRecords.h"
 #include "dsp/BandFilters.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr float kDegreesPerRadian = 57.29578f;
 constexpr float kPowerFloor = 1e-30f;
 

@@ -1,6 +1,7 @@
 // fr/TargetCurveData.cpp — filter targets from their normalised polynomials, and target
 // text files.
 #include "fr/TargetCurveData.h"
+#include "dsp/MathConstants.h"
 
 #include "core/ViewSettingsRecords.h"
 #include "fr/FrTextReader.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 
 const char* const kKindTexts[kFilterKindCount] = {
     "01. Butterworth - I order",  "02. Variable Q - II order",   "03. Butterworth - II order",

@@ -175,7 +175,7 @@ void CCalibrateDlg::SetGenerate(bool on) {
     generate_->SetValue(on);
     if (on) {
         StartPinkGenerator();
-        SoundStartLevelMonitor(sampleFormat_, sampleRate_, this);
+        dunx::SoundStartLevelMonitor(sampleFormat_, sampleRate_, this);
         leftMax_ = rightMax_ = kPeakFloor;
         meter_->ResetPeakHold();
         meter_->SetLevels(0, 0);

@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/UserMessages.h"
 
+#include <wx/app.h>
 #include <wx/filedlg.h>
 #include <wx/intl.h>
 

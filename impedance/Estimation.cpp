@@ -1,6 +1,7 @@
 // impedance/Estimation.cpp — the parameter estimation behind the three loudspeaker
 // parameter dialogs.
 #include "impedance/Estimation.h"
+#include "dsp/MathConstants.h"
 
 #include "impedance/ParameterFit.h"
 #include "impedance/PrintfText.h"
@@ -12,8 +13,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
-const double kPi = 4.0 * std::atan(1.0);
 constexpr char kBadData[] = "Bad Measurement Data!";
 
 

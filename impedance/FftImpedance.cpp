@@ -1,5 +1,6 @@
 // impedance/FftImpedance.cpp — averaging and the per-bin divider.
 #include "impedance/FftImpedance.h"
+#include "dsp/MathConstants.h"
 
 #include "impedance/DunxDocData.h"
 #include "impedance/DunxSettings.h"
@@ -11,7 +12,6 @@ namespace dunx {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 }  // namespace
 

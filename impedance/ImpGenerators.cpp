@@ -1,5 +1,6 @@
 // impedance/ImpGenerators.cpp — the excitation builders.
 #include "impedance/ImpGenerators.h"
+#include "dsp/MathConstants.h"
 
 #include "dsp/Fft.h"
 #include "dsp/Random.h"
@@ -12,7 +13,6 @@ namespace dunx {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr float kDitherAmplitude = 1.0f / 32767.0f;
 
 struct GeneratorState {

@@ -1,5 +1,6 @@
 // impedance/ImpedanceReport.cpp — R, C, L and D or Q at a point of an impedance curve.
 #include "impedance/ImpedanceReport.h"
+#include "dsp/MathConstants.h"
 
 #include "impedance/PrintfText.h"
 
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 
 
 std::string ResistanceLine(double r) {

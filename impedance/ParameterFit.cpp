@@ -1,5 +1,6 @@
 // impedance/ParameterFit.cpp — the loudspeaker model's least-squares fits.
 #include "impedance/ParameterFit.h"
+#include "dsp/MathConstants.h"
 
 #include "dsp/Rand15.h"
 #include "platform/UserMessages.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kDegToRad = 0.017453292;
 using Complex = std::complex<double>;
 

@@ -1,11 +1,11 @@
 // impedance/SpeakerModel.cpp — impedance of the loudspeaker model's parts.
 #include "impedance/SpeakerModel.h"
+#include "dsp/MathConstants.h"
 
 #include <cmath>
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 
 // The first parallel branch L2||R2 as (real, imaginary) without Le.
 std::complex<double> L2R2Branch(const SpeakerModel& m, double omega) {

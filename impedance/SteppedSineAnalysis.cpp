@@ -1,5 +1,6 @@
 // impedance/SteppedSineAnalysis.cpp — the stepped-sine run's arithmetic.
 #include "impedance/SteppedSineAnalysis.h"
+#include "dsp/MathConstants.h"
 
 #include "impedance/DunxSettings.h"
 #include "platform/UserMessages.h"
@@ -11,7 +12,6 @@ namespace dunx {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kLevelFloor = 1e-30;  // a channel this quiet carries nothing
 
 }  // namespace

@@ -1,5 +1,6 @@
 // ir/EtcCurve.cpp — envelope by the analytic signal, its exports and graph model.
 #include "ir/EtcCurve.h"
+#include "dsp/MathConstants.h"
 
 #include "core/SampleBuffers.h"
 #include "dsp/Fft.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // ir/SweepMeasurement.cpp — the sweep measurement without its window.
 #include "ir/SweepMeasurement.h"
+#include "dsp/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,6 @@ constexpr float kPeakFloor = 1e-5f;
 constexpr float kSweepSpectrumFloor = 1e-20f;
 // Dual channel: the reference spectrum is measured, so its floor follows its strongest bin.
 constexpr float kReferenceFloorRatio = 1e-14f;
-constexpr float kPi = 3.14159265358979f;
 
 void Scale(float* values, int count, float factor) {
     for (int k = 0; k < count; ++k) values[k] *= factor;
@@ -39,7 +39,7 @@ int DualChannelFadeBins(int sampleRate, int m) {
 }
 
 float DualChannelFadeWeight(int bin, int fadeBins) {
-    const float half = (1.0f - std::cos(2.0f * kPi * float(bin) / float(2 * fadeBins - 1))) * 0.5f;
+    const float half = (1.0f - std::cos(2.0f * kPiF * float(bin) / float(2 * fadeBins - 1))) * 0.5f;
     return half * half;
 }
 

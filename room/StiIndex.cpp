@@ -1,11 +1,11 @@
 // room/StiIndex.cpp — modulation transfer, masking, transmission indices and ratings.
 #include "room/StiIndex.h"
+#include "dsp/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 // The phasor is rotated by multiplication and set exactly again this often, which keeps
 // its error near the double's precision at a small fraction of the cost of sin and cos
 // at every sample.

@@ -3,6 +3,7 @@
 
 #include "steppedsine/DistLimitView.h"
 #include "steppedsine/GraphSetupFields.h"
+#include "ui/DialogHelpers.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
@@ -18,7 +19,7 @@ CDistLimitPar::CDistLimitPar(wxWindow* parent, CDistLimitView* view)
         return std::pair{box, grid};
     };
     auto edit = [this](wxFlexGridSizer* grid, const char* label, int id) {
-        return AddLabelledEdit(this, grid, label, id);
+        return AddLabelledEdit(this, grid, label, id, kSetupEditWidth);
     };
     auto [frequencyBox, frequencyGrid] = group("Frequency range");
     high_ = edit(frequencyGrid, "High (Hz)", IDC_FR_HIGH);

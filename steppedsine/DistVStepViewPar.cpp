@@ -3,6 +3,7 @@
 
 #include "steppedsine/DistVStepView.h"
 #include "steppedsine/GraphSetupFields.h"
+#include "ui/DialogHelpers.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -15,7 +16,7 @@
 CDistVStepViewPar::CDistVStepViewPar(wxWindow* parent, CDistVStepView* view)
     : wxDialog(parent, kDialogId, "Distortion graph setup"), view_(view) {
     auto* grid = new wxFlexGridSizer(2, 4, 6);
-    auto edit = [this, grid](const char* label, int id) { return AddLabelledEdit(this, grid, label, id); };
+    auto edit = [this, grid](const char* label, int id) { return AddLabelledEdit(this, grid, label, id, kSetupEditWidth); };
     top_ = edit("Distortion (%)", IDC_GRAPH_TOP);
     grid->Add(new wxStaticText(this, wxID_ANY, "Num decades"), 0, wxALIGN_CENTER_VERTICAL);
     decades_ = new wxChoice(this, IDC_DECADES);

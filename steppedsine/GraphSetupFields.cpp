@@ -36,13 +36,6 @@ void ShowNumber(wxTextCtrl* edit, double value) {
     edit->ChangeValue(text);
 }
 
-wxTextCtrl* AddLabelledEdit(wxWindow* parent, wxFlexGridSizer* grid, const char* label, int id) {
-    grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
-    auto* edit = new wxTextCtrl(parent, id, "", wxDefaultPosition, wxSize(90, -1));
-    grid->Add(edit, 1, wxEXPAND);
-    return edit;
-}
-
 wxChoice* NewSampleRateChoice(wxWindow* parent, int id) {
     auto* choice = new wxChoice(parent, id);
     for (int rate : kSampleRates)

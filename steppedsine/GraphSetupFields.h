@@ -24,8 +24,8 @@ struct RangedEdit {
 bool ReadRangedEdits(std::span<RangedEdit> edits);
 // The value in its shortest form ("%g").
 void ShowNumber(wxTextCtrl* edit, double value);
-// A label and a 90-pixel edit as the next row of a two-column grid.
-wxTextCtrl* AddLabelledEdit(wxWindow* parent, wxFlexGridSizer* grid, const char* label, int id);
+// The width of the edits in the setup grids, in pixels (AddLabelledEdit's `width`).
+inline constexpr int kSetupEditWidth = 90;
 
 // The sampling-rate combo of the measurement settings, 11025 to 192000 Hz. A stored rate that
 // is not among them shows as 48000 Hz.

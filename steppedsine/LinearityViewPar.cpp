@@ -3,6 +3,7 @@
 
 #include "steppedsine/GraphSetupFields.h"
 #include "steppedsine/LinearityView.h"
+#include "ui/DialogHelpers.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
@@ -11,7 +12,7 @@
 CLinearityViewPar::CLinearityViewPar(wxWindow* parent, CLinearityView* view)
     : wxDialog(parent, kDialogId, "Linearity graph setup"), view_(view) {
     auto* grid = new wxFlexGridSizer(2, 4, 6);
-    auto edit = [this, grid](const char* label, int id) { return AddLabelledEdit(this, grid, label, id); };
+    auto edit = [this, grid](const char* label, int id) { return AddLabelledEdit(this, grid, label, id, kSetupEditWidth); };
     yMax_ = edit("Ymax (dBV)", IDC_Y_MAX);
     yMin_ = edit("Ymin (dBV)", IDC_Y_MIN);
     xMax_ = edit("Xmax (dBV)", IDC_X_MAX);

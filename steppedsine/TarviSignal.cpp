@@ -1,5 +1,6 @@
 // steppedsine/TarviSignal.cpp — sine bursts, two-tone signals, windows and Goertzel analysis.
 #include "steppedsine/TarviSignal.h"
+#include "dsp/MathConstants.h"
 
 #include "dsp/Random.h"
 
@@ -14,7 +15,6 @@ namespace tarvi {
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr float kClip = 0.9995f;
 
 float LimitFrequency(float f, int fs) {

@@ -344,6 +344,13 @@ bool TrackContextMenu(wxMenu* menu, wxWindow* window) {
     return window->PopupMenu(menu);
 }
 
+wxTextCtrl* AddLabelledEdit(wxWindow* parent, wxFlexGridSizer* grid, const char* label, int id, int width) {
+    grid->Add(new wxStaticText(parent, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
+    auto* edit = new wxTextCtrl(parent, id, "", wxDefaultPosition, wxSize(width, -1));
+    grid->Add(edit, 1, wxEXPAND);
+    return edit;
+}
+
 wxSizer* CreateOkCancelRow(wxWindow* parent) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxButton(parent, wxID_OK, "OK"), 0, wxRIGHT, 6);

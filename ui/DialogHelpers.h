@@ -12,11 +12,17 @@
 
 #include <string>
 
+class wxFlexGridSizer;
 class wxMenu;
 class wxSizer;
+class wxTextCtrl;
 
 // OK and Cancel side by side, OK first: the end of every settings dialog.
 wxSizer* CreateOkCancelRow(wxWindow* parent);
+
+// A label and an edit as one row of `grid`; the edit stretches with its column and is
+// `width` pixels wide at least (-1: the toolkit's default).
+wxTextCtrl* AddLabelledEdit(wxWindow* parent, wxFlexGridSizer* grid, const char* label, int id, int width = -1);
 
 // Lays out a settings dialog: its body above a row with the button that restores the
 // defaults on the left and OK and Cancel on the right; fits it and centres it on its parent.

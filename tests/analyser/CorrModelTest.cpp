@@ -6,6 +6,7 @@
 #include "analyser/TfGraphModel.h"
 #include "core/SampleBuffers.h"
 #include "dsp/Fft.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 std::vector<float> ReadCorrFloats(const std::string& name) {
     std::ifstream in(std::string(KELVO_FIXTURE_DIR) + "/corr/" + name, std::ios::binary);

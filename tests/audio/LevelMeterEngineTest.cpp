@@ -3,6 +3,7 @@
 // integration, silent bands, both block sizes, decimated bands, the top octave at 44.1 kHz,
 // two channels in volts, and the four time weightings.
 #include "audio/LevelMeterEngine.h"
+#include "dsp/MathConstants.h"
 
 #include "audio/SampleRing.h"
 #include "core/SettingsRecords.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 const std::vector<double> kOctaves = {31.5, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
 
 std::vector<double> ThirdOctaves() {

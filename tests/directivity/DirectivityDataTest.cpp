@@ -11,10 +11,10 @@
 #include "directivity/DirectivityData.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
+#include "dsp/MathConstants.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 // A set on the 50 Hz .. 20 kHz list whose every frequency has the level pattern(angle) in dB.
 CDirectivityData PatternSet(float first, float last, float step, double (*pattern)(double radians)) {

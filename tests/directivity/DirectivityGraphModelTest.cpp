@@ -13,10 +13,10 @@
 #include "directivity/PolarOverlay.h"
 #include "support/RecordingMessages.h"
 #include "ui/ColorMaps.h"
+#include "dsp/MathConstants.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 // A set on the 50 Hz .. 20 kHz list with a level per angle and frequency index.
 CDirectivityData MakeSet(float first, float last, float step, double (*level)(double angle, int k)) {

@@ -1,6 +1,7 @@
 // Tests of the averagers: the linear-to-exponential hand-over, the Impulse weighting's
 // rise and fall, and the tone-burst responses of IEC 61672-1 for Fast, Slow and Impulse.
 #include "dsp/Averager.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // The owners' coefficients for a feed rate fs.
 void SetExponential(ExpAverager& a, double seconds, double fs) { a.alpha = 1 / (1 + seconds * fs); }

@@ -1,6 +1,7 @@
 // Tests of the fractional-octave band filters: a reference Butterworth band-pass, the IEC 61260-1
 // class-1 limits, the effective bandwidth and the zero-phase block form.
 #include "dsp/BandFilters.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 double FilterGain(const CBandFilter& filter, double f, double fs) {
     std::complex<double> h = filter.Gain();

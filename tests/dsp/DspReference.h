@@ -1,6 +1,8 @@
 // tests/dsp/DspReference.h — textbook double-precision references and fixture reading for the DSP tests.
 #pragma once
 
+#include "dsp/MathConstants.h"
+
 #include <cmath>
 #include <complex>
 #include <fstream>
@@ -11,7 +13,7 @@
 
 namespace dspref {
 
-constexpr double kPi = 3.14159265358979323846;
+using ::kPi;
 
 // Direct DFT, sum_j z[j] e^(sign*2*pi*i*jk/n), O(n^2) with exact twiddles.
 inline std::vector<std::complex<double>> Dft(const std::vector<std::complex<double>>& z, int sign) {

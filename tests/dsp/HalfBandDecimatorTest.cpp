@@ -1,6 +1,7 @@
 // Tests of the half-band decimator: its tables against the elliptic half-band design they come
 // from, stop-band attenuation, and the half-band properties at DC and a quarter of the rate.
 #include "dsp/HalfBandDecimator.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 struct Design {
     int set = 0, order = 0;

@@ -1,5 +1,6 @@
 // Tests of the recursive filter design against reference designs (fixtures from the committed script) and analytic properties.
 #include "dsp/IirDesign.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 std::complex<double> StoreResponse(double f, double fs) {
     const IirSectionStore& s = GetIirSections();

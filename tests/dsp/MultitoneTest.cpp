@@ -1,5 +1,6 @@
 // Tests of the multitone and DIM builders and of the multitone's output filter curve.
 #include "dsp/Multitone.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class Multitone : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // Tests of the polyphase resampler: ratio and table sizes, DC gain, block continuity, and the
 // pass band against a reference polyphase resampler with a Kaiser-windowed filter.
 #include "dsp/Resampler.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 std::vector<float> Resample(CResample& r, const std::vector<float>& in, unsigned block) {
     std::vector<float> out(in.size() * 4 + 16);

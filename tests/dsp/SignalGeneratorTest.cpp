@@ -1,5 +1,6 @@
 // Tests of the generator builders, the dither, and GenerateSignal through a recording output.
 #include "dsp/SignalGenerator.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 double Peak(const float* x, int n) {
     double p = 0;

@@ -2,6 +2,7 @@
 // resonator decays at its analytic rate per period, the frequency limits are clamped in
 // their order, a late peak counts as sample 0, and the spread spectrum mirrors the packed one.
 #include "fr/BurstDecay.h"
+#include "dsp/MathConstants.h"
 
 #include "dsp/Fft.h"
 
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 
 class CountingProgress : public BurstProgress {
 public:

@@ -2,6 +2,7 @@
 // the normalisation, a steady sine's STF slices against the analytic Hann spectrum and against
 // scipy's stft, and a logarithmic grid of very few points that stays inside its arrays.
 #include "fr/CsdModel.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 CsdParams Params(const std::vector<float>& record) {
     CsdParams p;

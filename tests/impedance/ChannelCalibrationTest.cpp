@@ -8,6 +8,7 @@
 #include "impedance/FftImpedance.h"
 #include "impedance/ImpGenerators.h"
 #include "support/RecordingMessages.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@ using namespace dunx;
 namespace {
 
 constexpr int kN = 32768;
-constexpr double kPi = 3.141592653589793;
 
 std::vector<float> PinkPeriod() {
     std::vector<float> signal(kN), work(kN);

@@ -3,6 +3,7 @@
 // sqrt(Mms/(Mms + Madd)). Also the data checks, the questions and messages, the report and
 // the CSV lines.
 #include "impedance/Estimation.h"
+#include "dsp/MathConstants.h"
 
 #include "support/RecordingMessages.h"
 #include "SyntheticCurves.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kRhoC2 = 140449.48;  // 1.18 * 345^2
 
 // The driver of synth::Driver with a 15 cm membrane and 30 litres Vas.

@@ -8,6 +8,7 @@
 #include "impedance/FftImpedance.h"
 #include "impedance/ImpGenerators.h"
 #include "impedance/SpeakerModel.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,6 @@ using namespace dunx;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr int kN = 32768;
 constexpr double kFs = 48000;
 using Impedance = std::function<std::complex<double>(double)>;

@@ -2,6 +2,7 @@
 // impedance as Re (1 + (Qms/Qes) / (1 + j Qms (x - 1/x))), the inductance branches as complex
 // parallel connections, the semi-inductance as K sqrt(j omega).
 #include "impedance/SpeakerModel.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 namespace {
 
 using Z = std::complex<double>;
-constexpr double kPi = 3.141592653589793;
 
 SpeakerModel Driver() {
     SpeakerModel m;

@@ -4,6 +4,7 @@
 #include "impedance/DunxSettings.h"
 #include "impedance/SteppedSineAnalysis.h"
 #include "support/RecordingMessages.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@ using namespace dunx;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 std::vector<float> Sine(int n, double fs, std::initializer_list<std::tuple<double, double, double>> parts) {
     std::vector<float> x(n, 0.0f);

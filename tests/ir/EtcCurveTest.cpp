@@ -1,6 +1,7 @@
 // The energy-time curve: the envelope against analytic results (a unit impulse, a decaying
 // tone), its floors, transform lengths, the overlay, the exports and the graph's numbers.
 #include "ir/EtcCurve.h"
+#include "dsp/MathConstants.h"
 
 #include "core/SampleBuffers.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 std::vector<float> Envelope(const std::vector<float>& x, int type, int rate = 48000) {
     std::vector<float> e(x.size(), 99.0f);

@@ -2,6 +2,7 @@
 // rotation, truncation, DC removal, scaling, resampling, the decay-end estimate and the
 // scale-model conversion.
 #include "ir/PirEditing.h"
+#include "dsp/MathConstants.h"
 
 #include "dsp/AirAbsorption.h"
 
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 std::vector<float> Ramp(int count) {
     std::vector<float> s(static_cast<std::size_t>(count));

@@ -1,6 +1,7 @@
 // The time record: gate RMS and crest factor with their units and gate limits, the export
 // of both channels, and the channel switch of the graph over the last-block buffers.
 #include "ir/TimeRecord.h"
+#include "dsp/MathConstants.h"
 
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 std::vector<float> Square(int count, float amplitude) {
     std::vector<float> x(static_cast<std::size_t>(count));

@@ -2,6 +2,7 @@
 // decay against its closed form, the analysis length for every kind of record length, the
 // bands a rate can carry, a silent response, and the cursor's limits and snapping.
 #include "room/MtfGraphModel.h"
+#include "dsp/MathConstants.h"
 
 #include "core/PirHeader.h"
 
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // |int_0^L e^-at e^-jwt dt| / int_0^L e^-at dt for the squared envelope of a decay of T60.
 double ClosedFormMtf(double f, double seconds, double t60) {

@@ -6,6 +6,7 @@
 #include "room/StiCalc.h"
 #include "room/StiIndex.h"
 #include "room/StiLevels.h"
+#include "dsp/MathConstants.h"
 
 #include "StiResponses.h"
 
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // x[i]^2 = r^i + nu over L samples that hold k whole periods of F (so the floor adds nothing
 // to the numerator): the geometric sums give m exactly.

@@ -2,6 +2,7 @@
 // go, the integration over the chosen time, the hand-over to the STI corrections with and
 // without "speech + noise", and the imported noise.
 #include "room/StiOctSplMeter.h"
+#include "dsp/MathConstants.h"
 
 #include "dsp/FrequencyWeighting.h"
 #include "room/StiLevels.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class StiMeter : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 // time's endless mean.
 #include "spl/ChannelLevels.h"
 #include "spl/ThirdOct2ChData.h"
+#include "dsp/MathConstants.h"
 
 #include "core/SettingsRecords.h"
 #include "dsp/BandFilters.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 std::vector<float> Sine(double frequency, double amplitude, int rate, int count, int start = 0) {
     std::vector<float> x(static_cast<std::size_t>(count));

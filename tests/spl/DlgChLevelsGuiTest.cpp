@@ -5,6 +5,7 @@
 #include "../audio/LoopbackPcm.h"
 #include "ui/GraphDrawing.h"
 #include "../ir/GraphWindowTestSupport.h"
+#include "dsp/MathConstants.h"
 
 #include "audio/GeneratorPlayback.h"
 #include "audio/SoundEngine.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 LoopbackPcm loopback;
 
 class ChLevelsWindow : public ::testing::Test {

@@ -3,6 +3,7 @@
 // much as IEC 61260 class 1 asks, silence reads -200 dB, and the two texts it shows.
 #include "spl/NoiseRatings.h"
 #include "spl/OctaveSplMeter.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // A sine of amplitude 0.5 has a mean square of 0.125: -9.03 dB.
 const double kSineLevel = 10 * std::log10(0.125);
 

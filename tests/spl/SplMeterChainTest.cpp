@@ -3,6 +3,7 @@
 // Impulse rise and decay, C-weighted peak of single cycles, a DC offset and the calibration.
 #include "core/SettingsRecords.h"
 #include "spl/SplMeterChain.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr int kFs = 48000;
-constexpr double kPi = 3.14159265358979323846;
 
 std::vector<float> Sine(double f, double seconds, double amplitude = 0.5, double offset = 0) {
     std::vector<float> x(std::size_t(seconds * kFs + 0.5));

@@ -4,6 +4,7 @@
 // the weightings and time weightings; silence; the loudness follows the band levels in the
 // chosen field; and the two texts.
 #include "spl/ThirdOctMeter.h"
+#include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 const double kSineLevel = 10 * std::log10(0.125);  // amplitude 0.5
 constexpr int kBand1k = 17;                          // 20 Hz is band 0
 

@@ -3,6 +3,7 @@
 // read at its level, an opened file's newest record (a fresh one when there is none), and the
 // texts of the dialog and its information box.
 #include "spl/ThirdOctTimeRecorder.h"
+#include "dsp/MathConstants.h"
 
 #include "core/MeterSettingsRecords.h"
 #include "platform/SettingsStore.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // Feeds `blocks` blocks of a sine of `amplitude` at `hz` through the recorder's chain, read
 // with a calibration offset of `offset` dB.

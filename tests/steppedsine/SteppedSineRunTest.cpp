@@ -1,6 +1,7 @@
 // The stepped-sine run without a device: the frequency table, each step's timing, and the
 // analysis of synthetic recorded steps into the current record.
 #include "support/RecordingMessages.h"
+#include "dsp/MathConstants.h"
 
 #include "steppedsine/SteppedSineRun.h"
 #include "steppedsine/TarviData.h"
@@ -16,7 +17,6 @@ using namespace tarvi;
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 TarviSettings TableSettings(int fs, int n, float start, float stop) {
     TarviSettings s;

@@ -2,6 +2,7 @@
 // scaling, the analysis windows against scipy, Goertzel against numpy's DFT and the dither
 // sequence against the reference script's own generator.
 #include "FixtureFiles.h"
+#include "dsp/MathConstants.h"
 
 #include "dsp/Random.h"
 #include "steppedsine/TarviSignal.h"
@@ -15,7 +16,6 @@ using namespace tarvi;
 
 namespace {
 constexpr int kLength = 262144;
-constexpr double kPi = 3.141592653589793;
 }  // namespace
 
 TEST(TarviSignal, RoundToBinStaysInsideTheUsableBins) {
