@@ -7,12 +7,11 @@
 // client's next process cycle for MS milliseconds, which makes the server late and so report
 // an xrun to every client; "stalled" follows once that cycle has ended. Ends when its
 // standard input closes.
-#include "platform/JackClient.h"
+#include "ServerToolClient.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -35,24 +34,10 @@ struct Staller : JackClient::Handler {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string server;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--server") == 0)
-            server = argv[++i];
-    if (server.empty()) {
-        std::fprintf(stderr, "usage: CycleStaller --server NAME\n");
-        return 2;
-    }
-
     Staller staller;
     JackClient client;
-    std::string error;
-    if (!client.Open(server, "cyclestaller", &staller, error) || !client.Activate(error)) {
-        std::fprintf(stderr, "CycleStaller: %s\n", error.c_str());
-        return 1;
-    }
-    std::printf("ready\n");
-    std::fflush(stdout);
+    if (const int failed = StartServerToolClient(argc, argv, "CycleStaller", "cyclestaller", staller, client))
+        return failed;
 
     for (std::string line; std::getline(std::cin, line);) {
         int ms = 0;

@@ -6,11 +6,10 @@
 // input closes (the test that started it has finished or died). Tests run it as a process
 // of its own because a second client inside the measuring process disturbs the client
 // library (crashes and stalls were seen with two clients in one process).
-#include "platform/JackClient.h"
+#include "ServerToolClient.h"
 
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
@@ -26,24 +25,10 @@ struct Counter : JackClient::Handler {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string server;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--server") == 0)
-            server = argv[++i];
-    if (server.empty()) {
-        std::fprintf(stderr, "usage: XrunCounter --server NAME\n");
-        return 2;
-    }
-
     Counter counter;
     JackClient client;
-    std::string error;
-    if (!client.Open(server, "xrunwatch", &counter, error) || !client.Activate(error)) {
-        std::fprintf(stderr, "XrunCounter: %s\n", error.c_str());
-        return 1;
-    }
-    std::printf("ready\n");
-    std::fflush(stdout);
+    if (const int failed = StartServerToolClient(argc, argv, "XrunCounter", "xrunwatch", counter, client))
+        return failed;
 
     int reported = 0;
     for (;;) {

@@ -74,6 +74,36 @@ std::string ReadLine(int fd, int timeoutMs)
     }
 }
 
+// Starts tools/`tool` --server `server` with pipes to its standard input (`toTool`) and from
+// its standard output (`fromTool`), neither inherited by later children; -1 when it did not
+// start. Closing `toTool` ends the tools, which read their input until it closes.
+pid_t SpawnServerTool(const char* tool, const std::string& server, int& toTool, int& fromTool)
+{
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0) return -1;
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        close(in[0]);
+        close(in[1]);
+        return -1;
+    }
+    const std::string program = std::string(KELVO_BINARY_DIR) + "/bin/" + tool;
+    std::vector<char*> args{const_cast<char*>(program.c_str()), const_cast<char*>("--server"),
+                            const_cast<char*>(server.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, args.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(out[1]);
+    toTool = in[1];
+    fromTool = out[0];
+    return pid;
+}
+
 // A killed server leaves its socket and semaphore files behind.
 void RemoveLeftovers(const std::string& name)
 {
@@ -277,29 +307,7 @@ struct XrunWatch::Impl {
 
 XrunWatch::XrunWatch(const std::string& server) : impl_(new Impl)
 {
-    int in[2], out[2];
-    if (pipe(in) != 0) return;
-    if (pipe(out) != 0) {
-        close(in[0]);
-        close(in[1]);
-        return;
-    }
-    const std::string program = std::string(KELVO_BINARY_DIR) + "/bin/XrunCounter";
-    std::vector<char*> args{const_cast<char*>(program.c_str()), const_cast<char*>("--server"),
-                            const_cast<char*>(server.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&impl_->pid, program.c_str(), &actions, nullptr, args.data(), environ) != 0) impl_->pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    impl_->toCounter = in[1];
-    impl_->fromCounter = out[0];
+    impl_->pid = SpawnServerTool("XrunCounter", server, impl_->toCounter, impl_->fromCounter);
     if (impl_->pid <= 0) return;
 
     // Wait until its client runs, so no xrun of the measurement goes uncounted.
@@ -376,31 +384,7 @@ bool UndisturbedRuns::Run(const std::function<bool()>& measure, const std::funct
 
 CycleStaller::CycleStaller(const std::string& server)
 {
-    int in[2], out[2];
-    if (pipe(in) != 0) return;
-    if (pipe(out) != 0) {
-        close(in[0]);
-        close(in[1]);
-        return;
-    }
-    const std::string program = std::string(KELVO_BINARY_DIR) + "/bin/CycleStaller";
-    std::vector<char*> args{const_cast<char*>(program.c_str()), const_cast<char*>("--server"),
-                            const_cast<char*>(server.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, in[1]);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(in[0]);
-    close(out[1]);
-    toStaller_ = in[1];
-    fromStaller_ = out[0];
-    fcntl(toStaller_, F_SETFD, FD_CLOEXEC);
-    fcntl(fromStaller_, F_SETFD, FD_CLOEXEC);
+    pid_ = SpawnServerTool("CycleStaller", server, toStaller_, fromStaller_);
     ready_ = pid_ > 0 && ReadLine(fromStaller_, 10000) == "ready";
 }
 
