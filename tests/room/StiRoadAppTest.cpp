@@ -262,9 +262,13 @@ TEST(StiRoadApp, MeterThroughTheServerHandsItsLevelsToSti) {
                 const CStiOctSplData& d = meter->Meter().data;
                 for (int b = 3; b <= 8; ++b) {
                     // White noise spreads its variance evenly to half the rate; each octave
-                    // takes its width, 0.7071 fc.
+                    // takes its width, 0.7071 fc. Its power over T seconds in a band B wide
+                    // scatters by 1 / sqrt(B T) of itself, 10 / ln 10 times that in dB: three
+                    // such deviations, and 0.25 dB for the band filter's shape.
                     const double expected = 10 * std::log10(rms * rms * 0.70711 * d.bandFreq[b] / 24000) + 140;
-                    const double tolerance = 0.25 + 3 / std::sqrt(0.7 * d.bandFreq[b] * kNoiseBlocks / 10.0);
+                    const double deviationDb =
+                        10 / std::log(10.0) / std::sqrt(0.7 * d.bandFreq[b] * kNoiseBlocks / 10.0);
+                    const double tolerance = 0.25 + 3 * deviationDb;
                     std::fprintf(stderr, "%g Hz: %.2f dB, white noise of the set RMS %.2f dB\n", d.bandFreq[b], d.noiseLevel[b], expected);
                     CHILD_CHECK_OR_EXIT(std::fabs(d.noiseLevel[b] - expected) < tolerance);
                 }

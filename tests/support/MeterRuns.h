@@ -2,6 +2,7 @@
 // the server lost cycles, for the whole-program tests of the meters.
 #pragma once
 
+#include "audio/SoundMessages.h"
 #include "support/GuiWait.h"
 #include "support/RecordingMessages.h"
 #include "support/SoundServer.h"
@@ -43,6 +44,10 @@ bool RunMeterUndisturbed(const std::string& server, Meter& meter, const std::fun
         [&] {
             if (meter.Running())
                 meter.Stop();
+            // The overrun of the lost cycles may still be on its way to the meter: delivered
+            // now, while the meter is stopped, so that it does not end the next run.
+            SoundWaitMessagesForwarded(5000);
+            WaitUntilIdle();
         });
     if (!undisturbed)
         std::fprintf(stderr, "%s", runs.Story().c_str());
