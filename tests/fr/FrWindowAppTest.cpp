@@ -88,8 +88,7 @@ double LargestDeviation(const FrResponse& r, int fft, int* compared) {
 
 TEST(FrWindowApp, MeasuredResponseInBothWindowsMatchesTheSimulator) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     TempFolder config;
     const int code = InChild([&] {
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
@@ -119,14 +118,12 @@ TEST(FrWindowApp, MeasuredResponseInBothWindowsMatchesTheSimulator) {
 
         CPirView* view = CurrentPirView(app);
         auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
-        // A lost server cycle on a loaded machine spoils one measurement; a few tries.
-        bool measured = false;
-        for (int attempt = 0; attempt < 4 && !measured; ++attempt) {
-            measured = MeasureWithMlsPage([] { FrameCommand(172); }) && doc->Header.NumSamples == 32767 &&
-                       view->Model().PeakIndex() == 300 &&
-                       std::fabs(doc->Samples[357] - (-0.15)) < 1e-3;
-        }
-        CHILD_CHECK(measured);
+        // A lost server cycle on a loaded machine spoils a measurement: only one during which
+        // the server lost no cycle is judged.
+        CHILD_CHECK(MeasureUndisturbed(server, [] { return MeasureWithMlsPage([] { FrameCommand(172); }); }));
+        CHILD_CHECK(doc->Header.NumSamples == 32767);
+        CHILD_CHECK(view->Model().PeakIndex() == 300);
+        CHILD_CHECK(std::fabs(doc->Samples[357] - (-0.15)) < 1e-3);
         KeyOnPirGraph(view, WXK_HOME);
         CHILD_CHECK(view->Model().Cursor() == 300);
 
@@ -161,9 +158,11 @@ TEST(FrWindowApp, MeasuredResponseInBothWindowsMatchesTheSimulator) {
         CHILD_CHECK(!doc->IsModified());
         bool repeated = false;
         CHILD_CHECK(WithWindow(kFramePirSmoothedFr, [&](CFrDlg& window) {
-            repeated = MeasureWithMlsPage([&] {
-                wxCommandEvent event(wxEVT_MENU, ID_FR_REPEAT);
-                window.ProcessWindowEvent(event);
+            repeated = MeasureUndisturbed(server, [&] {
+                return MeasureWithMlsPage([&] {
+                    wxCommandEvent event(wxEVT_MENU, ID_FR_REPEAT);
+                    window.ProcessWindowEvent(event);
+                });
             });
         }));
         CHILD_CHECK(repeated);

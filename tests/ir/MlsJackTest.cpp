@@ -45,12 +45,8 @@ class MlsThroughServer : public ServerMeasurementTest {
 protected:
     void SetUp() override { SetUpServer(7, GetGeneratorWorkBuffer); }
 
-    // One measurement as the page runs it; false when it did not finish. `undisturbed`
-    // tells whether the server ran every cycle in time meanwhile (the test server runs
-    // without real-time priority, and a lost cycle shifts the loop by a whole buffer).
-    bool Measure(MlsRecorder& recorder, jacktest::XrunWatch& watch, bool& undisturbed) {
-        messagelog::Clear();
-        const int before = watch.Count();
+    // One measurement as the page runs it; false when it did not finish.
+    bool Measure(MlsRecorder& recorder) {
         const int wait = recorder.StartRecord(false, device);
         if (wait < 0) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
@@ -60,7 +56,6 @@ protected:
         SoundCloseInputIfOpen();
         SoundCloseOutputIfOpen();
         recorder.Finish(GetLeftCaptureBuffer(), GetRightCaptureBuffer(), GetLeftRecordBuffer(), device);
-        undisturbed = watch.Count() == before && messagelog::Count(window, WM_SOUND_OVERRUN) == 0;
         return true;
     }
 
@@ -75,28 +70,15 @@ protected:
         return recorder;
     }
 
-    // The error of a measurement with `averages` periods. A lost server cycle can only
-    // add error, so on a loaded machine the best of a few measurements is taken, and
-    // the first undisturbed one ends the search.
-    double MeasuredErrorDb(int averages, jacktest::XrunWatch& watch) {
+    // The error of a measurement with `averages` periods during which the server lost no
+    // cycle; NaN when none was made.
+    double MeasuredErrorDb(int averages) {
         MlsRecorder recorder = Recorder(averages);
-        double best = 0;
-        bool measured = false;
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            result.ResultReady = 0;
-            bool undisturbed = false;
-            if (!Measure(recorder, watch, undisturbed)) continue;
-            EXPECT_EQ(result.ResultReady, 1);
-            EXPECT_EQ(result.ResultHeader.NumAverages, averages);
-            const double error = ErrorDb(result.ResultSamples, KnownResponse(), 2.0);
-            best = measured ? std::min(best, error) : error;
-            measured = true;
-            if (undisturbed) break;
-        }
-        EXPECT_TRUE(measured) << "no measurement with " << averages << " averages finished";
-        return best;
+        if (!MeasureUndisturbed([&] { return Measure(recorder); })) return std::nan("");
+        EXPECT_EQ(result.ResultReady, 1);
+        EXPECT_EQ(result.ResultHeader.NumAverages, averages);
+        return ErrorDb(result.ResultSamples, KnownResponse(), 2.0);
     }
-
 };
 
 TEST_F(MlsThroughServer, StreamDriverMeasuresTheKnownResponse) {
@@ -104,9 +86,8 @@ TEST_F(MlsThroughServer, StreamDriverMeasuresTheKnownResponse) {
     ASSERT_NO_FATAL_FAILURE(UseStreamDriver());
     jacktest::Simulator sim(server, SimulatorArguments({"--delay", "37"}, StreamDriverWatch()));
     ASSERT_TRUE(sim.Ready());
-    jacktest::XrunWatch watch(server);
 
-    const double error = MeasuredErrorDb(1, watch);
+    const double error = MeasuredErrorDb(1);
     EXPECT_LT(error, -80.0);
     RecordProperty("error_db_stream_driver", std::to_string(error));
 }
@@ -116,10 +97,9 @@ TEST_F(MlsThroughServer, AveragingFourTimesLowersTheNoiseBySixDecibels) {
     ASSERT_NO_FATAL_FAILURE(UseStreamDriver());
     jacktest::Simulator sim(server, SimulatorArguments({"--noise", "0.02", "--seed", "6"}, StreamDriverWatch()));
     ASSERT_TRUE(sim.Ready());
-    jacktest::XrunWatch watch(server);
 
-    const double one = MeasuredErrorDb(1, watch);
-    const double four = MeasuredErrorDb(4, watch);
+    const double one = MeasuredErrorDb(1);
+    const double four = MeasuredErrorDb(4);
     EXPECT_NEAR(one - four, 6.02, 1.0) << "one average " << one << " dB, four averages " << four << " dB";
     RecordProperty("error_db_one_average", std::to_string(one));
     RecordProperty("error_db_four_averages", std::to_string(four));
@@ -130,9 +110,8 @@ TEST_F(MlsThroughServer, WaveLayerOnTheServerMeasuresTheKnownResponse) {
     UseWaveLayer();
     jacktest::Simulator sim(server, SimulatorArguments({}, WaveLayerWatch()));
     ASSERT_TRUE(sim.Ready());
-    jacktest::XrunWatch watch(server);
 
-    const double error = MeasuredErrorDb(1, watch);
+    const double error = MeasuredErrorDb(1);
     EXPECT_LT(error, -80.0);
     RecordProperty("error_db_wave_layer", std::to_string(error));
 }

@@ -39,11 +39,7 @@ protected:
     void AdjustDevice(DeviceSettings& settings) override { settings.ADDAtransientsIdx = 1; }
 
     // One time-domain measurement as the page runs it; false when it did not finish.
-    // `undisturbed` tells whether the server ran every cycle in time meanwhile (a lost
-    // cycle shifts the loop by a whole buffer).
-    bool Measure(NoiseRecorder& recorder, jacktest::XrunWatch& watch, bool& undisturbed) {
-        messagelog::Clear();
-        const int before = watch.Count();
+    bool Measure(NoiseRecorder& recorder) {
         const int wait = recorder.StartRecord(false, device);
         if (wait < 0) return false;
         SoundMonitorInput(wait, device.PcmFormat, recorder.Settings.SampleRate, nullptr);
@@ -54,10 +50,8 @@ protected:
         SoundCloseInputIfOpen();
         SoundCloseOutputIfOpen();
         recorder.Finish(device);
-        undisturbed = watch.Count() == before && messagelog::Count(window, WM_SOUND_OVERRUN) == 0;
         return true;
     }
-
 };
 
 TEST_F(NoiseThroughServer, StreamDriverMeasuresTheKnownResponse) {
@@ -65,7 +59,6 @@ TEST_F(NoiseThroughServer, StreamDriverMeasuresTheKnownResponse) {
     ASSERT_NO_FATAL_FAILURE(UseStreamDriver());
     jacktest::Simulator sim(server, SimulatorArguments({"--delay", "37"}, StreamDriverWatch()));
     ASSERT_TRUE(sim.Ready());
-    jacktest::XrunWatch watch(server);
 
     struct Case {
         int spectrum, averages;
@@ -78,20 +71,13 @@ TEST_F(NoiseThroughServer, StreamDriverMeasuresTheKnownResponse) {
         recorder.Settings.NoiseSpectrum = c.spectrum;
         recorder.Settings.NumAverages = c.averages;
         recorder.Settings.OutVolume = -6;
-        // A lost server cycle can only add error: the best of a few measurements counts,
-        // and the first undisturbed or good one ends the search.
-        double best = 1e9;
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            result.ResultReady = 0;
-            bool undisturbed = false;
-            if (!Measure(recorder, watch, undisturbed)) continue;
-            EXPECT_EQ(result.ResultReady, 1);
-            EXPECT_EQ(result.ResultHeader.NumAverages, c.averages);
-            best = std::min(best, WorstError(result.ResultSamples, KnownResponse(), 2.0));
-            if (undisturbed || best < 1e-3) break;
-        }
-        EXPECT_LT(best, 1e-3) << "spectrum " << c.spectrum;
-        RecordProperty("worst_error_spectrum_" + std::to_string(c.spectrum), std::to_string(best));
+        // Judged only from a run during which the server lost no cycle.
+        if (!MeasureUndisturbed([&] { return Measure(recorder); })) continue;
+        EXPECT_EQ(result.ResultReady, 1);
+        EXPECT_EQ(result.ResultHeader.NumAverages, c.averages);
+        const double worst = WorstError(result.ResultSamples, KnownResponse(), 2.0);
+        EXPECT_LT(worst, 1e-3) << "spectrum " << c.spectrum;
+        RecordProperty("worst_error_spectrum_" + std::to_string(c.spectrum), std::to_string(worst));
     }
 }
 

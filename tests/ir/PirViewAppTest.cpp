@@ -436,8 +436,7 @@ TEST(PirViewApp, RecordsHandedToTheView) {
 // then hold, first tap at sample 300, as the MLS measures it: ((L + 1) h - sum h) / L.
 TEST(PirViewApp, MeasureThroughTheSoundServerHoldsTheSimulatorsResponse) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     TempFolder config;
     const int code = InChild([&] {
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
@@ -470,19 +469,20 @@ TEST(PirViewApp, MeasureThroughTheSoundServerHoldsTheSimulatorsResponse) {
 
         CPirView* view = CurrentView(app);
         auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
-        // A lost server cycle on a loaded machine spoils one measurement; a few tries.
-        bool matched = false;
-        for (int attempt = 0; attempt < 4 && !matched; ++attempt) {
-            if (!MeasureOnce())
-                continue;
-            matched = doc->Header.NumSamples == 16383 && view->Model().PeakIndex() == 300;
-            const double L = 16383;
-            for (int i = 0; i < 6 && matched; ++i) {
-                const double expected = ((L + 1) * h[i] - sum) / L;
-                matched = std::fabs(doc->Samples[300 + at[i]] - expected) < 1e-3;
-            }
+        // A lost server cycle on a loaded machine spoils a measurement: only one during which
+        // the server lost no cycle is judged.
+        jacktest::UndisturbedRuns runs(server);
+        const bool measured = runs.Run([] { return MeasureOnce(); });
+        if (!measured)
+            std::fputs(runs.Story().c_str(), stderr);
+        CHILD_CHECK(measured);
+        CHILD_CHECK(doc->Header.NumSamples == 16383);
+        CHILD_CHECK(view->Model().PeakIndex() == 300);
+        const double L = 16383;
+        for (int i = 0; i < 6; ++i) {
+            const double expected = ((L + 1) * h[i] - sum) / L;
+            CHILD_CHECK(std::fabs(doc->Samples[300 + at[i]] - expected) < 1e-3);
         }
-        CHILD_CHECK(matched);
         CHILD_CHECK(doc->IsModified());
         CHILD_CHECK(frame->GetStatusBar()->GetStatusText(1) != " L:-100.0");
         SoundCloseOutputIfOpen();

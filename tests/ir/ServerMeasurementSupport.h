@@ -1,7 +1,8 @@
 // tests/ir/ServerMeasurementSupport.h — a measurement through the sound server and the
 // loopback device simulator: the simulator's known response, the engine's messages to a
-// fake window, the device settings of a float loop with a left-input calibration of 2, and
-// the stream driver or the wave layer chosen on the server.
+// fake window, the device settings of a float loop with a left-input calibration of 2, the
+// stream driver or the wave layer chosen on the server, and measurements repeated only
+// while the server lost cycles.
 #pragma once
 
 #include "support/SoundServer.h"
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -57,13 +59,13 @@ inline std::string FirArgument(const std::vector<double>& h) {
 
 class ServerMeasurementTest : public ::testing::Test {
 protected:
-    // Skips the test when no server is reachable. `windowId` tells the fake window of the
-    // engine's messages apart; the result goes to the process-wide buffer `resultBuffer`
-    // gives once the buffers exist.
+    // Fails or skips the test (see KELVO_NEED_SOUND_SERVER) when no server is reachable.
+    // `windowId` tells the fake window of the engine's messages apart; the result goes to
+    // the process-wide buffer `resultBuffer` gives once the buffers exist.
     void SetUpServer(int windowId, float* (*resultBuffer)()) {
         ASSERT_TRUE(kAlsaConfigured);
         server = jacktest::SharedServer();
-        if (server.empty()) GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+        KELVO_NEED_SOUND_SERVER(server);
         if (!GlobalBuffersAllocated()) {
             ASSERT_TRUE(AllocGlobalBuffers());
         }
@@ -125,6 +127,24 @@ protected:
         arguments.insert(arguments.end(), more.begin(), more.end());
         arguments.insert(arguments.end(), watch.begin(), watch.end());
         return arguments;
+    }
+
+    // `measure` repeated only while the server lost cycles during it (a lost cycle shifts
+    // the loop by a whole buffer); false, with the story of the runs, when no run finished
+    // undisturbed. `measure` returns whether it finished; an overrun message counts as not
+    // finished.
+    bool MeasureUndisturbed(const std::function<bool()>& measure) {
+        jacktest::UndisturbedRuns runs(server);
+        const bool undisturbed = runs.Run([&] {
+            messagelog::Clear();
+            result.ResultReady = 0;
+            const bool finished = measure();
+            SoundCloseInputIfOpen();  // also after a run that stopped halfway
+            SoundCloseOutputIfOpen();
+            return finished && messagelog::Count(window, WM_SOUND_OVERRUN) == 0;
+        });
+        EXPECT_TRUE(undisturbed) << runs.Story();
+        return undisturbed;
     }
 
     std::string server;

@@ -51,26 +51,20 @@ protected:
     }
     void AdjustDevice(DeviceSettings& settings) override { settings.ADDAtransientsIdx = 0; }
 
-    // One measurement as the page runs it; false when it did not finish. `undisturbed`
-    // tells whether the server ran every cycle in time meanwhile (the test server runs
-    // without real-time priority, and a lost cycle shifts the loop by a whole buffer).
-    bool Measure(SweepRecorder& recorder, jacktest::XrunWatch& watch, bool& undisturbed) {
-        messagelog::Clear();
-        const int before = watch.Count();
+    // One measurement as the page runs it; false when it did not finish.
+    bool Measure(SweepRecorder& recorder) {
         if (recorder.StartRecord(false, device, window) != 1) return false;
         if (!messagelog::WaitFor(window, WM_SOUND_FINISHED, 1, 30000)) return false;
         for (int i = messagelog::Count(window, WM_SOUND_BLOCK_READY); i > 0; --i) recorder.OnBlockReady();
         SoundCloseInputIfOpen();
         SoundCloseOutputIfOpen();
         recorder.Finish(GetLeftCaptureBuffer(), GetRightCaptureBuffer(), GetExcitationBuffer(), device);
-        undisturbed = watch.Count() == before && messagelog::Count(window, WM_SOUND_OVERRUN) == 0;
         return true;
     }
 
-    // The error of a measurement with the given sweep. A lost server cycle can only add
-    // error, so the best of a few measurements is taken, and the first undisturbed one
-    // ends the search.
-    double MeasuredError(bool logarithmic, jacktest::XrunWatch& watch) {
+    // The error of a measurement with the given sweep during which the server lost no
+    // cycle; NaN when none was made.
+    double MeasuredError(bool logarithmic) {
         SweepRecorder recorder(result);
         recorder.Settings = PirMeasurementSettings();
         recorder.Settings.SampleRate = 48000;
@@ -79,21 +73,11 @@ protected:
         recorder.Settings.InputChannel = 0;
         recorder.Settings.LogFrSweep = logarithmic ? 1 : 0;
         recorder.Settings.OutVolume = -3;
-        double best = 1;
-        bool measured = false;
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            result.ResultReady = 0;
-            bool undisturbed = false;
-            if (!Measure(recorder, watch, undisturbed)) continue;
-            EXPECT_EQ(result.ResultReady, 1);
-            EXPECT_EQ(result.ResultHeader.NumAverages, 2);
-            EXPECT_EQ(result.ResultHeader.ExcitationType, logarithmic ? 14 : 13);
-            best = std::min(best, RelativeError(result.ResultSamples, KnownResponse()));
-            measured = true;
-            if (undisturbed) break;
-        }
-        EXPECT_TRUE(measured) << "no measurement finished";
-        return best;
+        if (!MeasureUndisturbed([&] { return Measure(recorder); })) return std::nan("");
+        EXPECT_EQ(result.ResultReady, 1);
+        EXPECT_EQ(result.ResultHeader.NumAverages, 2);
+        EXPECT_EQ(result.ResultHeader.ExcitationType, logarithmic ? 14 : 13);
+        return RelativeError(result.ResultSamples, KnownResponse());
     }
 
     GeneratorOutput* previousOutput = nullptr;
@@ -104,10 +88,9 @@ TEST_F(SweepThroughServer, StreamDriverMeasuresTheKnownResponse) {
     ASSERT_NO_FATAL_FAILURE(UseStreamDriver());
     jacktest::Simulator sim(server, SimulatorArguments({"--delay", "37"}, StreamDriverWatch()));
     ASSERT_TRUE(sim.Ready());
-    jacktest::XrunWatch watch(server);
 
     for (bool logarithmic : {false, true}) {
-        const double error = MeasuredError(logarithmic, watch);
+        const double error = MeasuredError(logarithmic);
         EXPECT_LT(error, 1e-4) << (logarithmic ? "log" : "linear");
         RecordProperty(logarithmic ? "error_log_sweep" : "error_linear_sweep", std::to_string(error));
     }
@@ -118,9 +101,8 @@ TEST_F(SweepThroughServer, WaveLayerOnTheServerMeasuresTheKnownResponse) {
     UseWaveLayer();
     jacktest::Simulator sim(server, SimulatorArguments({}, WaveLayerWatch()));
     ASSERT_TRUE(sim.Ready());
-    jacktest::XrunWatch watch(server);
 
-    const double error = MeasuredError(true, watch);
+    const double error = MeasuredError(true);
     EXPECT_LT(error, 1e-4);
     RecordProperty("error_wave_layer", std::to_string(error));
 }

@@ -1,6 +1,6 @@
 // tests/kelvo/BandMeterAppTestSupport.h — what the band meters' whole-program tests share:
-// a meter's choice controls, a run until enough blocks came through the sound server, and
-// the levels the loopback simulator's seeded white noise reads.
+// a meter's choice controls, an undisturbed run until enough blocks came through the sound
+// server, and the levels the loopback simulator's seeded white noise reads.
 #pragma once
 
 #include "support/ChildProcess.h"
@@ -20,22 +20,16 @@ wxChoice* ChoiceOf(Meter& meter, int id) {
     return choice;
 }
 
-// Record/Reset until `blocks` blocks went through one run (a late cycle of the loaded server
-// may stop a run: it is started again); `lockedId` names a setup control that must be locked
-// while the meter runs.
+// Runs the meter until `blocks` blocks went through one run while `server` lost no cycle (a
+// lost cycle stops a run with an overrun, and only such a run is started again); `lockedId`
+// names a setup control that must be locked while the meter runs.
 template <class Meter>
-bool RunBlocks(Meter& meter, int blocks, int lockedId, const RecordingMessages& messages) {
-    return RunUntilReached(
-        60, 30000,
-        [&] {
-            meter.RecordReset();
+bool RunBlocks(const std::string& server, Meter& meter, int blocks, int lockedId, const RecordingMessages& messages,
+               AtGoal atGoal = AtGoal::Stop) {
+    return RunMeterUndisturbed(
+        server, meter, [&] { return meter.BlocksProcessed() >= blocks; }, messages, atGoal, [&] {
             CHILD_CHECK_OR_EXIT(meter.Running());
             CHILD_CHECK_OR_EXIT(!meter.FindWindow(lockedId)->IsEnabled());
-        },
-        [&] { return meter.Running(); }, [&] { return meter.BlocksProcessed() >= blocks; },
-        [&](int attempt) {
-            std::fprintf(stderr, "attempt %d: %d blocks, %s\n", attempt, meter.BlocksProcessed(),
-                         messages.shown.empty() ? "no message" : messages.shown.back().c_str());
         });
 }
 

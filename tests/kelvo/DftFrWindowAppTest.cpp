@@ -158,8 +158,7 @@ TEST(DftFrWindowApp, LoadedResponseShowsItsOwnDft) {
 
 TEST(DftFrWindowApp, MeasuredResponseMatchesTheSimulatorAndRepeats) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     TempFolder config;
     const int code = InChild([&] {
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
@@ -182,13 +181,11 @@ TEST(DftFrWindowApp, MeasuredResponseMatchesTheSimulatorAndRepeats) {
 
         CPirView* view = CurrentPirView(app);
         auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
-        // A lost server cycle on a loaded machine spoils one measurement; a few tries.
-        bool measured = false;
-        for (int attempt = 0; attempt < 4 && !measured; ++attempt) {
-            measured = MeasureWithMlsPage([] { FrameCommand(172); }) && doc->Header.NumSamples == 32767 &&
-                       view->Model().PeakIndex() == 300;
-        }
-        CHILD_CHECK(measured);
+        // A lost server cycle on a loaded machine spoils a measurement: only one during which
+        // the server lost no cycle is judged.
+        CHILD_CHECK(MeasureUndisturbed(server, [] { return MeasureWithMlsPage([] { FrameCommand(172); }); }));
+        CHILD_CHECK(doc->Header.NumSamples == 32767);
+        CHILD_CHECK(view->Model().PeakIndex() == 300);
         KeyOnPirGraph(view, WXK_HOME);
         CHILD_CHECK(view->Model().Cursor() == 300);
         GetPirAnalysisSettings()->FftLength = 8192;
@@ -210,7 +207,7 @@ TEST(DftFrWindowApp, MeasuredResponseMatchesTheSimulatorAndRepeats) {
         bool repeated = false;
         int gated = 0;
         CHILD_CHECK(WithWindow([&](CDftFrDlg& window) {
-            repeated = MeasureWithMlsPage([&] { window.RunCommand(ID_DFT_REPEAT); });
+            repeated = MeasureUndisturbed(server, [&] { return MeasureWithMlsPage([&] { window.RunCommand(ID_DFT_REPEAT); }); });
             gated = window.Dft().Response().GatedLength();
         }));
         CHILD_CHECK(repeated);

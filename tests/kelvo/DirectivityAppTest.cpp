@@ -106,8 +106,7 @@ TEST(DirectivityApp, TurntableSetupFromTheMenuTurnsTheSimulatedTable) {
 // ((L + 1) h - sum h) / L with the first tap at sample 300, and the table ends at the last angle.
 TEST(DirectivityApp, AutomaticMlsSeriesThroughTheServerSavesEachAngle) {
     const std::string jackServer = jacktest::SharedServer();
-    if (jackServer.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(jackServer);
     TempFolder config;
     TempFolder output;
     const int code = InChild([&] {
@@ -170,15 +169,15 @@ TEST(DirectivityApp, AutomaticMlsSeriesThroughTheServerSavesEachAngle) {
                     return false;
             return true;
         };
-        bool opened = false;
-        bool ended = false;
-        // A lost server cycle on a loaded machine spoils one measurement: a few tries.
-        for (int attempt = 0; attempt < 3; ++attempt) {
+        // The whole series, from a table standing at 0; true when it ended with every file.
+        auto runSeries = [&] {
             for (const std::string& name : names)
                 std::filesystem::remove(output / name);
             order.clear();
+            messages.shown.clear();
             device.SetPosition(0);
             device.ClearRequests();
+            bool opened = false, ended = false;
             wxTheApp->CallAfter([&] {
                 auto* d = Modal<CDlgSpatialIrRec>();
                 if (!d)
@@ -200,9 +199,14 @@ TEST(DirectivityApp, AutomaticMlsSeriesThroughTheServerSavesEachAngle) {
             FrameCommand(kFramePirSeriesRecord);
             WaitUntilIdle();
             CHILD_CHECK_OR_EXIT(opened);
-            if (ended && std::all_of(names.begin(), names.end(), holdsResponse))
-                break;
-        }
+            return ended;
+        };
+        // A lost server cycle on a loaded machine spoils a measurement of the series: only a
+        // series during which the server lost no cycle is judged.
+        jacktest::UndisturbedRuns runs(jackServer);
+        const bool ended = runs.Run(runSeries);
+        if (!ended)
+            std::fputs(runs.Story().c_str(), stderr);
         CHILD_CHECK_OR_EXIT(ended);
         CHILD_CHECK_OR_EXIT(order == names);
         // Standing at 0 already, the table got two moves of 15 degrees the positive way.

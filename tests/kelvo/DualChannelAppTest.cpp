@@ -192,8 +192,7 @@ TEST(DualChannelApp, MeasureFindTheDelayAndKeepTheImpulseResponse) {
 // mode after a run converts, with the filter at sample 300, kept as a .pir of kind 2.
 TEST(DualChannelApp, MeasuredThroughTheServerShowsTheFilterAndFindsItsDelay) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     TempFolder config;
     constexpr int kDelay = 37, kN = 16384, kFs = 48000;
     const std::vector<float> taps = {0.6f, 0.25f, -0.15f, 0.05f};
@@ -249,30 +248,31 @@ TEST(DualChannelApp, MeasuredThroughTheServerShowsTheFilterAndFindsItsDelay) {
         const AnalyzerSettings& tf = *GetTfSettings();
         CHILD_CHECK(tf.SampleRate == kFs && tf.FftLength == kN && tf.AveragingType == 1 && tf.NumAverages == 8);
 
-        // A lost server cycle spoils a run, not the program: a few tries each, and the best one.
+        // A lost server cycle spoils a run, not the program: only a run during which the
+        // server lost no cycle is judged. A lost cycle also says so in a message, which an
+        // undisturbed run must not show.
         const CtfModel& m = view->Model();
         auto run = [&](int delay) {
-            Departure best{1e9, 1e9, 0};
-            for (int attempt = 0; attempt < 3 && (best.db > 0.2 || best.lowestCoherence < 0.99); ++attempt) {
+            jacktest::UndisturbedRuns runs(server);
+            const bool ran = runs.Run([&] {
+                messages.shown.clear();
                 Command(32772);  // Recorder > Run
                 if (!WaitUntil([] { return SoundIsInputOpen(); }, 5000) ||
                     !WaitUntil([] { return !SoundIsInputOpen(); }, 60000))
-                    continue;
+                    return false;
                 SoundWaitMessagesForwarded(5000);
                 WaitUntilIdle();
-                if (!messages.shown.empty()) {  // a lost cycle says so; that run does not count
-                    for (const std::string& shown : messages.shown)
-                        std::fprintf(stderr, "run message: %s\n", shown.c_str());
-                    messages.shown.clear();
-                    continue;
-                }
-                const Departure d = Compare(m, taps, kN, kFs, delay);
-                std::fprintf(stderr, "delay %d attempt %d: %.3f dB, %.2f degrees, coherence >= %.4f, %d averages\n",
-                             delay, attempt, d.db, d.degrees, d.lowestCoherence, m.AverageCounter());
-                if (d.db < best.db)
-                    best = d;
-            }
-            return best;
+                for (const std::string& shown : messages.shown)
+                    std::fprintf(stderr, "run message: %s\n", shown.c_str());
+                return messages.shown.empty();
+            });
+            if (!ran)
+                std::fputs(runs.Story().c_str(), stderr);
+            CHILD_CHECK_OR_EXIT(ran);
+            const Departure d = Compare(m, taps, kN, kFs, delay);
+            std::fprintf(stderr, "delay %d: %.3f dB, %.2f degrees, coherence >= %.4f, %d averages\n", delay, d.db,
+                         d.degrees, d.lowestCoherence, m.AverageCounter());
+            return d;
         };
         const Departure first = run(kDelay);
         CHILD_CHECK(first.db <= 0.2);

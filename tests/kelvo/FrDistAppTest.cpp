@@ -63,8 +63,7 @@ double ReadoutPercent(const std::vector<std::string>& texts, int k) {
 
 TEST(FrDistApp, SquareLawThroughTheServerShowsItsAnalyticSecondHarmonic) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     TempFolder config;
     const int code = InChild([&] {
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
@@ -88,23 +87,13 @@ TEST(FrDistApp, SquareLawThroughTheServerShowsItsAnalyticSecondHarmonic) {
         CPirView* view = CurrentPirView(app);
         auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
         // A late server cycle (the test server runs without real-time priority) can drop or
-        // repeat a block of the sweep, and the response then holds harmonics of its own: a
-        // measurement during which the server reported an xrun is repeated. On a machine so
-        // loaded that no sweep runs undisturbed, the last one is judged.
-        jacktest::XrunWatch watch(server);
-        bool measured = false, undisturbed = false;
-        for (int attempt = 0; attempt < 6 && !(measured && undisturbed); ++attempt) {
-            messages.shown.clear();  // a disturbed run may have said so
-            const int before = watch.Count();
-            const bool finished = MeasureWithSweepPage([] { FrameCommand(172); });
-            const int xruns = watch.Count() - before;
-            measured = finished && doc->Header.ExcitationType == 14 && doc->Header.NumSamples == 65536 &&
-                       std::abs(view->Model().PeakIndex() - 32768) <= 100;
-            undisturbed = xruns == 0;
-            if (!(measured && undisturbed))
-                std::fprintf(stderr, "attempt %d: finished %d, %d server xruns\n", attempt, finished, xruns);
-        }
-        CHILD_CHECK(measured);
+        // repeat a block of the sweep, and the response then holds harmonics of its own: only a
+        // sweep during which the server lost no cycle is judged.
+        CHILD_CHECK(MeasureUndisturbed(
+            server, [] { return MeasureWithSweepPage([] { FrameCommand(172); }); },
+            [&] { messages.shown.clear(); }));  // a disturbed run may have said so
+        CHILD_CHECK(doc->Header.ExcitationType == 14 && doc->Header.NumSamples == 65536);
+        CHILD_CHECK(std::abs(view->Model().PeakIndex() - 32768) <= 100);
         // The sweep's peak amplitude at the simulator: sqrt(2) times the generator's.
         const double amplitude = std::sqrt(2.0) * GetGenAmplitude();
         const double expected = 100 * a * amplitude / 2;  // D2 of x + a x², in %

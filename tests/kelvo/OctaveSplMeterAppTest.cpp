@@ -3,7 +3,7 @@
 // overlay; overlays outlive the window; through the sound server and the loopback device
 // simulator's seeded noise of a set RMS it measures the known wideband and band levels,
 // saves, and a reopened meter loads them again; a rate the server does not run is refused;
-// when its server goes away mid-run it stops and says the computer is too slow.
+// when the server drops cycles mid-run it stops and says the computer is too slow.
 #include "support/SoundServer.h"
 #include "BandMeterAppTestSupport.h"
 
@@ -92,8 +92,7 @@ TEST(OctaveSplMeterApp, ToolsOffersTheMeterAndFilesThatDoNotLoadChangeNothing) {
 
 TEST(OctaveSplMeterApp, MeasuresTheSimulatorsNoiseSavesAndReopens) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     TempFolder config;
     TempFolder files;
     const int code = InKelvoRun(config, SoundServerUse::Shared, [&](KelvoRun& run) {
@@ -120,8 +119,7 @@ TEST(OctaveSplMeterApp, MeasuresTheSimulatorsNoiseSavesAndReopens) {
 
             jacktest::Simulator source(server, SeededNoiseArguments());
             CHILD_CHECK_OR_EXIT(source.Ready());
-            CHILD_CHECK_OR_EXIT(RunBlocks(meter, 12, IDC_OCT_RATE, messages));
-            meter.Stop();
+            CHILD_CHECK_OR_EXIT(RunBlocks(server, meter, 12, IDC_OCT_RATE, messages));
             CHILD_CHECK_OR_EXIT(meter.FindWindow(IDC_OCT_RATE)->IsEnabled());
             const COctaveSplData& r = meter.Meter().data;
             std::fprintf(stderr, "wideband %.3f dB (set %.3f), 1 kHz band %.3f dB (white noise %.3f)\n", r.widebandLevel,
@@ -152,18 +150,18 @@ TEST(OctaveSplMeterApp, MeasuresTheSimulatorsNoiseSavesAndReopens) {
 
 TEST(OctaveSplMeterApp, AnOverrunStopsTheRunAndSaysSo) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     TempFolder config;
     const int code = InKelvoRun(config, SoundServerUse::Shared, [&](KelvoRun& run) {
         RecordingMessages& messages = run.messages;
-        jacktest::PrivateServer privateServer;
-        CHILD_CHECK_OR_EXIT(privateServer.Running());
-        UseServerForMeters(privateServer.Name());
+        UseServerForMeters(server);
+        jacktest::CycleStaller staller(server);
+        CHILD_CHECK_OR_EXIT(staller.Ready());
         CHILD_CHECK_OR_EXIT(WithMeter([&](COctaveSplDlg& meter) {
-            CHILD_CHECK_OR_EXIT(RunBlocks(meter, 2, IDC_OCT_RATE, messages));
+            CHILD_CHECK_OR_EXIT(RunBlocks(server, meter, 2, IDC_OCT_RATE, messages, AtGoal::KeepRunning));
             messages.shown.clear();
-            privateServer.Kill();
+            // One cycle held far beyond its period: the server drops cycles and tells the meter.
+            CHILD_CHECK_OR_EXIT(staller.Stall());
             CHILD_CHECK_OR_EXIT(WaitUntil([&] { return !meter.Running(); }, 20000));
             CHILD_CHECK_OR_EXIT(!messages.shown.empty() && messages.shown.back() == kOctaveMeterOverrunMessage);
             CHILD_CHECK_OR_EXIT(meter.FindWindow(IDC_OCT_RATE)->IsEnabled());

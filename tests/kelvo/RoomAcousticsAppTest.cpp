@@ -147,8 +147,7 @@ TEST(RoomAcousticsApp, WindowsOpenFromTheMenuAndReadTheKnownDecay) {
 
 TEST(RoomAcousticsApp, MeasuredDecayThroughTheServerReadsItsT30) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     // Every fourth tap of decaying noise, 60 dB down in 0.25 s: its energy decays
     // exponentially in every band.
     const int fs = 48000, n = 131072, taps = 12000;
@@ -172,25 +171,20 @@ TEST(RoomAcousticsApp, MeasuredDecayThroughTheServerReadsItsT30) {
                                                "5", "--watch", "kelvo"});
         CHILD_CHECK_OR_EXIT(simulator.Ready());
         auto* doc = wxDynamicCast(CurrentPirView(run.app)->GetDocument(), CRtaDoc);
-        bool good = false;
-        // A lost server cycle spoils that measurement, not the program: a few tries.
-        for (int attempt = 0; attempt < 6 && !good; ++attempt) {
-            if (!MeasureWithSweepPage([] { FrameCommand(172); }))
-                continue;
-            CHILD_CHECK_OR_EXIT(doc->Header.NumSamples == n);
-            WithDialog<CDlgGridReport>(kFramePirIso3382TableOctave, [&](CDlgGridReport& d) {
-                const GridReportTable& t = d.Table();
-                good = true;
-                for (const char* band : {"500", "1000", "2000"}) {
-                    const int column = ColumnOf(t, band);
-                    const double t30 = column > 0 ? std::stod(t.Cell(1, column)) : -1;
-                    std::fprintf(stderr, "attempt %d: T30 at %s Hz %.4f s\n", attempt, band, t30);
-                    good = good && std::fabs(t30 - t60) < 0.05 * t60;
-                }
-                SaveScreenshot(&d, "iso3382-table-of-sweep-measurement.png");
-            });
-        }
-        CHILD_CHECK_OR_EXIT(good);
+        // A lost server cycle spoils that measurement, not the program: only a sweep during
+        // which the server lost no cycle is judged.
+        CHILD_CHECK_OR_EXIT(MeasureUndisturbed(server, [] { return MeasureWithSweepPage([] { FrameCommand(172); }); }));
+        CHILD_CHECK_OR_EXIT(doc->Header.NumSamples == n);
+        CHILD_CHECK_OR_EXIT(WithDialog<CDlgGridReport>(kFramePirIso3382TableOctave, [&](CDlgGridReport& d) {
+            const GridReportTable& t = d.Table();
+            for (const char* band : {"500", "1000", "2000"}) {
+                const int column = ColumnOf(t, band);
+                const double t30 = column > 0 ? std::stod(t.Cell(1, column)) : -1;
+                std::fprintf(stderr, "T30 at %s Hz %.4f s\n", band, t30);
+                CHILD_CHECK_OR_EXIT(std::fabs(t30 - t60) < 0.05 * t60);
+            }
+            SaveScreenshot(&d, "iso3382-table-of-sweep-measurement.png");
+        }));
         CHILD_CHECK_OR_EXIT(WithDialog<CRevDlg>(kFramePirEnergyDecay, [&](CRevDlg& d) {
             d.SelectBand(5);
             d.OnT60();

@@ -281,8 +281,7 @@ TEST(SingleChannelApp, MeasureADeviceCompareAndKeepTheImpulseResponse) {
 // is an impulse response with its onset on sample 300 for either delay of the simulator.
 TEST(SingleChannelApp, MeasuredThroughTheServerMatchesTheFilterAndKeepsItsOnset) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     TempFolder config;
     constexpr int kN = 16384, kFs = 48000;
     constexpr double kGain = 0.5;
@@ -336,27 +335,26 @@ TEST(SingleChannelApp, MeasuredThroughTheServerMatchesTheFilterAndKeepsItsOnset)
         CHILD_CHECK(tf.SampleRate == kFs && tf.FftLength == kN && tf.AveragingType == 1 && tf.NumAverages == 4);
         CHILD_CHECK(tf.InputChannel == 0);
 
-        // A late server cycle (no real-time priority here) spoils a run, not the program: a
-        // run that saw an xrun or said something is repeated; the last one is judged.
+        // A late server cycle (no real-time priority here) spoils a run, not the program: only
+        // a run during which the server lost no cycle is judged. A lost cycle also says so in a
+        // message, which an undisturbed run must not show.
         CorrModel& m = view->Model();
-        jacktest::XrunWatch watch(server);
         auto run = [&] {
-            bool finished = false, undisturbed = false;
-            for (int attempt = 0; attempt < 4 && !(finished && undisturbed); ++attempt) {
+            jacktest::UndisturbedRuns runs(server);
+            const bool ran = runs.Run([&] {
                 messages.shown.clear();
-                const int before = watch.Count();
                 Command(32772);  // Recorder > Run
-                finished = WaitUntil([] { return SoundIsInputOpen(); }, 5000) &&
-                           WaitUntil([] { return !SoundIsInputOpen(); }, 60000);
+                const bool finished = WaitUntil([] { return SoundIsInputOpen(); }, 5000) &&
+                                      WaitUntil([] { return !SoundIsInputOpen(); }, 60000);
                 SoundWaitMessagesForwarded(5000);
                 WaitUntilIdle();
-                const int xruns = watch.Count() - before;
-                undisturbed = xruns == 0 && messages.shown.empty();
-                if (!(finished && undisturbed))
-                    std::fprintf(stderr, "attempt %d: finished %d, %d server xruns, %zu messages\n", attempt,
-                                 finished, xruns, messages.shown.size());
-            }
-            return finished;
+                for (const std::string& shown : messages.shown)
+                    std::fprintf(stderr, "run message: %s\n", shown.c_str());
+                return finished && messages.shown.empty();
+            });
+            if (!ran)
+                std::fputs(runs.Story().c_str(), stderr);
+            return ran;
         };
         // The largest departure from the filter times the gain, 20 Hz .. 20 kHz (pink noise
         // has energy there), on the linear bins.

@@ -201,8 +201,7 @@ TEST(SpatialRoadApp, ScaleModelFromTheEditMenuAndSpatialWindowsFromTheAnalysisMe
 
 TEST(SpatialRoadApp, MeasurementThroughTheServerMatchesTheStoredPair) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     TempFolder config;
     const FirPair binaural = MakeFirs(true), lateral = MakeFirs(false);
     // The simulator's right channel is 6 dB hotter; the channel difference takes it back.
@@ -256,30 +255,30 @@ TEST(SpatialRoadApp, MeasurementThroughTheServerMatchesTheStoredPair) {
                 d.SelectMode(iacc ? 1 : 0);
                 d.AveragesEdit()->ChangeValue("2");
                 d.ChannelDifferenceEdit()->ChangeValue(std::to_string(20 * std::log10(2.0)));
-                // A lost server cycle spoils a measurement, not the program: a few tries.
-                for (int attempt = 0; attempt < 4 && !matched; ++attempt) {
+                // A lost server cycle spoils a measurement, not the program: only one during
+                // which the server lost no cycle is judged.
+                CHILD_CHECK_OR_EXIT(MeasureUndisturbed(server, [&] {
                     d.SetRecord(true);
                     CHILD_CHECK_OR_EXIT(d.Recording());
-                    CHILD_CHECK_OR_EXIT(WaitUntil([&] { return !d.Recording(); }, 60000));
-                    CHILD_CHECK_OR_EXIT(d.DataPresent() && d.Periods() >= 2);
-                    const SpatialResults& measured = d.Results();
-                    double worst = 0;
-                    for (int band = 0; band < kSpatialBandCount; ++band) {
-                        const double pairs[][2] = {
-                            {measured.Iacc.IaccA[band], stored.Iacc.IaccA[band]},
-                            {measured.Iacc.IaccE[band], stored.Iacc.IaccE[band]},
-                            {measured.Iacc.IaccL[band], stored.Iacc.IaccL[band]},
-                            {measured.Lf.LF[band], stored.Lf.LF[band]},
-                            {measured.Lf.LFC[band], stored.Lf.LFC[band]}};
-                        for (int k = iacc ? 0 : 3; k < (iacc ? 3 : 5); ++k) {
-                            std::fprintf(stderr, "%s band %d value %d: measured %.4f stored %.4f\n",
-                                         iacc ? "IACC" : "LF", band, k, pairs[k][0], pairs[k][1]);
-                            worst = std::max(worst, std::fabs(pairs[k][0] - pairs[k][1]));
-                        }
+                    return WaitUntil([&] { return !d.Recording(); }, 60000) && d.DataPresent() && d.Periods() >= 2;
+                }));
+                const SpatialResults& measured = d.Results();
+                double worst = 0;
+                for (int band = 0; band < kSpatialBandCount; ++band) {
+                    const double pairs[][2] = {
+                        {measured.Iacc.IaccA[band], stored.Iacc.IaccA[band]},
+                        {measured.Iacc.IaccE[band], stored.Iacc.IaccE[band]},
+                        {measured.Iacc.IaccL[band], stored.Iacc.IaccL[band]},
+                        {measured.Lf.LF[band], stored.Lf.LF[band]},
+                        {measured.Lf.LFC[band], stored.Lf.LFC[band]}};
+                    for (int k = iacc ? 0 : 3; k < (iacc ? 3 : 5); ++k) {
+                        std::fprintf(stderr, "%s band %d value %d: measured %.4f stored %.4f\n",
+                                     iacc ? "IACC" : "LF", band, k, pairs[k][0], pairs[k][1]);
+                        worst = std::max(worst, std::fabs(pairs[k][0] - pairs[k][1]));
                     }
-                    std::fprintf(stderr, "attempt %d: largest difference %.4f\n", attempt, worst);
-                    matched = worst <= 0.01 && d.Grid()->GetCellValue(1, 0) == (iacc ? "IACC_A" : "LF");
                 }
+                std::fprintf(stderr, "largest difference %.4f\n", worst);
+                matched = worst <= 0.01 && d.Grid()->GetCellValue(1, 0) == (iacc ? "IACC_A" : "LF");
                 SaveScreenshot(&d, iacc ? "spatial-measured-iacc.png" : "spatial-measured-lf.png");
             }));
             CHILD_CHECK_OR_EXIT(matched);

@@ -1,7 +1,7 @@
 // Kelvo's integrating SPL meter as a user meets it: Tools opens it; through the sound server
 // and the loopback device simulator's seeded noise of a set RMS it records a history whose
-// Leq is the known level, stops, saves, and a reopened meter loads the file again; when its
-// server goes away mid-run it stops and says the computer is too slow.
+// Leq is the known level, stops, saves, and a reopened meter loads the file again; when the
+// server drops cycles mid-run it stops and says the computer is too slow.
 #include "support/SoundServer.h"
 
 #include "core/MeterSettingsRecords.h"
@@ -63,8 +63,7 @@ TEST(SplMeterApp, ToolsOffersTheMeterWhichOpensWithTheStoredChoices) {
 
 TEST(SplMeterApp, RecordsTheSimulatorsNoiseSavesAndReopens) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     TempFolder config;
     TempFolder files;
     const int code = InKelvoRun(config, SoundServerUse::Shared, [&](KelvoRun& run) {
@@ -78,23 +77,13 @@ TEST(SplMeterApp, RecordsTheSimulatorsNoiseSavesAndReopens) {
             SetUnweighted(meter);
             jacktest::Simulator source(server, {"--fir", "1", "--source-rms", "0.05", "--seed", "5", "--watch", "kelvo"});
             CHILD_CHECK_OR_EXIT(source.Ready());
-            // A lost server cycle reaches the meter as an overrun and ends the run, as it
-            // should: a few tries on a loaded machine, each until the first stored second
-            // (48000 samples of noise: the Leq within 0.03 dB of the set level).
-            const bool done = RunUntilReached(
-                60, 30000,
-                [&] {
-                    meter.Stop();
-                    meter.RecordReset();
+            // Until the first stored second (48000 samples of noise: the Leq within 0.03 dB of
+            // the set level), in a run during which the server lost no cycle.
+            const bool done = RunMeterUndisturbed(
+                server, meter, [] { return SplHistory().secondCount >= 1; }, messages, AtGoal::Stop, [&] {
                     CHILD_CHECK_OR_EXIT(meter.Running());
                     CHILD_CHECK_OR_EXIT(!meter.FindWindow(IDC_SPL_RATE)->IsEnabled());
-                },
-                [&] { return meter.Running(); }, [] { return SplHistory().secondCount >= 1; },
-                [&](int attempt) {
-                    std::fprintf(stderr, "attempt %d: %u s stored, %s\n", attempt, SplHistory().secondCount,
-                                 messages.shown.empty() ? "no message" : messages.shown.back().c_str());
                 });
-            meter.Stop();
             CHILD_CHECK_OR_EXIT(done);
             CHILD_CHECK_OR_EXIT(meter.FindWindow(IDC_SPL_RATE)->IsEnabled());
             const CSplHistory& h = SplHistory();
@@ -135,26 +124,20 @@ TEST(SplMeterApp, RecordsTheSimulatorsNoiseSavesAndReopens) {
 
 TEST(SplMeterApp, AnOverrunStopsTheRunAndSaysSo) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     TempFolder config;
     const int code = InKelvoRun(config, SoundServerUse::Shared, [&](KelvoRun& run) {
         RecordingMessages& messages = run.messages;
-        jacktest::PrivateServer privateServer;
-        CHILD_CHECK_OR_EXIT(privateServer.Running());
-        UseServerForMeters(privateServer.Name());
+        UseServerForMeters(server);
+        jacktest::CycleStaller staller(server);
+        CHILD_CHECK_OR_EXIT(staller.Ready());
         CHILD_CHECK_OR_EXIT(WithMeter([&](CDlgSPL& meter) {
-            // A lost cycle of the loaded server ends a run by itself; start again until one runs.
-            const bool running = RunUntilReached(
-                30, 20000,
-                [&] {
-                    meter.RecordReset();
-                    CHILD_CHECK_OR_EXIT(meter.Running());
-                },
-                [&] { return meter.Running(); }, [&] { return meter.Session().BlockCounter() >= 2; }, [](int) {});
-            CHILD_CHECK_OR_EXIT(running);
+            CHILD_CHECK_OR_EXIT(RunMeterUndisturbed(
+                server, meter, [&] { return meter.Session().BlockCounter() >= 2; }, messages, AtGoal::KeepRunning,
+                [&] { CHILD_CHECK_OR_EXIT(meter.Running()); }));
             messages.shown.clear();
-            privateServer.Kill();
+            // One cycle held far beyond its period: the server drops cycles and tells the meter.
+            CHILD_CHECK_OR_EXIT(staller.Stall());
             CHILD_CHECK_OR_EXIT(WaitUntil([&] { return !meter.Running(); }, 20000));
             CHILD_CHECK_OR_EXIT(!messages.shown.empty() && messages.shown.back() == kSplOverrunMessage);
             CHILD_CHECK_OR_EXIT(meter.FindWindow(IDC_SPL_RATE)->IsEnabled());

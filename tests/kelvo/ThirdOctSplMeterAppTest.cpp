@@ -123,8 +123,7 @@ TEST(ThirdOctSplMeterApp, ToolsOffersTheMeterAndFilesThatDoNotLoadChangeNothing)
 
 TEST(ThirdOctSplMeterApp, MeasuresTheSimulatorsNoiseExportsSavesAndReopens) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     TempFolder config;
     TempFolder files;
     const int code = InKelvoRun(config, SoundServerUse::Shared, [&](KelvoRun& run) {
@@ -148,8 +147,7 @@ TEST(ThirdOctSplMeterApp, MeasuresTheSimulatorsNoiseExportsSavesAndReopens) {
 
             jacktest::Simulator source(server, SeededNoiseArguments());
             CHILD_CHECK_OR_EXIT(source.Ready());
-            CHILD_CHECK_OR_EXIT(RunBlocks(meter, 20, IDC_TOS_DIFFUSE, messages));
-            meter.Stop();
+            CHILD_CHECK_OR_EXIT(RunBlocks(server, meter, 20, IDC_TOS_DIFFUSE, messages));
             CHILD_CHECK_OR_EXIT(meter.FindWindow(IDC_TOS_DIFFUSE)->IsEnabled());
             const CThirdOctSplData& r = meter.Meter().data;
             std::fprintf(stderr, "wideband %.3f dB (set %.3f), 1 kHz band %.3f dB (white %.3f), N %.3f sone (%.3f)\n",

@@ -4,7 +4,7 @@
 // server and the loopback device simulator, a log-sweep measurement of a known decaying
 // response rates as the SciPy reference says, and the level meter measures the speech noise
 // it plays, then the simulator's seeded noise of a set RMS, hands the levels to the STI
-// window, and meets an overrun when its server goes away. Screenshots go to artifacts/.
+// window, and meets an overrun when the server drops cycles. Screenshots go to artifacts/.
 #include "support/SoundServer.h"
 
 #include "audio/AsioWrapper.h"
@@ -29,6 +29,7 @@
 #include "support/FrameCommands.h"
 #include "support/GuiWait.h"
 #include "support/KelvoAppStart.h"
+#include "support/MeterRuns.h"
 #include "support/RecordingMessages.h"
 #include "support/SweepMeasurement.h"
 #include "support/TempFolder.h"
@@ -144,8 +145,7 @@ TEST(StiRoadApp, AnalysesOpenFromTheViewAndTheMeterFromTheFrame) {
 
 TEST(StiRoadApp, LogSweepThroughTheServerRatesTheSimulatorsResponse) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     // The script's value for the simulator's response.
     double reference = -1;
     stiref::Reference fir;
@@ -179,20 +179,15 @@ TEST(StiRoadApp, LogSweepThroughTheServerRatesTheSimulatorsResponse) {
         CHILD_CHECK_OR_EXIT(simulator.Ready());
         CPirView* view = CurrentPirView(app);
         auto* doc = wxDynamicCast(view->GetDocument(), CRtaDoc);
+        // A lost server cycle shifts the loop and spoils that measurement, not the program: only
+        // a sweep during which the server lost no cycle is rated.
+        CHILD_CHECK_OR_EXIT(MeasureUndisturbed(server, [] { return MeasureWithSweepPage([] { FrameCommand(172); }); }));
+        CHILD_CHECK_OR_EXIT(doc->Header.ExcitationType == 14 && doc->Header.NumSamples == fir.n);
         double measured = -1;
-        // A lost server cycle shifts the loop and spoils that measurement, not the program: a
-        // few tries on a loaded machine.
-        for (int attempt = 0; attempt < 6 && std::fabs(measured - reference) > 0.03; ++attempt) {
-            const bool finished = MeasureWithSweepPage([] { FrameCommand(172); });
-            if (!finished)
-                continue;
-            CHILD_CHECK_OR_EXIT(doc->Header.ExcitationType == 14 && doc->Header.NumSamples == fir.n);
-            WithCommandDialog<CStiDlg>(kFramePirSti, [&](CStiDlg& d) {
-                measured = static_cast<const CStiCalc&>(d.Model().Calculator()).stiMale;
-                std::fprintf(stderr, "attempt %d: STI %.4f\n", attempt, measured);
-                SaveScreenshot(&d, "sti-of-sweep-measurement.png");
-            });
-        }
+        CHILD_CHECK_OR_EXIT(WithCommandDialog<CStiDlg>(kFramePirSti, [&](CStiDlg& d) {
+            measured = static_cast<const CStiCalc&>(d.Model().Calculator()).stiMale;
+            SaveScreenshot(&d, "sti-of-sweep-measurement.png");
+        }));
         std::fprintf(stderr, "STI measured %.4f, script %.4f\n", measured, reference);
         CHILD_CHECK_OR_EXIT(std::fabs(measured - reference) <= 0.03);
         CloseSoundAndExit(app);
@@ -203,8 +198,7 @@ TEST(StiRoadApp, LogSweepThroughTheServerRatesTheSimulatorsResponse) {
 
 TEST(StiRoadApp, MeterThroughTheServerHandsItsLevelsToSti) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     TempFolder config;
     const int code = InChild([&] {
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
@@ -227,23 +221,16 @@ TEST(StiRoadApp, MeterThroughTheServerHandsItsLevelsToSti) {
         const std::vector<float> h = stiref::DecayResponse(48000, 96000, 0.6, 0, 41);
         PlaceResponse(app, stiref::ResponseHeader(48000, 96000, 14, 1, 0), h);
 
-        // Measures until `blocks` blocks went through; false when they did not come. A lost
-        // server cycle reaches the meter as an overrun, which ends the measurement as it
-        // should: a few tries on a loaded machine.
-        auto measure = [&messages](CStiOctSplDlg& meter, int blocks) {
-            for (int attempt = 0; attempt < 40; ++attempt) {
-                meter.RecordReset();
-                if (!meter.Running()) {
-                    for (const std::string& text : messages.shown) std::fprintf(stderr, "message: %s\n", text.c_str());
-                    return false;
-                }
-                WaitUntil([&] { return meter.BlocksProcessed() >= blocks || !meter.Running(); }, 30000);
-                const bool done = meter.BlocksProcessed() >= blocks;
-                meter.Stop();
-                if (done)
-                    return true;
-            }
-            return false;
+        // Measures until `blocks` blocks went through in a run during which the server lost no
+        // cycle (a lost cycle reaches the meter as an overrun, which ends the run as it should,
+        // and only such a run is repeated); false when they did not come.
+        auto measure = [&](CStiOctSplDlg& meter, int blocks) {
+            return RunMeterUndisturbed(
+                server, meter, [&] { return meter.BlocksProcessed() >= blocks; }, messages, AtGoal::Stop, [&] {
+                    if (!meter.Running())
+                        for (const std::string& text : messages.shown) std::fprintf(stderr, "message: %s\n", text.c_str());
+                    CHILD_CHECK_OR_EXIT(meter.Running());
+                });
         };
         const double rms = 0.05;
         constexpr int kNoiseBlocks = 6;
@@ -275,9 +262,13 @@ TEST(StiRoadApp, MeterThroughTheServerHandsItsLevelsToSti) {
                 const CStiOctSplData& d = meter->Meter().data;
                 for (int b = 3; b <= 8; ++b) {
                     // White noise spreads its variance evenly to half the rate; each octave
-                    // takes its width, 0.7071 fc.
+                    // takes its width, 0.7071 fc. Its power over T seconds in a band B wide
+                    // scatters by 1 / sqrt(B T) of itself, 10 / ln 10 times that in dB: three
+                    // such deviations, and 0.25 dB for the band filter's shape.
                     const double expected = 10 * std::log10(rms * rms * 0.70711 * d.bandFreq[b] / 24000) + 140;
-                    const double tolerance = 0.25 + 3 / std::sqrt(0.7 * d.bandFreq[b] * kNoiseBlocks / 10.0);
+                    const double deviationDb =
+                        10 / std::log(10.0) / std::sqrt(0.7 * d.bandFreq[b] * kNoiseBlocks / 10.0);
+                    const double tolerance = 0.25 + 3 * deviationDb;
                     std::fprintf(stderr, "%g Hz: %.2f dB, white noise of the set RMS %.2f dB\n", d.bandFreq[b], d.noiseLevel[b], expected);
                     CHILD_CHECK_OR_EXIT(std::fabs(d.noiseLevel[b] - expected) < tolerance);
                 }
@@ -296,20 +287,17 @@ TEST(StiRoadApp, MeterThroughTheServerHandsItsLevelsToSti) {
         }));
         CHILD_CHECK_OR_EXIT(meterRan);
 
-        // An overrun: the meter's server goes away while it measures.
+        // An overrun: the server drops cycles while the meter measures.
         {
-            jacktest::PrivateServer privateServer;
-            CHILD_CHECK_OR_EXIT(privateServer.Running());
-            const int privateIndex = jacktest::DriverIndexOf(privateServer.Name());
-            CHILD_CHECK_OR_EXIT(privateIndex >= 0);
-            AsioSetDevice(privateIndex, 0, 0);
-            messages.shown.clear();
+            jacktest::CycleStaller staller(server);
+            CHILD_CHECK_OR_EXIT(staller.Ready());
             CHILD_CHECK_OR_EXIT(WithCommandDialog<CStiOctSplDlg>(kFrameStiLevels, [&](CStiOctSplDlg& meter) {
                 meter.SetGenerateSpeech(false);
-                meter.RecordReset();
-                CHILD_CHECK_OR_EXIT(meter.Running());
-                CHILD_CHECK_OR_EXIT(WaitUntil([&] { return meter.BlocksProcessed() >= 2; }, 20000));
-                privateServer.Kill();
+                CHILD_CHECK_OR_EXIT(RunMeterUndisturbed(
+                    server, meter, [&] { return meter.BlocksProcessed() >= 2; }, messages, AtGoal::KeepRunning,
+                    [&] { CHILD_CHECK_OR_EXIT(meter.Running()); }));
+                messages.shown.clear();
+                CHILD_CHECK_OR_EXIT(staller.Stall());
                 CHILD_CHECK_OR_EXIT(WaitUntil([&] { return !meter.Running(); }, 20000));
                 CHILD_CHECK_OR_EXIT(!messages.shown.empty() &&
                             messages.shown.back() == "This computer is slow for realtime octave filtering");

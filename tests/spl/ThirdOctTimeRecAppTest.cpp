@@ -16,6 +16,7 @@
 #include "support/ChildProcess.h"
 #include "support/GuiWait.h"
 #include "support/KelvoAppStart.h"
+#include "support/MeterRuns.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 #include "ui/DialogHelpers.h"
@@ -74,26 +75,20 @@ bool WithRecorder(const std::function<void(CThirdOctTimeRecDlg&)>& act) {
     return opened;
 }
 
-// Starts runs until one holds `blocks` blocks with the server still running: a lost server
-// cycle reaches the recorder as an overrun and ends a run, so a run that saw one is repeated.
-bool RunBlocks(CThirdOctTimeRecDlg& recorder, int blocks, const RecordingMessages& messages) {
-    for (int attempt = 0; attempt < 60; ++attempt) {
-        APP_CHECK(recorder.RecordReset());
-        WaitUntil([&] { return recorder.Recorder().BlockCounter() >= blocks || !recorder.Running(); }, 30000);
-        if (recorder.Recorder().BlockCounter() >= blocks && recorder.Running())
-            return true;
-        std::fprintf(stderr, "attempt %d: %d blocks, %s\n", attempt, recorder.Recorder().BlockCounter(),
-                     messages.shown.empty() ? "no message" : messages.shown.back().c_str());
-    }
-    return false;
+// Runs the recorder until one run holds `blocks` blocks while `server` lost no cycle (a lost
+// cycle reaches the recorder as an overrun and ends its run, and only such a run is started
+// again); the recorder is stopped at the end of the run.
+bool RunBlocks(const std::string& server, CThirdOctTimeRecDlg& recorder, int blocks, const RecordingMessages& messages) {
+    return RunMeterUndisturbed(
+        server, recorder, [&] { return recorder.Recorder().BlockCounter() >= blocks; }, messages, AtGoal::Stop,
+        [&] { APP_CHECK(recorder.Running()); });
 }
 
 }  // namespace
 
 TEST(ThirdOctTimeRecApp, RecordsTheSimulatorsNoiseUntilTheRingWrapsSavesReopensAndExports) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     TempFolder config;
     TempFolder files;
     const int code = InChild([&] {
@@ -129,8 +124,7 @@ TEST(ThirdOctTimeRecApp, RecordsTheSimulatorsNoiseUntilTheRingWrapsSavesReopensA
             APP_CHECK(recorder.GetTitle() == "Third Octave SPL and Loudness Time Record (Untitled.otr)");
             jacktest::Simulator source(server, {"--fir", "1", "--source-rms", "0.05", "--seed", "7", "--watch", "kelvo"});
             APP_CHECK(source.Ready());
-            APP_CHECK(RunBlocks(recorder, 40, messages));
-            recorder.Stop();
+            APP_CHECK(RunBlocks(server, recorder, 40, messages));
             const CThirdOctTimeRecData& set = recorder.Recorder().set;
             APP_CHECK(set.RecordCount() == 25);
             APP_CHECK(set.RingPosition() == recorder.Recorder().BlockCounter() % 25);  // wrapped

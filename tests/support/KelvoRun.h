@@ -1,9 +1,8 @@
 // tests/support/KelvoRun.h — the start and end that the whole-program tests share: a child
 // process with its own settings folder and Kelvo started in it with its messages recorded;
 // for the tests through the sound server, the shared server held for the run and the
-// meters' input set on a server; a meter opened from Tools; runs of a meter repeated when a
-// lost server cycle ended them; and, at the end, the sound streams closed and the program
-// ended.
+// meters' input set on a server; a meter opened from Tools; and, at the end, the sound
+// streams closed and the program ended.
 #pragma once
 
 #include "support/SoundServer.h"
@@ -16,6 +15,7 @@
 #include "support/FrameCommands.h"
 #include "support/GuiWait.h"
 #include "support/KelvoAppStart.h"
+#include "support/MeterRuns.h"
 #include "support/ModalDialogs.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -87,21 +87,4 @@ bool WithMeterFromTools(int id, const std::function<void(Meter&)>& act) {
         if (meter.IsModal())
             meter.CloseAndStore();
     });
-}
-
-// Starts runs until one reaches its goal with the meter still running, at most `attempts`
-// of them, each waiting up to `timeoutMs`: a lost server cycle reaches a meter as an
-// overrun and ends its run, as it should, so a run that saw one is repeated. `failed` hears
-// of each attempt that fell short. True when a run reached the goal.
-inline bool RunUntilReached(int attempts, int timeoutMs, const std::function<void()>& start,
-                            const std::function<bool()>& running, const std::function<bool()>& reached,
-                            const std::function<void(int attempt)>& failed) {
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        start();
-        WaitUntil([&] { return reached() || !running(); }, timeoutMs);
-        if (reached() && running())
-            return true;
-        failed(attempt);
-    }
-    return false;
 }

@@ -1,7 +1,7 @@
 // tests/support/SweepMeasurement.h — single-channel measurements made through the program's
 // own measurement sheet (its logarithmic-sweep or its MLS page) on the sound server's
 // driver, for the tests of whole-program roads that analyse what the loopback simulator's
-// response measures as.
+// response measures as, repeated only while the server lost cycles.
 #pragma once
 
 #include "audio/AsioWrapper.h"
@@ -12,6 +12,7 @@
 #include "ir/SweepPage.h"
 #include "support/GuiWait.h"
 #include "support/ModalDialogs.h"
+#include "support/SoundServer.h"
 
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
@@ -119,4 +120,16 @@ inline bool MeasureWithMlsPage(const std::function<void()>& openSheet) {
     return MeasureWithPage<CMlsPage>(openSheet, IDC_MLS_RECORD, [](CMlsPage& page) {
         dynamic_cast<wxCheckBox*>(page.FindWindow(IDC_MLS_CLOSE_AFTER))->SetValue(true);
     }, 30000);
+}
+
+// A measurement on `server` repeated only while the server lost cycles during it: a run
+// that lost cycles is never judged, one that did not finish undisturbed is a fault. The
+// story of the runs goes to standard error when no run finished undisturbed.
+inline bool MeasureUndisturbed(const std::string& server, const std::function<bool()>& measure,
+                               const std::function<void()>& beforeRepeat = {}) {
+    jacktest::UndisturbedRuns runs(server);
+    const bool undisturbed = runs.Run(measure, beforeRepeat);
+    if (!undisturbed)
+        std::fprintf(stderr, "%s", runs.Story().c_str());
+    return undisturbed;
 }
