@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -57,8 +58,7 @@ class DunxMeasurementJack : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         server = jacktest::SharedServer();
-        if (server.empty())
-            GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+        KELVO_NEED_SOUND_SERVER(server);
         ASSERT_TRUE(AllocGlobalBuffers());
         truth = LoadTruth();
         ASSERT_GT(truth.size(), 10000u);
@@ -94,8 +94,23 @@ protected:
         }
         return false;
     }
+    // Takes a measurement whose numbers the test judges: `measure` runs it once and says
+    // whether it finished. A run that lost server cycles dropped samples, so it is taken
+    // again and never judged; one that did not finish although no cycle was lost is not.
+    bool MeasureUndisturbed(const std::function<bool()>& measure) {
+        jacktest::UndisturbedRuns runs(server);
+        const bool undisturbed = runs.Run([&] {
+            measurement.Stop();
+            messagelog::Clear();
+            return measure();
+        });
+        if (!undisturbed)
+            ADD_FAILURE() << "no undisturbed run to judge:\n" << runs.Story();
+        return undisturbed;
+    }
     // An FFT measurement until its averages are in, the view turning each frame into the curve.
     bool RunFftMeasurement(FftImpedance& view) {
+        view.Restart();
         if (!measurement.StartFftMeasurement(doc, window))
             return false;
         return Run(
@@ -140,8 +155,9 @@ TEST_P(DunxMeasurementJack, SteppedSineMatchesTheTrueImpedanceOnEveryStep) {
     s.IntraDelay = 0;
     SetMuteGenSwitchOff(1);
     RecordingMessages shown;
-    ASSERT_TRUE(measurement.StartSteppedSine(doc, window));
-    ASSERT_TRUE(Run([&] { return measurement.OnSteppedSineStep(doc); }, 200));
+    ASSERT_TRUE(MeasureUndisturbed([&] {
+        return measurement.StartSteppedSine(doc, window) && Run([&] { return measurement.OnSteppedSineStep(doc); }, 200);
+    }));
     EXPECT_TRUE(shown.shown.empty()) << shown.shown.front();  // no exchange warning: the reference is louder
     const CImpCurve& curve = doc.m_measured;
     ASSERT_EQ(curve.count, int(measurement.Table().size()));
@@ -167,7 +183,7 @@ TEST_P(DunxMeasurementJack, MultitoneMatchesTheTrueImpedanceOnItsTones) {
     s.AvgType = 1;
     s.NumAverages = 4;
     FftImpedance view;
-    ASSERT_TRUE(RunFftMeasurement(view));
+    ASSERT_TRUE(MeasureUndisturbed([&] { return RunFftMeasurement(view); }));
     EXPECT_EQ(view.AverageCount(), 4);
     EXPECT_EQ(dunx::SoundIsInputOpen(), 0);  // the averages are in: both streams closed
     const CImpCurve& curve = doc.m_measured;
@@ -193,7 +209,7 @@ TEST_P(DunxMeasurementJack, PinkPseudoNoiseMatchesTheTrueImpedanceOnItsGrid) {
     s.AvgType = 1;
     s.NumAverages = 3;
     FftImpedance view;
-    ASSERT_TRUE(RunFftMeasurement(view));
+    ASSERT_TRUE(MeasureUndisturbed([&] { return RunFftMeasurement(view); }));
     const CImpCurve& curve = doc.m_measured;
     ASSERT_GT(curve.count, 200);
     int compared = 0;

@@ -35,8 +35,7 @@ using namespace tarvi;
 
 TEST(TarviCalibrationApp, InputsCalibratedThroughTheLoopGiveTheSimulatorsGains) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     TempFolder config;
     const int code = InTarviChild(config, [&](CTarviApp*, CMainFrame* frame, RecordingMessages& messages) {
 
@@ -57,7 +56,8 @@ TEST(TarviCalibrationApp, InputsCalibratedThroughTheLoopGiveTheSimulatorsGains) 
         jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "1", "0.5", "--watch", "kelvo"});
         CHILD_CHECK(sim.Ready());
 
-        // Each input's estimate: the -3 dB sine loops back while 262144 samples are captured.
+        // Each input's estimate: the -3 dB sine loops back while 262144 samples are captured,
+        // again while runs lose server cycles.
         float left = 0, right = 0, diff = 0;
         CHILD_CHECK(InNextModal<CCalibrateDlg>([&] { Command(frame, ID_CALIBRATE_DEVICES); }, [&](CCalibrateDlg& d) {
             Choose(d, CCalibrateDlg::ID_RATE, 1);  // the server's 48000 Hz
@@ -66,9 +66,11 @@ TEST(TarviCalibrationApp, InputsCalibratedThroughTheLoopGiveTheSimulatorsGains) 
             Choose(d, CCalibrateDlg::ID_INPUT_UNITS, 0);
             for (int channel : {0, 1}) {
                 Choose(d, CCalibrateDlg::ID_INPUT_CHANNEL, channel);
-                Tick(d, CCalibrateDlg::ID_ESTIMATE_INPUT, true);
-                CHILD_CHECK_OR_EXIT(WaitUntil(
-                    [&] { return !Control<wxCheckBox>(d, CCalibrateDlg::ID_ESTIMATE_INPUT)->GetValue(); }, 30000));
+                CHILD_CHECK_OR_EXIT(MeasureUndisturbed(server, [&] {
+                    Tick(d, CCalibrateDlg::ID_ESTIMATE_INPUT, true);
+                    return WaitUntil(
+                        [&] { return !Control<wxCheckBox>(d, CCalibrateDlg::ID_ESTIMATE_INPUT)->GetValue(); }, 30000);
+                }));
             }
             left = d.Model.EstimatedLeft;
             right = d.Model.EstimatedRight;

@@ -1,7 +1,8 @@
 // tests/steppedsine/TarviJackFixture.h — what Tarvi's stepped runs through a real sound server
-// share: the shared server or a skip, fresh settings and buffers, the engine on the stream
+// share: the shared server (or a failure or skip without one), fresh settings and buffers, the engine on the stream
 // driver, a fake window for its messages, the choice of server, and the delivery of each
-// step's block-ready message as the frame and the dialogs do.
+// step's block-ready message as the frame and the dialogs do, taken again while runs lose
+// server cycles.
 #pragma once
 
 #include "audio/AsioWrapper.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <thread>
@@ -24,8 +26,7 @@ protected:
     // A derived SetUp calls this first and returns when IsSkipped() or HasFatalFailure().
     void SetUp() override {
         server = jacktest::SharedServer();
-        if (server.empty())
-            GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+        KELVO_NEED_SOUND_SERVER(server);
         tarvi::InitAllTarviSettings();
         ASSERT_EQ(tarvi::AllocGlobalBuffers(), 1);
         messagelog::Start();
@@ -57,6 +58,8 @@ protected:
         std::function<bool()> onStepReady;
         std::function<void()> stop;
         bool stepInFlightAfterStop = true;
+        // Called as each step's block-ready message arrives, before the run handles it.
+        std::function<void()> arrived = {};
     };
     // Hands each block-ready message to the run until it ends, or until `stopAfter` steps were
     // analysed and the stop was given. Returns the messages delivered, 0 when the start was
@@ -70,6 +73,8 @@ protected:
             if (!messagelog::WaitFor(window, tarvi::WM_SOUND_BLOCK_READY, delivered + 1, 10000))
                 return -1;
             ++delivered;
+            if (run.arrived)
+                run.arrived();
             run.onStepReady();
             if (delivered == stopAfter && tarvi::MeasurementRunning) {
                 run.stop();
@@ -82,6 +87,93 @@ protected:
             }
         }
         return delivered;
+    }
+
+    // Takes a measurement whose numbers the test judges: `deliver` runs it once and returns
+    // what DeliverSteps returns. A run that lost server cycles dropped samples from a step's
+    // capture, so it is taken again (after `beforeRepeat`) and never judged; a run that
+    // delivered no step although no cycle was lost is not. Returns the steps the last run
+    // delivered, or -1 (and a failure that tells every run) when none ran undisturbed.
+    int DeliverUndisturbed(const std::function<int()>& deliver, const std::function<void()>& beforeRepeat = {}) {
+        jacktest::UndisturbedRuns runs(server);
+        int delivered = -1;
+        if (!runs.Run([&] { return (delivered = deliver()) > 0; }, beforeRepeat)) {
+            ADD_FAILURE() << "no undisturbed run to judge:\n" << runs.Story();
+            return -1;
+        }
+        return delivered;
+    }
+
+    // The runs of a stepped measurement taken step by step: each run's record, and the server
+    // cycles each of its steps lost (counted up to the step's block-ready message).
+    template <class Record> struct StepwiseRuns {
+        std::vector<Record> records;
+        std::vector<std::vector<int>> lost;
+        std::string story;
+        // The record of the first run in which step `step` lost no cycle; null when none.
+        const Record* At(int step) const {
+            for (std::size_t k = 0; k < records.size(); ++k)
+                if (step < int(lost[k].size()) && lost[k][step] == 0)
+                    return &records[k];
+            return nullptr;
+        }
+        bool EveryStepUndisturbed() const {
+            if (lost.empty())
+                return false;
+            for (int step = 0; step < int(lost.front().size()); ++step)
+                if (!At(step))
+                    return false;
+            return true;
+        }
+    };
+    // A stepped run is a row of separate measurements, each step with streams of its own, so a
+    // lost server cycle spoils the step it fell in and not the others. `deliver(arrived)` runs
+    // the measurement once as DeliverSteps does, calling `arrived` at each block-ready message,
+    // and leaves its record in `record`. The run is taken again while some step has lost cycles
+    // in every run so far, at most `attempts` runs; each step is then judged from a run in
+    // which it lost none (point i of the record is step i's). A run that did not finish
+    // although no cycle was lost is a fault and ends the repetition. True when every step has
+    // an undisturbed run.
+    template <class Record>
+    bool DeliverStepwise(const std::function<int(const std::function<void()>&)>& deliver, const Record& record,
+                         StepwiseRuns<Record>& runs, int attempts = 5) {
+        jacktest::XrunWatch watch(server);
+        if (!watch.Watching()) {
+            runs.story += "the xrun counter did not start: no step can be told undisturbed\n";
+            return false;
+        }
+        for (int n = 1; n <= attempts; ++n) {
+            std::vector<int> lost;
+            int last = watch.SettledCount();
+            const int delivered = deliver([&] {
+                const int now = watch.SettledCount();
+                lost.push_back(now - last);
+                last = now;
+            });
+            const int lostAfter = watch.SettledCount() - last;
+            int lostInAll = lostAfter;
+            std::string perStep;
+            for (int l : lost) {
+                lostInAll += l;
+                perStep += " " + std::to_string(l);
+            }
+            char line[128];
+            std::snprintf(line, sizeof line, "run %d: %s, %d lost server cycles; per step:", n,
+                          delivered > 0 ? "finished" : "did not finish", lostInAll);
+            runs.story += line + perStep + "\n";
+            std::fprintf(stderr, "%s%s\n", line, perStep.c_str());
+            if (delivered <= 0) {
+                if (lostInAll == 0)
+                    return false;
+                continue;
+            }
+            runs.records.push_back(record);
+            runs.lost.push_back(lost);
+            if (runs.EveryStepUndisturbed())
+                return true;
+        }
+        runs.story += "some step lost server cycles in every run: it is not judged\n";
+        return false;
     }
 
     std::string server;
