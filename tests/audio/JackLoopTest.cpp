@@ -1,7 +1,8 @@
 // tests/audio/JackLoopTest.cpp — the engine through a real sound server and the loopback
 // device simulator: a known excitation comes back as the simulator's known response,
-// the loop delay is found, a request for another rate is refused, an xrun raises the
-// overrun message, and a server that dies ends the stream with an error, not a hang.
+// the loop delay is found, a request for another rate is refused, a cycle the server drops
+// on purpose raises the overrun message, and a server that dies ends the stream with an
+// error, not a hang.
 #include "support/SoundServer.h"
 #include "MessageLog.h"
 #include "audio/AsioWrapper.h"

@@ -91,12 +91,10 @@ TEST_F(DunxEngineJack, CaptureAndAveragingHoldTheSimulatorsResponse) {
         messagelog::Clear();
         if (dunx::SoundStartCapture(frame, 2, 48000, 2, window, 0) != 1)
             return false;
-        if (!messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, 1, 10000))
-            return false;
-        // Long enough for a second block, which a counted capture must not deliver.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return true;
+        return messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, 1, 10000);
     })) << captures.Story();
+    // Long enough for a second block, which a counted capture must not deliver.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(messagelog::Count(window, WM_SOUND_BLOCK_READY), 1);
     EXPECT_EQ(dunx::SoundIsCaptureRunning(), 0);
     const int shift = LoopShift(GetLeftCaptureBuffer(), frame, 1.0f);
@@ -111,12 +109,10 @@ TEST_F(DunxEngineJack, CaptureAndAveragingHoldTheSimulatorsResponse) {
         messagelog::Clear();
         if (dunx::SoundBeginAveraging(5, 48000, kPeriod, frames, window) != 1)
             return false;
-        if (!messagelog::WaitFor(window, WM_SOUND_FINISHED, 1, 10000))
-            return false;
-        // Long enough for a frame more, which must not come.
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        return true;
+        return messagelog::WaitFor(window, WM_SOUND_FINISHED, 1, 10000);
     })) << averages.Story();
+    // Long enough for a frame more, which must not come.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(messagelog::Count(window, WM_SOUND_BLOCK_READY), frames);
     EXPECT_EQ(messagelog::Count(window, WM_SOUND_FINISHED), 1);
     std::vector<float> mean(GetLeftCaptureBuffer(), GetLeftCaptureBuffer() + kPeriod);
