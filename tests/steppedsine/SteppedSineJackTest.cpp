@@ -85,6 +85,7 @@ TEST_F(SteppedSineJack, SingleChannelLevelIsTheResponseChannelsVolts) {
     // RMS of 10^(-6/20) x 0.25 / 2 V.
     const double expected = 20 * std::log10(std::pow(10.0, -6 / 20.0) * 0.25 / 2 / std::sqrt(2.0));
     for (int i = 0; i < last.count; ++i) {
+        ASSERT_NE(runs.At(i), nullptr) << "step " << i << " was not delivered";
         const TarviData& r = *runs.At(i);
         EXPECT_NEAR(r.magnitude[i], expected, 0.05) << r.frequency[i];
         EXPECT_EQ(r.phase[i], 0) << r.frequency[i];
@@ -117,6 +118,7 @@ TEST_F(SteppedSineJack, DualChannelResponseMatchesTheSimulatorsFilter) {
     // Every point within 0.05 dB and 0.5 degrees of the filter's response at its bin.
     ASSERT_EQ(runs.records.back().count, int(reference.size())) << "the table differs from the script's";
     for (int i = 0; i < int(reference.size()); ++i) {
+        ASSERT_NE(runs.At(i), nullptr) << "step " << i << " was not delivered";
         const TarviData& r = *runs.At(i);
         const long bin = std::lround(r.frequency[i] / kBinHz);
         ASSERT_EQ(reference.count(bin), 1u) << r.frequency[i];
@@ -144,6 +146,7 @@ TEST_F(SteppedSineJack, HarmonicsOfAQuadraticAndCubicLawMatchTheirClosedForms) {
     EXPECT_EQ(last.nD2, last.count);
     EXPECT_EQ(last.nD3, last.count);
     for (int i = 0; i < last.count; ++i) {
+        ASSERT_NE(runs.At(i), nullptr) << "step " << i << " was not delivered";
         const TarviData& r = *runs.At(i);
         SCOPED_TRACE(r.frequency[i]);
         EXPECT_NEAR(r.magnitude[i], 0, 0.05);
