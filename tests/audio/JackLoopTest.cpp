@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -88,7 +89,9 @@ protected:
         const float* sum = GetLeftCaptureBuffer();
         int best = -1;
         double bestError = 1e9;
-        for (int delay = 0; delay < 2048; ++delay) {
+        // The loop delay is the server's round trip, a few of its periods.
+        const int longest = std::min(4 * ServerPeriod(), period / 2);
+        for (int delay = 0; delay < longest; ++delay) {
             double worst = 0;
             // The first `delay` samples of a period hold the previous play's tail.
             for (int i = delay + 8; i < period && worst < bestError; ++i)

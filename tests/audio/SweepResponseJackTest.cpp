@@ -130,7 +130,8 @@ TEST_F(SweepResponseJackTest, SecondHarmonicComesAheadOfTheLinearResponseByTheSw
     std::vector<double> envelope = ResponseEnvelope(excitation, GetLeftCaptureBuffer());
 
     const int linear = int(std::max_element(envelope.begin(), envelope.end()) - envelope.begin());
-    ASSERT_LT(linear, 2048) << "the loop delay lies within the sweep's leading silence";
+    // The loop delays the sweep by no more than the server's round trip.
+    ASSERT_LE(linear, AsioGetLatency()) << "the linear impulse lies past the loop's latency";
     // The simulator's linear path has unit gain: an impulse kept to 100 Hz .. 20 kHz has
     // the envelope (20000 - 100) / 24000 at its centre.
     EXPECT_NEAR(envelope[linear], (kHighHz - kLowHz) / kF2, 0.02);

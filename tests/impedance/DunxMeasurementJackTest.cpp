@@ -14,6 +14,7 @@
 #include "impedance/DunxSettings.h"
 #include "impedance/FftImpedance.h"
 #include "support/RecordingMessages.h"
+#include "support/StepwiseRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -155,18 +156,39 @@ TEST_P(DunxMeasurementJack, SteppedSineMatchesTheTrueImpedanceOnEveryStep) {
     s.IntraDelay = 0;
     SetMuteGenSwitchOff(1);
     RecordingMessages shown;
-    ASSERT_TRUE(MeasureUndisturbed([&] {
-        return measurement.StartSteppedSine(doc, window) && Run([&] { return measurement.OnSteppedSineStep(doc); }, 200);
-    }));
+    // Each step has streams of its own: a step is judged from a run in which it lost no
+    // server cycle.
+    jacktest::StepwiseRuns<CImpCurve> runs;
+    ASSERT_TRUE(jacktest::RunStepwise<CImpCurve>(
+        server,
+        [&](const std::function<void()>& arrived) {
+            measurement.Stop();
+            messagelog::Clear();
+            if (!measurement.StartSteppedSine(doc, window))
+                return 0;
+            int steps = 0;
+            const bool finished = Run(
+                [&] {
+                    ++steps;
+                    arrived();
+                    return measurement.OnSteppedSineStep(doc);
+                },
+                200);
+            return finished ? steps : 0;
+        },
+        doc.m_measured, runs))
+        << runs.story;
     EXPECT_TRUE(shown.shown.empty()) << shown.shown.front();  // no exchange warning: the reference is louder
-    const CImpCurve& curve = doc.m_measured;
-    ASSERT_EQ(curve.count, int(measurement.Table().size()));
-    for (int i = 0; i < curve.count; ++i) {
+    const CImpCurve& last = runs.records.back();
+    ASSERT_EQ(last.count, int(measurement.Table().size()));
+    EXPECT_EQ(last.cursor, last.count - 1);
+    for (int i = 0; i < last.count; ++i) {
+        ASSERT_NE(runs.At(i), nullptr) << "step " << i << " was not delivered";
+        const CImpCurve& curve = *runs.At(i);
         const Truth& t = At(curve.frequency[i]);
         EXPECT_NEAR(curve.magnitude[i], t.magnitude[GetParam()], 0.002 * t.magnitude[GetParam()]) << curve.frequency[i];
         EXPECT_NEAR(curve.phase[i], t.phase[GetParam()], 0.2) << curve.frequency[i];
     }
-    EXPECT_EQ(curve.cursor, curve.count - 1);
     EXPECT_NE(doc.m_notes.find("Driver voltage max. THD = "), std::string::npos);
 }
 

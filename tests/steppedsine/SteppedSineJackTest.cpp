@@ -55,8 +55,9 @@ protected:
                             stopAfter);
     }
     // A whole run, step by step: each step judged from a run in which it lost no server cycle.
-    bool MeasureStepwise(StepwiseRuns<TarviData>& runs) {
-        return DeliverStepwise<TarviData>(
+    bool MeasureStepwise(jacktest::StepwiseRuns<TarviData>& runs) {
+        return jacktest::RunStepwise<TarviData>(
+            server,
             [&](const std::function<void()>& arrived) {
                 return DeliverSteps({[&] { return run.Start(doc, window); }, [&] { return run.OnStepReady(doc); },
                                      [&] { run.Stop(); }, true, arrived});
@@ -76,7 +77,7 @@ TEST_F(SteppedSineJack, SingleChannelLevelIsTheResponseChannelsVolts) {
     s.NumChannels = 1;
     s.TarviStopFr = 1000;
     GetDeviceSettings()->ExtRightGain = 2;  // an external gain of 2 halves the volts
-    StepwiseRuns<TarviData> runs;
+    jacktest::StepwiseRuns<TarviData> runs;
     ASSERT_TRUE(MeasureStepwise(runs)) << runs.story;
     const TarviData& last = runs.records.back();
     ASSERT_EQ(last.count, int(run.Table().size()));
@@ -113,7 +114,7 @@ TEST_F(SteppedSineJack, DualChannelResponseMatchesTheSimulatorsFilter) {
     jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "1", "0,0,0,0.6,0,0,0,0,0,0,0,0,0,0.3",
                                      "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
-    StepwiseRuns<TarviData> runs;
+    jacktest::StepwiseRuns<TarviData> runs;
     ASSERT_TRUE(MeasureStepwise(runs)) << runs.story;
     // Every point within 0.05 dB and 0.5 degrees of the filter's response at its bin.
     ASSERT_EQ(runs.records.back().count, int(reference.size())) << "the table differs from the script's";
@@ -134,7 +135,7 @@ TEST_F(SteppedSineJack, HarmonicsOfAQuadraticAndCubicLawMatchTheirClosedForms) {
     jacktest::Simulator sim(server, {"--fir", "1", "--square", "0.1", "--cube", "0.2", "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
     GetTarviSettings()->TarviStopFr = 2000;
-    StepwiseRuns<TarviData> runs;
+    jacktest::StepwiseRuns<TarviData> runs;
     ASSERT_TRUE(MeasureStepwise(runs)) << runs.story;
     // x = A sin: x^2 gives a A^2/2 at 2f, x^3 gives 3A^3/4 at f and A^3/4 at 3f. Both
     // channels pass the same law, so the reference fundamental is the distorted one too.
