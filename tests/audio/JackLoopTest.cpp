@@ -90,7 +90,7 @@ protected:
         int best = -1;
         double bestError = 1e9;
         // The loop delay is the server's round trip, a few of its periods.
-        const int longest = std::min(4 * ServerPeriod(), period / 2);
+        const int longest = std::min(4 * jacktest::ServerPeriod(server), period / 2);
         for (int delay = 0; delay < longest; ++delay) {
             double worst = 0;
             // The first `delay` samples of a period hold the previous play's tail.
@@ -103,19 +103,6 @@ protected:
         }
         *worstError = static_cast<float>(bestError);
         return best;
-    }
-    // The period the server runs with, asked of the server itself; 0 when it does not answer.
-    int ServerPeriod() const
-    {
-        struct Idle : JackClient::Handler {
-            void Process(int) override {}
-        } idle;
-        JackClient probe;
-        std::string error;
-        if (!probe.Open(server, "period_probe", &idle, error)) return 0;
-        const int frames = probe.BufferSize();
-        probe.Close();
-        return frames;
     }
     std::string server;
     wxWindow* window = nullptr;
@@ -149,7 +136,7 @@ TEST_F(JackLoopTest, ResponseComesBackThroughTheSimulatorExactly)
     // The server's own period, and the physical ports' latency ranges: the dummy driver
     // reports one period of capture latency and one period of playback latency more in
     // asynchronous mode than in synchronous mode.
-    const int period = ServerPeriod();
+    const int period = jacktest::ServerPeriod(server);
     ASSERT_GT(period, 0);
     EXPECT_EQ(AsioGetBufferFrames(), period);
     EXPECT_TRUE(AsioGetLatency() == 2 * period || AsioGetLatency() == 3 * period) << AsioGetLatency();

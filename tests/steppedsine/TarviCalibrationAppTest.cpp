@@ -80,11 +80,16 @@ TEST(TarviCalibrationApp, InputsCalibratedThroughTheLoopGiveTheSimulatorsGains) 
         }));
         CHILD_CHECK(WaitUntil([] { return !tarvi::SoundIsInputOpen() && !tarvi::SoundIsOutputOpen(); }, 10000));
         std::fprintf(stderr, "calibrated: left %.3f mV, right %.3f mV, difference %.4f dB\n", left, right, diff);
-        // The loop's first cycles may reach the capture before the sine does: 0.5 % on each
-        // full scale, while their ratio is the simulator's gains alone.
+        // The loop's first cycle may reach the capture before the sine does: 0.5 % on each
+        // full scale. Each input has a capture of its own, so one cycle of silence in one of
+        // them (-10·log10(1 - period / 262144) dB) moves their difference from the
+        // simulator's gains.
+        const int period = jacktest::ServerPeriod(server);
+        CHILD_CHECK(period > 0);
+        const double oneCycleDb = -10 * std::log10(1 - period / 262144.0);
         CHILD_CHECK(std::fabs(left - 1000.0f) < 5.0f);
         CHILD_CHECK(std::fabs(right - 2000.0f) < 10.0f);
-        CHILD_CHECK(std::fabs(diff - 20 * std::log10(0.5)) < 0.01);
+        CHILD_CHECK(std::fabs(diff - 20 * std::log10(0.5)) < 0.006 + oneCycleDb);
         CHILD_CHECK(std::fabs(tarvi::GetDeviceSettings()->LineInFSmV - left) < 1e-3f);
         CHILD_CHECK(std::fabs(tarvi::GetDeviceSettings()->LRdiffdB - diff) < 1e-4f);
         CHILD_CHECK(tarvi::GetCalibrationSettings()->sampleRate == 48000);

@@ -139,10 +139,13 @@ TEST(TarviRoadApp, MeasuresSeesEditsKeepsAndReopensAResponseThroughTheServer) {
         CHILD_CHECK(steps >= 10 && doc->m_current.count == steps);
         CHILD_CHECK(steppedByOne);
         CHILD_CHECK(view->Graph().PlotType() == kPlotMagnitude);
-        double worst = 0;
-        for (int i = 0; i < doc->m_current.count; ++i)
-            worst = std::max(worst, std::fabs(doc->m_current.magnitude[i] - 20 * std::log10(0.5)));
-        std::fprintf(stderr, "run: worst level error %.4f dB\n", worst);
+        double worst = 0, worstAt = 0;
+        for (int i = 0; i < doc->m_current.count; ++i) {
+            const double error = std::fabs(doc->m_current.magnitude[i] - 20 * std::log10(0.5));
+            if (error > worst)
+                worst = error, worstAt = doc->m_current.frequency[i];
+        }
+        std::fprintf(stderr, "run: worst level error %.4f dB at %.1f Hz\n", worst, worstAt);
         CHILD_CHECK(worst < 0.1);
         CHILD_CHECK(messages.shown.empty());
 
