@@ -40,7 +40,7 @@ protected:
     {
         ASSERT_TRUE(kConfigured);
         server = jacktest::SharedServer();
-        if (server.empty()) GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+        KELVO_NEED_SOUND_SERVER(server);
         if (!GlobalBuffersAllocated()) {
             ASSERT_TRUE(AllocGlobalBuffers());
         }
@@ -77,7 +77,6 @@ TEST_F(AlsaJackTest, LoopedSignalReturnsAsTheSimulatorsResponse)
     jacktest::Simulator sim(server, {"--fir", "0.5,0.25,-0.125", "--watch", client + "P." + pid + ".",
                                      "--watch", client + "C." + pid + "."});
     ASSERT_TRUE(sim.Ready());
-    jacktest::XrunWatch watch(server);
     const int period = 4096;
     signal.resize(period);
     for (int i = 0; i < period; ++i)
@@ -94,20 +93,25 @@ TEST_F(AlsaJackTest, LoopedSignalReturnsAsTheSimulatorsResponse)
         std::vector<float> captured;
         // Judge only a capture that no late server cycle disturbed (the test server runs
         // without real-time priority).
-        for (int attempt = 0; attempt < 10; ++attempt) {
+        jacktest::UndisturbedRuns runs(server);
+        const bool undisturbed = runs.Run([&] {
             messagelog::Clear();
-            int before = watch.Count();
-            ASSERT_EQ(SoundPlayLoop(2, c.format, signal.data(), period, 48000), 1);
-            ASSERT_EQ(SoundStartCapture(period, 2, 48000, c.format, window, 0, 1, 0.0), 1);
+            if (SoundPlayLoop(2, c.format, signal.data(), period, 48000) != 1) return false;
+            if (SoundStartCapture(period, 2, 48000, c.format, window, 0, 1, 0.0) != 1) return false;
             // The first block may hold the moment the simulator moved in; the second counts.
-            ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, 1, 20000)) << c.format;
-            SoundSetCaptureRunning(1);
-            ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, 2, 20000)) << c.format;
+            bool finished = messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, 1, 20000);
+            if (finished) {
+                SoundSetCaptureRunning(1);
+                finished = messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, 2, 20000);
+            }
             captured.assign(GetLeftCaptureBuffer(), GetLeftCaptureBuffer() + period);
             SoundCloseInput();
             SoundCloseOutput();
-            if (watch.Count() == before && messagelog::Count(window, WM_SOUND_OVERRUN) == 0) break;
-        }
+            return finished;
+        });
+        ASSERT_TRUE(undisturbed) << "format " << c.format << "\n" << runs.Story();
+        // The engine reports an overrun only when the server lost a cycle.
+        EXPECT_EQ(messagelog::Count(window, WM_SOUND_OVERRUN), 0) << c.format;
         int bestShift = -1;
         double bestError = 1e9;
         for (int shift = 0; shift < period; ++shift) {

@@ -1,10 +1,11 @@
-// The audio devices dialog on screen: what it lists on this machine (the sound server that
-// the test script starts, named by JACK_DEFAULT_SERVER, and the ALSA devices), what OK
+// The audio devices dialog on screen: what it lists on this machine (the sound server the
+// tests measure through, and the ALSA devices), what OK
 // writes back, the refusals that keep it open, and ".cal" files through its controls.
 #include "audio/AudioDevicesDlg.h"
 #include "audio/SoundEngine.h"
 #include "core/SettingsRecords.h"
 #include "support/RecordingMessages.h"
+#include "support/SoundServer.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,10 @@ private:
 }  // namespace
 
 TEST_F(AudioDevicesDlgTest, ListsThisMachinesDevicesAndOkStoresTheChosenServer) {
+    // The server must run before the dialog lists the drivers.
+    const std::string server = jacktest::SharedServer();
+    KELVO_NEED_SOUND_SERVER(server);
+    jacktest::SharedServerLock lock; // the dialog's port lists come from a client of it
     mmdevice dialog(nullptr);
     dialog.InitDialog();
     wxChoice* driver = Choice(dialog, mmdevice::kDriver);
@@ -79,10 +84,8 @@ TEST_F(AudioDevicesDlgTest, ListsThisMachinesDevicesAndOkStoresTheChosenServer) 
     EXPECT_TRUE(Choice(dialog, mmdevice::kWaveFormat)->IsEnabled());
     EXPECT_FALSE(Choice(dialog, mmdevice::kMicChannel)->IsEnabled());
 
-    const char* server = std::getenv("JACK_DEFAULT_SERVER");
-    const int serverIndex = driver->FindString(server && *server ? server : "default", true);
-    if (serverIndex == wxNOT_FOUND)
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    const int serverIndex = driver->FindString(server, true);
+    ASSERT_NE(serverIndex, wxNOT_FOUND) << "the running server " << server << " is not listed";
 
     Select(dialog, mmdevice::kDriver, serverIndex);
     EXPECT_FALSE(Choice(dialog, mmdevice::kWaveFormat)->IsEnabled());

@@ -57,8 +57,7 @@ std::set<std::string> AlsaToolList(const char* tool) {
 TEST_F(AudioDevicesModelTest, ListsTheSoundServerAndTheAlsaDevicesOfThisMachine) {
     setenv("ALSA_CONFIG_PATH", KELVO_FIXTURE_DIR "/asound-jack.conf", 1);
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     const std::set<std::string> playback = AlsaToolList("aplay");
     const std::set<std::string> capture = AlsaToolList("arecord");
     ASSERT_FALSE(playback.empty()) << "aplay -L listed nothing (package alsa-utils)";
@@ -85,8 +84,7 @@ TEST_F(AudioDevicesModelTest, ListsTheSoundServerAndTheAlsaDevicesOfThisMachine)
 // devices (and is saved so); a reachable one is handed to the engine with its offsets.
 TEST_F(AudioDevicesModelTest, StartUpTakesTheStoredServerOnlyWhileItIsReachable) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     const int index = jacktest::DriverIndexOf(server);
     ASSERT_GE(index, 0);
 

@@ -1,7 +1,8 @@
 // tests/audio/JackLoopTest.cpp — the engine through a real sound server and the loopback
 // device simulator: a known excitation comes back as the simulator's known response,
-// the loop delay is found, a request for another rate is refused, an xrun raises the
-// overrun message, and a server that dies ends the stream with an error, not a hang.
+// the loop delay is found, a request for another rate is refused, a cycle the server drops
+// on purpose raises the overrun message, and a server that dies ends the stream with an
+// error, not a hang.
 #include "support/SoundServer.h"
 #include "MessageLog.h"
 #include "audio/AsioWrapper.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -42,7 +44,7 @@ protected:
     void SetUp() override
     {
         server = jacktest::SharedServer();
-        if (server.empty()) GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+        KELVO_NEED_SOUND_SERVER(server);
         if (!GlobalBuffersAllocated()) {
             ASSERT_TRUE(AllocGlobalBuffers());
         }
@@ -87,7 +89,9 @@ protected:
         const float* sum = GetLeftCaptureBuffer();
         int best = -1;
         double bestError = 1e9;
-        for (int delay = 0; delay < 2048; ++delay) {
+        // The loop delay is the server's round trip, a few of its periods.
+        const int longest = std::min(4 * jacktest::ServerPeriod(server), period / 2);
+        for (int delay = 0; delay < longest; ++delay) {
             double worst = 0;
             // The first `delay` samples of a period hold the previous play's tail.
             for (int i = delay + 8; i < period && worst < bestError; ++i)
@@ -112,29 +116,30 @@ TEST_F(JackLoopTest, ResponseComesBackThroughTheSimulatorExactly)
     for (int extra : {0, 100}) {
         jacktest::Simulator sim(server, {"--fir", kFirArgument, "--delay", std::to_string(extra), "--watch", "kelvo"});
         ASSERT_TRUE(sim.Ready());
-        jacktest::XrunWatch watch(server);
-        float error = 0;
-        int delay = -1;
-        int attempts = 0;
         // A late cycle (the test server runs without real-time priority) shifts the loop
         // by a whole buffer; only an undisturbed measurement is judged.
-        do {
-            int before = watch.Count();
+        jacktest::UndisturbedRuns runs(server);
+        float error = 0;
+        int delay = -1;
+        ASSERT_TRUE(runs.Run([&] {
             delay = MeasureLoopDelay(&error);
-            ++attempts;
-            if (watch.Count() == before && messagelog::Count(window, WM_SOUND_OVERRUN) == 0) break;
-        } while (attempts < 10);
+            return delay >= 0;
+        })) << "extra delay " << extra << "\n" << runs.Story();
+        // The engine reports an overrun only when the server lost a cycle.
+        EXPECT_EQ(messagelog::Count(window, WM_SOUND_OVERRUN), 0) << "extra delay " << extra;
         ASSERT_GE(delay, 0) << "extra delay " << extra;
-        EXPECT_EQ(error, 0.0f) << "extra delay " << extra << ", loop delay " << delay << ", attempts " << attempts;
+        EXPECT_EQ(error, 0.0f) << "extra delay " << extra << ", loop delay " << delay;
         delays[extra ? 1 : 0] = delay;
         RecordProperty(extra ? "loop_delay_with_100" : "loop_delay", delay);
     }
     EXPECT_EQ(delays[1] - delays[0], 100);
-    // The server's own buffer, and the physical ports' latency ranges: the dummy driver
+    // The server's own period, and the physical ports' latency ranges: the dummy driver
     // reports one period of capture latency and one period of playback latency more in
     // asynchronous mode than in synchronous mode.
-    EXPECT_EQ(AsioGetBufferFrames(), 256);
-    EXPECT_TRUE(AsioGetLatency() == 256 + 256 || AsioGetLatency() == 256 + 512) << AsioGetLatency();
+    const int period = jacktest::ServerPeriod(server);
+    ASSERT_GT(period, 0);
+    EXPECT_EQ(AsioGetBufferFrames(), period);
+    EXPECT_TRUE(AsioGetLatency() == 2 * period || AsioGetLatency() == 3 * period) << AsioGetLatency();
 }
 
 TEST_F(JackLoopTest, AnotherRateIsRefusedWithTheDriverText)
@@ -187,33 +192,22 @@ TEST_F(JackLoopTest, TheOutputSideFollowsTheOpenStream)
     EXPECT_EQ(outputChannelsSeen.load(), 2); // and always float, whatever format was asked
 }
 
-// A client whose cycle overruns once, so that the server reports an xrun to everyone.
-class SlowOnce : public JackClient::Handler {
-public:
-    std::atomic<bool> armed{false};
-    void Process(int) override
-    {
-        if (armed.exchange(false)) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-};
-
 TEST_F(JackLoopTest, AnXrunDuringCaptureRaisesTheOverrunMessage)
 {
     jacktest::SharedServerLock lock;
-    jacktest::PrivateServer own;
-    ASSERT_TRUE(own.Running()) << "cannot start a private sound server";
-    ASSERT_TRUE(UseServer(own.Name()));
+    ASSERT_TRUE(UseServer(server));
+    jacktest::CycleStaller staller(server);
+    ASSERT_TRUE(staller.Ready());
+    jacktest::XrunWatch watch(server);
+    ASSERT_TRUE(watch.Watching());
+    const int xrunsBefore = watch.SettledCount();
     ASSERT_EQ(SoundStartCapture(48000, 2, 48000, 5, window, 0, 0, 0.0), 1);
     ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_PEAKS, 2, 10000));
-    EXPECT_EQ(messagelog::Count(window, WM_SOUND_OVERRUN), 0);
-    SlowOnce slow;
-    JackClient disturber;
-    std::string error;
-    ASSERT_TRUE(disturber.Open(own.Name(), "slow", &slow, error)) << error;
-    ASSERT_TRUE(disturber.Activate(error)) << error;
-    slow.armed = true;
+    // No overrun without a lost cycle (a busy machine may lose one before the stall).
+    if (watch.SettledCount() == xrunsBefore) EXPECT_EQ(messagelog::Count(window, WM_SOUND_OVERRUN), 0);
+    ASSERT_TRUE(staller.Stall(200));
     EXPECT_TRUE(messagelog::WaitFor(window, WM_SOUND_OVERRUN, 1, 10000));
-    disturber.Close();
+    EXPECT_GT(watch.SettledCount(), xrunsBefore);
 }
 
 TEST_F(JackLoopTest, AServerThatDiesEndsTheStreamWithAnError)

@@ -68,7 +68,7 @@ protected:
     void SetUp() override
     {
         server = jacktest::SharedServer();
-        if (server.empty()) GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+        KELVO_NEED_SOUND_SERVER(server);
         if (!GlobalBuffersAllocated()) {
             ASSERT_TRUE(AllocGlobalBuffers());
         }
@@ -103,7 +103,6 @@ TEST_F(SweepResponseJackTest, SecondHarmonicComesAheadOfTheLinearResponseByTheSw
     AsioSetDevice(index, 0, 0);
     jacktest::Simulator sim(server, {"--fir", "1", "--square", std::to_string(kSquare), "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
-    jacktest::XrunWatch watch(server);
 
     PirHeader h{};
     h.NumSamples = kSweep;
@@ -111,27 +110,19 @@ TEST_F(SweepResponseJackTest, SecondHarmonicComesAheadOfTheLinearResponseByTheSw
     h.SampleRate = kRate;
     h.ExcitationType = 14;
     // A late cycle (the test server runs without real-time priority) breaks the loop's
-    // continuity; only an undisturbed measurement is judged.
-    // A cycle late enough for the server to drop a client ends that measurement without
-    // its finished message; it is repeated too.
-    int attempts = 0;
-    for (;;) {
+    // continuity, and one late enough for the server to drop a client ends the measurement
+    // without its finished message: a run that lost cycles is taken again, never judged.
+    jacktest::UndisturbedRuns runs(server);
+    ASSERT_TRUE(runs.Run([&] {
         messagelog::Clear();
-        const int before = watch.Count();
-        ASSERT_EQ(SoundMeasureResponse(5, &h, window, 0), 1);
+        if (SoundMeasureResponse(5, &h, window, 0) != 1) return false;
         const bool finished = messagelog::WaitFor(window, WM_SOUND_FINISHED, 1, 10000);
         SoundCloseOutput();
         SoundCloseInput();
-        ++attempts;
-        const int xruns = watch.Count() - before;
-        const int overruns = messagelog::Count(window, WM_SOUND_OVERRUN);
-        if (xruns == 0 && overruns == 0) {
-            ASSERT_TRUE(finished) << "an undisturbed measurement did not finish";
-            break;
-        }
-        ASSERT_LT(attempts, 5) << "every measurement was disturbed (last: " << xruns << " xruns, "
-                               << overruns << " overrun messages, finished " << finished << ")";
-    }
+        return finished;
+    })) << runs.Story();
+    // The engine reports an overrun only when the server lost a cycle.
+    EXPECT_EQ(messagelog::Count(window, WM_SOUND_OVERRUN), 0);
 
     const float* excitation = GetExcitationBuffer();
     const double peak = *std::max_element(excitation, excitation + kPeriod);
@@ -139,7 +130,8 @@ TEST_F(SweepResponseJackTest, SecondHarmonicComesAheadOfTheLinearResponseByTheSw
     std::vector<double> envelope = ResponseEnvelope(excitation, GetLeftCaptureBuffer());
 
     const int linear = int(std::max_element(envelope.begin(), envelope.end()) - envelope.begin());
-    ASSERT_LT(linear, 2048) << "the loop delay lies within the sweep's leading silence";
+    // The loop delays the sweep by no more than the server's round trip.
+    ASSERT_LE(linear, AsioGetLatency()) << "the linear impulse lies past the loop's latency";
     // The simulator's linear path has unit gain: an impulse kept to 100 Hz .. 20 kHz has
     // the envelope (20000 - 100) / 24000 at its centre.
     EXPECT_NEAR(envelope[linear], (kHighHz - kLowHz) / kF2, 0.02);
@@ -153,7 +145,7 @@ TEST_F(SweepResponseJackTest, SecondHarmonicComesAheadOfTheLinearResponseByTheSw
     }
     EXPECT_LE(std::abs(harmonic - expected), 3)
         << "linear at " << linear << ", harmonic at " << harmonic << ", expected " << expected
-        << " (" << lead << " samples ahead), attempts " << attempts;
+        << " (" << lead << " samples ahead)";
     // Its size is that of the harmonic, a·P/2 of the linear one, not a stray ripple.
     const double ratio = envelope[harmonic] / envelope[linear];
     const double expectedRatio = kSquare * peak / 2.0;

@@ -8,6 +8,7 @@
 #include "impedance/DunxDevicesDlg.h"
 #include "impedance/DunxMainFrame.h"
 #include "support/ChildProcess.h"
+#include "support/MeasureUndisturbed.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 

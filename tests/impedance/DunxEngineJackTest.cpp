@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -37,8 +35,7 @@ class DunxEngineJack : public ::testing::Test {
 protected:
     void SetUp() override {
         server = jacktest::SharedServer();
-        if (server.empty())
-            GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+        KELVO_NEED_SOUND_SERVER(server);
         ASSERT_TRUE(AllocGlobalBuffers());
         messagelog::Start();
         window = messagelog::FakeWindow(7);
@@ -83,14 +80,20 @@ TEST_F(DunxEngineJack, CaptureAndAveragingHoldTheSimulatorsResponse) {
     // Left comes back unchanged, right at half: the loudspeaker channel of a divider.
     jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "1", "0.5", "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
-    jacktest::XrunWatch watch(server);
     // Format code 2 is asked for; the server plays and records float all the same.
     ASSERT_EQ(dunx::SoundPlayLoop(2, 2, loop.data(), kPeriod, 48000), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
 
+    // A lost server cycle slips the loop against the capture; such a run is taken again.
     const int frame = 32768;
-    ASSERT_EQ(dunx::SoundStartCapture(frame, 2, 48000, 2, window, 0), 1);
-    ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, 1, 10000));
+    jacktest::UndisturbedRuns captures(server);
+    ASSERT_TRUE(captures.Run([&] {
+        messagelog::Clear();
+        if (dunx::SoundStartCapture(frame, 2, 48000, 2, window, 0) != 1)
+            return false;
+        return messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, 1, 10000);
+    })) << captures.Story();
+    // Long enough for a second block, which a counted capture must not deliver.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(messagelog::Count(window, WM_SOUND_BLOCK_READY), 1);
     EXPECT_EQ(dunx::SoundIsCaptureRunning(), 0);
@@ -98,20 +101,18 @@ TEST_F(DunxEngineJack, CaptureAndAveragingHoldTheSimulatorsResponse) {
     EXPECT_GE(shift, 0);
     EXPECT_EQ(LoopShift(GetRightCaptureBuffer(), frame, 0.5f), shift);
 
-    // A late server can slip the loop between frames; such a run is measured again.
+    // Averaging adds the frames up in the capture buffers: a slip between frames would blur
+    // the sum, so a run that lost cycles is taken again too.
     const int frames = 4;
-    bool undisturbed = false;
-    for (int attempt = 0; attempt < 10 && !undisturbed; ++attempt) {
-        const int xrunsBefore = watch.Count();
+    jacktest::UndisturbedRuns averages(server);
+    ASSERT_TRUE(averages.Run([&] {
         messagelog::Clear();
-        ASSERT_EQ(dunx::SoundBeginAveraging(5, 48000, kPeriod, frames, window), 1);
-        ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_FINISHED, 1, 10000));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        undisturbed = watch.Count() == xrunsBefore;
-        if (!undisturbed)
-            std::fprintf(stderr, "attempt %d: %d server xruns\n", attempt, watch.Count() - xrunsBefore);
-    }
-    ASSERT_TRUE(undisturbed) << "the server was late in every run; the loop may have slipped";
+        if (dunx::SoundBeginAveraging(5, 48000, kPeriod, frames, window) != 1)
+            return false;
+        return messagelog::WaitFor(window, WM_SOUND_FINISHED, 1, 10000);
+    })) << averages.Story();
+    // Long enough for a frame more, which must not come.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(messagelog::Count(window, WM_SOUND_BLOCK_READY), frames);
     EXPECT_EQ(messagelog::Count(window, WM_SOUND_FINISHED), 1);
     std::vector<float> mean(GetLeftCaptureBuffer(), GetLeftCaptureBuffer() + kPeriod);

@@ -14,11 +14,13 @@
 #include "impedance/DunxSettings.h"
 #include "impedance/FftImpedance.h"
 #include "support/RecordingMessages.h"
+#include "support/StepwiseRuns.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -57,8 +59,7 @@ class DunxMeasurementJack : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
         server = jacktest::SharedServer();
-        if (server.empty())
-            GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+        KELVO_NEED_SOUND_SERVER(server);
         ASSERT_TRUE(AllocGlobalBuffers());
         truth = LoadTruth();
         ASSERT_GT(truth.size(), 10000u);
@@ -94,8 +95,23 @@ protected:
         }
         return false;
     }
+    // Takes a measurement whose numbers the test judges: `measure` runs it once and says
+    // whether it finished. A run that lost server cycles dropped samples, so it is taken
+    // again and never judged; one that did not finish although no cycle was lost is not.
+    bool MeasureUndisturbed(const std::function<bool()>& measure) {
+        jacktest::UndisturbedRuns runs(server);
+        const bool undisturbed = runs.Run([&] {
+            measurement.Stop();
+            messagelog::Clear();
+            return measure();
+        });
+        if (!undisturbed)
+            ADD_FAILURE() << "no undisturbed run to judge:\n" << runs.Story();
+        return undisturbed;
+    }
     // An FFT measurement until its averages are in, the view turning each frame into the curve.
     bool RunFftMeasurement(FftImpedance& view) {
+        view.Restart();
         if (!measurement.StartFftMeasurement(doc, window))
             return false;
         return Run(
@@ -140,17 +156,39 @@ TEST_P(DunxMeasurementJack, SteppedSineMatchesTheTrueImpedanceOnEveryStep) {
     s.IntraDelay = 0;
     SetMuteGenSwitchOff(1);
     RecordingMessages shown;
-    ASSERT_TRUE(measurement.StartSteppedSine(doc, window));
-    ASSERT_TRUE(Run([&] { return measurement.OnSteppedSineStep(doc); }, 200));
+    // Each step has streams of its own: a step is judged from a run in which it lost no
+    // server cycle.
+    jacktest::StepwiseRuns<CImpCurve> runs;
+    ASSERT_TRUE(jacktest::RunStepwise<CImpCurve>(
+        server,
+        [&](const std::function<void()>& arrived) {
+            measurement.Stop();
+            messagelog::Clear();
+            if (!measurement.StartSteppedSine(doc, window))
+                return 0;
+            int steps = 0;
+            const bool finished = Run(
+                [&] {
+                    ++steps;
+                    arrived();
+                    return measurement.OnSteppedSineStep(doc);
+                },
+                200);
+            return finished ? steps : 0;
+        },
+        doc.m_measured, runs))
+        << runs.story;
     EXPECT_TRUE(shown.shown.empty()) << shown.shown.front();  // no exchange warning: the reference is louder
-    const CImpCurve& curve = doc.m_measured;
-    ASSERT_EQ(curve.count, int(measurement.Table().size()));
-    for (int i = 0; i < curve.count; ++i) {
+    const CImpCurve& last = runs.records.back();
+    ASSERT_EQ(last.count, int(measurement.Table().size()));
+    EXPECT_EQ(last.cursor, last.count - 1);
+    for (int i = 0; i < last.count; ++i) {
+        ASSERT_NE(runs.At(i), nullptr) << "step " << i << " was not delivered";
+        const CImpCurve& curve = *runs.At(i);
         const Truth& t = At(curve.frequency[i]);
         EXPECT_NEAR(curve.magnitude[i], t.magnitude[GetParam()], 0.002 * t.magnitude[GetParam()]) << curve.frequency[i];
         EXPECT_NEAR(curve.phase[i], t.phase[GetParam()], 0.2) << curve.frequency[i];
     }
-    EXPECT_EQ(curve.cursor, curve.count - 1);
     EXPECT_NE(doc.m_notes.find("Driver voltage max. THD = "), std::string::npos);
 }
 
@@ -167,7 +205,7 @@ TEST_P(DunxMeasurementJack, MultitoneMatchesTheTrueImpedanceOnItsTones) {
     s.AvgType = 1;
     s.NumAverages = 4;
     FftImpedance view;
-    ASSERT_TRUE(RunFftMeasurement(view));
+    ASSERT_TRUE(MeasureUndisturbed([&] { return RunFftMeasurement(view); }));
     EXPECT_EQ(view.AverageCount(), 4);
     EXPECT_EQ(dunx::SoundIsInputOpen(), 0);  // the averages are in: both streams closed
     const CImpCurve& curve = doc.m_measured;
@@ -193,7 +231,7 @@ TEST_P(DunxMeasurementJack, PinkPseudoNoiseMatchesTheTrueImpedanceOnItsGrid) {
     s.AvgType = 1;
     s.NumAverages = 3;
     FftImpedance view;
-    ASSERT_TRUE(RunFftMeasurement(view));
+    ASSERT_TRUE(MeasureUndisturbed([&] { return RunFftMeasurement(view); }));
     const CImpCurve& curve = doc.m_measured;
     ASSERT_GT(curve.count, 200);
     int compared = 0;

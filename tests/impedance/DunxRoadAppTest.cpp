@@ -31,25 +31,35 @@ wxIMPLEMENT_APP_NO_MAIN(CDunxApp);
 
 namespace {
 
-// Runs the calibration in its dialog with `averages` periods; returns the dialog's status.
-wxString Calibrate(dunx::CMainFrame* frame, int averages, bool& valid) {
-    dunx::CCalibrateDlg dialog(frame);
-    dialog.Uncalibrate();
-    dialog.SetAverages(averages);
-    dialog.SetCalibrate(true);
-    CHILD_CHECK_OR_EXIT(WaitUntil([] { return !dunx::SoundIsInputOpen(); }, 30000));
-    CHILD_CHECK_OR_EXIT(dialog.FramesReceived() == averages);
-    valid = dialog.Valid();
-    dialog.StoreCalibration();
-    return dialog.StatusText();
+// Runs the calibration in its dialog with `averages` periods, again in a new dialog while runs
+// lose server cycles (with the messages shown cleared); returns the last dialog's status.
+wxString Calibrate(const std::string& server, dunx::CMainFrame* frame, RecordingMessages& messages, int averages,
+                   bool& valid) {
+    wxString status;
+    CHILD_CHECK_OR_EXIT(MeasureUndisturbed(
+        server,
+        [&] {
+            dunx::CCalibrateDlg dialog(frame);
+            dialog.Uncalibrate();
+            dialog.SetAverages(averages);
+            dialog.SetCalibrate(true);
+            if (!WaitUntil([] { return !dunx::SoundIsInputOpen(); }, 30000))
+                return false;
+            CHILD_CHECK_OR_EXIT(dialog.FramesReceived() == averages);
+            valid = dialog.Valid();
+            dialog.StoreCalibration();
+            status = dialog.StatusText();
+            return true;
+        },
+        [&] { messages.shown.clear(); }));
+    return status;
 }
 
 }  // namespace
 
 TEST(DunxRoadApp, CalibratesAChannelDifferenceAwayRefusesALargeOneAndWarnsOfExchangedInputs) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     const int code = RunDunxOnServer(server, [&](CDunxApp* app, dunx::CMainFrame* frame, RecordingMessages& messages,
                                                  const std::filesystem::path& folder) {
         CHILD_CHECK(::SoundGetDriverType() == 1);
@@ -70,7 +80,7 @@ TEST(DunxRoadApp, CalibratesAChannelDifferenceAwayRefusesALargeOneAndWarnsOfExch
                                              "--watch", "kelvo"});
             CHILD_CHECK(sim.Ready());
             bool valid = false;
-            const wxString status = Calibrate(frame, 4, valid);
+            const wxString status = Calibrate(server, frame, messages, 4, valid);
             CHILD_CHECK(valid);
             CHILD_CHECK(status.Contains("Seq.length: 32768") && status.Contains("Channel diff: -1.00dB"));
             CHILD_CHECK(dunx::GetChannelCalibration()->fftSize == 32768);
@@ -82,10 +92,11 @@ TEST(DunxRoadApp, CalibratesAChannelDifferenceAwayRefusesALargeOneAndWarnsOfExch
             CHILD_CHECK(sim.Ready());
             Choose(frame, dunx::ID_GENERATOR_TYPE, 1);  // Multitone
             CHILD_CHECK(dunx::GetImpGeneratorSettings()->GeneratorType == 6);
-            Command(frame, dunx::CMainFrame::ID_RECORD_START);
-            CHILD_CHECK(dunx::SoundIsInputOpen());
-            CHILD_CHECK(WaitUntil([&] { return !dunx::SoundIsInputOpen(); }, 30000));
-            CHILD_CHECK(WaitUntilIdle());
+            CHILD_CHECK(MeasureUndisturbed(server, [&] {
+                Command(frame, dunx::CMainFrame::ID_RECORD_START);
+                CHILD_CHECK_OR_EXIT(dunx::SoundIsInputOpen());
+                return WaitUntil([&] { return !dunx::SoundIsInputOpen(); }, 30000) && WaitUntilIdle();
+            }));
             CHILD_CHECK(frame->Measurement().FrameCounter() == 4);
             auto* doc = dynamic_cast<CDunxDoc*>(app->DocManager()->GetCurrentDocument());
             CHILD_CHECK(doc && doc->m_measured.count > 100);
@@ -118,7 +129,7 @@ TEST(DunxRoadApp, CalibratesAChannelDifferenceAwayRefusesALargeOneAndWarnsOfExch
             CHILD_CHECK(sim.Ready());
             messages.shown.clear();
             bool valid = true;
-            const wxString status = Calibrate(frame, 2, valid);
+            const wxString status = Calibrate(server, frame, messages, 2, valid);
             CHILD_CHECK(!valid && status == "Not calibrated!");
             CHILD_CHECK(messages.shown.size() == 1 &&
                         messages.shown[0].rfind("Something is wrong: channel difference larger than 3dB!", 0) == 0);
@@ -133,8 +144,13 @@ TEST(DunxRoadApp, CalibratesAChannelDifferenceAwayRefusesALargeOneAndWarnsOfExch
             s.IntraDelay = 0;
             Choose(frame, dunx::ID_GENERATOR_TYPE, 0);  // Stepped Sine
             messages.shown.clear();
-            Command(frame, dunx::CMainFrame::ID_RECORD_START);
-            CHILD_CHECK(WaitUntil([&] { return !frame->MeasurementActive(); }, 60000));
+            CHILD_CHECK(MeasureUndisturbed(
+                server,
+                [&] {
+                    Command(frame, dunx::CMainFrame::ID_RECORD_START);
+                    return WaitUntil([&] { return !frame->MeasurementActive(); }, 60000);
+                },
+                [&] { messages.shown.clear(); }));
             auto* doc = dynamic_cast<CDunxDoc*>(app->DocManager()->GetCurrentDocument());
             CHILD_CHECK(doc->m_measured.count == int(frame->Measurement().Table().size()));
             CHILD_CHECK(doc->m_measured.count >= 3);

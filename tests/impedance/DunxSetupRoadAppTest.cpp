@@ -47,14 +47,18 @@ void Type(wxWindow* dialog, int id, const char* text) {
     edit->SetValue(text);
 }
 
-// A multitone run to its last average; the worst relative deviation from `ohm`.
-double MeasureMultitone(CDunxApp* app, dunx::CMainFrame* frame, double ohm) {
-    Command(frame, dunx::CMainFrame::ID_RECORD_START);
-    CHILD_CHECK_OR_EXIT(dunx::SoundIsInputOpen());
-    CHILD_CHECK_OR_EXIT(!Enabled(frame, dunx::ID_MEASUREMENT_SETUP) && !Enabled(frame, dunx::ID_CABLE_COMPENSATION));
-    CHILD_CHECK_OR_EXIT(WaitUntil([] { return !dunx::SoundIsInputOpen(); }, 30000));
-    CHILD_CHECK_OR_EXIT(WaitUntilIdle());
-    Command(frame, dunx::CMainFrame::ID_RECORD_STOP);  // the generator too, as a user stops
+// A multitone run to its last average, taken again while runs lose server cycles; the worst
+// relative deviation from `ohm`.
+double MeasureMultitone(const std::string& server, CDunxApp* app, dunx::CMainFrame* frame, double ohm) {
+    CHILD_CHECK_OR_EXIT(MeasureUndisturbed(server, [&] {
+        Command(frame, dunx::CMainFrame::ID_RECORD_START);
+        CHILD_CHECK_OR_EXIT(dunx::SoundIsInputOpen());
+        CHILD_CHECK_OR_EXIT(!Enabled(frame, dunx::ID_MEASUREMENT_SETUP) &&
+                            !Enabled(frame, dunx::ID_CABLE_COMPENSATION));
+        const bool finished = WaitUntil([] { return !dunx::SoundIsInputOpen(); }, 30000) && WaitUntilIdle();
+        Command(frame, dunx::CMainFrame::ID_RECORD_STOP);  // the generator too, as a user stops
+        return finished;
+    }));
     auto* doc = dynamic_cast<CDunxDoc*>(app->DocManager()->GetCurrentDocument());
     CHILD_CHECK_OR_EXIT(doc && doc->m_measured.count > 100);
     double worst = 0;
@@ -67,8 +71,7 @@ double MeasureMultitone(CDunxApp* app, dunx::CMainFrame* frame, double ohm) {
 
 TEST(DunxSetupRoadApp, ReferenceResistorAndCableTypedInTheDialogsReachTheMeasuredCurve) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     const int code = RunDunxOnServer(server, [&](CDunxApp* app, dunx::CMainFrame* frame, RecordingMessages&,
                                                  const std::filesystem::path&) {
         Choose(frame, dunx::ID_GENERATOR_TYPE, 1);  // Multitone
@@ -92,7 +95,7 @@ TEST(DunxSetupRoadApp, ReferenceResistorAndCableTypedInTheDialogsReachTheMeasure
         jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "0", std::to_string(8.0 / 55.0),
                                          "--watch", "kelvo"});
         CHILD_CHECK(sim.Ready());
-        const double plain = MeasureMultitone(app, frame, 8.0);
+        const double plain = MeasureMultitone(server, app, frame, 8.0);
         std::fprintf(stderr, "8 ohm behind 47 ohm: worst %.4f %%\n", 100 * plain);
         CHILD_CHECK(plain < 0.002);
 
@@ -104,7 +107,7 @@ TEST(DunxSetupRoadApp, ReferenceResistorAndCableTypedInTheDialogsReachTheMeasure
                                                          d.SubtractBox()->SetValue(true);
                                                          Click(d, wxID_OK);
                                                      }));
-        const double compensated = MeasureMultitone(app, frame, 7.5);
+        const double compensated = MeasureMultitone(server, app, frame, 7.5);
         std::fprintf(stderr, "with 0.5 ohm of cable taken off: worst %.4f %%\n", 100 * compensated);
         CHILD_CHECK(compensated < 0.002);
 

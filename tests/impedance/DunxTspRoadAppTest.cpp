@@ -55,17 +55,20 @@ bool Near(double value, double expected, double relative) { return std::fabs(val
 
 CDunxDoc* Current(CDunxApp* app) { return dynamic_cast<CDunxDoc*>(app->DocManager()->GetCurrentDocument()); }
 
-// A multitone run to its last average with the simulator playing `response`'s divider on
-// the measured input and the generator on the reference input.
+// A multitone run to its last average (taken again while runs lose server cycles) with the
+// simulator playing `response`'s divider on the measured input and the generator on the
+// reference input.
 void MeasureThrough(const std::string& server, CDunxApp* app, dunx::CMainFrame* frame, const std::string& response) {
     jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir-file", "0",
                                      std::string(KELVO_FIXTURE_DIR) + "/" + response, "--watch", "kelvo"});
     CHILD_CHECK_OR_EXIT(sim.Ready());
-    Command(frame, dunx::CMainFrame::ID_RECORD_START);
-    CHILD_CHECK_OR_EXIT(dunx::SoundIsInputOpen());
-    CHILD_CHECK_OR_EXIT(WaitUntil([] { return !dunx::SoundIsInputOpen(); }, 30000));
-    CHILD_CHECK_OR_EXIT(WaitUntilIdle());
-    Command(frame, dunx::CMainFrame::ID_RECORD_STOP);
+    CHILD_CHECK_OR_EXIT(MeasureUndisturbed(server, [&] {
+        Command(frame, dunx::CMainFrame::ID_RECORD_START);
+        CHILD_CHECK_OR_EXIT(dunx::SoundIsInputOpen());
+        const bool finished = WaitUntil([] { return !dunx::SoundIsInputOpen(); }, 30000) && WaitUntilIdle();
+        Command(frame, dunx::CMainFrame::ID_RECORD_STOP);
+        return finished;
+    }));
     CHILD_CHECK_OR_EXIT(Current(app) && Current(app)->m_measured.count > 100);
 }
 
@@ -143,8 +146,7 @@ void Print(const char* method, const SpeakerModel& m) {
 
 TEST(DunxTspRoadApp, DriverMeasuredInFreeAirInABoxAndWithAMassGivesItsParametersBack) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     const std::map<std::string, double> truth = DriverTruth();
     ASSERT_EQ(truth.size(), 11u);
     const int code = RunDunxOnServer(server, [&](CDunxApp* app, dunx::CMainFrame* frame, RecordingMessages& messages,

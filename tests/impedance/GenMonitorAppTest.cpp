@@ -43,24 +43,22 @@ bool Near(double value, double expected, double relative) {
 }
 
 // Starts the monitor and lets it run until a second has filled the linear mean and what the
-// start left in it has faded in the exponential mean that follows; then `right` judges the
-// readings. A late cycle of the loaded server may drop samples: a run that saw one and reads
-// wrong is repeated; a wrong reading of an undisturbed run, or of every run, fails.
-bool Settled(const jacktest::XrunWatch& watch, const std::function<void()>& start,
-             const std::function<bool()>& right) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const int xruns = watch.Count();
+// start left in it has faded in the exponential mean that follows. A late cycle of the loaded
+// server drops samples from the means: a run that lost cycles is started again and never
+// judged. True when the last run had both streams open and lost no cycle; the test then
+// judges its readings, and a wrong one fails.
+bool SettledUndisturbed(const std::string& server, const std::function<void()>& start) {
+    jacktest::UndisturbedRuns runs(server);
+    const bool undisturbed = runs.Run([&] {
         start();
         if (!dunx::SoundIsInputOpen() || !dunx::SoundIsOutputOpen())
             return false;
         RunFor(5000);
-        if (right())
-            return true;
-        std::fprintf(stderr, "a wrong reading after %d late cycles\n", watch.Count() - xruns);
-        if (watch.Count() == xruns)
-            return false;
-    }
-    return false;
+        return true;
+    });
+    if (!undisturbed)
+        std::fprintf(stderr, "no undisturbed run of the monitor:\n%s", runs.Story().c_str());
+    return undisturbed;
 }
 
 // The RMS of the period that plays (the multitone's few peaks are limited to full scale).
@@ -83,8 +81,7 @@ double ShownVolts(const wxString& text) {
 
 TEST(GenMonitorApp, ReadsTheGeneratorsVoltagesAndOneCalibrationSetsTheFullScale) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     const int code = RunDunxOnServer(server, [&](CDunxApp*, dunx::CMainFrame* frame, RecordingMessages& messages,
                                                  const std::filesystem::path&) {
         CHILD_CHECK(::SoundGetDriverType() == 1);
@@ -108,7 +105,6 @@ TEST(GenMonitorApp, ReadsTheGeneratorsVoltagesAndOneCalibrationSetsTheFullScale)
         wxString leftText;
         float leftPeakDb = -100;
         bool calibrationOpened = false;
-        jacktest::XrunWatch watch(server);
         const bool opened = InNextModal<dunx::CGenDlg>(
             [&] { Command(frame, dunx::CMainFrame::ID_GENERATOR_MONITOR); },
             [&](dunx::CGenDlg& dialog) {
@@ -116,10 +112,7 @@ TEST(GenMonitorApp, ReadsTheGeneratorsVoltagesAndOneCalibrationSetsTheFullScale)
                 CHILD_CHECK_OR_EXIT(!dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen());
                 dialog.SetSignalType(0);
                 dialog.SetLevelIndex(dunx::CGenDlg::kSineLevel, 0);
-                CHILD_CHECK_OR_EXIT(Settled(watch, [&] { dialog.SetStartStop(true); }, [&] {
-                    return Near(dialog.Model().Volts(0), sineRms, 1e-3) &&
-                           Near(dialog.Model().Volts(1), 0.25 * sineRms * 3, 1e-3);
-                }));
+                CHILD_CHECK_OR_EXIT(SettledUndisturbed(server, [&] { dialog.SetStartStop(true); }));
                 leftBefore = dialog.Model().Volts(0);
                 rightBefore = dialog.Model().Volts(1);
                 leftText = dialog.VoltageText(0);
@@ -138,10 +131,8 @@ TEST(GenMonitorApp, ReadsTheGeneratorsVoltagesAndOneCalibrationSetsTheFullScale)
                 // Another signal while the monitor runs: it starts again with the multitone.
                 // The mean square of a multitone over a window that holds no whole number of
                 // its periods wanders by a few tenths of a percent.
-                CHILD_CHECK_OR_EXIT(Settled(watch, [&] { dialog.SetSignalType(1); }, [&] {
-                    multitoneRms = PlayedRms(s.FFTLength);
-                    return Near(dialog.Model().Volts(0), multitoneRms * fullScale / 1000, 1e-2);
-                }));
+                CHILD_CHECK_OR_EXIT(SettledUndisturbed(server, [&] { dialog.SetSignalType(1); }));
+                multitoneRms = PlayedRms(s.FFTLength);
                 multitoneLeft = dialog.Model().Volts(0);
                 dialog.SetSignalType(0);  // the frame goes on with the stepped sine
                 Click(dialog, wxID_OK);

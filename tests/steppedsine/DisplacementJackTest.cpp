@@ -85,7 +85,7 @@ TEST_F(DisplacementJack, HarmonicsAndDisplacementMatchTheirClosedForms) {
     ASSERT_TRUE(UseServer());
     jacktest::Simulator sim(server, {"--fir", "1", "--square", "0.1", "--cube", "0.2", "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
-    ASSERT_EQ(Run(), 5);
+    ASSERT_EQ(DeliverUndisturbed([&] { return Run(); }), 5);
     ASSERT_EQ(record.count, 5);
     EXPECT_EQ(record.d2Count, 5);
     EXPECT_EQ(record.d3Count, 5);
@@ -116,7 +116,7 @@ TEST_F(DisplacementJack, IntermodulationMatchesItsClosedForms) {
     settings.DisplacementVoltageStop = 0.4f;
     settings.DisplacementNumVoltageSteps = 3;
     RecordingMessages messages;
-    ASSERT_EQ(Run(), 4);
+    ASSERT_EQ(DeliverUndisturbed([&] { return Run(); }), 4);
     EXPECT_TRUE(messages.shown.empty());
     ASSERT_EQ(record.count, 4);
     for (int i = 0; i < record.count; ++i) {
@@ -142,7 +142,7 @@ TEST_F(DisplacementJack, ThdBreakEndsTheRunAfterTheStepThatReachedIt) {
     jacktest::Simulator sim(server, {"--fir", "1", "--square", "0.1", "--cube", "0.2", "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
     settings.DisplacementTHDbreak = 2;
-    const int delivered = Run();
+    const int delivered = DeliverUndisturbed([&] { return Run(); });
     ASSERT_GT(delivered, 1);
     ASSERT_LT(delivered, 5);
     ASSERT_EQ(record.count, delivered);

@@ -63,7 +63,7 @@ TEST_F(DistLimitJack, TheSearchStopsWhereTheCubicLawCrossesTheLimit) {
     jacktest::Simulator sim(server, {"--fir", "1", "--cube", "1", "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
     // -11 .. -6 dB at 500 Hz (5.3 % at -6 dB), then down to -7 dB (4.3 %), then up again.
-    ASSERT_EQ(Run(), 6 + 2 + 2);
+    ASSERT_EQ(DeliverUndisturbed([&] { return Run(); }, [&] { askedAt.clear(); }), 6 + 2 + 2);
     ASSERT_EQ(record.count, 3);
     EXPECT_EQ(record.path, "untitled.spm");
     const std::vector<float> expected = PredictedDistLimitLevels(CubicLawThd(b), 5, 10, 1, 3);
@@ -88,7 +88,7 @@ TEST_F(DistLimitJack, ADistortingExcitationRaisesTheQuestionAndLowersTheTop) {
     GetDistLimitSettings()->DistLimitOthetCh = 1;
     jacktest::Simulator sim(server, {"--fir", "1", "--cube", "1", "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
-    Run();
+    ASSERT_GT(DeliverUndisturbed([&] { return Run(); }, [&] { askedAt.clear(); }), 0);
     // The excitation's THD passes 2.5 % (half the limit) first at -9 dB (2.8 %; -10 dB has 2.3 %).
     const auto thd = CubicLawThd(1);
     ASSERT_GT(thd(-9), 2.5);

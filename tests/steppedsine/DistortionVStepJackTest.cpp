@@ -52,7 +52,7 @@ TEST_F(DistortionVStepJack, ThdOfAQuadraticAndCubicLawFollowsItsClosedFormAtEver
     const double a = 0.1, b = 0.2;
     jacktest::Simulator sim(server, {"--fir", "1", "--square", "0.1", "--cube", "0.2", "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
-    ASSERT_EQ(Run(), 4);
+    ASSERT_EQ(DeliverUndisturbed([&] { return Run(); }), 4);
     ASSERT_EQ(record.count, 4);
     EXPECT_EQ(record.mode, 0);
     EXPECT_EQ(record.path, "untitled.vsd");

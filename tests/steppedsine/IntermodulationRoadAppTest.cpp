@@ -84,8 +84,7 @@ std::map<int, std::vector<Expected>> ExpectedByMode() {
 
 TEST(IntermodulationRoadApp, EachModeThroughTheServerFollowsItsReferenceAtEveryLevel) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     const std::map<int, std::vector<Expected>> expected = ExpectedByMode();
     ASSERT_EQ(expected.size(), 4u) << "run make_imd_road_fixtures.py";
     TempFolder config;
@@ -125,19 +124,23 @@ TEST(IntermodulationRoadApp, EachModeThroughTheServerFollowsItsReferenceAtEveryL
                     std::fprintf(stderr, "mode %d\n", mode);
                     Choose(d, CDistortionVStepDlg::IDC_MODE, mode);
                     CHILD_CHECK_OR_EXIT(!Control<wxTextCtrl>(d, CDistortionVStepDlg::IDC_FREQUENCY)->IsEnabled());
-                    PressRecord(d);
-                    CHILD_CHECK_OR_EXIT(MeasurementRunning == 1);
-                    // The curve grows one point per step while the run goes on.
-                    int seen = 0;
+                    // The curve grows one point per step while the run goes on; a run that
+                    // lost server cycles is recorded again.
                     bool steppedByOne = true;
-                    CHILD_CHECK_OR_EXIT(WaitUntil(
-                        [&] {
-                            const int count = GetDistortionTarviData().count;
-                            steppedByOne = steppedByOne && count - seen <= 1;
-                            seen = count;
-                            return MeasurementRunning == 0;
-                        },
-                        60000));
+                    CHILD_CHECK_OR_EXIT(MeasureUndisturbed(server, [&] {
+                        PressRecord(d);
+                        CHILD_CHECK_OR_EXIT(MeasurementRunning == 1);
+                        int seen = 0;
+                        steppedByOne = true;
+                        return WaitUntil(
+                            [&] {
+                                const int count = GetDistortionTarviData().count;
+                                steppedByOne = steppedByOne && count - seen <= 1;
+                                seen = count;
+                                return MeasurementRunning == 0;
+                            },
+                            60000);
+                    }));
                     CHILD_CHECK_OR_EXIT(steppedByOne);
                     CHILD_CHECK_OR_EXIT(!d.RecordButton()->GetValue());
                     const DistortionTarviData& r = GetDistortionTarviData();

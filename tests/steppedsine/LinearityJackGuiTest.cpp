@@ -29,8 +29,7 @@ class LinearityJackGui : public ::testing::Test {
 protected:
     void SetUp() override {
         server = jacktest::SharedServer();
-        if (server.empty())
-            GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+        KELVO_NEED_SOUND_SERVER(server);
         InitAllTarviSettings();
         ASSERT_EQ(AllocGlobalBuffers(), 1);
         tarvi::SoundSetDriverType(1);
@@ -94,7 +93,13 @@ const std::vector<std::string> kLoop = {"--fir", "1", "--channel-fir", "0", "0.5
 TEST_F(LinearityJackGui, RecordThroughTheServerDrawsAFlatGainAndReleasesAtTheEnd) {
     jacktest::SharedServerLock lock;
     ASSERT_TRUE(UseServer());
-    const LinearityTarviData r = RunThroughDialog(kLoop);
+    // A run that lost server cycles is recorded again; only an undisturbed one is judged.
+    jacktest::UndisturbedRuns runs(server);
+    LinearityTarviData r;
+    ASSERT_TRUE(runs.Run([&] {
+        r = RunThroughDialog(kLoop);
+        return r.count > 0;
+    })) << runs.Story();
     ASSERT_EQ(r.count, 4);
     EXPECT_EQ(r.cursor, 3);
     for (int i = 0; i < r.count; ++i)

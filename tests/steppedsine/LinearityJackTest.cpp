@@ -40,7 +40,7 @@ TEST_F(LinearityJack, GainIsFlatAtTheChannelGainAndTheCubicTermCompresses) {
         SCOPED_TRACE(b);
         jacktest::Simulator sim(server, Loop(b == 0 ? "0" : "-0.3"));
         ASSERT_TRUE(sim.Ready());
-        ASSERT_EQ(Run(), 4);
+        ASSERT_EQ(DeliverUndisturbed([&] { return Run(); }), 4);
         ASSERT_EQ(record.count, 4);
         EXPECT_EQ(record.cursor, 3);
         EXPECT_EQ(record.path, "untitled.vsl");

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -53,6 +54,16 @@ protected:
                              [&] { run.Stop(); }},
                             stopAfter);
     }
+    // A whole run, step by step: each step judged from a run in which it lost no server cycle.
+    bool MeasureStepwise(jacktest::StepwiseRuns<TarviData>& runs) {
+        return jacktest::RunStepwise<TarviData>(
+            server,
+            [&](const std::function<void()>& arrived) {
+                return DeliverSteps({[&] { return run.Start(doc, window); }, [&] { return run.OnStepReady(doc); },
+                                     [&] { run.Stop(); }, true, arrived});
+            },
+            doc.m_current, runs);
+    }
     SteppedSineRun run;
     TarviDocData doc;
 };
@@ -66,17 +77,20 @@ TEST_F(SteppedSineJack, SingleChannelLevelIsTheResponseChannelsVolts) {
     s.NumChannels = 1;
     s.TarviStopFr = 1000;
     GetDeviceSettings()->ExtRightGain = 2;  // an external gain of 2 halves the volts
-    ASSERT_GT(Run(), 0);
-    const TarviData& r = doc.m_current;
-    ASSERT_EQ(r.count, int(run.Table().size()));
-    EXPECT_EQ(r.numChannels, 1);
+    jacktest::StepwiseRuns<TarviData> runs;
+    ASSERT_TRUE(MeasureStepwise(runs)) << runs.story;
+    const TarviData& last = runs.records.back();
+    ASSERT_EQ(last.count, int(run.Table().size()));
+    EXPECT_EQ(last.numChannels, 1);
+    EXPECT_EQ(last.cursor, last.count - 1);
     // RMS of 10^(-6/20) x 0.25 / 2 V.
     const double expected = 20 * std::log10(std::pow(10.0, -6 / 20.0) * 0.25 / 2 / std::sqrt(2.0));
-    for (int i = 0; i < r.count; ++i) {
+    for (int i = 0; i < last.count; ++i) {
+        ASSERT_NE(runs.At(i), nullptr) << "step " << i << " was not delivered";
+        const TarviData& r = *runs.At(i);
         EXPECT_NEAR(r.magnitude[i], expected, 0.05) << r.frequency[i];
         EXPECT_EQ(r.phase[i], 0) << r.frequency[i];
     }
-    EXPECT_EQ(r.cursor, r.count - 1);
 }
 
 TEST_F(SteppedSineJack, DualChannelResponseMatchesTheSimulatorsFilter) {
@@ -100,32 +114,13 @@ TEST_F(SteppedSineJack, DualChannelResponseMatchesTheSimulatorsFilter) {
     jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "1", "0,0,0,0.6,0,0,0,0,0,0,0,0,0,0.3",
                                      "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
-    jacktest::XrunWatch watch(server);
+    jacktest::StepwiseRuns<TarviData> runs;
+    ASSERT_TRUE(MeasureStepwise(runs)) << runs.story;
     // Every point within 0.05 dB and 0.5 degrees of the filter's response at its bin.
-    auto matches = [&](const TarviData& r) {
-        if (r.count != int(reference.size()))
-            return false;
-        for (int i = 0; i < r.count; ++i) {
-            const auto found = reference.find(std::lround(r.frequency[i] / kBinHz));
-            if (found == reference.end() || std::fabs(r.magnitude[i] - found->second.first) > 0.05 ||
-                std::fabs(r.phase[i] - found->second.second) > 0.5)
-                return false;
-        }
-        return true;
-    };
-    // The run opens and closes the streams at every step, so the server may report late
-    // cycles even in a good run; only a run whose points are off and that saw one is repeated.
-    bool matched = false;
-    for (int attempt = 0; attempt < 5 && !matched; ++attempt) {
-        const int xrunsBefore = watch.Count();
-        ASSERT_GT(Run(), 0);
-        matched = matches(doc.m_current);
-        if (!matched && watch.Count() == xrunsBefore)
-            break;  // off without any disturbance: a real fault, shown below
-    }
-    const TarviData& r = doc.m_current;
-    ASSERT_EQ(r.count, int(reference.size())) << "the table differs from the script's";
-    for (int i = 0; i < r.count; ++i) {
+    ASSERT_EQ(runs.records.back().count, int(reference.size())) << "the table differs from the script's";
+    for (int i = 0; i < int(reference.size()); ++i) {
+        ASSERT_NE(runs.At(i), nullptr) << "step " << i << " was not delivered";
+        const TarviData& r = *runs.At(i);
         const long bin = std::lround(r.frequency[i] / kBinHz);
         ASSERT_EQ(reference.count(bin), 1u) << r.frequency[i];
         EXPECT_NEAR(r.magnitude[i], reference[bin].first, 0.05) << r.frequency[i];
@@ -140,17 +135,20 @@ TEST_F(SteppedSineJack, HarmonicsOfAQuadraticAndCubicLawMatchTheirClosedForms) {
     jacktest::Simulator sim(server, {"--fir", "1", "--square", "0.1", "--cube", "0.2", "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
     GetTarviSettings()->TarviStopFr = 2000;
-    ASSERT_GT(Run(), 0);
+    jacktest::StepwiseRuns<TarviData> runs;
+    ASSERT_TRUE(MeasureStepwise(runs)) << runs.story;
     // x = A sin: x^2 gives a A^2/2 at 2f, x^3 gives 3A^3/4 at f and A^3/4 at 3f. Both
     // channels pass the same law, so the reference fundamental is the distorted one too.
     const double A = std::pow(10.0, -6 / 20.0);
     const double fundamental = A + 0.75 * b * A * A * A;
     const double h2 = a * A * A / 2 / fundamental, h3 = b * A * A * A / 4 / fundamental;
-    const TarviData& r = doc.m_current;
-    ASSERT_GT(r.count, 10);
-    EXPECT_EQ(r.nD2, r.count);
-    EXPECT_EQ(r.nD3, r.count);
-    for (int i = 0; i < r.count; ++i) {
+    const TarviData& last = runs.records.back();
+    ASSERT_GT(last.count, 10);
+    EXPECT_EQ(last.nD2, last.count);
+    EXPECT_EQ(last.nD3, last.count);
+    for (int i = 0; i < last.count; ++i) {
+        ASSERT_NE(runs.At(i), nullptr) << "step " << i << " was not delivered";
+        const TarviData& r = *runs.At(i);
         SCOPED_TRACE(r.frequency[i]);
         EXPECT_NEAR(r.magnitude[i], 0, 0.05);
         EXPECT_NEAR(r.d2[i], 20 * std::log10(h2), 0.1);

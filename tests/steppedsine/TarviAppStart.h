@@ -8,6 +8,7 @@
 #include "steppedsine/TarviMainFrame.h"
 #include "support/ChildProcess.h"
 #include "support/GuiWait.h"
+#include "support/MeasureUndisturbed.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 

@@ -35,8 +35,7 @@ using namespace tarvi;
 
 TEST(TarviCalibrationApp, InputsCalibratedThroughTheLoopGiveTheSimulatorsGains) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     TempFolder config;
     const int code = InTarviChild(config, [&](CTarviApp*, CMainFrame* frame, RecordingMessages& messages) {
 
@@ -57,7 +56,8 @@ TEST(TarviCalibrationApp, InputsCalibratedThroughTheLoopGiveTheSimulatorsGains) 
         jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "1", "0.5", "--watch", "kelvo"});
         CHILD_CHECK(sim.Ready());
 
-        // Each input's estimate: the -3 dB sine loops back while 262144 samples are captured.
+        // Each input's estimate: the -3 dB sine loops back while 262144 samples are captured,
+        // again while runs lose server cycles.
         float left = 0, right = 0, diff = 0;
         CHILD_CHECK(InNextModal<CCalibrateDlg>([&] { Command(frame, ID_CALIBRATE_DEVICES); }, [&](CCalibrateDlg& d) {
             Choose(d, CCalibrateDlg::ID_RATE, 1);  // the server's 48000 Hz
@@ -66,9 +66,11 @@ TEST(TarviCalibrationApp, InputsCalibratedThroughTheLoopGiveTheSimulatorsGains) 
             Choose(d, CCalibrateDlg::ID_INPUT_UNITS, 0);
             for (int channel : {0, 1}) {
                 Choose(d, CCalibrateDlg::ID_INPUT_CHANNEL, channel);
-                Tick(d, CCalibrateDlg::ID_ESTIMATE_INPUT, true);
-                CHILD_CHECK_OR_EXIT(WaitUntil(
-                    [&] { return !Control<wxCheckBox>(d, CCalibrateDlg::ID_ESTIMATE_INPUT)->GetValue(); }, 30000));
+                CHILD_CHECK_OR_EXIT(MeasureUndisturbed(server, [&] {
+                    Tick(d, CCalibrateDlg::ID_ESTIMATE_INPUT, true);
+                    return WaitUntil(
+                        [&] { return !Control<wxCheckBox>(d, CCalibrateDlg::ID_ESTIMATE_INPUT)->GetValue(); }, 30000);
+                }));
             }
             left = d.Model.EstimatedLeft;
             right = d.Model.EstimatedRight;
@@ -78,11 +80,16 @@ TEST(TarviCalibrationApp, InputsCalibratedThroughTheLoopGiveTheSimulatorsGains) 
         }));
         CHILD_CHECK(WaitUntil([] { return !tarvi::SoundIsInputOpen() && !tarvi::SoundIsOutputOpen(); }, 10000));
         std::fprintf(stderr, "calibrated: left %.3f mV, right %.3f mV, difference %.4f dB\n", left, right, diff);
-        // The loop's first cycles may reach the capture before the sine does: 0.5 % on each
-        // full scale, while their ratio is the simulator's gains alone.
+        // The loop's first cycle may reach the capture before the sine does: 0.5 % on each
+        // full scale. Each input has a capture of its own, so one cycle of silence in one of
+        // them (-10·log10(1 - period / 262144) dB) moves their difference from the
+        // simulator's gains.
+        const int period = jacktest::ServerPeriod(server);
+        CHILD_CHECK(period > 0);
+        const double oneCycleDb = -10 * std::log10(1 - period / 262144.0);
         CHILD_CHECK(std::fabs(left - 1000.0f) < 5.0f);
         CHILD_CHECK(std::fabs(right - 2000.0f) < 10.0f);
-        CHILD_CHECK(std::fabs(diff - 20 * std::log10(0.5)) < 0.01);
+        CHILD_CHECK(std::fabs(diff - 20 * std::log10(0.5)) < 0.006 + oneCycleDb);
         CHILD_CHECK(std::fabs(tarvi::GetDeviceSettings()->LineInFSmV - left) < 1e-3f);
         CHILD_CHECK(std::fabs(tarvi::GetDeviceSettings()->LRdiffdB - diff) < 1e-4f);
         CHILD_CHECK(tarvi::GetCalibrationSettings()->sampleRate == 48000);

@@ -1,11 +1,13 @@
 // tests/steppedsine/TarviJackFixture.h — what Tarvi's stepped runs through a real sound server
-// share: the shared server or a skip, fresh settings and buffers, the engine on the stream
+// share: the shared server (or a failure or skip without one), fresh settings and buffers, the engine on the stream
 // driver, a fake window for its messages, the choice of server, and the delivery of each
-// step's block-ready message as the frame and the dialogs do.
+// step's block-ready message as the frame and the dialogs do, taken again while runs lose
+// server cycles.
 #pragma once
 
 #include "audio/AsioWrapper.h"
 #include "support/SoundServer.h"
+#include "support/StepwiseRuns.h"
 #include "audio/MessageLog.h"
 #include "audio/SoundEngine.h"
 #include "steppedsine/TarviEngine.h"
@@ -24,8 +26,7 @@ protected:
     // A derived SetUp calls this first and returns when IsSkipped() or HasFatalFailure().
     void SetUp() override {
         server = jacktest::SharedServer();
-        if (server.empty())
-            GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+        KELVO_NEED_SOUND_SERVER(server);
         tarvi::InitAllTarviSettings();
         ASSERT_EQ(tarvi::AllocGlobalBuffers(), 1);
         messagelog::Start();
@@ -57,6 +58,8 @@ protected:
         std::function<bool()> onStepReady;
         std::function<void()> stop;
         bool stepInFlightAfterStop = true;
+        // Called as each step's block-ready message arrives, before the run handles it.
+        std::function<void()> arrived = {};
     };
     // Hands each block-ready message to the run until it ends, or until `stopAfter` steps were
     // analysed and the stop was given. Returns the messages delivered, 0 when the start was
@@ -70,6 +73,8 @@ protected:
             if (!messagelog::WaitFor(window, tarvi::WM_SOUND_BLOCK_READY, delivered + 1, 10000))
                 return -1;
             ++delivered;
+            if (run.arrived)
+                run.arrived();
             run.onStepReady();
             if (delivered == stopAfter && tarvi::MeasurementRunning) {
                 run.stop();
@@ -80,6 +85,21 @@ protected:
                 ++delivered;
                 EXPECT_FALSE(run.onStepReady());
             }
+        }
+        return delivered;
+    }
+
+    // Takes a measurement whose numbers the test judges: `deliver` runs it once and returns
+    // what DeliverSteps returns. A run that lost server cycles dropped samples from a step's
+    // capture, so it is taken again (after `beforeRepeat`) and never judged; a run that
+    // delivered no step although no cycle was lost is not. Returns the steps the last run
+    // delivered, or -1 (and a failure that tells every run) when none ran undisturbed.
+    int DeliverUndisturbed(const std::function<int()>& deliver, const std::function<void()>& beforeRepeat = {}) {
+        jacktest::UndisturbedRuns runs(server);
+        int delivered = -1;
+        if (!runs.Run([&] { return (delivered = deliver()) > 0; }, beforeRepeat)) {
+            ADD_FAILURE() << "no undisturbed run to judge:\n" << runs.Story();
+            return -1;
         }
         return delivered;
     }

@@ -17,6 +17,7 @@
 #include "steppedsine/TarviOverlayCommands.h"
 #include "steppedsine/TarviOvrMngDlg.h"
 #include "steppedsine/TarviSettings.h"
+#include "support/CountingView.h"
 #include "support/ModalDialogs.h"
 #include "support/RecordingMessages.h"
 
@@ -30,18 +31,6 @@
 using namespace tarvi;
 
 namespace {
-
-class CountingView : public wxView {
-public:
-    void OnDraw(wxDC*) override {}
-    void OnUpdate(wxView*, wxObject*) override { ++updates; }
-    int updates = 0;
-
-private:
-    wxDECLARE_DYNAMIC_CLASS(CountingView);
-};
-
-wxIMPLEMENT_DYNAMIC_CLASS(CountingView, wxView);
 
 class OverlayManagerGui : public ::testing::Test {
 protected:

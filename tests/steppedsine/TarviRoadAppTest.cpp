@@ -63,8 +63,7 @@ std::string ReadWhole(const std::string& path) {
 
 TEST(TarviRoadApp, MeasuresSeesEditsKeepsAndReopensAResponseThroughTheServer) {
     const std::string server = jacktest::SharedServer();
-    if (server.empty())
-        GTEST_SKIP() << "no sound server is reachable (the test script starts one)";
+    KELVO_NEED_SOUND_SERVER(server);
     TempFolder config;
     const int code = InTarviChild(config, [&](CTarviApp* app, CMainFrame* frame, RecordingMessages& messages) {
         // Nothing was captured yet: there is no time record to show.
@@ -117,29 +116,36 @@ TEST(TarviRoadApp, MeasuresSeesEditsKeepsAndReopensAResponseThroughTheServer) {
         jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "1", "0.5", "--watch", "kelvo"});
         CHILD_CHECK(sim.Ready());
 
-        // Run: the record grows one point per step, never by more, and the view keeps up.
-        Command(frame, ID_RUN);
-        CHILD_CHECK(MeasurementRunning == 1);
-        CHILD_CHECK(!Enabled(frame, ID_RUN) && Enabled(frame, ID_STOP) && !Enabled(frame, ID_TIME_RECORD));
-        int seen = 0;
+        // Run: the record grows one point per step, never by more, and the view keeps up. A
+        // run that lost server cycles is run again.
         bool steppedByOne = true;
-        CHILD_CHECK(WaitUntil(
-            [&] {
-                const int count = doc->m_current.count;
-                steppedByOne = steppedByOne && count - seen <= 1;
-                seen = count;
-                return MeasurementRunning == 0;
-            },
-            60000));
+        CHILD_CHECK(MeasureUndisturbed(server, [&] {
+            Command(frame, ID_RUN);
+            CHILD_CHECK_OR_EXIT(MeasurementRunning == 1);
+            CHILD_CHECK_OR_EXIT(!Enabled(frame, ID_RUN) && Enabled(frame, ID_STOP) && !Enabled(frame, ID_TIME_RECORD));
+            int seen = 0;
+            steppedByOne = true;
+            return WaitUntil(
+                [&] {
+                    const int count = doc->m_current.count;
+                    steppedByOne = steppedByOne && count - seen <= 1;
+                    seen = count;
+                    return MeasurementRunning == 0;
+                },
+                60000);
+        }));
         const int steps = int(frame->Run().Table().size());
         std::fprintf(stderr, "run: %d steps\n", doc->m_current.count);
         CHILD_CHECK(steps >= 10 && doc->m_current.count == steps);
         CHILD_CHECK(steppedByOne);
         CHILD_CHECK(view->Graph().PlotType() == kPlotMagnitude);
-        double worst = 0;
-        for (int i = 0; i < doc->m_current.count; ++i)
-            worst = std::max(worst, std::fabs(doc->m_current.magnitude[i] - 20 * std::log10(0.5)));
-        std::fprintf(stderr, "run: worst level error %.4f dB\n", worst);
+        double worst = 0, worstAt = 0;
+        for (int i = 0; i < doc->m_current.count; ++i) {
+            const double error = std::fabs(doc->m_current.magnitude[i] - 20 * std::log10(0.5));
+            if (error > worst)
+                worst = error, worstAt = doc->m_current.frequency[i];
+        }
+        std::fprintf(stderr, "run: worst level error %.4f dB at %.1f Hz\n", worst, worstAt);
         CHILD_CHECK(worst < 0.1);
         CHILD_CHECK(messages.shown.empty());
 

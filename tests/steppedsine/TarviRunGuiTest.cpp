@@ -8,29 +8,20 @@
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviMainFrame.h"
 #include "steppedsine/TarviSettings.h"
+#include "support/CountingView.h"
+#include "support/SoundServer.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/docview.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 using namespace tarvi;
 
 namespace {
-
-class CountingView : public wxView {
-public:
-    void OnDraw(wxDC*) override {}
-    void OnUpdate(wxView*, wxObject*) override { ++updates; }
-    int updates = 0;
-
-private:
-    wxDECLARE_DYNAMIC_CLASS(CountingView);
-};
-
-wxIMPLEMENT_DYNAMIC_CLASS(CountingView, wxView);
 
 class UntitledDocManager : public CSingleDocManager {
 public:
@@ -40,8 +31,9 @@ public:
 }  // namespace
 
 TEST(TarviRunGui, RunThroughTheServerAppendsAPointPerStep) {
-    if (!getenv("JACK_DEFAULT_SERVER"))
-        GTEST_SKIP() << "no sound server named (the test script starts one)";
+    const std::string server = jacktest::SharedServer();
+    KELVO_NEED_SOUND_SERVER(server);
+    jacktest::SharedServerLock lock;
     InitAllTarviSettings();
     ASSERT_EQ(AllocGlobalBuffers(), 1);
     auto* manager = new UntitledDocManager;
@@ -63,7 +55,9 @@ TEST(TarviRunGui, RunThroughTheServerAppendsAPointPerStep) {
     s.TarviIntgTime = 0.05f;
     s.TarviIntraPause = 0;
     tarvi::SoundSetDriverType(1);
-    AsioSetDevice(0, 0, 0);  // the default server comes first
+    const int device = jacktest::DriverIndexOf(server);
+    ASSERT_GE(device, 0) << server;
+    AsioSetDevice(device, 0, 0);
     view->updates = 0;
 
     wxCommandEvent run(wxEVT_MENU, ID_RUN);

@@ -226,6 +226,19 @@ bool ServerRequired()
 
 std::string NoServerReason() { return LastReason().empty() ? "none was found" : LastReason(); }
 
+int ServerPeriod(const std::string& server)
+{
+    struct Idle : JackClient::Handler {
+        void Process(int) override {}
+    } idle;
+    JackClient probe;
+    std::string error;
+    if (!probe.Open(server, "period_probe", &idle, error)) return 0;
+    const int frames = probe.BufferSize();
+    probe.Close();
+    return frames;
+}
+
 int DriverIndexOf(const std::string& server)
 {
     CSoundAsio& s = GetSoundAsio();

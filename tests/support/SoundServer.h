@@ -32,6 +32,10 @@ std::string NoServerReason();
 // The jackd command line of a server named `name` under the test conditions.
 std::vector<std::string> ServerCommand(const std::string& name);
 
+// The period (frames per cycle) `server` runs with, asked of the server itself; 0 when it
+// does not answer. For checks whose slack is a cycle of the loop.
+int ServerPeriod(const std::string& server);
+
 // The stream driver index of a server in the engine's driver list, -1 when absent.
 int DriverIndexOf(const std::string& server);
 

@@ -1,0 +1,86 @@
+// tests/support/StepwiseRuns.h — a stepped measurement through the sound server judged step by
+// step: each step is a measurement with streams of its own, so a lost server cycle spoils the
+// step it fell in and not the others.
+#pragma once
+
+#include "support/SoundServer.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace jacktest {
+
+// The runs of a stepped measurement: each run's record, and the server cycles each of its
+// steps lost (counted up to the step's block-ready message).
+template <class Record> struct StepwiseRuns {
+    std::vector<Record> records;
+    std::vector<std::vector<int>> lost;
+    std::string story;
+
+    // The record of the first run in which step `step` lost no cycle; null when none.
+    const Record* At(int step) const
+    {
+        for (std::size_t k = 0; k < records.size(); ++k)
+            if (step < int(lost[k].size()) && lost[k][step] == 0) return &records[k];
+        return nullptr;
+    }
+    bool EveryStepUndisturbed() const
+    {
+        if (lost.empty()) return false;
+        for (int step = 0; step < int(lost.front().size()); ++step)
+            if (!At(step)) return false;
+        return true;
+    }
+};
+
+// `deliver(arrived)` runs the measurement once, calls `arrived` as each step's block-ready
+// message arrives (before the run handles it) and returns the steps delivered (0 or less:
+// it did not finish); the run leaves its record in `record`. The run is taken again while
+// some step has lost cycles in every run so far, at most `attempts` runs; each step is then
+// judged from a run in which it lost none (point i of the record is step i's). A run that
+// did not finish although no cycle was lost is a fault and ends the repetition. True when
+// every step has an undisturbed run.
+template <class Record>
+bool RunStepwise(const std::string& server, const std::function<int(const std::function<void()>&)>& deliver,
+                 const Record& record, StepwiseRuns<Record>& runs, int attempts = 5)
+{
+    XrunWatch watch(server);
+    if (!watch.Watching()) {
+        runs.story += "the xrun counter did not start: no step can be told undisturbed\n";
+        return false;
+    }
+    for (int n = 1; n <= attempts; ++n) {
+        std::vector<int> lost;
+        int last = watch.SettledCount();
+        const int delivered = deliver([&] {
+            // The step's capture is over: the cycles lost since the last step are its own.
+            const int now = watch.SettledCount();
+            lost.push_back(now - last);
+            last = now;
+        });
+        int lostInAll = watch.SettledCount() - last;
+        std::string perStep;
+        for (int l : lost) {
+            lostInAll += l;
+            perStep += " " + std::to_string(l);
+        }
+        char line[96];
+        std::snprintf(line, sizeof line, "run %d: %s, %d lost server cycles; per step:", n,
+                      delivered > 0 ? "finished" : "did not finish", lostInAll);
+        runs.story += line + perStep + "\n";
+        std::fprintf(stderr, "%s%s\n", line, perStep.c_str());
+        if (delivered <= 0) {
+            if (lostInAll == 0) return false;
+            continue;
+        }
+        runs.records.push_back(record);
+        runs.lost.push_back(lost);
+        if (runs.EveryStepUndisturbed()) return true;
+    }
+    runs.story += "some step lost server cycles in every run: it is not judged\n";
+    return false;
+}
+
+} // namespace jacktest
