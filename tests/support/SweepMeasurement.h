@@ -11,6 +11,7 @@
 #include "ir/PirMeasSheet.h"
 #include "ir/SweepPage.h"
 #include "support/GuiWait.h"
+#include "support/MeasureUndisturbed.h"
 #include "support/ModalDialogs.h"
 #include "support/SoundServer.h"
 
@@ -122,14 +123,3 @@ inline bool MeasureWithMlsPage(const std::function<void()>& openSheet) {
     }, 30000);
 }
 
-// A measurement on `server` repeated only while the server lost cycles during it: a run
-// that lost cycles is never judged, one that did not finish undisturbed is a fault. The
-// story of the runs goes to standard error when no run finished undisturbed.
-inline bool MeasureUndisturbed(const std::string& server, const std::function<bool()>& measure,
-                               const std::function<void()>& beforeRepeat = {}) {
-    jacktest::UndisturbedRuns runs(server);
-    const bool undisturbed = runs.Run(measure, beforeRepeat);
-    if (!undisturbed)
-        std::fprintf(stderr, "%s", runs.Story().c_str());
-    return undisturbed;
-}
