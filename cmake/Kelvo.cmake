@@ -159,7 +159,7 @@ function(kelvo_use_wx_pch target)
 endfunction()
 
 function(kelvo_folder_library folder)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;GUI_SOURCES;GUI_DEPENDS;LIBS;EXCLUDE;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPENDS;GUI_SOURCES;GUI_DEPENDS;LIBS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(gui_sources "")
   foreach(f IN LISTS ARG_GUI_SOURCES)
@@ -175,14 +175,16 @@ function(kelvo_folder_library folder)
 
   set(target kelvo_${folder})
   set(all_sources ${sources})
-  # SEPARATE files stay objects of their own in the library, outside the unity batches: a
-  # test program that links stand-ins for their classes must not pull them in with the
-  # rest of a batch.
+  # The main frame's tests link stand-ins for the views of the modes: a window file that
+  # names one of those views stays an object of its own in the library, so that a batch
+  # pulled in for another of its files never brings the real view along.
   set(batched_sources ${sources})
-  set(batched_gui_sources ${gui_sources})
-  foreach(f IN LISTS ARG_SEPARATE)
-    list(REMOVE_ITEM batched_sources ${CMAKE_CURRENT_SOURCE_DIR}/${f})
-    list(REMOVE_ITEM batched_gui_sources ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  set(batched_gui_sources "")
+  foreach(f IN LISTS gui_sources)
+    file(STRINGS ${f} uses REGEX "${KELVO_STAND_IN_VIEWS}" LIMIT_COUNT 1)
+    if(NOT uses)
+      list(APPEND batched_gui_sources ${f})
+    endif()
   endforeach()
   if(NOT KELVO_HEADLESS_ONLY)
     list(APPEND all_sources ${gui_sources})
