@@ -185,8 +185,6 @@ public:
         pid_ = -1;
     }
     ~OwnServer() { Stop(); }
-    pid_t Pid() const { return pid_; }
-    const std::string& Name() const { return name_; }
 
 private:
     pid_t pid_ = -1;
