@@ -17,6 +17,15 @@ namespace {
 
 constexpr int kOnsetPosition = 300;
 
+// Of two onsets in a circular response of n samples, the one that comes first. The period
+// starts wherever the capture happened to begin, so a pair may straddle its end: a response
+// without a direct sound (a figure-of-eight's) then wraps round to the start and has the
+// smaller index although it begins later.
+int EarlierOnset(int a, int b, int n) {
+    const int bAfterA = ((b - a) % n + n) % n;
+    return bAfterA <= n / 2 ? a : b;
+}
+
 }  // namespace
 
 int SpatialRateIndex(int rate) {
@@ -77,7 +86,7 @@ void DeconvolveSpatialPair(float* excitation, float* leftCapture, float* rightCa
         right[i] /= static_cast<float>(n);
     }
 
-    const int onset = std::min(FindPeakOnset(left, n, 10), FindPeakOnset(right, n, 10));
+    const int onset = EarlierOnset(FindPeakOnset(left, n, 10), FindPeakOnset(right, n, 10), n);
     if (onset > kOnsetPosition) {
         RotateArrayLeft(left, n, onset - kOnsetPosition);
         RotateArrayLeft(right, n, onset - kOnsetPosition);

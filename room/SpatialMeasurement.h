@@ -35,8 +35,8 @@ PirHeader SpatialMeasureHeader(const SpatialMeasureSettings& settings);
 
 // Turns the capture sums of `periods` periods of n samples into the two impulse responses:
 // each channel's spectrum divided by the excitation's (the excitation and captures are
-// transformed in place), both moved so that the earlier onset lies at sample 300 when it
-// lies later, and calibrated to the device settings with the right channel lowered by
+// transformed in place), both moved so that the earlier onset (taken round the period) lies at
+// sample 300 when it lies later, and calibrated to the device settings with the right channel lowered by
 // `channelDifferenceDb`.
 void DeconvolveSpatialPair(float* excitation, float* leftCapture, float* rightCapture, int n, int periods,
                            float* left, float* right, const DeviceSettings& device, float channelDifferenceDb);

@@ -199,11 +199,7 @@ TEST(SpatialRoadApp, ScaleModelFromTheEditMenuAndSpatialWindowsFromTheAnalysisMe
     EXPECT_EQ(code, 0);
 }
 
-// Disabled while a fault of the spatial measurement is open: on a server with a period of
-// 512 or 1024 frames the second measured pair (the LF pass) comes out rotated past its
-// record's end, and the dialog refuses it with "The IR length behind maximun < 80ms!"
-// although the run lost no server cycle. It passes on a 256-frame server.
-TEST(SpatialRoadApp, DISABLED_MeasurementThroughTheServerMatchesTheStoredPair) {
+TEST(SpatialRoadApp, MeasurementThroughTheServerMatchesTheStoredPair) {
     const std::string server = jacktest::SharedServer();
     KELVO_NEED_SOUND_SERVER(server);
     TempFolder config;

@@ -51,14 +51,14 @@ TEST(SpatialMeasurement, HeaderCarriesThePeriodAndTheAverages) {
 TEST(SpatialMeasurement, DeconvolutionGivesBackBothResponsesAtEqualScale) {
     // Periodic excitation e; each capture is P periods of e circularly convolved with a
     // response, summed. The right response is 6 dB hotter and the channel difference
-    // takes that back. Both responses start 1000 samples late, the left one first: after
-    // the deconvolution the earlier onset lies at 300.
+    // takes that back. The left response starts with a direct sound; the right one, like a
+    // figure-of-eight microphone's, has none and starts 150 samples later. After the
+    // deconvolution the earlier onset lies at 300, also when the pair arrives at the end of
+    // a period and the right response wraps round to its start.
     const int n = 4096;
-    std::vector<float> hLeft(n, 0.0f), hRight(n, 0.0f);
-    hLeft[1000] = 0.8f;
-    hLeft[1100] = -0.3f;
-    hRight[1010] = 0.6f;
-    hRight[1200] = 0.2f;
+    struct Tap { int at; float gain; };
+    const Tap leftTaps[] = {{0, 0.8f}, {100, -0.3f}};
+    const Tap rightTaps[] = {{150, 0.6f}, {200, 0.2f}};
     const float hotter = 2.0f;
     unsigned state = 7;
     std::vector<float> excitation(n);
@@ -66,24 +66,31 @@ TEST(SpatialMeasurement, DeconvolutionGivesBackBothResponsesAtEqualScale) {
         state = state * 1664525u + 1013904223u;
         v = static_cast<float>(state >> 8) / 16777216.0f - 0.5f;
     }
+    auto expected = [&](const Tap* taps, int i) {
+        float sum = 0;
+        for (int t = 0; t < 2; ++t)
+            if (i == 300 + taps[t].at)
+                sum += taps[t].gain;
+        return sum;
+    };
     DeviceSettings device;
-    for (int periods : {1, 4}) {
-        std::vector<float> left(n, 0.0f), right(n, 0.0f);
-        for (int i = 0; i < n; ++i)
-            for (int k : {1000, 1100, 1010, 1200}) {
-                const float e = excitation[static_cast<std::size_t>((i - k + n) % n)];
-                left[static_cast<std::size_t>(i)] += periods * hLeft[static_cast<std::size_t>(k)] * e;
-                right[static_cast<std::size_t>(i)] += periods * hotter * hRight[static_cast<std::size_t>(k)] * e;
+    for (int start : {1000, n - 100})
+        for (int periods : {1, 4}) {
+            std::vector<float> left(n, 0.0f), right(n, 0.0f);
+            for (int i = 0; i < n; ++i)
+                for (int t = 0; t < 2; ++t) {
+                    auto delayed = [&](int at) { return excitation[static_cast<std::size_t>(((i - start - at) % n + n) % n)]; };
+                    left[static_cast<std::size_t>(i)] += periods * leftTaps[t].gain * delayed(leftTaps[t].at);
+                    right[static_cast<std::size_t>(i)] += periods * hotter * rightTaps[t].gain * delayed(rightTaps[t].at);
+                }
+            std::vector<float> exc(excitation), outLeft(n), outRight(n);
+            DeconvolveSpatialPair(exc.data(), left.data(), right.data(), n, periods, outLeft.data(), outRight.data(),
+                                  device, static_cast<float>(20 * std::log10(hotter)));
+            for (int i = 0; i < n; ++i) {
+                ASSERT_NEAR(outLeft[static_cast<std::size_t>(i)], expected(leftTaps, i), 1e-3)
+                    << "start " << start << ", " << periods << " periods, sample " << i;
+                ASSERT_NEAR(outRight[static_cast<std::size_t>(i)], expected(rightTaps, i), 1e-3)
+                    << "start " << start << ", " << periods << " periods, sample " << i;
             }
-        std::vector<float> exc(excitation), outLeft(n), outRight(n);
-        DeconvolveSpatialPair(exc.data(), left.data(), right.data(), n, periods, outLeft.data(), outRight.data(),
-                              device, static_cast<float>(20 * std::log10(hotter)));
-        for (int i = 0; i < n; ++i) {
-            const int source = (i + 700) % n;
-            ASSERT_NEAR(outLeft[static_cast<std::size_t>(i)], hLeft[static_cast<std::size_t>(source)], 1e-3)
-                << periods << " periods, sample " << i;
-            ASSERT_NEAR(outRight[static_cast<std::size_t>(i)], hRight[static_cast<std::size_t>(source)], 1e-3)
-                << periods << " periods, sample " << i;
         }
-    }
 }
