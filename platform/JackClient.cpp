@@ -52,6 +52,9 @@ void SilenceJackErrors()
 
 // A server that died without cleaning up leaves its socket file behind; a plain connect
 // tells such a leftover from a live server at once, where opening a client would wait.
+// The list is taken at every stream open, so it opens no client: closing a probe client
+// while another client of the process runs its callbacks can block inside the server
+// library. Whether the server then takes the stream's own client is that open's answer.
 bool SocketAnswers(const std::string& name)
 {
     std::string path = "/dev/shm/jack_" + name + "_" + std::to_string(getuid()) + "_0";
@@ -63,25 +66,6 @@ bool SocketAnswers(const std::string& name)
     bool answers = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
     close(fd);
     return answers;
-}
-
-bool Reachable(const std::string& name)
-{
-    if (!SocketAnswers(name)) return false;
-    // The server gives a probe a unique name of its own, so probes never clash; a busy
-    // server gets a second chance.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        jack_status_t status{};
-        jack_client_t* c = jack_client_open(
-            "kelvo-probe", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status,
-            name.c_str());
-        if (c) {
-            jack_client_close(c);
-            return true;
-        }
-        usleep(50000);
-    }
-    return false;
 }
 
 } // namespace
@@ -116,7 +100,7 @@ std::vector<std::string> JackClient::ReachableServers()
     }
     std::vector<std::string> servers;
     for (const std::string& name : candidates)
-        if (Reachable(name))
+        if (SocketAnswers(name))
             servers.push_back(name);
     return servers;
 }

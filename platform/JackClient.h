@@ -23,7 +23,7 @@ public:
     JackClient& operator=(const JackClient&) = delete;
 
     // The server names one can reach, the default server first (JACK_DEFAULT_SERVER or
-    // "default"); every name is checked by opening a client on it.
+    // "default"); a name counts when its server's socket takes a connection.
     static std::vector<std::string> ReachableServers();
 
     // Opens a client without starting a server. Returns false with the reason in `error`.

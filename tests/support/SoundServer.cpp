@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <atomic>
 #include <fcntl.h>
+#include <jack/jack.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/file.h>
@@ -60,6 +61,19 @@ bool Reachable(const std::string& name)
 {
     std::vector<std::string> servers = JackClient::ReachableServers();
     return std::find(servers.begin(), servers.end(), name) != servers.end();
+}
+
+// A server just started takes connections on its socket a little before it takes clients;
+// the tests start measuring once a client of their own got in.
+bool TakesClients(const std::string& name)
+{
+    if (!Reachable(name)) return false;
+    jack_status_t status{};
+    jack_client_t* client = jack_client_open(
+        "kelvo-ready", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status, name.c_str());
+    if (!client) return false;
+    jack_client_close(client);
+    return true;
 }
 
 // One line from `fd` without its newline, waiting at most `timeoutMs` for each byte; empty
@@ -163,7 +177,7 @@ public:
         owner_ = getpid();
         if (pid_ <= 0) return false;
         for (int i = 0; i < 200; ++i) { // up to ten seconds on a loaded machine
-            if (Reachable(name)) {
+            if (TakesClients(name)) {
                 name_ = name;
                 return true;
             }
@@ -281,7 +295,7 @@ PrivateServer::PrivateServer()
     pid_ = Spawn(command, -1);
     if (pid_ <= 0) return;
     for (int i = 0; i < 100; ++i) {
-        if (Reachable(name)) {
+        if (TakesClients(name)) {
             name_ = name;
             return;
         }
