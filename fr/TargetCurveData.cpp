@@ -127,7 +127,9 @@ void CTargetCurveData::GenerateFilterResponseAt(const float* freq, int count) {
             const double re = 1 - x * x;
             const double im = x / q;
             magnitude += 20 * std::log10(x / q) - 10 * std::log10(re * re + im * im);
-            phase = PhaseAngleDeg(static_cast<float>(re), static_cast<float>(im)) - 90.0f;
+            // The numerator jx/q adds 90 degrees and the denominator's angle is taken away, so
+            // the response leads below the centre and lags above it.
+            phase = 90.0f - PhaseAngleDeg(static_cast<float>(re), static_cast<float>(im));
         } else if (BandType == 3) {
             const PolynomialValue high = Evaluate(a, wl / w);
             const PolynomialValue low = Evaluate(a, w / wu);

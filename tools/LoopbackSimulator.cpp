@@ -10,7 +10,7 @@
 //
 //   LoopbackSimulator [--server NAME] [--name CLIENT] [--channels N]
 //                     (--fir "c0,c1,..." | --fir-file PATH) [--square A] [--cube B] [--gain G] [--delay FRAMES]
-//                     [--noise PEAK --seed S] [--source-rms R] --watch PREFIX [--watch PREFIX ...]
+//                     [--noise PEAK --seed S] [--source-rms R [--pink]] --watch PREFIX [--watch PREFIX ...]
 //                     [--channel-fir C "c0,c1,..." | --channel-fir-file C PATH ...]
 //
 // --channel-fir and --channel-fir-file give channel C (from 0) a response of its own in
@@ -19,15 +19,19 @@
 //
 // With --source-rms the simulator is a source instead of a loop: every output carries
 // seeded white noise (uniform, from --seed) of that RMS, and what the program plays is
-// ignored.
+// ignored. --pink turns that noise pink: its density falls 3 dB per octave (within 0.07 dB
+// from 10 Hz to 20 kHz) and equals the white noise's at 1 kHz, so that every band of equal
+// relative width carries the same power.
 //
 // It prints "ready" once active and runs until SIGTERM or SIGINT, or until the process
 // that started it is gone (a test that crashed must not leave it rewiring the server).
 #include "platform/JackClient.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +59,7 @@ struct Options {
     int delay = 0;
     float noise = 0.0f;
     float sourceRms = 0.0f; // > 0: seeded white noise of this RMS in place of the loop
+    bool pink = false;      // that noise shaped to fall 3 dB per octave
     std::uint32_t seed = 1;
     std::vector<std::string> watch;
 };
@@ -68,6 +73,45 @@ std::vector<float> ParseList(const std::string& text)
         if (!item.empty()) values.push_back(std::stof(item));
     return values;
 }
+
+// White noise into pink: six one-pole sections and a two-tap direct path whose sum falls
+// 3 dB per octave, scaled to unit gain at 1 kHz for the server's rate.
+class PinkFilter {
+public:
+    void SetRate(double rate)
+    {
+        const double w = 2 * 3.14159265358979323846 * 1000.0 / rate;
+        double re = kDirect + kDelayed * std::cos(w), im = -kDelayed * std::sin(w);
+        for (std::size_t k = 0; k < kPoles.size(); ++k) {
+            // g / (1 - p e^{-jw})
+            const double dr = 1 - kPoles[k] * std::cos(w), di = kPoles[k] * std::sin(w);
+            const double d2 = dr * dr + di * di;
+            re += kGains[k] * dr / d2;
+            im -= kGains[k] * di / d2;
+        }
+        scale_ = static_cast<float>(1 / std::sqrt(re * re + im * im));
+    }
+    float Next(float white)
+    {
+        float sum = kDirect * white + kDelayed * previous_;
+        for (std::size_t k = 0; k < kPoles.size(); ++k) {
+            state_[k] = kPoles[k] * state_[k] + kGains[k] * white;
+            sum += state_[k];
+        }
+        previous_ = white;
+        return scale_ * sum;
+    }
+
+private:
+    static constexpr std::array<float, 6> kPoles{0.99886f, 0.99332f, 0.96900f, 0.86650f, 0.55000f, -0.7616f};
+    static constexpr std::array<float, 6> kGains{0.0555179f, 0.0750759f, 0.1538520f,
+                                                 0.3104856f, 0.5329522f, -0.0168980f};
+    static constexpr float kDirect = 0.5362f;
+    static constexpr float kDelayed = 0.115926f;
+    std::array<float, 6> state_{};
+    float previous_ = 0.0f;
+    float scale_ = 1.0f;
+};
 
 // Processing: per channel a history of delay + taps input samples, preallocated.
 class Simulator : public JackClient::Handler {
@@ -86,6 +130,13 @@ public:
         historyLength_ = o.delay + static_cast<int>(longest);
         history_.assign(o.channels, std::vector<float>(historyLength_, 0.0f));
         noiseState_ = o.seed ? o.seed : 1;
+        pink_.resize(o.channels);
+    }
+
+    // The pink filters' scale depends on the rate, known once the client is open.
+    void SetRate(int rate)
+    {
+        for (PinkFilter& filter : pink_) filter.SetRate(rate);
     }
 
     const std::vector<float>& FirOf(int channel) const
@@ -101,7 +152,10 @@ public:
             const float scale = o_.sourceRms * 1.7320508f;
             for (int c = 0; c < o_.channels; ++c) {
                 float* out = client_.OutputBuffer(c, frames);
-                for (int n = 0; n < frames; ++n) out[n] = scale * (2.0f * NextUniform() - 1.0f);
+                for (int n = 0; n < frames; ++n) {
+                    const float white = scale * (2.0f * NextUniform() - 1.0f);
+                    out[n] = o_.pink ? pink_[c].Next(white) : white;
+                }
             }
             return;
         }
@@ -149,6 +203,7 @@ private:
     int historyLength_ = 1;
     int position_ = 0;
     std::uint32_t noiseState_ = 1;
+    std::vector<PinkFilter> pink_; // per channel
 };
 
 std::vector<float> ReadFirFile(const std::string& path)
@@ -195,7 +250,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: LoopbackSimulator [--server NAME] [--name CLIENT] [--channels N] "
                          "(--fir c0,c1,... | --fir-file PATH) [--square A] [--cube B] [--gain G] [--delay FRAMES] "
-                         "[--noise PEAK --seed S] [--source-rms R] --watch PREFIX ... "
+                         "[--noise PEAK --seed S] [--source-rms R [--pink]] --watch PREFIX ... "
                          "[--channel-fir C c0,c1,... | --channel-fir-file C PATH ...]\n");
     return 2;
 }
@@ -225,6 +280,7 @@ int main(int argc, char** argv)
         else if (a == "--delay") o.delay = std::stoi(next());
         else if (a == "--noise") o.noise = std::stof(next());
         else if (a == "--source-rms") o.sourceRms = std::stof(next());
+        else if (a == "--pink") o.pink = true;
         else if (a == "--seed") o.seed = static_cast<std::uint32_t>(std::stoul(next()));
         else if (a == "--watch") o.watch.push_back(next());
         else return Usage();
@@ -238,8 +294,12 @@ int main(int argc, char** argv)
     JackClient client;
     Simulator simulator(client, o);
     std::string error;
-    if (!client.Open(o.server, o.name, &simulator, error) ||
-        !client.RegisterPorts(o.channels, o.channels, error) || !client.Activate(error)) {
+    if (!client.Open(o.server, o.name, &simulator, error)) {
+        std::fprintf(stderr, "LoopbackSimulator: %s\n", error.c_str());
+        return 1;
+    }
+    simulator.SetRate(client.SampleRate());
+    if (!client.RegisterPorts(o.channels, o.channels, error) || !client.Activate(error)) {
         std::fprintf(stderr, "LoopbackSimulator: %s\n", error.c_str());
         return 1;
     }

@@ -115,6 +115,39 @@ TEST(TfEstimate, WithoutAveragingCoherenceIsOneAndTheLastBlockCounts) {
     EXPECT_LT(mean, 0.5);
 }
 
+// Where a channel is silent its auto spectrum sits at the floor, and the floored cross
+// spectrum over the floored product would read far above 1; identical channels sit at 1
+// up to rounding. A coherence is at most 1 in every case.
+TEST(TfEstimate, CoherenceStaysWithinZeroAndOne) {
+    const int n = 32;
+    std::vector<float> silent(n, 0.0f), quiet(n, 0.0f), loud(n, 0.0f);
+    for (int j = 1; j < n / 2; ++j) {
+        quiet[2 * j] = 0.01f * float(j);
+        quiet[2 * j + 1] = -0.003f * float(j);
+        loud[2 * j] = 3.0f + 0.7f * float(j);
+        loud[2 * j + 1] = 1.3f * float(j % 5);
+    }
+    struct Case { const char* name; const std::vector<float>& a; const std::vector<float>& b; };
+    const Case cases[] = {{"both silent", silent, silent},
+                          {"silent reference", silent, quiet},
+                          {"silent measured channel", quiet, silent},
+                          {"identical quiet channels", quiet, quiet},
+                          {"identical loud channels", loud, loud}};
+    for (int averaging : {kTfAvgLinear, kTfAvgExp})
+        for (const Case& c : cases) {
+            Spectra s(n);
+            int k = 1;
+            for (int block = 0; block < 3; ++block) {
+                std::vector<float> A = c.a, B = c.b;
+                k = EstimateTransferFunction(averaging, k, n, A.data(), B.data(), s.View());
+            }
+            for (int j = 1; j < n / 2; ++j) {
+                EXPECT_LE(s.coh[j], 1.0f) << c.name << ", averaging " << averaging << ", bin " << j;
+                EXPECT_GE(s.coh[j], 0.0f) << c.name << ", averaging " << averaging << ", bin " << j;
+            }
+        }
+}
+
 TEST(TfEstimate, PackingAndSilence) {
     const int n = 16;
     Spectra s(n);

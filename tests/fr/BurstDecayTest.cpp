@@ -2,6 +2,7 @@
 // resonator decays at its analytic rate per period, the frequency limits are clamped in
 // their order, a late peak counts as sample 0, and the spread spectrum mirrors the packed one.
 #include "fr/BurstDecay.h"
+#include "LinearMicCurve.h"
 #include "dsp/MathConstants.h"
 
 #include "dsp/Fft.h"
@@ -166,6 +167,31 @@ TEST(BurstDecay, LatePeakCountsAsSampleZero) {
             EXPECT_NEAR(result.Level(0, 0), 0.0, 0.01) << c.count << "/" << c.impulseAt;
         else
             EXPECT_LT(result.Level(0, 0), -20.0) << c.count << "/" << c.impulseAt;
+    }
+}
+
+// The microphone curve comes off every level of each frequency inside the curve, and only
+// when both the analysis asks for it and the curve is in use for responses.
+TEST(BurstDecay, MicrophoneCurveComesOffEachFrequency) {
+    std::vector<float> record(8192, 0.0f);
+    record[0] = 1;
+    record[40] = -0.3f;
+    BurstDecayResult plain;
+    ComputeBurstDecay(plain, record.data(), 8192, 48000, 200, 2000, 20, 2, 3, 12, false, nullptr);
+    ASSERT_EQ(plain.numFrequencies, 40);
+    struct Case { bool useFrComp; int useMicComp; bool compensated; };
+    for (Case c : {Case{true, 1, true}, Case{true, 0, false}, Case{false, 1, false}}) {
+        const LinearMicCurve mic(100, 1100, 0.004f, c.useMicComp);  // 0 .. 4 dB, none above 1.1 kHz
+        BurstDecayResult result;
+        ComputeBurstDecay(result, record.data(), 8192, 48000, 200, 2000, 20, 2, 3, 12, c.useFrComp, nullptr);
+        ASSERT_EQ(result.numFrequencies, plain.numFrequencies);
+        for (int k = 0; k < result.numFrequencies; ++k) {
+            const float f = result.frequencies[k];
+            const float expected = c.compensated ? mic.ValueAt(f) : 0.0f;
+            for (int s = 0; s < result.numSlices; ++s)
+                ASSERT_NEAR(plain.Level(s, k) - result.Level(s, k), expected, 1e-3)
+                    << "use " << c.useFrComp << "/" << c.useMicComp << " at " << f << " Hz, slice " << s;
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // the normalisation, a steady sine's STF slices against the analytic Hann spectrum and against
 // scipy's stft, and a logarithmic grid of very few points that stays inside its arrays.
 #include "fr/CsdModel.h"
+#include "LinearMicCurve.h"
 #include "dsp/MathConstants.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,42 @@ TEST(Csd, FewPointLogGridStaysInside) {
             EXPECT_TRUE(std::isfinite(model.Row(0)[k])) << c.fs << " " << k;
         EXPECT_EQ(TableMaximum(model), 0.0f);
     }
+}
+
+// The microphone curve comes off each point inside it before the table is normalised, and
+// only when both the analysis asks for it and the curve is in use for responses: against the
+// uncompensated table every point moves by the curve's value there, up to one offset that a
+// point above the curve shows.
+TEST(Csd, MicrophoneCurveComesOffEachPoint) {
+    std::vector<float> record(4096, 0.0f);
+    // A ringing tone at 3 kHz over an impulse: levels everywhere, the peak inside the curve.
+    record[0] = 1;
+    for (int i = 0; i < 2000; ++i)
+        record[i] += 0.5f * std::exp(-i / 300.0f) * std::sin(static_cast<float>(kTwoPi) * 3000.0f * i / 48000.0f);
+    struct Case { bool useFrComp; int useMicComp; bool compensated; };
+    for (bool log : {true, false})
+        for (Case c : {Case{true, 1, true}, Case{true, 0, false}, Case{false, 1, false}}) {
+            CsdParams p = Params(record);
+            p.logFrAxis = log;
+            CsdModel plain(p);
+            plain.Compute();
+            const LinearMicCurve mic(500, 10000, 0.001f, c.useMicComp);  // 0 .. 9.5 dB, none above 10 kHz
+            p.useFrComp = c.useFrComp;
+            CsdModel model(p);
+            model.Compute();
+            const int above = model.BinCount() - 1;
+            ASSERT_GT(model.Frequencies()[above], 10000.0f);
+            for (int s = 0; s < model.SliceCount(); ++s) {
+                const float offset = plain.Row(s)[above] - model.Row(s)[above];
+                for (int k = 0; k < model.BinCount(); ++k) {
+                    const float f = model.Frequencies()[k];
+                    const float expected = c.compensated ? mic.ValueAt(f) : 0.0f;
+                    ASSERT_NEAR(plain.Row(s)[k] - model.Row(s)[k] - offset, expected, 2e-3)
+                        << (log ? "log" : "linear") << " grid, use " << c.useFrComp << "/" << c.useMicComp << " at " << f
+                        << " Hz, slice " << s;
+                }
+            }
+        }
 }
 
 // Both analyses on both grids against numpy (fixtures/make_csd_reference.py), 0.01 dB down

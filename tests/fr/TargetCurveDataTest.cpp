@@ -1,6 +1,7 @@
-// Filter targets against scipy.signal.freqs of butter, bessel(norm='phase') and squared
-// Butterworth (fixtures/make_fr_reference.py; the table's coefficients are rounded, so
-// 0.02 dB and 0.2 degrees), and the grid, resonance and band cases worked by hand.
+// Filter targets against scipy.signal.freqs of butter, bessel(norm='phase'), squared
+// Butterworth and the variable-Q second-order sections (fixtures/make_fr_reference.py; the
+// table's coefficients are rounded, so 0.02 dB and 0.2 degrees), and the grid, resonance and
+// band cases worked by hand.
 #include "fr/TargetCurveData.h"
 
 #include "support/RecordingMessages.h"
@@ -35,7 +36,8 @@ TEST(TargetFilters, MatchScipyPrototypes) {
             continue;
         CTargetCurveData target;
         int count = 0;
-        words >> target.FilterKind >> target.BandType >> target.LowerCrossover >> target.UpperCrossover >> count;
+        words >> target.FilterKind >> target.BandType >> target.LowerCrossover >> target.UpperCrossover >> target.Q >>
+            count;
         target.ReferenceLevel = 0;
         std::vector<float> freq;
         std::vector<double> magnitude, phase;
@@ -48,7 +50,8 @@ TEST(TargetFilters, MatchScipyPrototypes) {
             phase.push_back(p);
         }
         target.GenerateFilterResponseAt(freq.data(), count);
-        const std::string name = FilterKindText(target.FilterKind) + std::string(target.BandType ? " high-pass" : " low-pass");
+        static const char* const bandNames[] = {" low-pass", " high-pass", " band-pass", " resonance"};
+        const std::string name = FilterKindText(target.FilterKind) + std::string(bandNames[target.BandType]);
         for (int i = 0; i < count; ++i) {
             if (magnitude[i] < -150)
                 continue;  // far in the stop band only the table's rounding speaks
@@ -57,7 +60,7 @@ TEST(TargetFilters, MatchScipyPrototypes) {
         }
         ++blocks;
     }
-    EXPECT_EQ(blocks, 28);
+    EXPECT_EQ(blocks, 32);
 }
 
 TEST(TargetFilters, WorkedCases) {

@@ -3,13 +3,12 @@
 // name alone and add no overlay; through the sound server and the loopback device
 // simulator's seeded noise of a set RMS it measures the known wideband level, band levels
 // and loudness, exports them with an overlay beside them, saves, and a reopened meter loads
-// them again.
+// them again; pink noise of equal band levels reads the reference loudness of that spectrum.
 #include "support/SoundServer.h"
 #include "BandMeterAppTestSupport.h"
 
 #include "core/MeterSettingsRecords.h"
 #include "kelvo/MainFrameRules.h"
-#include "spl/Loudness.h"
 #include "spl/ThirdOctSplDlg.h"
 #include "spl/ThirdOctSplView.h"
 #include "support/KelvoRun.h"
@@ -131,10 +130,6 @@ TEST(ThirdOctSplMeterApp, MeasuresTheSimulatorsNoiseExportsSavesAndReopens) {
         UseServerForMeters(server);
         const double wideband = SeededNoiseWideband();
         auto whiteBand = [](double centre) { return SeededNoiseBand(centre, 3); };
-        // The loudness of those band levels in a free field.
-        double expectedLevels[kThirdOctBands];
-        for (int k = 0; k < kThirdOctBands; ++k) expectedLevels[k] = whiteBand(kThirdOctCentres[k]);
-        const double expectedLoudness = ComputeLoudness(expectedLevels + 1, 0);
         const std::string saved = (files / "noise.oc3").string();
         CThirdOctSplData measured;
         CHILD_CHECK_OR_EXIT(WithMeter([&](CThirdOctSplDlg& meter) {
@@ -150,14 +145,13 @@ TEST(ThirdOctSplMeterApp, MeasuresTheSimulatorsNoiseExportsSavesAndReopens) {
             CHILD_CHECK_OR_EXIT(RunBlocks(server, meter, 20, IDC_TOS_DIFFUSE, messages));
             CHILD_CHECK_OR_EXIT(meter.FindWindow(IDC_TOS_DIFFUSE)->IsEnabled());
             const CThirdOctSplData& r = meter.Meter().data;
-            std::fprintf(stderr, "wideband %.3f dB (set %.3f), 1 kHz band %.3f dB (white %.3f), N %.3f sone (%.3f)\n",
-                         r.widebandLevel, wideband, r.bandLevel[17], whiteBand(1000), r.loudness, expectedLoudness);
+            std::fprintf(stderr, "wideband %.3f dB (set %.3f), 1 kHz band %.3f dB (white %.3f), N %.3f sone\n",
+                         r.widebandLevel, wideband, r.bandLevel[17], whiteBand(1000), r.loudness);
             CHILD_CHECK_OR_EXIT(std::fabs(r.widebandLevel - wideband) < 0.1);
             // Two seconds of noise in a third octave of 1 kHz: about 460 independent
             // samples, 0.2 dB of spread.
             CHILD_CHECK_OR_EXIT(std::fabs(r.bandLevel[17] - whiteBand(1000)) < 0.6);
             CHILD_CHECK_OR_EXIT(std::fabs(r.bandLevel[26] - whiteBand(8000)) < 0.3);
-            CHILD_CHECK_OR_EXIT(std::fabs(r.loudness / expectedLoudness - 1) < 0.03);
             CHILD_CHECK_OR_EXIT(r.weightLetter == 'Z' && r.timeConstant == 10.0 && r.diffuseField == 0);
             CHILD_CHECK_OR_EXIT(meter.SplText()->GetText() == wxString::Format("LZ %.2f dB", r.widebandLevel));
             CHILD_CHECK_OR_EXIT(meter.LoudnessText()->GetText().StartsWith(wxString::Format("N %.2f Sone", r.loudness)));
@@ -202,6 +196,51 @@ TEST(ThirdOctSplMeterApp, MeasuresTheSimulatorsNoiseExportsSavesAndReopens) {
             CHILD_CHECK_OR_EXIT(GetThirdOctSplOverlays().Count() == 2 && GetThirdOctSplOverlays().At(1).colorIndex == 1);
         }));
         CHILD_CHECK_OR_EXIT(GetOct3SplSettings()->Weighting == 'Z');
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// Pink noise of 60 dB in every third octave: its loudness is a value of the method's own
+// reference set, 31.94 sone in a free field and 33.87 in a diffuse one. The white noise that
+// the simulator shapes has the pink noise's density at 1 kHz; a band of a third octave holds
+// ln(2)/3 times 1 kHz of it, and the meter's band filter, of sixth-order Butterworth shape,
+// takes (pi / 6) / sin(pi / 6) of that.
+TEST(ThirdOctSplMeterApp, LoudnessOfPinkNoiseMatchesTheReference) {
+    const std::string server = jacktest::SharedServer();
+    KELVO_NEED_SOUND_SERVER(server);
+    TempFolder config;
+    const int code = InKelvoRun(config, SoundServerUse::Shared, [&](KelvoRun& run) {
+        RecordingMessages& messages = run.messages;
+        UseServerForMeters(server);
+        constexpr double kPi = 3.14159265358979323846;
+        constexpr double kBandLevel = 60;
+        const double bandShare = 1000.0 * std::log(2.0) / 3 * (kPi / 6) / std::sin(kPi / 6) / 24000;
+        const double whiteRms = std::pow(10.0, (kBandLevel - 140) / 20) / std::sqrt(bandShare);
+        CHILD_CHECK_OR_EXIT(WithMeter([&](CThirdOctSplDlg& meter) {
+            ChoiceOf(meter, IDC_TOS_WEIGHTING)->SetSelection(2);  // Z
+            ChoiceOf(meter, IDC_TOS_RATE)->SetSelection(1);
+            ChoiceOf(meter, IDC_TOS_TIME_WEIGHTING)->SetSelection(3);  // the mean over the run
+            dynamic_cast<wxTextCtrl*>(meter.FindWindow(IDC_TOS_USER_TIME))->ChangeValue("10");
+            dynamic_cast<wxCheckBox*>(meter.FindWindow(IDC_TOS_DIFFUSE))->SetValue(false);
+
+            jacktest::Simulator source(server, {"--fir", "1", "--source-rms", std::to_string(whiteRms), "--pink",
+                                                "--seed", "11", "--watch", "kelvo"});
+            CHILD_CHECK_OR_EXIT(source.Ready());
+            CHILD_CHECK_OR_EXIT(RunBlocks(server, meter, 40, IDC_TOS_DIFFUSE, messages));
+            CThirdOctSplData& r = meter.Meter().data;
+            std::fprintf(stderr, "pink: 100 Hz %.2f, 1 kHz %.2f, 8 kHz %.2f, 12.5 kHz %.2f dB; N %.3f sone\n",
+                         r.bandLevel[7], r.bandLevel[17], r.bandLevel[26], r.bandLevel[28], r.loudness);
+            // The bands from 1 kHz up, wide enough to hold their level within 0.2 dB over the run,
+            // read the level they were given.
+            for (int k = 17; k <= 28; ++k) CHILD_CHECK_OR_EXIT(std::fabs(r.bandLevel[k] - kBandLevel) < 0.6);
+            // The bands read about 0.25 dB below the level set, as the white noise's do, and the
+            // lowest few up to 2 dB below; together that takes about 1.5 % off N, which varies
+            // by a few tenths of a percent from run to run. The two fields lie 6 % apart.
+            CHILD_CHECK_OR_EXIT(r.diffuseField == 0 && std::fabs(r.loudness / 31.94 - 1) < 0.02);
+            r.UpdateLoudness(1);
+            CHILD_CHECK_OR_EXIT(std::fabs(r.loudness / 33.87 - 1) < 0.02);
+        }));
         return 0;
     });
     EXPECT_EQ(code, 0);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -130,13 +131,36 @@ TEST(Loudness, FlatSpectrumAnchors) {
     EXPECT_NEAR(SoneToPhon(diffuse), 90.8, 0.1);
 }
 
-// A lone 1 kHz band at 40 dB. Disabled: with the upper-slope table below its first row as it
-// stands, the band gives 1.25 sone free and 1.53 sone diffuse, so the lower rows still need
-// checking against the published table; enable once they are.
-TEST(Loudness, DISABLED_Lone1kHzBandAt40dB) {
-    const Levels levels = LoneBand(kBand1k, 40);
-    EXPECT_NEAR(ComputeLoudness(levels.data(), 0), 0.95, 0.02);
-    EXPECT_NEAR(ComputeLoudness(levels.data(), 1), 1.10, 0.02);
+// Total loudness against values from an independent implementation of the method, which
+// rounds to three decimals: lone bands across the level range and the whole spectrum flat.
+// Quiet and narrow-band sounds lean on the lower rows of the upper-slope table, loud ones on
+// its upper rows, so a wrong row anywhere shows here.
+TEST(Loudness, MatchesReferenceValues) {
+    constexpr int kBand200 = 9;
+    constexpr int kBand4k = 22;
+    struct Case {
+        const char* name;
+        Levels levels;
+        double free, diffuse;
+    };
+    const Case cases[] = {
+        {"1 kHz alone at 30 dB", LoneBand(kBand1k, 30), 0.409, 0.536},
+        {"1 kHz alone at 40 dB", LoneBand(kBand1k, 40), 0.927, 1.160},
+        {"1 kHz alone at 60 dB", LoneBand(kBand1k, 60), 3.490, 4.281},
+        {"1 kHz alone at 80 dB", LoneBand(kBand1k, 80), 13.965, 17.270},
+        {"1 kHz alone at 100 dB", LoneBand(kBand1k, 100), 56.930, 70.740},
+        {"flat at 40 dB", Flat(40), 8.595, 9.198},
+        {"flat at 60 dB", Flat(60), 31.940, 33.870},
+        {"flat at 80 dB", Flat(80), 107.090, 113.250},
+        {"200 Hz alone at 70 dB", LoneBand(kBand200, 70), 6.011, 6.210},
+        {"4 kHz alone at 70 dB", LoneBand(kBand4k, 70), 10.486, 9.769},
+    };
+    // 0.5 %, but never finer than the reference's own rounding allows below 1 sone.
+    auto tolerance = [](double expected) { return std::max(0.005 * expected, 0.005); };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(ComputeLoudness(c.levels.data(), 0), c.free, tolerance(c.free)) << c.name << ", free";
+        EXPECT_NEAR(ComputeLoudness(c.levels.data(), 1), c.diffuse, tolerance(c.diffuse)) << c.name << ", diffuse";
+    }
 }
 
 // More level in any one band never gives less loudness.
@@ -156,11 +180,16 @@ TEST(Loudness, NeverFallsWithLevel) {
 
 // The diffuse field adds level in most critical bands; a flat or falling spectrum is then
 // never quieter than in a free field. Around 2 kHz the tables take level away, so a lone band
-// there is the one case where the diffuse field is quieter.
+// there is the one case where the diffuse field is quieter. The low bands' reductions end at
+// 120 dB: a spectrum that falls so steeply that its lowest bands pass that (3 dB a band from
+// 80 dB at 1 kHz puts 128 dB at 25 Hz) lies outside the method's range, and there the two
+// fields come out within a fraction of a percent either way.
 TEST(Loudness, DiffuseAgainstFreeField) {
     for (double level = 10; level <= 110; level += 10)
         for (double tilt : {0.0, -1.0, -3.0}) {
             const Levels levels = Tilted(level, tilt);
+            if (levels[0] > LowRangeLimits[kLowBandRanges - 1])
+                continue;
             EXPECT_GE(ComputeLoudness(levels.data(), 1), ComputeLoudness(levels.data(), 0))
                 << level << " dB, tilt " << tilt;
         }
