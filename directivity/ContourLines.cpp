@@ -1,6 +1,8 @@
 // directivity/ContourLines.cpp — triangle mesh, tracing, the point buffer and the cubic spline.
 #include "directivity/ContourLines.h"
 
+#include "directivity/ContourBSpline.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +26,8 @@ struct Point2 {
 };
 
 std::string labelFormat = "%.2g";
+bool logLevels = false;
+double logBase = 10;
 
 // The state of one generation.
 struct Generator {
@@ -70,7 +74,7 @@ struct Generator {
 
     std::vector<Point2> Trace(int start, bool closed, int* activeCount);
     void GenerateLevel();
-    void EmitCubic(std::vector<Point2> points, bool closed);
+    void EmitSmoothed(std::vector<Point2> points, bool closed);
 };
 
 std::vector<Point2> Generator::Trace(int start, bool closed, int* activeCount) {
@@ -146,7 +150,7 @@ void Generator::GenerateLevel() {
             Flush();
         } else {
             const bool loop = closed || (points.size() > 1 && FuzzyEqual(points.front(), points.back()));
-            EmitCubic(std::move(points), loop);
+            EmitSmoothed(std::move(points), loop);
         }
     }
 }
@@ -296,18 +300,19 @@ std::vector<ContourPoint> CubicContourSamples(std::vector<ContourPoint> points, 
 
 namespace {
 
-void Generator::EmitCubic(std::vector<Point2> points, bool closed) {
+void Generator::EmitSmoothed(std::vector<Point2> points, bool closed) {
     std::vector<ContourPoint> knots;
     for (const Point2& p : points)
         knots.push_back({p.X, p.Y, level});
     if (closed && knots.size() > 1)
         knots.back() = knots.front(); // a traced loop ends on its start within the tolerance
-    for (const ContourPoint& p : CubicContourSamples(std::move(knots), closed, xmax - xmin, ymax - ymin))
+    const std::vector<ContourPoint> samples = smoothing == kContourBSpline
+                                                  ? BSplineContourSamples(std::move(knots), closed)
+                                                  : CubicContourSamples(std::move(knots), closed, xmax - xmin, ymax - ymin);
+    for (const ContourPoint& p : samples)
         Append({p.X, p.Y});
     Flush();
 }
-
-
 
 // 2 x levels + 2 levels over the range, at a round spacing.
 std::vector<double> AutomaticLevels(double zmin, double zmax, int count) {
@@ -337,6 +342,11 @@ void add_grid_row_f(std::vector<GridRow>& rows, float y, int count, const float*
 }
 
 void set_contour_label_format(const std::string& format) { labelFormat = format.substr(0, 31); }
+
+void set_contour_log_levels(bool on, double base) {
+    logLevels = on;
+    logBase = base;
+}
 
 std::vector<Contour> build_contours(int rowCount, const std::vector<GridRow>& rows, int smoothing, int levelCount,
                                     int levelKind, const double* levels) {
@@ -400,7 +410,9 @@ std::vector<Contour> build_contours(int rowCount, const std::vector<GridRow>& ro
             return {};
     } else {
         for (int i = 0; i < levelCount; ++i)
-            chosen.push_back(levelKind == kLevelsIncremental ? levels[0] + i * levels[1] : levels[i]);
+            chosen.push_back(levelKind == kLevelsIncremental ? levels[0] + i * levels[1]
+                             : logLevels                     ? std::log10(levels[i]) / std::log10(logBase)
+                                                             : levels[i]);
     }
     for (double level : chosen) {
         g.level = level;
@@ -410,7 +422,7 @@ std::vector<Contour> build_contours(int rowCount, const std::vector<GridRow>& ro
             Contour& head = g.produced.back();
             head.NewLevel = true;
             char label[64];
-            std::snprintf(label, sizeof label, labelFormat.c_str(), level);
+            std::snprintf(label, sizeof label, labelFormat.c_str(), logLevels ? std::pow(logBase, level) : level);
             head.Label = std::string(label).substr(0, 38);
         }
     }

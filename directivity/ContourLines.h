@@ -1,6 +1,7 @@
 // directivity/ContourLines.h — iso-level lines of a grid of levels: the grid is cut into
 // triangles, each level's crossings are traced from triangle to triangle, and each traced line
-// is kept as it is or replaced by points of an interpolating cubic spline (no wx).
+// is kept as it is or replaced by points of an interpolating cubic spline or of an
+// approximating B-spline (no wx).
 #pragma once
 
 #include <string>
@@ -41,7 +42,8 @@ void add_grid_row_f(std::vector<GridRow>& rows, float y, int count, const float*
 
 // The contours of `rowCount` rows at the levels, the last produced first (as a list that
 // grows at its head). Empty when nothing crosses or an automatic range is empty.
-// B-spline smoothing is not offered: it is taken as the cubic spline.
+// With logarithmic levels, discrete levels are taken as their logarithms to the base, and
+// the labels show the base raised to the level.
 std::vector<Contour> build_contours(int rowCount, const std::vector<GridRow>& rows, int smoothing, int levelCount,
                                     int levelKind, const double* levels);
 
@@ -53,3 +55,6 @@ std::vector<ContourPoint> CubicContourSamples(std::vector<ContourPoint> points, 
 
 // The printf format of the labels ("%.2g" until set), at most 31 characters.
 void set_contour_label_format(const std::string& format);
+
+// Logarithmic levels (off until set) and their base (10 until set).
+void set_contour_log_levels(bool on, double base);

@@ -402,7 +402,9 @@ void CDlgDirectivityPlot::RunCommand(int id) {
         const std::string path = AskPath(false, "*.dpf", "dpf", "Directivity pattern Files (*.dpf)|*.dpf");
         if (path.empty())
             break;
-        data.Load(path, settings_.DITypeIdx);
+        // A refused file leaves the old set in place, so the window keeps its old name too.
+        if (!data.Load(path, settings_.DITypeIdx))
+            break;
         if (data.AngleCount() > 0) {
             ReadControls();
             SnapBand();

@@ -426,10 +426,10 @@ void CDlgSpatialIrRec::ClearSeriesOverlays() {
 
 void CDlgSpatialIrRec::DropOverlayOption() { addOverlay_->SetValue(false); }
 
-void CDlgSpatialIrRec::ExportFrequencyResponse(const std::string& pirPath) {
+bool CDlgSpatialIrRec::ExportFrequencyResponse(const std::string& pirPath, bool saveFrd, bool addOverlay) {
     CRtaDoc* doc = view_ ? view_->Document() : nullptr;
     if (!doc)
-        return;
+        return false;
     int cursor = 0;
     int marker = -1;
     if (!view_->CursorAndMarker(&cursor, &marker))
@@ -440,17 +440,18 @@ void CDlgSpatialIrRec::ExportFrequencyResponse(const std::string& pirPath) {
     const FrViewSettings* window = GetFrViewSettings();
     if (!SeriesFrequencyResponse(doc->Header, doc->Samples, cursor, marker, *analysis, window->Smoothing,
                                  window->LevelUnits, &response, &gateLength))
-        return;
+        return false;
     analysis->GateLength = gateLength;
     const std::filesystem::path path(pirPath);
-    if (series_.SaveFrd) {
+    if (saveFrd) {
         std::filesystem::path frd = path;
         WriteSeriesFrd(frd.replace_extension(".FRD").string(), response); // an unwritable file is passed over
     }
-    if (series_.AddOverlay) {
-        FrOverlayArray* overlays = GetFrOverlayArray(kFrMagnitudePhase);
-        overlays->push_back(SeriesOverlay(response, path.stem().string(), static_cast<int>(overlays->size()), gateLength));
-    }
+    if (!addOverlay)
+        return false;
+    FrOverlayArray* overlays = GetFrOverlayArray(kFrMagnitudePhase);
+    overlays->push_back(SeriesOverlay(response, path.stem().string(), static_cast<int>(overlays->size()), gateLength));
+    return true;
 }
 
 void CDlgSpatialIrRec::CallBackAfter(int ms) { waitTimer_.StartOnce(ms); }

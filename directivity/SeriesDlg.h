@@ -90,7 +90,7 @@ private:
     void ShowMessage(const std::string& text) override;
     void ClearSeriesOverlays() override;
     void DropOverlayOption() override;
-    void ExportFrequencyResponse(const std::string& pirPath) override;
+    bool ExportFrequencyResponse(const std::string& pirPath, bool saveFrd, bool addOverlay) override;
 
     // PirPageView: the flow of the running measurement.
     void CallBackAfter(int ms) override;

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kMinSeriesGate = 256;
-constexpr int kMaxOverlaySteps = 100;
+constexpr int kMaxOverlaySteps = kMaxSeriesOverlays - 1;
 
 } // namespace
 

@@ -33,3 +33,7 @@ std::unique_ptr<CSavedFr> SeriesOverlay(const FrResponse& response, const std::s
 
 // More than 100 steps would leave too many overlays to tell apart: the option is dropped.
 bool SeriesTakesOverlays(int start, int step, int stop);
+
+// The overlays one series adds at most, whatever its steps: a series of a repeated angle, or
+// one restarted after Break/Stop, goes on without end.
+inline constexpr int kMaxSeriesOverlays = 101;

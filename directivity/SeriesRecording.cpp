@@ -20,6 +20,7 @@ void SeriesRecording::Record() {
     if (AddOverlay && !running_) {
         if (SeriesTakesOverlays(Start, Step, Stop)) {
             host_.ClearSeriesOverlays();
+            overlaysAdded_ = 0;
         } else {
             AddOverlay = false;
             host_.DropOverlayOption();
@@ -59,8 +60,9 @@ void SeriesRecording::PauseOver() { host_.StartMeasurement(); }
 void SeriesRecording::Measured() {
     const std::string path = SeriesFileName(Folder, Base, angle_, ".pir");
     host_.SaveResponse(path);
-    if (SaveFrd || AddOverlay)
-        host_.ExportFrequencyResponse(path);
+    const bool addOverlay = AddOverlay && overlaysAdded_ < kMaxSeriesOverlays;
+    if ((SaveFrd || addOverlay) && host_.ExportFrequencyResponse(path, SaveFrd, addOverlay))
+        ++overlaysAdded_;
     angle_ += Step;
     const bool goesOn = SeriesGoesOn(angle_, Step, Stop);
     host_.ShowSavedName(std::filesystem::path(path).filename().string());

@@ -38,9 +38,9 @@ public:
     // "Add FR overlay": the series' overlays start afresh, or the option is switched off.
     virtual void ClearSeriesOverlays() = 0;
     virtual void DropOverlayOption() = 0;
-    // The saved step's frequency response as an FRD file beside `pirPath` and/or an overlay,
-    // as the options say.
-    virtual void ExportFrequencyResponse(const std::string& pirPath) = 0;
+    // The saved step's frequency response as an FRD file beside `pirPath` and/or an overlay, as
+    // asked. True when an overlay was added (a step whose gate does not fit has none).
+    virtual bool ExportFrequencyResponse(const std::string& pirPath, bool saveFrd, bool addOverlay) = 0;
 };
 
 class SeriesRecording {
@@ -82,6 +82,7 @@ private:
     SeriesHost& host_;
     int angle_ = 0;
     bool running_ = false;
+    int overlaysAdded_ = 0; // since the series' overlays were last cleared
 };
 
 // The elapsed pause as it is shown: "%5.2fs".

@@ -69,10 +69,16 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_MENU, &CMainFrame::OnCalibrate, this, ID_CALIBRATE);
     Bind(wxEVT_MENU, &CMainFrame::OnAudioDevices, this, ID_AUDIO_DEVICES);
     Bind(wxEVT_MENU, &CMainFrame::OnGeneratorMonitor, this, ID_GENERATOR_MONITOR);
-    // Ctrl+P takes a picture of the whole window for the clipboard.
+    // Ctrl+P takes a picture of the whole window for the clipboard; Ctrl+Alt+P also saves it.
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopyWindowToClipboard(this); }, ID_COPY_WINDOW);
-    wxAcceleratorEntry copyWindow(wxACCEL_CTRL, 'P', ID_COPY_WINDOW);
-    SetAcceleratorTable(wxAcceleratorTable(1, &copyWindow));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        if (CopyWindowToClipboard(this))
+            SaveClipboardImage(this);
+    }, ID_COPY_AND_SAVE_WINDOW);
+    wxAcceleratorEntry captures[2];
+    captures[0].Set(wxACCEL_CTRL, 'P', ID_COPY_WINDOW);
+    captures[1].Set(wxACCEL_CTRL | wxACCEL_ALT, 'P', ID_COPY_AND_SAVE_WINDOW);
+    SetAcceleratorTable(wxAcceleratorTable(2, captures));
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateStart, this, ID_RECORD_START);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateStop, this, ID_RECORD_STOP);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateWhileIdle, this, ID_CALIBRATE);

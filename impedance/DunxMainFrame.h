@@ -34,6 +34,7 @@ public:
         ID_AUDIO_DEVICES = 32771,
         ID_GENERATOR_MONITOR = 32791,
         ID_COPY_WINDOW = 40001,
+        ID_COPY_AND_SAVE_WINDOW = 40015,
     };
     DunxMeasurement& Measurement() { return measurement_; }
     // True while a stepped-sine run goes on or the input is open.

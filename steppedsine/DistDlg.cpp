@@ -104,7 +104,7 @@ void CDistGraph::RebuildPens() {
     SetThickGrid(thickGrid_);
 }
 
-std::vector<CopyHeaderName> CDistGraph::CopyHeaderOverlays() const {
+std::string CDistGraph::CopyHeaderFileLineOverlay() const {
     const TarviData* overlay = dist_->Overlay();
     if (!overlay)
         return {};
@@ -112,7 +112,7 @@ std::vector<CopyHeaderName> CDistGraph::CopyHeaderOverlays() const {
     if (!dist_->Shows(first + kDistThd) && !dist_->Shows(first + kDistD2) && !dist_->Shows(first + kDistD3) &&
         !dist_->Shows(first + kDistD4))
         return {};
-    return {{overlay->name, DistColorSet(bw_).word[TarviColors::kOverlay]}};
+    return "Ovr: " + overlay->name;
 }
 
 void CDistGraph::ChooseFonts(const wxRect& client, wxFont* normal, wxFont* large) const {

@@ -33,7 +33,9 @@ public:
     std::function<std::string()> Title;
     std::string DocumentTitle() const override { return Title ? Title() : std::string(); }
     // The first checked overlay, when one of its curves that the header names is shown.
-    std::vector<CopyHeaderName> CopyHeaderOverlays() const override;
+    // The copy names the first checked overlay on its file line, "Ovr: " and the name, when
+    // one of its THD, D2, D3 or D4 curves is shown.
+    std::string CopyHeaderFileLineOverlay() const override;
     const char* CopyDateFormat() const override { return "%Y-%m-%d %H:%M:%S"; }
 
 protected:

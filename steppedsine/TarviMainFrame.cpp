@@ -23,9 +23,14 @@
 #include "steppedsine/TarviGraphBar.h"
 #include "steppedsine/TarviSettings.h"
 #include "steppedsine/TarviView.h"
+#include "steppedsine/TarviGraphWindow.h"
+#include "platform/UserMessages.h"
 #include "ui/BarCommands.h"
+#include "ui/GraphImage.h"
 #include "ui/GraphPrinting.h"
+#include "ui/HelpBook.h"
 
+#include <wx/accel.h>
 #include <wx/artprov.h>
 #include <wx/display.h>
 #include <wx/menu.h>
@@ -55,7 +60,8 @@ ColorRef ToColorRef(const wxColour& c) { return Rgb(c.Red(), c.Green(), c.Blue()
 }  // namespace
 
 CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
-    : wxDocParentFrame(manager, nullptr, wxID_ANY, "Tarvi", wxDefaultPosition, wxSize(900, 640)), profile_(profile) {
+    : wxDocParentFrame(manager, nullptr, wxID_ANY, "Tarvi", wxDefaultPosition, wxSize(900, 640)), profile_(profile),
+      help_(std::make_unique<CHelpBook>(HelpBookBesideProgram("tarvi.htb"))) {
     SetIcon(wxArtProvider::GetIcon(wxART_EXECUTABLE_FILE, wxART_FRAME_ICON));
     CreateMenus();
     CreateToolBarButtons();
@@ -87,6 +93,9 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, ID_DISTORTION_VS_AMPLITUDE);
     Bind(wxEVT_MENU, &CMainFrame::OnPercentDistortion, this, ID_PERCENT_DISTORTION);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, ID_PERCENT_DISTORTION);
+    Bind(wxEVT_MENU, &CMainFrame::OnApplyToAllGraphs, this, ID_APPLY_TO_ALL_GRAPHS);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { help_->ShowContents(); }, wxID_HELP);
+    BindWindowCaptures();
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateStop, this, ID_STOP);
     Bind(wxEVT_MENU, &CMainFrame::OnTimeRecord, this, ID_TIME_RECORD);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateTimeRecord, this, ID_TIME_RECORD);
@@ -96,6 +105,22 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
         Bind(wxEVT_SPIN_UP, &CMainFrame::OnGraphBarSpin, this, id);
         Bind(wxEVT_SPIN_DOWN, &CMainFrame::OnGraphBarSpin, this, id);
     }
+}
+
+CMainFrame::~CMainFrame() = default;
+
+// Pictures of the whole window: Ctrl+P for the clipboard, Ctrl+Alt+P also into a file. They
+// have no menu item.
+void CMainFrame::BindWindowCaptures() {
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopyWindowToClipboard(this); }, ID_COPY_FRAME);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        if (CopyWindowToClipboard(this))
+            SaveClipboardImage(this);
+    }, ID_COPY_AND_SAVE_FRAME);
+    wxAcceleratorEntry keys[2];
+    keys[0].Set(wxACCEL_CTRL, 'P', ID_COPY_FRAME);
+    keys[1].Set(wxACCEL_CTRL | wxACCEL_ALT, 'P', ID_COPY_AND_SAVE_FRAME);
+    SetAcceleratorTable(wxAcceleratorTable(2, keys));
 }
 
 void CMainFrame::CreateMenus() {
@@ -162,6 +187,7 @@ void CMainFrame::CreateMenus() {
     view->Append(ID_BW_BACKGROUND, "&B/W background color\tCtrl+B");
     view->AppendCheckItem(ID_THICK_PEN, "&Thick pen");
     view->AppendCheckItem(ID_THICK_GRID, "Thick &Grid");
+    view->Append(ID_APPLY_TO_ALL_GRAPHS, "Apply  to all graphs");
     view->AppendSeparator();
     view->Append(ID_FIT_GRAPH_TOP, "&Fit graph top");
 
@@ -193,6 +219,7 @@ void CMainFrame::CreateMenus() {
     BindDeviceDialogs();
 
     auto* help = new wxMenu;
+    help->Append(wxID_HELP, "&User manual");
     help->Append(kAboutCommand, "&About ...");
 
     auto* bar = new wxMenuBar;
@@ -378,7 +405,8 @@ void CMainFrame::OnPercentDistortion(wxCommandEvent&) {
     CTarviDoc* doc = Document();
     if (!doc)
         return;
-    // The window's cursor moves over the distortion points only; the view gets its own back.
+    // The window's cursor moves over the distortion points only; the view gets its own back
+    // when the record still has that point.
     TarviData& record = doc->m_current;
     const int savedCursor = record.cursor;
     if (record.nD2 > 0)
@@ -387,8 +415,17 @@ void CMainFrame::OnPercentDistortion(wxCommandEvent&) {
         CDistDlg dialog(this, doc, doc->GetFilename().utf8_string());
         dialog.ShowModal();
     }
-    record.cursor = savedCursor;
+    if (savedCursor >= 0 && savedCursor < record.count)
+        record.cursor = savedCursor;
+    // The window may have switched the colour set: the view's pens follow the stored choice.
+    if (auto* view = dynamic_cast<CTarviView*>(GetDocumentManager()->GetCurrentView()); view && view->Canvas())
+        view->Canvas()->UseTarviColors(GetIsBWBkgColor() != 0);
     doc->UpdateAllViews();
+}
+
+void CMainFrame::OnApplyToAllGraphs(wxCommandEvent&) {
+    ShowMessage("Apply setup for thickness of lines and grid to all other graphs", MessageKind::Information);
+    ApplyThicknessToAllGraphs();
 }
 
 void CMainFrame::OnUpdateIdle(wxUpdateUIEvent& event) { event.Enable(MeasurementRunning == 0); }

@@ -6,11 +6,14 @@
 
 #include <wx/docview.h>
 
+#include <memory>
+
 class SettingsStore;
 class wxThreadEvent;
 class CTarviDoc;
 class wxSpinEvent;
 class wxToolBar;
+class CHelpBook;
 
 namespace tarvi {
 
@@ -22,12 +25,19 @@ enum TarviMeasureCommand : int {
     ID_MEASUREMENTS = 32777,
     ID_DISTORTION_VS_AMPLITUDE = 32853,
     ID_PERCENT_DISTORTION = 32827,
+    ID_APPLY_TO_ALL_GRAPHS = 32887,
+    ID_COPY_FRAME = 32849,           // Ctrl+P
+    ID_COPY_AND_SAVE_FRAME = 32878,  // Ctrl+Alt+P
 };
 
 class CMainFrame : public wxDocParentFrame {
 public:
     // The placement is restored from and saved to `profile` ("MainFrmPos", "MainFrmMax").
     CMainFrame(wxDocManager* manager, SettingsStore* profile);
+    ~CMainFrame() override;
+
+    // The user manual "&User manual" opens: tarvi.htb beside the program.
+    CHelpBook& HelpBook() { return *help_; }
 
 private:
     void CreateMenus();
@@ -51,6 +61,8 @@ private:
     void OnMeasurements(wxCommandEvent& event);
     void OnDistortionVsAmplitude(wxCommandEvent& event);
     void OnPercentDistortion(wxCommandEvent& event);
+    void OnApplyToAllGraphs(wxCommandEvent& event);
+    void BindWindowCaptures();
     void OnUpdateIdle(wxUpdateUIEvent& event);
     void OnUpdateStop(wxUpdateUIEvent& event);
     void OnTimeRecord(wxCommandEvent& event);
@@ -66,6 +78,7 @@ private:
 
     SettingsStore* profile_;
     wxWindow* graphBar_ = nullptr;
+    std::unique_ptr<CHelpBook> help_;
 };
 
 }  // namespace tarvi

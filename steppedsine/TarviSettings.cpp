@@ -89,6 +89,21 @@ int GetUseThickPen() { return All().flags.useThickPen; }
 void SetUseThickPen(int v) { All().flags.useThickPen = v; }
 int GetUseThickGrid() { return All().flags.useThickGrid; }
 void SetUseThickGrid(int v) { All().flags.useThickGrid = v; }
+
+void ApplyThicknessToAllGraphs() {
+    const int lines = GetUseThickPen();
+    const int grid = GetUseThickGrid();
+    GetDistGraphSettings()->DistGraphThickLines = lines;
+    GetDistGraphSettings()->DistGraphThickGrid = grid;
+    GetVStepDistGraphSettings()->VStepDistThickLines = lines;
+    GetVStepDistGraphSettings()->VStepDistThickGrid = grid;
+    GetLinearityGraphSettings()->LinearityThickLines = lines;
+    GetLinearityGraphSettings()->LinearityThickGrid = grid;
+    GetDisplacementGraphSettings()->DisplacementThickLines = lines;
+    GetDisplacementGraphSettings()->DisplacementThickGrid = grid;
+    GetDLimitViewSettings()->DLimitVievThickLines = lines;
+    GetDLimitViewSettings()->DLimitVievThickGrid = grid;
+}
 int GetGridStyle() { return All().flags.GridStyle; }
 void SetGridStyle(int v) { All().flags.GridStyle = v; }
 int GetIsBWBkgColor() { return All().flags.IsBWBkgColor; }

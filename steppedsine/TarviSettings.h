@@ -257,6 +257,9 @@ int GetUseThickPen();
 void SetUseThickPen(int v);
 int GetUseThickGrid();
 void SetUseThickGrid(int v);
+// The main view's thick pen and thick grid become those of every other graph: distortion
+// against frequency and against level, linearity, displacement and distortion-limited SPL.
+void ApplyThicknessToAllGraphs();
 int GetGridStyle();
 void SetGridStyle(int v);
 int GetIsBWBkgColor();

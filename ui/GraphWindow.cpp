@@ -529,15 +529,24 @@ void CGraphWindow::DrawCaption(wxDC& dc, const GraphCopyRequest& request, std::t
             dc.SetBrush(wxBrush(ToWxColour(colour)));
             dc.DrawRectangle(x + kCopyHeaderBarGap, top + lineHeight / 2 - 1, kCopyHeaderBarWidth, kCopyHeaderBarHeight);
         };
-        if (document.empty()) {
+        const wxString lineOverlay = wxString::FromUTF8(CopyHeaderFileLineOverlay());
+        if (document.empty() && lineOverlay.empty()) {
             dc.DrawText(stamp, g.plot.left, y);
         } else {
-            const wxString file = wxString::FromUTF8(CopyHeaderFileLabel() + document);
-            dc.DrawText(file, g.plot.left, y);
-            int fileEnd = g.plot.left + dc.GetTextExtent(file).x;
-            if (!overlays.empty()) {
-                bar(fileEnd, y, pens_.plot1.GetColour().GetRGB());
-                fileEnd += kCopyHeaderBarGap + kCopyHeaderBarWidth;
+            int fileEnd = g.plot.left;
+            if (!document.empty()) {
+                const wxString file = wxString::FromUTF8(CopyHeaderFileLabel() + document);
+                dc.DrawText(file, g.plot.left, y);
+                fileEnd += dc.GetTextExtent(file).x;
+                if (!overlays.empty()) {
+                    bar(fileEnd, y, pens_.plot1.GetColour().GetRGB());
+                    fileEnd += kCopyHeaderBarGap + kCopyHeaderBarWidth;
+                }
+            }
+            if (!lineOverlay.empty()) {
+                const int x = document.empty() ? fileEnd : fileEnd + dc.GetTextExtent("    ").x;
+                dc.DrawText(lineOverlay, x, y);
+                fileEnd = x + dc.GetTextExtent(lineOverlay).x;
             }
             const int width = dc.GetTextExtent(stamp).x;
             dc.DrawText(stamp, std::max(g.plot.right - width, fileEnd + 10), y);

@@ -129,6 +129,9 @@ public:
     // on lines of their own under the date line, each with a bar in its colour, and puts a
     // bar in the curve's colour after the document's title.
     virtual std::vector<CopyHeaderName> CopyHeaderOverlays() const { return {}; }
+    // Members that name a single overlay on the file line itself, after the document, give
+    // that text here (empty: nothing more on the file line).
+    virtual std::string CopyHeaderFileLineOverlay() const { return {}; }
     // The strftime format of the date on the file line.
     virtual const char* CopyDateFormat() const { return "%Y-%m-%d  %H:%M:%S"; }
 

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -154,6 +155,35 @@ TEST_F(PlotFixture, SaveRenamesOnlyOnSuccessAndLoadBringsTheSetBack) {
     EXPECT_EQ(GetDirectivityData().Angles, angles);
     EXPECT_EQ(dialog.GetTitle(), "Directivity Pattern  (horn.dpf)");
     EXPECT_FALSE(dialog.View()->Map().Contours().empty());
+}
+
+TEST_F(PlotFixture, ARefusedLoadKeepsTheOldSetUnderItsOldName) {
+    TempFolder folder;
+    CDlgDirectivityPlot dialog(nullptr);
+    dialog.SavePlacement = false;
+    dialog.OnInitDialog();
+    std::string answer = (folder / "horn.dpf").string();
+    dialog.AskPath = [&](bool, const wxString&, const wxString&, const wxString&) { return answer; };
+    dialog.RunCommand(kCmdSaveDpf);
+    const std::vector<float> angles = GetDirectivityData().Angles;
+    const std::string fileName = GetDirectivityData().FileName;
+    ASSERT_EQ(dialog.GetTitle(), "Directivity pattern (horn.dpf)");
+
+    // A file that is not a set at all, and one that does not exist: each is refused with its
+    // message, and the window goes on showing the old set under the old set's name.
+    answer = (folder / "speaker.dpf").string();
+    std::ofstream(answer, std::ios::binary) << "not a directivity file";
+    struct Case { std::string path; std::string message; };
+    for (const Case& c : {Case{answer, "Bad file signature"}, Case{(folder / "gone.dpf").string(), "Can't create the file"}}) {
+        messages.shown.clear();
+        answer = c.path;
+        dialog.RunCommand(kCmdLoadDpf);
+        EXPECT_EQ(messages.shown, (std::vector<std::string>{c.message})) << c.path;
+        EXPECT_EQ(GetDirectivityData().Angles, angles) << c.path;
+        EXPECT_EQ(GetDirectivityData().FileName, fileName) << c.path;
+        EXPECT_EQ(dialog.GetTitle(), "Directivity pattern (horn.dpf)") << c.path;
+        EXPECT_EQ(dialog.View()->FileName(), "horn.dpf") << c.path;
+    }
 }
 
 TEST_F(PlotFixture, AnEmptySetOffersNothingToExportOrOverlay) {

@@ -43,13 +43,18 @@ public:
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     void ClearSeriesOverlays() override { ++overlayClears; }
     void DropOverlayOption() override { overlayDropped = true; }
-    void ExportFrequencyResponse(const std::string& path) override {
+    bool ExportFrequencyResponse(const std::string& path, bool saveFrd, bool addOverlay) override {
         exported.push_back(std::filesystem::path(path).filename().string());
+        frdFiles += saveFrd;
+        overlays += addOverlay;
+        return addOverlay;
     }
 
     int overlayClears = 0;
     bool overlayDropped = false;
     std::vector<std::string> exported;
+    int frdFiles = 0;
+    int overlays = 0;
 };
 
 // Runs an automatic series as the dialog's events would: Record, the pause, the measurement,
@@ -269,6 +274,65 @@ TEST(SeriesRecording, FrequencyResponsesFollowTheOptionsAndTooManyStepsDropTheOv
         EXPECT_EQ(host.saved.size(), static_cast<std::size_t>(c.stop / c.step + 1));
     }
     EXPECT_TRUE(SeriesTakesOverlays(10, 0, 10)); // a repeated angle has no step count to judge
+}
+
+TEST(SeriesRecording, ASeriesWithoutEndAddsNoMoreThanItsOverlayBound) {
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        int start, step, stop;
+        int firstRun; // steps before Break/Stop; the series then runs again from its start
+        int steps;    // files saved in all
+    } cases[] = {
+        {"a repeated angle", 10, 0, 10, 0, 150},
+        {"a series restarted after Break/Stop", 0, 1, 100, 60, 60 + 101},
+    };
+    for (const Case& c : cases) {
+        RecordingHost host;
+        SeriesRecording series(host);
+        series.Mode = kSeriesAutomatic;
+        series.DisableDriver = true;
+        series.Folder = folder.Path().string();
+        series.Start = c.start;
+        series.Step = c.step;
+        series.Stop = c.stop;
+        series.AddOverlay = true;
+        series.SaveFrd = true;
+        if (c.firstRun > 0) {
+            RunAutomatic(series, host, c.firstRun);
+            series.BreakStop();
+            ASSERT_TRUE(series.Running()) << c.name;
+        }
+        RunAutomatic(series, host, c.steps - c.firstRun);
+        EXPECT_EQ(static_cast<int>(host.saved.size()), c.steps) << c.name;
+        EXPECT_EQ(host.overlayClears, 1) << c.name;
+        EXPECT_EQ(host.overlays, kMaxSeriesOverlays) << c.name;
+        EXPECT_EQ(host.frdFiles, c.steps) << c.name; // the FRD files go on after the bound
+    }
+}
+
+TEST(SeriesRecording, StepsWithoutAResponseDoNotCountTowardsTheBound) {
+    TempFolder folder;
+    class GateMissingHost : public RecordingHost {
+    public:
+        bool ExportFrequencyResponse(const std::string& path, bool saveFrd, bool addOverlay) override {
+            RecordingHost::ExportFrequencyResponse(path, saveFrd, addOverlay);
+            const bool added = addOverlay && exported.size() % 2 == 0; // every other step has no gate
+            overlaysKept += added;
+            return added;
+        }
+        int overlaysKept = 0;
+    } host;
+    SeriesRecording series(host);
+    series.Mode = kSeriesAutomatic;
+    series.DisableDriver = true;
+    series.Folder = folder.Path().string();
+    series.Start = series.Stop = 0;
+    series.Step = 0;
+    series.AddOverlay = true;
+    RunAutomatic(series, host, 2 * kMaxSeriesOverlays + 20);
+    EXPECT_EQ(host.overlaysKept, kMaxSeriesOverlays);
+    EXPECT_EQ(static_cast<int>(host.exported.size()), 2 * kMaxSeriesOverlays); // then no more is asked
 }
 
 TEST(SeriesRecording, PauseText) {

@@ -11,6 +11,7 @@
 #include "steppedsine/TarviMainFrame.h"
 #include "steppedsine/TarviSettings.h"
 #include "steppedsine/TarviView.h"
+#include "steppedsine/TarviGraphWindow.h"
 #include "support/ModalDialogs.h"
 #include "support/TempFolder.h"
 
@@ -173,14 +174,52 @@ TEST_F(DistDlgGui, FromTheCommandFitsDrawsMovesTheCursorGivesItBackAndShowsOnlyA
         EXPECT_TRUE(d.FindWindow(kDistCurveBoxIds[kDistOverlayCurve])->IsShown());
         for (const DistStroke& s : d.Model().Strokes())
             EXPECT_LT(s.curve, kDistOverlayCurve) << s.legend;
-        EXPECT_TRUE(d.Graph()->CopyHeaderOverlays().empty());
+        // A copy's header names the first checked overlay on its file line, and only then;
+        // it takes no line of its own.
+        GraphCopyRequest request;
+        request.addFileNameAndDate = true;
+        EXPECT_EQ(d.Graph()->CopyHeaderFileLineOverlay(), "");
+        const int heightWithout = d.Graph()->MakeCopyBitmap(request, 0).GetHeight();
         doc_->m_overlays[0].visible = 1;
         doc_->m_overlays[0].ComputePercentDistortion();
-        EXPECT_EQ(d.Graph()->CopyHeaderOverlays().size(), 1u);
+        EXPECT_EQ(d.Graph()->CopyHeaderFileLineOverlay(), "Ovr: older.hsw");
+        EXPECT_TRUE(d.Graph()->CopyHeaderOverlays().empty());
+        EXPECT_EQ(d.Graph()->MakeCopyBitmap(request, 0).GetHeight(), heightWithout);
         bool overlayDrawn = false;
         for (const DistStroke& s : d.Model().Strokes())
             overlayDrawn |= s.curve >= kDistOverlayCurve && !s.points.empty();
         EXPECT_TRUE(overlayDrawn);
     }));
 
+}
+
+// After the window the view gets its cursor back only while the record still has that point,
+// and its pens are made again from the colour set the window left chosen.
+TEST_F(DistDlgGui, AfterTheWindowTheViewKeepsAValidCursorAndFollowsTheChosenColours) {
+    auto* view = dynamic_cast<CTarviView*>(manager_->GetCurrentView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->Canvas(), nullptr);
+    tarvi::SetIsBWBkgColor(0);
+    view->Canvas()->UseTarviColors(false);
+
+    struct Case {
+        const char* name;
+        int cutTo;  // the last point left while the window is open; -1 none cut
+        bool bw;
+        int cursorAfter;
+    };
+    for (const Case& c : {Case{"record unchanged, black and white chosen", -1, true, 18},
+                          Case{"record cut below the cursor, normal colours again", 9, false, 9}}) {
+        doc_->m_current.cursor = 18;
+        ASSERT_TRUE(OpenFromCommand([&](CDistDlg& d) {
+            if (c.cutTo >= 0) {
+                doc_->m_current.cursor = c.cutTo;
+                ASSERT_EQ(doc_->m_current.CutAboveCursor(), 1);
+            }
+            tarvi::SetIsBWBkgColor(c.bw ? 1 : 0);
+            Click(d, wxID_OK);
+        })) << c.name;
+        EXPECT_EQ(doc_->m_current.cursor, c.cursorAfter) << c.name;
+        EXPECT_EQ(view->Canvas()->IsBwSet(), c.bw) << c.name;
+    }
 }

@@ -1,5 +1,7 @@
-// Tarvi's main frame: its menus offer the document's commands and the device, calibration,
-// compensation and CSV set-up, its tool bar holds its entries in order, its
+// Tarvi's main frame: its menus offer every command of the frame with its text, menu and
+// accelerator, the window captures have their keys, "Apply  to all graphs" gives the other
+// graphs the view's thickness, the user manual opens its book, its menus offer the
+// document's commands and the device, calibration, compensation and CSV set-up, its tool bar holds its entries in order, its
 // status bar has the four level panes, and a stored placement is applied only when it is
 // the 16-byte rectangle (any other length is ignored, and the maximised flag with it); Run,
 // Stop and Measurements follow the running flag.
@@ -10,10 +12,20 @@
 #include "steppedsine/TarviGraphBar.h"
 #include "steppedsine/TarviSettings.h"
 #include "steppedsine/TarviView.h"
+#include "support/MenuWalk.h"
+#include "support/RecordingMessages.h"
+#include "support/TempFolder.h"
 #include "ui/BarCommands.h"
+#include "ui/HelpBook.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/clipbrd.h>
+#include <wx/filedlg.h>
+#include <wx/html/helpctrl.h>
+#include <wx/modalhook.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
 #include <wx/menu.h>
 #include <wx/spinbutt.h>
 #include <wx/toolbar.h>
@@ -21,10 +33,178 @@
 #include <wx/textctrl.h>
 
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <iterator>
 #include <utility>
 
 using namespace tarvi;
+
+namespace {
+
+// The frame's commands with their texts; the framework's New, Open, Save and Help are the
+// toolkit's stock ids.
+const std::vector<MenuCommand> kFrameCommands = {
+    {32775, "&Run", "Measure"},
+    {32776, "&Stop\tEsc", "Measure"},
+    {32777, "&Measurements", "Setup"},
+    {32774, "&Audio devices", "Setup"},
+    {32778, "&Calibrate devices", "Setup"},
+    {32779, "&FR compensation", "Setup"},
+    {32863, "C&SV format", "Setup"},
+    {32853, "&Distortion vs. amplitude", "Measure"},
+    {32861, "&Linearity function ", "Measure"},
+    {32862, "Lo&udspeaker displacement/distortion", "Measure"},
+    {32876, "Loudspeaker distortio&n limited SPL", "Measure"},
+    {32827, "P&ercentage distortion"},
+    {32798, "Time &Record", "Measure"},
+    {32887, "Apply  to all graphs"},
+    {wxID_HELP, "&User manual", "Help"},
+    // The keys of the frame's accelerator table that have a menu item.
+    {wxID_NEW, "&New\tCtrl+N", "File"},
+    {wxID_OPEN, "&Open...\tCtrl+O", "File"},
+    {wxID_SAVE, "&Save\tCtrl+S", "File"},
+    {57634, "&Copy\tCtrl+C", "Edit"},
+    {57643, "&Undo\tCtrl+Z", "Edit"},
+    {32771, "&Set as overlay\tCtrl+A", "Overlay"},
+    {32845, "&Manage overlays\tCtrl+M", "Overlay"},
+    {32782, "&B/W background color\tCtrl+B", "View"},
+};
+
+// Cancels every file dialog and counts them.
+class FileDialogCanceller : public wxModalDialogHook {
+public:
+    FileDialogCanceller() { Register(); }
+    ~FileDialogCanceller() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+        if (!wxDynamicCast(dialog, wxFileDialog))
+            return wxID_NONE;
+        ++shown;
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+    int shown = 0;
+};
+
+bool ClipboardHasPicture() {
+    if (!wxTheClipboard->Open())
+        return false;
+    const bool picture = wxTheClipboard->IsSupported(wxDF_BITMAP);
+    wxTheClipboard->Close();
+    return picture;
+}
+
+void ClearClipboard() {
+    if (wxTheClipboard->Open()) {
+        wxTheClipboard->Clear();
+        wxTheClipboard->Close();
+    }
+}
+
+}  // namespace
+
+TEST(TarviMainFrameGui, EveryFrameCommandWithItsTextMenuAndKeys) {
+    InitAllTarviSettings();
+    CProgramDocManager manager;
+    SettingsStore profile;
+    auto* frame = new CMainFrame(&manager, &profile);
+    for (const std::string& problem : MenuTableProblems(frame->GetMenuBar(), kFrameCommands))
+        ADD_FAILURE() << problem;
+    // The window captures have keys only.
+    EXPECT_EQ(AcceleratorCommand(frame, wxACCEL_CTRL, 'P'), ID_COPY_FRAME);
+    EXPECT_EQ(AcceleratorCommand(frame, wxACCEL_CTRL | wxACCEL_ALT, 'P'), ID_COPY_AND_SAVE_FRAME);
+    EXPECT_EQ(frame->GetMenuBar()->FindItem(ID_COPY_FRAME), nullptr);
+    EXPECT_EQ(frame->GetMenuBar()->FindItem(ID_COPY_AND_SAVE_FRAME), nullptr);
+    frame->Destroy();
+}
+
+TEST(TarviMainFrameGui, ApplyToAllGraphsWindowCapturesAndTheUserManual) {
+    InitAllTarviSettings();
+    CProgramDocManager manager;
+    SettingsStore profile;
+    auto* frame = new CMainFrame(&manager, &profile);
+    frame->Show();
+    RecordingMessages messages;
+    auto command = [&](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(frame);
+        return frame->ProcessWindowEvent(event);
+    };
+
+    // The view's thickness goes to every other graph, after the message; even while running.
+    MeasurementRunning = 1;
+    wxUpdateUIEvent update(ID_APPLY_TO_ALL_GRAPHS);
+    update.SetEventObject(frame);
+    frame->ProcessWindowEvent(update);
+    EXPECT_TRUE(!update.GetSetEnabled() || update.GetEnabled());
+    MeasurementRunning = 0;
+    for (auto [pen, grid] : {std::pair{1, 0}, std::pair{0, 1}}) {
+        messages.shown.clear();
+        tarvi::SetUseThickPen(pen);
+        tarvi::SetUseThickGrid(grid);
+        EXPECT_TRUE(command(ID_APPLY_TO_ALL_GRAPHS));
+        EXPECT_EQ(messages.shown,
+                  std::vector<std::string>{"Apply setup for thickness of lines and grid to all other graphs"});
+        const std::pair<int, int> graphs[] = {
+            {GetDistGraphSettings()->DistGraphThickLines, GetDistGraphSettings()->DistGraphThickGrid},
+            {GetVStepDistGraphSettings()->VStepDistThickLines, GetVStepDistGraphSettings()->VStepDistThickGrid},
+            {GetLinearityGraphSettings()->LinearityThickLines, GetLinearityGraphSettings()->LinearityThickGrid},
+            {GetDisplacementGraphSettings()->DisplacementThickLines, GetDisplacementGraphSettings()->DisplacementThickGrid},
+            {GetDLimitViewSettings()->DLimitVievThickLines, GetDLimitViewSettings()->DLimitVievThickGrid},
+        };
+        for (size_t i = 0; i < std::size(graphs); ++i)
+            EXPECT_EQ(graphs[i], std::make_pair(pen, grid)) << "graph " << i;
+    }
+
+    // Ctrl+P puts a picture of the window on the clipboard; Ctrl+Alt+P also asks for a file.
+    FileDialogCanceller files;
+    ClearClipboard();
+    EXPECT_TRUE(command(ID_COPY_FRAME));
+    EXPECT_TRUE(ClipboardHasPicture());
+    EXPECT_EQ(files.shown, 0);
+    ClearClipboard();
+    EXPECT_TRUE(command(ID_COPY_AND_SAVE_FRAME));
+    EXPECT_TRUE(ClipboardHasPicture());
+    EXPECT_EQ(files.shown, 1);
+
+    // No book beside this program: the manual says so and names the file it looked for.
+    messages.shown.clear();
+    EXPECT_TRUE(command(wxID_HELP));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0], "Can't open the help file " + frame->HelpBook().Path().utf8_string());
+    EXPECT_TRUE(frame->HelpBook().Path().EndsWith("/tarvi.htb"));
+    frame->Destroy();
+}
+
+// A book that exists opens on its contents.
+TEST(TarviMainFrameGui, AHelpBookOpensOnItsContents) {
+    TempFolder folder;
+    const wxString path = wxString::FromUTF8((folder / "manual.htb").string());
+    {
+        wxFFileOutputStream file(path);
+        wxZipOutputStream zip(file);
+        const std::pair<const char*, const char*> entries[] = {
+            {"manual.hhp", "[OPTIONS]\nContents file=contents.hhc\nTitle=Manual\nDefault topic=index.html\n\n[FILES]\nindex.html\n"},
+            {"contents.hhc", "<html><body><ul><li><object type=\"text/sitemap\"><param name=\"Name\" value=\"Start\">"
+                             "<param name=\"Local\" value=\"index.html\"></object></ul></body></html>"},
+            {"index.html", "<html><body><h1>Start</h1></body></html>"},
+        };
+        for (auto [name, text] : entries) {
+            zip.PutNextEntry(name);
+            zip.Write(text, std::strlen(text));
+        }
+    }
+    RecordingMessages messages;
+    CHelpBook book(path);
+    book.ShowContents();
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+    ASSERT_NE(book.Controller(), nullptr);
+    wxWindow* viewer = book.Controller()->GetFrame();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->IsShown());
+    viewer->Close(true);  // the controller lets go of its viewer
+}
 
 TEST(TarviMainFrameGui, MenusAndStatusPanes) {
     InitAllTarviSettings();

@@ -1,0 +1,35 @@
+// ui/HelpBook.cpp — opening a program's help book.
+#include "ui/HelpBook.h"
+
+#include "platform/UserMessages.h"
+
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/html/helpctrl.h>
+#include <wx/stdpaths.h>
+
+CHelpBook::~CHelpBook() { delete help_; }
+
+void CHelpBook::ShowContents() {
+    if (!help_) {
+        // The book is a zip archive: its pages are read through the archive handler.
+        static const bool archivesReadable = [] {
+            wxFileSystem::AddHandler(new wxArchiveFSHandler);
+            return true;
+        }();
+        (void)archivesReadable;
+        help_ = new wxHtmlHelpController;
+        if (!wxFileExists(path_) || !help_->AddBook(wxFileName(path_))) {
+            ShowMessage(("Can't open the help file " + path_).utf8_string());
+            delete help_;
+            help_ = nullptr;
+            return;
+        }
+    }
+    help_->DisplayContents();
+}
+
+wxString HelpBookBesideProgram(const wxString& fileName) {
+    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPathWithSep() + fileName;
+}
