@@ -7,7 +7,11 @@
 #include "VoltageSweepFixtures.h"
 #include "impedance/ZcvBytes.h"
 
+#include "steppedsine/DistGraphModel.h"
 #include "steppedsine/TarviDocData.h"
+#include "steppedsine/TarviExports.h"
+#include "steppedsine/TarviFileInfo.h"
+#include "steppedsine/TarviSettings.h"
 #include "steppedsine/TarviImpedanceOverlays.h"
 #include "steppedsine/VoltageSweepFiles.h"
 #include "support/MutationHarness.h"
@@ -37,6 +41,29 @@ std::string RecordProblem(const TarviData& r) {
     return {};
 }
 
+// The record's consumers: every export in every unit, the file information, and the
+// distortion graph with its percentages, curves and read-out.
+void UseRecord(TarviDocData& doc, const TarviData& record, std::vector<std::string>* texts) {
+    for (TarviExport kind : {TarviExport::MagnPhaseTxt, TarviExport::MagnPhaseFrd, TarviExport::MagnDistTxt,
+                             TarviExport::MagnPhaseCsv, TarviExport::MagnDistCsv})
+        for (int units : {0, 1, 2})
+            texts->push_back(TarviExportText(kind, record, units, kind == TarviExport::MagnDistCsv ? ',' : '.'));
+    texts->push_back(TarviFileInfoText("m.hsw", record));
+    doc.m_current.ComputePercentDistortion();
+    for (TarviData& overlay : doc.m_overlays) overlay.ComputePercentDistortion();
+    tarvi::DistGraphModel graph;
+    graph.SetDocument(&doc);
+    graph.LoadFrom(tarvi::DistGraphSettings{});
+    for (int curve = 0; curve < 2 * tarvi::kDistCurveCount; ++curve) graph.SetShow(curve, true);
+    graph.ComputeMargins({0, 0, 900, 600}, 60, 14);
+    (void)graph.Strokes();
+    for (const tarvi::DistStroke& row : graph.LegendRows()) texts->push_back(row.legend);
+    for (const tarvi::DistTick& tick : graph.PercentGrid()) texts->push_back(tick.label);
+    std::string frequency, line1, line2;
+    if (graph.Readout(&frequency, &line1, &line2))
+        texts->insert(texts->end(), {frequency, line1, line2});
+}
+
 std::vector<std::string> HswSeeds() {
     TarviData full = MakeRecord(30, 25);
     full.nD6plus = 10;
@@ -60,6 +87,8 @@ ReadOutcome ReadIntoDocument(const std::string& bytes, bool overlay) {
             outcome.problem = "accepted with " + messages.shown.front();
         else
             outcome.problem = RecordProblem(overlay ? doc.m_overlays.back() : doc.m_current);
+        if (outcome.problem.empty())
+            UseRecord(doc, overlay ? doc.m_overlays.back() : doc.m_current, &outcome.texts);
     } else if (messages.shown.size() != 1) {
         outcome.problem = "refused with " + std::to_string(messages.shown.size()) + " messages";
     } else if (HswBytes(doc.m_current, doc.m_info) != before || !doc.m_overlays.empty() || doc.m_undo.size() != 1) {
