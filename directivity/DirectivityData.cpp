@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <numbers>
 
+#include "core/LevelLimits.h"
 #include "dsp/FrequencyAxis.h"
 #include "platform/UserMessages.h"
 
@@ -90,8 +92,19 @@ private:
     bool ok_ = true;
 };
 
-bool AllFinite(const std::vector<float>& values) {
-    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+// What a stored set may hold. A curve computed from a response lies within a few hundred dB
+// (the analysis floors powers near -340 dB, and normalising and compensation shift that by
+// at most a few hundred more); angles lie within a full turn either way; frequencies are
+// above 0. Beyond that a value was not written by this program, and the band powers
+// (10^(L/10)), factors and beamwidths made from it overflow into inf or NaN.
+constexpr float kDirectivityLevelLimitDb = 1000;
+
+bool AllWithin(const std::vector<float>& values, float limit) {
+    return std::all_of(values.begin(), values.end(), [limit](float v) { return std::fabs(v) <= limit; });
+}
+
+bool AllAboveZero(const std::vector<float>& values) {
+    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v) && v > 0; });
 }
 
 // The half-width on one side of the 0-degree angle z: the first angle whose level lies 6 dB
@@ -277,11 +290,15 @@ void CDirectivityData::ComputeBandPolars(bool normalise, int directivityType) {
                 q = covered < 185 ? pz / (0.5 * mean) : pz / mean;
             }
         }
-        Q[i] = static_cast<float>(q);
+        // A reference hundreds of dB above the sides gives a factor past float range; the
+        // largest float keeps it a number (and its narrowing defined).
+        Q[i] = static_cast<float>(std::min(q, double(std::numeric_limits<float>::max())));
         Beamwidth[i] = HalfWidth(Angles, polar, ReferenceValue[i], z, -1) +
                        HalfWidth(Angles, polar, ReferenceValue[i], z, +1);
     }
 }
+
+double DirectivityIndexDb(double q) { return q > 0 ? 10 * std::log10(q) : -kLevelLimitDb; }
 
 int CDirectivityData::NearestBandIndex(float frequency) const {
     int best = 0;
@@ -392,9 +409,9 @@ bool CDirectivityData::Load(const std::string& path, int directivityType) {
         in.GetArray(curve.data(), frequencyCount);
     read.UserInfo.resize(infoLength);
     in.GetArray(read.UserInfo.data(), infoLength);
-    bool sound = in.Ok() && AllFinite(read.Angles) && AllFinite(read.Frequencies);
+    bool sound = in.Ok() && AllWithin(read.Angles, 360) && AllAboveZero(read.Frequencies);
     for (const auto& curve : read.Curves)
-        sound = sound && AllFinite(curve);
+        sound = sound && AllWithin(curve, kDirectivityLevelLimitDb);
     auto inList = [frequencyCount](int p) { return p >= 0 && p < frequencyCount; };
     sound = sound && std::all_of(read.ThirdOctavePositions, read.ThirdOctavePositions + read.ThirdOctaveCount, inList) &&
             std::all_of(read.OctavePositions, read.OctavePositions + read.OctaveCount, inList);

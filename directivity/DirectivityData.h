@@ -111,4 +111,9 @@ private:
     void ClearBandData();
 };
 
+// The directivity index of a band, 10 log10(Q) in dB. A band without band data (a set with
+// no 0-degree reference leaves its Q at 0) reads as the level floor of a silent band,
+// -200 dB, not as minus infinity.
+double DirectivityIndexDb(double q);
+
 CDirectivityData& GetDirectivityData();

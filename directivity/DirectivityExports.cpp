@@ -52,7 +52,7 @@ std::vector<std::string> DiLines(const CDirectivityData& set, bool csv) {
     lines.push_back(csv ? "F(Hz), Q, DI, Angle(-6dB)" : "   F(Hz)       Q      DI   Angle(-6dB)");
     const char* format = csv ? "%8.2f, %6.2f, %6.2f, %6.2f" : "%8.2f  %6.2f  %6.2f   %6.2f";
     for (int i = 0; i < set.ThirdOctaveCount; ++i)
-        lines.push_back(CFormat(format, set.BandFrequency[i], set.Q[i], 10 * std::log10(set.Q[i]), set.Beamwidth[i]));
+        lines.push_back(CFormat(format, set.BandFrequency[i], set.Q[i], DirectivityIndexDb(set.Q[i]), set.Beamwidth[i]));
     lines.emplace_back();
     return lines;
 }

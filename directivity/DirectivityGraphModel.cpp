@@ -311,7 +311,7 @@ std::string PolarDiText(const CDirectivityData& data, const DirectivityViewState
     const int b = s.BandIndex;
     const float f = data.BandFrequency[b];
     const double q = data.Q[b];
-    const double di = q > 0 ? 10 * std::log10(q) : -200.0;
+    const double di = DirectivityIndexDb(q);
     char text[160];
     if (IsThirtyOneAndAHalf(f))
         std::snprintf(text, sizeof text, "f =%6.1f Hz,  Q = %5.2f,  DI = %5.1f dB, Angle(-6dB) = %5.1f", f, q, di,

@@ -1,6 +1,8 @@
 // fr/SfoFile.cpp — reading and writing .sfo overlay files and the per-overlay text files.
 #include "fr/SfoFile.h"
 
+#include "core/LevelLimits.h"
+
 #include "ir/PirDialogsModel.h"
 #include "ir/RecordGraphModel.h"
 #include "platform/UserMessages.h"
@@ -60,6 +62,16 @@ bool ReadRecord(ByteReader& in, bool phases, CSavedFr* overlay) {
     if (!in.Read(overlay->Freq.data(), bytes) || !in.Read(overlay->Values.data(), bytes))
         return false;
     if (phases && !in.Read(overlay->Phases.data(), bytes))
+        return false;
+    // Averaging, subtracting and merging copy these values into the measured response, and
+    // the graph divides by the frequencies on its log axis: no value may be one they cannot
+    // use. The arrays that carry phases carry magnitudes in dB.
+    const long n = overlay->Count;
+    const bool frequencies = AllFiniteValues(overlay->Freq.data(), n) &&
+                             std::all_of(overlay->Freq.begin(), overlay->Freq.begin() + n, [](float f) { return f > 0; });
+    const bool values = phases ? AllUsableLevels(overlay->Values.data(), n) && AllFiniteValues(overlay->Phases.data(), n)
+                               : AllFiniteValues(overlay->Values.data(), n);
+    if (!frequencies || !values || !std::isfinite(overlay->TimeBandwidth) || overlay->TimeBandwidth < 0)
         return false;
     if (!in.Value(&nameLength) || nameLength < 0 || static_cast<std::size_t>(nameLength) > in.Remaining())
         return false;

@@ -9,7 +9,8 @@
 // Writes the overlay array of `plotKind` as an .sfo file; false after "Can't create the file".
 bool SaveFrOverlays(const std::string& path, int plotKind);
 // Reads an .sfo file and appends its overlays to the array of `plotKind`. Every record is
-// checked (kind 1 .. 4, 1 .. 720 points, colour slot 0 .. 14, a name inside the file) and
+// checked (kind 1 .. 4, 1 .. 720 points, colour slot 0 .. 14, positive frequencies, finite
+// values and magnitudes within ±200 dB, a name inside the file) and
 // the overlays are appended only when the whole file reads; otherwise the array stays as
 // it was, after the message that says why.
 bool LoadFrOverlays(const std::string& path, int plotKind);

@@ -2,6 +2,7 @@
 #include "room/StiOctSplData.h"
 
 #include "core/ByteFields.h"
+#include "core/LevelLimits.h"
 #include "platform/UserMessages.h"
 #include "room/CLocaleText.h"
 #include "room/LineReader.h"
@@ -66,9 +67,12 @@ bool CStiOctSplData::Load(const std::string& path) {
     }
     const bool positiveFrequencies =
         std::all_of(std::begin(read.bandFreq), std::end(read.bandFreq), [](double f) { return f > 0; });
-    const double totals[3] = {read.signalLevelA, read.noiseLevelA, read.intgTime};
-    if (!AllFinite(read.bandFreq, kStiOctBands) || !positiveFrequencies || !AllFinite(read.signalLevel, kStiOctBands) ||
-        !AllFinite(read.noiseLevel, kStiOctBands) || !AllFinite(totals, 3)) {
+    // The levels go through powers of ten into the speech level, the SNR and the export: a
+    // level beyond a meter's range would come out of them as an infinity or a NaN.
+    const double totals[2] = {read.signalLevelA, read.noiseLevelA};
+    if (!AllFinite(read.bandFreq, kStiOctBands) || !positiveFrequencies ||
+        !AllUsableLevels(read.signalLevel, kStiOctBands) || !AllUsableLevels(read.noiseLevel, kStiOctBands) ||
+        !AllUsableLevels(totals, 2) || !std::isfinite(read.intgTime) || !(read.intgTime > 0)) {
         ShowMessage("Bad .osn file data");
         return false;
     }

@@ -14,8 +14,9 @@ class CStiOctSplData {
 public:
     // Reads an .osn file. A file that cannot be opened, a bad signature, a newer version,
     // a band count other than 10, a file that ends early and values that are no finite
-    // number (or a frequency that is not positive) are refused with a message; the record
-    // is then unchanged. On success fileName becomes the path.
+    // number (or a frequency or integration time that is not positive, a level beyond
+    // ±200 dB) are refused with a message; the record is then unchanged. On success
+    // fileName becomes the path.
     bool Load(const std::string& path);
     // Writes the record (292 bytes); fileName becomes the path. "Can't create the file"
     // and false when it cannot be created.

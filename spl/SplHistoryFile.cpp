@@ -3,6 +3,7 @@
 #include "spl/SplHistory.h"
 
 #include "core/ByteFields.h"
+#include "core/LevelLimits.h"
 #include "platform/UserMessages.h"
 
 #include <algorithm>
@@ -145,8 +146,11 @@ bool CSplHistoryFile::Read(const std::string& bytes, CSplHistory* h) {
                      &h->impulseLeq, &h->peakMax})
         in.Read(v);
     // The steps divide every time of the graph and the logs.
+    // The sound exposure level adds 10 lg of the recorded time: a record that holds seconds
+    // but next to no time would print it as -inf (or thousands of dB below zero).
+    const bool timeForTheRecords = secondCount == 0 || h->recordedTime >= h->fastStep;
     if (!UsableStep(h->secondStep) || !UsableStep(h->fastStep) || !(h->recordedTime >= 0) ||
-        !(h->recordedTime <= kLongestRecord)) {
+        !(h->recordedTime <= kLongestRecord) || !timeForTheRecords) {
         ShowMessage("Bad .spl file data");
         return false;
     }
@@ -156,6 +160,17 @@ bool CSplHistoryFile::Read(const std::string& bytes, CSplHistory* h) {
     if (h->curveFlags[kSplImpulse]) in.ReadArray(h->impulse_, secondCount);
     if (h->curveFlags[kSplPeak]) in.ReadArray(h->peak_, secondCount);
     if (h->curveFlags[kSplOverload]) in.ReadArray(h->overload_, secondCount);
+    // Every level feeds the statistics, the logs and the read-outs: one that is no number,
+    // or beyond any meter's range, would come out of them as "inf" or "nan".
+    const float extremes[] = {h->slowMax, h->slowMin,    h->fastMax,    h->fastMin,
+                              h->impulseMax, h->impulseMin, h->impulseLeq, h->peakMax};
+    bool usable = AllUsableLevels(extremes, long(std::size(extremes)));
+    for (const std::vector<float>* levels : {&h->fast_, &h->leq_, &h->slow_, &h->impulse_, &h->peak_})
+        usable = usable && AllUsableLevels(levels->data(), long(levels->size()));
+    if (!usable) {
+        ShowMessage("Bad .spl file data");
+        return false;
+    }
     for (int c = 0; c < kSplCurveCount; ++c) h->allocated_[c] = h->curveFlags[c] != 0;
     h->userInfo = in.ReadText(std::size_t(textLength));
     h->valid = 1;

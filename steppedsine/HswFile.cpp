@@ -2,6 +2,7 @@
 #include "steppedsine/HswFile.h"
 
 #include "core/ByteFields.h"
+#include "core/LevelLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,7 +48,8 @@ HswReadResult ReadRecord(ByteReader& in, std::int32_t version, TarviData& r) {
     r.frCompState = -1;
     if (version >= 261 && !in.Read(&r.frCompState))
         return HswReadResult::Damaged;
-    if (!std::isfinite(r.micSensitivity))
+    // The sensitivity's logarithm offsets every level when the record is in pascals.
+    if (!std::isfinite(r.micSensitivity) || (r.micPosition == 2 && !(r.micSensitivity > 0)))
         return HswReadResult::Damaged;
 
     bool ok = in.ReadArray(r.frequency, r.count) && in.ReadArray(r.magnitude, r.count) &&
@@ -69,11 +71,13 @@ HswReadResult ReadRecord(ByteReader& in, std::int32_t version, TarviData& r) {
                 p += std::pow(10.0, r.d3[i] / 10.0);
             r.thd[i] = static_cast<float>(10 * std::log10(p));
         }
-    if (!AllFinite(r.frequency, r.count) || !AllFinite(r.magnitude, r.count) || !AllFinite(r.phase, r.count) ||
-        !AllFinite(r.thd, r.nD2))
+    // The levels go through powers of ten into the distortion percentages and the exports:
+    // one beyond any measurement's range comes out of them as "inf".
+    if (!AllFinite(r.frequency, r.count) || !std::all_of(r.frequency, r.frequency + r.count, [](float f) { return f > 0; }) ||
+        !AllUsableLevels(r.magnitude, r.count) || !AllFinite(r.phase, r.count) || !AllUsableLevels(r.thd, r.nD2))
         return HswReadResult::Damaged;
     for (int h = 0; h < 5; ++h)
-        if (!AllFinite(r.Harmonic(h), r.HarmonicCount(h)))
+        if (!AllUsableLevels(r.Harmonic(h), r.HarmonicCount(h)))
             return HswReadResult::Damaged;
     // A cursor outside the points (a damaged or foreign file) goes to the nearest one.
     r.cursor = r.count > 0 ? std::clamp(r.cursor, 0, r.count - 1) : 0;

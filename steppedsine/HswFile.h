@@ -15,7 +15,8 @@ enum class HswReadResult {
     Ok,
     NotHsw,    // the magic is not H, S, W and a zero byte
     Newer,     // a version above 261
-    Damaged,   // a count outside 0..1023, a value that is not finite, a short file
+    Damaged,   // a count outside 0..1023, a value that is not finite, a level beyond ±200 dB,
+               // a frequency at or below 0, a short file
 };
 
 struct HswContents {

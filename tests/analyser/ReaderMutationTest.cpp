@@ -1,5 +1,6 @@
 // tests/analyser/ReaderMutationTest.cpp — the analyser's file readers in the seeded damage sweep.
 #include "analyser/SpectrumOverlay.h"
+#include "analyser/SpectrumScale.h"
 #include "analyser/TfOverlayFile.h"
 #include "dsp/FrequencyAxis.h"
 #include "support/MutationHarness.h"
@@ -66,6 +67,28 @@ std::string UseOverlay(const CSpectrumOverlay& o) {
                 if (!std::isfinite(axis.Value(i)))
                     return "a smoothed level that is not finite";
         }
+    // The view's own overlay levels, with the overlay's calibration, in every spectrum mode
+    // and unit, per bin, on the smoothing axis and in bands.
+    for (int mode : {0, 1, 2})
+        for (int units : {0, 1})
+            for (int axisType : {1, 2, 3}) {
+                CSpectrumOverlay copy = o;
+                RtaCalibration view;
+                view.SpectrumMode = mode;
+                view.LevelUnits = units;
+                view.SplUnits = units;
+                SpectrumAxisOptions options;
+                options.AxisType = axisType;
+                options.Density = mode == 2;
+                CLogFreqAxis axis;
+                ComputeOverlayLevels(copy, view, options, axis);
+                const bool onAxis = axisType != 1;
+                const int count = onAxis ? axis.Count() : o.N / 2;
+                for (int i = 0; i < count; ++i)
+                    if (!std::isfinite(onAxis ? axis.Value(i) : copy.Levels()[i]))
+                        return "an overlay level in mode " + std::to_string(mode) + " on axis type " +
+                               std::to_string(axisType) + " is not finite";
+            }
     return {};
 }
 

@@ -2,10 +2,12 @@
 // forms (omnidirectional and cardioid sources), normalising, mirroring and the .dpf file.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <numbers>
 
 #include "directivity/DirectivityData.h"
@@ -237,6 +239,8 @@ TEST(DirectivityFile, RefusalsLeaveTheSetUntouched) {
     const std::string valid = ReadBytes(good);
     const std::size_t positions = 48 + 4 * (7 + 209); // the third-octave positions
     const std::size_t infoLength = 40;
+    const std::size_t angles = 48, frequencies = 48 + 4 * 7, curves = positions + 4 * (27 + 9);
+    auto bits = [](float v) { return std::bit_cast<std::int32_t>(v); };
 
     struct Case {
         const char* name;
@@ -260,6 +264,13 @@ TEST(DirectivityFile, RefusalsLeaveTheSetUntouched) {
         {"user info longer than the file", infoLength, 1000, "Bad data in directivity file!"},
         {"negative user info length", infoLength, -1, "Bad data in directivity file!"},
         {"cut inside the curves", std::string::npos, 1000, "Bad data in directivity file!"},
+        {"angle beyond a full turn", angles + 4, bits(-361), "Bad data in directivity file!"},
+        {"angle that is no number", angles, bits(std::nanf("")), "Bad data in directivity file!"},
+        {"frequency of 0 Hz", frequencies, bits(0), "Bad data in directivity file!"},
+        {"negative frequency", frequencies + 40, bits(-1000), "Bad data in directivity file!"},
+        {"level far below any analysis floor", curves + 100, bits(-1e30f), "Bad data in directivity file!"},
+        {"level far above any response", curves, bits(1001), "Bad data in directivity file!"},
+        {"infinite level", curves + 8, bits(INFINITY), "Bad data in directivity file!"},
     };
     for (const Case& c : cases) {
         std::string bytes = valid;
@@ -281,6 +292,14 @@ TEST(DirectivityFile, RefusalsLeaveTheSetUntouched) {
         EXPECT_EQ(set.Polar[4], before.Polar[4]) << c.name;
         EXPECT_EQ(set.FileName, "kept.dpf") << c.name;
     }
+    // A silent angle at the analysis floor, normalised and compensated, still loads.
+    std::string deep = valid;
+    PutInt(deep, curves + 100, bits(-700));
+    WriteBytes((folder / "deep.dpf").string(), deep);
+    CDirectivityData set;
+    RecordingMessages messages;
+    EXPECT_TRUE(set.Load((folder / "deep.dpf").string(), kDirectivitySpherical));
+    EXPECT_EQ(set.Curves[0][25], -700);
 }
 
 TEST(DirectivityFile, EmptyOrUnwritableSaveKeepsTheName) {
@@ -295,4 +314,18 @@ TEST(DirectivityFile, EmptyOrUnwritableSaveKeepsTheName) {
     EXPECT_FALSE(set.Save((folder / "no such folder" / "x.dpf").string()));
     EXPECT_EQ(messages.shown, (std::vector<std::string>{"Can't create the file"}));
     EXPECT_EQ(set.FileName, "Untitled.dpf");
+}
+
+// A reference 400 dB above the sides (a silent side angle at the analysis floor, less its
+// compensation) makes the spherical Q larger than a float holds: it keeps the largest float,
+// so the exports and the DI read-out stay numbers.
+TEST(DirectivityData, DirectivityFactorBeyondFloatRangeIsCapped) {
+    CDirectivityData set;
+    set.SelectBands(900, 1300);
+    for (auto [angle, level] : {std::pair{-90.0f, -400.0f}, std::pair{0.0f, 0.0f}, std::pair{90.0f, -400.0f}})
+        set.AddCurve(angle, std::vector<float>(set.FrequencyCount(), level));
+    set.ComputeBandPolars(true, kDirectivitySpherical);
+    ASSERT_EQ(set.SymmetricRange, 1);
+    EXPECT_EQ(set.Q[0], std::numeric_limits<float>::max());
+    EXPECT_NEAR(DirectivityIndexDb(set.Q[0]), 385.3, 0.1);
 }

@@ -62,3 +62,21 @@ TEST(DirectivityExport, UnwritableFileIsReported) {
     EXPECT_FALSE(SmallSet().ExportDiCsv((folder / "missing" / "di.csv").string()));
     EXPECT_EQ(messages.shown, (std::vector<std::string>{"Can't create the file"}));
 }
+
+// A loaded set may lack the 0-degree reference: its bands then carry no band data (Q of 0),
+// and the index prints as the floor of a silent band, never as minus infinity.
+TEST(DirectivityExport, BandsWithoutReferenceExportTheFloorIndex) {
+    CDirectivityData set;
+    set.SelectBands(900, 1300);
+    for (float angle : {-30.0f, 30.0f})
+        set.AddCurve(angle, std::vector<float>(set.FrequencyCount(), -3));
+    RecordingMessages messages;
+    set.ComputeBandPolars(true, kDirectivitySpherical);
+    ASSERT_EQ(set.Q[0], 0);
+    TempFolder folder;
+    const auto path = folder / "di.txt";
+    ASSERT_TRUE(set.ExportDiText(path.string()));
+    EXPECT_EQ(ReadWholeFile(path), "   F(Hz)       Q      DI   Angle(-6dB)\n"
+                                   "    0.00    0.00  -200.00     0.00\n"
+                                   "    0.00    0.00  -200.00     0.00\n\n");
+}

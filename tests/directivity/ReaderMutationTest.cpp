@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-
+#include <filesystem>
 #include <fstream>
 
+#include "TurntableTestSupport.h"
 #include "core/PirFile.h"
 #include "directivity/DirectivityData.h"
+#include "directivity/Et250Link.h"
 #include "directivity/SeriesPirFile.h"
+#include "directivity/TurntableControl.h"
 #include "support/MutationHarness.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -26,6 +29,20 @@ std::string ValidFile(const TempFolder& folder, const std::string& name, float l
     const auto path = folder / name;
     set.Save(path.string());
     return ReadWholeFile(path);
+}
+
+// The set's exports, written into `folder` and read back into `texts`.
+void ExportSet(const CDirectivityData& set, const TempFolder& folder, std::vector<std::string>* texts) {
+    RecordingMessages quiet;
+    using Export = bool (CDirectivityData::*)(const std::string&) const;
+    for (Export e : {&CDirectivityData::ExportPolar3Text, &CDirectivityData::ExportPolar1Text,
+                     &CDirectivityData::ExportDiText, &CDirectivityData::ExportPolar3Csv,
+                     &CDirectivityData::ExportPolar1Csv, &CDirectivityData::ExportDiCsv}) {
+        const auto path = folder / "export.txt";
+        std::filesystem::remove(path);
+        if ((set.*e)(path.string()))
+            texts->push_back(ReadWholeFile(path));
+    }
 }
 
 // What the views and exports rely on in an accepted set.
@@ -72,6 +89,8 @@ TEST(DirectivityReaderMutations, DirectivityFile) {
             return outcome;
         }
         outcome.problem = CheckSet(set);
+        if (outcome.problem.empty())
+            ExportSet(set, folder, &outcome.texts);
         return outcome;
     };
     ExpectReaderSurvivesMutations(row);
@@ -121,4 +140,127 @@ TEST(DirectivityReaderMutations, SeriesResponse) {
         return outcome;
     };
     ExpectReaderSurvivesMutations(row);
+}
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes StatusBytes(std::uint8_t state, std::int32_t position, std::uint8_t moving) {
+    const auto p = static_cast<std::uint32_t>(position);
+    return {state, static_cast<std::uint8_t>(p >> 24), static_cast<std::uint8_t>(p >> 16),
+            static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p), moving, 0};
+}
+
+std::string AsString(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// The move planning from a reported position: every target in range gives the shorter way
+// round, which lands on the target (whole turns aside) within the half degree it ignores.
+std::string PlanProblem(std::int32_t position) {
+    for (int angle : {-360, -359, -181, -180, -90, -1, 0, 1, 90, 179, 180, 181, 359, 360}) {
+        TurntableMove move;
+        const int code = PlanTurntableMove(angle, position, &move);
+        if (code != kEt250Ok) {
+            if (code != kEt250OutOfRange)
+                return "the planning answered code " + std::to_string(code);
+            continue;
+        }
+        if (!move.Send)
+            continue;
+        if (move.Tenths < 0 || move.Tenths > 1800)
+            return "a move of " + std::to_string(move.Tenths) + " tenths from " + std::to_string(position);
+        const std::int64_t end = std::int64_t{position} + (move.Positive ? move.Tenths : -move.Tenths);
+        std::int64_t miss = (end - std::int64_t{angle} * 10) % 3600;
+        miss = std::min(std::abs(miss), 3600 - std::abs(miss));
+        if (miss > 5)
+            return "a move from " + std::to_string(position) + " to " + std::to_string(angle) + " degrees misses by " +
+                   std::to_string(miss) + " tenths";
+    }
+    return {};
+}
+
+}  // namespace
+
+// The turntable's replies as damaged input: identification, information, status and
+// acknowledge, any bytes of any length, through the link's reply parsers and, for a status
+// the link accepts, the move planning. A reply from a foreign sender must never be taken
+// for the device's. Silence (an empty reply) is the link test's own case and is not asked
+// here: each would wait out the reply timeout.
+TEST(DirectivityReaderMutations, TurntableReplies) {
+    const int port = FindFreeUdpPort(kProgramAddress, kTurntableAddress);
+    ASSERT_GE(port, 0);
+    ScriptedPeer device(port);
+    UdpSocket link;
+    ASSERT_TRUE(link.Create() && link.Bind(kProgramAddress, port) && link.Connect(kTurntableAddress, port));
+    const int openPort = FindFreeUdpPort(kProgramAddress, kTurntableAddress);
+    ASSERT_GE(openPort, 0);
+    ScriptedPeer openingDevice(openPort);
+    UdpSocket foreign;
+    ASSERT_TRUE(foreign.Create() && foreign.Bind("127.0.0.3", 0));
+
+    const Bytes identification = BytesOf(std::string(kEt250Identification) + std::string(4, '\0'));
+    const Bytes information(kEt250InformationLength, 0x21);
+    const Bytes status = StatusBytes(kEt250StateMotion, 1234, 1);
+    const Bytes acknowledge = {'3', 0};
+
+    ReaderCase row;
+    row.name = "turntable replies";
+    row.seeds = {AsString(identification), AsString(information), AsString(status),
+                 AsString(StatusBytes(kEt250StateStopped, -3599, 0)), AsString(acknowledge)};
+    row.headerBytes = 8;
+    row.read = [&, count = 0](const std::string& text) mutable {
+        ReadOutcome outcome;
+        if (text.empty())
+            return outcome;
+        const Bytes reply(text.begin(), text.end());
+        if (count++ % 10 == 9) {
+            // From a foreign sender, ahead of the device's own status reply: only the device counts.
+            foreign.SendTo(kProgramAddress, port, reply.data(), reply.size());
+            device.Queue(status);
+            std::uint8_t moving = 9;
+            std::int32_t position = -1;
+            if (Et250GetStatus(link, &moving, &position) != kEt250Ok || position != 1234 || moving != 1)
+                outcome.problem = "a foreign reply was taken for the device's status";
+            return outcome;
+        }
+        std::uint8_t moving = 9;
+        std::int32_t position = 0;
+        device.Queue(reply);
+        const int statusCode = Et250GetStatus(link, &moving, &position);
+        device.Queue(reply);
+        const int ackCode = Et250RotatePositive(link, 100);
+        for (int code : {statusCode, ackCode})
+            if (code != kEt250Ok && code != kEt250NoReply && code != kEt250BadReply)
+                outcome.problem = "a reply answered code " + std::to_string(code);
+        int openCodes[2];
+        for (int asInformation : {0, 1}) {
+            openingDevice.Queue(asInformation ? identification : reply);
+            openingDevice.Queue(asInformation ? reply : information);
+            UdpSocket opened;
+            openCodes[asInformation] =
+                Et250Open(opened, kProgramAddress, kTurntableAddress, openPort, kEt250Identification);
+            if (opened.IsOpen() != (openCodes[asInformation] == kEt250Ok))
+                outcome.problem = "an open left the socket in the other state than its code says";
+            opened.Close();
+            if (openCodes[asInformation] == kEt250BadReply) {
+                // Refused at the identification: the information reply still waits; ask it away.
+                UdpSocket asker;
+                std::uint8_t left[kEt250ReplyCapacity];
+                if (asker.Create() && asker.Bind(kProgramAddress, 0) &&
+                    asker.SendTo(kTurntableAddress, openPort, kEt250InformationRequest, 5))
+                    asker.Receive(left, sizeof left, 1000);
+            }
+        }
+        outcome.accepted = statusCode == kEt250Ok || ackCode == kEt250Ok || openCodes[0] == kEt250Ok ||
+                           openCodes[1] == kEt250Ok;
+        if (statusCode == kEt250Ok) {
+            if (moving != 0 && reply[0] == kEt250StateStopped)
+                outcome.problem = "a stopped table reported as moving";
+            if (outcome.problem.empty())
+                outcome.problem = PlanProblem(position);
+            outcome.texts.push_back(CEt250Link::StatusText(statusCode));
+        }
+        return outcome;
+    };
+    ExpectReaderSurvivesMutations(row, 600);
 }

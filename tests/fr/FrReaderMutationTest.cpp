@@ -2,9 +2,12 @@
 // .zma impedance files and target text files. A refusal leaves the overlay array as it was;
 // an acceptance gives records the graph can hold (kinds, point counts and colour slots inside
 // their arrays, three or more ascending points of finite numbers).
+#include "core/SettingsRecords.h"
+#include "fr/FrGraphModel.h"
 #include "fr/ImpedanceFiles.h"
 #include "fr/SfoFile.h"
 #include "fr/TargetCurveData.h"
+#include "ir/ResponseGating.h"
 
 #include "support/MutationHarness.h"
 #include "support/RecordingMessages.h"
@@ -14,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -70,6 +74,91 @@ std::string ProblemOfCurve(const std::vector<float>& f, const std::vector<float>
     return {};
 }
 
+// The smoothed response of a short room-like record, the graph that the overlays meet when
+// they are averaged, subtracted and merged.
+class SfoConsumers {
+public:
+    SfoConsumers() {
+        record_.assign(8192, 0.0f);
+        record_[0] = 1;
+        record_[5] = 0.3f;
+        header_.SampleRate = 48000;
+        header_.SampleRateKHz = 48;
+        header_.NumSamples = 8192;
+        header_.Sensitivity = 1;
+        spectrum_.assign(4096, 0.0f);
+        RecordingMessages quiet;
+        GateSingle({record_.data(), 8192, 0, -1, 48000, 48}, analysis_, kLongGateQuestionView, spectrum_.data());
+    }
+    std::unique_ptr<FrGraphModel> Graph(int plotKind, FrViewSettings* settings) {
+        *settings = FrViewSettings{};
+        settings->PlotKind = plotKind;
+        auto graph = std::make_unique<FrGraphModel>(settings);
+        graph->InitResponse(header_, spectrum_.data(), analysis_);
+        graph->ComputeMargins({0, 0, 800, 500}, 64, 16);
+        graph->PrepareDrawing(0);
+        return graph;
+    }
+    // An .sfo file of the graph's own curve in `plotKind`: overlays on its grid, which the
+    // edits accept.
+    std::string SeedOnTheGrid(int plotKind, const std::string& path) {
+        auto graph = Graph(plotKind, &editSettings_);
+        GetFrOverlayArray(plotKind)->clear();
+        graph->AddOverlayWhole();
+        graph->AddOverlayToCursor();
+        (*GetFrOverlayArray(plotKind))[1]->Visible = 0;
+        SaveFrOverlays(path, plotKind);
+        GetFrOverlayArray(plotKind)->clear();
+        return ReadWholeFile(path);
+    }
+    // Everything that reads the overlays of `plotKind` (the graph's curves, its edits in the
+    // magnitude view, the text export); the texts they write go to `texts`.
+    std::string Use(int plotKind, const std::string& exportPath, std::vector<std::string>* texts) {
+        RecordingMessages answers;
+        answers.answer = false;  // keep the overlays after averaging
+        for (const auto& overlay : *GetFrOverlayArray(plotKind)) {
+            ExportFrOverlaysText(*overlay, exportPath);
+            texts->push_back(ReadWholeFile(exportPath));
+        }
+        // The edits need overlays on the graph's grid and change the response: only then a
+        // graph of its own, else the one kept for drawing (building one is the sweep's cost).
+        bool onTheGrid = false;
+        std::unique_ptr<FrGraphModel>& kept = drawing_[plotKind];
+        if (!kept)
+            kept = Graph(plotKind, &drawingSettings_[plotKind]);
+        for (const auto& overlay : *GetFrOverlayArray(plotKind))
+            onTheGrid = onTheGrid || kept->IsSameGrid(*overlay);
+        std::unique_ptr<FrGraphModel> edited = plotKind == 1 && onTheGrid ? Graph(plotKind, &editSettings_) : nullptr;
+        FrGraphModel* graph = edited ? edited.get() : kept.get();
+        if (edited) {
+            graph->PowerAverageOverlays();
+            graph->SubtractOverlay();
+            graph->SubtractFromOverlay();
+            graph->MergeOverlayBelow();
+            graph->MergeOverlayAbove();
+            graph->PrepareDrawing(0);
+            const FrResponse& r = graph->Response();
+            for (int i = 0; i < r.Count(); ++i)
+                if (!std::isfinite(r.Magnitude()[i]))
+                    return "an overlay carried a value that is no number into the response";
+        }
+        (void)graph->Curves();
+        texts->push_back(graph->CursorReadout());
+        texts->push_back(graph->CornerText());
+        for (const AxisTick& tick : graph->YAxisTicks()) texts->push_back(tick.label);
+        for (const AxisTick& tick : graph->XAxisTicks()) texts->push_back(tick.label);
+        return {};
+    }
+
+private:
+    std::vector<float> record_, spectrum_;
+    PirHeader header_{};
+    PirAnalysisSettings analysis_;
+    FrViewSettings editSettings_;
+    FrViewSettings drawingSettings_[5];
+    std::unique_ptr<FrGraphModel> drawing_[5];
+};
+
 }  // namespace
 
 TEST(FrReaderMutations, SfoFiles) {
@@ -77,7 +166,10 @@ TEST(FrReaderMutations, SfoFiles) {
     const std::string path = (folder / "m.sfo").string();
     ReaderCase reader;
     reader.name = ".sfo";
-    reader.seeds = {SfoSeed(1, 2, 5), SfoSeed(2, 1, 30), SfoSeed(4, 3, 2)};
+    const std::string exportPath = (folder / "overlay.txt").string();
+    SfoConsumers consumers;
+    reader.seeds = {SfoSeed(1, 2, 5), SfoSeed(2, 1, 30), SfoSeed(4, 3, 2),
+                    consumers.SeedOnTheGrid(1, (folder / "grid.sfo").string())};
     reader.headerBytes = 40;
     reader.read = [&](const std::string& bytes) {
         WriteWholeFile(path, bytes);
@@ -97,6 +189,10 @@ TEST(FrReaderMutations, SfoFiles) {
                 if (o.PlotKind < 1 || o.PlotKind > 4 || o.Count < 1 || o.Count > kFrOverlayPoints || o.ColorSlot < 0 ||
                     o.ColorSlot > 14)
                     outcome.problem = "an accepted record outside its arrays";
+            }
+            if (accepted && outcome.problem.empty()) {
+                array.erase(array.begin());  // the marker overlay is no curve of the graph
+                outcome.problem = consumers.Use(kind, exportPath, &outcome.texts);
             }
             array.clear();
         }

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ std::unique_ptr<CSavedFr> Overlay(int kind, int count, const std::string& name, 
     o->TimeBandwidth = 11.71875f;
     for (int i = 0; i < count; ++i) {
         o->Freq[i] = 20.0f * (i + 1);
-        o->Values[i] = -1.5f * static_cast<float>(i) + 0.0f;  // +0 at i = 0
+        o->Values[i] = -0.25f * static_cast<float>(i) + 0.0f;  // +0 at i = 0, above -200 dB at 719
         o->Phases[i] = 0.25f * i;
     }
     o->Name = name;
@@ -155,6 +156,17 @@ TEST_F(SfoFile, MagnitudeFilesServeBothMagnitudeGraphs) {
 
 TEST_F(SfoFile, RefusalsLeaveTheArrayAsItWas) {
     const std::string bad = "Saved overlay does not contain proper data!";
+    // One record of three points whose point 1 of array `part` (frequencies, values, phases)
+    // holds `value`; part -1 changes none.
+    auto withValue = [](int kind, int part, float value, float timeBandwidth = 20.0f) {
+        SfoBytes b = SfoBytes::Header(kind, 1);
+        b.Int(kind).Int(3).Int(1).Int(0).Float(timeBandwidth);
+        for (int p = 0; p < (kind == 1 || kind == 3 ? 3 : 2); ++p)
+            for (int i = 0; i < 3; ++i)
+                b.Float(p == part && i == 1 ? value : static_cast<float>(i + 1));
+        return b.Int(1).Raw("x").Bytes();
+    };
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         const char* name;
         std::string bytes;
@@ -184,6 +196,16 @@ TEST_F(SfoFile, RefusalsLeaveTheArrayAsItWas) {
          SfoBytes::Header(2, 2).Record(2, 3, 0, false, "first").Raw(std::string(30, '\x01')).Bytes(), 2, bad},
         {"fewer records than counted", SfoBytes::Header(2, 3).Record(2, 3, 0, false, "only").Bytes(), 2, bad},
         {"no count", SfoBytes().Raw(std::string("SFO\0", 4)).Int(256).Int(2).Bytes(), 2, bad},
+        // Values that averaging, subtracting and merging would carry into the response.
+        {"magnitude +inf", withValue(1, 1, inf), 1, bad},
+        {"magnitude 1e38 dB", withValue(3, 1, 1e38f), 3, bad},
+        {"magnitude -201 dB", withValue(1, 1, -201.0f), 1, bad},
+        {"phase not a number", withValue(1, 2, nan), 1, bad},
+        {"phase-graph value not a number", withValue(2, 1, nan), 2, bad},
+        {"group delay -inf", withValue(4, 1, -inf), 4, bad},
+        {"frequency 0", withValue(2, 0, 0.0f), 2, bad},
+        {"frequency negative", withValue(4, 0, -20.0f), 4, bad},
+        {"time-bandwidth limit not a number", withValue(2, -1, 0.0f, nan), 2, bad},
     };
     for (const Case& c : cases) {
         ClearAll();

@@ -5,8 +5,11 @@
 #include "ZcvBytes.h"
 
 #include "impedance/DunxDocData.h"
+#include "impedance/DunxSettings.h"
+#include "impedance/ImpedanceGraphModel.h"
 #include "impedance/ImpedanceText.h"
 #include "impedance/ZcvFile.h"
+#include "support/GraphModelTexts.h"
 #include "support/MutationHarness.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -39,6 +42,32 @@ std::vector<std::string> ZcvSeeds() {
     return {CurrentZcv(20, 3, "woofer in box"), OldZcv(12, 2), CurrentZcv(0)};
 }
 
+// The curve's consumers: the three text exports at both decimal separators, and the graph
+// fitted to it and laid out, with its ticks, strokes of both views and the cursor read-out.
+void UseCurve(const DunxDocData& doc, const CImpCurve& curve, std::vector<std::string>* texts) {
+    for (ImpedanceTextKind kind : {ImpedanceTextKind::CommentedTxt, ImpedanceTextKind::PlainZma, ImpedanceTextKind::Csv})
+        for (char separator : {'.', ','})
+            for (const std::string& line : ImpedanceTextLines(curve, kind, separator))
+                texts->push_back(line);
+    dunx::ZPlotSettings stored;
+    dunx::ImpedanceGraphModel graph(stored);
+    graph.SetPhaseView(true);
+    graph.FitGraphRange(curve);
+    AppendGraphTexts(graph, texts);
+    for (const AxisTick& tick : graph.PhaseTicks())
+        texts->push_back(tick.label);
+    (void)graph.MagnitudeStrokes(doc);
+    (void)graph.PhaseStrokes(doc);
+    std::string status = "status";
+    texts->push_back(graph.CursorReadout(curve, status));
+}
+
+// One document for the imports of the sweep: its megabyte of spectra is not what is tested.
+DunxDocData& ImportDocument() {
+    static DunxDocData doc;
+    return doc;
+}
+
 // Reads one damaged copy through `read` into a document set to a known state, and checks
 // the promise of either road.
 ReadOutcome ReadIntoDocument(const std::string& bytes, bool overlay) {
@@ -56,6 +85,8 @@ ReadOutcome ReadIntoDocument(const std::string& bytes, bool overlay) {
     const CImpCurve& target = overlay ? doc.m_overlay : doc.m_measured;
     if (outcome.accepted) {
         outcome.problem = messages.shown.empty() ? CurveProblem(target) : "accepted with " + messages.shown.front();
+        if (outcome.problem.empty())
+            UseCurve(doc, target, &outcome.texts);
     } else if (messages.shown.size() != 1) {
         outcome.problem = "refused with " + std::to_string(messages.shown.size()) + " messages";
     } else if (CurveBytes(doc.m_measured) != measuredBefore || CurveBytes(doc.m_overlay) != overlayBefore ||
@@ -125,6 +156,11 @@ TEST(ImpedanceReaderMutation, ReadImpedanceText) {
             ImportImpedancePoints(f, m, p, curve);
             if (curve.count < 1 || curve.count > kImpCurveMaxPoints || curve.pointsPerOctave < 1)
                 outcome.problem = "import of an accepted file gave count " + std::to_string(curve.count);
+            else if ((outcome.problem = CurveProblem(curve)).empty()) {
+                DunxDocData& doc = ImportDocument();
+                doc.m_measured = curve;
+                UseCurve(doc, doc.m_measured, &outcome.texts);
+            }
         }
         return outcome;
     }});

@@ -4,8 +4,11 @@
 #include "room/SpeechLevelFiles.h"
 #include "room/StiLevels.h"
 #include "room/StiOctSplData.h"
+#include "room/StiOctSplGraphModel.h"
+#include "room/StiOctSplMeter.h"
 
 #include "CommaLocale.h"
+#include "support/GraphModelTexts.h"
 #include "support/MutationHarness.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -181,6 +184,16 @@ TEST_F(LevelFiles, OsnRefusalsLeaveTheRecordUnchanged) {
     std::string zeroFrequency = good;
     const double zero = 0;
     std::memcpy(&zeroFrequency[52], &zero, 8);
+    // Ls+n 5000 dB and Ln 4000 dB in one band: finite, but their powers overflow.
+    std::string absurd = good;
+    const double lsn = 5000, ln = 4000;
+    std::memcpy(&absurd[52 + 80 + 8 * 4], &lsn, 8);
+    std::memcpy(&absurd[52 + 160 + 8 * 4], &ln, 8);
+    std::string absurdTotal = good;
+    const double beyondFloat = 1e300;
+    std::memcpy(&absurdTotal[12], &beyondFloat, 8);
+    std::string zeroTime = good;
+    std::memcpy(&zeroTime[28], &zero, 8);
     std::string badSignature = good;
     badSignature[3] = 'X';
     struct Case {
@@ -196,6 +209,9 @@ TEST_F(LevelFiles, OsnRefusalsLeaveTheRecordUnchanged) {
         {"band count -1", withWord(8, 0xFFFFFFFFu), "Bad .osn file band count"},
         {"a level that is not a number", nan, "Bad .osn file data"},
         {"a frequency of 0", zeroFrequency, "Bad .osn file data"},
+        {"Ls+n 5000 dB and Ln 4000 dB in one band", absurd, "Bad .osn file data"},
+        {"an A-weighted level beyond float range", absurdTotal, "Bad .osn file data"},
+        {"an integration time of 0", zeroTime, "Bad .osn file data"},
     };
     // Every truncation: the signature, then the rest.
     for (std::size_t cut = 0; cut < good.size(); ++cut)
@@ -250,9 +266,24 @@ TEST(OsnMutationSweep, AcceptedFilesGiveUsableRecords) {
             if (!(record.bandFreq[i] > 0) || !std::isfinite(record.bandFreq[i]) || !std::isfinite(record.signalLevel[i]) ||
                 !std::isfinite(record.noiseLevel[i]))
                 outcome.problem = "value the meter cannot use";
+        // Downstream: the text export, the graph and the hand-over to the STI windows.
+        outcome.texts = StiOctSplExportLines(record);
+        StiOctSplGraphModel graph;
+        graph.Attach(&record);
+        AppendGraphTexts(graph, &outcome.texts);
+        StiOctSplMeter meter;
+        meter.data = record;
+        outcome.texts.push_back(meter.LevelText(record.signalLevelA) + " " + meter.LevelText(record.noiseLevelA));
+        meter.HandOverToSti();
+        std::string handedOver;
+        for (int j = 0; j < kStiBandCount; ++j)
+            handedOver += std::to_string(GetStiSpeechLevel()[j]) + " " + std::to_string(GetStiNoiseLevel()[j]) + " " +
+                          std::to_string(GetStiSnr()[j]) + " ";
+        outcome.texts.push_back(handedOver + std::to_string(GetRastiSnr()[0]) + " " + std::to_string(GetRastiSnr()[1]));
         return outcome;
     };
     ExpectReaderSurvivesMutations(reader);
+    ResetStiLevels();  // the hand-over wrote the process-wide STI levels
 }
 
 TEST(SpeechLevelsMutationSweep, RefusalsLeaveTheArrays) {

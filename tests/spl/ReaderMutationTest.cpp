@@ -3,12 +3,18 @@
 // record set and the two-channel level record.
 #include "spl/OctaveSplData.h"
 #include "spl/OctaveSplExport.h"
+#include "spl/OctaveSplGraphModel.h"
 #include "spl/PercentLevels.h"
 #include "spl/SplHistory.h"
 #include "spl/SplLogs.h"
+#include "spl/SplViewModel.h"
 #include "spl/ThirdOct2ChData.h"
+#include "spl/ThirdOct2ChGraphModel.h"
 #include "spl/ThirdOctSplData.h"
+#include "spl/ThirdOctSplExport.h"
+#include "spl/ThirdOctSplGraphModel.h"
 #include "spl/ThirdOctTimeRecData.h"
+#include "support/GraphModelTexts.h"
 #include "support/MutationHarness.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -16,13 +22,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 
 namespace {
 
-// What the readers of an accepted history rely on.
-std::string CheckHistory(const CSplHistory& h) {
+// What the readers of an accepted history rely on; what its consumers write goes to `texts`.
+std::string CheckHistory(CSplHistory& h, std::vector<std::string>* texts) {
     if (!(h.secondStep > 0) || !(h.fastStep > 0) || !std::isfinite(h.recordedTime))
         return "accepted steps or a time that are no numbers of a run";
     if (h.cursorIndex < 0 || (h.CursorCount() > 0 && h.cursorIndex >= h.CursorCount()))
@@ -32,11 +39,32 @@ std::string CheckHistory(const CSplHistory& h) {
             return "a recorded curve without its array";
     // Everything that reads the record, once: the sanitizer build sees any stray read.
     PercentLevels t;
-    for (int letter : {'F', 'S', 'I', 'P'}) ComputePercentLevels(&t, h, letter);
-    if (h.secondCount <= 2000 && h.fastCount <= 20000) {
-        (void)SplStatisticsText(h);
-        for (SplLog log : {SplLog::FastText, SplLog::SecondCsv, SplLog::TenSecondText}) (void)SplLogText(h, log);
+    for (int letter : {'F', 'S', 'I', 'P'}) {
+        ComputePercentLevels(&t, h, letter);
+        char line[160];
+        std::snprintf(line, sizeof line, "%c: %.1f %.1f %.1f %.1f %.1f %.1f %.1f", letter, t.L1, t.L5, t.L10, t.L50,
+                      t.L90, t.L95, t.L99);
+        texts->push_back(line);
     }
+    if (h.secondCount <= 2000 && h.fastCount <= 20000) {
+        texts->push_back(SplStatisticsText(h));
+        for (SplLog log : {SplLog::FastText, SplLog::SecondCsv, SplLog::TenSecondText})
+            texts->push_back(SplLogText(h, log));
+    }
+    // The meter's graph: layout, grids, curves and read-outs.
+    CSplViewModel view(&h);
+    view.ShowAll();
+    view.FitTop();
+    view.SetLayout(view.Layout(SplRect{0, 0, 900, 600}, 60, 14));
+    for (const SplGridLine& line : view.LevelGrid()) texts->push_back(line.label);
+    for (const SplGridLine& line : view.TimeGrid()) texts->push_back(line.label);
+    for (const std::string& legend : view.LegendTexts()) texts->push_back(legend);
+    texts->push_back(view.CursorReadout());
+    texts->push_back(view.MarkerReadout());
+    for (const SplCurvePath& curve : view.Curves(800))
+        for (const SplPoint& p : curve.points)
+            if (!std::isfinite(p.t) || !std::isfinite(p.level))
+                return "the graph drew a point that is no number";
     return {};
 }
 
@@ -65,7 +93,7 @@ TEST(SplReaderMutations, HistoryFile) {
                 outcome.problem = "a refusal without exactly one message";
             return outcome;
         }
-        outcome.problem = CheckHistory(h);
+        outcome.problem = CheckHistory(h, &outcome.texts);
         return outcome;
     };
     ExpectReaderSurvivesMutations(row);
@@ -84,7 +112,8 @@ struct RecordReaderRow {
     std::function<std::unique_ptr<Target>()> makeMarked;
     std::function<bool(const Target&)> keptMarks;
     // Empty when the accepted target is usable; reads it the way the program does.
-    std::function<std::string(Target&, const std::string& bytes)> checkAccepted;
+    // What the consumers write of it goes to `texts`.
+    std::function<std::string(Target&, const std::string& bytes, std::vector<std::string>* texts)> checkAccepted;
 };
 
 template <class Target>
@@ -110,7 +139,7 @@ void ExpectRecordReaderSurvives(const RecordReaderRow<Target>& r) {
                 outcome.problem = "a refusal without exactly one message";
             return outcome;
         }
-        outcome.problem = r.checkAccepted(*target, bytes);
+        outcome.problem = r.checkAccepted(*target, bytes, &outcome.texts);
         return outcome;
     };
     ExpectReaderSurvivesMutations(row);
@@ -131,14 +160,20 @@ TEST(SplReaderMutations, TwoChannelLevelFile) {
     row.keptMarks = [](const CThirdOct2ChData& r) {
         return r.fileName == "kept.VL3" && r.userInfo == "kept" && r.leftLevel[0] == 0;
     };
-    row.checkAccepted = [](CThirdOct2ChData& r, const std::string&) {
+    row.checkAccepted = [](CThirdOct2ChData& r, const std::string&, std::vector<std::string>* texts) {
         std::string problem;
         for (int i = 0; i < kThirdOctBands; ++i)
             if (!std::isfinite(r.leftLevel[i]) || !std::isfinite(r.rightLevel[i]) || !(r.bandFreq[i] > 0))
                 problem = "accepted levels or centres no meter writes";
         if (!(r.intgTime > 0)) problem = "accepted a time weighting that is no time";
-        (void)ThirdOct2ChInfoText(r);
-        (void)ThirdOct2ChExportLines(r, true);
+        texts->push_back(ThirdOct2ChInfoText(r));
+        for (bool csv : {false, true})
+            for (const std::string& line : ThirdOct2ChExportLines(r, csv)) texts->push_back(line);
+        ThirdOct2ChGraphModel graph;
+        graph.Attach(&r);
+        graph.UpdateSeries();
+        graph.Fit();
+        AppendGraphTexts(graph, texts);
         return problem;
     };
     ExpectRecordReaderSurvives(row);
@@ -157,13 +192,22 @@ TEST(SplReaderMutations, ThirdOctaveSplFile) {
     row.keptMarks = [](const CThirdOctSplData& r) {
         return r.path == "kept.oc3" && r.note == "kept" && r.bandLevel[0] == 0 && r.specificLoudness[0] == 0;
     };
-    row.checkAccepted = [](CThirdOctSplData& r, const std::string&) {
+    row.checkAccepted = [](CThirdOctSplData& r, const std::string&, std::vector<std::string>* texts) {
         std::string problem;
         for (int i = 0; i < kThirdOctBands; ++i)
             if (!std::isfinite(r.bandLevel[i]) || !(r.bandFreq[i] > 0))
                 problem = "accepted levels or centres no meter writes";
         if (!(r.timeConstant > 0) || !(r.loudness >= 0)) problem = "accepted a time or loudness no meter writes";
-        (void)SoneToPhon(r.loudness);
+        texts->push_back(std::to_string(SoneToPhon(r.loudness)));
+        texts->push_back(ThirdOctSplInfoReport(r));
+        for (bool specific : {false, true})
+            for (bool csv : {false, true})
+                for (const std::string& line : ThirdOctSplExportLines(r, {&r}, specific, csv)) texts->push_back(line);
+        const COverlaySet<CThirdOctSplData> noOverlays;
+        ThirdOctSplGraphModel graph;
+        graph.Attach(&r, &noOverlays);
+        graph.Fit();
+        AppendGraphTexts(graph, texts);
         return problem;
     };
     ExpectRecordReaderSurvives(row);
@@ -182,14 +226,16 @@ TEST(SplReaderMutations, ThirdOctaveTimeRecordFile) {
     row.keptMarks = [](const CThirdOctTimeRecData& set) {
         return set.infoText == "kept" && set.RecordCount() == 0 && set.filePath == "Untitled.otr";
     };
-    row.checkAccepted = [](CThirdOctTimeRecData& set, const std::string&) {
+    row.checkAccepted = [](CThirdOctTimeRecData& set, const std::string&, std::vector<std::string>* texts) {
         std::string problem;
         if (set.RecordsToKeep() < 2 || set.RecordCount() > set.RecordsToKeep() || set.bandCount > kThirdOctBands ||
             set.RingPosition() < 0 || set.RingPosition() >= set.RecordsToKeep())
             problem = "accepted counts the ring cannot hold";
         for (int i = 0; i < set.RecordsToKeep(); ++i)
             if (!std::isfinite(set.GetOrderedRecord(i).widebandLevel)) problem = "accepted a level no recorder writes";
-        (void)set.ExportLines(true, false);
+        for (bool csv : {false, true})
+            for (bool loudness : {false, true})
+                for (const std::string& line : set.ExportLines(csv, loudness)) texts->push_back(line);
         return problem;
     };
     ExpectRecordReaderSurvives(row);
@@ -209,14 +255,20 @@ TEST(SplReaderMutations, OctaveSplFile) {
     row.keptMarks = [](const COctaveSplData& r) {
         return r.path == "kept.oc1" && r.info == "kept" && r.bandLevel[0] == 0 && r.shown == 0;
     };
-    row.checkAccepted = [](COctaveSplData& r, const std::string& bytes) {
+    row.checkAccepted = [](COctaveSplData& r, const std::string& bytes, std::vector<std::string>* texts) {
         std::string problem;
         if (r.bandCount != kOctaveSplBands || r.info.size() > bytes.size())
             problem = "accepted a band count or text the record cannot hold";
         // Everything that reads an accepted record, once, for the sanitizer build.
-        (void)OctaveSplInfoReport(r);
-        (void)OctaveSplTextLines(r, {&r});
-        (void)OctaveSplCsvLines(r, {&r});
+        texts->push_back(OctaveSplInfoReport(r));
+        for (const std::string& line : OctaveSplTextLines(r, {&r})) texts->push_back(line);
+        for (const std::string& line : OctaveSplCsvLines(r, {&r})) texts->push_back(line);
+        const COverlaySet<COctaveSplData> noOverlays;
+        OctaveSplGraphModel graph;
+        graph.Attach(&r, &noOverlays);
+        graph.Fit();
+        AppendGraphTexts(graph, texts);
+        for (const RatingCurve& curve : graph.RatingCurves(14)) texts->push_back(curve.label);
         return problem;
     };
     ExpectRecordReaderSurvives(row);

@@ -129,6 +129,16 @@ TEST(SplFile, EveryRefusalLeavesRecordAndNameUntouched) {
              std::memcpy(&b[52], &zero, 8);
              return b;
          }(), "Bad .spl file data"},
+        // Levels the statistics and logs would print as "inf" or "nan".
+        {"second 100 ms level +inf", with(120 + 4, 0x7F800000u), "Bad .spl file data"},
+        {"one-second Leq of 250 dB", with(120 + 4 * 111, 0x437A0000u), "Bad .spl file data"},
+        {"C-peak maximum not a number", with(116, 0x7FC00000u), "Bad .spl file data"},
+        {"seconds recorded in no time", [&] {
+             std::string b = good;
+             const double zero = 0;
+             std::memcpy(&b[68], &zero, 8);
+             return b;
+         }(), "Bad .spl file data"},
     };
     for (const Case& c : cases) {
         const std::string path = (folder / "bad.spl").string();

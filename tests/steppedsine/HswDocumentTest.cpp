@@ -107,6 +107,14 @@ TEST(HswFile, RefusalsLeaveTheDocumentUntouched) {
     std::string nanFrequency = good;
     const float nan = std::nanf("");
     std::memcpy(&nanFrequency[60], &nan, 4);
+    // Finite but absurd values, which would reach the distortion exports as "inf".
+    auto withFloat = [&good](std::size_t at, float value) {
+        std::string b = good;
+        std::memcpy(&b[at], &value, 4);
+        return b;
+    };
+    std::string sensitivityZeroInPascals = withFloat(52, 0.0f);
+    std::memcpy(&sensitivityZeroInPascals[48], "\2\0\0\0", 4);
     // The overlay reader does not read the free text, so a bad text length refuses only Open.
     struct Case { const char* what; std::string bytes; const char* message; bool overlayToo = true; };
     const Case cases[] = {
@@ -119,6 +127,11 @@ TEST(HswFile, RefusalsLeaveTheDocumentUntouched) {
         {"short file", good.substr(0, good.size() - 30), nullptr},
         {"header only", good.substr(0, 8), nullptr},
         {"frequency not a number", nanFrequency, nullptr},
+        {"second harmonic 1e38 dB", withFloat(132 + 4, 1e38f), nullptr},
+        {"THD -1e38 dB", withFloat(212, -1e38f), nullptr},
+        {"magnitude 201 dB", withFloat(84 + 4, 201.0f), nullptr},
+        {"frequency 0", withFloat(60 + 4, 0.0f), nullptr},
+        {"sensitivity 0 with the levels in pascals", sensitivityZeroInPascals, nullptr},
     };
     for (const Case& c : cases) {
         TarviDocData doc;

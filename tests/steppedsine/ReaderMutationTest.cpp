@@ -7,8 +7,15 @@
 #include "VoltageSweepFixtures.h"
 #include "impedance/ZcvBytes.h"
 
+#include "steppedsine/DistGraphModel.h"
 #include "steppedsine/TarviDocData.h"
+#include "steppedsine/TarviExports.h"
+#include "steppedsine/TarviFileInfo.h"
+#include "steppedsine/TarviSettings.h"
 #include "steppedsine/TarviImpedanceOverlays.h"
+#include "steppedsine/DistLimitGraphModel.h"
+#include "steppedsine/VoltageStepGraphModel.h"
+#include "steppedsine/VoltageSweepExports.h"
 #include "steppedsine/VoltageSweepFiles.h"
 #include "support/MutationHarness.h"
 #include "support/RecordingMessages.h"
@@ -37,6 +44,29 @@ std::string RecordProblem(const TarviData& r) {
     return {};
 }
 
+// The record's consumers: every export in every unit, the file information, and the
+// distortion graph with its percentages, curves and read-out.
+void UseRecord(TarviDocData& doc, const TarviData& record, std::vector<std::string>* texts) {
+    for (TarviExport kind : {TarviExport::MagnPhaseTxt, TarviExport::MagnPhaseFrd, TarviExport::MagnDistTxt,
+                             TarviExport::MagnPhaseCsv, TarviExport::MagnDistCsv})
+        for (int units : {0, 1, 2})
+            texts->push_back(TarviExportText(kind, record, units, kind == TarviExport::MagnDistCsv ? ',' : '.'));
+    texts->push_back(TarviFileInfoText("m.hsw", record));
+    doc.m_current.ComputePercentDistortion();
+    for (TarviData& overlay : doc.m_overlays) overlay.ComputePercentDistortion();
+    tarvi::DistGraphModel graph;
+    graph.SetDocument(&doc);
+    graph.LoadFrom(tarvi::DistGraphSettings{});
+    for (int curve = 0; curve < 2 * tarvi::kDistCurveCount; ++curve) graph.SetShow(curve, true);
+    graph.ComputeMargins({0, 0, 900, 600}, 60, 14);
+    (void)graph.Strokes();
+    for (const tarvi::DistStroke& row : graph.LegendRows()) texts->push_back(row.legend);
+    for (const tarvi::DistTick& tick : graph.PercentGrid()) texts->push_back(tick.label);
+    std::string frequency, line1, line2;
+    if (graph.Readout(&frequency, &line1, &line2))
+        texts->insert(texts->end(), {frequency, line1, line2});
+}
+
 std::vector<std::string> HswSeeds() {
     TarviData full = MakeRecord(30, 25);
     full.nD6plus = 10;
@@ -60,6 +90,8 @@ ReadOutcome ReadIntoDocument(const std::string& bytes, bool overlay) {
             outcome.problem = "accepted with " + messages.shown.front();
         else
             outcome.problem = RecordProblem(overlay ? doc.m_overlays.back() : doc.m_current);
+        if (outcome.problem.empty())
+            UseRecord(doc, overlay ? doc.m_overlays.back() : doc.m_current, &outcome.texts);
     } else if (messages.shown.size() != 1) {
         outcome.problem = "refused with " + std::to_string(messages.shown.size()) + " messages";
     } else if (HswBytes(doc.m_current, doc.m_info) != before || !doc.m_overlays.empty() || doc.m_undo.size() != 1) {
@@ -85,8 +117,10 @@ std::string SweepCountsProblem(int count, int cursor) {
     return {};
 }
 
-template <typename Record, typename Read, typename Write, typename Check>
-ReadOutcome ReadSweep(const std::string& bytes, Record target, Read read, Write write, Check check) {
+// An accepted record then goes through its consumers (`use`): the exports as text and CSV at
+// both decimal separators, the information text and the cursor read-outs.
+template <typename Record, typename Read, typename Write, typename Check, typename Use>
+ReadOutcome ReadSweep(const std::string& bytes, Record target, Read read, Write write, Check check, Use use) {
     const std::string before = write(target);
     ReadOutcome outcome;
     outcome.accepted = read(bytes, target) == SweepReadResult::Ok;
@@ -94,7 +128,43 @@ ReadOutcome ReadSweep(const std::string& bytes, Record target, Read read, Write 
         outcome.problem = write(target) == before ? "" : "refusal changed the record";
     else
         outcome.problem = check(target);
+    if (outcome.accepted && outcome.problem.empty())
+        use(target, &outcome.texts);
     return outcome;
+}
+
+// Every export of a record in both forms and at both decimal separators.
+template <typename Export>
+void AppendExports(Export exportText, std::vector<std::string>* texts) {
+    for (bool csv : {false, true})
+        for (int separator : {'.', ','})
+            texts->push_back(exportText(csv, separator));
+}
+
+void UseDisplacement(const DisplacementData& r, std::vector<std::string>* texts) {
+    AppendExports([&](bool csv, int separator) { return DisplacementExportText(r, csv, separator); }, texts);
+    texts->push_back(DisplacementInfoText(r));
+}
+
+void UseDistortion(const DistortionTarviData& r, std::vector<std::string>* texts) {
+    for (bool responseOnX : {false, true}) {
+        AppendExports([&](bool csv, int separator) { return DistortionExportText(r, responseOnX, csv, separator); },
+                      texts);
+        texts->push_back(VoltageStepCursorReadout(r, responseOnX));
+    }
+    texts->push_back(DistortionInfoText(r));
+}
+
+void UseLinearity(const LinearityTarviData& r, std::vector<std::string>* texts) {
+    AppendExports([&](bool csv, int separator) { return LinearityExportText(r, csv, separator); }, texts);
+    texts->push_back(LinearityInfoText(r));
+}
+
+void UseSplDistLimit(const SplDistLimitData& r, std::vector<std::string>* texts) {
+    AppendExports([&](bool csv, int separator) { return SplDistLimitExportText(r, csv, separator); }, texts);
+    for (bool showExcitation : {false, true})
+        texts->push_back(DistLimitCursorReadout(r, showExcitation));
+    texts->push_back(SplDistLimitInfoText(r));
 }
 
 }  // namespace
@@ -116,7 +186,8 @@ TEST(SteppedSineReaderMutation, SweepRecordFiles) {
                                                                 !AllFinite(r.d2, r.d2Count) || !std::isfinite(r.f1))
                                                                 return "not finite";
                                                             return {};
-                                                        });
+                                                        },
+                                                        UseDisplacement);
                                    }});
     ExpectReaderSurvivesMutations({"read .vsd", {VsdBytes(FixtureDistortion())}, 40, [](const std::string& bytes) {
                                        return ReadSweep(bytes, DistortionTarviData(), ReadVsdBytes, VsdBytes,
@@ -126,7 +197,8 @@ TEST(SteppedSineReaderMutation, SweepRecordFiles) {
                                                                               !AllFinite(r.distortion, r.count)))
                                                                 p = "not finite";
                                                             return p;
-                                                        });
+                                                        },
+                                                        UseDistortion);
                                    }});
     ExpectReaderSurvivesMutations({"read .vsl", {VslBytes(FixtureLinearity())}, 24, [](const std::string& bytes) {
                                        return ReadSweep(bytes, LinearityTarviData(), ReadVslBytes, VslBytes,
@@ -136,7 +208,8 @@ TEST(SteppedSineReaderMutation, SweepRecordFiles) {
                                                                               !AllFinite(r.response, r.count)))
                                                                 p = "not finite";
                                                             return p;
-                                                        });
+                                                        },
+                                                        UseLinearity);
                                    }});
     ExpectReaderSurvivesMutations({"read .spm", {SpmBytes(FixtureSplDistLimit())}, 28, [](const std::string& bytes) {
                                        return ReadSweep(bytes, SplDistLimitData(), ReadSpmBytes, SpmBytes,
@@ -146,7 +219,8 @@ TEST(SteppedSineReaderMutation, SweepRecordFiles) {
                                                                               !AllFinite(r.frequency, r.count)))
                                                                 p = "not finite";
                                                             return p;
-                                                        });
+                                                        },
+                                                        UseSplDistLimit);
                                    }});
 }
 

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <algorithm>
+#include <cctype>
+#include <climits>
 
 namespace {
 
@@ -61,12 +62,35 @@ std::string MutateBytes(std::string bytes, std::mt19937& random, std::size_t hea
     return bytes;
 }
 
+std::string NonFiniteTokenProblem(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts)
+        for (std::size_t at = 0; at < text.size();) {
+            if (!std::isalpha(static_cast<unsigned char>(text[at]))) {
+                ++at;
+                continue;
+            }
+            std::size_t end = at;
+            std::string word;
+            while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])))
+                word += static_cast<char>(std::tolower(static_cast<unsigned char>(text[end++])));
+            if (word == "nan" || word == "inf" || word == "infinity") {
+                const std::size_t lineStart = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
+                const std::size_t lineEnd = std::min(text.find('\n', at), text.size());
+                return "a consumer wrote \"" + word + "\": " + text.substr(lineStart, std::min<std::size_t>(lineEnd - lineStart, 160));
+            }
+            at = end;
+        }
+    return {};
+}
+
 SweepTally RunMutationSweep(const ReaderCase& reader, int mutations, std::uint32_t seed) {
     SweepTally tally;
     std::mt19937 random(seed);
     for (int i = 0; i < mutations; ++i) {
         const std::string& seedFile = reader.seeds[static_cast<std::size_t>(i) % reader.seeds.size()];
-        const ReadOutcome outcome = reader.read(MutateBytes(seedFile, random, reader.headerBytes));
+        ReadOutcome outcome = reader.read(MutateBytes(seedFile, random, reader.headerBytes));
+        if (outcome.accepted && outcome.problem.empty())
+            outcome.problem = NonFiniteTokenProblem(outcome.texts);
         (outcome.accepted ? tally.accepted : tally.refused) += 1;
         if (!outcome.problem.empty() && tally.problems.size() < kMaxProblemsKept)
             tally.problems.push_back(reader.name + " mutation " + std::to_string(i) + ": " + outcome.problem);
@@ -78,7 +102,9 @@ void ExpectReaderSurvivesMutations(const ReaderCase& reader, int mutations, std:
     ASSERT_FALSE(reader.seeds.empty()) << reader.name;
     for (const std::string& seedFile : reader.seeds) {
         // The sweep means nothing when its starting files are not themselves accepted.
-        const ReadOutcome clean = reader.read(seedFile);
+        ReadOutcome clean = reader.read(seedFile);
+        if (clean.problem.empty())
+            clean.problem = NonFiniteTokenProblem(clean.texts);
         ASSERT_TRUE(clean.accepted && clean.problem.empty()) << reader.name << ": a seed file is refused"
                                                              << (clean.problem.empty() ? "" : ": ") << clean.problem;
     }

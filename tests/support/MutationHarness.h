@@ -2,7 +2,7 @@
 //
 // Each reader joins with a row: the valid files it starts from, where its header lies, and a
 // function that reads one damaged copy and says whether it was accepted and, if something is
-// wrong, what. The function checks the reader's own promises: a refusal leaves its target as
+// wrong, what; for an accepted copy it also hands back what the record's consumers made of it. The function checks the reader's own promises: a refusal leaves its target as
 // it was, an acceptance gives values the program can use (finite samples, positive rates,
 // counts inside their buffers). Run in the sanitizer build, the sweep also catches any read or
 // write outside a buffer.
@@ -18,6 +18,10 @@
 struct ReadOutcome {
     bool accepted = false;
     std::string problem; // empty when the reader kept its promises
+    // The downstream step: what the record's consumers made of an accepted file (view
+    // read-outs, exports, analysis results, as text). A value the reader let through that
+    // no later code can use shows there as a "nan" or "inf" token, and the sweep fails.
+    std::vector<std::string> texts;
 };
 
 struct ReaderCase {
@@ -48,6 +52,11 @@ SweepTally RunMutationSweep(const ReaderCase& reader, int mutations, std::uint32
 // reached one of the two roads.
 void ExpectReaderSurvivesMutations(const ReaderCase& reader, int mutations = 3000,
                                    std::uint32_t seed = 20261213u);
+
+// The first "nan" or "inf" token (any case, any sign, "infinity" too) in the texts, with the
+// line it stands in; empty when there is none. A word that merely contains the letters
+// ("Info", "financial") is no token.
+std::string NonFiniteTokenProblem(const std::vector<std::string>& texts);
 
 // Writes a little-endian word at `at`, as far as the bytes reach.
 void PutLe32(std::string& bytes, std::size_t at, std::uint32_t value);
