@@ -10,6 +10,12 @@ inline constexpr double kLevelLimitDb = 200;
 
 inline bool UsableLevel(double db) { return std::isfinite(db) && std::fabs(db) <= kLevelLimitDb; }
 
+// An impedance magnitude in ohms under the same rule: 200 dB re 1 ohm. A larger one comes from
+// no measurement, and fitting a graph's axis to it overflows the axis's ticks.
+inline constexpr double kImpedanceLimitOhm = 1e10;
+
+inline bool UsableImpedance(double ohm) { return std::isfinite(ohm) && std::fabs(ohm) <= kImpedanceLimitOhm; }
+
 template <typename T>
 bool AllUsableLevels(const T* levels, long count) {
     for (long i = 0; i < count; ++i)

@@ -1,6 +1,7 @@
 // impedance/ZcvFile.cpp — the .zcv codec.
 #include "impedance/ZcvFile.h"
 
+#include "core/LevelLimits.h"
 #include "platform/UserMessages.h"
 
 #include <algorithm>
@@ -63,6 +64,9 @@ ZcvReadResult ReadCountAndPoints(std::istream& in, ZcvContents& contents) {
     if (!AllFinite(contents.frequency) || !AllFinite(contents.magnitude) || !AllFinite(contents.phase) ||
         !std::isfinite(rate))
         return ZcvReadResult::NotProper;
+    for (float ohm : contents.magnitude)
+        if (!UsableImpedance(ohm))
+            return ZcvReadResult::NotProper;
     contents.cursor = cursor >= 0 && cursor < count ? cursor : 0;
     contents.fftSize = fftSize;
     contents.sampleRate = rate;

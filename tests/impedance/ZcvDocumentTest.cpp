@@ -124,6 +124,9 @@ TEST(ZcvDocument, RefusedFilesChangeNothingAndSayWhy) {
     std::string nanPoint = CurrentZcv(4);
     const float nan = std::nanf("");
     std::memcpy(&nanPoint[28 + 12 * 2 + 4], &nan, 4);
+    std::string hugeMagnitude = CurrentZcv(4);
+    const float huge = 3e38f;  // finite, but no impedance: the graph's ticks overflow on it
+    std::memcpy(&hugeMagnitude[28 + 12 * 2 + 4], &huge, 4);
     std::string infiniteRate = CurrentZcv(4);
     const float inf = INFINITY;
     std::memcpy(&infiniteRate[24], &inf, 4);
@@ -141,6 +144,7 @@ TEST(ZcvDocument, RefusedFilesChangeNothingAndSayWhy) {
         {"cut before the notes length", CurrentZcv(3).substr(0, 28 + 36 + 2), "This is not proper zcv file!"},
         {"cut in the header", CurrentZcv(3).substr(0, 10), "This is not proper zcv file!"},
         {"NaN magnitude", nanPoint, "This is not proper zcv file!"},
+        {"magnitude near float range", hugeMagnitude, "This is not proper zcv file!"},
         {"infinite rate", infiniteRate, "This is not proper zcv file!"},
     };
     for (const Case& c : cases) {
