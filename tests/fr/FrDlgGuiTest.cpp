@@ -239,7 +239,8 @@ TEST_F(FrWindow, TextExportOfTheMagnitudeAndPhaseViewOffersFrd) {
         dialog.View()->Redraw();
         messages.answer = true;
         Command(dialog, ID_FR_EXPORT_TEXT);
-        EXPECT_EQ(messages.asked, std::vector<std::string>{"Press OK if you want export in plain .FRD format!"});
+        EXPECT_EQ(messages.askedOkCancel, std::vector<std::string>{"Press OK if you want export in plain .FRD format!"});
+        EXPECT_TRUE(messages.asked.empty());
         EXPECT_EQ(names, (std::vector<wxString>{"stf.txt", "frs.csv", "magph.frd"}));
         const std::string frd = ReadWholeFile(folder / "magph.frd");
         EXPECT_EQ(std::count(frd.begin(), frd.end(), '\n'), 720);
