@@ -15,6 +15,7 @@
 #include "support/ChildProcess.h"
 #include "support/GuiWait.h"
 #include "support/KelvoAppStart.h"
+#include "support/MenuWalk.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 #include "ui/BarCommands.h"
@@ -47,14 +48,6 @@ wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
 namespace {
 
 // ---- what each mode offers ----
-
-// A menu command: its number, its text with the accelerator after a tab, and the menu that
-// holds it (without mnemonics) where that is fixed.
-struct MenuCommand {
-    int Id;
-    const char* Text;
-    const char* Popup = nullptr;
-};
 
 // A command that waits for a subsystem not yet built.
 struct WaitingCommand {
@@ -366,30 +359,6 @@ ModeTable SingleChannelMode() {
 
 // ---- walking the real frame ----
 
-struct FoundItem {
-    wxMenuItem* Item;
-    std::string Popup;  // the holding menu's text without mnemonics
-};
-
-void CollectItems(wxMenu* menu, const std::string& popup, std::multimap<int, FoundItem>& found) {
-    for (wxMenuItem* item : menu->GetMenuItems()) {
-        if (item->IsSeparator())
-            continue;
-        if (wxMenu* sub = item->GetSubMenu()) {
-            CollectItems(sub, item->GetItemLabelText().utf8_string(), found);
-            continue;
-        }
-        found.insert({item->GetId(), {item, popup}});
-    }
-}
-
-std::multimap<int, FoundItem> MenuItems(wxMenuBar* bar) {
-    std::multimap<int, FoundItem> found;
-    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
-        CollectItems(bar->GetMenu(i), bar->GetMenuLabelText(i).utf8_string(), found);
-    return found;
-}
-
 void CollectWindows(wxWindow* parent, std::vector<wxWindow*>& all) {
     for (wxWindow* child : parent->GetChildren()) {
         all.push_back(child);
@@ -439,38 +408,8 @@ private:
 
 void WalkMenu(const ModeTable& t, wxMenuBar* bar, Problems& problems) {
     const std::multimap<int, FoundItem> items = MenuItems(bar);
-    for (auto it = items.begin(); it != items.end(); it = items.upper_bound(it->first))
-        if (it->first >= 0 && items.count(it->first) > 1)
-            problems.Add("mode ", t.Mode, ": ", it->first, " is in the menus more than once");
-    for (const MenuCommand& c : t.Menu) {
-        const auto at = items.find(WxId(c.Id));
-        if (at == items.end()) {
-            problems.Add("mode ", t.Mode, ": ", c.Id, " \"", c.Text, "\" is not in the menus");
-            continue;
-        }
-        wxMenuItem* item = at->second.Item;
-        const std::string label = item->GetItemLabel().utf8_string();
-        if (label != c.Text)
-            problems.Add("mode ", t.Mode, ": ", c.Id, " reads \"", label, "\", not \"", c.Text, "\"");
-        // The accelerator must be one the toolkit recognises, not only text after a tab.
-        const std::string text = c.Text;
-        const size_t tab = text.find('\t');
-        wxAcceleratorEntry* accel = item->GetAccel();
-        if (tab == std::string::npos) {
-            if (accel)
-                problems.Add("mode ", t.Mode, ": ", c.Id, " has an accelerator: ", accel->ToString().utf8_string());
-        } else {
-            wxAcceleratorEntry expected;
-            if (!expected.FromString(text.substr(tab + 1)))
-                problems.Add("mode ", t.Mode, ": the table's accelerator of ", c.Id, " does not parse");
-            else if (!accel || accel->GetFlags() != expected.GetFlags() ||
-                     accel->GetKeyCode() != expected.GetKeyCode())
-                problems.Add("mode ", t.Mode, ": ", c.Id, " lacks its accelerator ", text.substr(tab + 1));
-        }
-        delete accel;
-        if (c.Popup && at->second.Popup != c.Popup)
-            problems.Add("mode ", t.Mode, ": ", c.Id, " is in \"", at->second.Popup, "\", not in \"", c.Popup, "\"");
-    }
+    for (const std::string& problem : MenuTableProblems(items, t.Menu, WxId))
+        problems.Add("mode ", t.Mode, ": ", problem);
     for (const WaitingCommand& w : t.Waiting)
         if (items.count(WxId(w.Id)) != 0)
             problems.Add("mode ", t.Mode, ": ", w.Id, ", listed as waiting for ", w.Subsystem,
