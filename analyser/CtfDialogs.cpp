@@ -7,6 +7,7 @@
 #include "core/SampleBuffers.h"
 #include "core/ViewSettingsRecords.h"
 #include "platform/UserMessages.h"
+#include "ui/DialogHelpers.h"
 #include "ui/EditChecks.h"
 #include "ui/EditRefusal.h"
 #include "ui/GraphDrawing.h"
@@ -16,8 +17,6 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/clipbrd.h>
-#include <wx/dataobj.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -27,10 +26,12 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -315,7 +316,12 @@ void CCrCorrGraph::Draw(wxDC& dc, const wxSize& size) {
     dc.DrawText(units, plot_.GetRight() - dc.GetTextExtent(units).x - 4, plot_.GetBottom() + 1 + h);
     const wxString zoom = m.ZoomText();
     dc.DrawText(zoom, size.x - 10 - dc.GetTextExtent(zoom).x, size.y - h);
-    dc.DrawText(m.CursorText() + m.MarkerText(), plot_.x + 3, size.y - h);
+    // The read-out line runs from the left strip's edge (the plot's left edge) to the
+    // client's right edge; the gate starts at its middle.
+    readout_ = {m.CursorText(), plot_.x + 3, m.MarkerText(), plot_.x + (size.x - plot_.x) / 2};
+    dc.DrawText(wxString::FromUTF8(readout_.cursorText), readout_.cursorX, size.y - h);
+    if (!readout_.gateText.empty())
+        dc.DrawText(wxString::FromUTF8(readout_.gateText), readout_.gateX, size.y - h);
 
     // The curve: one stroke a pixel column.
     if (m.N() > 0) {
@@ -483,19 +489,26 @@ CDlgCrossCorr::CDlgCrossCorr(wxWindow* parent, const float* G, int n, int fs, fl
     : wxDialog(parent, kDialogId, "Generalized Cross-correlation of Recorded Input Signals", wxDefaultPosition,
                wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       model_(r) {
-    // Menu 293 as a row of buttons, as the record windows have theirs.
+    // Menu 293 as a row of buttons, as the record windows have theirs; its two check items
+    // are buttons that stay pressed while their item is checked.
     auto* menu = new wxBoxSizer(wxHORIZONTAL);
     // Window numbers stop below 32767, so each button sends its menu command itself.
+    const auto sendCommand = [this](int command) {
+        wxCommandEvent menuEvent(wxEVT_MENU, command);
+        menuEvent.SetEventObject(this);
+        GetEventHandler()->ProcessEvent(menuEvent);
+    };
     for (auto [id, label] : {std::pair{int(ID_EXPORT), "&Export ASCII"}, std::pair{int(ID_COPY), "&Copy"},
-                             std::pair{int(ID_BW), "&B/W background color"}, std::pair{int(ID_THICK_LINES), "Thick &Lines"},
-                             std::pair{int(ID_THICK_GRID), "Thick &Grid"}}) {
+                             std::pair{int(ID_BW), "&B/W background color"}}) {
         auto* button = new wxButton(this, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-        button->Bind(wxEVT_BUTTON, [this, command = id](wxCommandEvent&) {
-            wxCommandEvent menuEvent(wxEVT_MENU, command);
-            menuEvent.SetEventObject(this);
-            GetEventHandler()->ProcessEvent(menuEvent);
-        });
+        button->Bind(wxEVT_BUTTON, [sendCommand, command = id](wxCommandEvent&) { sendCommand(command); });
         menu->Add(button, 0, wxRIGHT, 2);
+    }
+    for (auto [id, label, check] : {std::tuple{int(ID_THICK_LINES), "Thick &Lines", &thickLinesCheck_},
+                                    std::tuple{int(ID_THICK_GRID), "Thick &Grid", &thickGridCheck_}}) {
+        *check = new wxToggleButton(this, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        (*check)->Bind(wxEVT_TOGGLEBUTTON, [sendCommand, command = id](wxCommandEvent&) { sendCommand(command); });
+        menu->Add(*check, 0, wxRIGHT, 2);
     }
     graph_ = new CCrCorrGraph(this, IDC_GRAPH, &model_);
     auto* controls = new wxBoxSizer(wxHORIZONTAL);
@@ -538,7 +551,39 @@ CDlgCrossCorr::CDlgCrossCorr(wxWindow* parent, const float* G, int n, int fs, fl
         model_.ComputeFromCrossSpectrum(G, n, fs);
     }
     delay->ChangeValue(model_.DelayEditText());
+    UpdateChecks();
     graph_->SetFocus();
+}
+
+void CDlgCrossCorr::UpdateChecks() {
+    thickLinesCheck_->SetValue(graph_->ThickLines != 0);
+    thickGridCheck_->SetValue(graph_->ThickGrid != 0);
+}
+
+bool CDlgCrossCorr::IsChecked(int command) const {
+    if (command == ID_THICK_LINES)
+        return thickLinesCheck_->GetValue();
+    if (command == ID_THICK_GRID)
+        return thickGridCheck_->GetValue();
+    return false;
+}
+
+wxBitmap CDlgCrossCorr::MakeCopyBitmap(const GraphCopyRequest& request, std::time_t now) {
+    const wxSize size = graph_->GetClientSize();
+    wxBitmap picture(size, 24);
+    {
+        wxMemoryDC dc(picture);
+        dc.SetFont(graph_->GetFont());
+        graph_->Draw(dc, size);
+    }
+    const GraphColors& colors = graph_->Bw() ? *GetBwGraphColors() : *GetGraphColors();
+    return AddCopyCaption(picture, request, now, graph_->GetFont(), colors.labelText, colors.marginBkg,
+                          graph_->Plot().x);
+}
+
+void CDlgCrossCorr::CopyGraph(const GraphCopyRequest& request) {
+    DeliverCopyBitmap(MakeCopyBitmap(request, std::time(nullptr)), request.target, SaveImage, this);
+    graph_->Redraw();
 }
 
 void CDlgCrossCorr::OnAccept(wxCommandEvent&) {
@@ -580,20 +625,21 @@ void CDlgCrossCorr::OnCommand(wxCommandEvent& event) {
         break;
     }
     case ID_COPY: {
-        wxBitmap bitmap(graph_->GetClientSize());
-        wxMemoryDC dc(bitmap);
-        graph_->Draw(dc, graph_->GetClientSize());
-        dc.SelectObject(wxNullBitmap);
-        if (wxTheClipboard->Open()) {
-            wxTheClipboard->SetData(new wxBitmapDataObject(bitmap));
-            wxTheClipboard->Close();
-        }
+        CUserInpStr dialog(this);
+        if (dialog.ShowModal() == wxID_OK)
+            CopyGraph(dialog.Request());
         changed = false;
         break;
     }
     case ID_BW: graph_->SetBw(!graph_->Bw()); break;
-    case ID_THICK_LINES: graph_->ThickLines = !graph_->ThickLines; break;
-    case ID_THICK_GRID: graph_->ThickGrid = !graph_->ThickGrid; break;
+    case ID_THICK_LINES:
+        graph_->ThickLines = !graph_->ThickLines;
+        UpdateChecks();
+        break;
+    case ID_THICK_GRID:
+        graph_->ThickGrid = !graph_->ThickGrid;
+        UpdateChecks();
+        break;
     case ID_COPY_WINDOW: CopyWindowToClipboard(this); changed = false; break;
     case ID_COPY_WINDOW_SAVE:
         CopyWindowToClipboard(this);

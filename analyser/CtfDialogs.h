@@ -5,15 +5,20 @@
 #include "analyser/CtfModel.h"
 #include "analyser/TfCrossCorrModel.h"
 
+#include <wx/bitmap.h>
 #include <wx/dialog.h>
 #include <wx/window.h>
 
+#include <ctime>
 #include <functional>
+#include <string>
 
 class CCtfView;
 class wxCheckBox;
 class wxChoice;
 class wxTextCtrl;
+class wxToggleButton;
+struct GraphCopyRequest;
 
 // The view side of the graph setup: what the dialog starts from and where "&Update" goes.
 // The single-channel view gives its own.
@@ -87,6 +92,16 @@ public:
     // Plot rectangle and the model's plot size from the client size.
     void Relayout();
 
+    // The read-out line of the last drawing: the cursor's text from the plot's left edge,
+    // the gate's (empty without a marker) from the middle of the line.
+    struct Readout {
+        std::string cursorText;
+        int cursorX = 0;
+        std::string gateText;
+        int gateX = 0;
+    };
+    const Readout& LastReadout() const { return readout_; }
+
 private:
     void OnPaint(wxPaintEvent&);
     void OnSize(wxSizeEvent&);
@@ -102,6 +117,7 @@ private:
     int dragX_ = 0;
     int dragY_ = 0;
     bool bw_ = false;
+    Readout readout_;
 };
 
 class CDlgCrossCorr : public wxDialog {
@@ -138,9 +154,23 @@ public:
     bool ExportTo(const std::string& path);
     void OnAccept(wxCommandEvent&);
 
+    // "&Copy": the graph at its window size with the copy dialog's date and title lines,
+    // made at `now`; CopyGraph hands it to the request's targets.
+    wxBitmap MakeCopyBitmap(const GraphCopyRequest& request, std::time_t now);
+    void CopyGraph(const GraphCopyRequest& request);
+    // How an image goes to a file; by default the save dialog.
+    std::function<void(const wxBitmap&)> SaveImage;
+
+    // The check mark of "Thick &Lines" (37689) or "Thick &Grid" (37878) as it shows.
+    bool IsChecked(int command) const;
+
 private:
     void OnCommand(wxCommandEvent& event);
+    // The check marks follow the graph's flags.
+    void UpdateChecks();
 
     TfCrossCorrModel model_;
     CCrCorrGraph* graph_ = nullptr;
+    wxToggleButton* thickLinesCheck_ = nullptr;
+    wxToggleButton* thickGridCheck_ = nullptr;
 };

@@ -189,6 +189,9 @@ std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage) {
         B::Int(kSettings, "PirAnalysisGateWindow", &analysis->FrWindow).Within(0, 3),
         B::Int(kSettings, "PirAnalysisSpectrumWindow", &analysis->SpectrumWindow).Within(0, 7),
         B::Int(kSettings, "PirAnalysisGateWarning", &analysis->GateWarning),
+        // The delay removed from phase and group delay: the phase-delay dialog's range,
+        // which also holds the analysis dialog's narrower one.
+        B::Float(kSettings, "PirAnalysisPhaseDelay", &analysis->PreDelay).Within(-10000, 10000),
 
         // analyser acquisition
         B::Int(kSettings, "RtaFFTlen", &rta->FftLength).OneOf(AnalyserFftLengths),

@@ -210,7 +210,7 @@ void CFrDlg::RunCommand(int id) {
     FrGraphModel& m = Fr();
     switch (id) {
     case ID_FR_EXPORT_TEXT:
-        if (m.PlotKind() == kFrMagnitudePhase && AskYesNo("Press OK if you want export in plain .FRD format!")) {
+        if (m.PlotKind() == kFrMagnitudePhase && AskOkCancel("Press OK if you want export in plain .FRD format!")) {
             const std::string path = ChooseFile("Save As", "magph.frd", "Plain .FRD Files (*.frd)|*.frd", true);
             if (!path.empty())
                 WriteFrExport(path, FrFrdExportLines(m), false);

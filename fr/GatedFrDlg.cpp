@@ -56,7 +56,18 @@ void CGatedFrDlg::TakeView(CGatedFrView* view) {
     SetGraph(view);
 }
 
+std::vector<std::pair<wxString, std::unique_ptr<wxMenu>>> CGatedFrDlg::MakeMenus() {
+    std::vector<std::pair<wxString, std::unique_ptr<wxMenu>>> menus;
+    for (const MenuButton& button : menuButtons_) {
+        std::unique_ptr<wxMenu> menu(button.make());
+        UpdateMenuCommandUI(this, menu.get());
+        menus.emplace_back(button.label, std::move(menu));
+    }
+    return menus;
+}
+
 void CGatedFrDlg::AddMenuButtons(int firstId, const std::vector<MenuButton>& menus, int perRow, int width, int pitch) {
+    menuButtons_.insert(menuButtons_.end(), menus.begin(), menus.end());
     for (int i = 0; i < static_cast<int>(menus.size()); ++i) {
         const int id = firstId + i;
         new wxButton(this, id, menus[i].label, wxPoint(column_ + pitch * (i % perRow), 5 + 30 * (i / perRow)),

@@ -11,8 +11,10 @@
 #include "ui/GraphHostDialog.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CRtaDoc;
@@ -77,6 +79,9 @@ public:
     // The repeated measurement: the measurement sheet, a new record into the document, then
     // the gating again (a page without a new record regates the document as it is).
     void RepeatMeasurement();
+    // The window's menus as its menu buttons show them: each button's label with a new menu
+    // of its items, checks and enables as the window's state gives them (the caller owns it).
+    std::vector<std::pair<wxString, std::unique_ptr<wxMenu>>> MakeMenus();
 
 protected:
     // Over `document`, measured by `host` when the window repeats measurements; the title
@@ -198,4 +203,5 @@ private:
 
     wxString captionPrefix_;
     int graphId_ = 0;
+    std::vector<MenuButton> menuButtons_;
 };

@@ -141,7 +141,7 @@ bool TspEstimation::FreeAir(const CImpCurve& curve, EstimationInputs& inputs) {
     const bool reachesHigh = curve.frequency[last] >= 19900 || curve.frequency[last] >= 100 * fs;
     const bool inductiveTop = curve.phase[last] >= 1;
     if (optimisation && (!inductiveTop || !reachesHigh)) {
-        if (!AskYesNo("Can't optimize or estimate inductance or DC resistance from reduced number of "
+        if (!AskOkCancel("Can't optimize or estimate inductance or DC resistance from reduced number of "
                       "frequencies!\nDo you want to continue without optimization?"))
             return false;
         inputs.estimateRe = inputs.estimateInductance = inputs.useLse = false;

@@ -42,7 +42,7 @@ bool GateSingle(const GateSource& source, PirAnalysisSettings& settings, const c
             return false;
         }
         if (length > n) {
-            if (settings.GateWarning && !AskYesNo(longGateQuestion))
+            if (settings.GateWarning && !AskOkCancel(longGateQuestion))
                 return false;
             length = n;
         }

@@ -30,3 +30,10 @@ bool AskYesNo(const std::string& text) {
     std::fprintf(stderr, "%s (answered No)\n", text.c_str());
     return false;
 }
+
+bool AskOkCancel(const std::string& text) {
+    if (UserMessageSink* sink = currentSink.load())
+        return sink->AskOkCancel(text);
+    std::fprintf(stderr, "%s (answered Cancel)\n", text.c_str());
+    return false;
+}

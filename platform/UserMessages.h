@@ -6,12 +6,14 @@
 enum class MessageKind { Information, Warning, Error };
 
 // The GUI installs a sink that shows wx message boxes; tests install one that records.
-// Without a sink, messages go to standard error and questions are answered No.
+// Without a sink, messages go to standard error and questions are answered No (Cancel).
 class UserMessageSink {
 public:
     virtual ~UserMessageSink() = default;
     virtual void Show(const std::string& text, MessageKind kind) = 0;
     virtual bool AskYesNo(const std::string& text) = 0;
+    // A question that says "Press OK" or asks to go on: OK is true.
+    virtual bool AskOkCancel(const std::string& text) = 0;
 };
 
 // Installs `sink` (nullptr restores the default) and returns the previous one.
@@ -20,3 +22,4 @@ bool HasUserMessageSink();
 
 void ShowMessage(const std::string& text, MessageKind kind = MessageKind::Error);
 bool AskYesNo(const std::string& text);
+bool AskOkCancel(const std::string& text);

@@ -82,6 +82,25 @@ bool EnergyDecayGraphModel::DecayZoomOut() {
     return true;
 }
 
+GraphModel::Repaint EnergyDecayGraphModel::OnKey(Key key, Modifier modifier) {
+    bool changed = false;
+    if (key == Key::PageUp) {
+        changed = DecayZoomIn();
+    } else if (key == Key::PageDown) {
+        changed = DecayZoomOut();
+    } else if (modifier == Modifier::RightShift && key == Key::Left) {
+        if ((changed = marker_ > 0))
+            --marker_;
+    } else if (modifier == Modifier::RightShift && key == Key::Right) {
+        // From no marker (-1) the first step sets it on the first sample.
+        if ((changed = marker_ < count_ - 2))
+            ++marker_;
+    } else {
+        return GraphModel::OnKey(key, modifier);
+    }
+    return changed ? Repaint::Redraw : Repaint::None;
+}
+
 bool EnergyDecayGraphModel::ShowAll() {
     if (samplesPerPixel_ == std::max(MaxSamplesPerPixel(), 1) && first_ == 0 && pixelsPerSample_ == 1)
         return false;

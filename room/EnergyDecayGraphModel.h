@@ -39,6 +39,11 @@ public:
     // Between cursor and marker (or one sample a column without a marker).
     void ShowRange();
 
+    // Page Up and Page Down zoom as the dialog's zoom does; Left and Right with the right
+    // Shift key move the marker (down to 0, up to n - 2), with or without one set. Every
+    // other key is the family's.
+    Repaint OnKey(Key key, Modifier modifier) override;
+
     // y in client pixels of a level, clipped to the axis.
     int LevelToY(double db) const;
     // One point a plot column: the largest level of the column's samples (client pixels).

@@ -3,6 +3,7 @@
 
 #include "ir/RecordGraphWindow.h"
 #include "ir/RtaDoc.h"
+#include "platform/UserMessages.h"
 
 #include <wx/menu.h>
 
@@ -98,7 +99,14 @@ CMtfDlg::CMtfDlg(wxWindow* parent, const CRtaDoc* document)
 
 bool CMtfDlg::OnInitDialog() {
     CGraphHostDialog::OnInitDialog();
-    view_->AttachToDlgItem(IDC_MTF_GRAPH, this);
+    if (!view_->AttachToDlgItem(IDC_MTF_GRAPH, this)) {
+        // The dialog stays open with its menus; the graph, with no response, takes the
+        // place the placeholder would have given it.
+        ShowMessage("Can't create MtfView object...\n");
+        const wxSize client = GetClientSize();
+        view_->SetSize(2, 30, client.x - 4, client.y - 32);
+        return false;
+    }
     const std::string title = document_ ? document_->GetUserReadableName().utf8_string() : std::string();
     view_->SetDocumentTitle(title);
     SetTitle(wxString::FromUTF8("Modulation Transfer Function (" + title + ")"));

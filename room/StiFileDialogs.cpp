@@ -38,15 +38,36 @@ bool SaveReportText(wxWindow* parent, const std::string& text) {
     return !path.empty() && SaveReportTo(path, text);
 }
 
+namespace {
+
+class ToolkitClipboard : public ReportClipboard {
+public:
+    bool Open() override { return wxTheClipboard->Open(); }
+    bool SetText(const std::string& text) override {
+        return wxTheClipboard->SetData(new wxTextDataObject(wxString::From8BitData(text.data(), text.size())));
+    }
+    void Close() override { wxTheClipboard->Close(); }
+};
+
+ToolkitClipboard toolkitClipboard;
+ReportClipboard* reportClipboard = &toolkitClipboard;
+
+}  // namespace
+
+ReportClipboard* SetReportClipboard(ReportClipboard* clipboard) {
+    ReportClipboard* before = reportClipboard;
+    reportClipboard = clipboard ? clipboard : &toolkitClipboard;
+    return before == &toolkitClipboard ? nullptr : before;
+}
+
 bool CopyReportText(const std::string& text) {
-    wxClipboardLocker locker;
-    if (!locker) {
+    if (!reportClipboard->Open()) {
         ShowMessage("Cannot open the Clipboard");
         return false;
     }
-    if (!wxTheClipboard->SetData(new wxTextDataObject(wxString::From8BitData(text.data(), text.size())))) {
-        ShowMessage("Unable to set Clipboard data, error: 0");
-        return false;
-    }
-    return true;
+    const bool set = reportClipboard->SetText(text);
+    reportClipboard->Close();
+    if (!set)
+        ShowMessage("Unable to set Clipboard data");
+    return set;
 }

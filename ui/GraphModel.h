@@ -142,7 +142,8 @@ public:
     enum class Key { PageUp, PageDown, Up, Down, Left, Right, Insert, Delete };
     enum class Modifier { None, Ctrl, LeftShift, RightShift };
     enum class Repaint { None, Redraw, Invalidate };
-    Repaint OnKey(Key key, Modifier modifier);
+    // Graphs whose keys zoom or move the marker by rules of their own override it.
+    virtual Repaint OnKey(Key key, Modifier modifier);
 
     enum class Drag { None = 0, Cursor = 1, PanX = 2, PanY = 3, Marker = 4 };
     // Client coordinates. Down handlers return whether the mouse is to be captured.

@@ -600,15 +600,60 @@ void CGraphWindow::CopyPictureAndDrawing(const GraphCopyRequest& request) {
 }
 
 bool CGraphWindow::DeliverCopy(const wxBitmap& bitmap, int target) {
+    const bool ok = DeliverCopyBitmap(bitmap, target, SaveImage, this);
+    Refresh(false);
+    return ok;
+}
+
+bool DeliverCopyBitmap(const wxBitmap& bitmap, int target, const std::function<void(const wxBitmap&)>& saveImage,
+                       wxWindow* parent) {
     bool ok = true;
     if (target == 0 || target == 2)
         ok = PutImageOnClipboard(bitmap);
     if (target == 1 || target == 2) {
-        if (SaveImage)
-            SaveImage(bitmap);
+        if (saveImage)
+            saveImage(bitmap);
         else
-            SaveBitmapAsImage(bitmap, this);
+            SaveBitmapAsImage(bitmap, parent);
     }
-    Refresh(false);
     return ok;
+}
+
+wxBitmap AddCopyCaption(const wxBitmap& graph, const GraphCopyRequest& request, std::time_t now, const wxFont& font,
+                        ColorRef text, ColorRef background, int left) {
+    const int lines = (request.addFileNameAndDate ? 1 : 0) + (request.title.empty() ? 0 : 1);
+    if (lines == 0)
+        return graph;
+    int lineHeight = 0;
+    {
+        wxMemoryDC probe;
+        wxBitmap one(1, 1, 24);
+        probe.SelectObject(one);
+        probe.SetFont(font);
+        lineHeight = probe.GetTextExtent("12346").y;
+    }
+    const int width = graph.GetWidth(), height = graph.GetHeight();
+    wxBitmap bitmap(width, height + lines * lineHeight + 4, 24);
+    wxMemoryDC dc(bitmap);
+    UsePixelExactDrawing(dc);
+    dc.DrawBitmap(graph, 0, 0);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(ToWxColour(background)));
+    dc.DrawRectangle(0, height, width, lines * lineHeight + 4);
+    dc.SetFont(font);
+    dc.SetTextForeground(ToWxColour(text));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    int y = height;
+    if (request.addFileNameAndDate) {
+        char stamp[64];
+        std::tm local{};
+        localtime_r(&now, &local);
+        std::strftime(stamp, sizeof stamp, "%Y-%m-%d  %H:%M:%S", &local);
+        dc.DrawText(stamp, left, y);
+        y += lineHeight;
+    }
+    if (!request.title.empty())
+        dc.DrawText(wxString::FromUTF8(request.title), left, y);
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
 }

@@ -39,6 +39,17 @@ struct GraphCopyRequest {
     int aspectCode = 32;       // 32 = 3 : 2, 21 = 2 : 1
 };
 
+// For a picture drawn outside the family: `graph` with the family's caption strip below
+// it, the date line ("%Y-%m-%d  %H:%M:%S" at `now`) when the request asks for it, then the
+// title when there is one, in `font` from x = left.
+wxBitmap AddCopyCaption(const wxBitmap& graph, const GraphCopyRequest& request, std::time_t now, const wxFont& font,
+                        ColorRef text, ColorRef background, int left);
+// Hands a finished copy to the clipboard and/or an image file by `target` (0, 1, 2); the
+// file goes through `saveImage` when given, else through the save dialog. False when the
+// clipboard refused it.
+bool DeliverCopyBitmap(const wxBitmap& bitmap, int target, const std::function<void(const wxBitmap&)>& saveImage,
+                       wxWindow* parent);
+
 class CGraphWindow : public wxWindow {
 public:
     // The window draws `model` (not owned) or, when null, a GraphModel of its own.

@@ -31,6 +31,10 @@ public:
         return wxMessageBox(ForDisplay(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Kelvo"),
                             wxYES_NO | wxICON_QUESTION, wxTheApp ? wxTheApp->GetTopWindow() : nullptr) == wxYES;
     }
+    bool AskOkCancel(const std::string& text) override {
+        return wxMessageBox(ForDisplay(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Kelvo"),
+                            wxOK | wxCANCEL | wxICON_QUESTION, wxTheApp ? wxTheApp->GetTopWindow() : nullptr) == wxOK;
+    }
 };
 
 WxUserMessageSink sink;

@@ -1,12 +1,19 @@
 // tests/analyser/CtfDialogsGuiTest.cpp — the transfer-function graph setup and the
 // cross-correlation dialog on screen: their edge cases and refusals.
 #include "analyser/CtfDialogs.h"
+#include "core/GraphColors.h"
+#include "support/ModalDialogs.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
+#include "ui/DialogHelpers.h"
+#include "ui/TextHelpers.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
 #include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 
 #include <cmath>
 #include <fstream>
@@ -57,6 +64,21 @@ std::vector<float> Delayed(int n, int delay) {
         g[std::size_t(2 * k + 1)] = float(std::sin(-2 * M_PI * k * delay / n));
     }
     return g;
+}
+
+void MenuCommand(wxWindow* dialog, int id) {
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(dialog);
+    dialog->GetEventHandler()->ProcessEvent(command);
+}
+
+// Rows y0 .. y1 - 1 of the image hold a pixel other than `background`: something is written there.
+bool WrittenBetween(const wxImage& image, int y0, int y1, const wxColour& background) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) != background)
+                return true;
+    return false;
 }
 
 }  // namespace
@@ -129,4 +151,118 @@ TEST(CrossCorrGui, ShowsTheDelayAndExportsTheCorrelation) {
     EXPECT_EQ(second, "NumSamples = 4096\r");
     EXPECT_FALSE(dialog.ExportTo(folder.Path().string() + "/missing/xcorr.txt"));
     EXPECT_EQ(messages.shown, std::vector<std::string>{"Cant create file"});
+}
+
+// "&Copy" goes through the copy dialog: its date and title lines go below the graph, and the
+// copy goes to the file and the clipboard when both are asked for.
+TEST(CrossCorrGui, CopyTakesTheCopyDialogsLinesAndTargets) {
+    const ImageCopyOptions options = *GetImageCopyOptions();
+    const GraphColors colors = *GetGraphColors();
+    InitGraphColors();  // text and strip in colours of their own
+    CUserInpStr::Title().clear();
+    CUserInpStr::KeepTitle() = false;
+    const int n = 4096;
+    std::vector<float> g = Delayed(n, 12), r(n);
+    CDlgCrossCorr dialog(nullptr, g.data(), n, 48000, r.data());
+    dialog.Show();
+    std::vector<wxBitmap> saved;
+    dialog.SaveImage = [&](const wxBitmap& bitmap) { saved.push_back(bitmap); };
+    const bool asked = InNextModal<CUserInpStr>([&] { MenuCommand(&dialog, CDlgCrossCorr::ID_COPY); },
+                                                [](CUserInpStr& copy) {
+                                                    static_cast<wxTextCtrl*>(copy.FindWindow(1332))->SetValue("Rear mic");
+                                                    static_cast<wxCheckBox*>(copy.FindWindow(1256))->SetValue(true);
+                                                    static_cast<wxChoice*>(copy.FindWindow(1579))->SetSelection(2);
+                                                    Click(copy, wxID_OK);
+                                                });
+    *GetImageCopyOptions() = options;
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(saved.size(), 1u);
+    const wxSize graph = dialog.Graph()->GetClientSize();
+    int line = 0;
+    {
+        wxMemoryDC probe;
+        wxBitmap one(1, 1, 24);
+        probe.SelectObject(one);
+        probe.SetFont(dialog.Graph()->GetFont());
+        line = probe.GetTextExtent("12346").y;
+    }
+    EXPECT_EQ(saved[0].GetWidth(), graph.x);
+    ASSERT_EQ(saved[0].GetHeight(), graph.y + 2 * line + 4) << "a date line and a title line";
+    const wxImage image = saved[0].ConvertToImage();
+    const wxColour strip = ToWxColour(GetGraphColors()->marginBkg);
+    EXPECT_TRUE(WrittenBetween(image, graph.y, graph.y + line, strip)) << "the date";
+    EXPECT_TRUE(WrittenBetween(image, graph.y + line, graph.y + 2 * line, strip)) << "the title";
+    {
+        wxClipboardLocker locker;
+        ASSERT_TRUE(!!locker);
+        wxBitmapDataObject data;
+        ASSERT_TRUE(wxTheClipboard->GetData(data));
+        EXPECT_EQ(data.GetBitmap().GetSize(), saved[0].GetSize());
+    }
+    // Without date and title the copy is the graph alone.
+    EXPECT_EQ(dialog.MakeCopyBitmap(GraphCopyRequest{}, 0).GetSize(), graph);
+    CUserInpStr::Title().clear();
+    *GetGraphColors() = colors;
+}
+
+// The two check items show their marks from the graph's flags, at opening and after each
+// toggle, whether from the command or from their own button.
+TEST(CrossCorrGui, ThickItemsShowTheirCheckMarks) {
+    const int thickPen = GetPirViewThickPen(), thickGrid = GetPirViewThickGrid();
+    SetPirViewThickPen(1);
+    SetPirViewThickGrid(0);
+    const int n = 4096;
+    std::vector<float> g = Delayed(n, 12), r(n);
+    CDlgCrossCorr dialog(nullptr, g.data(), n, 48000, r.data());
+    SetPirViewThickPen(thickPen);
+    SetPirViewThickGrid(thickGrid);
+    dialog.Show();
+    EXPECT_TRUE(dialog.IsChecked(CDlgCrossCorr::ID_THICK_LINES));
+    EXPECT_FALSE(dialog.IsChecked(CDlgCrossCorr::ID_THICK_GRID));
+    MenuCommand(&dialog, CDlgCrossCorr::ID_THICK_LINES);
+    EXPECT_EQ(dialog.Graph()->ThickLines, 0);
+    EXPECT_FALSE(dialog.IsChecked(CDlgCrossCorr::ID_THICK_LINES));
+    wxToggleButton* gridButton = nullptr;
+    for (wxWindow* child : dialog.GetChildren())
+        if (auto* toggle = dynamic_cast<wxToggleButton*>(child); toggle && toggle->GetLabel() == "Thick &Grid")
+            gridButton = toggle;
+    ASSERT_NE(gridButton, nullptr);
+    gridButton->SetValue(true);  // pressed as the user presses it
+    wxCommandEvent press(wxEVT_TOGGLEBUTTON, gridButton->GetId());
+    press.SetEventObject(gridButton);
+    press.SetInt(1);
+    gridButton->GetEventHandler()->ProcessEvent(press);
+    EXPECT_EQ(dialog.Graph()->ThickGrid, 1);
+    EXPECT_TRUE(dialog.IsChecked(CDlgCrossCorr::ID_THICK_GRID));
+    EXPECT_TRUE(gridButton->GetValue());
+}
+
+// The cursor's read-out starts at the plot's left edge; the gate's starts at the middle of the
+// read-out line, not after the cursor's text.
+TEST(CrossCorrGui, GateReadoutStartsAtTheMiddleOfTheLine) {
+    const int n = 4096;
+    std::vector<float> g = Delayed(n, 12), r(n);
+    CDlgCrossCorr dialog(nullptr, g.data(), n, 48000, r.data());
+    dialog.Show();
+    CCrCorrGraph* graph = dialog.Graph();
+    dialog.Model().SetCursor(n / 2);
+    dialog.Model().SetMarker(n / 2 + 48);
+    const wxSize size = graph->GetClientSize();
+    wxBitmap picture(size, 24);
+    {
+        wxMemoryDC dc(picture);
+        graph->Draw(dc, size);
+    }
+    const CCrCorrGraph::Readout& readout = graph->LastReadout();
+    EXPECT_EQ(readout.cursorText.find("Gate"), std::string::npos) << readout.cursorText;
+    EXPECT_EQ(readout.gateText, "      Gate:    1.000 ms  (48) ");
+    EXPECT_EQ(readout.cursorX, graph->Plot().x + 3);
+    // The line runs from the left strip's edge (where the plot starts) to the right edge.
+    EXPECT_NEAR(readout.gateX, (graph->Plot().x + size.x) / 2.0, 1.0);
+    dialog.Model().SetMarker(-1);
+    {
+        wxMemoryDC dc(picture);
+        graph->Draw(dc, size);
+    }
+    EXPECT_EQ(graph->LastReadout().gateText, "");
 }

@@ -56,7 +56,8 @@ const std::vector<StoredName> kDevicesNames = {
     {"UseMicSpectrumComp", 'i'}, {"MicCompPath", 't'}, {"UseMouthFRComp", 'i'},
     {"MouthCompPath", 't'},
 };
-// 266 names: the single-channel view's thick lines and thick grid each under a key of its own.
+// 267 names: the single-channel view's thick lines and thick grid each under a key of its own,
+// and the delay for phase estimation.
 const std::vector<StoredName> kSettingsNames = {
     {"CSDmaxSlices", 'i'}, {"CSDshift", 'i'}, {"CSDfftlen", 'i'}, {"CSDbSmooth", 'i'},
     {"CSDbLogFrAxis", 'i'}, {"CSDbRemoveAntialias", 'i'}, {"CSDsmoothingRes", 'i'},
@@ -87,7 +88,8 @@ const std::vector<StoredName> kSettingsNames = {
     {"PirTriggerWaitTime", 'f'}, {"PirTriggerChannel", 'i'}, {"PirTriggerSlope", 'i'},
     {"PirTriggerValFS", 'f'}, {"PirTriggerPreDelaySamples", 'i'}, {"PirCloseOnRecording", 'i'},
     {"PirAnalysisEtcWindow", 'i'}, {"PirAnalysisFftLenght", 'i'}, {"PirAnalysisGateWindow", 'i'},
-    {"PirAnalysisSpectrumWindow", 'i'}, {"PirAnalysisGateWarning", 'i'}, {"PirViewThickPen", 'i'},
+    {"PirAnalysisSpectrumWindow", 'i'}, {"PirAnalysisGateWarning", 'i'}, {"PirAnalysisPhaseDelay", 'f'},
+    {"PirViewThickPen", 'i'},
     {"TranSpectrumMode", 'i'}, {"TranLevelUnits", 'i'}, {"TranSPLunits", 'i'},
     {"TranStdWeighting", 'i'}, {"TranShowRMS", 'i'}, {"TranFiteredSmoothing", 'i'},
     {"TranFrAxisType", 'i'}, {"TranFrSmoothing", 'i'}, {"TranFrThickLine", 'i'},
@@ -491,5 +493,28 @@ TEST_F(SettingsPersistence, MeasurementPageOutsideTheSheetOpensTheFirstPage) {
         int page = 1;
         LoadCoreSettings(store, &page);
         EXPECT_EQ(page, c.loaded) << c.stored;
+    }
+}
+
+// The delay for phase estimation that the phase-delay dialog sets is in force at the next
+// start; a stored delay outside the dialog's range, or none at all, leaves the delay as it was.
+TEST_F(SettingsPersistence, DelayForPhaseComesBackAtTheNextStart) {
+    int page = 0;
+    for (const float delay : {-2.5f, 10000.0f, -10000.0f}) {
+        SettingsStore store;
+        GetPirAnalysisSettings()->PreDelay = delay;
+        SaveAll(store, &page);
+        GetPirAnalysisSettings()->PreDelay = 0;
+        LoadAll(store, &page);
+        EXPECT_EQ(GetPirAnalysisSettings()->PreDelay, delay);
+    }
+    for (const bool stored : {true, false}) {
+        SettingsStore store;
+        const float outside = 12000;
+        if (stored)
+            store.WriteProfileBinary("Settings", "PirAnalysisPhaseDelay", &outside, sizeof outside);
+        GetPirAnalysisSettings()->PreDelay = 3;
+        LoadAll(store, &page);
+        EXPECT_EQ(GetPirAnalysisSettings()->PreDelay, 3.0f) << (stored ? "outside the range" : "not stored");
     }
 }

@@ -13,6 +13,7 @@
 #include "ir/ResponseHost.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
+#include "WindowMenuWalk.h"
 
 #include <wx/checkbox.h>
 #include <wx/menu.h>
@@ -317,5 +318,24 @@ TEST_F(DftWindow, RepeatedMeasurementRegates) {
         dialog.View()->Redraw();
         EXPECT_NEAR(dialog.Dft().Response().MagnitudeDb()[100], 20 * std::log10(0.5), 1e-3);
         EXPECT_FALSE(doc.IsModified()) << "no new record";
+    });
+}
+
+// Menu 152, item by item: number, caption, accelerator and, for the exports, the submenu;
+// nothing more, nothing twice.
+TEST_F(DftWindow, MenusHoldTheirCommandsAndCaptions) {
+    const std::vector<MenuCommand> table = {
+        {37544, "&ASCII file", "Export..."}, {37762, "&CSV file", "Export..."},
+        {37718, "&Repeat PIR measurement"}, {37719, "&Save PIR as.."}, {37696, "&Set as overlay\tCtrl+A"},
+        {37697, "&Delete overlay"}, {57634, "&Copy\tCtrl+C"}, {37690, "C&olors and grid style"},
+        {37545, "&B/W background color\tCtrl+B "}, {37689, "Thick &Lines"}, {37878, "Thick &Grid"},
+        {37808, "&Delay for phase estimation"}, {37549, "&Magnitude"}, {37551, "M&agn+Phase"}, {37552, "&Phase"},
+        {37553, "&Group delay"}, {37562, "dB re &20 uPa/V"}, {37563, "dB re 20 uPa/2.8&3V"},
+        {37564, "dB re &1 Pa/V"}, {37555, "&Setup"}, {37710, "Time-Bandwith &Requirement"},
+    };
+    CDftFrDlg dialog(nullptr, &host);
+    RunModal(dialog, [&] {
+        for (const std::string& problem : WindowMenuProblems(dialog, table))
+            ADD_FAILURE() << problem;
     });
 }

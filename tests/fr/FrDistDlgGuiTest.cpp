@@ -9,6 +9,7 @@
 #include "ir/GraphWindowTestSupport.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
+#include "WindowMenuWalk.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -153,5 +154,24 @@ TEST_F(FrDistWindow, ScalingSpinningAndExports) {
         dialog.AskPath = [](const wxString&, const wxString&) { return std::string("/nonexistent-folder/x.txt"); };
         Command(dialog, ID_FRD_EXPORT_TEXT);
         EXPECT_EQ(messages.shown, std::vector<std::string>{"Cant create file"});
+    });
+}
+
+// Menu 236, item by item: number, caption, accelerator and, where it is fixed, the submenu;
+// nothing more, nothing twice.
+TEST_F(FrDistWindow, MenusHoldTheirCommandsAndCaptions) {
+    const std::vector<MenuCommand> table = {
+        {37544, "&ASCII file", "Export..."}, {37764, "&CSV file", "Export..."}, {57634, "&Copy\tCtrl+C"},
+        {37690, "C&olors and grid style "}, {37545, "&B/W background color\tCtrl+B "}, {37689, "Thick &Lines"},
+        {37878, "Thick &Grid"}, {198, "&Scale level"}, {37562, "dB re &20 uPa/V", "Sound pressure units"},
+        {37563, "dB re 20 uPa/2.8&3V", "Sound pressure units"}, {37564, "dB re &1 Pa/V", "Sound pressure units"},
+        {37870, "&Distortion in Percentage "}, {37555, "&Setup"}, {37710, "Time-Bandwith &Requirement"},
+        {37534, "1/&1 octave"}, {37535, "1/&2 octave"}, {37536, "1/&3 octave"}, {37537, "1/&6 octave"},
+        {37538, "1/&9 octave"}, {37539, "1/12 oc&tave"}, {37541, "1/24 octa&ve"},
+    };
+    CFrDistDlg dialog(nullptr, &doc);
+    RunModal(dialog, [&] {
+        for (const std::string& problem : WindowMenuProblems(dialog, table))
+            ADD_FAILURE() << problem;
     });
 }

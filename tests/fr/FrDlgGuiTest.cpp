@@ -13,6 +13,7 @@
 #include "support/GuiWait.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
+#include "WindowMenuWalk.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -239,7 +240,8 @@ TEST_F(FrWindow, TextExportOfTheMagnitudeAndPhaseViewOffersFrd) {
         dialog.View()->Redraw();
         messages.answer = true;
         Command(dialog, ID_FR_EXPORT_TEXT);
-        EXPECT_EQ(messages.asked, std::vector<std::string>{"Press OK if you want export in plain .FRD format!"});
+        EXPECT_EQ(messages.askedOkCancel, std::vector<std::string>{"Press OK if you want export in plain .FRD format!"});
+        EXPECT_TRUE(messages.asked.empty());
         EXPECT_EQ(names, (std::vector<wxString>{"stf.txt", "frs.csv", "magph.frd"}));
         const std::string frd = ReadWholeFile(folder / "magph.frd");
         EXPECT_EQ(std::count(frd.begin(), frd.end(), '\n'), 720);
@@ -383,5 +385,33 @@ TEST_F(FrWindow, UnresolvedBandIsMarkedAtTheBottom) {
         Command(dialog, ID_FR_TIME_BANDWIDTH);
         EXPECT_FALSE(marked(inside));
         EXPECT_EQ(GetFrViewSettings()->TimeBandwidth, 1);
+    });
+}
+
+// Menu 153, item by item: number, caption and accelerator; nothing more, nothing twice.
+TEST_F(FrWindow, MenusHoldTheirCommandsAndCaptions) {
+    const std::vector<MenuCommand> table = {
+        {37544, "&ASCII file"}, {37758, "&CSV file"}, {37718, "&Repeat PIR measurment"}, {37719, "&Save PIR as.."},
+        {37542, "Set as overl&ay\tCtrl+A"}, {191, "Set as overlay &Below cursor"}, {192, "Set as overlay Abo&ve cursor"},
+        {37840, "&Load  overlays"}, {37841, "&Save overlays"}, {37917, "E&xport overlays to ASCII files"},
+        {37721, "&Manage overlays\tCtrl+M"}, {37692, "Delete last &overlay"}, {37543, "&Delete all overlays"},
+        {37693, "&Generate target response"}, {37752, "Load &target response"}, {37694, "Delete targ&et response"},
+        {37853, "Load &impedance overlay"}, {37855, "Delete impeda&nce overlays"}, {57634, "&Copy\tCtrl+C"},
+        {37690, "C&olors and grid style "}, {37545, "&B/W background color\tCtrl+B "}, {37689, "Thick &Lines"},
+        {37878, "Thick &Grid"}, {196, "Cut &below cursor"}, {197, "Cut &above cursor"}, {198, "&Scale level"},
+        {37715, "&LF box  diffraction"}, {37670, "Subtract overla&y "}, {210, "Subtract from o&verlay"},
+        {37691, "&Power average with overlays"}, {37700, "&Merge overlay below cursor"},
+        {37701, "Mer&ge overlay above cursor"}, {37808, "&Delay for phase estimation"}, {37549, "&Magnitude"},
+        {37551, "M&agn+Phase"}, {37552, "&Phase"}, {37553, "&Group delay"}, {37548, "&Unwrap Phase"},
+        {37547, "M&inimum phase"}, {37740, "&Excess phase"}, {37741, "E&xcess group delay"},
+        {37860, "Phase intercept &distortion"}, {37562, "dB re &20 uPa/V"}, {37563, "dB re 20 uPa/2.8&3V"},
+        {37564, "dB re &1 Pa/V"}, {37555, "&Setup"}, {37710, "Time-Bandwith &Requirement"},
+        {37534, "1/&1 octave"}, {37535, "1/&2 octave"}, {37536, "1/&3 octave"}, {37537, "1/&6 octave"},
+        {37538, "1/&9 octave"}, {37539, "1/12 oc&tave"}, {37541, "1/24 octa&ve"},
+    };
+    CFrDlg dialog(nullptr, &host);
+    RunModal(dialog, [&] {
+        for (const std::string& problem : WindowMenuProblems(dialog, table))
+            ADD_FAILURE() << problem;
     });
 }

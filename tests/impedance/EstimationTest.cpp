@@ -206,8 +206,9 @@ TEST(TspEstimation, ShortCurveAsksBeforeGivingUpTheOptimisation) {
         RecordingMessages messages;
         messages.answer = answer;
         EXPECT_EQ(estimation.Calculate(in), answer);
-        ASSERT_EQ(messages.asked.size(), 1u);
-        EXPECT_EQ(messages.asked[0], "Can't optimize or estimate inductance or DC resistance from reduced number of "
+        EXPECT_TRUE(messages.asked.empty()) << "asked with OK and Cancel, not Yes and No";
+        ASSERT_EQ(messages.askedOkCancel.size(), 1u);
+        EXPECT_EQ(messages.askedOkCancel[0], "Can't optimize or estimate inductance or DC resistance from reduced number of "
                                      "frequencies!\nDo you want to continue without optimization?");
         EXPECT_EQ(in.useLse, !answer) << "OK gives the choice up, Cancel keeps it";
         EXPECT_EQ(estimation.Model().flags, answer ? SpeakerModel::kResonanceComputed : 0);

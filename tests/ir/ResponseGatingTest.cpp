@@ -48,8 +48,8 @@ TEST(SingleGate, ChecksAndSpans) {
         {"gate of 100 below the minimum", 8192, 1000, 900, 4096, 1, false, false, 0, "Error:Gated length < 128 samples", false},
         {"gate of 127 below the minimum", 8192, 0, 127, 4096, 1, false, false, 0, "Error:Gated length < 128 samples", false},
         {"gate of 128 is enough", 8192, 0, 128, 4096, 1, false, true, 128, "", false},
-        {"long gate, warning on, answered yes", 20000, 0, 10000, 8192, 1, true, true, 8192, "", true},
-        {"long gate, warning on, answered no", 20000, 0, 10000, 8192, 1, false, false, 0, "", true},
+        {"long gate, warning on, answered OK", 20000, 0, 10000, 8192, 1, true, true, 8192, "", true},
+        {"long gate, warning on, answered Cancel", 20000, 0, 10000, 8192, 1, false, false, 0, "", true},
         {"long gate, warning off: cut without a question", 20000, 0, 10000, 8192, 0, false, true, 8192, "", false},
     };
     for (const GateCase& c : cases) {
@@ -66,9 +66,11 @@ TEST(SingleGate, ChecksAndSpans) {
         } else {
             EXPECT_TRUE(messages.shown.empty()) << c.name;
         }
-        EXPECT_EQ(messages.asked.size(), c.asked ? 1u : 0u) << c.name;
+        // The question goes on with OK and stops with Cancel; none is a Yes/No question.
+        EXPECT_TRUE(messages.asked.empty()) << c.name;
+        EXPECT_EQ(messages.askedOkCancel.size(), c.asked ? 1u : 0u) << c.name;
         if (c.asked) {
-            EXPECT_EQ(messages.asked[0], "Gated length > FFT length!\nUse Gated length = FFT length?") << c.name;
+            EXPECT_EQ(messages.askedOkCancel[0], "Gated length > FFT length!\nUse Gated length = FFT length?") << c.name;
         }
         if (!c.accepted) {
             EXPECT_EQ(out[0], -3.0f) << c.name << ": the buffer is untouched";
@@ -103,7 +105,8 @@ TEST(SingleGate, TheWindowsQuestionHasItsOwnWording) {
     PirAnalysisSettings s = Settings(4096, 1);
     std::vector<float> out(4096);
     ASSERT_TRUE(GateSingle({record.data(), 10000, 0, 9000, 48000, 48.0f}, s, kLongGateQuestionWindow, out.data()));
-    EXPECT_EQ(messages.asked, std::vector<std::string>{"Gated length > FFT length!\nUse Gated length = FFTlength"});
+    EXPECT_EQ(messages.askedOkCancel, std::vector<std::string>{"Gated length > FFT length!\nUse Gated length = FFTlength"});
+    EXPECT_TRUE(messages.asked.empty());
 }
 
 TEST(DualGate, FftLengthFromTheLongGate) {

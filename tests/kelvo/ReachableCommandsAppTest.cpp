@@ -407,9 +407,9 @@ private:
 };
 
 void WalkMenu(const ModeTable& t, wxMenuBar* bar, Problems& problems) {
-    for (const std::string& p : MenuTableProblems(bar, t.Menu, WxId))
-        problems.Add("mode ", t.Mode, ": ", p);
     const std::multimap<int, FoundItem> items = MenuItems(bar);
+    for (const std::string& problem : MenuTableProblems(items, t.Menu, WxId))
+        problems.Add("mode ", t.Mode, ": ", problem);
     for (const WaitingCommand& w : t.Waiting)
         if (items.count(WxId(w.Id)) != 0)
             problems.Add("mode ", t.Mode, ": ", w.Id, ", listed as waiting for ", w.Subsystem,

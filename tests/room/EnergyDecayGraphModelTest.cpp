@@ -120,6 +120,57 @@ TEST(EnergyDecayGraph, ZoomOfTheDialog) {
     EXPECT_TRUE(m.ShowAll());
 }
 
+// The graph's own keys: Page Up and Page Down zoom by whole samples a column as the dialog's
+// zoom does, never into pixels per sample; the right Shift key moves the marker, also while
+// there is none, and leaves the cursor alone.
+TEST(EnergyDecayGraph, KeysZoomBySamplesAndRightShiftMovesTheMarker) {
+    using K = GraphModel::Key;
+    using M = GraphModel::Modifier;
+    const int fs = 48000, n = 48000;
+    const std::vector<float> x = ExponentialDecay(fs, n, 0.5);
+    EnergyDecayGraphModel m;
+    m.ComputeMargins({0, 0, 800, 500}, 64, 16);
+    m.SetData(Header(fs, n), x.data());
+    const int whole = m.MaxSamplesPerPixel();
+    for (int i = 0; i < 12; ++i)
+        m.OnKey(K::PageUp, M::None);
+    EXPECT_EQ(m.SamplesPerPixel(), 1);
+    EXPECT_EQ(m.PixelsPerSample(), 1) << "never more than one pixel a sample";
+    EXPECT_EQ(m.OnKey(K::PageUp, M::None), GraphModel::Repaint::None);
+    m.OnKey(K::PageDown, M::None);
+    EXPECT_EQ(m.SamplesPerPixel(), 2);
+    while (m.SamplesPerPixel() < whole / 2)
+        m.OnKey(K::PageDown, M::None);
+    const int perColumn = m.SamplesPerPixel();
+    m.Scroll(m.PlotWidth() / 2);
+    ASSERT_GT(m.FirstSample(), 0);
+    m.OnKey(K::PageDown, M::None);  // the doubled window would pass the end
+    EXPECT_EQ(m.FirstSample(), 0);
+    EXPECT_EQ(m.SamplesPerPixel(), std::min(2 * perColumn, whole));
+
+    struct Case { int marker; K key; int cursorAfter; int markerAfter; };
+    const Case cases[] = {
+        {-1, K::Right, 500, 0},        // no marker: the first step sets it on sample 0
+        {-1, K::Left, 500, -1},        // and there is none to move back
+        {0, K::Left, 500, 0},          // not below 0
+        {700, K::Left, 500, 699},
+        {n - 3, K::Right, 500, n - 2},
+        {n - 2, K::Right, 500, n - 2}, // not beyond n - 2
+    };
+    for (const Case& c : cases) {
+        m.SetCursor(500);
+        m.ClearMarker();
+        if (c.marker >= 0)
+            m.SetMarker(c.marker);
+        m.OnKey(c.key, M::RightShift);
+        EXPECT_EQ(m.Cursor(), c.cursorAfter) << c.marker;
+        EXPECT_EQ(m.Marker(), c.markerAfter) << c.marker;
+    }
+    m.SetCursor(500);
+    m.OnKey(K::Left, M::LeftShift);
+    EXPECT_EQ(m.Cursor(), 499) << "the left Shift key still moves the cursor";
+}
+
 TEST(EnergyDecayGraph, ReadoutsAndTailReport) {
     const int fs = 1000, n = 1000;
     const std::vector<float> x = ExponentialDecay(fs, n, 0.5);

@@ -7,6 +7,7 @@
 #include "room/GridReportDlg.h"
 #include "room/RevAutoEstSetup.h"
 #include "room/RevDlg.h"
+#include "room/StiFileDialogs.h"
 
 #include "core/MeterSettingsRecords.h"
 #include "../ir/GraphWindowTestSupport.h"
@@ -119,6 +120,45 @@ TEST_F(RoomWindows, TableOnTheGridWithItsExports) {
         ASSERT_TRUE(wxTheClipboard->GetData(data));
         EXPECT_TRUE(data.GetText().StartsWith("ROOM ACOUSTICAL PARAMETERS\r\nF (Hz)    T30 (s)   "));
     });
+}
+
+// A clipboard that will not open or will not take the text: the table says which, and says
+// no error code the toolkit never gave; either way the clipboard is not left open.
+TEST_F(RoomWindows, TableCopyThatTheClipboardRefusesSaysWhatFailed) {
+    struct RefusingClipboard : ReportClipboard {
+        bool opens = true, takes = true;
+        int open = 0;
+        std::string text;
+        bool Open() override {
+            if (opens)
+                ++open;
+            return opens;
+        }
+        bool SetText(const std::string& t) override {
+            text = t;
+            return takes;
+        }
+        void Close() override { --open; }
+    };
+    struct Case { bool opens, takes; std::vector<std::string> shown; };
+    CRevEstData record = OctaveRecord();
+    CDlgGridReport dialog(nullptr, &record);
+    for (const Case& c : {Case{false, true, {"Cannot open the Clipboard"}},
+                          Case{true, false, {"Unable to set Clipboard data"}}, Case{true, true, {}}}) {
+        RefusingClipboard clipboard;
+        clipboard.opens = c.opens;
+        clipboard.takes = c.takes;
+        ReportClipboard* before = SetReportClipboard(&clipboard);
+        messages.shown.clear();
+        dialog.OnCopy();
+        SetReportClipboard(before);
+        EXPECT_EQ(messages.shown, c.shown) << c.opens << c.takes;
+        EXPECT_EQ(clipboard.open, 0) << "closed again";
+        EXPECT_EQ(clipboard.text.empty(), !c.opens);
+        if (c.opens) {
+            EXPECT_EQ(clipboard.text.rfind("ROOM ACOUSTICAL PARAMETERS\r\n", 0), 0u);
+        }
+    }
 }
 
 TEST_F(RoomWindows, EstimationSetupWritesOnlyOnOk) {

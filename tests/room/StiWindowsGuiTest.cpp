@@ -157,6 +157,22 @@ TEST_F(StiWindows, RastiWindowAppliesItsTwoRatios) {
     EXPECT_EQ(GetRastiSnr()[0], 0.0f);
 }
 
+// Without the place for its graph the window says so and stays open without a response; a
+// band command then has nothing to compute.
+TEST_F(StiWindows, MtfWindowWithoutItsGraphSaysSo) {
+    CMtfDlg dialog(nullptr, &doc);
+    wxWindow* placeholder = dialog.FindWindow(IDC_MTF_GRAPH);
+    ASSERT_NE(placeholder, nullptr);
+    placeholder->Destroy();
+    RunModal(dialog, [&] {
+        EXPECT_EQ(messages.shown, std::vector<std::string>{"Can't create MtfView object...\n"});
+        EXPECT_EQ(dialog.GetTitle(), "Modulation Transfer Function");
+        EXPECT_EQ(dialog.View()->Mtf().AnalysisLength(), 0);
+        Command(dialog, ID_MTF_BAND_125 + 5);
+        EXPECT_EQ(dialog.View()->Mtf().AnalysisLength(), 0);
+    });
+}
+
 TEST_F(StiWindows, MtfWindowBandsCursorAndSilence) {
     CMtfDlg dialog(nullptr, &doc);
     RunModal(dialog, [&] {

@@ -1,16 +1,19 @@
-// tests/support/MenuWalk.h — a program's real menu bar walked against a table of its commands:
-// each command is in the menus once, with its text, the accelerator after the tab as one the
-// toolkit recognises, and in the menu that holds it where that is fixed; and the command a key
-// of a window's accelerator table sends.
+// tests/support/MenuWalk.h — walking real menus against a table of commands: each command's
+// number, its text with the accelerator after a tab (which the toolkit must recognise, not
+// only show), and the menu that holds it where that is fixed; a number held twice is a fault.
+// Also the command a key of a window's accelerator table sends.
 #pragma once
 
 #include <wx/accel.h>
 #include <wx/menu.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A menu command: its number, its text with the accelerator after a tab, and the menu that
@@ -46,23 +49,30 @@ inline std::multimap<int, FoundItem> MenuItems(wxMenuBar* bar) {
     return found;
 }
 
-// What is wrong with the bar against `table`, one text a fault; empty when nothing is.
-// `wxId` turns a table number into the id the frame gives the item (the framework's own
-// commands may be the toolkit's stock ids).
-inline std::vector<std::string> MenuTableProblems(wxMenuBar* bar, const std::vector<MenuCommand>& table,
-                                                  int (*wxId)(int) = nullptr) {
+// Menus shown from buttons: each with its button's label (mnemonics are dropped here).
+inline std::multimap<int, FoundItem> MenuItems(const std::vector<std::pair<wxString, wxMenu*>>& menus) {
+    std::multimap<int, FoundItem> found;
+    for (const auto& [label, menu] : menus)
+        CollectItems(menu, wxStripMenuCodes(label).utf8_string(), found);
+    return found;
+}
+
+// What differs between the items and the table, one text a fault; `wxId` maps a command
+// number to the toolkit's id where the two differ.
+inline std::vector<std::string> MenuTableProblems(const std::multimap<int, FoundItem>& items,
+                                                  const std::vector<MenuCommand>& table,
+                                                  const std::function<int(int)>& wxId = [](int id) { return id; }) {
     std::vector<std::string> problems;
-    auto add = [&](auto&&... parts) {
+    const auto add = [&](const auto&... parts) {
         std::ostringstream text;
         (text << ... << parts);
         problems.push_back(text.str());
     };
-    const std::multimap<int, FoundItem> items = MenuItems(bar);
     for (auto it = items.begin(); it != items.end(); it = items.upper_bound(it->first))
         if (it->first >= 0 && items.count(it->first) > 1)
             add(it->first, " is in the menus more than once");
     for (const MenuCommand& c : table) {
-        const auto at = items.find(wxId ? wxId(c.Id) : c.Id);
+        const auto at = items.find(wxId(c.Id));
         if (at == items.end()) {
             add(c.Id, " \"", c.Text, "\" is not in the menus");
             continue;
@@ -71,7 +81,6 @@ inline std::vector<std::string> MenuTableProblems(wxMenuBar* bar, const std::vec
         const std::string label = item->GetItemLabel().utf8_string();
         if (label != c.Text)
             add(c.Id, " reads \"", label, "\", not \"", c.Text, "\"");
-        // The accelerator must be one the toolkit recognises, not only text after a tab.
         const std::string text = c.Text;
         const size_t tab = text.find('\t');
         wxAcceleratorEntry* accel = item->GetAccel();
@@ -90,6 +99,26 @@ inline std::vector<std::string> MenuTableProblems(wxMenuBar* bar, const std::vec
             add(c.Id, " is in \"", at->second.Popup, "\", not in \"", c.Popup, "\"");
     }
     return problems;
+}
+
+// The same for a menu bar.
+inline std::vector<std::string> MenuTableProblems(wxMenuBar* bar, const std::vector<MenuCommand>& table) {
+    return MenuTableProblems(MenuItems(bar), table);
+}
+
+// Commands in the menus that the table does not list: a command that should not be there,
+// or a row the table lacks.
+inline std::vector<int> UnlistedCommands(const std::multimap<int, FoundItem>& items, const std::vector<MenuCommand>& table,
+                                         const std::function<int(int)>& wxId = [](int id) { return id; }) {
+    std::vector<int> unlisted;
+    for (const auto& [id, found] : items) {
+        bool listed = false;
+        for (const MenuCommand& c : table)
+            listed = listed || wxId(c.Id) == id;
+        if (!listed)
+            unlisted.push_back(id);
+    }
+    return unlisted;
 }
 
 // The command the window's own accelerator table sends for `key` with `flags` (wxACCEL_CTRL,

@@ -16,10 +16,15 @@ public:
         asked.push_back(text);
         return answer;
     }
+    bool AskOkCancel(const std::string& text) override {
+        askedOkCancel.push_back(text);
+        return answer;
+    }
 
     std::vector<std::string> shown;
-    std::vector<std::string> asked;
-    bool answer = false;
+    std::vector<std::string> asked;         // with Yes and No
+    std::vector<std::string> askedOkCancel; // with OK and Cancel
+    bool answer = false; // Yes or OK
 
 private:
     UserMessageSink* previous_ = nullptr;
