@@ -97,10 +97,7 @@ void CDistLimitView::DrawCaption(wxDC& dc, const GraphCopyRequest& request, std:
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     int y = graphHeight;
     if (request.addFileNameAndDate) {
-        char stamp[64];
-        std::tm local{};
-        localtime_r(&now, &local);
-        std::strftime(stamp, sizeof stamp, CopyDateFormat(), &local);
+        const wxString stamp = CopyDateText(now, CopyDateFormat());
         dc.DrawText(stamp, std::max(PlotRect().x, PlotRect().GetRight() - dc.GetTextExtent(stamp).x), y);
         y += lineHeight;
     }

@@ -516,10 +516,7 @@ void CGraphWindow::DrawCaption(wxDC& dc, const GraphCopyRequest& request, std::t
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     int y = graphHeight;
     if (request.addFileNameAndDate) {
-        char stamp[64];
-        std::tm local{};
-        localtime_r(&now, &local);
-        std::strftime(stamp, sizeof stamp, CopyDateFormat(), &local);
+        const wxString stamp = CopyDateText(now, CopyDateFormat());
         const std::string document = DocumentTitle();
         const std::vector<CopyHeaderName> overlays = CopyHeaderOverlays();
         const std::vector<CopyHeaderPlace> places = PlaceOverlayNames(dc);
@@ -619,6 +616,14 @@ bool DeliverCopyBitmap(const wxBitmap& bitmap, int target, const std::function<v
     return ok;
 }
 
+wxString CopyDateText(std::time_t now, const char* format) {
+    char stamp[64];
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, format, &local);
+    return stamp;
+}
+
 wxBitmap AddCopyCaption(const wxBitmap& graph, const GraphCopyRequest& request, std::time_t now, const wxFont& font,
                         ColorRef text, ColorRef background, int left) {
     const int lines = (request.addFileNameAndDate ? 1 : 0) + (request.title.empty() ? 0 : 1);
@@ -645,10 +650,7 @@ wxBitmap AddCopyCaption(const wxBitmap& graph, const GraphCopyRequest& request, 
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     int y = height;
     if (request.addFileNameAndDate) {
-        char stamp[64];
-        std::tm local{};
-        localtime_r(&now, &local);
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%d  %H:%M:%S", &local);
+        const wxString stamp = CopyDateText(now, "%Y-%m-%d  %H:%M:%S");
         dc.DrawText(stamp, left, y);
         y += lineHeight;
     }

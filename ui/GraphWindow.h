@@ -39,6 +39,9 @@ struct GraphCopyRequest {
     int aspectCode = 32;       // 32 = 3 : 2, 21 = 2 : 1
 };
 
+// `now` in local time by the strftime `format`, for the date line of a copy.
+wxString CopyDateText(std::time_t now, const char* format);
+
 // For a picture drawn outside the family: `graph` with the family's caption strip below
 // it, the date line ("%Y-%m-%d  %H:%M:%S" at `now`) when the request asks for it, then the
 // title when there is one, in `font` from x = left.
