@@ -46,10 +46,20 @@ void ClampStoredDeviceChoice(DeviceSettings* devices, int driverCount, int input
     ClampDeviceChoice(KelvoChoice(devices), driverCount, inputCount, outputCount);
 }
 
-void ApplyDeviceChoice(const DeviceChoiceFields& choice) {
-    const int inputs = WdmGetNumInputDevices();
-    const int outputs = WdmGetNumOutputDevices();
-    ClampDeviceChoice(choice, AsioGetDriverCount(), inputs, outputs);
+PresentAudioDevices ProbePresentAudioDevices() {
+    PresentAudioDevices present;
+    present.inputCount = WdmGetNumInputDevices();
+    present.outputCount = WdmGetNumOutputDevices();
+    present.driverCount = AsioGetDriverCount();
+    return present;
+}
+
+void ApplyDeviceChoice(const DeviceChoiceFields& choice) { ApplyDeviceChoice(choice, ProbePresentAudioDevices()); }
+
+void ApplyDeviceChoice(const DeviceChoiceFields& choice, const PresentAudioDevices& present) {
+    const int inputs = present.inputCount;
+    const int outputs = present.outputCount;
+    ClampDeviceChoice(choice, present.driverCount, inputs, outputs);
     if (choice.driverType > 0) {
         SoundSetDriverType(1);
         AsioSetDevice(choice.asioDevice, choice.asioInputOffset, choice.asioOutputOffset);

@@ -35,9 +35,20 @@ int ClampedWaveDeviceNumber(int stored, int present);
 void ClampDeviceChoice(const DeviceChoiceFields& choice, int driverCount, int inputCount, int outputCount);
 void ClampStoredDeviceChoice(DeviceSettings* devices, int driverCount, int inputCount, int outputCount);
 
-// Clamps the stored choice against the servers and devices present now, then hands it to
-// the engine: the stream driver with the stored server and channel offsets when the
-// driver type is above 0, else the wave devices; the engine gets each wave device number
-// whose direction has devices.
+// How many stream servers and wave devices of each direction the machine has.
+struct PresentAudioDevices {
+    int driverCount = 0;
+    int inputCount = 0;
+    int outputCount = 0;
+};
+// Asks the audio layer: every sound server and card is looked at, which takes a while, so
+// a caller that loads settings again and again (a test's sweep) probes once.
+PresentAudioDevices ProbePresentAudioDevices();
+
+// Clamps the stored choice against the servers and devices present, then hands it to the
+// engine: the stream driver with the stored server and channel offsets when the driver
+// type is above 0, else the wave devices; the engine gets each wave device number whose
+// direction has devices. The first form probes what is present now.
 void ApplyDeviceChoice(const DeviceChoiceFields& choice);
+void ApplyDeviceChoice(const DeviceChoiceFields& choice, const PresentAudioDevices& present);
 void ApplyStoredDeviceChoice(DeviceSettings* devices);

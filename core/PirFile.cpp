@@ -38,16 +38,16 @@ bool ValidSampleCount(std::int32_t count) {
     return count >= 1 && count <= kPirMaxSamples;
 }
 
+}  // namespace
+
 // Every time axis divides by the rate and every level in pascals by the sensitivity. Each
 // writer stores a positive rate and a sensitivity of at least 1e-7 V/Pa (the smallest
 // microphone setting), so a file with anything else has been damaged; a denormal
 // sensitivity would still overflow to infinity in a division.
-bool UsableHeader(const PirHeader& header) {
+bool IsUsablePirHeader(const PirHeader& header) {
     return ValidSampleCount(header.NumSamples) && header.SampleRate >= 1 && std::isnormal(header.Sensitivity) &&
            header.Sensitivity > 0.0f;
 }
-
-}  // namespace
 
 PirHeader NewDocumentHeader(int sampleRate, bool useMic, float micSensMilliVoltsPerPascal) {
     PirHeader header{};
@@ -119,7 +119,7 @@ bool ReadPirHeaders(std::istream& in, PirFileHeader& fileHeader, PirHeader& head
     }
     if (fileHeader.Version == kPirOldVersion) {
         unsigned char old[60];
-        if (!ReadExactly(in, old, sizeof old) || !UsableHeader(HeaderFromOldLayout(old))) {
+        if (!ReadExactly(in, old, sizeof old) || !IsUsablePirHeader(HeaderFromOldLayout(old))) {
             ShowMessage(kNotPirFile);
             return false;
         }
@@ -127,7 +127,7 @@ bool ReadPirHeaders(std::istream& in, PirFileHeader& fileHeader, PirHeader& head
         return true;
     }
     PirHeader read;
-    if (!ReadExactly(in, &read, sizeof read) || !UsableHeader(read)) {
+    if (!ReadExactly(in, &read, sizeof read) || !IsUsablePirHeader(read)) {
         ShowMessage(kBadHeader);
         return false;
     }

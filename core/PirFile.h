@@ -36,6 +36,11 @@ bool ReadPirSamples(std::istream& in, const PirFileHeader& fileHeader, float* sa
 // pixel position computed from the record into nonsense, so no reader passes one on.
 bool AllFinite(const float* samples, std::size_t count);
 
+// The check every .pir reader makes of a record header before it keeps a record: a sample
+// count in 1..524,288, a rate of at least 1 Hz and a sensitivity that is a positive normal
+// number.
+bool IsUsablePirHeader(const PirHeader& header);
+
 // Reads a whole document file. The record header's cursor and marker are brought into
 // range; an old-layout file has no note. Every refusal shows its message and returns
 // false; `contents` must then be discarded.

@@ -110,7 +110,10 @@ int Et250GetStatus(UdpSocket& socket, std::uint8_t* moving, std::int32_t* positi
         return kEt250BadReply;
     const std::uint32_t raw = (std::uint32_t{reply[1]} << 24) | (std::uint32_t{reply[2]} << 16) |
                               (std::uint32_t{reply[3]} << 8) | std::uint32_t{reply[4]};
-    *position = static_cast<std::int32_t>(raw);
+    const auto reported = static_cast<std::int32_t>(raw);
+    if (reported < -kEt250PositionLimit || reported > kEt250PositionLimit)
+        return kEt250BadReply;
+    *position = reported;
     *moving = state == kEt250StateStopped ? 0 : reply[5];
     return kEt250Ok;
 }

@@ -42,6 +42,9 @@ inline constexpr int kEt250InformationLength = 23;
 inline constexpr int kEt250StatusLength = 7;
 inline constexpr std::uint8_t kEt250StateStopped = 5;
 inline constexpr std::uint8_t kEt250StateMotion = 4;
+// The turntable counts its position within one turn either way of its zero; a status that
+// reports more has been damaged on the way, and moves planned from it would be nonsense.
+inline constexpr std::int32_t kEt250PositionLimit = 3600;
 
 // Binds `pcAddress`:`port`, fixes the peer `deviceAddress`:`port` and checks the device's
 // identification and information replies. A failed open leaves the socket closed.
@@ -55,6 +58,8 @@ void Et250Send(UdpSocket& socket, const std::uint8_t* bytes, int length);
 int Et250Receive(UdpSocket& socket, std::uint8_t* reply);
 int Et250RotatePositive(UdpSocket& socket, int tenths);
 int Et250RotateNegative(UdpSocket& socket, int tenths);
+// A reply with an unknown state or a position beyond kEt250PositionLimit either way gives
+// kEt250BadReply and leaves both outputs as they were.
 int Et250GetStatus(UdpSocket& socket, std::uint8_t* moving, std::int32_t* position);
 int Et250SetZero(UdpSocket& socket);
 

@@ -8,7 +8,8 @@
 #include "core/PirHeader.h"
 
 // Reads the header and samples of a .pir file. Refuses, after saying why, a file that
-// cannot be opened, a wrong signature, the old layout, a newer version, and a header that
-// is short or holds no samples, more than 0x80000 samples or no sampling rate (every
-// spectrum would divide by them).
+// cannot be opened, a wrong signature, the old layout, a newer version, a header that is
+// short or that the .pir codec finds unusable (sample count, rate, sensitivity: every
+// spectrum and level divides by them), and samples that are not finite or so large that
+// their power spectrum would overflow (beyond 1e12).
 bool ReadSeriesPirFile(const std::string& path, PirHeader* header, std::vector<float>* samples);

@@ -43,7 +43,8 @@ bool IsTurntableAngleInRange(int angleDegrees) { return angleDegrees >= -360 && 
 
 int PlanTurntableMove(int angleDegrees, int position, TurntableMove* move) {
     *move = {};
-    if (!IsTurntableAngleInRange(angleDegrees))
+    // Both ends within one turn keep every difference below within two turns.
+    if (!IsTurntableAngleInRange(angleDegrees) || position < -kEt250PositionLimit || position > kEt250PositionLimit)
         return kEt250OutOfRange;
     int target = angleDegrees * 10;
     if (target < 0)

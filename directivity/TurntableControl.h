@@ -31,7 +31,8 @@ TurntableProgramRunner PlainProgramRunner();
 // The relative move from `position` (tenths, as the turntable reports it) to the absolute
 // `angleDegrees`: the shorter way round (half a turn exactly goes the positive way from
 // below and the negative way from above), no move within half a degree. Returns 0 and fills
-// `move`, or kEt250OutOfRange.
+// `move`, or kEt250OutOfRange for a target beyond one turn or a position beyond
+// kEt250PositionLimit either way (any int32 is safe to pass).
 struct TurntableMove {
     bool Send = false;  // false: already there
     bool Positive = true;

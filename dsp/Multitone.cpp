@@ -30,14 +30,6 @@ int ToneBin(float f, float df) { return int(f / df + 0.5f); }
 // Frequencies are stored as floats; beyond this they would become infinite.
 constexpr double kMaxCurveFrequency = 3.0e38;
 
-// The spline between points may swing far beyond their levels where short and long
-// intervals meet; what it gives is held to the levels a curve may hold, so that the gain
-// of a tone and the graph's curve stay finite.
-float BoundedFilterGainDb(double db) {
-    if (!(db >= -kMaxFilterLevelDb)) return -kMaxFilterLevelDb; // NaN too
-    return float(std::min(db, double(kMaxFilterLevelDb)));
-}
-
 } // namespace
 
 int GenerateMultitone(GeneratorSettings* setup, float* work) {
@@ -319,7 +311,7 @@ float CMultitoneFilter::GetGainAt(float f) {
     if (f < freq_.front()) return level_.front();
     if (f > freq_.back()) return level_.back();
     if (!splineReady_) PrepareSpline();
-    return BoundedFilterGainDb(SplineEval(freq_.data(), level_.data(), y2_.data(), int(freq_.size()), f));
+    return BoundedCurveLevelDb(SplineEval(freq_.data(), level_.data(), y2_.data(), int(freq_.size()), f));
 }
 
 void CMultitoneFilter::MakeLogCurve(int n) {

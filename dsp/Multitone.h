@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "dsp/CurveLevels.h"
+
 struct GeneratorSettings;
 
 // Builds the multitone of setup->MultitoneType into setup->OutputBuffer (SequenceLength
@@ -21,10 +23,9 @@ int GenerateDimSignal(GeneratorSettings* setup, float* work);
 void SplineSetup(const float* x, const float* y, int n, float slope0, float slopeN, float* y2);
 float SplineEval(const float* x, const float* y, const float* y2, int n, float at);
 
-// The largest level, up or down, that a filter curve may give a tone: far beyond any
-// loudspeaker or program-material curve (the presets span 24 dB), the floor -200 dB of
-// the generator's own level edits, and well inside float range once turned into a gain.
-inline constexpr float kMaxFilterLevelDb = 200;
+// The largest level, up or down, that a filter curve may give a tone (the presets span
+// 24 dB).
+inline constexpr float kMaxFilterLevelDb = kMaxCurveLevelDb;
 
 // The output filter curve of the multitone (frequency in Hz, level in dB per point).
 class CMultitoneFilter {

@@ -1,6 +1,7 @@
 // fr/FrCompData.cpp — reading, interpolating and applying a compensation curve.
 #include "fr/FrCompData.h"
 
+#include "dsp/CurveLevels.h"
 #include "fr/FrTextReader.h"
 #include "platform/UserMessages.h"
 
@@ -38,7 +39,9 @@ bool CFrCompData::LoadText(const std::string& path, bool showMessages) {
     double frequency = 0;
     double magnitude = 0;
     while (reader.Next(&kind, &frequency, &magnitude)) {
-        if (kind == FrTextLine::LexicalError)
+        // A level beyond the bound is no point of a compensation curve: every spectrum is
+        // divided by its power, which would turn infinite or zero.
+        if (kind == FrTextLine::LexicalError || !(std::fabs(magnitude) <= kMaxCurveLevelDb))
             return refuse(LineMessage(reader.LineNumber()));
         const float f = static_cast<float>(frequency);
         // The first two pairs are always kept, so that a fall between them is reported;
@@ -123,7 +126,7 @@ float CFrCompData::SplineValue(float f) const {
     }
     const double h = double(Freq[hi]) - Freq[lo];
     if (!(h > 0))
-        return Mag[lo];
+        return BoundedCurveLevelDb(Mag[lo]);
     const double a = (Freq[hi] - double(f)) / h;
     const double b = (double(f) - Freq[lo]) / h;
     // Points changed behind the spline's back leave it short: the missing part is straight.
@@ -131,7 +134,7 @@ float CFrCompData::SplineValue(float f) const {
     const double y2lo = lo < known ? SecondDerivatives[lo] : 0.0;
     const double y2hi = hi < known ? SecondDerivatives[hi] : 0.0;
     const double value = a * Mag[lo] + b * Mag[hi] + ((a * a * a - a) * y2lo + (b * b * b - b) * y2hi) * h * h / 6.0;
-    return static_cast<float>(value);
+    return BoundedCurveLevelDb(value);
 }
 
 bool CFrCompData::InTable(float f) const {

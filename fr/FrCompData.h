@@ -8,7 +8,8 @@
 
 class CFrCompData {
 public:
-    // Loads a two-column text file (the frequency-response text grammar). The curve is empty
+    // Loads a two-column text file (the frequency-response text grammar). A level beyond
+    // +-kMaxCurveLevelDb is refused as a lexical error of its line. The curve is empty
     // after any failure; messages are shown only when `showMessages` is set.
     bool LoadText(const std::string& path, bool showMessages);
     // Empties the name and the points; the use flags stay as they are.
@@ -22,7 +23,8 @@ public:
 
     bool HasPoints() const { return !Freq.empty(); }
     int PointCount() const;
-    // Compensation in dB at f; 0 outside the table or without points.
+    // Compensation in dB at f; 0 outside the table or without points. The spline is held to
+    // +-kMaxCurveLevelDb, so that its power in the bin tables is finite and above zero.
     float GetValueAt(float f);
     // Per-bin tables for an FFT of length n at rate fs: bins 0..n/2-1 of dB and 10^(dB/10).
     void MakeBinTables(float* dbTable, float* powerTable, int n, float fs);

@@ -90,26 +90,21 @@ bool FrTextReader::ReadLine(std::string* line) {
     int c = Get();
     if (c == EOF)
         return false;
-    while (c != EOF && c != '\n') {
+    while (c != EOF && c != '\n' && c != '\r') {
         line->push_back(static_cast<char>(c));
-        if (line->size() == kMaxLineLength) {
-            // A full line: its own line end goes with it, anything else starts the next line.
-            c = Get();
-            if (c == '\r') {
-                const int next = Get();
-                if (next == '\n')
-                    return true;
-                Unget(next);
-                Unget(c);
-            } else if (c != '\n') {
-                Unget(c);
-            }
+        c = Get();
+        // A full line: its own line end goes with it, anything else starts the next line.
+        if (line->size() == kMaxLineLength && c != '\n' && c != '\r') {
+            Unget(c);
             return true;
         }
-        c = Get();
     }
-    if (!line->empty() && line->back() == '\r')
-        line->pop_back();
+    // CR LF is one line end, a lone CR another, as in files from every system.
+    if (c == '\r') {
+        const int next = Get();
+        if (next != '\n')
+            Unget(next);
+    }
     return true;
 }
 

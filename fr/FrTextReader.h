@@ -29,8 +29,8 @@ enum class FrTextLine {
 FrTextLine ParseFrTextLine(const std::string& line, double* frequency, double* magnitude,
                            double* third = nullptr);
 
-// Reads a file by the grammar. A line ends at LF or CR LF; at most 255 characters make a
-// line, and the rest of a longer line is read as the next line. Every line read counts in
+// Reads a file by the grammar. A line ends at LF, CR LF or a lone CR; at most 255
+// characters make a line, and the rest of a longer line is read as the next line. Every line read counts in
 // LineNumber, ignored ones too (the first line is 1), so that messages name the line an
 // editor shows for the usual short lines.
 class FrTextReader {

@@ -113,10 +113,12 @@ void ClampDunxDeviceChoice(ImpDeviceSettings& device, int driverCount, int input
     ClampDeviceChoice(DeviceChoiceOf(device), driverCount, inputCount, outputCount);
 }
 
-void LoadDunxSettings(const SettingsStore& store) {
+void LoadDunxSettings(const SettingsStore& store) { LoadDunxSettings(store, ProbePresentAudioDevices()); }
+
+void LoadDunxSettings(const SettingsStore& store, const PresentAudioDevices& present) {
     LoadBindings(store, DunxSettingBindings());
     ImpDeviceSettings& device = *GetImpDeviceSettings();
-    ApplyDeviceChoice(DeviceChoiceOf(device));
+    ApplyDeviceChoice(DeviceChoiceOf(device), present);
     GetImpGeneratorSettings()->sampleFormat = device.WDMSampleFormat;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 class SettingsStore;
+struct PresentAudioDevices;
 
 namespace dunx {
 
@@ -22,6 +23,9 @@ std::vector<SettingBinding> DunxSettingBindings();
 // reachable servers falls back to the ALSA devices; a device number not below the count
 // of its direction becomes 1 when there are devices, else 0).
 void LoadDunxSettings(const SettingsStore& store);
+// The same against the servers and devices given (the first form probes them, as a start
+// does; a test that loads many files gives them once).
+void LoadDunxSettings(const SettingsStore& store, const PresentAudioDevices& present);
 // The same check as the load's, against given counts; exposed for tests.
 void ClampDunxDeviceChoice(ImpDeviceSettings& device, int driverCount, int inputCount, int outputCount);
 // Writes every stored value, changed or not.

@@ -248,12 +248,14 @@ void ClampTarviDeviceChoice(DeviceSettings& device, int driverCount, int inputCo
     ClampDeviceChoice(DeviceChoiceOf(device), driverCount, inputCount, outputCount);
 }
 
-void LoadTarviSettings(const SettingsStore& store) {
+void LoadTarviSettings(const SettingsStore& store) { LoadTarviSettings(store, ProbePresentAudioDevices()); }
+
+void LoadTarviSettings(const SettingsStore& store, const PresentAudioDevices& present) {
     MicCompPath().clear();
     LoadBindings(store, TarviSettingBindings());
 
     DeviceSettings& device = *GetDeviceSettings();
-    ApplyDeviceChoice(DeviceChoiceOf(device));
+    ApplyDeviceChoice(DeviceChoiceOf(device), present);
 
     // A lost or unreadable compensation file turns compensation off; the loader has said why.
     CFrCompData& mic = GetMicFrComp();

@@ -7,6 +7,7 @@
 #include <vector>
 
 class SettingsStore;
+struct PresentAudioDevices;
 
 namespace tarvi {
 
@@ -27,6 +28,9 @@ void ClampTarviDeviceChoice(DeviceSettings& device, int driverCount, int inputCo
 // the engine, then loads the compensation file named by "MicCompPath"; compensation is off
 // when the path is empty or the file cannot be read.
 void LoadTarviSettings(const SettingsStore& store);
+// The same against the servers and devices given (the first form probes them, as a start
+// does; a test that loads many files gives them once).
+void LoadTarviSettings(const SettingsStore& store, const PresentAudioDevices& present);
 // Writes every stored value, changed or not; "MicCompPath" is the loaded curve's file name.
 void SaveTarviSettings(SettingsStore& store);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "TurntableTestSupport.h"
@@ -72,6 +73,12 @@ TEST(Et250Link, StatusReplies) {
         {"motion report, moving", StatusReply(4, 900, 1), kEt250Ok, 1, 900},
         {"motion report, byte 5 zero counts as stopped", StatusReply(4, 77, 0), kEt250Ok, 0, 77},
         {"negative position kept negative", StatusReply(5, -5, 0), kEt250Ok, 0, -5},
+        {"a full turn each way is a position", StatusReply(5, 3600, 0), kEt250Ok, 0, 3600},
+        {"a full turn the negative way", StatusReply(4, -3600, 1), kEt250Ok, 1, -3600},
+        {"just beyond a turn", StatusReply(5, 3601, 0), kEt250BadReply, 9, 99},
+        {"just beyond a turn the negative way", StatusReply(4, -3601, 0), kEt250BadReply, 9, 99},
+        {"the most negative int32 (bytes 80 00 00 00)", StatusReply(5, INT32_MIN, 0), kEt250BadReply, 9, 99},
+        {"the largest int32", StatusReply(5, INT32_MAX, 0), kEt250BadReply, 9, 99},
         {"six bytes", Bytes(6, 5), kEt250NoReply, 9, 99},
         {"eight bytes", Bytes(8, 5), kEt250NoReply, 9, 99},
         {"unknown state 3", StatusReply(3, 10, 0), kEt250BadReply, 9, 99},

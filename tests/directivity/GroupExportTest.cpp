@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <numbers>
 
 #include "core/PirFile.h"
 #include "core/SettingsRecords.h"
 #include "directivity/GroupExport.h"
+#include "directivity/SeriesPirFile.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 
@@ -210,6 +212,69 @@ TEST(GroupExport, GatesThatLeaveTooLittleAndUnreadableFilesWriteNothing) {
     gated.GateLength = 128;
     FrCurve curve;
     EXPECT_TRUE(ComputeGroupResponse((folder / "long_deg0.pir").string(), gated, &curve));
+}
+
+// A damaged microphone header or damaged samples would make every magnitude of the export
+// infinite or NaN, and the .frd files would be written with them: the series reader refuses
+// them as the document reader does, and nothing is written.
+TEST(GroupExport, DamagedSensitivityOrSamplesAreRefusedAndWriteNothing) {
+    struct Case {
+        const char* name;
+        float sensitivity; // V/Pa of a microphone record
+        int sampleAt;      // -1: the unit impulse alone
+        float sample;
+        bool read;
+    } cases[] = {
+        {"sound record", 0.0125f, -1, 0, true},
+        {"large but usable samples", 0.0125f, 20, 1e9f, true},
+        {"sensitivity 0", 0.0f, -1, 0, false},
+        {"negative sensitivity", -0.0125f, -1, 0, false},
+        {"sensitivity NaN", std::numeric_limits<float>::quiet_NaN(), -1, 0, false},
+        {"denormal sensitivity", 1e-40f, -1, 0, false},
+        {"sample near the float limit", 0.0125f, 20, 1e38f, false},
+        {"negative sample beyond the bound", 0.0125f, 20, -2e12f, false},
+        {"NaN sample", 0.0125f, 20, std::numeric_limits<float>::quiet_NaN(), false},
+        {"infinite sample", 0.0125f, 20, std::numeric_limits<float>::infinity(), false},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        PirHeader header = NewDocumentHeader(kRate, true, 12.5f);
+        header.Sensitivity = c.sensitivity;
+        std::vector<float> x = Impulse(4096, 10);
+        if (c.sampleAt >= 0)
+            x[static_cast<std::size_t>(c.sampleAt)] = c.sample;
+        header.NumSamples = static_cast<int>(x.size());
+        {
+            std::ofstream out(folder / "spk_deg0.pir", std::ios::binary);
+            ASSERT_TRUE(WritePirFile(out, header, x.data(), "")) << c.name;
+        }
+        const std::string path = (folder / "spk_deg0.pir").string();
+
+        RecordingMessages messages;
+        PirHeader read{};
+        read.SampleRate = 77;
+        std::vector<float> samples{5.0f};
+        EXPECT_EQ(ReadSeriesPirFile(path, &read, &samples), c.read) << c.name;
+        if (!c.read) {
+            EXPECT_EQ(messages.shown, std::vector<std::string>{"Error: This is not valid .pir file"}) << c.name;
+            EXPECT_EQ(read.SampleRate, 77) << c.name; // a refusal leaves both targets as they were
+            EXPECT_EQ(samples, std::vector<float>{5.0f}) << c.name;
+        }
+
+        GroupExportOptions options;
+        options.Frd = true;
+        options.LevelUnits = 1;
+        bool group = false;
+        const auto rows = GroupExportRows(path, &group);
+        const std::vector<std::string> written = RunGroupExport(rows, group, options);
+        EXPECT_EQ(written.size(), c.read ? 1u : 0u) << c.name;
+        if (c.read) {
+            FrCurve curve;
+            ASSERT_TRUE(ComputeGroupResponse(path, options, &curve)) << c.name;
+            for (float m : curve.Magnitude)
+                ASSERT_TRUE(std::isfinite(m)) << c.name;
+        }
+    }
 }
 
 TEST(GroupExport, CsvFollowsTheDecimalSeparator) {

@@ -2,6 +2,7 @@
 // by the frames it got, and the outside driver program's command lines.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +92,52 @@ TEST(TurntableMove, FailuresAreReportedAndNothingMoves) {
     }
     EXPECT_EQ(TurntableFailureText(kTurntableNotInitialized), "Driver not initialized!");
     EXPECT_EQ(TurntableFailureText(kEt250OutOfRange), "Bad argument or out of range");
+}
+
+// Whatever position reaches the planner, its arithmetic stays within int and a position no
+// turntable reports is refused rather than turned into a move.
+TEST(TurntableMove, PlanningFromAnyPositionIsDefined) {
+    struct Case {
+        int position;
+        int angle;
+        int code;
+        bool send;
+    } cases[] = {
+        {INT32_MIN, 360, kEt250OutOfRange, false},
+        {INT32_MIN, -360, kEt250OutOfRange, false},
+        {INT32_MAX, 360, kEt250OutOfRange, false},
+        {INT32_MAX, 0, kEt250OutOfRange, false},
+        {INT32_MIN + 3600, 180, kEt250OutOfRange, false},
+        {INT32_MAX - 3600, -180, kEt250OutOfRange, false},
+        {3601, 90, kEt250OutOfRange, false},
+        {-3601, 90, kEt250OutOfRange, false},
+        {3600, 90, kEt250Ok, true},  // a full turn is the zero position
+        {-3600, -90, kEt250Ok, true},
+    };
+    for (const Case& c : cases) {
+        TurntableMove move{true, false, 77};
+        EXPECT_EQ(PlanTurntableMove(c.angle, c.position, &move), c.code) << c.position << " to " << c.angle;
+        EXPECT_EQ(move.Send, c.send) << c.position << " to " << c.angle;
+        EXPECT_LE(move.Tenths, 1800) << c.position << " to " << c.angle;
+    }
+    TurntableMove move;
+    ASSERT_EQ(PlanTurntableMove(90, 3600, &move), kEt250Ok);
+    EXPECT_TRUE(move.Positive);
+    EXPECT_EQ(move.Tenths, 900);
+}
+
+// One damaged status datagram (stopped, position 0x80000000) before a move to 360 degrees.
+TEST(TurntableMove, APositionBeyondATurnIsAFailedStatusAndNothingMoves) {
+    const int port = FindFreeUdpPort(kProgramAddress, kTurntableAddress);
+    ScriptedPeer peer(port);
+    peer.Queue(BytesOf("Basert"));
+    peer.Queue(Bytes(kEt250InformationLength, 1));
+    CEt250Link link;
+    ASSERT_EQ(link.Open(kProgramAddress, kTurntableAddress, port), kEt250Ok);
+    peer.Queue({0x05, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00});
+    peer.Queue({'3'}); // would acknowledge a move, were one sent
+    EXPECT_EQ(MoveTurntableTo(kNetwork, 360, link, PlainProgramRunner()), kEt250BadReply);
+    EXPECT_EQ(TurntableFailureText(kEt250BadReply), "Error in bytes received.");
 }
 
 TEST(TurntableMove, AMoveThatDoesNotEndIsAFailure) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -92,6 +93,12 @@ TEST(FrCompLoad, WhatAFileLoadKeepsOrRefuses) {
          "Lexical error in line 4!", {}},
         {"a unit glued to the frequency", "100Hz 0.5\n", "Lexical error in line 1!", {}},
         {"an empty file", "", "At least 5 frequencies must be defined!", {}},
+        {"a level of -500 dB", "Hz dB\n" + Pairs({{20, 0}, {100, 0}, {1000, -500}, {5000, 0}, {20000, 0}}),
+         "Lexical error in line 4!", {}},
+        {"a level just above 200 dB", Pairs({{20, 0}, {100, 200.5}, {1000, 0}, {5000, 0}, {20000, 0}}),
+         "Lexical error in line 2!", {}},
+        {"levels of +-200 dB load", Pairs({{20, 200}, {100, -200}, {1000, 0}, {5000, 0}, {20000, 0}}), nullptr,
+         {20, 100, 1000, 5000, 20000}},
     };
     TempFolder folder;
     for (const Case& c : cases) {
@@ -151,9 +158,10 @@ TEST(FrCompSpline, MatchesScipysNaturalCubicSpline) {
         ASSERT_TRUE(curve.LoadText(Fixture(block.file.c_str()), false)) << block.file;
         for (std::size_t i = 0; i < block.frequency.size(); ++i) {
             const float f = static_cast<float>(block.frequency[i]);
-            // The value is kept as a float: a few units in its last place.
-            EXPECT_NEAR(curve.GetValueAt(f), block.value[i], 2e-5 + 1e-6 * std::fabs(block.value[i]))
-                << block.file << " at " << f << " Hz";
+            // The value is kept as a float: a few units in its last place. Where the spline
+            // swings beyond +-200 dB (the irregular curve does) it is held there.
+            const double want = std::clamp(block.value[i], -200.0, 200.0);
+            EXPECT_NEAR(curve.GetValueAt(f), want, 2e-5 + 1e-6 * std::fabs(want)) << block.file << " at " << f << " Hz";
         }
     }
 }
@@ -212,6 +220,28 @@ TEST(FrCompTables, BinTablesForAnFftLengthAndRate) {
     empty.MakeBinTables(untouched.data(), untouchedPower.data(), 16, fs);
     EXPECT_EQ(untouched, std::vector<float>(16, sentinel));
     EXPECT_EQ(untouchedPower, std::vector<float>(16, sentinel));
+}
+
+// Two points 4 mHz apart with 2 dB between them make the natural spline swing by hundreds
+// of thousands of dB around them; spectra are divided by the power table, so no bin may
+// hold an infinite or zero power, however the points lie.
+TEST(FrCompTables, CloselySpacedPointsGiveFiniteNonZeroPowers) {
+    TempFolder folder;
+    WriteWholeFile(folder / "close.mic", "20 0\n100 0\n1000 0\n1000.004 2\n5000 0\n20000 0\n");
+    CFrCompData curve;
+    ASSERT_TRUE(curve.LoadText((folder / "close.mic").string(), false));
+    const int n = 4096;
+    std::vector<float> db(n), power(n);
+    curve.MakeBinTables(db.data(), power.data(), n, 48000);
+    int atTheBound = 0;
+    for (int i = 0; i < n / 2; ++i) {
+        ASSERT_TRUE(db[i] >= -200 && db[i] <= 200) << "bin " << i << ": " << db[i] << " dB";
+        ASSERT_TRUE(std::isfinite(power[i]) && power[i] > 0) << "bin " << i << ": " << power[i];
+        atTheBound += std::fabs(db[i]) == 200;
+    }
+    EXPECT_GT(atTheBound, 0); // the swing is there, held at the bound
+    for (float f : {500.0f, 1000.002f, 3000.0f})
+        EXPECT_LE(std::fabs(curve.GetValueAt(f)), 200) << f;
 }
 
 TEST(FrCompTables, SpectrumInDbLosesTheCurveInsideTheTable) {

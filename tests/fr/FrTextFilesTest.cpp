@@ -88,6 +88,8 @@ TEST(ImpedanceFiles, ZmaTextAndTypeByEnding) {
         {"lexical error after a header of 300 characters",
          std::string(300, 'Z') + "\n10 8\n20ohm\n", 0, "Lexical error in line 4!"},
         {"an impedance no float holds", "10 8\n20 1e39\n30 7\n", 0, "Lexical error in line 2!"},
+        {"CR line ends", "Freq Z Phase\r10 8 0\r100 30 45\r1000 6 -10\r", 3, ""},
+        {"CR line ends, lexical error named by its line", "Z\r10 8\r20 9\r30ohm\r", 0, "Lexical error in line 4!"},
     };
     for (const Case& c : cases) {
         WriteWholeFile(path, c.text);
@@ -100,6 +102,23 @@ TEST(ImpedanceFiles, ZmaTextAndTypeByEnding) {
         } else {
             EXPECT_TRUE(messages.shown.empty()) << c.name;
         }
+    }
+    {
+        // Longer than one 255-character piece with only CRs between its lines: every line is
+        // a point of its own, none is cut.
+        std::string text = "Freq(Hz) Z(ohm) Phase(deg)\r";
+        for (int i = 1; i <= 40; ++i)
+            text += std::to_string(100 * i) + ".000  " + std::to_string(8 + i) + ".500  -12.250\r";
+        WriteWholeFile(path, text);
+        RecordingMessages messages;
+        std::vector<float> f, z;
+        ASSERT_TRUE(ReadZmaImpedance(path, &f, &z));
+        ASSERT_EQ(f.size(), 40u);
+        for (int i = 1; i <= 40; ++i) {
+            EXPECT_EQ(f[i - 1], 100.0f * i) << i;
+            EXPECT_EQ(z[i - 1], 8.5f + i) << i;
+        }
+        EXPECT_TRUE(messages.shown.empty());
     }
     RecordingMessages messages;
     std::vector<float> f, z;
