@@ -4,9 +4,11 @@
 // overflow into infinities in every analysis and export that follows.
 #pragma once
 
+#include "dsp/CurveLevels.h"
+
 #include <cmath>
 
-inline constexpr double kLevelLimitDb = 200;
+inline constexpr double kLevelLimitDb = kMaxCurveLevelDb;
 
 inline bool UsableLevel(double db) { return std::isfinite(db) && std::fabs(db) <= kLevelLimitDb; }
 

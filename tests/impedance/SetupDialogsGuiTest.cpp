@@ -243,9 +243,10 @@ private:
     std::string saved_;
 };
 
-// A stand-in program that writes its arguments beside itself and ends.
+// A stand-in program that writes its arguments beside itself and ends. The file appears
+// whole (written aside, then renamed), so that a test that waits for it never reads it empty.
 void FakeProgram(const std::filesystem::path& path) {
-    WriteWholeFile(path, "#!/bin/sh\necho \"$@\" > \"$0.ran\"\n");
+    WriteWholeFile(path, "#!/bin/sh\necho \"$@\" > \"$0.part\" && /bin/mv \"$0.part\" \"$0.ran\"\n");
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }
 
