@@ -19,6 +19,7 @@
 #include "support/FrameCommands.h"
 #include "support/GuiWait.h"
 #include "support/KelvoAppStart.h"
+#include "support/ModalDialogs.h"
 #include "support/RecordingMessages.h"
 #include "support/SweepMeasurement.h"
 #include "support/TempFolder.h"
@@ -43,11 +44,19 @@ void ShiftF12(CPirView* view) { KeyOnPirGraph(view, WXK_F12, true); }
 
 // Runs `open` and hands the distortion window to `inspect` while it is open; false when no
 // window opened.
+// The window is looked at once its own loop runs: a call queued before it opens may run
+// while the window is still initialising, before it has taken the document and analysed it.
 bool WithWindow(const std::function<void()>& open, const std::function<void(CFrDistDlg&)>& inspect) {
-    return WithDialogOpenedBy<CFrDistDlg>(open, [&](CFrDistDlg& window) {
+    WhenModalLoopRuns<CFrDistDlg> look([&](CFrDistDlg& window) {
         window.View()->Redraw();
+        // The analysis is made when the graph draws, and a window the toolkit has not sized
+        // yet has not drawn: make it as a paint would.
+        window.Dist().PrepareDrawing();
         inspect(window);
     });
+    open();
+    WaitUntilIdle();
+    return look.Ran();
 }
 
 // The percentage after "D<k>:" in the read-out, or -1.
@@ -105,6 +114,8 @@ TEST(FrDistApp, SquareLawThroughTheServerShowsItsAnalyticSecondHarmonic) {
         double menuAnalysisD2 = -1, keyAnalysisD2 = -2;
         auto analysisD2At1k = [](const FrDistAnalysis& analysis) {
             const int k = CountGridPointsBelow(analysis.Grid(), 1000);
+            if (k >= analysis.HarmonicCount(2))
+                return -3.0f;  // no analysis to read
             return HarmonicPercent(analysis.Curve(2)[k], analysis.Curve(1)[k]);
         };
         int fftLength = 0;
