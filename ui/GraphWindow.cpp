@@ -422,6 +422,8 @@ bool CGraphWindow::CopyAsMetafile() {
     return PutImageOnClipboard(RenderBitmap(GetClientSize()), &svg);
 }
 
+static int CopyLineHeight(const wxFont& font);
+
 wxBitmap CGraphWindow::MakeCopyBitmap(const GraphCopyRequest& request, std::time_t now) {
     wxRect rect(wxPoint(0, 0), GetClientSize());
     wxFont normal;
@@ -440,14 +442,7 @@ wxBitmap CGraphWindow::MakeCopyBitmap(const GraphCopyRequest& request, std::time
         large = wxFont(wxFontInfo(largeTenths / 10.0f).FaceName(kGraphFontFace).Weight(weight));
     }
 
-    int lineHeight = 0;
-    {
-        wxMemoryDC probe;
-        wxBitmap one(1, 1, 24);
-        probe.SelectObject(one);
-        probe.SetFont(normal);
-        lineHeight = probe.GetTextExtent("12346").y;
-    }
+    const int lineHeight = CopyLineHeight(normal);
 
     const GraphModel saved = *model_;
     if (request.sizeIndex != 0) {
@@ -616,6 +611,16 @@ bool DeliverCopyBitmap(const wxBitmap& bitmap, int target, const std::function<v
     return ok;
 }
 
+// The height of a caption line in `font`, measured on a scratch bitmap: the copy is drawn
+// off screen, where no window gives a device context.
+static int CopyLineHeight(const wxFont& font) {
+    wxMemoryDC probe;
+    wxBitmap one(1, 1, 24);
+    probe.SelectObject(one);
+    probe.SetFont(font);
+    return probe.GetTextExtent("12346").y;
+}
+
 wxString CopyDateText(std::time_t now, const char* format) {
     char stamp[64];
     std::tm local{};
@@ -629,14 +634,7 @@ wxBitmap AddCopyCaption(const wxBitmap& graph, const GraphCopyRequest& request, 
     const int lines = (request.addFileNameAndDate ? 1 : 0) + (request.title.empty() ? 0 : 1);
     if (lines == 0)
         return graph;
-    int lineHeight = 0;
-    {
-        wxMemoryDC probe;
-        wxBitmap one(1, 1, 24);
-        probe.SelectObject(one);
-        probe.SetFont(font);
-        lineHeight = probe.GetTextExtent("12346").y;
-    }
+    const int lineHeight = CopyLineHeight(font);
     const int width = graph.GetWidth(), height = graph.GetHeight();
     wxBitmap bitmap(width, height + lines * lineHeight + 4, 24);
     wxMemoryDC dc(bitmap);
