@@ -239,7 +239,7 @@ bool ImportTimFile(std::istream& in, const std::string& path, PirFileContents& r
         ShowMessage("Bad data read from .tim file");
         return false;
     }
-    if (!AllFinite(samples.data(), samples.size())) {
+    if (!AllUsableSamples(samples.data(), samples.size())) {
         ShowMessage("Error: .TIM file does not contain valid data!");
         return false;
     }
@@ -296,8 +296,8 @@ bool ImportMlssaText(std::istream& in, const std::string& path, PirFileContents&
         }
         float value = 0.0f;
         // A data line without a number would leave a hole in the record; "nan", "inf" or a
-        // number beyond the float range would poison every sum over it.
-        if (!ScanFloat(line.c_str(), value) || !std::isfinite(value)) {
+        // number beyond the samples' bound would poison every sum over it.
+        if (!ScanFloat(line.c_str(), value) || !UsableSample(value)) {
             ShowMessage("Error reading MLSSA ASCII IR file");
             return false;
         }
@@ -341,8 +341,8 @@ bool ImportTimeAmplitudeText(std::istream& in, const std::string& path, bool imp
                 ++at;
             readable = ScanDouble(line.c_str() + at, amplitude);
         }
-        // "nan", "inf" and numbers beyond the float range are not amplitudes a record can hold.
-        if (!readable || !(std::fabs(amplitude) <= std::numeric_limits<float>::max())) {
+        // "nan", "inf" and numbers beyond the samples' bound are not amplitudes a record can hold.
+        if (!readable || !UsableSample(amplitude)) {
             ShowMessage("Lexical error in line " + std::to_string(lineNumber) + "!");
             return false;
         }
@@ -446,7 +446,7 @@ bool ImportWmbFile(std::istream& in, const std::string& path, PirFileContents& r
     }
     std::vector<float> samples(static_cast<std::size_t>(count));
     if (!ReadExactly(in, samples.data(), samples.size() * sizeof(float)) ||
-        !AllFinite(samples.data(), samples.size())) {
+        !AllUsableSamples(samples.data(), samples.size())) {
         ShowMessage(kWmbBadData);
         return false;
     }

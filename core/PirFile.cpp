@@ -41,12 +41,14 @@ bool ValidSampleCount(std::int32_t count) {
 }  // namespace
 
 // Every time axis divides by the rate and every level in pascals by the sensitivity. Each
-// writer stores a positive rate and a sensitivity of at least 1e-7 V/Pa (the smallest
-// microphone setting), so a file with anything else has been damaged; a denormal
-// sensitivity would still overflow to infinity in a division.
+// writer stores a positive rate and a sensitivity from 1e-7 V/Pa to 10 V/Pa (the smallest
+// and largest microphone settings; 1 for a line input), so a file with anything else has
+// been damaged: a denormal sensitivity would still overflow to infinity in a division, a
+// huge one in its shown value in mV/Pa.
 bool IsUsablePirHeader(const PirHeader& header) {
+    constexpr float kLargestSensitivity = 10.0f;
     return ValidSampleCount(header.NumSamples) && header.SampleRate >= 1 && std::isnormal(header.Sensitivity) &&
-           header.Sensitivity > 0.0f;
+           header.Sensitivity > 0.0f && header.Sensitivity <= kLargestSensitivity;
 }
 
 PirHeader NewDocumentHeader(int sampleRate, bool useMic, float micSensMilliVoltsPerPascal) {
@@ -142,15 +144,15 @@ bool ReadPirSamples(std::istream& in, const PirFileHeader& fileHeader, float* sa
         ShowMessage(oldLayout ? kOldBadData : kBadData);
         return false;
     }
-    if (!AllFinite(samples, static_cast<std::size_t>(count))) {
+    if (!AllUsableSamples(samples, static_cast<std::size_t>(count))) {
         ShowMessage(oldLayout ? kNotPirFile : kBadHeader);
         return false;
     }
     return true;
 }
 
-bool AllFinite(const float* samples, std::size_t count) {
-    return std::all_of(samples, samples + count, [](float x) { return std::isfinite(x); });
+bool AllUsableSamples(const float* samples, std::size_t count) {
+    return std::all_of(samples, samples + count, [](float x) { return UsableSample(x); });
 }
 
 void NormaliseCursorAndMarker(PirHeader& header) {

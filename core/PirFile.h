@@ -24,21 +24,31 @@ bool WritePirFile(std::ostream& out, const PirHeader& header, const float* sampl
 // Reads the file header and the record header, converting the old layout to the
 // current one (CursorPos 0, MarkerPos -1, ExcitationVariant 0). Refuses a wrong magic,
 // a newer version, a short header, a sample count outside 1..524,288, a rate below 1 Hz
-// and a sensitivity that is not a positive normal number, each with its message, and
+// and a sensitivity that is not a positive normal number up to 10 V/Pa, each with its message, and
 // returns false. On success the stream stands at the first sample.
 bool ReadPirHeaders(std::istream& in, PirFileHeader& fileHeader, PirHeader& header);
 
 // Reads `count` samples in one block; a short block shows the layout's bad-data message,
-// a sample that is not a finite number its not-valid message.
+// a sample that is not usable (see AllUsableSamples) its not-valid message.
 bool ReadPirSamples(std::istream& in, const PirFileHeader& fileHeader, float* samples, int count);
 
-// True when no sample is a NaN or an infinity. One such sample turns every sum, level and
-// pixel position computed from the record into nonsense, so no reader passes one on.
-bool AllFinite(const float* samples, std::size_t count);
+// The largest sample magnitude a record may hold: 240 dB above full scale or 1 V, yet the
+// square of the sum of the longest record's samples stays inside float range with room to
+// spare, so every power spectrum and envelope taken of it in float is finite. A larger
+// sample, or one that is no number, comes from damage, not from a measurement.
+inline constexpr float kMaxSampleMagnitude = 1e12f;
+
+// True when the sample is a number within +-kMaxSampleMagnitude. A NaN fails as an infinity
+// does.
+inline bool UsableSample(double x) { return x >= -kMaxSampleMagnitude && x <= kMaxSampleMagnitude; }
+
+// True when every sample is usable. One unusable sample turns every sum, level and pixel
+// position computed from the record into nonsense, so no reader passes one on.
+bool AllUsableSamples(const float* samples, std::size_t count);
 
 // The check every .pir reader makes of a record header before it keeps a record: a sample
 // count in 1..524,288, a rate of at least 1 Hz and a sensitivity that is a positive normal
-// number.
+// number of at most 10 V/Pa.
 bool IsUsablePirHeader(const PirHeader& header);
 
 // Reads a whole document file. The record header's cursor and marker are brought into

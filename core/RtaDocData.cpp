@@ -97,12 +97,15 @@ bool RtaDocData::SumRecord(std::istream& in) {
         ShowMessage("Error: Bad data read from .pir file");
         return false;
     }
-    if (!AllFinite(added.data(), added.size())) {
+    // The sum is the document's record from now on: it must keep the samples' bound too,
+    // or summing the same file again and again would grow it past what a spectrum can take.
+    for (int i = 0; i < header.NumSamples; ++i)
+        added[static_cast<std::size_t>(i)] += Samples[i];
+    if (!AllUsableSamples(added.data(), added.size())) {
         ShowMessage("Error: This is not valid .pir file");
         return false;
     }
-    for (int i = 0; i < header.NumSamples; ++i)
-        Samples[i] += added[static_cast<std::size_t>(i)];
+    std::copy(added.begin(), added.end(), Samples);
     return true;
 }
 

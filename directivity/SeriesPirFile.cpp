@@ -13,16 +13,6 @@ namespace {
 
 constexpr const char* kNotValid = "Error: This is not valid .pir file";
 
-// The spectra of a series are taken in float: a sample of this size is 240 dB above full
-// scale or 1 V, yet the square of its sum over the longest transform stays inside float
-// range with room to spare. Anything larger is damage, and would turn levels infinite.
-constexpr float kMaxSampleMagnitude = 1e12f;
-
-bool UsableSamples(const std::vector<float>& samples) {
-    // A NaN fails the comparison as an infinity does.
-    return std::all_of(samples.begin(), samples.end(), [](float x) { return std::fabs(x) <= kMaxSampleMagnitude; });
-}
-
 bool ReadBytes(std::istream& in, void* destination, std::size_t bytes) {
     in.read(static_cast<char*>(destination), static_cast<std::streamsize>(bytes));
     return static_cast<std::size_t>(in.gcount()) == bytes;
@@ -56,7 +46,7 @@ bool ReadSeriesPirFile(const std::string& path, PirHeader* header, std::vector<f
         return false;
     }
     std::vector<float> values(static_cast<std::size_t>(read.NumSamples));
-    if (!ReadBytes(in, values.data(), values.size() * sizeof(float)) || !UsableSamples(values)) {
+    if (!ReadBytes(in, values.data(), values.size() * sizeof(float)) || !AllUsableSamples(values.data(), values.size())) {
         ShowMessage(kNotValid);
         return false;
     }

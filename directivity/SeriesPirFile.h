@@ -10,6 +10,6 @@
 // Reads the header and samples of a .pir file. Refuses, after saying why, a file that
 // cannot be opened, a wrong signature, the old layout, a newer version, a header that is
 // short or that the .pir codec finds unusable (sample count, rate, sensitivity: every
-// spectrum and level divides by them), and samples that are not finite or so large that
-// their power spectrum would overflow (beyond 1e12).
+// spectrum and level divides by them), and samples the .pir codec finds unusable (not
+// finite, or beyond kMaxSampleMagnitude, where their power spectrum would overflow).
 bool ReadSeriesPirFile(const std::string& path, PirHeader* header, std::vector<float>* samples);

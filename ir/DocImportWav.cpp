@@ -55,7 +55,7 @@ bool ReadWavImport(CWavFile& wav, int channel, std::int64_t startFrame, bool imp
     std::vector<float> samples(static_cast<std::size_t>(count));
     if (startFrame < 0 || channel < 0 || channel >= wav.GetChannels() || rate <= 0 ||
         wav.SeekFrame(startFrame) != kWavOk || wav.ReadChannel(samples.data(), count, channel) != kWavOk ||
-        !AllFinite(samples.data(), samples.size())) {
+        !AllUsableSamples(samples.data(), samples.size())) {
         ShowMessage(kCantRead);
         return false;
     }

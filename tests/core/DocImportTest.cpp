@@ -156,6 +156,7 @@ TEST(TimImport, RefusesDamagedFiles) {
         {"truncated samples", Truncated(good, kTimSamples + 4 * 100 - 1), "Bad data read from .tim file"},
         {"NaN sample", WithFloat(good, kTimSamples + 4 * 50, std::numeric_limits<float>::quiet_NaN()),
          "Error: .TIM file does not contain valid data!"},
+        {"sample beyond the bound", WithFloat(good, kTimSamples + 4 * 7, 2e12f), "Error: .TIM file does not contain valid data!"},
         {"infinite last sample", WithFloat(good, kTimSamples + 4 * 99, -std::numeric_limits<float>::infinity()),
          "Error: .TIM file does not contain valid data!"},
     };
@@ -239,6 +240,7 @@ TEST(MlssaTextImport, RefusesDamagedFiles) {
         {"a NaN sample", "0\n0.02\n3\n0.5\nnan\n0.25\n", badFile},
         {"an infinite sample", "0\n0.02\n2\n-inf\n0.25\n", badFile},
         {"a sample beyond float", "0\n0.02\n2\n0.5\n1e39\n", badFile},
+        {"a sample beyond the bound", "0\n0.02\n2\n0.5\n-1e13\n", badFile},
         {"period infinite", "0\n1e999\n1\n0.5\n", badFile},
         {"period NaN", "0\nnan\n1\n0.5\n", badFile},
     };
@@ -328,6 +330,7 @@ TEST(TimeAmplitudeImport, RefusesUnreadableNumbersAndRatesOutOfRange) {
         {"amplitude nan", "0 0.5\n0.0001 nan\n", "Lexical error in line 2!"},
         {"amplitude -inf", "0 -inf\n0.0001 0.25\n", "Lexical error in line 1!"},
         {"amplitude beyond float", "0 0.5\n0.0001 1e39\n0.0002 0\n", "Lexical error in line 2!"},
+        {"amplitude beyond the bound", "0 0.5\n0.0001 0\n0.0002 1e13\n", "Lexical error in line 3!"},
     };
     for (const Case& c : cases) {
         RecordingMessages messages;
@@ -492,6 +495,7 @@ TEST(WmbImport, RefusesDamagedFiles) {
         {"v3 rate huge", WithFloat(v3, kWmbRate, 1e12f), badRate},
         {"v3 NaN sample", WithFloat(v3, kWmbV3Samples + 4 * 2, std::numeric_limits<float>::quiet_NaN()), badData},
         {"v1 infinite sample", WithFloat(v1, v1.size() - 4, std::numeric_limits<float>::infinity()), badData},
+        {"v3 sample beyond the bound", WithFloat(v3, kWmbV3Samples + 4 * 5, -1e20f), badData},
     };
     for (const Case& c : cases) {
         RecordingMessages messages;

@@ -1,6 +1,7 @@
 // The document's "Load and sum", overlay and target-curve operations, with their refusals.
 #include "PirTestBytes.h"
 
+#include "core/PirFile.h"
 #include "core/RtaDocData.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
@@ -65,6 +66,8 @@ TEST(PirLoadAndSum, RefusalsLeaveTheRecordAsItWas) {
     PutFloat(nanSample, pirat::FirstSample + 4 * 5, std::numeric_limits<float>::quiet_NaN());
     std::string infiniteSample = note;
     PutFloat(infiniteSample, pirat::FirstSample, std::numeric_limits<float>::infinity());
+    std::string hugeSample = note;
+    PutFloat(hugeSample, pirat::FirstSample + 4 * 2, -1e30f);
 
     struct Case { const char* name; std::string bytes; const char* message; };
     const Case cases[] = {
@@ -87,6 +90,7 @@ TEST(PirLoadAndSum, RefusalsLeaveTheRecordAsItWas) {
         {"short samples", Truncated(note, pirat::FirstSample + 4 * 8 - 3), "Error: Bad data read from .pir file"},
         {"NaN sample", nanSample, "Error: This is not valid .pir file"},
         {"infinite sample", infiniteSample, "Error: This is not valid .pir file"},
+        {"sample beyond the bound", hugeSample, "Error: This is not valid .pir file"},
     };
     for (const Case& c : cases) {
         RecordingMessages messages;
@@ -98,6 +102,22 @@ TEST(PirLoadAndSum, RefusalsLeaveTheRecordAsItWas) {
         EXPECT_EQ(messages.shown, std::vector<std::string>{c.message}) << c.name;
         EXPECT_TRUE(before.SameAs(doc)) << c.name;
     }
+}
+
+// Each sample may lie inside the bound and their sum not: summing a file into itself again
+// and again must stop before the record grows past what its spectra can take.
+TEST(PirLoadAndSum, ASumBeyondTheSampleBoundIsRefused) {
+    std::string large = PirFixture("current_note.pir");
+    PutFloat(large, pirat::FirstSample + 4 * 3, 0.75f * kMaxSampleMagnitude);
+    RecordingMessages messages;
+    RtaDocData doc;
+    auto first = AsStream(large);
+    ASSERT_TRUE(doc.ReadRecord(first));
+    const DocSnapshot before(doc);
+    auto added = AsStream(large);
+    EXPECT_FALSE(doc.SumRecord(added));
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Error: This is not valid .pir file"});
+    EXPECT_TRUE(before.SameAs(doc));
 }
 
 TEST(PirLoadAndSum, OldFileIsRefusedBeforeItsHeaderIsRead) {

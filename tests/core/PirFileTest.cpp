@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -212,11 +213,20 @@ TEST(PirRead, RefusedFilesLeaveTheDocumentUntouched) {
         {"sensitivity NaN", withFloat(note, pirat::Sensitivity, nan), kBadHeader},
         {"sensitivity infinite", withFloat(note, pirat::Sensitivity, infinity), kBadHeader},
         {"sensitivity denormal", withFloat(note, pirat::Sensitivity, denormal), kBadHeader},
+        {"sensitivity above 10 V/Pa", withFloat(note, pirat::Sensitivity, std::nextafter(10.0f, infinity)), kBadHeader},
+        {"sensitivity the largest float", withFloat(note, pirat::Sensitivity, std::numeric_limits<float>::max()),
+         kBadHeader},
         {"NaN sample", withFloat(note, pirat::FirstSample + 4 * 3, nan), kBadHeader},
         {"infinite last sample", withFloat(note, pirat::FirstSample + 4 * 7, -infinity), kBadHeader},
+        // Finite, yet their power spectra and envelopes overflow a float.
+        {"sample just beyond the bound", withFloat(note, pirat::FirstSample, std::nextafter(kMaxSampleMagnitude, infinity)),
+         kBadHeader},
+        {"largest float sample", withFloat(note, pirat::FirstSample + 4 * 2, -std::numeric_limits<float>::max()),
+         kBadHeader},
         {"old: rate 0", Patched(old, pirat::SampleRate, 0), kNotPir},
         {"old: sensitivity NaN", withFloat(old, pirat::Sensitivity, nan), kNotPir},
         {"old: NaN sample", withFloat(old, pirat::FirstSample, nan), kNotPir},
+        {"old: sample 1e30", withFloat(old, pirat::FirstSample, 1e30f), kNotPir},
     };
     for (const Case& c : cases) {
         RecordingMessages messages;
@@ -230,20 +240,30 @@ TEST(PirRead, RefusedFilesLeaveTheDocumentUntouched) {
 }
 
 // The smallest values a writer stores pass: a rate of 1 Hz and the smallest microphone
-// sensitivity (0.0001 mV/Pa); the largest finite samples too.
+// sensitivity (0.0001 mV/Pa); the largest usable samples too.
 TEST(PirRead, SmallestUsableRateAndSensitivityAndLargestSamplesAreAccepted) {
     std::string bytes = Patched(PirFixture("current_note.pir"), pirat::SampleRate, 1);
     PutFloat(bytes, pirat::Sensitivity, 1e-7f);
-    PutFloat(bytes, pirat::FirstSample, std::numeric_limits<float>::max());
-    PutFloat(bytes, pirat::FirstSample + 4, -std::numeric_limits<float>::max());
+    PutFloat(bytes, pirat::FirstSample, kMaxSampleMagnitude);
+    PutFloat(bytes, pirat::FirstSample + 4, -kMaxSampleMagnitude);
     RecordingMessages messages;
     RtaDocData doc;
     ASSERT_TRUE(Read(doc, bytes));
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(doc.Header.SampleRate, 1);
     EXPECT_EQ(doc.Header.Sensitivity, 1e-7f);
-    EXPECT_EQ(doc.Samples[1], -std::numeric_limits<float>::max());
+    EXPECT_EQ(doc.Samples[1], -kMaxSampleMagnitude);
     EXPECT_EQ(Written(doc), bytes); // and written back byte for byte
+}
+
+// The largest microphone setting, 10,000 mV/Pa, is a sensitivity a writer stores.
+TEST(PirRead, LargestMicrophoneSensitivityIsAccepted) {
+    std::string bytes = PirFixture("current_note.pir");
+    PutFloat(bytes, pirat::Sensitivity, 10.0f);
+    RecordingMessages messages;
+    RtaDocData doc;
+    ASSERT_TRUE(Read(doc, bytes));
+    EXPECT_EQ(doc.Header.Sensitivity, 10.0f);
 }
 
 TEST(PirRead, EveryTruncationIsRefusedWithoutATrace) {

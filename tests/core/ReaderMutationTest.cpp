@@ -3,6 +3,7 @@
 // the document exactly as it was, and whatever is accepted is a record the program can use.
 #include "PirTestBytes.h"
 #include "RecordPromises.h"
+#include "RecordReaderRows.h"
 
 #include "core/DocImport.h"
 #include "core/RtaDocData.h"
@@ -53,10 +54,6 @@ struct PirTarget {
     std::unique_ptr<DocSnapshot> before;
 };
 
-std::vector<std::string> PirSeeds() {
-    return {PirFixture("current_note.pir"), PirFixture("old_layout.pir"), PirFixture("current_no_note.pir")};
-}
-
 ReaderCase OpenPirRow(PirTarget& target) {
     return {"open .pir", PirSeeds(), 80, [&target](const std::string& bytes) {
                 RecordingMessages messages;
@@ -68,6 +65,8 @@ ReaderCase OpenPirRow(PirTarget& target) {
                         outcome.problem = "accepted with a message: " + messages.shown.front();
                     else
                         outcome.problem = RecordProblem(target.doc.Header, target.doc.Samples);
+                    if (outcome.problem.empty())
+                        AppendRecordExports(target.doc.Header, target.doc.Samples, &outcome.texts);
                 } else if (messages.shown.size() != 1) {
                     outcome.problem = "refused with " + std::to_string(messages.shown.size()) + " messages";
                 } else if (!target.before->SameAs(target.doc)) {
@@ -86,7 +85,12 @@ ReaderCase LoadAndSumRow(PirTarget& target) {
                 auto in = AsStream(bytes);
                 ReadOutcome outcome;
                 outcome.accepted = target.doc.SumRecord(in);
-                if (!outcome.accepted && messages.shown.size() != 1)
+                if (outcome.accepted) {
+                    // The sum is what the document holds from now on.
+                    outcome.problem = RecordProblem(target.doc.Header, target.doc.Samples);
+                    if (outcome.problem.empty())
+                        AppendRecordExports(target.doc.Header, target.doc.Samples, &outcome.texts);
+                } else if (messages.shown.size() != 1)
                     outcome.problem = "refused with " + std::to_string(messages.shown.size()) + " messages";
                 else if (!outcome.accepted && !target.before->SamplesSameAs(target.doc))
                     outcome.problem = "refusal changed the samples";
@@ -107,9 +111,11 @@ ReaderCase LoadAsOverlayRow(PirTarget& target) {
                 // Whatever happened, the overlay buffer must match its header; touching every
                 // sample lets the address sanitizer catch a short buffer.
                 if (target.doc.OverlaySamples) {
-                    if (outcome.accepted)
+                    if (outcome.accepted) {
                         outcome.problem = RecordProblem(target.doc.OverlayHeader, target.doc.OverlaySamples);
-                    else if (target.doc.OverlayHeader.NumSamples < 1 ||
+                        if (outcome.problem.empty())
+                            AppendRecordExports(target.doc.OverlayHeader, target.doc.OverlaySamples, &outcome.texts);
+                    } else if (target.doc.OverlayHeader.NumSamples < 1 ||
                              target.doc.OverlayHeader.NumSamples > kPirMaxSamples)
                         outcome.problem = "overlay count " + std::to_string(target.doc.OverlayHeader.NumSamples);
                     else {
@@ -119,22 +125,6 @@ ReaderCase LoadAsOverlayRow(PirTarget& target) {
                     }
                 }
                 target.doc.CopyRecordToOverlay(); // back to the starting overlay
-                return outcome;
-            }};
-}
-
-using Importer = std::function<bool(std::istream&, const std::string&, PirFileContents&)>;
-
-ReaderCase ImportRow(const char* fixture, Importer import, std::size_t headerBytes) {
-    return {std::string("import ") + fixture, {PirFixture(fixture)}, headerBytes,
-            [import](const std::string& bytes) {
-                RecordingMessages messages;
-                auto in = AsStream(bytes);
-                PirFileContents record;
-                ReadOutcome outcome;
-                outcome.accepted = import(in, "x", record);
-                if (outcome.accepted)
-                    outcome.problem = ImportedRecordProblem(record);
                 return outcome;
             }};
 }
@@ -182,19 +172,7 @@ TEST(ReaderMutation, DocumentReadersKeepTheirPromises) {
 }
 
 TEST(ReaderMutation, ImportersKeepTheirPromises) {
-    const auto timeAmplitude = [](std::istream& in, const std::string& path, PirFileContents& record) {
-        return ImportTimeAmplitudeText(in, path, true, record);
-    };
-    const ReaderCase rows[] = {
-        ImportRow("import_ir100.tim", ImportTimFile, 14),
-        ImportRow("import_signal64.tim", ImportTimFile, 14),
-        ImportRow("import_v1.wmb", ImportWmbFile, 41),
-        ImportRow("import_v3.wmb", ImportWmbFile, 868),
-        ImportRow("import_v4.wmb", ImportWmbFile, 928),
-        ImportRow("import_mlssa.txt", ImportMlssaText, 40),
-        ImportRow("import_time_amplitude.txt", timeAmplitude, 60),
-    };
-    for (const ReaderCase& row : rows) {
+    for (const ReaderCase& row : ImporterRows(AppendRecordExports)) {
         SCOPED_TRACE(row.name);
         ExpectReaderSurvivesMutations(row);
     }

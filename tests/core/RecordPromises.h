@@ -1,12 +1,15 @@
 // tests/core/RecordPromises.h — what a reader promises of an accepted record, for the mutation rows of every folder.
 #pragma once
 
+#include "core/DocExport.h"
 #include "core/DocImport.h"
 #include "core/PirHeader.h"
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <string>
+#include <vector>
 
 // The problems of a record the program is about to draw, analyse and divide by; empty when
 // there are none.
@@ -44,4 +47,15 @@ inline std::string ImportedRecordProblem(const PirFileContents& record) {
     if (h.NumAverages < 1)
         return "averages " + std::to_string(h.NumAverages);
     return RecordProblem(h, record.Samples.data());
+}
+
+// The downstream step of a record row in core: the text, CSV and MLSSA exports of an accepted
+// record, and the scale a WAV export divides by, as the texts the sweep scans.
+inline void AppendRecordExports(const PirHeader& h, const float* samples, std::vector<std::string>* texts) {
+    std::ostringstream text, csv, mlssa;
+    WriteTextExport(text, h, samples);
+    WriteCsvExport(csv, h, samples, nullptr);
+    WriteMlssaTextExport(mlssa, h, samples);
+    texts->insert(texts->end(), {text.str(), csv.str(), mlssa.str()});
+    texts->push_back("wav divisor " + std::to_string(WavExportDivisor(samples, h.NumSamples)));
 }

@@ -10,6 +10,7 @@
 #include "core/PirFile.h"
 #include "directivity/DirectivityData.h"
 #include "directivity/Et250Link.h"
+#include "directivity/GroupExport.h"
 #include "directivity/SeriesPirFile.h"
 #include "directivity/TurntableControl.h"
 #include "support/MutationHarness.h"
@@ -96,6 +97,32 @@ TEST(DirectivityReaderMutations, DirectivityFile) {
     ExpectReaderSurvivesMutations(row);
 }
 
+namespace {
+
+// A series response's consumers: the group export's curve, whole and gated, as a text file,
+// and the directivity data built of it with every export of the set.
+void UseSeriesResponse(const std::string& path, const TempFolder& folder, std::vector<std::string>* texts) {
+    RecordingMessages quiet;
+    for (bool gated : {false, true}) {
+        GroupExportOptions options;
+        options.Gated = gated;
+        options.GateLength = 128;
+        FrCurve curve;
+        const auto written = folder / "group.txt";
+        if (ComputeGroupResponse(path, options, &curve) && WriteFrTextFile(written.string(), curve))
+            texts->push_back(ReadWholeFile(written));
+    }
+    CDirectivityData set;
+    set.SelectBands(100, 20000);
+    for (float angle : {0.0f, 10.0f})
+        if (!set.ReadPirFile(path, angle, DirectivityGate{}))
+            return;
+    set.ComputeBandPolars(true, kDirectivitySpherical);
+    ExportSet(set, folder, texts);
+}
+
+}  // namespace
+
 // A series response: what the directivity data and the group export read of each angle.
 TEST(DirectivityReaderMutations, SeriesResponse) {
     TempFolder folder;
@@ -113,7 +140,7 @@ TEST(DirectivityReaderMutations, SeriesResponse) {
     };
     ReaderCase row;
     row.name = "series .pir";
-    row.seeds = {valid(256, 48000, "front"), valid(100, 44100, "")};
+    row.seeds = {valid(1024, 48000, "front"), valid(100, 44100, "")};
     row.headerBytes = 80;
     row.read = [&folder, count = 0](const std::string& bytes) mutable {
         const std::string path = (folder / ("m" + std::to_string(count++) + ".pir")).string();
@@ -137,6 +164,8 @@ TEST(DirectivityReaderMutations, SeriesResponse) {
         for (float v : samples)
             if (!std::isfinite(v))
                 outcome.problem = "accepted a sample that is not a number";
+        if (outcome.problem.empty())
+            UseSeriesResponse(path, folder, &outcome.texts);
         return outcome;
     };
     ExpectReaderSurvivesMutations(row);

@@ -45,7 +45,8 @@ TEST(WavImportCheck, RateMustLieWhereEveryImportsDoes) {
     }
 }
 
-// A float file may hold NaN or infinity; such a record is refused, whichever channel holds it.
+// A float file may hold NaN, infinity or samples beyond what a record's spectra can take;
+// such a record is refused, whichever channel holds it.
 TEST(WavImportRead, RefusesSamplesThatAreNotFiniteInTheChosenChannel) {
     const std::string good = PirFixture("import_float6.wav"); // 6 float channels
     constexpr std::size_t frameBytes = 6 * 4;
@@ -53,6 +54,7 @@ TEST(WavImportRead, RefusesSamplesThatAreNotFiniteInTheChosenChannel) {
     const Case cases[] = {
         {"NaN in the channel read", 10, 2, std::numeric_limits<float>::quiet_NaN(), 2, false},
         {"infinity in the channel read", 63, 5, -std::numeric_limits<float>::infinity(), 5, false},
+        {"a sample beyond the bound in the channel read", 20, 0, 3e12f, 0, false},
         {"NaN before the start frame", 0, 1, std::numeric_limits<float>::quiet_NaN(), 1, true},
         {"NaN in another channel", 10, 3, std::numeric_limits<float>::quiet_NaN(), 2, true},
     };

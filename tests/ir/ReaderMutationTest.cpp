@@ -1,8 +1,12 @@
 // The WAV import against a seeded sweep of random damage: no crash or read outside a buffer
 // (the sanitizer build runs this too), a refusal hands back nothing and closes the file, and
-// an accepted record is one the program can use.
+// an accepted record is one the program can use. That record, and every record the .pir
+// codec and the other importers accept, then goes through the views and analyses of a
+// record, which must write only numbers of it.
+#include "RecordViewTexts.h"
 #include "tests/core/PirTestBytes.h"
 #include "tests/core/RecordPromises.h"
+#include "tests/core/RecordReaderRows.h"
 
 #include "audio/WavFile.h"
 #include "ir/DocImportWav.h"
@@ -31,9 +35,11 @@ ReaderCase WavImportRow(int channel, std::int64_t startFrame) {
                 }
                 PirFileContents record;
                 outcome.accepted = ReadWavImport(wav, channel, startFrame, true, "x.wav", record);
-                if (outcome.accepted)
+                if (outcome.accepted) {
                     outcome.problem = ImportedRecordProblem(record);
-                else if (!record.Samples.empty() || record.Header.NumSamples != 0)
+                    if (outcome.problem.empty())
+                        AppendRecordViewTexts(record.Header, record.Samples.data(), &outcome.texts);
+                } else if (!record.Samples.empty() || record.Header.NumSamples != 0)
                     outcome.problem = "a refusal handed back a record";
                 return outcome;
             }};
@@ -45,5 +51,17 @@ TEST(ReaderMutation, WavImportKeepsItsPromises) {
     for (const ReaderCase& row : {WavImportRow(0, 0), WavImportRow(0, 3)}) {
         SCOPED_TRACE(row.name);
         ExpectReaderSurvivesMutations(row);
+    }
+}
+
+// The core readers' records in the views: fewer mutations than core's own sweep, which
+// covers the readers' refusals; here it is what the views make of an acceptance.
+TEST(ReaderMutation, AcceptedRecordsReachTheViewsAsNumbers) {
+    std::vector<ReaderCase> rows = ImporterRows(AppendRecordViewTexts);
+    rows.push_back(RecordReaderRow("open .pir", PirSeeds(), 80, ReadPirDocument, DocumentRecordProblem,
+                                   AppendRecordViewTexts));
+    for (const ReaderCase& row : rows) {
+        SCOPED_TRACE(row.name);
+        ExpectReaderSurvivesMutations(row, 1000);
     }
 }
