@@ -2,6 +2,7 @@
 #include "core/DocImport.h"
 
 #include "core/RtaDocData.h"
+#include "platform/TextLines.h"
 #include "platform/UserMessages.h"
 
 #include <algorithm>
@@ -14,10 +15,6 @@
 #include <locale.h>
 
 namespace {
-
-// Text lines are read as a C runtime reads them into a 128-byte buffer: at most 127
-// characters, a longer line continuing as the next one.
-constexpr std::size_t kMaxLineChars = 127;
 
 locale_t CLocale() {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
@@ -46,28 +43,6 @@ T FieldAt(const unsigned char* bytes, std::size_t offset) {
 std::string TextField(const unsigned char* bytes, std::size_t size) {
     const auto* begin = reinterpret_cast<const char*>(bytes);
     return std::string(begin, std::find(begin, begin + size, '\0'));
-}
-
-// One line with its '\n' (a "\r\n" counts as "\n"); false at the end of the stream.
-bool ReadTextLine(std::istream& in, std::string& line) {
-    line.clear();
-    std::streambuf* buffer = in.rdbuf();
-    while (line.size() < kMaxLineChars) {
-        int c = buffer->sbumpc();
-        if (c == std::char_traits<char>::eof())
-            break;
-        if (c == '\r' && buffer->sgetc() == '\n')
-            c = buffer->sbumpc();
-        line.push_back(static_cast<char>(c));
-        if (c == '\n')
-            break;
-    }
-    return !line.empty();
-}
-
-void StripLineEnd(std::string& line) {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-        line.pop_back();
 }
 
 // "%lg", "%g" and "%d" conversions: leading white space, then the number in the C locale.
@@ -264,16 +239,17 @@ bool ImportTimFile(std::istream& in, const std::string& path, PirFileContents& r
 }
 
 bool ImportMlssaText(std::istream& in, const std::string& path, PirFileContents& record) {
+    TextLineReader lines(in);
     std::string line;
     long long first = 0;
-    if (!ReadTextLine(in, line) || !ScanInt(line.c_str(), first) || first != 0) {
+    if (!lines.Next(line) || !ScanInt(line.c_str(), first) || first != 0) {
         ShowMessage("This is not MLSSA ASCII IR file. Must start with char 0!");
         return false;
     }
     double periodMs = 0.0;
     double halfStepMs = 0.0;
     int rate = 0;
-    if (!ReadTextLine(in, line) || !ScanWithResolution(line.c_str(), periodMs, halfStepMs) ||
+    if (!lines.Next(line) || !ScanWithResolution(line.c_str(), periodMs, halfStepMs) ||
         !RateOfPrintedPeriod(periodMs, halfStepMs, rate)) {
         ShowMessage("Error reading MLSSA ASCII IR file");
         return false;
@@ -281,7 +257,7 @@ bool ImportMlssaText(std::istream& in, const std::string& path, PirFileContents&
     const float rateKHz = 1.0f / static_cast<float>(periodMs);
     // A count that is not a positive number leaves nothing to import.
     long long count = 0;
-    if (!ReadTextLine(in, line) || !ScanInt(line.c_str(), count) || count < 1) {
+    if (!lines.Next(line) || !ScanInt(line.c_str(), count) || count < 1) {
         ShowMessage("Error reading MLSSA ASCII IR file");
         return false;
     }
@@ -290,7 +266,7 @@ bool ImportMlssaText(std::istream& in, const std::string& path, PirFileContents&
     std::vector<float> samples;
     samples.reserve(static_cast<std::size_t>(count));
     while (static_cast<long long>(samples.size()) < count) {
-        if (!ReadTextLine(in, line)) {
+        if (!lines.Next(line)) {
             ShowMessage("Error: wrong number of data points!");
             return false;
         }
@@ -308,8 +284,7 @@ bool ImportMlssaText(std::istream& in, const std::string& path, PirFileContents&
     record.Samples = std::move(samples);
     PadImportedSamples(record);
     record.Note = "Imported file:\r\n" + path;
-    if (ReadTextLine(in, line)) {
-        StripLineEnd(line);
+    if (lines.Next(line)) {
         record.Note += "File info:\r\n" + line;
     }
     return true;
@@ -322,10 +297,10 @@ bool ImportTimeAmplitudeText(std::istream& in, const std::string& path, bool imp
     std::vector<float> samples;
     double firstTime = 0.0;
     double lastTime = 0.0;
+    TextLineReader lines(in);
     std::string line;
-    int lineNumber = 0;
-    while (samples.size() < kReadLimit && ReadTextLine(in, line)) {
-        ++lineNumber;
+    while (samples.size() < kReadLimit && lines.Next(line)) {
+        const int lineNumber = lines.LineNumber();
         std::size_t at = 0;
         while (at < line.size() && IsSeparator(line[at]))
             ++at;

@@ -1,12 +1,14 @@
 // core/TargetCurves.cpp — building target curves and reading target spectra from text.
 #include "core/TargetCurves.h"
 
+#include "platform/TextLines.h"
 #include "platform/UserMessages.h"
 
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <limits>
 #include <locale.h>
 
@@ -47,10 +49,6 @@ std::string Format(const char* format, int value) {
     return text;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 void AddTargetCurve(const std::vector<float>& freq, const std::vector<float>& mag, TargetFrMagArray& target) {
@@ -76,7 +74,7 @@ std::unique_ptr<CTargetSpectrum> ReadTargetSpectrumTxt(const std::string& path, 
     };
     if (path.empty())
         return nullptr;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "r"));
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
         report("Can't open: " + path + "!");
         return nullptr;
@@ -84,12 +82,11 @@ std::unique_ptr<CTargetSpectrum> ReadTargetSpectrumTxt(const std::string& path, 
 
     std::vector<float> freq;
     std::vector<float> mag;
-    char line[256]; // a longer line is read in pieces of 255 characters, each counted as a line
-    int lineNumber = 0;
-    while (freq.size() < static_cast<std::size_t>(kMaxTargetSpectrumPoints) &&
-           std::fgets(line, sizeof line, file.get())) {
-        ++lineNumber;
-        const char* p = line;
+    TextLineReader lines(file);
+    std::string line;
+    while (freq.size() < static_cast<std::size_t>(kMaxTargetSpectrumPoints) && lines.Next(line)) {
+        const int lineNumber = lines.LineNumber();
+        const char* p = line.c_str();
         while (IsSeparator(*p))
             ++p;
         if (!((*p >= '0' && *p <= '9') || *p == '.'))

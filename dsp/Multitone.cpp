@@ -13,6 +13,7 @@
 #include "dsp/Fft.h"
 #include "dsp/FrequencyAxis.h"
 #include "dsp/Random.h"
+#include "platform/TextLines.h"
 #include "platform/UserMessages.h"
 
 namespace {
@@ -246,11 +247,10 @@ int CMultitoneFilter::LoadFromFile(const std::string& path, int showErrors) {
         Clear();
         return 0;
     };
+    TextLineReader lines(in);
     std::string line;
-    int lineNumber = 0;
-    while (std::getline(in, line)) {
-        ++lineNumber;
-        if (line.size() > 255) line.resize(255);
+    while (lines.Next(line)) {
+        const int lineNumber = lines.LineNumber();
         const char* p = line.data();
         const char* end = p + line.size();
         while (p < end && IsSeparator(*p)) ++p;

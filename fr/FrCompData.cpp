@@ -2,7 +2,7 @@
 #include "fr/FrCompData.h"
 
 #include "dsp/CurveLevels.h"
-#include "fr/FrTextReader.h"
+#include "core/FrTextReader.h"
 #include "platform/UserMessages.h"
 
 #include <algorithm>

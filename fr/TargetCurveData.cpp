@@ -4,7 +4,7 @@
 #include "dsp/MathConstants.h"
 
 #include "core/ViewSettingsRecords.h"
-#include "fr/FrTextReader.h"
+#include "core/FrTextReader.h"
 #include "platform/UserMessages.h"
 
 #include <cmath>

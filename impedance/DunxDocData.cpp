@@ -1,7 +1,7 @@
 // impedance/DunxDocData.cpp — Dunx's document data and its operations.
 #include "impedance/DunxDocData.h"
 
-#include "impedance/ZcvFile.h"
+#include "impedance/ZcvCurve.h"
 #include "platform/UserMessages.h"
 
 #include <cmath>
@@ -52,11 +52,15 @@ bool DunxDocData::ReadDocument(std::istream& in) {
     return true;
 }
 
-bool DunxDocData::WriteDocument(std::ostream& out) const { return WriteZcvFile(out, m_measured, m_notes); }
+bool DunxDocData::WriteDocument(std::ostream& out) const {
+    if (m_measured.count < 0 || m_measured.count > kImpCurveMaxPoints)
+        return false;
+    return WriteZcvFile(out, ZcvContentsOf(m_measured, m_notes));
+}
 
 bool DunxDocData::ReadOverlay(std::istream& in) {
     ZcvContents contents;
-    if (ShowRefusal(ReadZcvContents(in, contents, false)))
+    if (ShowRefusal(ReadZcvContents(in, contents)))
         return false;
     ApplyZcvContents(contents, m_overlay);
     return true;

@@ -1,24 +1,23 @@
-// impedance/ImpedanceText.h — impedance curves as text: the commented .txt, plain .zma and
-// CSV exports, the reader of .zma and text files, and the import of what it read.
+// impedance/ImpedanceText.h — the impedance program's text files: its exports and import of
+// .zma and text files through the one impedance text codec (core/ImpedanceTextFile.h), and
+// the names it gives them.
 #pragma once
 
+#include "core/ImpedanceTextFile.h"
 #include "impedance/ImpCurve.h"
 
 #include <string>
 #include <vector>
 
-enum class ImpedanceTextKind { CommentedTxt, PlainZma, Csv };
-
-// The lines of an export of the curve's points, without line ends. CSV lines follow the
-// decimal separator ('.' or ','); numbers are written in the "C" locale.
-std::vector<std::string> ImpedanceTextLines(const CImpCurve& curve, ImpedanceTextKind kind, char decimalSeparator);
-// Writes those lines, each ended with "\r\n"; false when the file cannot be created.
+// The curve's points as the text codec takes them.
+ImpedancePoints ImpedancePointsOf(const CImpCurve& curve);
+// Writes an export of the curve's points; false when the file cannot be created.
 bool WriteImpedanceText(const std::string& path, const CImpCurve& curve, ImpedanceTextKind kind,
                         char decimalSeparator);
 
-// Appends every point of a .zma or text file (frequency, magnitude, optional phase per line,
-// separated by blanks, tabs or commas; lines not starting with a digit or '.' are skipped).
-// False after showing the message of the first problem.
+// Appends every point of a .zma or text file to the three arrays; false after showing the
+// message of the first problem ("Lexical error in line: %d!" names a line that does not
+// convert).
 bool ReadImpedanceText(const std::string& path, std::vector<float>& frequencies, std::vector<float>& magnitudes,
                        std::vector<float>& phases);
 

@@ -3,7 +3,7 @@
 
 #include "fr/ImpedanceFiles.h"
 #include "impedance/ImpedanceText.h"
-#include "impedance/ZcvFile.h"
+#include "impedance/ZcvCurve.h"
 #include "platform/UserMessages.h"
 
 namespace dunx {

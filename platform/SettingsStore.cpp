@@ -2,6 +2,7 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/TextLines.h"
 
 #include <algorithm>
 #include <bit>
@@ -184,11 +185,10 @@ void SettingsStore::Parse(const std::string& text) {
     Clear();
     std::string currentSection;
     bool inSection = false;
-    std::istringstream lines(text);
+    std::istringstream in(text);
+    TextLineReader lines(in);
     std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    while (lines.Next(line)) {
         std::size_t pos = 0;
         SkipSpaces(line, pos);
         if (pos >= line.size() || line[pos] == ';' || line[pos] == '#')

@@ -1,37 +1,8 @@
-// room/LineReader.h — reads a text file in pieces of at most 255 characters, the way the
-// level-file readers have always read their lines: a longer line counts as several.
+// room/LineReader.h — the field grammar of the level files, read a line at a time through
+// the one line reader (platform/TextLines.h).
 #pragma once
 
-#include <cstdio>
-#include <string>
-
-class CLineReader {
-public:
-    explicit CLineReader(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
-    ~CLineReader() {
-        if (file_)
-            std::fclose(file_);
-    }
-    CLineReader(const CLineReader&) = delete;
-    CLineReader& operator=(const CLineReader&) = delete;
-
-    bool IsOpen() const { return file_ != nullptr; }
-    // The next piece, its line feed included; false at the end of the file.
-    bool Next(std::string* line) {
-        char buffer[256];
-        if (!file_ || !std::fgets(buffer, sizeof buffer, file_))
-            return false;
-        ++count_;
-        *line = buffer;
-        return true;
-    }
-    // Pieces read so far.
-    int Count() const { return count_; }
-
-private:
-    std::FILE* file_;
-    int count_ = 0;
-};
+#include "platform/TextLines.h"
 
 // Blanks, tabs, carriage returns and commas separate the fields of a level file.
 inline bool IsLevelSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == ','; }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <limits>
 
 namespace {
@@ -38,19 +39,20 @@ bool ExportSpeechLevelsTo(const std::string& path) {
 }
 
 bool ImportSpeechLevelsFrom(const std::string& path) {
-    CLineReader reader(path);
-    if (!reader.IsOpen()) {
+    std::ifstream file(path, std::ios::binary);
+    TextLineReader reader(file);
+    if (!file) {
         ShowMessage("Can't open file: " + path);
         return false;
     }
     float speech[kStiBandCount], snr[kStiBandCount];
     int found = 0;
     std::string line;
-    while (found < kStiBandCount && reader.Next(&line)) {
+    while (found < kStiBandCount && reader.Next(line)) {
         const char* p = SkipSeparators(line.c_str());
         if (!StartsWithNumber(p))
             continue;
-        const std::string lexical = CFormat("Lexical error in line %d!", reader.Count());
+        const std::string lexical = CFormat("Lexical error in line %d!", reader.LineNumber());
         double frequency, level, ratio;
         if (!CParseNumber(p, &frequency, nullptr) || !std::isfinite(frequency)) {
             ShowMessage(lexical);

@@ -167,23 +167,24 @@ int ReadTenOctaveLevels(const std::string& path, const double* expectedFreq, dou
     };
     if (path.empty())
         return 0;
-    CLineReader reader(path);
-    if (!reader.IsOpen())
+    std::ifstream file(path, std::ios::binary);
+    TextLineReader reader(file);
+    if (!file)
         return fail("Can't open file: " + path);
     int read = 0;
     std::string line;
-    while (read < count && reader.Next(&line)) {
+    while (read < count && reader.Next(line)) {
         const char* p = SkipSeparators(line.c_str());
         if (!StartsWithNumber(p))
             continue;
         double frequency, level;
         if (!CParseNumber(p, &frequency, nullptr) || !std::isfinite(frequency))
-            return fail(CFormat("Lexical error in line %d!", reader.Count()));
+            return fail(CFormat("Lexical error in line %d!", reader.LineNumber()));
         p = SkipNumberAndSeparators(p);
         if (!CParseNumber(p, &level, nullptr) || !std::isfinite(level))
-            return fail(CFormat("Lexical error in line %d!", reader.Count()));
+            return fail(CFormat("Lexical error in line %d!", reader.LineNumber()));
         if (frequency != expectedFreq[read])
-            return fail(CFormat("Not valid frequency in line %d", reader.Count()));
+            return fail(CFormat("Not valid frequency in line %d", reader.LineNumber()));
         out[read++] = level;
     }
     if (read < count)

@@ -1,8 +1,8 @@
 // steppedsine/TarviImpedanceOverlays.cpp — the impedance curves of the Magnitude plot.
 #include "steppedsine/TarviImpedanceOverlays.h"
 
+#include "core/ZcvFile.h"
 #include "fr/ImpedanceFiles.h"
-#include "impedance/ZcvFile.h"
 #include "platform/UserMessages.h"
 
 #include <algorithm>
@@ -39,20 +39,9 @@ bool AddTarviImpedanceOverlay(int plotType, const std::vector<float>& frequencie
 void DeleteTarviImpedanceOverlays() { ImpedanceOverlayArray().swap(overlays); }
 
 bool ReadZcvMagnitude(const std::string& path, std::vector<float>& frequencies, std::vector<float>& magnitudes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        ShowMessage("Can't open file:" + path);
-        return false;
-    }
-    // The whole file is read and checked before anything is kept: a count outside the
-    // file or beyond the impedance program's curves, or none at all, is refused like a
-    // wrong signature, and so is the old layout.
     ZcvContents contents;
-    if (ReadZcvContents(in, contents, false) != ZcvReadResult::Ok || contents.layout != ZcvLayout::Current ||
-        contents.frequency.empty()) {
-        ShowMessage("This is not proper *.ZCV file");
+    if (!ReadZcvCurveFile(path, "Can't open file:" + path, "This is not proper *.ZCV file", contents))
         return false;
-    }
     Append(frequencies, contents.frequency);
     Append(magnitudes, contents.magnitude);
     return true;

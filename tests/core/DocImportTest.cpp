@@ -340,13 +340,13 @@ TEST(TimeAmplitudeImport, RefusesUnreadableNumbersAndRatesOutOfRange) {
     }
 }
 
-TEST(TimeAmplitudeImport, LongLinesContinueAndLongFilesStopAtTheRecordSize) {
-    // A line longer than 127 characters continues as the next line, which counts.
+TEST(TimeAmplitudeImport, LongLinesAreOneLineAndLongFilesStopAtTheRecordSize) {
+    // A line longer than 127 characters is one line: its tail is no line of its own.
     std::string text = "0 0.5\n0.0001 0.25 " + std::string(140, 'x') + "\n0.0002 e1\n";
     RecordingMessages messages;
     PirFileContents record;
     EXPECT_FALSE(Import(kTimeAmplitudeIr, text, record));
-    EXPECT_EQ(messages.shown, std::vector<std::string>{"Lexical error in line 4!"});
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Lexical error in line 3!"});
 
     // 524,300 lines at 100 kHz: 524,288 samples, the step taken from the 524,289th line.
     text.clear();

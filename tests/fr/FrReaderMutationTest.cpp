@@ -1,14 +1,15 @@
-// The frequency-response readers in the seeded mutation sweep: .sfo overlay files, .zcv and
-// .zma impedance files and target text files. A refusal leaves the overlay array as it was;
-// an acceptance gives records the graph can hold (kinds, point counts and colour slots inside
-// their arrays, three or more ascending points of finite numbers).
+// The frequency-response readers in the seeded mutation sweep: .sfo overlay files and target
+// text files (the impedance files have one row a format, beside their last reader in
+// tests/steppedsine). A refusal leaves the overlay array as it was; an acceptance gives
+// records the graph can hold (kinds, point counts and colour slots inside their arrays,
+// three or more ascending points of finite numbers).
 #include "core/SettingsRecords.h"
 #include "fr/FrGraphModel.h"
-#include "fr/ImpedanceFiles.h"
 #include "fr/SfoFile.h"
 #include "fr/TargetCurveData.h"
 #include "ir/ResponseGating.h"
 
+#include "GatedRoomResponse.h"
 #include "support/MutationHarness.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -47,21 +48,6 @@ std::string SfoSeed(int kind, int count, int points) {
     return bytes;
 }
 
-std::string ZcvSeed(int points) {
-    std::string bytes("ZCV\0", 4);
-    const std::int32_t head[5] = {2, 0, points, 0, 0};
-    for (int i = 0; i < 3; ++i)
-        bytes += Le32(&head[i]);
-    bytes += Le32(&head[3]) + Le32(&head[4]);
-    const float rate = 48000;
-    bytes += Le32(&rate);
-    for (int i = 0; i < points; ++i) {
-        const float f = 10.0f * (i + 1), z = 6.0f + i, phase = 10;
-        bytes += Le32(&f) + Le32(&z) + Le32(&phase);
-    }
-    return bytes;
-}
-
 std::string ProblemOfCurve(const std::vector<float>& f, const std::vector<float>& m) {
     if (f.size() < 3 || f.size() != m.size())
         return "fewer than three points, or unpaired";
@@ -78,23 +64,11 @@ std::string ProblemOfCurve(const std::vector<float>& f, const std::vector<float>
 // they are averaged, subtracted and merged.
 class SfoConsumers {
 public:
-    SfoConsumers() {
-        record_.assign(8192, 0.0f);
-        record_[0] = 1;
-        record_[5] = 0.3f;
-        header_.SampleRate = 48000;
-        header_.SampleRateKHz = 48;
-        header_.NumSamples = 8192;
-        header_.Sensitivity = 1;
-        spectrum_.assign(4096, 0.0f);
-        RecordingMessages quiet;
-        GateSingle({record_.data(), 8192, 0, -1, 48000, 48}, analysis_, kLongGateQuestionView, spectrum_.data());
-    }
     std::unique_ptr<FrGraphModel> Graph(int plotKind, FrViewSettings* settings) {
         *settings = FrViewSettings{};
         settings->PlotKind = plotKind;
         auto graph = std::make_unique<FrGraphModel>(settings);
-        graph->InitResponse(header_, spectrum_.data(), analysis_);
+        graph->InitResponse(response_.header, response_.spectrum.data(), response_.analysis);
         graph->ComputeMargins({0, 0, 800, 500}, 64, 16);
         graph->PrepareDrawing(0);
         return graph;
@@ -151,9 +125,7 @@ public:
     }
 
 private:
-    std::vector<float> record_, spectrum_;
-    PirHeader header_{};
-    PirAnalysisSettings analysis_;
+    GatedRoomResponse response_;
     FrViewSettings editSettings_;
     FrViewSettings drawingSettings_[5];
     std::unique_ptr<FrGraphModel> drawing_[5];
@@ -201,29 +173,6 @@ TEST(FrReaderMutations, SfoFiles) {
     ExpectReaderSurvivesMutations(reader, 2000);
 }
 
-TEST(FrReaderMutations, ZcvFiles) {
-    TempFolder folder;
-    const std::string path = (folder / "m.zcv").string();
-    ReaderCase reader;
-    reader.name = ".zcv";
-    reader.seeds = {ZcvSeed(3), ZcvSeed(40)};
-    reader.headerBytes = 28;
-    reader.read = [&](const std::string& bytes) {
-        WriteWholeFile(path, bytes);
-        ReadOutcome outcome;
-        RecordingMessages quiet;
-        std::vector<float> f, z;
-        outcome.accepted = ReadZcvImpedance(path, &f, &z);
-        const std::size_t available = bytes.size() >= 28 ? (bytes.size() - 28) / 12 : 0;
-        if (outcome.accepted && (f.empty() || f.size() != z.size() || f.size() > available))
-            outcome.problem = "more points than the file holds";
-        if (!outcome.accepted && (!f.empty() || !z.empty()))
-            outcome.problem = "a refusal left points behind";
-        return outcome;
-    };
-    ExpectReaderSurvivesMutations(reader, 2000);
-}
-
 TEST(FrReaderMutations, TextCurves) {
     TempFolder folder;
     const std::string path = (folder / "m.txt").string();
@@ -236,13 +185,9 @@ TEST(FrReaderMutations, TextCurves) {
         WriteWholeFile(path, bytes);
         ReadOutcome outcome;
         RecordingMessages quiet;
-        std::vector<float> f, z;
-        const bool zma = ReadZmaImpedance(path, &f, &z);
-        if (zma)
-            outcome.problem = ProblemOfCurve(f, z);
         CTargetCurveData target;
         const bool loaded = target.LoadText(path, true);
-        if (loaded && outcome.problem.empty()) {
+        if (loaded) {
             outcome.problem = ProblemOfCurve(target.Freq, target.Magnitude);
             for (float m : target.Magnitude)
                 if (m < -200 || m > 200)
@@ -252,7 +197,7 @@ TEST(FrReaderMutations, TextCurves) {
         }
         if (!loaded && !target.Freq.empty())
             outcome.problem = "a refused target left points behind";
-        outcome.accepted = zma || loaded;
+        outcome.accepted = loaded;
         return outcome;
     };
     ExpectReaderSurvivesMutations(reader, 2000);

@@ -9,13 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace {
 
-std::string ZcvBytes(const char* signature, std::int32_t count, int pointsWritten) {
+// A .zcv file as the impedance program writes it, with the notes length after the points
+// unless `withNotes` is false; `firstMagnitude` replaces the first point's magnitude.
+std::string ZcvBytes(const char* signature, std::int32_t count, int pointsWritten, bool withNotes = true,
+                     float firstMagnitude = 6.0f) {
     std::string bytes(signature, 4);
     auto put = [&bytes](const void* p) { bytes.append(static_cast<const char*>(p), 4); };
     const std::int32_t version = 2, zero = 0;
@@ -27,11 +31,13 @@ std::string ZcvBytes(const char* signature, std::int32_t count, int pointsWritte
     put(&zero);
     put(&rate);
     for (int i = 0; i < pointsWritten; ++i) {
-        const float f = 10.0f * (i + 1), z = 6.0f + i, extra = -1;
+        const float f = 10.0f * (i + 1), z = i == 0 ? firstMagnitude : 6.0f + i, extra = -1;
         put(&f);
         put(&z);
         put(&extra);
     }
+    if (withNotes)
+        put(&zero);
     return bytes;
 }
 
@@ -43,7 +49,12 @@ TEST(ImpedanceFiles, ZcvPointsAndRefusals) {
     struct Case { const char* name; std::string bytes; bool ok; };
     const Case cases[] = {
         {"three points", ZcvBytes("ZCV\0", 3, 3), true},
-        {"more points than counted", ZcvBytes("ZCV\0", 3, 5), true},
+        {"points beyond the count where the notes belong", ZcvBytes("ZCV\0", 3, 5), false},
+        {"no notes length after the points", ZcvBytes("ZCV\0", 3, 3, false), false},
+        {"old layout", "DUNX" + ZcvBytes("ZCV\0", 3, 3, false).substr(12), false},
+        {"more points than the impedance program keeps", ZcvBytes("ZCV\0", 1001, 1001), false},
+        {"an impedance no measurement gives", ZcvBytes("ZCV\0", 3, 3, true, 1e30f), false},
+        {"a magnitude that is not a number", ZcvBytes("ZCV\0", 3, 3, true, std::nanf("")), false},
         {"wrong signature", ZcvBytes("ZMA\0", 3, 3), false},
         {"no points", ZcvBytes("ZCV\0", 0, 3), false},
         {"negative count", ZcvBytes("ZCV\0", -1, 3), false},
@@ -86,7 +97,7 @@ TEST(ImpedanceFiles, ZmaTextAndTypeByEnding) {
         {"lexical error after a header of exactly 255 characters",
          std::string(255, 'Z') + "\n10 8\n20ohm\n", 0, "Lexical error in line 3!"},
         {"lexical error after a header of 300 characters",
-         std::string(300, 'Z') + "\n10 8\n20ohm\n", 0, "Lexical error in line 4!"},
+         std::string(300, 'Z') + "\n10 8\n20ohm\n", 0, "Lexical error in line 3!"},
         {"an impedance no float holds", "10 8\n20 1e39\n30 7\n", 0, "Lexical error in line 2!"},
         {"CR line ends", "Freq Z Phase\r10 8 0\r100 30 45\r1000 6 -10\r", 3, ""},
         {"CR line ends, lexical error named by its line", "Z\r10 8\r20 9\r30ohm\r", 0, "Lexical error in line 4!"},

@@ -3,7 +3,7 @@
 #include "ZcvBytes.h"
 
 #include "impedance/DunxDocData.h"
-#include "impedance/ZcvFile.h"
+#include "impedance/ZcvCurve.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 
@@ -175,9 +175,16 @@ TEST(ZcvOverlay, ReadsBothLayoutsWithoutTouchingTheDocument) {
     DunxDocData doc;
     FillWithKnownState(doc);
     const CImpCurve measured = doc.m_measured;
+    {
+        // The overlay is read by the one reader too: a notes length past the end is a damaged
+        // file, refused before the overlay changes.
+        RecordingMessages refused;
+        EXPECT_FALSE(ReadOverlayBytes(doc, CurrentZcv(8, 3, "abc", 500)));
+        EXPECT_EQ(refused.shown, std::vector<std::string>{"This is not proper zcv file!"});
+        EXPECT_FALSE(doc.HasOverlay());
+    }
     RecordingMessages messages;
-    // The overlay reader stops after the points: a notes length past the end does not matter to it.
-    ASSERT_TRUE(ReadOverlayBytes(doc, CurrentZcv(8, 3, "abc", 500)));
+    ASSERT_TRUE(ReadOverlayBytes(doc, CurrentZcv(8, 3, "abc")));
     EXPECT_EQ(doc.m_overlay.count, 8);
     EXPECT_EQ(doc.m_overlay.cursor, 3);
     ASSERT_TRUE(ReadOverlayBytes(doc, OldZcv(6)));
@@ -195,6 +202,8 @@ TEST(ZcvCurveReader, AppendsCurrentLayoutPointsOnly) {
     WriteWholeFile(folder / "a.zcv", CurrentZcv(4, 0, "notes"));
     WriteWholeFile(folder / "old.zcv", OldZcv(4));
     WriteWholeFile(folder / "big.zcv", CurrentZcv(1001));
+    WriteWholeFile(folder / "empty.zcv", CurrentZcv(0));
+    WriteWholeFile(folder / "cut.zcv", CurrentZcv(4, 0, "notes").substr(0, 28 + 48 + 6));
     std::vector<float> f = {1.0f}, m = {2.0f}, p = {3.0f};
     RecordingMessages messages;
     ASSERT_TRUE(ReadZcvCurve((folder / "a.zcv").string(), f, m, p));
@@ -207,6 +216,7 @@ TEST(ZcvCurveReader, AppendsCurrentLayoutPointsOnly) {
 
     struct Case { const char* file; std::string message; };
     for (const Case& c : {Case{"old.zcv", "This is not proper ZCV file"}, Case{"big.zcv", "This is not proper ZCV file"},
+                          Case{"empty.zcv", "This is not proper ZCV file"}, Case{"cut.zcv", "This is not proper ZCV file"},
                           Case{"missing.zcv", "Can't open: " + (folder / "missing.zcv").string() + "!"}}) {
         RecordingMessages refused;
         EXPECT_FALSE(ReadZcvCurve((folder / c.file).string(), f, m, p)) << c.file;

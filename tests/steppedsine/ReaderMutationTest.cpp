@@ -1,18 +1,14 @@
 // The .hsw readers against a seeded sweep of random damage: no read outside a buffer (the
 // sanitizer build runs this too), a refused file leaves the document exactly as it was and
 // adds no overlay, and an accepted one gives a record the view and the exports can use.
-// The .zcv impedance-curve reader likewise: a refusal says why once and leaves the arrays as
-// they were, an acceptance gives finite points, as many as the file holds and the program keeps.
 #include "TarviRecordBytes.h"
 #include "VoltageSweepFixtures.h"
-#include "impedance/ZcvBytes.h"
 
 #include "steppedsine/DistGraphModel.h"
 #include "steppedsine/TarviDocData.h"
 #include "steppedsine/TarviExports.h"
 #include "steppedsine/TarviFileInfo.h"
 #include "steppedsine/TarviSettings.h"
-#include "steppedsine/TarviImpedanceOverlays.h"
 #include "steppedsine/DistLimitGraphModel.h"
 #include "steppedsine/VoltageStepGraphModel.h"
 #include "steppedsine/VoltageSweepExports.h"
@@ -234,36 +230,3 @@ TEST(SteppedSineReaderMutation, LoadOverlayHsw) {
                                    [](const std::string& bytes) { return ReadIntoDocument(bytes, true); }});
 }
 
-TEST(SteppedSineReaderMutation, ImpedanceOverlayZcv) {
-    TempFolder folder;
-    const std::string path = (folder / "m.zcv").string();
-    ReaderCase reader;
-    reader.name = "impedance overlay .zcv";
-    reader.seeds = {CurrentZcv(6, 2, "notes"), CurrentZcv(1), CurrentZcv(40, 39, std::string(300, 'x'))};
-    reader.headerBytes = 28;
-    reader.read = [&](const std::string& bytes) {
-        WriteWholeFile(path, bytes);
-        RecordingMessages messages;
-        std::vector<float> f{-1.0f}, z{-2.0f};  // what an earlier read left: must stay
-        ReadOutcome outcome;
-        outcome.accepted = ReadZcvMagnitude(path, f, z);
-        const std::size_t held = bytes.size() >= 28 ? (bytes.size() - 28) / 12 : 0;
-        if (!outcome.accepted) {
-            if (messages.shown.size() != 1)
-                outcome.problem = "refused with " + std::to_string(messages.shown.size()) + " messages";
-            else if (f != std::vector<float>{-1.0f} || z != std::vector<float>{-2.0f})
-                outcome.problem = "a refusal changed the arrays";
-            return outcome;
-        }
-        if (!messages.shown.empty())
-            outcome.problem = "accepted with " + messages.shown.front();
-        else if (f.size() != z.size() || f.size() < 2 || f.size() - 1 > held || f.size() - 1 > 1000 || f[0] != -1.0f)
-            outcome.problem = "appended " + std::to_string(f.size() - 1) + " points of a file holding " + std::to_string(held);
-        else
-            for (std::size_t i = 1; i < f.size(); ++i)
-                if (!std::isfinite(f[i]) || !std::isfinite(z[i]))
-                    outcome.problem = "point " + std::to_string(i) + " is not finite";
-        return outcome;
-    };
-    ExpectReaderSurvivesMutations(reader, 2000);
-}

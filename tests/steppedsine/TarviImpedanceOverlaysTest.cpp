@@ -6,7 +6,7 @@
 // plot takes a curve; the axis labels and pens the view draws with.
 #include "impedance/ZcvBytes.h"
 
-#include "impedance/ZcvFile.h"
+#include "impedance/ZcvCurve.h"
 #include "steppedsine/TarviImpedanceOverlays.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -29,7 +29,7 @@ std::string WrittenZcv(int count) {
         curve.phase[i] = -30.0f + i;
     }
     std::ostringstream out;
-    WriteZcvFile(out, curve, "notes \xE9");
+    WriteZcvFile(out, ZcvContentsOf(curve, "notes \xE9"));
     return out.str();
 }
 
@@ -125,11 +125,12 @@ TEST_F(ImpedanceOverlays, ZcvWithTheLargestCountTheImpedanceProgramKeepsLoads) {
     RecordingMessages messages;
     ASSERT_TRUE(LoadTarviImpedanceOverlay(Write("full.zcv", CurrentZcv(1000)), kTarviMagnitudePlot));
     EXPECT_EQ(Overlays()[0]->Count, 1000);
-    // The notes are not needed: a file that ends after its points is whole for an overlay.
-    const std::string withoutNotes = CurrentZcv(3).substr(0, 28 + 36);
-    ASSERT_TRUE(LoadTarviImpedanceOverlay(Write("bare.zcv", withoutNotes), kTarviMagnitudePlot));
-    EXPECT_EQ(Overlays()[1]->Count, 3);
     EXPECT_TRUE(messages.shown.empty());
+    // A file that ends after its points lacks the notes every written file has: damaged.
+    const std::string withoutNotes = CurrentZcv(3).substr(0, 28 + 36);
+    EXPECT_FALSE(LoadTarviImpedanceOverlay(Write("bare.zcv", withoutNotes), kTarviMagnitudePlot));
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"This is not proper *.ZCV file"});
+    EXPECT_EQ(Overlays().size(), 1u);
 }
 
 TEST_F(ImpedanceOverlays, TextFilesByTheirGrammar) {

@@ -1,6 +1,6 @@
 // Tests of the frequency-response text grammar: one line at a time, and line numbers and
 // long lines through a file.
-#include "fr/FrTextReader.h"
+#include "core/FrTextReader.h"
 
 #include "support/TempFolder.h"
 
@@ -85,15 +85,15 @@ TEST(FrTextGrammar, LinesAsTheFilesWriteThem) {
 }
 
 // What the reader returns for a whole file: the line numbers of data and errors count every
-// line read, ignored ones and the pieces of a long line too.
+// line read, ignored ones too; a long line is one line.
 TEST(FrTextGrammar, FileLinesAreNumberedAsRead) {
     struct Expect {
         int line;
         FrTextLine kind;
         double frequency;
     };
-    const std::string longComment = "#" + std::string(299, 'x');  // 300 characters: two lines
-    // 255 characters of comment, then data that continues the same physical line.
+    const std::string longComment = "#" + std::string(299, 'x');  // 300 characters: one line
+    // 255 characters of comment, then numbers on the same line: still the comment.
     const std::string splitData = "#" + std::string(254, 'y') + "440 -1.5";
     const std::string exactly255 = "#" + std::string(254, 'z');    // one line, its end with it
     const struct {
@@ -106,9 +106,9 @@ TEST(FrTextGrammar, FileLinesAreNumberedAsRead) {
          {{5, FrTextLine::Data, 20}, {6, FrTextLine::Data, 30}}},
         {"an error after a header names its own line",
          "header\nsecond header\n100 1\n100Hz 2\n", {{3, FrTextLine::Data, 100}, {4, FrTextLine::LexicalError, 0}}},
-        {"a line of 300 characters counts twice", longComment + "\n50 1\n", {{3, FrTextLine::Data, 50}}},
-        {"the rest of a long line is read as the next line", splitData + "\n60 1\n",
-         {{2, FrTextLine::Data, 440}, {3, FrTextLine::Data, 60}}},
+        {"a line of 300 characters counts once", longComment + "\n50 1\n", {{2, FrTextLine::Data, 50}}},
+        {"numbers past 255 characters of comment are comment", splitData + "\n60 1\n",
+         {{2, FrTextLine::Data, 60}}},
         {"a line of exactly 255 characters is one line", exactly255 + "\r\n70 1\n", {{2, FrTextLine::Data, 70}}},
         {"no line end after the last line", "1 2\n3 4", {{1, FrTextLine::Data, 1}, {2, FrTextLine::Data, 3}}},
         {"empty file", "", {}},
@@ -121,8 +121,8 @@ TEST(FrTextGrammar, FileLinesAreNumberedAsRead) {
          {{2, FrTextLine::Data, 70}, {3, FrTextLine::Data, 80}}},
         {"data, then blanks, at the head of a long line; an empty line; no last line end",
          "100 1\r\n200 2" + std::string(295, ' ') + "\n300 3\n\n400 4",
-         {{1, FrTextLine::Data, 100}, {2, FrTextLine::Data, 200}, {4, FrTextLine::Data, 300},
-          {6, FrTextLine::Data, 400}}},
+         {{1, FrTextLine::Data, 100}, {2, FrTextLine::Data, 200}, {3, FrTextLine::Data, 300},
+          {5, FrTextLine::Data, 400}}},
     };
     TempFolder folder;
     for (const auto& file : files) {

@@ -1,9 +1,11 @@
-// fr/FrTextReader.h — the line grammar of frequency-response text files (.mic, FRD and
+// core/FrTextReader.h — the line grammar of frequency-response text files (.mic, FRD and
 // two-column .txt): a frequency in Hz and a magnitude in dB a line, read by every reader of
 // such files, which adds only its own point count, limits and messages.
 #pragma once
 
-#include <cstdio>
+#include "platform/TextLines.h"
+
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -29,30 +31,22 @@ enum class FrTextLine {
 FrTextLine ParseFrTextLine(const std::string& line, double* frequency, double* magnitude,
                            double* third = nullptr);
 
-// Reads a file by the grammar. A line ends at LF, CR LF or a lone CR; at most 255
-// characters make a line, and the rest of a longer line is read as the next line. Every line read counts in
-// LineNumber, ignored ones too (the first line is 1), so that messages name the line an
-// editor shows for the usual short lines.
+// Reads a file by the grammar, a line at a time through the one line reader: a line ends
+// at LF, CR LF or a lone CR and is read whole however long it is. Every line read counts
+// in LineNumber, ignored ones too (the first line is 1), so that messages name the line an
+// editor shows.
 class FrTextReader {
 public:
-    static constexpr int kMaxLineLength = 255;
-
     // False when the file cannot be opened for reading.
     bool Open(const std::string& path);
+    // Reads from a stream the caller keeps open while reading.
+    void Open(std::istream& in);
     // The next line that is not ignored, with its pair for Data; false at the end of the file.
     bool Next(FrTextLine* kind, double* frequency, double* magnitude, double* third = nullptr);
     // The number of the line Next returned last.
-    int LineNumber() const { return lineNumber_; }
+    int LineNumber() const { return lines_ ? lines_->LineNumber() : 0; }
 
 private:
-    bool ReadLine(std::string* line);
-    int Get();
-    void Unget(int c); // read again by Get, the last one first
-
-    struct Closer {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
-    std::unique_ptr<std::FILE, Closer> file_;
-    std::string pushedBack_;
-    int lineNumber_ = 0;
+    std::unique_ptr<std::ifstream> file_;
+    std::unique_ptr<TextLineReader> lines_;
 };

@@ -1,5 +1,5 @@
-// impedance/ZcvFile.cpp — the .zcv codec.
-#include "impedance/ZcvFile.h"
+// core/ZcvFile.cpp — the .zcv codec.
+#include "core/ZcvFile.h"
 
 #include "core/LevelLimits.h"
 #include "platform/UserMessages.h"
@@ -45,7 +45,7 @@ bool AllFinite(const std::vector<float>& values) {
 ZcvReadResult ReadCountAndPoints(std::istream& in, ZcvContents& contents) {
     std::int32_t count = 0, cursor = 0, fftSize = 0;
     float rate = 0;
-    if (!ReadValue(in, count) || count < 0 || count > kImpCurveMaxPoints)
+    if (!ReadValue(in, count) || count < 0 || count > kZcvMaxPoints)
         return ZcvReadResult::NotProper;
     if (!ReadValue(in, cursor) || !ReadValue(in, fftSize) || !ReadValue(in, rate))
         return ZcvReadResult::NotProper;
@@ -94,7 +94,7 @@ ZcvReadResult ReadNotes(std::istream& in, std::string& notes) {
 
 }  // namespace
 
-ZcvReadResult ReadZcvContents(std::istream& in, ZcvContents& result, bool withNotes) {
+ZcvReadResult ReadZcvContents(std::istream& in, ZcvContents& result) {
     char magic[4];
     if (!ReadExactly(in, magic, sizeof magic))
         return ZcvReadResult::NotZcv;
@@ -111,64 +111,52 @@ ZcvReadResult ReadZcvContents(std::istream& in, ZcvContents& result, bool withNo
     }
     if (const ZcvReadResult r = ReadCountAndPoints(in, contents); r != ZcvReadResult::Ok)
         return r;
-    if (contents.layout == ZcvLayout::Current && withNotes) {
+    if (contents.layout == ZcvLayout::Current)
         if (const ZcvReadResult r = ReadNotes(in, contents.notes); r != ZcvReadResult::Ok)
             return r;
-        contents.hasNotes = true;
-    }
     result = std::move(contents);
     return ZcvReadResult::Ok;
 }
 
-bool WriteZcvFile(std::ostream& out, const CImpCurve& curve, const std::string& notes) {
-    if (curve.count < 0 || curve.count > kImpCurveMaxPoints || notes.size() > std::numeric_limits<std::int32_t>::max())
+bool WriteZcvFile(std::ostream& out, const ZcvContents& contents) {
+    const std::size_t count = contents.frequency.size();
+    if (count > static_cast<std::size_t>(kZcvMaxPoints) || contents.magnitude.size() != count ||
+        contents.phase.size() != count || contents.notes.size() > std::numeric_limits<std::int32_t>::max())
         return false;
     out.write(kCurrentMagic, 4);
     WriteValue<std::int32_t>(out, kZcvVersion);
     WriteValue<std::int32_t>(out, 0);
-    WriteValue<std::int32_t>(out, curve.count);
-    WriteValue<std::int32_t>(out, curve.cursor);
-    WriteValue<std::int32_t>(out, curve.fftSize);
-    WriteValue<float>(out, curve.sampleRate);
-    std::vector<float> points(static_cast<std::size_t>(curve.count) * 3);
-    for (int i = 0; i < curve.count; ++i) {
-        points[3 * i] = curve.frequency[i];
-        points[3 * i + 1] = curve.magnitude[i];
-        points[3 * i + 2] = curve.phase[i];
+    WriteValue<std::int32_t>(out, static_cast<std::int32_t>(count));
+    WriteValue<std::int32_t>(out, contents.cursor);
+    WriteValue<std::int32_t>(out, contents.fftSize);
+    WriteValue<float>(out, contents.sampleRate);
+    std::vector<float> points(count * 3);
+    for (std::size_t i = 0; i < count; ++i) {
+        points[3 * i] = contents.frequency[i];
+        points[3 * i + 1] = contents.magnitude[i];
+        points[3 * i + 2] = contents.phase[i];
     }
     out.write(reinterpret_cast<const char*>(points.data()), static_cast<std::streamsize>(points.size() * sizeof(float)));
-    WriteValue<std::int32_t>(out, static_cast<std::int32_t>(notes.size()));
-    out.write(notes.data(), static_cast<std::streamsize>(notes.size()));
+    WriteValue<std::int32_t>(out, static_cast<std::int32_t>(contents.notes.size()));
+    out.write(contents.notes.data(), static_cast<std::streamsize>(contents.notes.size()));
     return static_cast<bool>(out);
 }
 
-void ApplyZcvContents(const ZcvContents& contents, CImpCurve& curve) {
-    const int count = static_cast<int>(contents.frequency.size());
-    curve.count = count;
-    curve.cursor = contents.cursor;
-    curve.fftSize = contents.fftSize;
-    curve.sampleRate = contents.sampleRate;
-    std::copy_n(contents.frequency.data(), count, curve.frequency);
-    std::copy_n(contents.magnitude.data(), count, curve.magnitude);
-    std::copy_n(contents.phase.data(), count, curve.phase);
-}
-
-bool ReadZcvCurve(const std::string& path, std::vector<float>& frequencies, std::vector<float>& magnitudes,
-                  std::vector<float>& phases) {
+bool ReadZcvCurveFile(const std::string& path, const std::string& cannotOpen, const std::string& refused,
+                      ZcvContents& contents) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        ShowMessage("Can't open: " + path + "!");
+        ShowMessage(cannotOpen);
         return false;
     }
-    ZcvContents contents;
-    // The curve's count is bounded like the document's: a count from a damaged file must
-    // not size the callers' arrays.
-    if (ReadZcvContents(in, contents, false) != ZcvReadResult::Ok || contents.layout != ZcvLayout::Current) {
-        ShowMessage("This is not proper ZCV file");
+    // An old-layout file is the impedance program's own business; a curve without points
+    // is nothing to draw or to compare with.
+    ZcvContents read;
+    if (ReadZcvContents(in, read) != ZcvReadResult::Ok || read.layout != ZcvLayout::Current ||
+        read.frequency.empty()) {
+        ShowMessage(refused);
         return false;
     }
-    frequencies.insert(frequencies.end(), contents.frequency.begin(), contents.frequency.end());
-    magnitudes.insert(magnitudes.end(), contents.magnitude.begin(), contents.magnitude.end());
-    phases.insert(phases.end(), contents.phase.begin(), contents.phase.end());
+    contents = std::move(read);
     return true;
 }

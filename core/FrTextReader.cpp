@@ -1,5 +1,5 @@
-// fr/FrTextReader.cpp — lines and numbers of frequency-response text files.
-#include "fr/FrTextReader.h"
+// core/FrTextReader.cpp — lines and numbers of frequency-response text files.
+#include "core/FrTextReader.h"
 
 #include <cfloat>
 #include <cmath>
@@ -63,55 +63,28 @@ FrTextLine ParseFrTextLine(const std::string& line, double* frequency, double* m
 }
 
 bool FrTextReader::Open(const std::string& path) {
-    file_.reset(path.empty() ? nullptr : std::fopen(path.c_str(), "rb"));
-    pushedBack_.clear();
-    lineNumber_ = 0;
-    return file_ != nullptr;
-}
-
-int FrTextReader::Get() {
-    if (!pushedBack_.empty()) {
-        const int c = static_cast<unsigned char>(pushedBack_.back());
-        pushedBack_.pop_back();
-        return c;
-    }
-    return std::getc(file_.get());
-}
-
-void FrTextReader::Unget(int c) {
-    if (c != EOF)
-        pushedBack_.push_back(static_cast<char>(c));
-}
-
-bool FrTextReader::ReadLine(std::string* line) {
-    line->clear();
-    if (!file_)
+    lines_.reset();
+    file_.reset();
+    if (path.empty())
         return false;
-    int c = Get();
-    if (c == EOF)
+    auto file = std::make_unique<std::ifstream>(path, std::ios::binary);
+    if (!*file)
         return false;
-    while (c != EOF && c != '\n' && c != '\r') {
-        line->push_back(static_cast<char>(c));
-        c = Get();
-        // A full line: its own line end goes with it, anything else starts the next line.
-        if (line->size() == kMaxLineLength && c != '\n' && c != '\r') {
-            Unget(c);
-            return true;
-        }
-    }
-    // CR LF is one line end, a lone CR another, as in files from every system.
-    if (c == '\r') {
-        const int next = Get();
-        if (next != '\n')
-            Unget(next);
-    }
+    file_ = std::move(file);
+    lines_ = std::make_unique<TextLineReader>(*file_);
     return true;
 }
 
+void FrTextReader::Open(std::istream& in) {
+    file_.reset();
+    lines_ = std::make_unique<TextLineReader>(in);
+}
+
 bool FrTextReader::Next(FrTextLine* kind, double* frequency, double* magnitude, double* third) {
+    if (!lines_)
+        return false;
     std::string line;
-    while (ReadLine(&line)) {
-        ++lineNumber_;
+    while (lines_->Next(line)) {
         const FrTextLine k = ParseFrTextLine(line, frequency, magnitude, third);
         if (k != FrTextLine::Ignored) {
             *kind = k;

@@ -1,0 +1,102 @@
+// core/ImpedanceTextFile.cpp — the impedance text codec.
+#include "core/ImpedanceTextFile.h"
+
+#include "core/FrTextReader.h"
+#include "platform/UserMessages.h"
+
+#include <algorithm>
+#include <fstream>
+#include <locale>
+#include <sstream>
+
+namespace {
+
+// "%.3f" in the "C" locale whatever the process locale is.
+std::string Fixed3(float value) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.setf(std::ios::fixed);
+    out.precision(3);
+    out << value;
+    return out.str();
+}
+
+}  // namespace
+
+std::vector<std::string> ImpedanceTextLines(const ImpedancePoints& points, ImpedanceTextKind kind,
+                                            char decimalSeparator) {
+    const std::size_t count =
+        std::min({points.frequency.size(), points.magnitude.size(), points.phase.size()});
+    std::vector<std::string> lines;
+    const bool csv = kind == ImpedanceTextKind::Csv;
+    if (kind == ImpedanceTextKind::CommentedTxt) {
+        lines.push_back("Impedance values for " + std::to_string(count) + " frequencies");
+        lines.push_back("Frequency(Hz)   Magnitude(ohm)    Phase(deg)  ");
+    } else if (csv) {
+        lines.push_back(decimalSeparator == ',' ? "Frequency(Hz); Magnitude(ohm); Phase(deg)"
+                                                : "Frequency(Hz), Magnitude(ohm), Phase(deg)");
+    }
+    const char* between = csv ? ", " : "  ";
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string line = Fixed3(points.frequency[i]) + between + Fixed3(points.magnitude[i]) + between +
+                           Fixed3(points.phase[i]);
+        if (csv && decimalSeparator == ',') {
+            std::replace(line.begin(), line.end(), ',', ';');
+            std::replace(line.begin(), line.end(), '.', ',');
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool WriteImpedanceTextFile(const std::string& path, const ImpedancePoints& points, ImpedanceTextKind kind,
+                            char decimalSeparator) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    for (const std::string& line : ImpedanceTextLines(points, kind, decimalSeparator))
+        out << line << "\r\n";
+    return static_cast<bool>(out.flush());
+}
+
+ImpedanceTextRead ReadImpedanceTextPoints(std::istream& in, ImpedancePoints& result) {
+    FrTextReader reader;
+    reader.Open(in);
+    ImpedancePoints points;
+    FrTextLine kind;
+    double frequency = 0, magnitude = 0, phase = 0;
+    while (reader.Next(&kind, &frequency, &magnitude, &phase)) {
+        if (kind == FrTextLine::LexicalError)
+            return {ImpedanceTextResult::LexicalError, reader.LineNumber()};
+        points.frequency.push_back(static_cast<float>(frequency));
+        points.magnitude.push_back(static_cast<float>(magnitude));
+        points.phase.push_back(static_cast<float>(phase));
+    }
+    if (points.frequency.size() < 3)
+        return {ImpedanceTextResult::TooFewPoints, 0};
+    const auto& f = points.frequency;
+    if (std::adjacent_find(f.begin(), f.end(), [](float a, float b) { return b < a; }) != f.end())
+        return {ImpedanceTextResult::NotAscending, 0};
+    result = std::move(points);
+    return {};
+}
+
+bool ReadImpedanceTextFile(const std::string& path, const std::string& lexicalErrorPrefix, ImpedancePoints& points) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ShowMessage("Can't open: " + path + "!");
+        return false;
+    }
+    const ImpedanceTextRead read = ReadImpedanceTextPoints(in, points);
+    switch (read.result) {
+    case ImpedanceTextResult::Ok: return true;
+    case ImpedanceTextResult::LexicalError:
+        ShowMessage(lexicalErrorPrefix + std::to_string(read.line) + "!");
+        return false;
+    case ImpedanceTextResult::TooFewPoints: ShowMessage("At least 3 frequencies must be defined!"); return false;
+    case ImpedanceTextResult::NotAscending:
+        ShowMessage("Frequencies must be entered in ascending order!");
+        return false;
+    }
+    return false;
+}
