@@ -129,8 +129,11 @@ public:
                               dynamic_cast<wxMessageDialogBase*>(dialog) || dynamic_cast<wxColourDialog*>(dialog) ||
                               dynamic_cast<wxFontDialogBase*>(dialog) || dynamic_cast<wxPrintDialogBase*>(dialog) ||
                               dynamic_cast<wxPageSetupDialogBase*>(dialog);
+        if (dynamic_cast<wxFileDialogBase*>(dialog))
+            ++fileDialogs;
         return toolkits ? wxID_CANCEL : wxID_NONE;
     }
+    int fileDialogs = 0;
     void Exit(wxDialog*) override {}
 };
 
@@ -220,8 +223,13 @@ public:
                 Add("window \"", s.title, "\" was still open at the end of the walk");
                 s.window->Destroy();
             }
-        for (const std::string& message : diagnostics_.Take())
+        for (const std::string& message : diagnostics_.Take()) {
+            // The toolkit's file chooser, cancelled before it was ever shown, asks its own list
+            // for a selection it has not built: the walk's doing, not the program's.
+            if (canceller.fileDialogs > 0 && message.find("gtk_tree_") != std::string::npos)
+                continue;
             Add("the toolkit said: ", message);
+        }
         if (settings_ && !seen_.empty() && !passFirst_)
             for (const std::string& name : settings_->Changed())
                 Add("closing by ", CloseWayName(way_), " stored ", name);
@@ -375,6 +383,13 @@ private:
     std::string label_;
 };
 
+// The toolkit's complaint about a control laid out below its minimum size.
+inline bool IsSizeComplaint(const std::string& problem) {
+    return problem.find("the toolkit said") != std::string::npos &&
+           (problem.find("gtk_box_gadget_distribute") != std::string::npos ||
+            problem.find("smaller than min-size") != std::string::npos);
+}
+
 // What a walk over all of a frame's menus found.
 struct WalkSummary {
     int windows = 0;
@@ -397,12 +412,20 @@ inline WalkSummary WalkMenus(wxFrame* frame, const std::set<int>& skipped, Setti
             if (!walk.DiagnosticsInstalled())
                 summary.problems.push_back("the toolkit's complaints cannot be caught");
             walk.PassFirstWindowByOk(pass.throughOk);
-            for (const std::string& problem : walk.Run(id, std::to_string(id) + " \"" + label + "\"")) {
+            const std::string name = std::to_string(id) + " \"" + label + "\"";
+            for (const std::string& problem : walk.Run(id, name)) {
                 const size_t at = problem.find(": window \"");
                 const size_t squeeze = problem.find("\" at its ");
                 if (at != std::string::npos && squeeze != std::string::npos) {
                     summary.squeezedWindows.insert(problem.substr(at + 10, squeeze - at - 10));
                     summary.squeezes.push_back(problem);
+                } else if (IsSizeComplaint(problem) && !walk.Opened().empty()) {
+                    // The toolkit names no window: the command's windows share the complaint.
+                    for (const std::string& title : walk.Opened()) {
+                        summary.squeezedWindows.insert(title);
+                        summary.squeezes.push_back(name + ": window \"" + title + "\" at its size or smallest: " +
+                                                   problem.substr(name.size() + 2));
+                    }
                 } else {
                     summary.problems.push_back(problem);
                 }
