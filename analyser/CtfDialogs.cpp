@@ -541,6 +541,7 @@ CDlgCrossCorr::CDlgCrossCorr(wxWindow* parent, const float* G, int n, int fs, fl
                                  {wxACCEL_CTRL | wxACCEL_ALT, 'P', ID_COPY_WINDOW_SAVE}};
     SetAcceleratorTable(wxAcceleratorTable(4, keys));
     Bind(wxEVT_BUTTON, &CDlgCrossCorr::OnAccept, this, IDC_ACCEPT);
+    EscapeClosesDialog(this);  // as the close box: nothing accepted
     Bind(wxEVT_BUTTON, &CDlgCrossCorr::OnCommand, this);
     Bind(wxEVT_MENU, &CDlgCrossCorr::OnCommand, this);
     Bind(wxEVT_SPIN_UP, &CDlgCrossCorr::OnCommand, this);

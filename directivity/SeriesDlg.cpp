@@ -1,4 +1,5 @@
 // directivity/SeriesDlg.cpp — the controls of the series recording and their commands.
+#include "ui/DialogHelpers.h"
 #include "directivity/SeriesDlg.h"
 
 #include <chrono>
@@ -189,9 +190,9 @@ CDlgSpatialIrRec::CDlgSpatialIrRec(CPirView* view, CEt250Link& link)
     Bind(wxEVT_SOUND_PEAKS, [this](wxThreadEvent&) {
         if (flow_) flow_->OnPeaks(SoundGetLeftPeak(), SoundGetRightPeak());
     });
-    // Enter does not close the dialog: a series runs for a long time.
+    // Enter does not close the dialog: a series runs for a long time. Esc is Cancel.
     SetDefaultItem(nullptr);
-    SetEscapeId(wxID_NONE);
+    EscapeClosesDialog(this);
 }
 
 CDlgSpatialIrRec::~CDlgSpatialIrRec() {

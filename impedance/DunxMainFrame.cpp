@@ -1,6 +1,7 @@
 // impedance/DunxMainFrame.cpp — the frame's menus, panes and placement.
 #include "impedance/DunxMainFrame.h"
 
+#include "ui/StatusPanes.h"
 #include "audio/SoundMessagesWx.h"
 #include "impedance/AnalysisSetupDlg.h"
 #include "impedance/CableCompDlg.h"
@@ -190,7 +191,9 @@ void CMainFrame::CreateMenus() {
 void CMainFrame::CreateStatusPanes() {
     const int dpi = ScreenDpi();
     wxStatusBar* status = CreateStatusBar(4);
-    const int widths[] = {-1, dpi * 50 / 96, dpi * 50 / 96, dpi * 40 / 96};
+    // A level reads up to " L:-100.0"; the planned widths cut it in most desktop fonts.
+    const int level = PaneWidthForTexts(status, dpi * 50 / 96, {" L:-100.0", " R:-100.0"});
+    const int widths[] = {-1, level, level, PaneWidthForTexts(status, dpi * 40 / 96, {" dBFS"})};
     status->SetStatusWidths(4, widths);
     const int styles[] = {wxSB_FLAT, wxSB_NORMAL, wxSB_NORMAL, wxSB_NORMAL};
     status->SetStatusStyles(4, styles);

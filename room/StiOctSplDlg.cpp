@@ -113,6 +113,7 @@ CStiOctSplDlg::CStiOctSplDlg(wxWindow* parent, bool hasParent)
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Ok(); }, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); }, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Cancel(); });
+    EscapeClosesDialog(this);  // not OK, which the toolkit would press for Esc
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { SetSignalIncludesNoise(speechPlusNoise_->GetValue()); },
          IDC_SOS_SPEECH_PLUS_NOISE);
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { meter_.generateSpeech = generate_->GetValue(); }, IDC_SOS_GENERATE);

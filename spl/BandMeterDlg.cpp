@@ -1,4 +1,5 @@
 // spl/BandMeterDlg.cpp — the band meters' shared dialog layer.
+#include "ui/DialogHelpers.h"
 #include "spl/BandMeterDlg.h"
 
 #include "audio/SoundEngine.h"
@@ -62,6 +63,7 @@ void CBandMeterDlg::BindBandMeterCommands() {
     Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CloseAndStore(); }, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { CloseAndStore(); });
+    EscapeClosesDialog(this);  // also where the row has no Close button
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
         ReadControls();
         StoreSettings(Kept::TimeWeighting);  // taken at the next Record/Reset

@@ -140,8 +140,12 @@ CDisplaceDlg::CDisplaceDlg(wxWindow* parent)
                                     }}}),
               0, wxLEFT | wxTOP, 4);
     body->Add(row, 1, wxEXPAND);
-    SetSizer(body);
-    SetMinSize(wxSize(700, 450));
+    // The smallest size is the one at which every control still gets its own minimum; the
+    // window opens at 700 x 450 where that is larger, for the graph.
+    SetSizerAndFit(body);
+    wxSize size = GetSize();
+    size.IncTo(wxSize(700, 450));
+    SetSize(size);
 
     ShowSettings(s);
     StopAudio();

@@ -1,6 +1,7 @@
 // steppedsine/TarviMainFrame.cpp — the frame's menus, bars and placement.
 #include "steppedsine/TarviMainFrame.h"
 
+#include "ui/StatusPanes.h"
 #include "fr/FrCompData.h"
 #include "fr/FrCompDlg.h"
 #include "ir/ProgramStartup.h"
@@ -284,7 +285,9 @@ void CMainFrame::CreateToolBarButtons() {
 void CMainFrame::CreateStatusPanes() {
     const int dpi = ScreenDpi();
     wxStatusBar* status = CreateStatusBar(4);
-    const int widths[] = {-1, dpi * 50 / 96, dpi * 50 / 96, dpi * 40 / 96};
+    // A level reads up to " L:-100.0"; the planned widths cut it in most desktop fonts.
+    const int level = PaneWidthForTexts(status, dpi * 50 / 96, {" L:-100.0", " R:-100.0"});
+    const int widths[] = {-1, level, level, PaneWidthForTexts(status, dpi * 40 / 96, {" dBFS"})};
     status->SetStatusWidths(4, widths);
     const int styles[] = {wxSB_FLAT, wxSB_NORMAL, wxSB_NORMAL, wxSB_NORMAL};
     status->SetStatusStyles(4, styles);

@@ -351,6 +351,16 @@ wxTextCtrl* AddLabelledEdit(wxWindow* parent, wxFlexGridSizer* grid, const char*
     return edit;
 }
 
+void EscapeClosesDialog(wxDialog* dialog) {
+    dialog->SetEscapeId(wxID_NONE);
+    dialog->Bind(wxEVT_CHAR_HOOK, [dialog](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE)
+            dialog->Close();
+        else
+            event.Skip();
+    });
+}
+
 wxSizer* CreateOkCancelRow(wxWindow* parent) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(new wxButton(parent, wxID_OK, "OK"), 0, wxRIGHT, 6);

@@ -236,6 +236,13 @@ TEST(TarviMainFrameGui, MenusAndStatusPanes) {
     ASSERT_EQ(status->GetFieldsCount(), 4);
     EXPECT_EQ(status->GetStatusText(1), " L:-100.0");
     EXPECT_EQ(status->GetStatusText(3), " dBFS");
+    // Each level and unit pane holds its widest text whole in the bar's font.
+    frame->Show();
+    for (int pane = 1; pane < 4; ++pane) {
+        wxRect rect;
+        ASSERT_TRUE(status->GetFieldRect(pane, rect));
+        EXPECT_GT(rect.width, status->GetTextExtent(pane == 3 ? " dBFS" : " L:-100.0").x) << pane;
+    }
     frame->Destroy();
 }
 
