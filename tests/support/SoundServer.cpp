@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <atomic>
 #include <fcntl.h>
+#include <mutex>
 #include <jack/jack.h>
 #include <poll.h>
 #include <spawn.h>
@@ -435,6 +436,67 @@ bool CycleStaller::Stall(int milliseconds)
     return ReadLine(fromStaller_, 10000 + milliseconds) == "stalled";
 }
 
+namespace {
+
+// What a running simulator stands in for: the physical ports of its channels on its server,
+// for the clients whose port names start with one of its prefixes.
+struct StandIn {
+    const Simulator* simulator;
+    std::string server;
+    std::vector<std::string> watch;
+    int channels = 2;
+};
+
+std::mutex standInsMutex;
+std::vector<StandIn> standIns;
+
+// Whether none of `client`'s ports that `s` watches is still connected to a physical port that
+// `s` stands in for.
+bool MovedBy(const StandIn& s, const JackClient& client)
+{
+    const std::vector<std::string> playback = client.PhysicalPorts(true);
+    const std::vector<std::string> capture = client.PhysicalPorts(false);
+    for (const bool output : {true, false}) {
+        const std::vector<std::string>& physical = output ? playback : capture;
+        const int count = output ? client.OutputCount() : client.InputCount();
+        for (int i = 0; i < count; ++i) {
+            const std::string port = client.OwnPortName(output, i);
+            const bool watched = std::any_of(s.watch.begin(), s.watch.end(), [&](const std::string& prefix) {
+                return port.compare(0, prefix.size(), prefix) == 0;
+            });
+            if (!watched) continue;
+            for (const std::string& other : client.ConnectionsOf(port)) {
+                const auto at = std::find(physical.begin(), physical.end(), other);
+                if (at != physical.end() && at - physical.begin() < s.channels) return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A stream's start waits here until the simulators on its server have moved its connections to
+// themselves: a capture that began before would record the silent physical ports for a while.
+void WaitUntilWired(const JackClient& client)
+{
+    std::vector<StandIn> now;
+    {
+        std::lock_guard<std::mutex> lock(standInsMutex);
+        for (const StandIn& s : standIns)
+            if (s.server == client.ServerName()) now.push_back(s);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (const StandIn& s : now)
+        while (!MovedBy(s, client)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                std::fprintf(stderr, "the loopback simulator did not wire the stream within ten seconds\n");
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+}
+
+} // namespace
+
 Simulator::Simulator(const std::string& server, const std::vector<std::string>& arguments)
 {
     int fds[2];
@@ -449,9 +511,28 @@ Simulator::Simulator(const std::string& server, const std::vector<std::string>& 
         if (poll(&p, 1, 10000) == 1 && read(fds[0], text, 5) == 5) ready_ = std::string(text) == "ready";
     }
     close(fds[0]);
+    if (!ready_) return;
+    StandIn standIn{this, server, {}, 2};
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == "--watch") standIn.watch.push_back(arguments[i + 1]);
+        if (arguments[i] == "--channels") standIn.channels = std::stoi(arguments[i + 1]);
+        if (arguments[i] == "--server") standIn.server = arguments[i + 1];
+    }
+    std::lock_guard<std::mutex> lock(standInsMutex);
+    standIns.push_back(standIn);
+    JackClient::SetConnectedHook(WaitUntilWired);
 }
 
-Simulator::~Simulator() { Reap(pid_, SIGTERM); }
+Simulator::~Simulator()
+{
+    {
+        std::lock_guard<std::mutex> lock(standInsMutex);
+        standIns.erase(std::remove_if(standIns.begin(), standIns.end(),
+                                      [this](const StandIn& s) { return s.simulator == this; }),
+                       standIns.end());
+    }
+    Reap(pid_, SIGTERM);
+}
 
 double SparseResponse::TapSum() {
     double sum = 0;

@@ -127,11 +127,15 @@ private:
 };
 
 // The loopback device simulator, started with the given arguments on `server`; it runs
-// until the object is destroyed. Ready() is false when it did not come up.
+// until the object is destroyed. Ready() is false when it did not come up. While it runs, a
+// stream that starts on `server` and that it watches waits until it has moved the stream's
+// connections to itself, as a real device is wired before its stream runs.
 class Simulator {
 public:
     Simulator(const std::string& server, const std::vector<std::string>& arguments);
     ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
     bool Ready() const { return ready_; }
 
 private:
