@@ -211,7 +211,7 @@ TEST_F(SteppedSineJack, AnotherRateEndsTheRunWithTheDriverText) {
 TEST_F(SteppedSineJack, TheFadeEndsInBoundedTimeOnADeadServer) {
     jacktest::SharedServerLock lock;
     jacktest::PrivateServer own;
-    ASSERT_TRUE(own.Running()) << "cannot start a private sound server";
+    ASSERT_TRUE(own.Running()) << own.Why();
     ASSERT_TRUE(UseServer(own.Name()));
     SetMuteGenSwitchOff(1);
     tarvi::SetBufferSizeForRate(48000);
