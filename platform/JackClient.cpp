@@ -68,9 +68,13 @@ bool SocketAnswers(const std::string& name)
     return answers;
 }
 
+JackClient::ConnectedHook connectedHook = nullptr;
+
 } // namespace
 
 JackClient::~JackClient() { Close(); }
+
+void JackClient::SetConnectedHook(ConnectedHook hook) { connectedHook = hook; }
 
 std::vector<std::string> JackClient::ReachableServers()
 {
@@ -119,6 +123,7 @@ bool JackClient::Open(const std::string& server, const std::string& clientName, 
         return false;
     }
     handler_ = handler;
+    server_ = server;
     jack_set_process_callback(
         C(client_),
         [](jack_nframes_t frames, void* arg) -> int {
@@ -220,6 +225,7 @@ bool JackClient::ConnectPhysical(int firstOutput, int firstInput, std::string& e
             return false;
         }
     }
+    if (connectedHook) connectedHook(*this);
     return true;
 }
 
@@ -271,6 +277,18 @@ std::string JackClient::OwnPortName(bool output, int index) const
     const std::vector<void*>& list = output ? outputs_ : inputs_;
     if (index < 0 || index >= static_cast<int>(list.size())) return {};
     return jack_port_name(static_cast<jack_port_t*>(list[index]));
+}
+
+void JackClient::WatchGraph()
+{
+    if (!client_) return;
+    jack_set_port_registration_callback(
+        C(client_),
+        [](jack_port_id_t, int, void* arg) { static_cast<JackClient*>(arg)->handler_->GraphChanged(); }, this);
+    jack_set_port_connect_callback(
+        C(client_),
+        [](jack_port_id_t, jack_port_id_t, int, void* arg) { static_cast<JackClient*>(arg)->handler_->GraphChanged(); },
+        this);
 }
 
 bool JackClient::Activate(std::string& error)

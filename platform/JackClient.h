@@ -15,7 +15,16 @@ public:
         virtual void Xrun() {}
         virtual void ServerShutdown(const char* reason) { (void)reason; }
         virtual void SampleRateChanged(int rate) { (void)rate; }
+        // Ports came, went or were connected anywhere on the server (after WatchGraph only).
+        // On the client's notification thread: the handler may not call the server here.
+        virtual void GraphChanged() {}
     };
+
+    // Runs at the end of every ConnectPhysical, before the stream starts. The programs set
+    // none; a test whose stand-in device moves new connections to itself waits there until it
+    // has, as a real device is wired before its stream starts.
+    using ConnectedHook = void (*)(const JackClient& client);
+    static void SetConnectedHook(ConnectedHook hook);
 
     JackClient() = default;
     ~JackClient();
@@ -30,6 +39,8 @@ public:
     bool Open(const std::string& server, const std::string& clientName, Handler* handler,
               std::string& error);
     bool IsOpen() const { return client_ != nullptr; }
+    // The server Open reached.
+    const std::string& ServerName() const { return server_; }
     int SampleRate() const;
     int BufferSize() const;
     // Physical ports in the server's order: the ones we play to (playback) or record from.
@@ -52,6 +63,8 @@ public:
     bool DisconnectPorts(const std::string& source, const std::string& destination);
     std::string OwnPortName(bool output, int index) const;
 
+    // Asks for the handler's GraphChanged; before Activate.
+    void WatchGraph();
     bool Activate(std::string& error);
     void Deactivate();
     void Close();
@@ -65,5 +78,6 @@ private:
     std::vector<void*> outputs_;
     std::vector<void*> inputs_;
     Handler* handler_ = nullptr;
+    std::string server_;
     bool active_ = false;
 };

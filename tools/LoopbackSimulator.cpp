@@ -11,7 +11,7 @@
 //   LoopbackSimulator [--server NAME] [--name CLIENT] [--channels N]
 //                     (--fir "c0,c1,..." | --fir-file PATH) [--square A] [--cube B] [--gain G] [--delay FRAMES]
 //                     [--noise PEAK --seed S] [--source-rms R [--pink]] --watch PREFIX [--watch PREFIX ...]
-//                     [--channel-fir C "c0,c1,..." | --channel-fir-file C PATH ...]
+//                     [--channel-fir C "c0,c1,..." | --channel-fir-file C PATH ...] [--rewire-delay MS]
 //
 // --channel-fir and --channel-fir-file give channel C (from 0) a response of its own in
 // place of the shared one, so that a pair of inputs can carry two different responses
@@ -22,6 +22,10 @@
 // ignored. --pink turns that noise pink: its density falls 3 dB per octave (within 0.07 dB
 // from 10 Hz to 20 kHz) and equals the white noise's at 1 kHz, so that every band of equal
 // relative width carries the same power.
+//
+// It moves a program's new connections as soon as the server tells of them (it is woken by the
+// server's port notifications, not by a poll). --rewire-delay MS makes it wait that long
+// before each move: a device slow to be wired, for tests that a measurement waits for it.
 //
 // It prints "ready" once active and runs until SIGTERM or SIGINT, or until the process
 // that started it is gone (a test that crashed must not leave it rewiring the server).
@@ -36,7 +40,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -62,6 +68,7 @@ struct Options {
     bool pink = false;      // that noise shaped to fall 3 dB per octave
     std::uint32_t seed = 1;
     std::vector<std::string> watch;
+    int rewireDelayMs = 0;
 };
 
 std::vector<float> ParseList(const std::string& text)
@@ -145,6 +152,23 @@ public:
         return c < o_.channelFir.size() && !o_.channelFir[c].empty() ? o_.channelFir[c] : o_.fir;
     }
 
+    // The server's notification thread may not call the server: it wakes the main loop.
+    void GraphChanged() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(graphMutex_);
+            graphChanged_ = true;
+        }
+        graphWake_.notify_one();
+    }
+    // Returns once the graph changed since the last call, or after `timeout`.
+    void WaitForGraphChange(std::chrono::milliseconds timeout)
+    {
+        std::unique_lock<std::mutex> lock(graphMutex_);
+        graphWake_.wait_for(lock, timeout, [this] { return graphChanged_; });
+        graphChanged_ = false;
+    }
+
     void Process(int frames) override
     {
         if (o_.sourceRms > 0.0f) {
@@ -204,6 +228,9 @@ private:
     int position_ = 0;
     std::uint32_t noiseState_ = 1;
     std::vector<PinkFilter> pink_; // per channel
+    std::mutex graphMutex_;
+    std::condition_variable graphWake_;
+    bool graphChanged_ = false;
 };
 
 std::vector<float> ReadFirFile(const std::string& path)
@@ -224,25 +251,44 @@ int IndexIn(const std::vector<std::string>& list, const std::string& name)
     return -1;
 }
 
-void Rewire(JackClient& client, const Options& o)
+struct Move {
+    std::string port;     // the watched client's port
+    std::string physical; // the physical port it is connected to now
+    int channel;
+    bool output;          // the watched port plays (to a physical playback port)
+};
+
+// The connections between watched clients and the physical ports of the simulated channels.
+std::vector<Move> PendingMoves(const JackClient& client, const Options& o)
 {
+    std::vector<Move> moves;
     const std::vector<std::string> playback = client.PhysicalPorts(true);
     const std::vector<std::string> capture = client.PhysicalPorts(false);
-    for (const std::string& prefix : o.watch) {
-        for (const std::string& port : client.PortsOf(prefix, true))
-            for (const std::string& to : client.ConnectionsOf(port)) {
-                int k = IndexIn(playback, to);
-                if (k < 0 || k >= o.channels) continue;
-                client.DisconnectPorts(port, to);
-                client.ConnectPorts(port, client.OwnPortName(false, k));
-            }
-        for (const std::string& port : client.PortsOf(prefix, false))
-            for (const std::string& from : client.ConnectionsOf(port)) {
-                int k = IndexIn(capture, from);
-                if (k < 0 || k >= o.channels) continue;
-                client.DisconnectPorts(from, port);
-                client.ConnectPorts(client.OwnPortName(true, k), port);
-            }
+    for (const std::string& prefix : o.watch)
+        for (const bool output : {true, false})
+            for (const std::string& port : client.PortsOf(prefix, output))
+                for (const std::string& other : client.ConnectionsOf(port)) {
+                    const int k = IndexIn(output ? playback : capture, other);
+                    if (k >= 0 && k < o.channels) moves.push_back({port, other, k, output});
+                }
+    return moves;
+}
+
+// Each new connection is made to the simulator before the physical one goes, so that the
+// watched port is never left unconnected.
+void Rewire(JackClient& client, const Options& o)
+{
+    const std::vector<Move> moves = PendingMoves(client, o);
+    if (moves.empty()) return;
+    if (o.rewireDelayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(o.rewireDelayMs));
+    for (const Move& m : moves) {
+        if (m.output) {
+            client.ConnectPorts(m.port, client.OwnPortName(false, m.channel));
+            client.DisconnectPorts(m.port, m.physical);
+        } else {
+            client.ConnectPorts(client.OwnPortName(true, m.channel), m.port);
+            client.DisconnectPorts(m.physical, m.port);
+        }
     }
 }
 
@@ -251,7 +297,7 @@ int Usage()
     std::fprintf(stderr, "usage: LoopbackSimulator [--server NAME] [--name CLIENT] [--channels N] "
                          "(--fir c0,c1,... | --fir-file PATH) [--square A] [--cube B] [--gain G] [--delay FRAMES] "
                          "[--noise PEAK --seed S] [--source-rms R [--pink]] --watch PREFIX ... "
-                         "[--channel-fir C c0,c1,... | --channel-fir-file C PATH ...]\n");
+                         "[--channel-fir C c0,c1,... | --channel-fir-file C PATH ...] [--rewire-delay MS]\n");
     return 2;
 }
 
@@ -283,9 +329,10 @@ int main(int argc, char** argv)
         else if (a == "--pink") o.pink = true;
         else if (a == "--seed") o.seed = static_cast<std::uint32_t>(std::stoul(next()));
         else if (a == "--watch") o.watch.push_back(next());
+        else if (a == "--rewire-delay") o.rewireDelayMs = std::stoi(next());
         else return Usage();
     }
-    if (o.fir.empty() || o.channels < 1 || o.delay < 0) return Usage();
+    if (o.fir.empty() || o.channels < 1 || o.delay < 0 || o.rewireDelayMs < 0) return Usage();
     if (o.server.empty()) o.server = "default";
 
     std::signal(SIGTERM, [](int) { quit = true; });
@@ -299,6 +346,7 @@ int main(int argc, char** argv)
         return 1;
     }
     simulator.SetRate(client.SampleRate());
+    client.WatchGraph();
     if (!client.RegisterPorts(o.channels, o.channels, error) || !client.Activate(error)) {
         std::fprintf(stderr, "LoopbackSimulator: %s\n", error.c_str());
         return 1;
@@ -306,9 +354,10 @@ int main(int argc, char** argv)
     std::printf("ready\n");
     std::fflush(stdout);
     const pid_t parent = getppid();
+    // The timeout only bounds how soon a signal or a parent gone is noticed.
     while (!quit && getppid() == parent) {
         Rewire(client, o);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        simulator.WaitForGraphChange(std::chrono::milliseconds(50));
     }
     client.Close();
     return 0;

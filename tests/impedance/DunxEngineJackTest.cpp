@@ -136,7 +136,7 @@ TEST_F(DunxEngineJack, AnotherRateIsRefusedWithTheDriverText) {
 TEST_F(DunxEngineJack, TheFadeEndsInBoundedTime) {
     jacktest::SharedServerLock lock;
     jacktest::PrivateServer own;
-    ASSERT_TRUE(own.Running()) << "cannot start a private sound server";
+    ASSERT_TRUE(own.Running()) << own.Why();
     ASSERT_TRUE(UseServer(own.Name()));
     SetBufferSizeForRate(48000);
     // What a plain close of the stream takes on this machine.

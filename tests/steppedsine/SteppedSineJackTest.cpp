@@ -93,6 +93,29 @@ TEST_F(SteppedSineJack, SingleChannelLevelIsTheResponseChannelsVolts) {
     }
 }
 
+// Each step opens new streams, which the simulator wires only after the server told it of
+// them; a step that began to record before would read the silent physical ports. Wired late
+// on purpose, every step still reads the full level.
+TEST_F(SteppedSineJack, StepsRecordOnlyOnceTheDeviceIsWired) {
+    jacktest::SharedServerLock lock;
+    ASSERT_TRUE(UseServer(server));
+    jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "1", "0.25", "--rewire-delay", "400", "--watch",
+                                     "kelvo"});
+    ASSERT_TRUE(sim.Ready());
+    TarviSettings& s = *GetTarviSettings();
+    s.NumChannels = 1;
+    s.TarviStopFr = 600;
+    jacktest::StepwiseRuns<TarviData> runs;
+    ASSERT_TRUE(MeasureStepwise(runs)) << runs.story;
+    const TarviData& last = runs.records.back();
+    ASSERT_EQ(last.count, 3);
+    const double expected = 20 * std::log10(std::pow(10.0, -6 / 20.0) * 0.25 / std::sqrt(2.0));
+    for (int i = 0; i < last.count; ++i) {
+        ASSERT_NE(runs.At(i), nullptr) << "step " << i << " was not delivered";
+        EXPECT_NEAR(runs.At(i)->magnitude[i], expected, 0.05) << runs.At(i)->frequency[i];
+    }
+}
+
 TEST_F(SteppedSineJack, DualChannelResponseMatchesTheSimulatorsFilter) {
     std::ifstream in(std::string(KELVO_FIXTURE_DIR) + "/stepped_freqz.txt");
     ASSERT_TRUE(in) << "run stepped_freqz.py";
@@ -188,7 +211,7 @@ TEST_F(SteppedSineJack, AnotherRateEndsTheRunWithTheDriverText) {
 TEST_F(SteppedSineJack, TheFadeEndsInBoundedTimeOnADeadServer) {
     jacktest::SharedServerLock lock;
     jacktest::PrivateServer own;
-    ASSERT_TRUE(own.Running()) << "cannot start a private sound server";
+    ASSERT_TRUE(own.Running()) << own.Why();
     ASSERT_TRUE(UseServer(own.Name()));
     SetMuteGenSwitchOff(1);
     tarvi::SetBufferSizeForRate(48000);

@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <atomic>
 #include <fcntl.h>
+#include <mutex>
 #include <jack/jack.h>
 #include <poll.h>
 #include <spawn.h>
@@ -28,7 +29,9 @@ extern char** environ;
 namespace jacktest {
 namespace {
 
-pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd)
+// Starts `argv` with its standard output on `stdoutFd` and its errors on `stderrFd` (-1:
+// /dev/null).
+pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd, int stderrFd = -1)
 {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -37,7 +40,8 @@ pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd)
     posix_spawn_file_actions_init(&actions);
     if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
     else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (stderrFd >= 0) posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
+    else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -165,30 +169,91 @@ std::string& LastReason()
     return reason;
 }
 
+// The last `count` lines that `fd` holds, each indented, joined by newlines.
+std::string LastLines(int fd, int count)
+{
+    std::string text;
+    char chunk[4096];
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(fd, chunk, sizeof chunk, at);
+        if (n <= 0) break;
+        text.append(chunk, static_cast<std::size_t>(n));
+        at += n;
+    }
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.find_first_not_of(" \t\r") != std::string::npos) lines.push_back(line);
+    std::string last;
+    for (std::size_t i = lines.size() > std::size_t(count) ? lines.size() - count : 0; i < lines.size(); ++i)
+        last += "\n    " + lines[i];
+    return last;
+}
+
+// An unnamed file for a child's output, not inherited by later children; -1 when none.
+int UnnamedFile()
+{
+    char path[] = "/tmp/kelvo-jackd-XXXXXX";
+    const int fd = mkostemp(path, O_CLOEXEC);
+    if (fd >= 0) unlink(path);
+    return fd;
+}
+
+} // namespace
+
+pid_t StartServer(const std::vector<std::string>& command, const std::string& name, std::string& why)
+{
+    if (command.empty()) {
+        why = "no server command in " KELVO_SOUND_SERVER_OPTIONS;
+        return -1;
+    }
+    // jackd writes its errors unbuffered and the rest buffered (its banner comes out last):
+    // kept apart, the errors can be shown on their own.
+    const int output = UnnamedFile(), errors = UnnamedFile();
+    pid_t pid = Spawn(command, output, errors);
+    std::string ending = "jackd did not run";
+    for (int i = 0; pid > 0 && i < 200; ++i) { // up to ten seconds on a loaded machine
+        if (TakesClients(name)) {
+            if (output >= 0) close(output);
+            if (errors >= 0) close(errors);
+            return pid;
+        }
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ending = WIFEXITED(status) ? "jackd exited with status " + std::to_string(WEXITSTATUS(status))
+                                       : "jackd ended on signal " + std::to_string(WTERMSIG(status));
+            pid = -1;
+        }
+        if (pid > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (pid > 0) {
+        ending = "jackd took no client within ten seconds";
+        Reap(pid, SIGKILL);
+        RemoveLeftovers(name);
+    }
+    std::string line;
+    for (const std::string& word : command) line += (line.empty() ? "" : " ") + word;
+    std::string said = errors >= 0 ? LastLines(errors, 6) : std::string();
+    if (said.empty() && output >= 0) said = LastLines(output, 6);
+    why = line + ": " + ending + (said.empty() ? ", and it printed nothing" : "; its last words:" + said);
+    if (output >= 0) close(output);
+    if (errors >= 0) close(errors);
+    return -1;
+}
+
+namespace {
+
 // A server started under the test conditions; stopped when its owner ends, never by a child
 // forked from it (those leave with _exit, but a child that returned from main would not).
 class OwnServer {
 public:
-    bool Start(const std::string& name)
+    bool Start(const std::string& name, std::string& why)
     {
-        const std::vector<std::string> command = ServerCommand(name);
-        if (command.empty()) return false;
-        pid_ = Spawn(command, -1);
         owner_ = getpid();
+        pid_ = StartServer(ServerCommand(name), name, why);
         if (pid_ <= 0) return false;
-        for (int i = 0; i < 200; ++i) { // up to ten seconds on a loaded machine
-            if (TakesClients(name)) {
-                name_ = name;
-                return true;
-            }
-            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-                pid_ = -1;
-                return false;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        Stop();
-        return false;
+        name_ = name;
+        return true;
     }
     void Stop()
     {
@@ -219,8 +284,10 @@ std::string SharedServer()
     // Run by itself: a server of this process's own, as the test script starts one.
     static OwnServer own;
     const std::string name = "kelvo_road_" + std::to_string(getpid());
-    if (!own.Start(name)) {
-        LastReason() = "jackd (" KELVO_SOUND_SERVER_OPTIONS ") did not start a server";
+    std::string why;
+    if (!own.Start(name, why)) {
+        LastReason() = "the sound server of this test's own did not start: " + why;
+        std::fprintf(stderr, "%s\n", LastReason().c_str());
         return {};
     }
     setenv("JACK_DEFAULT_SERVER", name.c_str(), 1);
@@ -290,19 +357,13 @@ PrivateServer::PrivateServer()
     // left running by a test that failed and left its process at once does not stand in for
     // the next test's. Short: the device list shows a server's name in at most 31 characters.
     std::string name = "kelvo_private_" + std::to_string(getpid());
-    const std::vector<std::string> command = ServerCommand(name);
-    if (command.empty()) return;
-    pid_ = Spawn(command, -1);
-    if (pid_ <= 0) return;
-    for (int i = 0; i < 100; ++i) {
-        if (TakesClients(name)) {
-            name_ = name;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pid_ = StartServer(ServerCommand(name), name, why_);
+    if (pid_ <= 0) {
+        why_ = "the private sound server did not start: " + why_;
+        std::fprintf(stderr, "%s\n", why_.c_str());
+        return;
     }
-    Reap(pid_, SIGKILL);
-    pid_ = -1;
+    name_ = name;
 }
 
 PrivateServer::~PrivateServer()
@@ -435,6 +496,67 @@ bool CycleStaller::Stall(int milliseconds)
     return ReadLine(fromStaller_, 10000 + milliseconds) == "stalled";
 }
 
+namespace {
+
+// What a running simulator stands in for: the physical ports of its channels on its server,
+// for the clients whose port names start with one of its prefixes.
+struct StandIn {
+    const Simulator* simulator;
+    std::string server;
+    std::vector<std::string> watch;
+    int channels = 2;
+};
+
+std::mutex standInsMutex;
+std::vector<StandIn> standIns;
+
+// Whether none of `client`'s ports that `s` watches is still connected to a physical port that
+// `s` stands in for.
+bool MovedBy(const StandIn& s, const JackClient& client)
+{
+    const std::vector<std::string> playback = client.PhysicalPorts(true);
+    const std::vector<std::string> capture = client.PhysicalPorts(false);
+    for (const bool output : {true, false}) {
+        const std::vector<std::string>& physical = output ? playback : capture;
+        const int count = output ? client.OutputCount() : client.InputCount();
+        for (int i = 0; i < count; ++i) {
+            const std::string port = client.OwnPortName(output, i);
+            const bool watched = std::any_of(s.watch.begin(), s.watch.end(), [&](const std::string& prefix) {
+                return port.compare(0, prefix.size(), prefix) == 0;
+            });
+            if (!watched) continue;
+            for (const std::string& other : client.ConnectionsOf(port)) {
+                const auto at = std::find(physical.begin(), physical.end(), other);
+                if (at != physical.end() && at - physical.begin() < s.channels) return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A stream's start waits here until the simulators on its server have moved its connections to
+// themselves: a capture that began before would record the silent physical ports for a while.
+void WaitUntilWired(const JackClient& client)
+{
+    std::vector<StandIn> now;
+    {
+        std::lock_guard<std::mutex> lock(standInsMutex);
+        for (const StandIn& s : standIns)
+            if (s.server == client.ServerName()) now.push_back(s);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (const StandIn& s : now)
+        while (!MovedBy(s, client)) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                std::fprintf(stderr, "the loopback simulator did not wire the stream within ten seconds\n");
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+}
+
+} // namespace
+
 Simulator::Simulator(const std::string& server, const std::vector<std::string>& arguments)
 {
     int fds[2];
@@ -449,9 +571,28 @@ Simulator::Simulator(const std::string& server, const std::vector<std::string>& 
         if (poll(&p, 1, 10000) == 1 && read(fds[0], text, 5) == 5) ready_ = std::string(text) == "ready";
     }
     close(fds[0]);
+    if (!ready_) return;
+    StandIn standIn{this, server, {}, 2};
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == "--watch") standIn.watch.push_back(arguments[i + 1]);
+        if (arguments[i] == "--channels") standIn.channels = std::stoi(arguments[i + 1]);
+        if (arguments[i] == "--server") standIn.server = arguments[i + 1];
+    }
+    std::lock_guard<std::mutex> lock(standInsMutex);
+    standIns.push_back(standIn);
+    JackClient::SetConnectedHook(WaitUntilWired);
 }
 
-Simulator::~Simulator() { Reap(pid_, SIGTERM); }
+Simulator::~Simulator()
+{
+    {
+        std::lock_guard<std::mutex> lock(standInsMutex);
+        standIns.erase(std::remove_if(standIns.begin(), standIns.end(),
+                                      [this](const StandIn& s) { return s.simulator == this; }),
+                       standIns.end());
+    }
+    Reap(pid_, SIGTERM);
+}
 
 double SparseResponse::TapSum() {
     double sum = 0;

@@ -32,6 +32,12 @@ std::string NoServerReason();
 // The jackd command line of a server named `name` under the test conditions.
 std::vector<std::string> ServerCommand(const std::string& name);
 
+// Starts the server `command` (named `name` in it) and waits until it takes clients, at most ten
+// seconds. Returns its process, or -1 with `why` telling the command, how it ended and jackd's
+// own last lines (a registry full of the places of servers that died, a name in use, a driver
+// that failed): a start that fails names its cause.
+pid_t StartServer(const std::vector<std::string>& command, const std::string& name, std::string& why);
+
 // The period (frames per cycle) `server` runs with, asked of the server itself; 0 when it
 // does not answer. For checks whose slack is a cycle of the loop.
 int ServerPeriod(const std::string& server);
@@ -59,10 +65,13 @@ public:
     bool Running() const { return !name_.empty(); }
     const std::string& Name() const { return name_; }
     void Kill(); // ends the server while clients use it, then reaps the process
+    // Why the server is not running: the command and jackd's last lines.
+    const std::string& Why() const { return why_; }
 
 private:
     pid_t pid_ = -1;
     std::string name_;
+    std::string why_;
 };
 
 // Counts the xruns the server reports while it exists (a late cycle anywhere disturbs
@@ -127,11 +136,15 @@ private:
 };
 
 // The loopback device simulator, started with the given arguments on `server`; it runs
-// until the object is destroyed. Ready() is false when it did not come up.
+// until the object is destroyed. Ready() is false when it did not come up. While it runs, a
+// stream that starts on `server` and that it watches waits until it has moved the stream's
+// connections to itself, as a real device is wired before its stream runs.
 class Simulator {
 public:
     Simulator(const std::string& server, const std::vector<std::string>& arguments);
     ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
     bool Ready() const { return ready_; }
 
 private:
