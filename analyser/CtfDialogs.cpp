@@ -13,6 +13,7 @@
 #include "ui/GraphDrawing.h"
 #include "ui/GraphImage.h"
 #include "ui/TextHelpers.h"
+#include "ui/SaveFileDialog.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -619,9 +620,9 @@ void CDlgCrossCorr::OnCommand(wxCommandEvent& event) {
     case IDC_ZOOM_MIN: changed = model_.ZoomWhole(); break;
     case IDC_SCROLL_SPIN: changed = model_.Scroll(up ? -40 : 40); break;
     case ID_EXPORT: {
-        wxFileDialog dialog(this, "Export", "", "xcorr.txt", "Txt Files (*.txt)|*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() == wxID_OK)
-            ExportTo(dialog.GetPath().utf8_string());
+        const std::string path = AskSaveFilePath(this, "Export", "xcorr.txt", "txt", "Txt Files (*.txt)|*.txt");
+        if (!path.empty())
+            ExportTo(path);
         changed = false;
         break;
     }

@@ -18,6 +18,7 @@
 #include "ui/GraphImage.h"
 #include "ui/TextHelpers.h"
 #include "dsp/WindowFunctions.h"
+#include "ui/SaveFileDialog.h"
 
 #include <wx/filedlg.h>
 #include <wx/menu.h>
@@ -170,11 +171,11 @@ void CRtaView::OnCommand(wxCommandEvent& event) {
     const int id = event.GetId();
     if (id == ID_RTA_EXPORT_TEXT || id == ID_RTA_EXPORT_CSV) {
         const bool csv = id == ID_RTA_EXPORT_CSV;
-        wxFileDialog dialog(GetFrame(), "Export", "", csv ? "spectrum.csv" : "spectrum.txt",
-                            csv ? "CSV Excel Files (*.csv)|*.csv" : "Txt Files (*.txt)|*.txt",
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() == wxID_OK)
-            ExportTo(dialog.GetPath().ToStdString(), csv);
+        const std::string path =
+            AskSaveFilePath(GetFrame(), "Export", csv ? "spectrum.csv" : "spectrum.txt", csv ? "csv" : "txt",
+                                         csv ? "CSV Excel Files (*.csv)|*.csv" : "Txt Files (*.txt)|*.txt");
+        if (!path.empty())
+            ExportTo(path, csv);
     } else if (id == ID_RTA_SHOW_DIFFERENCE) {
         AnalyzerSettings& rta = *GetRtaSettings();
         rta.AnalyserDisplayField = !rta.AnalyserDisplayField;
@@ -358,14 +359,10 @@ void CRtaView::OnOverlayCommand(wxCommandEvent& event) {
         break;
     }
     case ID_RTA_SAVE_OVERLAY: {
-        wxFileDialog dialog(GetFrame(), "Save overlay", "", "sp_ovl.ovs", "Spectrum overlays (*.ovs)|*.ovs",
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() == wxID_OK) {
-            wxString path = dialog.GetPath();
-            if (!path.Lower().EndsWith(".ovs"))
-                path += ".ovs";
-            SaveOverlay(path.ToStdString());
-        }
+        const std::string path =
+            AskSaveFilePath(GetFrame(), "Save overlay", "sp_ovl.ovs", "ovs", "Spectrum overlays (*.ovs)|*.ovs");
+        if (!path.empty())
+            SaveOverlay(path);
         break;
     }
     default:
@@ -435,14 +432,10 @@ void CRtaView::OnTargetCommand(wxCommandEvent& event) {
         Redraw();
         break;
     case ID_RTA_SAVE_MULTITONE: {
-        wxFileDialog dialog(GetFrame(), "Save multitone overlays", "", "mtone.txt", "ASCII Files (*.txt)|*.txt",
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() == wxID_OK) {
-            wxString path = dialog.GetPath();
-            if (!path.Contains("."))
-                path += ".txt";
-            SaveMultitoneFiles(path.ToStdString());
-        }
+        const std::string path = AskSaveFilePath(
+            GetFrame(), "Save multitone overlays", "mtone.txt", "txt", "ASCII Files (*.txt)|*.txt");
+        if (!path.empty())
+            SaveMultitoneFiles(path);
         break;
     }
     default:

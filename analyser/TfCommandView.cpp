@@ -11,6 +11,7 @@
 #include "fr/TargetDialogs.h"
 #include "ir/RtaDoc.h"
 #include "platform/UserMessages.h"
+#include "ui/SaveFileDialog.h"
 
 #include <wx/filedlg.h>
 
@@ -102,10 +103,11 @@ void CTfCommandView::OnCommand(wxCommandEvent& event) {
     if (id == ID_CTF_EXPORT_TEXT || id == ID_CTF_EXPORT_CSV) {
         const bool csv = id == ID_CTF_EXPORT_CSV;
         const wxString stem = texts_.exportStem;
-        wxFileDialog dialog(GetFrame(), "Export", "", stem + (csv ? ".csv" : ".txt"),
-                            csv ? texts_.csvFilter : "Txt Files (*.txt)|*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() == wxID_OK)
-            ExportTo(dialog.GetPath().utf8_string(), csv);
+        const std::string path = AskSaveFilePath(GetFrame(), "Export", stem + (csv ? ".csv" : ".txt"),
+                                                              csv ? "csv" : "txt",
+                                                              csv ? texts_.csvFilter : "Txt Files (*.txt)|*.txt");
+        if (!path.empty())
+            ExportTo(path, csv);
     } else if (id == ID_CTF_FIT_TOP) {
         model.FitTop();
         Redraw();
@@ -130,14 +132,9 @@ void CTfCommandView::OnCommand(wxCommandEvent& event) {
         if (dialog.ShowModal() == wxID_OK)
             LoadOverlay(dialog.GetPath().utf8_string());
     } else if (id == ID_CTF_SAVE_OVERLAY) {
-        wxFileDialog dialog(GetFrame(), "Save overlay", "", "fr_ovl.ovf", texts_.overlayFilter,
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() == wxID_OK) {
-            wxString path = dialog.GetPath();
-            if (!path.Lower().EndsWith(".ovf"))
-                path += ".ovf";
-            SaveOverlay(path.utf8_string());
-        }
+        const std::string path = AskSaveFilePath(GetFrame(), "Save overlay", "fr_ovl.ovf", "ovf", texts_.overlayFilter);
+        if (!path.empty())
+            SaveOverlay(path);
     } else if (id == ID_CTF_SHOW_DIFFERENCE) {
         int& field = (*GetTfSettings()).*texts_.differenceField;
         field = !field;

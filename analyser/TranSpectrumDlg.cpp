@@ -13,6 +13,7 @@
 #include "ui/ColorDialogs.h"
 #include "ui/DialogHelpers.h"
 #include "ui/GraphImage.h"
+#include "ui/SaveFileDialog.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -130,15 +131,11 @@ bool CTranSpectrumView::ExportTo(const std::string& path, bool csv) {
 }
 
 void CTranSpectrumView::OnExport(bool csv) {
-    wxFileDialog dialog(this, "Export", "", csv ? "spectrum.csv" : "spectrum.txt",
-                        csv ? "CSV Excel Files (*.csv)|*.csv" : "Txt Files (*.txt)|*.txt",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() == wxID_OK) {
-        wxString path = dialog.GetPath();
-        if (!path.Contains("."))
-            path += csv ? ".csv" : ".txt";
-        ExportTo(path.utf8_string(), csv);
-    }
+    const std::string path =
+        AskSaveFilePath(this, "Export", csv ? "spectrum.csv" : "spectrum.txt", csv ? "csv" : "txt",
+                               csv ? "CSV Excel Files (*.csv)|*.csv" : "Txt Files (*.txt)|*.txt");
+    if (!path.empty())
+        ExportTo(path, csv);
 }
 
 bool CTranSpectrumView::LoadOverlay(const std::string& path) {
@@ -187,14 +184,10 @@ void CTranSpectrumView::OnSaveOverlay() {
         ShowMessage("Overlay curve is not defined!");
         return;
     }
-    wxFileDialog dialog(this, "Save overlay", "", "sp_ovl.ovs", "Spectrum overlays (*.ovs)|*.ovs",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    wxString path = dialog.GetPath();
-    if (!path.Lower().EndsWith(".ovs"))
-        path += ".ovs";
-    SaveOverlay(path.utf8_string());
+    const std::string path =
+        AskSaveFilePath(this, "Save overlay", "sp_ovl.ovs", "ovs", "Spectrum overlays (*.ovs)|*.ovs");
+    if (!path.empty())
+        SaveOverlay(path);
 }
 
 void CTranSpectrumView::PlaceCursor(int x) {

@@ -5,6 +5,7 @@
 #include "platform/UserMessages.h"
 #include "ui/EditChecks.h"
 #include "ui/EditRefusal.h"
+#include "ui/SaveFileDialog.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -245,14 +246,9 @@ bool mmdevice::LoadSetupFrom(const std::string& path) {
 }
 
 void mmdevice::OnSaveSetup(wxCommandEvent&) {
-    wxFileDialog dialog(this, "Save setup", wxEmptyString, "untitled.cal", kCalFilter,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    wxString path = dialog.GetPath();
-    if (wxFileName(path).GetExt().empty())
-        path += ".cal";
-    SaveSetupTo(path.utf8_string());
+    const std::string path = AskSaveFilePath(this, "Save setup", "untitled.cal", "cal", kCalFilter);
+    if (!path.empty())
+        SaveSetupTo(path);
 }
 
 void mmdevice::OnLoadSetup(wxCommandEvent&) {

@@ -153,7 +153,7 @@ AudioDevicesModel::AudioDevicesModel(const DeviceSettings& d)
 }
 
 void AudioDevicesModel::FillDriverList(AudioDeviceSource& source) {
-    drivers_.assign(1, kWdmDriverName);
+    drivers_.assign(1, kAlsaDriverName);
     const int count = source.DriverCount();
     for (int i = 0; i < count; ++i) {
         std::string name;

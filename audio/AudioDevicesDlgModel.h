@@ -61,7 +61,8 @@ const std::vector<AudioDevicesField>& AudioDevicesFields();
 std::string FormatFieldValue(float value);
 bool ParseFieldValue(const std::string& text, float* value);
 
-inline constexpr const char* kWdmDriverName = "WDM - Windows multimedia driver";
+// The first driver: the ALSA devices (the stored driver number 0 still means them).
+inline constexpr const char* kAlsaDriverName = "ALSA - sound card devices";
 inline constexpr const char* kNotDetected = "Not detected";
 // "0 ms" .. "2400 ms"; the index is ADDAtransientsIdx.
 std::vector<std::string> TransientTimeItems();

@@ -3,6 +3,7 @@
 
 #include "audio/SetupDialogs.h"
 #include "audio/SetupDlgControls.h"
+#include "ui/SaveFileDialog.h"
 
 #include <wx/busyinfo.h>
 #include <wx/checkbox.h>
@@ -64,10 +65,7 @@ CDlgGenSave::CDlgGenSave(wxWindow* parent)
     CentreOnParent();
 
     AskFileName = [this]() -> std::string {
-        wxFileDialog dialog(this, "Save generator signal", "", "sig.wav", ".wav Files (*.wav)|*.wav",
-                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-        if (dialog.ShowModal() != wxID_OK) return {};
-        return dialog.GetPath().utf8_string();
+        return AskSaveFilePath(this, "Save generator signal", "sig.wav", "wav", ".wav Files (*.wav)|*.wav");
     };
 
     ShowMembers();

@@ -13,6 +13,7 @@
 #include "dsp/SignalGenerator.h"
 #include "platform/UserMessages.h"
 #include "ui/DialogHelpers.h"
+#include "ui/SaveFileDialog.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -249,12 +250,8 @@ void CMeterDlgBase::CopyGraphWithNote(const std::function<void(const GraphCopyRe
 }
 
 std::string CMeterDlgBase::AskFile(bool save, const std::string& name, const char* filter, const char* extension) {
-    wxFileDialog dialog(this, save ? "Save As" : "Open", "", wxString::FromUTF8(name), filter,
-                        save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
-        return {};
-    std::string path = dialog.GetPath().utf8_string();
-    if (save && path.find('.', path.find_last_of('/') + 1) == std::string::npos)
-        path += std::string(".") + extension;
-    return path;
+    if (save)
+        return AskSaveFilePath(this, "Save As", wxString::FromUTF8(name), extension, filter);
+    wxFileDialog dialog(this, "Open", "", wxString::FromUTF8(name), filter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
 }

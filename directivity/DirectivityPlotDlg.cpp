@@ -6,6 +6,7 @@
 #include "directivity/DirectivityPlotSteps.h"
 #include "directivity/PolarOverlayManager.h"
 #include "platform/UserMessages.h"
+#include "ui/SaveFileDialog.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -131,14 +132,11 @@ CDlgDirectivityPlot::CDlgDirectivityPlot(wxWindow* parent)
     Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent&) { StepTopDivision(-1); }, IDC_TOP_SPIN);
 
     AskPath = [this](bool save, const wxString& name, const wxString& extension, const wxString& filter) {
-        wxFileDialog files(this, wxEmptyString, wxEmptyString, name == "*.dpf" ? wxString() : name, filter,
-                           save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-        if (files.ShowModal() != wxID_OK)
-            return std::string();
-        wxString path = files.GetPath();
-        if (save && !path.Lower().EndsWith("." + extension))
-            path += "." + extension;
-        return path.utf8_string();
+        const wxString proposed = name == "*.dpf" ? wxString() : name;
+        if (save)
+            return AskSaveFilePath(this, wxEmptyString, proposed, extension.utf8_string(), filter);
+        wxFileDialog files(this, wxEmptyString, wxEmptyString, proposed, filter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        return files.ShowModal() == wxID_OK ? files.GetPath().utf8_string() : std::string();
     };
 }
 

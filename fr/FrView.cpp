@@ -4,6 +4,7 @@
 #include "core/SettingsRecords.h"
 #include "fr/FrExport.h"
 #include "ui/GraphImage.h"
+#include "ui/SaveFileDialog.h"
 
 #include <wx/dcmemory.h>
 #include <wx/filedlg.h>
@@ -137,10 +138,9 @@ void CFrView::ExportThirdOctave() {
     std::vector<std::string> lines;
     if (!FrThirdOctaveExportLines(model, &lines))
         return;
-    wxFileDialog dialog(this, "Save As", "", "m3oct.txt", "Third Oct (*.txt)|*.txt",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() == wxID_OK)
-        WriteFrExport(dialog.GetPath().utf8_string(), lines, false);
+    const std::string path = AskSaveFilePath(this, "Save As", "m3oct.txt", "txt", "Third Oct (*.txt)|*.txt");
+    if (!path.empty())
+        WriteFrExport(path, lines, false);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include "ir/RtaDoc.h"
 #include "platform/UserMessages.h"
 #include "ui/ColorDialogs.h"
+#include "ui/SaveFileDialog.h"
+#include "ui/SaveFileName.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -384,8 +386,9 @@ bool CGatedFrDlg::RunSharedCommand(int id) {
 std::string CGatedFrDlg::ChooseFile(const wxString& message, const wxString& name, const wxString& filter, bool save) {
     if (std::optional<std::string> answer = AnsweredPath(message, name, filter, save))
         return *answer;
-    wxFileDialog dialog(this, message, "", name, filter,
-                        save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (save)
+        return AskSaveFilePath(this, message, name, FirstFilterExtension(filter.utf8_string()), filter);
+    wxFileDialog dialog(this, message, "", name, filter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/UserMessages.h"
+#include "ui/SaveFileDialog.h"
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
@@ -57,6 +58,8 @@ bool CDunxDoc::DoOpenDocument(const wxString& file) {
     Modify(false);
     return true;
 }
+
+bool CDunxDoc::SaveAs() { return SaveDocumentUnderChosenName(*this); }
 
 bool CDunxDoc::DoSaveDocument(const wxString& file) {
     const bool saved = WriteFileAtomically(std::filesystem::path(FileSystemPath(file)),

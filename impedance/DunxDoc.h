@@ -46,6 +46,9 @@ public:
     void OnEditSubtractOverlay(wxCommandEvent& event);
     void OnUpdateOverlayOps(wxUpdateUIEvent& event);
 
+    // The name typed gets the file type's extension only when it lacks it.
+    bool SaveAs() override;
+
 protected:
     // A file that is refused halfway is not opened: the document keeps what it had.
     bool DoOpenDocument(const wxString& file) override;

@@ -6,6 +6,7 @@
 #include "impedance/DunxSettings.h"
 #include "platform/UserMessages.h"
 #include "ui/EditChecks.h"
+#include "ui/SaveFileDialog.h"
 
 #include <algorithm>
 
@@ -191,11 +192,9 @@ void CDlgEstTsp::OnExport(wxCommandEvent&) {
         ShowMessage("First calculate driver parameters!");
         return;
     }
-    wxFileDialog dialog(this, "Save As", "", "tsp.csv", "CSV Files (*.csv)|*.csv", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK) return;
-    wxString path = dialog.GetPath();
-    if (!path.Lower().EndsWith(".csv")) path += ".csv";
-    if (!estimation_->WriteCsv(path.ToStdString(), char(GetDecimalSeparatorChar()))) ShowMessage("Cant create file");
+    const std::string path = AskSaveFilePath(this, "Save As", "tsp.csv", "csv", "CSV Files (*.csv)|*.csv");
+    if (path.empty()) return;
+    if (!estimation_->WriteCsv(path, char(GetDecimalSeparatorChar()))) ShowMessage("Cant create file");
 }
 
 void CDlgEstTsp::OnOK(wxCommandEvent& event) {

@@ -6,6 +6,7 @@
 #include "impedance/ImpedanceText.h"
 #include "platform/UserMessages.h"
 #include "ui/DialogHelpers.h"
+#include "ui/SaveFileDialog.h"
 
 #include <algorithm>
 
@@ -38,11 +39,9 @@ void ExportCurve(wxFrame* frame, CDunxDoc* document, ImpedanceTextKind kind) {
                  {".csv", "csv", "CSV Files (*.csv)|*.csv"}};
     const auto& k = kinds[int(kind)];
     const std::string proposed = ExportFileName(document->GetUserReadableName().utf8_string(), k.extension);
-    wxFileDialog dialog(frame, "Save As", "", wxString::FromUTF8(proposed), k.filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK) return;
-    wxFileName name(dialog.GetPath());
-    if (!name.HasExt()) name.SetExt(k.defaultExtension);
-    if (!WriteImpedanceText(name.GetFullPath().utf8_string(), document->m_measured, kind, char(GetDecimalSeparatorChar())))
+    const std::string path = AskSaveFilePath(frame, "Save As", wxString::FromUTF8(proposed), k.defaultExtension, k.filter);
+    if (path.empty()) return;
+    if (!WriteImpedanceText(path, document->m_measured, kind, char(GetDecimalSeparatorChar())))
         ShowMessage("Cant create file");
 }
 

@@ -9,6 +9,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/UserMessages.h"
 #include "ui/TextHelpers.h"
+#include "ui/SaveFileDialog.h"
+#include "ui/SaveFileName.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -158,12 +160,11 @@ bool CRtaDoc::AskExportPath(const char* replacement, const char* extension, cons
     const bool hasPath = current.Contains(".pir") || GetDocumentSaved();
     const wxFileName proposed(wxString::FromUTF8(
         ProposeExportName(hasPath ? current.utf8_string() : std::string(), replacement, extension)));
-    wxFileDialog dialog(GetDocumentWindow(), wxFileSelectorPromptStr, proposed.GetPath(), proposed.GetFullName(),
-                        filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    path = dialog.GetPath();
-    return true;
+    const std::string chosen = AskSaveFilePath(
+        GetDocumentWindow(), wxFileSelectorPromptStr, proposed.GetFullName(), FirstFilterExtension(filter), filter,
+                              proposed.GetPath());
+    path = wxString::FromUTF8(chosen);
+    return !chosen.empty();
 }
 
 void CRtaDoc::OnImportTim(wxCommandEvent&) {

@@ -5,6 +5,7 @@
 #include "platform/UserMessages.h"
 #include "ui/DialogHelpers.h"
 #include "ui/TextHelpers.h"
+#include "ui/SaveFileDialog.h"
 
 #include <wx/accel.h>
 #include <wx/button.h>
@@ -129,12 +130,8 @@ bool WriteRecordExport(const std::string& path, const std::vector<std::string>& 
 }
 
 std::string AskRecordExportPath(wxWindow* parent, const std::string& fileName, bool csv) {
-    wxFileDialog dialog(parent, "Save As", "", wxString::FromUTF8(fileName),
-                        csv ? "CSV Excel Files (*.csv)|*.csv" : "Txt Files (*.txt)|*.txt",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
-        return {};
-    return dialog.GetPath().utf8_string();
+    return AskSaveFilePath(parent, "Save As", wxString::FromUTF8(fileName), csv ? "csv" : "txt",
+                                    csv ? "CSV Excel Files (*.csv)|*.csv" : "Txt Files (*.txt)|*.txt");
 }
 
 void DrawPlotPolyline(wxDC& dc, const std::vector<IntPoint>& points, const wxPoint& origin, const wxRect& clip,

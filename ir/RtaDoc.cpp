@@ -4,6 +4,7 @@
 #include "core/SettingsRecords.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserMessages.h"
+#include "ui/SaveFileDialog.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -73,6 +74,8 @@ bool CRtaDoc::DoOpenDocument(const wxString& file) {
     Modify(false);
     return true;
 }
+
+bool CRtaDoc::SaveAs() { return SaveDocumentUnderChosenName(*this); }
 
 bool CRtaDoc::DoSaveDocument(const wxString& file) {
     const bool saved = WriteFileAtomically(std::filesystem::path(FileSystemPath(file)),

@@ -90,6 +90,9 @@ public:
     void OnExportWav(wxCommandEvent& event);
     void OnCsvFormat(wxCommandEvent& event);
 
+    // The name typed gets the file type's extension only when it lacks it.
+    bool SaveAs() override;
+
 protected:
     // A refused file shows its message and makes the open fail, so the document keeps
     // its name, its record and its modified flag.

@@ -15,6 +15,8 @@
 #include "platform/UserMessages.h"
 #include "ui/ColorDialogs.h"
 #include "ui/GraphImage.h"
+#include "ui/SaveFileDialog.h"
+#include "ui/SaveFileName.h"
 
 #include <wx/accel.h>
 #include <wx/choice.h>
@@ -346,22 +348,23 @@ void CMainFrame::OnPreDelayGet(wxCommandEvent&) {
     FocusView();
 }
 
+namespace {
+const char* const kPirSaveFilter = "Pir Files (*.Pir)|*.pir;*.Pir;*.PIR";
+}
+
 // The transfer function in view becomes the document's impulse response and is saved under
 // a name the user picks; the analyser has no response to save.
 void CMainFrame::OnSaveAsPir(wxCommandEvent&) {
     if (Mode == kModeSpectrumAnalyzer || SoundIsInputOpen())
         return;
-    wxFileDialog dialog(this, "Save as PIR", "", "Untitled.pir", "Pir Files (*.Pir)|*.pir;*.Pir;*.PIR",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    SaveAsPir(dialog.GetPath());
+    const std::string path =
+        AskSaveFilePath(this, "Save as PIR", "Untitled.pir", "pir", kPirSaveFilter);
+    if (!path.empty())
+        SaveAsPir(wxString::FromUTF8(path));
 }
 
 bool CMainFrame::SaveAsPir(const wxString& chosenPath) {
-    wxString path = chosenPath;
-    if (!path.Lower().EndsWith(".pir"))
-        path += ".pir";
+    const wxString path = wxString::FromUTF8(SavedFileName(chosenPath.utf8_string(), "pir", kPirSaveFilter));
     if (auto* convertible = dynamic_cast<IConvertToImpulseResponse*>(ActiveView()))
         convertible->ConvertToImpulseResponse();
     CRtaDoc* doc = Document();

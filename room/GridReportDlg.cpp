@@ -5,6 +5,7 @@
 #include "platform/UserMessages.h"
 #include "room/RevEstData.h"
 #include "room/StiFileDialogs.h"
+#include "ui/SaveFileDialog.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -17,13 +18,7 @@
 namespace {
 
 std::string AskSaveFile(wxWindow* parent, const char* name, const char* extension, const char* filter) {
-    wxFileDialog dialog(parent, "Save As", "", name, filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
-        return {};
-    std::string path = dialog.GetPath().utf8_string();
-    if (path.find('.', path.find_last_of('/') + 1) == std::string::npos)
-        path += std::string(".") + extension;
-    return path;
+    return AskSaveFilePath(parent, "Save As", name, extension, filter);
 }
 
 }  // namespace

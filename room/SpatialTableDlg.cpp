@@ -3,6 +3,7 @@
 
 #include "platform/UserMessages.h"
 #include "room/StiFileDialogs.h"
+#include "ui/SaveFileDialog.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -111,14 +112,7 @@ bool CSpatialTableDlg::SaveTextTo(const std::string& path) {
 bool CSpatialTableDlg::SaveCsvTo(const std::string& path) { return WriteSpatialCsvFile(path, results_.Table); }
 
 std::string CSpatialTableDlg::AskSavePath(const char* extension, const char* filter) {
-    wxFileDialog dialog(this, "Save As", "", SpatialFileName(results_.ExportKind(), extension), filter,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
-        return {};
-    std::string path = dialog.GetPath().utf8_string();
-    if (path.find('.', path.find_last_of('/') + 1) == std::string::npos)
-        path += std::string(".") + extension;
-    return path;
+    return AskSaveFilePath(this, "Save As", SpatialFileName(results_.ExportKind(), extension), extension, filter);
 }
 
 void CSpatialTableDlg::SaveText() {

@@ -3,6 +3,7 @@
 
 #include "platform/UserMessages.h"
 #include "room/SpeechLevelFiles.h"
+#include "ui/SaveFileDialog.h"
 
 #include <wx/clipbrd.h>
 #include <wx/filedlg.h>
@@ -10,15 +11,10 @@
 namespace {
 
 std::string AskFile(wxWindow* parent, bool save, const char* name, const char* filter) {
-    wxFileDialog dialog(parent, save ? "Save As" : "Open", "", name, filter,
-                        save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK)
-        return {};
-    std::string path = dialog.GetPath().utf8_string();
-    // The default extension, as the file dialog of the program always added it.
-    if (save && path.find('.', path.find_last_of('/') + 1) == std::string::npos)
-        path += ".txt";
-    return path;
+    if (save)
+        return AskSaveFilePath(parent, "Save As", name, "txt", filter);
+    wxFileDialog dialog(parent, "Open", "", name, filter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/GraphColors.h"
 #include "ui/DialogHelpers.h"
 #include "ui/EditChecks.h"
+#include "ui/SaveFileName.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -327,9 +328,7 @@ bool CStiOctSplDlg::OpenFile(const std::string& path) {
 }
 
 bool CStiOctSplDlg::SaveFile(const std::string& path) {
-    std::string name = path;
-    if (name.find('.', name.find_last_of('/') + 1) == std::string::npos)
-        name += ".osn";
+    const std::string name = SavedFileName(path, "osn", "");
     if (!meter_.data.Save(name))
         return false;
     UpdateTitle();

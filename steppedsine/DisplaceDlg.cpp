@@ -13,6 +13,7 @@
 #include "ui/DialogHelpers.h"
 #include "ui/EditRefusal.h"
 #include "ui/GraphWindow.h"
+#include "ui/SaveFileDialog.h"
 
 #include <wx/accel.h>
 #include <wx/button.h>
@@ -325,14 +326,9 @@ void CDisplaceDlg::OnFileSaveAs() {
     if (!HaveData())
         return;
     DisplacementData& record = GetDisplacementData();
-    wxFileDialog dialog(this, "Save As", "", wxString::FromUTF8(FileNameOf(record.path)), kVdxFilter,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    wxString path = dialog.GetPath();
-    if (!path.Lower().EndsWith(".vdx"))
-        path += ".vdx";
-    if (record.WriteVdx(path.utf8_string()))
+    const std::string path =
+        AskSaveFilePath(this, "Save As", wxString::FromUTF8(FileNameOf(record.path)), "vdx", kVdxFilter);
+    if (!path.empty() && record.WriteVdx(path))
         SetRecordCaption();
 }
 
@@ -340,20 +336,20 @@ void CDisplaceDlg::OnExportText() {
     if (!HaveData())
         return;
     const DisplacementData& record = GetDisplacementData();
-    wxFileDialog dialog(this, "Save As", "", wxString::FromUTF8(FileTitleOf(record.path) + ".txt"),
-                        "Txt Files (*.txt)|*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() == wxID_OK)
-        record.ExportText(dialog.GetPath().utf8_string());
+    const std::string path = AskSaveFilePath(
+        this, "Save As", wxString::FromUTF8(FileTitleOf(record.path) + ".txt"), "txt", "Txt Files (*.txt)|*.txt");
+    if (!path.empty())
+        record.ExportText(path);
 }
 
 void CDisplaceDlg::OnExportCsv() {
     if (!HaveData())
         return;
     const DisplacementData& record = GetDisplacementData();
-    wxFileDialog dialog(this, "Save As", "", wxString::FromUTF8(FileTitleOf(record.path) + ".csv"),
-                        "CSV Excel Files (*.csv)|*.csv", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() == wxID_OK)
-        record.ExportCsv(dialog.GetPath().utf8_string());
+    const std::string path = AskSaveFilePath(this, "Save As", wxString::FromUTF8(FileTitleOf(record.path) + ".csv"),
+                                                    "csv", "CSV Excel Files (*.csv)|*.csv");
+    if (!path.empty())
+        record.ExportCsv(path);
 }
 
 void CDisplaceDlg::OnInfo() { GetDisplacementData().ShowInfo(); }

@@ -5,6 +5,7 @@
 #include "fr/FrCompData.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserMessages.h"
+#include "ui/SaveFileDialog.h"
 #include "steppedsine/ScaleMagnDlg.h"
 #include "steppedsine/TarviFormat.h"
 #include "steppedsine/TarviSettings.h"
@@ -106,6 +107,8 @@ bool CTarviDoc::DoOpenDocument(const wxString& file) {
     return true;
 }
 
+bool CTarviDoc::SaveAs() { return SaveDocumentUnderChosenName(*this); }
+
 bool CTarviDoc::DoSaveDocument(const wxString& file) {
     m_current.name = FileNameFromPath(FileSystemPath(file));
     const bool saved = WriteFileAtomically(std::filesystem::path(FileSystemPath(file)),
@@ -206,14 +209,10 @@ void CTarviDoc::Export(TarviExport kind, const wxString& path) {
 void CTarviDoc::OnExport(wxCommandEvent& event) {
     const TarviExport kind = ExportOf(event.GetId());
     const TarviExportFormat& format = GetTarviExportFormat(kind);
-    wxFileDialog dialog(wxTheApp->GetTopWindow(), wxFileSelectorPromptStr, wxEmptyString, format.defaultName,
-                        format.filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    wxString path = dialog.GetPath();
-    if (!path.Lower().EndsWith(wxString(".") + format.extension))
-        path += wxString(".") + format.extension;
-    Export(kind, path);
+    const std::string path = AskSaveFilePath(
+        wxTheApp->GetTopWindow(), wxFileSelectorPromptStr, format.defaultName, format.extension, format.filter);
+    if (!path.empty())
+        Export(kind, wxString::FromUTF8(path));
 }
 
 void CTarviDoc::OnUpdateNeedsData(wxUpdateUIEvent& event) { event.Enable(Idle() && m_current.count > 0); }

@@ -67,6 +67,9 @@ public:
     // After an edit that changed the record: modified, and every view redrawn.
     void RecordChanged();
 
+    // The name typed gets the file type's extension only when it lacks it.
+    bool SaveAs() override;
+
 protected:
     // A refused file is not opened: the document keeps what it had.
     bool DoOpenDocument(const wxString& file) override;

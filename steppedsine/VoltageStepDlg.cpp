@@ -9,6 +9,7 @@
 #include "steppedsine/TarviSettings.h"
 #include "steppedsine/VoltageStepGraphWindow.h"
 #include "ui/GraphImage.h"
+#include "ui/SaveFileDialog.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -177,14 +178,10 @@ std::string CVoltageStepDlg::ChoosePath(bool save, const std::string& extension,
                                         const std::string& initialName) {
     if (AskPath)
         return AskPath(save, extension, filter, initialName);
-    const long style = save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN | wxFD_FILE_MUST_EXIST;
-    wxFileDialog dialog(this, save ? "Save As" : "Open", "", wxString::FromUTF8(initialName), filter, style);
-    if (dialog.ShowModal() != wxID_OK)
-        return {};
-    std::string path = dialog.GetPath().utf8_string();
-    if (save && path.find('.', path.find_last_of('/') + 1) == std::string::npos)
-        path += "." + extension;
-    return path;
+    if (save)
+        return AskSaveFilePath(this, "Save As", wxString::FromUTF8(initialName), extension, filter);
+    wxFileDialog dialog(this, "Open", "", wxString::FromUTF8(initialName), filter, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath().utf8_string() : std::string();
 }
 
 std::string CVoltageStepDlg::ChooseExportPath(bool csv, const std::string& fileTitle) {

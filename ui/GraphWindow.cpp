@@ -3,6 +3,7 @@
 
 #include "ui/GraphImage.h"
 #include "ui/TextHelpers.h"
+#include "ui/SaveFileDialog.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcsvg.h>
@@ -564,12 +565,10 @@ bool Export(CGraphWindow& graph, bool csv) {
     const std::vector<std::string> lines = graph.ExportLines(csv);
     if (lines.empty())
         return false;
-    wxFileDialog dialog(&graph, "Save As", "", wxString::FromUTF8(graph.ExportFileName(csv)),
-                        csv ? "CSV files (*.csv)|*.csv|All files (*.*)|*.*" : "Text files (*.txt)|*.txt|All files (*.*)|*.*",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    return WriteExportFile(dialog.GetPath().utf8_string(), lines, csv);
+    const std::string path = AskSaveFilePath(
+        &graph, "Save As", wxString::FromUTF8(graph.ExportFileName(csv)), csv ? "csv" : "txt",
+                 csv ? "CSV files (*.csv)|*.csv|All files (*.*)|*.*" : "Text files (*.txt)|*.txt|All files (*.*)|*.*");
+    return !path.empty() && WriteExportFile(path, lines, csv);
 }
 }  // namespace
 

@@ -74,7 +74,7 @@ TEST_F(AudioDevicesDlgTest, ListsThisMachinesDevicesAndOkStoresTheChosenServer) 
     dialog.InitDialog();
     wxChoice* driver = Choice(dialog, mmdevice::kDriver);
     ASSERT_GE(driver->GetCount(), 1u);
-    EXPECT_EQ(driver->GetString(0), "WDM - Windows multimedia driver");
+    EXPECT_EQ(driver->GetString(0), "ALSA - sound card devices");
     EXPECT_EQ(driver->GetSelection(), 0);
     // The wave devices: ALSA's, the default device first.
     ASSERT_GE(Choice(dialog, mmdevice::kInputDevice)->GetCount(), 1u);

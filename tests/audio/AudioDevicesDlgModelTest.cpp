@@ -96,7 +96,7 @@ TEST_F(AudioDevicesModelTest, DriverListEndsAtTheFirstUnreadableNameAndSelectsTh
         AudioDevicesModel model(settings);
         model.FillDriverList(machine);
         EXPECT_EQ(model.Drivers().size(), c.listed) << c.readable << " " << c.storedDriver;
-        EXPECT_EQ(model.Drivers().front(), "WDM - Windows multimedia driver");
+        EXPECT_EQ(model.Drivers().front(), "ALSA - sound card devices");
         EXPECT_EQ(model.Driver(), c.selected) << c.readable << " " << c.storedDriver;
     }
 }

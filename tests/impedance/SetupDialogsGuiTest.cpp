@@ -258,6 +258,8 @@ TEST_F(SetupDialogsGui, ControlPanelStartsTheSoundSettingsOrSaysWhyNot) {
     TempFolder bin;
     CDunxDevicesDlg dialog(nullptr, machine);
     ASSERT_EQ(dialog.Model().Driver(), 0);
+    EXPECT_EQ(wxDynamicCast(dialog.FindWindow(CDunxDevicesDlg::kDriver), wxChoice)->GetString(0),
+              "ALSA - sound card devices");
 
     {  // nothing installed: the message
         PathOnly path(bin.Path());

@@ -156,6 +156,8 @@ TEST_F(TarviDeviceDialogs, AudioDevicesOkWritesTarvisRecordAndSelectsTheEnginesB
         for (int id : {mmdevice::kLoadSetup, mmdevice::kSaveSetup})
             EXPECT_NE(dialog.FindWindow(id), nullptr) << id;
         EXPECT_EQ(wxDynamicCast(dialog.FindWindow(mmdevice::kLeftGain), wxTextCtrl)->GetValue(), "2");
+        EXPECT_EQ(wxDynamicCast(dialog.FindWindow(mmdevice::kDriver), wxChoice)->GetString(0),
+                  "ALSA - sound card devices");
         Choose(dialog, mmdevice::kDriver, 1);
         Choose(dialog, mmdevice::kInputDevice, 1);
         Choose(dialog, mmdevice::kOutputDevice, 1);
