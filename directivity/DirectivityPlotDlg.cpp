@@ -6,6 +6,7 @@
 #include "directivity/DirectivityPlotSteps.h"
 #include "directivity/PolarOverlayManager.h"
 #include "platform/UserMessages.h"
+#include "ui/GraphDialogLayout.h"
 #include "ui/SaveFileDialog.h"
 
 #include <wx/button.h>
@@ -59,61 +60,66 @@ bool HasMakeDirectivityRunner() { return static_cast<bool>(MakeDirectivityRunner
 CDlgDirectivityPlot::CDlgDirectivityPlot(wxWindow* parent)
     : CGraphHostDialog(parent, kDialogId, "Directivity pattern", wxDefaultPosition, wxSize(1000, 700)),
       settings_(*GetDirectivitySettings()) {
-    const wxSize client = GetClientSize();
-    const int groupLeft = client.x - 215;
-    const int row1 = client.y - 66, row2 = client.y - 34;
-    new wxWindow(this, IDC_VIEW, wxPoint(5, 5), wxSize(groupLeft - 15, row1 - 10));
-    AddControl(IDC_VIEW, kAnchorStretchX | kAnchorStretchY);
+    GraphDialogLayout layout(this, IDC_VIEW);
     view_ = new CDirectivityView(this, wxID_ANY);
     SetGraph(view_);
 
-    int x = 5;
-    auto place = [&](wxWindow* w, int y, int gap, int anchor) {
-        w->Move(x, y);
-        x += w->GetSize().x + gap;
-        AddControl(w->GetId(), anchor);
+    // Two rows under the graph.
+    auto* row1 = new wxBoxSizer(wxHORIZONTAL);
+    auto* row2 = new wxBoxSizer(wxHORIZONTAL);
+    auto place = [](wxSizer* row, wxWindow* w, int gap = 8) {
+        row->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
         return w;
     };
-    auto below = [&](wxWindow* w, int y, int gap = 8) { return place(w, y, gap, kAnchorMoveDown); };
-    below(new wxButton(this, IDC_FILE_MENU, "&File", wxDefaultPosition, wxSize(60, -1)), row1);
-    below(new wxButton(this, IDC_EDIT_MENU, "&Edit", wxDefaultPosition, wxSize(60, -1)), row1);
-    below(new wxButton(this, IDC_COPY, "Copy", wxDefaultPosition, wxSize(60, -1)), row1);
-    below(new wxButton(this, IDC_BW, "B/W", wxDefaultPosition, wxSize(60, -1)), row1, 16);
-    below(new wxStaticText(this, 1271, "Mode"), row1 + 6, 4);
-    mode_ = static_cast<wxChoice*>(below(new wxChoice(this, IDC_MODE, wxDefaultPosition, wxSize(130, -1), Items(kModes, 7)), row1));
-    below(new wxStaticText(this, 1272, "Palette"), row1 + 6, 4);
+    auto button = [this](int id, const char* text) {
+        return new wxButton(this, id, text, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    };
+    place(row1, button(IDC_FILE_MENU, "&File"));
+    place(row1, button(IDC_EDIT_MENU, "&Edit"));
+    place(row1, button(IDC_COPY, "Copy"));
+    place(row1, button(IDC_BW, "B/W"), 16);
+    place(row1, new wxStaticText(this, 1271, "Mode"), 4);
+    mode_ = static_cast<wxChoice*>(place(row1, new wxChoice(this, IDC_MODE, wxDefaultPosition, wxDefaultSize, Items(kModes, 7))));
+    place(row1, new wxStaticText(this, 1272, "Palette"), 4);
     palette_ = static_cast<wxChoice*>(
-        below(new wxChoice(this, IDC_PALETTE, wxDefaultPosition, wxSize(100, -1), Items(kPalettes, 5)), row1));
-
-    x = 5;
-    colored_ = static_cast<wxCheckBox*>(below(new wxCheckBox(this, IDC_COLORED, "Colored Curves"), row2 + 4));
-    stepped_ = static_cast<wxCheckBox*>(below(new wxCheckBox(this, IDC_STEPPED, "Stepped colors"), row2 + 4, 16));
-    below(new wxStaticText(this, 1344, "Range (dB)"), row2 + 6, 4);
-    range_ = static_cast<wxTextCtrl*>(below(new wxTextCtrl(this, IDC_RANGE, "", wxDefaultPosition, wxSize(50, -1)), row2, 2));
-    below(new wxSpinButton(this, IDC_RANGE_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), row2, 16);
-    sonogramGrid_ = static_cast<wxCheckBox*>(below(new wxCheckBox(this, IDC_SONOGRAM_GRID, "Sonogram grid"), row2 + 4));
-    thickGrid_ = static_cast<wxCheckBox*>(below(new wxCheckBox(this, IDC_THICK_GRID, "Thick grid lines"), row2 + 4));
+        place(row1, new wxChoice(this, IDC_PALETTE, wxDefaultPosition, wxDefaultSize, Items(kPalettes, 5))));
+    colored_ = static_cast<wxCheckBox*>(place(row2, new wxCheckBox(this, IDC_COLORED, "Colored Curves")));
+    stepped_ = static_cast<wxCheckBox*>(place(row2, new wxCheckBox(this, IDC_STEPPED, "Stepped colors"), 16));
+    place(row2, new wxStaticText(this, 1344, "Range (dB)"), 4);
+    range_ = static_cast<wxTextCtrl*>(place(row2, new wxTextCtrl(this, IDC_RANGE, "", wxDefaultPosition, wxSize(50, -1)), 2));
+    place(row2, new wxSpinButton(this, IDC_RANGE_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 16);
+    sonogramGrid_ = static_cast<wxCheckBox*>(place(row2, new wxCheckBox(this, IDC_SONOGRAM_GRID, "Sonogram grid")));
+    thickGrid_ = static_cast<wxCheckBox*>(place(row2, new wxCheckBox(this, IDC_THICK_GRID, "Thick grid lines")));
+    auto* rows = new wxBoxSizer(wxVERTICAL);
+    rows->Add(row1, 0, wxBOTTOM, 4);
+    rows->Add(row2);
+    layout.Bottom()->Add(rows);
 
     // The "Polar plot" group on the right.
-    new wxStaticBox(this, 1363, "Polar plot", wxPoint(groupLeft, 5), wxSize(205, 330));
-    AddControl(1363, kAnchorMoveRight);
-    auto right = [&](wxWindow* w, int left, int y) {
-        w->Move(groupLeft + left, y);
-        AddControl(w->GetId(), kAnchorMoveRight);
-        return w;
+    auto* polar = new wxStaticBoxSizer(new wxStaticBox(this, 1363, "Polar plot"), wxVERTICAL);
+    wxWindow* box = polar->GetStaticBox();
+    auto line = [&](std::initializer_list<wxWindow*> controls, int gapBelow = 6) {
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        for (wxWindow* w : controls)
+            row->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        polar->Add(row, 0, wxLEFT | wxRIGHT | wxBOTTOM, gapBelow);
     };
-    right(new wxStaticText(this, 1360, "Frequency (Hz)"), 10, 30);
-    frequency_ = static_cast<wxTextCtrl*>(right(new wxTextCtrl(this, IDC_FREQUENCY, "", wxDefaultPosition, wxSize(90, -1)), 10, 50));
-    right(new wxSpinButton(this, IDC_FREQUENCY_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 104, 50);
-    right(new wxButton(this, IDC_OVERLAY, "Overlay", wxDefaultPosition, wxSize(80, -1)), 10, 90);
-    thickLines_ = static_cast<wxCheckBox*>(right(new wxCheckBox(this, IDC_THICK_LINES, "Thick lines"), 10, 130));
-    refTo0dB_ = static_cast<wxCheckBox*>(right(new wxCheckBox(this, IDC_REF_0DB, "Ref->0dB"), 10, 155));
-    showDi_ = static_cast<wxCheckBox*>(right(new wxCheckBox(this, IDC_SHOW_DI, "Show DI"), 10, 180));
-    right(new wxStaticText(this, 1366, "Top div."), 10, 212);
-    right(new wxSpinButton(this, IDC_TOP_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 80, 205);
-    right(new wxStaticText(this, 1665, "Directivity type"), 10, 255);
-    diType_ = static_cast<wxChoice*>(
-        right(new wxChoice(this, IDC_DI_TYPE, wxDefaultPosition, wxSize(140, -1), Items(kDirectivityTypes, 2)), 10, 275));
+    line({new wxStaticText(box, 1360, "Frequency (Hz)")}, 2);
+    frequency_ = new wxTextCtrl(box, IDC_FREQUENCY, "", wxDefaultPosition, wxSize(90, -1));
+    line({frequency_, new wxSpinButton(box, IDC_FREQUENCY_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL)});
+    line({new wxButton(box, IDC_OVERLAY, "Overlay")});
+    thickLines_ = new wxCheckBox(box, IDC_THICK_LINES, "Thick lines");
+    refTo0dB_ = new wxCheckBox(box, IDC_REF_0DB, "Ref->0dB");
+    showDi_ = new wxCheckBox(box, IDC_SHOW_DI, "Show DI");
+    line({thickLines_}, 2);
+    line({refTo0dB_}, 2);
+    line({showDi_});
+    line({new wxStaticText(box, 1366, "Top div."), new wxSpinButton(box, IDC_TOP_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL)});
+    line({new wxStaticText(box, 1665, "Directivity type")}, 2);
+    diType_ = new wxChoice(box, IDC_DI_TYPE, wxDefaultPosition, wxDefaultSize, Items(kDirectivityTypes, 2));
+    line({diType_});
+    layout.Column()->Add(polar, 0, wxEXPAND);
+    layout.Apply();
 
     for (int id : {IDC_FILE_MENU, IDC_EDIT_MENU, IDC_COPY, IDC_BW, IDC_OVERLAY})
         Bind(wxEVT_BUTTON, &CDlgDirectivityPlot::OnCommand, this, id);

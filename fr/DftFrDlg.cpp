@@ -29,9 +29,9 @@ CDftFrDlg::CDftFrDlg(wxWindow* parent, IResponseHost* host)
                     {"&Edit", [this] { return CreateEditMenu(); }},
                     {"&Overlay", [this] { return CreateOverlayMenu(); }},
                     {"&View", [this] { return CreateViewMenu(); }}},
-                   2, 60, 62);
+                   2);
     AddLevelSteps(kFirstLabel, kFirstLabel + 1);
-    AddFrequencySteps(kFirstLabel + 2, kFirstLabel + 3, kAnchorMoveRight);
+    AddFrequencySteps(kFirstLabel + 2, kFirstLabel + 3, false);
     AddPlotKindRadios();
     AddBottomButtons({{IDC_DFT_RECORD, "&Record"}, {IDC_DFT_COPY, "&Copy"}, {IDC_DFT_BW, "&B/W"}});
     AddThickChecks();

@@ -6,6 +6,7 @@
 #include "ir/RecordGraphWindow.h"
 #include "platform/UserMessages.h"
 #include "ui/DialogHelpers.h"
+#include "ui/GraphDialogLayout.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -18,8 +19,6 @@
 namespace {
 constexpr int kClientWidth = 780;
 constexpr int kClientHeight = 500;
-constexpr int kColumnWidth = 140; // the control column right of the graph
-constexpr int kBottomRows = 72;   // the file and use rows under the graph
 }  // namespace
 
 CFrCompDlg::CFrCompDlg(wxWindow* parent, const FrCompDialogConfig& config)
@@ -27,51 +26,45 @@ CFrCompDlg::CFrCompDlg(wxWindow* parent, const FrCompDialogConfig& config)
                        wxSize(kClientWidth, kClientHeight)),
       model_(config) {
     SetClientSize(kClientWidth, kClientHeight);
-    const wxSize client = GetClientSize();
-    const int column = client.x - kColumnWidth;
-    const int graphBottom = client.y - kBottomRows;
-
-    new wxWindow(this, config.GraphId, wxPoint(5, 5), wxSize(column - 15, graphBottom - 10));
-    AddControl(config.GraphId, kAnchorStretchX | kAnchorStretchY);
-
-    const int fileRow = graphBottom;
-    new wxButton(this, config.LoadId, "Load", wxPoint(5, fileRow), wxSize(70, -1));
-    AddControl(config.LoadId, kAnchorMoveDown);
-    fileName_ = new wxTextCtrl(this, config.FileNameId, "", wxPoint(80, fileRow), wxSize(column - 95, -1), wxTE_READONLY);
-    AddControl(config.FileNameId, kAnchorMoveDown | kAnchorStretchX);
-    const int useRow = fileRow + 36;
-    use_ = new wxCheckBox(this, config.UseId, wxString::FromUTF8(config.UseLabel), wxPoint(5, useRow));
-    AddControl(config.UseId, kAnchorMoveDown);
+    GraphDialogLayout layout(this, config.GraphId);
+    // Under the graph: the file row, then the use row.
+    auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
+    fileRow->Add(new wxButton(this, config.LoadId, "Load"), 0, wxRIGHT, 4);
+    fileName_ = new wxTextCtrl(this, config.FileNameId, "", wxDefaultPosition, wxDefaultSize, wxTE_READONLY);
+    fileRow->Add(fileName_, 1, wxALIGN_CENTER_VERTICAL);
+    auto* useRow = new wxBoxSizer(wxHORIZONTAL);
+    use_ = new wxCheckBox(this, config.UseId, wxString::FromUTF8(config.UseLabel));
+    useRow->Add(use_, 0, wxRIGHT, 24);
     if (config.UseForSpectraId) {
-        useForSpectra_ = new wxCheckBox(this, config.UseForSpectraId, wxString::FromUTF8(config.UseForSpectraLabel),
-                                        wxPoint(use_->GetBestSize().x + 30, useRow));
-        AddControl(config.UseForSpectraId, kAnchorMoveDown);
+        useForSpectra_ = new wxCheckBox(this, config.UseForSpectraId, wxString::FromUTF8(config.UseForSpectraLabel));
+        useRow->Add(useForSpectra_);
     }
+    auto* rows = new wxBoxSizer(wxVERTICAL);
+    rows->Add(fileRow, 0, wxEXPAND | wxBOTTOM, 8);
+    rows->Add(useRow);
+    layout.Bottom()->Add(rows, 1);
 
-    CreateMenuButtons(this, column, 5, {{"&Edit", [this] { return CreateEditMenu(); }},
+    AddRecordMenuButtons(this, layout, {{"&Edit", [this] { return CreateEditMenu(); }},
                                         {"&View", [this] { return CreateViewMenu(); }}});
-    // Labels and buttons of the column have ids of their own, which no command names.
+    // Labels of the column have ids of their own, which no command names.
     int labelId = 30301;
-    auto label = [&](const char* text, int y) {
-        new wxStaticText(this, labelId, wxString::FromUTF8(text), wxPoint(column, y));
-        AddControl(labelId++, kAnchorMoveRight);
-    };
-    label("Range(dB)", 45);
-    range_ = new wxChoice(this, config.RangeId, wxPoint(column, 63), wxSize(kColumnWidth - 15, -1));
+    auto label = [&](const char* text) { layout.AddLabel(new wxStaticText(this, labelId++, wxString::FromUTF8(text))); };
+    label("Range(dB)");
+    range_ = new wxChoice(this, config.RangeId);
     for (int i = 0; i < kFrCompRangeCount; ++i)
         range_->Append(wxString::Format("%d", (i + 1) * 10));
-    AddControl(config.RangeId, kAnchorMoveRight);
-    label(config.ShowLabel, 105);
-    showInterpolated_ = new wxCheckBox(this, config.ShowInterpolatedId, wxString::FromUTF8(config.ShowCheckLabel),
-                                       wxPoint(column, 123));
-    AddControl(config.ShowInterpolatedId, kAnchorMoveRight);
-    label(config.InterpolatedLabel, 145);
-    new wxButton(this, config.CopyId, "Copy", wxPoint(column, 180), wxSize(kColumnWidth - 15, -1));
-    AddControl(config.CopyId, kAnchorMoveRight);
-    new wxButton(this, wxID_OK, "OK", wxPoint(column, client.y - 72), wxSize(kColumnWidth - 15, -1));
-    AddControl(wxID_OK, kAnchorMoveRight | kAnchorMoveDown);
-    new wxButton(this, wxID_CANCEL, "Cancel", wxPoint(column, client.y - 38), wxSize(kColumnWidth - 15, -1));
-    AddControl(wxID_CANCEL, kAnchorMoveRight | kAnchorMoveDown);
+    layout.AddToColumn(range_);
+    layout.AddGap();
+    label(config.ShowLabel);
+    showInterpolated_ = new wxCheckBox(this, config.ShowInterpolatedId, wxString::FromUTF8(config.ShowCheckLabel));
+    layout.AddToColumn(showInterpolated_);
+    label(config.InterpolatedLabel);
+    layout.AddGap();
+    layout.AddToColumn(new wxButton(this, config.CopyId, "Copy"));
+    layout.Column()->AddStretchSpacer();
+    layout.AddToColumn(new wxButton(this, wxID_OK, "OK"));
+    layout.AddToColumn(new wxButton(this, wxID_CANCEL, "Cancel"));
+    layout.Apply();
 
     graph_ = new CFrCompGraph(this, wxID_ANY);
     ChooseFile = [this] { return AskForFile(); };

@@ -30,19 +30,17 @@ CFrDistDlg::CFrDistDlg(wxWindow* parent, CRtaDoc* document)
     : CGatedFrDlg(parent, IDD_FR_DIST, "Frequency Response and Distortions", "Frequency Response and Distortions (",
                   document, nullptr) {
     view_ = PlaceGraph<CFrDistView>(IDC_FRD_GRAPH);
-    minimumSize_ = wxSize(500, 350);
     AddMenuButtons(kFirstMenuButton,
                    {{"&File", [this] { return CreateFileMenu(); }},
                     {"&Edit", [this] { return CreateEditMenu(); }},
                     {"&View", [this] { return CreateViewMenu(); }},
                     {"&Smooth", [this] { return CreateSmoothingMenu(); }}},
-                   2, 60, 62);
+                   2);
     AddLevelSteps(IDC_FRD_TOP_LABEL, IDC_FRD_RANGE_LABEL);
-    AddSmoothingList(8);
-    percent_ = new wxCheckBox(this, IDC_FRD_PERCENT, "Dist(%)", wxPoint(column_, y_));
-    AddControl(IDC_FRD_PERCENT, kAnchorMoveRight);
-    y_ += percent_->GetSize().y + 12;
-    AddFrequencySteps(IDC_FRD_HIGH_LABEL, IDC_FRD_LOW_LABEL, kAnchorMoveRight | kAnchorMoveDown);
+    AddSmoothingList();
+    percent_ = new wxCheckBox(this, IDC_FRD_PERCENT, "Dist(%)");
+    AddColumnCheck(percent_);
+    AddFrequencySteps(IDC_FRD_HIGH_LABEL, IDC_FRD_LOW_LABEL, true);
     AddBottomButtons({{IDC_FRD_COPY, "&Copy"}, {IDC_FRD_BW, "&B/W"}});
     AddThickChecks();
 

@@ -48,10 +48,10 @@ CFrDlg::CFrDlg(wxWindow* parent, IResponseHost* host)
                     {"&Overlay", [this] { return CreateOverlayMenu(); }},
                     {"&View", [this] { return CreateViewMenu(); }},
                     {"&Smooth", [this] { return CreateSmoothingMenu(); }}},
-                   3, 44, 45);
+                   3);
     AddLevelSteps(IDC_FR_TOP_LABEL, IDC_FR_RANGE_LABEL);
-    AddSmoothingList(12);
-    AddFrequencySteps(IDC_FR_HIGH_LABEL, IDC_FR_LOW_LABEL, kAnchorMoveRight);
+    AddSmoothingList();
+    AddFrequencySteps(IDC_FR_HIGH_LABEL, IDC_FR_LOW_LABEL, false);
     AddPlotKindRadios();
     AddBottomButtons({{IDC_FR_RECORD, "&Record"}, {IDC_FR_COPY, "&Copy"}, {IDC_FR_OVERLAY, "Overla&y"}, {IDC_FR_BW, "&B/W"}});
     AddThickChecks();

@@ -12,6 +12,7 @@
 #include "ir/RtaDoc.h"
 #include "platform/UserMessages.h"
 #include "ui/ColorDialogs.h"
+#include "ui/GraphDialogLayout.h"
 #include "ui/SaveFileDialog.h"
 #include "ui/SaveFileName.h"
 
@@ -21,6 +22,7 @@
 #include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
+#include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 
@@ -38,18 +40,15 @@ constexpr int kKindCommands[4] = {ID_GATED_MAGNITUDE, ID_GATED_MAGN_PHASE, ID_GA
 CGatedFrDlg::CGatedFrDlg(wxWindow* parent, int dialogId, const wxString& title, const wxString& captionPrefix,
                          CRtaDoc* document, IResponseHost* host)
     : CGraphHostDialog(parent, dialogId, title, wxDefaultPosition, wxSize(900, 560)), document_(document),
-      host_(host), captionPrefix_(captionPrefix) {
-    const wxSize client = GetClientSize();
-    column_ = client.x - 140;
-    bottomRow_ = client.y - 34;
-}
+      host_(host), captionPrefix_(captionPrefix) {}
+
+CGatedFrDlg::~CGatedFrDlg() = default;
 
 // ---------------------------------------------------------------------------------------
 // Building
 
 void CGatedFrDlg::AddGraphPlaceholder(int id) {
-    new wxWindow(this, id, wxPoint(5, 5), wxSize(column_ - 15, bottomRow_ - 10));
-    AddControl(id, kAnchorStretchX | kAnchorStretchY);
+    layout_ = std::make_unique<GraphDialogLayout>(this, id);
     graphId_ = id;
 }
 
@@ -68,13 +67,13 @@ std::vector<std::pair<wxString, std::unique_ptr<wxMenu>>> CGatedFrDlg::MakeMenus
     return menus;
 }
 
-void CGatedFrDlg::AddMenuButtons(int firstId, const std::vector<MenuButton>& menus, int perRow, int width, int pitch) {
+void CGatedFrDlg::AddMenuButtons(int firstId, const std::vector<MenuButton>& menus, int perRow) {
     menuButtons_.insert(menuButtons_.end(), menus.begin(), menus.end());
+    // Each button as wide as its text; the grid's columns as wide as their widest button.
+    auto* grid = new wxFlexGridSizer(perRow, 1, 1);
     for (int i = 0; i < static_cast<int>(menus.size()); ++i) {
         const int id = firstId + i;
-        new wxButton(this, id, menus[i].label, wxPoint(column_ + pitch * (i % perRow), 5 + 30 * (i / perRow)),
-                     wxSize(width, 26));
-        AddControl(id, kAnchorMoveRight);
+        grid->Add(new wxButton(this, id, menus[i].label, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxEXPAND);
         Bind(
             wxEVT_BUTTON,
             [this, make = menus[i].make](wxCommandEvent&) {
@@ -84,19 +83,16 @@ void CGatedFrDlg::AddMenuButtons(int firstId, const std::vector<MenuButton>& men
             },
             id);
     }
+    layout_->Column()->Add(grid, 0, wxBOTTOM, 4);
+    layout_->AddGap();
 }
 
-void CGatedFrDlg::AddLabel(int id, const char* text, int anchor) {
-    new wxStaticText(this, id, text, wxPoint(column_, y_));
-    AddControl(id, anchor);
-    y_ += 18;
-}
+void CGatedFrDlg::AddLabel(int id, const char* text) { layout_->AddLabel(new wxStaticText(this, id, text)); }
 
-void CGatedFrDlg::AddSpin(int id, bool horizontal, int anchor) {
-    auto* spin = new wxSpinButton(this, id, wxPoint(column_, y_), wxDefaultSize, horizontal ? wxSP_HORIZONTAL : wxSP_VERTICAL);
+void CGatedFrDlg::AddSpin(int id, bool horizontal) {
+    auto* spin = new wxSpinButton(this, id, wxDefaultPosition, wxDefaultSize, horizontal ? wxSP_HORIZONTAL : wxSP_VERTICAL);
     spin->SetRange(-1000, 1000);
-    AddControl(id, anchor);
-    y_ += spin->GetSize().y + 8;
+    layout_->AddRow({spin});
     Bind(wxEVT_SPIN_UP, &CGatedFrDlg::OnSpin, this, id);
     Bind(wxEVT_SPIN_DOWN, &CGatedFrDlg::OnSpin, this, id);
 }
@@ -106,60 +102,62 @@ void CGatedFrDlg::AddLevelSteps(int topLabelId, int rangeLabelId) {
     AddSpin(IDC_GATED_TOP_SPIN, false);
     AddLabel(rangeLabelId, "Range");
     AddSpin(IDC_GATED_RANGE_SPIN, false);
-    new wxButton(this, IDC_GATED_FIT, "Fit", wxPoint(column_, y_), wxSize(60, -1));
-    new wxButton(this, IDC_GATED_SET, "Set", wxPoint(column_ + 64, y_), wxSize(60, -1));
-    AddControl(IDC_GATED_FIT, kAnchorMoveRight);
-    AddControl(IDC_GATED_SET, kAnchorMoveRight);
-    y_ += 40;
+    layout_->AddRow({new wxButton(this, IDC_GATED_FIT, "Fit", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT),
+                     new wxButton(this, IDC_GATED_SET, "Set", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT)});
+    layout_->AddGap();
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunCommand(IDC_GATED_FIT); }, IDC_GATED_FIT);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunCommand(ID_GATED_SETUP); }, IDC_GATED_SET);
 }
 
-void CGatedFrDlg::AddSmoothingList(int gapBelow) {
+void CGatedFrDlg::AddSmoothingList() {
     AddLabel(IDC_GATED_SMOOTHING_LABEL, "Smoothing");
     const wxArrayString smoothings = FrSmoothingChoices();
-    smoothing_ = new wxChoice(this, IDC_GATED_SMOOTHING, wxPoint(column_, y_), wxSize(124, -1), smoothings);
-    AddControl(IDC_GATED_SMOOTHING, kAnchorMoveRight);
-    y_ += smoothing_->GetSize().y + gapBelow;
+    smoothing_ = new wxChoice(this, IDC_GATED_SMOOTHING, wxDefaultPosition, wxDefaultSize, smoothings);
+    layout_->AddToColumn(smoothing_);
+    layout_->AddGap();
     Bind(wxEVT_CHOICE, &CGatedFrDlg::OnSmoothingChoice, this, IDC_GATED_SMOOTHING);
 }
 
-void CGatedFrDlg::AddFrequencySteps(int highLabelId, int lowLabelId, int anchor) {
-    AddLabel(highLabelId, "High Fr", anchor);
-    AddSpin(IDC_GATED_HIGH_SPIN, true, anchor);
-    AddLabel(lowLabelId, "Low Fr", anchor);
-    AddSpin(IDC_GATED_LOW_SPIN, true, anchor);
+void CGatedFrDlg::AddColumnCheck(wxCheckBox* check) {
+    layout_->AddToColumn(check);
+    layout_->AddGap();
+}
+
+void CGatedFrDlg::AddFrequencySteps(int highLabelId, int lowLabelId, bool atBottom) {
+    if (atBottom)
+        layout_->Column()->AddStretchSpacer();
+    AddLabel(highLabelId, "High Fr");
+    AddSpin(IDC_GATED_HIGH_SPIN, true);
+    AddLabel(lowLabelId, "Low Fr");
+    AddSpin(IDC_GATED_LOW_SPIN, true);
 }
 
 void CGatedFrDlg::AddPlotKindRadios() {
     const char* const texts[4] = {"&Mag", "M&+P", "&Ph", "&Gd"};
     for (int i = 0; i < 4; ++i) {
-        kinds_[i] = new wxRadioButton(this, kRadioIds[i], texts[i], wxPoint(x_, bottomRow_ + 4), wxDefaultSize,
+        kinds_[i] = new wxRadioButton(this, kRadioIds[i], texts[i], wxDefaultPosition, wxDefaultSize,
                                       i == 0 ? wxRB_GROUP : 0);
-        x_ += kinds_[i]->GetSize().x + 8;
-        AddControl(kRadioIds[i], kAnchorMoveDown);
+        layout_->Bottom()->Add(kinds_[i], 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
         Bind(wxEVT_RADIOBUTTON, &CGatedFrDlg::OnRadio, this, kRadioIds[i]);
     }
-    x_ += 10;
+    layout_->Bottom()->AddSpacer(10);
 }
 
 void CGatedFrDlg::AddBottomButtons(const std::vector<BottomButton>& buttons) {
-    for (const BottomButton& b : buttons) {
-        auto* button = new wxButton(this, b.id, b.text, wxPoint(x_, bottomRow_), wxSize(70, 28));
-        x_ += button->GetSize().x + 6;
-        AddControl(b.id, kAnchorMoveDown);
-    }
+    for (const BottomButton& b : buttons)
+        layout_->Bottom()->Add(new wxButton(this, b.id, b.text, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0,
+                               wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunCommand(ID_GATED_REPEAT); }, IDC_GATED_RECORD);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { OnCopy(e); }, IDC_GATED_COPY);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { OnBwBackground(e); }, IDC_GATED_BW);
 }
 
 void CGatedFrDlg::AddThickChecks() {
-    thickLine_ = new wxCheckBox(this, IDC_GATED_THICK_LINE, "Thick line", wxPoint(x_ + 10, bottomRow_ + 4));
-    x_ += 10 + thickLine_->GetSize().x + 8;
-    thickGrid_ = new wxCheckBox(this, IDC_GATED_THICK_GRID, "Thick grid", wxPoint(x_, bottomRow_ + 4));
-    AddControl(IDC_GATED_THICK_LINE, kAnchorMoveDown);
-    AddControl(IDC_GATED_THICK_GRID, kAnchorMoveDown);
+    thickLine_ = new wxCheckBox(this, IDC_GATED_THICK_LINE, "Thick line");
+    thickGrid_ = new wxCheckBox(this, IDC_GATED_THICK_GRID, "Thick grid");
+    layout_->Bottom()->AddSpacer(10);
+    layout_->Bottom()->Add(thickLine_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+    layout_->Bottom()->Add(thickGrid_, 0, wxALIGN_CENTER_VERTICAL);
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { OnThickLines(e); }, IDC_GATED_THICK_LINE);
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& e) { OnThickGrid(e); }, IDC_GATED_THICK_GRID);
 }
@@ -220,9 +218,8 @@ void CGatedFrDlg::AppendStyleItems(wxMenu* menu, const char* colorsText) {
 // Opening and states
 
 bool CGatedFrDlg::OnInitDialog() {
+    layout_->Apply();
     CGraphHostDialog::OnInitDialog();
-    if (minimumSize_ != wxDefaultSize)
-        SetMinSize(minimumSize_);
     if (!gatedView_->AttachToDlgItem(graphId_, this)) {
         // The dialog stays usable without its graph.
         ShowMessage("Can't create FrView object...\n");

@@ -18,6 +18,7 @@
 #include <vector>
 
 class CRtaDoc;
+class GraphDialogLayout;
 class IResponseHost;
 class PlotKindGraphModel;
 class wxCheckBox;
@@ -88,6 +89,7 @@ protected:
     // names the document after `captionPrefix`.
     CGatedFrDlg(wxWindow* parent, int dialogId, const wxString& title, const wxString& captionPrefix,
                 CRtaDoc* document, IResponseHost* host);
+    ~CGatedFrDlg() override;
 
     // Building, in the order a window lays itself out. The graph takes the place of a
     // placeholder with the graph's control id.
@@ -102,16 +104,18 @@ protected:
         const char* label;
         std::function<wxMenu*()> make;
     };
-    // From `firstId` on, `perRow` to a row, each `width` wide and `pitch` right of the last.
-    void AddMenuButtons(int firstId, const std::vector<MenuButton>& menus, int perRow, int width, int pitch);
-    void AddLabel(int id, const char* text, int anchor = kAnchorMoveRight);
-    void AddSpin(int id, bool horizontal, int anchor = kAnchorMoveRight);
+    // From `firstId` on, `perRow` to a row at the column's top.
+    void AddMenuButtons(int firstId, const std::vector<MenuButton>& menus, int perRow);
+    void AddLabel(int id, const char* text);
+    void AddSpin(int id, bool horizontal);
     // "Top" and "Range" with their spins, then "Fit" and "Set".
     void AddLevelSteps(int topLabelId, int rangeLabelId);
-    // "Smoothing" and its list, `gapBelow` above what follows.
-    void AddSmoothingList(int gapBelow);
-    // "High Fr" and "Low Fr" with their spins.
-    void AddFrequencySteps(int highLabelId, int lowLabelId, int anchor);
+    // "Smoothing" and its list.
+    void AddSmoothingList();
+    // A check box of the window's own in the column.
+    void AddColumnCheck(wxCheckBox* check);
+    // "High Fr" and "Low Fr" with their spins; `atBottom` keeps them at the column's foot.
+    void AddFrequencySteps(int highLabelId, int lowLabelId, bool atBottom);
     // "Mag", "M+P", "Ph" and "Gd".
     void AddPlotKindRadios();
     struct BottomButton {
@@ -181,13 +185,9 @@ protected:
     wxCheckBox* thickLine_ = nullptr;
     wxCheckBox* thickGrid_ = nullptr;
     wxRadioButton* kinds_[4] = {};
-    // The right-hand column's x and the bottom row's y; where the next control goes.
-    int column_ = 0;
-    int bottomRow_ = 0;
-    int y_ = 75;
-    int x_ = 5;
-    // Set by a window that may be made smaller than it opens.
-    wxSize minimumSize_ = wxDefaultSize;
+    // The graph at the left, the column of steps at its right, the row of buttons below;
+    // the builders fill it, and the window takes it as it opens.
+    std::unique_ptr<GraphDialogLayout> layout_;
 
 private:
     void AddGraphPlaceholder(int id);

@@ -5,10 +5,12 @@
 #include "ir/RtaDoc.h"
 #include "core/SettingsRecords.h"
 #include "ui/DialogHelpers.h"
+#include "ui/GraphDialogLayout.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 
@@ -97,37 +99,40 @@ constexpr int kLabelScroll = 30107;
 CEtcDlg::CEtcDlg(wxWindow* parent, CRtaDoc* document)
     : CGraphHostDialog(parent, IDD_ETC, "", wxDefaultPosition, wxSize(800, 540)), document_(document) {
     SetRecordGraphAccelerators(this, ID_ETC_SET_OVERLAY);
-    const int column = PlaceRecordGraph(this, IDC_ETC_GRAPH);
+    GraphDialogLayout layout(this, IDC_ETC_GRAPH);
     view_ = new CEtcView(this, wxID_ANY);
     SetGraph(view_);
 
-    CreateMenuButtons(this, column, 5,
-                      {{"&File", [this] { return CreateFileMenu(); }},
-                       {"&Edit", [this] { return CreateEditMenu(); }},
-                       {"&View", [this] { return CreateViewMenu(); }}});
-    new wxStaticText(this, kLabelRange, "dB range", wxPoint(column, 45));
+    AddRecordMenuButtons(this, layout,
+                         {{"&File", [this] { return CreateFileMenu(); }},
+                          {"&Edit", [this] { return CreateEditMenu(); }},
+                          {"&View", [this] { return CreateViewMenu(); }}});
+    layout.AddLabel(new wxStaticText(this, kLabelRange, "dB range"));
     wxArrayString ranges;
     for (int r = 10; r <= 120; r += 10)
         ranges.Add(wxString::Format("%d", r));
-    range_ = new wxChoice(this, IDC_ETC_DB_RANGE, wxPoint(column, 63), wxSize(120, -1), ranges);
+    range_ = new wxChoice(this, IDC_ETC_DB_RANGE, wxDefaultPosition, wxDefaultSize, ranges);
     range_->SetStringSelection("70");
-    new wxStaticText(this, kLabelWindow, "Window", wxPoint(column, 105));
+    layout.AddToColumn(range_);
+    layout.AddGap();
+    layout.AddLabel(new wxStaticText(this, kLabelWindow, "Window"));
     const wxString windows[] = {"Uniform", "Half-Hann", "Speech", "Causal"};
-    window_ = new wxChoice(this, IDC_ETC_WINDOW, wxPoint(column, 123), wxSize(120, -1), 4, windows);
+    window_ = new wxChoice(this, IDC_ETC_WINDOW, wxDefaultPosition, wxDefaultSize, 4, windows);
     window_->SetSelection(std::clamp(GetPirAnalysisSettings()->EtcWindow, 0, 3));
-    new wxStaticText(this, kLabelZoom, "Zoom", wxPoint(column, 170));
-    auto* zoom = new wxSpinButton(this, IDC_ETC_ZOOM_SPIN, wxPoint(column, 190), wxDefaultSize, wxSP_VERTICAL);
-    const int buttonX = column + zoom->GetSize().x + 6;
-    auto* max = new wxButton(this, IDC_ETC_ZOOM_MAX, "Max", wxPoint(buttonX, 190), wxSize(60, -1));
-    auto* min = new wxButton(this, IDC_ETC_ZOOM_MIN, "Min", wxPoint(buttonX, 192 + max->GetSize().y), wxSize(60, -1));
-    const int scrollY = std::max(190 + zoom->GetSize().y, min->GetRect().GetBottom()) + 12;
-    new wxStaticText(this, kLabelScroll, "Scroll", wxPoint(column, scrollY));
-    new wxSpinButton(this, IDC_ETC_SCROLL_SPIN, wxPoint(column, scrollY + 20), wxDefaultSize, wxSP_HORIZONTAL);
-
-    for (int id : std::initializer_list<int>{IDC_ETC_DB_RANGE, IDC_ETC_WINDOW, IDC_ETC_ZOOM_SPIN, IDC_ETC_SCROLL_SPIN,
-                                             IDC_ETC_ZOOM_MAX, IDC_ETC_ZOOM_MIN, kLabelRange, kLabelWindow, kLabelZoom,
-                                             kLabelScroll})
-        AddControl(id, kAnchorMoveRight);
+    layout.AddToColumn(window_);
+    layout.AddGap();
+    layout.AddLabel(new wxStaticText(this, kLabelZoom, "Zoom"));
+    auto* zoomButtons = new wxBoxSizer(wxVERTICAL);
+    zoomButtons->Add(new wxButton(this, IDC_ETC_ZOOM_MAX, "Max"), 0, wxEXPAND | wxBOTTOM, 2);
+    zoomButtons->Add(new wxButton(this, IDC_ETC_ZOOM_MIN, "Min"), 0, wxEXPAND);
+    auto* zoom = new wxBoxSizer(wxHORIZONTAL);
+    zoom->Add(new wxSpinButton(this, IDC_ETC_ZOOM_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0, wxRIGHT, 6);
+    zoom->Add(zoomButtons, 0, wxALIGN_CENTER_VERTICAL);
+    layout.Column()->Add(zoom, 0, wxBOTTOM, 4);
+    layout.AddGap();
+    layout.AddLabel(new wxStaticText(this, kLabelScroll, "Scroll"));
+    layout.AddRow({new wxSpinButton(this, IDC_ETC_SCROLL_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_HORIZONTAL)});
+    layout.Apply();
 
     Bind(wxEVT_CHOICE, &CEtcDlg::OnRangeChanged, this, IDC_ETC_DB_RANGE);
     Bind(wxEVT_CHOICE, &CEtcDlg::OnWindowChanged, this, IDC_ETC_WINDOW);

@@ -4,6 +4,7 @@
 #include "ir/RtaDoc.h"
 #include "platform/UserMessages.h"
 #include "ui/DialogHelpers.h"
+#include "ui/GraphDialogLayout.h"
 #include "ui/TextHelpers.h"
 #include "ui/SaveFileDialog.h"
 
@@ -11,6 +12,7 @@
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/spinbutt.h>
 #include <wx/stattext.h>
 
@@ -19,6 +21,11 @@
 
 // ---------------------------------------------------------------------------------------
 // Dialog controls
+
+namespace {
+// The menu buttons' ids, which no command names.
+constexpr int kFirstMenuButtonId = 30201;
+}  // namespace
 
 void BindGraphViewControls(wxWindow* dialog, CGraphWindow* graph, const GraphViewControlIds& ids) {
     auto spin = [graph, ids](wxSpinEvent& event) {
@@ -59,7 +66,7 @@ void BindGraphViewControls(wxWindow* dialog, CGraphWindow* graph, const GraphVie
             dialog->Bind(wxEVT_BUTTON, button, id);
 }
 
-void CreateTimeGraphControls(CGraphHostDialog* dialog, CGraphWindow* graph, int left, int top) {
+void CreateTimeGraphControls(CGraphHostDialog* dialog, CGraphWindow* graph, GraphDialogLayout& layout) {
     // Each group: a label, a spin at its natural size and up to two buttons beside it.
     struct Group { int label; const char* text; int spin; bool horizontal; int button1; const char* text1; int button2; const char* text2; };
     const Group groups[] = {
@@ -68,30 +75,21 @@ void CreateTimeGraphControls(CGraphHostDialog* dialog, CGraphWindow* graph, int 
         {IDC_TG_LABEL_ZOOM, "Zoom", IDC_TG_ZOOM_SPIN, false, IDC_TG_ZOOM_MAX, "Max", IDC_TG_ZOOM_MIN, "Min"},
         {IDC_TG_LABEL_SCROLL, "Scroll", IDC_TG_SCROLL_SPIN, true, 0, nullptr, 0, nullptr},
     };
-    int y = top;
     for (const Group& g : groups) {
-        auto* label = new wxStaticText(dialog, g.label, g.text, wxPoint(left, y));
-        y += label->GetSize().y + 2;
-        auto* spin = new wxSpinButton(dialog, g.spin, wxPoint(left, y), wxDefaultSize,
-                                      g.horizontal ? wxSP_HORIZONTAL : wxSP_VERTICAL);
-        const wxSize spinSize = spin->GetSize();
-        int height = spinSize.y;
-        if (g.button1) {
-            auto* first = new wxButton(dialog, g.button1, g.text1, wxPoint(left + spinSize.x + 6, y), wxSize(60, -1));
-            height = std::max(height, first->GetSize().y);
-            if (g.button2) {
-                auto* second = new wxButton(dialog, g.button2, g.text2,
-                                            wxPoint(left + spinSize.x + 6, y + first->GetSize().y + 2), wxSize(60, -1));
-                height = std::max(height, first->GetSize().y + 2 + second->GetSize().y);
-            }
-        }
-        y += height + 12;
+        layout.AddLabel(new wxStaticText(dialog, g.label, g.text));
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(new wxSpinButton(dialog, g.spin, wxDefaultPosition, wxDefaultSize,
+                                  g.horizontal ? wxSP_HORIZONTAL : wxSP_VERTICAL),
+                 0, wxRIGHT, 6);
+        auto* buttons = new wxBoxSizer(wxVERTICAL);
+        if (g.button1)
+            buttons->Add(new wxButton(dialog, g.button1, g.text1), 0, wxEXPAND | wxBOTTOM, 2);
+        if (g.button2)
+            buttons->Add(new wxButton(dialog, g.button2, g.text2), 0, wxEXPAND);
+        row->Add(buttons, 0, wxALIGN_CENTER_VERTICAL);
+        layout.Column()->Add(row, 0, wxBOTTOM, 4);
+        layout.AddGap();
     }
-    for (int id : {IDC_TG_OFFSET_SPIN, IDC_TG_OFFSET_NULL, IDC_TG_GAIN_SPIN, IDC_TG_GAIN_MAX, IDC_TG_GAIN_MIN,
-                   IDC_TG_ZOOM_SPIN, IDC_TG_ZOOM_MAX, IDC_TG_ZOOM_MIN, IDC_TG_SCROLL_SPIN, IDC_TG_LABEL_OFFSET,
-                   IDC_TG_LABEL_GAIN, IDC_TG_LABEL_ZOOM, IDC_TG_LABEL_SCROLL})
-        dialog->AddControl(id, kAnchorMoveRight);
-
     BindGraphViewControls(dialog, graph,
                           {IDC_TG_OFFSET_SPIN, IDC_TG_OFFSET_NULL, IDC_TG_GAIN_SPIN, IDC_TG_GAIN_MAX, IDC_TG_GAIN_MIN,
                            IDC_TG_ZOOM_SPIN, IDC_TG_ZOOM_MAX, IDC_TG_ZOOM_MIN, IDC_TG_SCROLL_SPIN});
@@ -100,7 +98,7 @@ void CreateTimeGraphControls(CGraphHostDialog* dialog, CGraphWindow* graph, int 
 void CreateMenuButtons(CGraphHostDialog* dialog, int left, int top,
                        const std::vector<std::pair<wxString, std::function<wxMenu*()>>>& menus) {
     // Menu buttons and their ids, which no command names.
-    int id = 30201;
+    int id = kFirstMenuButtonId;
     for (const auto& [text, make] : menus) {
         new wxButton(dialog, id, text, wxPoint(left, top), wxSize(44, 26));
         dialog->AddControl(id, kAnchorMoveRight);
@@ -115,6 +113,12 @@ void CreateMenuButtons(CGraphHostDialog* dialog, int left, int top,
         left += 45;
         ++id;
     }
+}
+
+void AddRecordMenuButtons(CGraphHostDialog* dialog, GraphDialogLayout& layout,
+                          const std::vector<std::pair<wxString, std::function<wxMenu*()>>>& menus) {
+    layout.Column()->Add(CreateMenuButtonRow(dialog, kFirstMenuButtonId, menus), 0, wxBOTTOM, 4);
+    layout.AddGap();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -223,14 +227,6 @@ void SetRecordGraphAccelerators(wxWindow* dialog, int setOverlayId) {
     };
     const int count = static_cast<int>(std::size(entries)) - (setOverlayId ? 0 : 1);
     dialog->SetAcceleratorTable(wxAcceleratorTable(count, entries));
-}
-
-int PlaceRecordGraph(CGraphHostDialog* dialog, int placeholderId) {
-    const wxSize client = dialog->GetClientSize();
-    const int column = client.x - 140;
-    new wxWindow(dialog, placeholderId, wxPoint(5, 5), wxSize(column - 15, client.y - 10));
-    dialog->AddControl(placeholderId, kAnchorStretchX | kAnchorStretchY);
-    return column;
 }
 
 wxMenu* CreateRecordExportMenu(int textId, int csvId) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CRtaDoc;
+class GraphDialogLayout;
 class wxMenu;
 
 // The ids of the view controls beside a graph; 0 where the dialog has no such control.
@@ -47,12 +48,15 @@ enum TimeGraphControlId : int {
     IDC_TG_LABEL_SCROLL = 37660 - 32768, // window ids stay below 32767 for the toolkit
 };
 
-// Creates the column at x = `left` from y = `top` with its anchors (moves right), and binds
-// its spins and buttons to the graph's operations.
-void CreateTimeGraphControls(CGraphHostDialog* dialog, CGraphWindow* graph, int left, int top);
+// Adds the groups to the layout's column and binds their spins and buttons to the graph's
+// operations.
+void CreateTimeGraphControls(CGraphHostDialog* dialog, CGraphWindow* graph, GraphDialogLayout& layout);
 // A row of menu buttons at (left, top) that pop up the menus the functions make.
 void CreateMenuButtons(CGraphHostDialog* dialog, int left, int top,
                        const std::vector<std::pair<wxString, std::function<wxMenu*()>>>& menus);
+// The same row at the top of the layout's column, each button as wide as its text.
+void AddRecordMenuButtons(CGraphHostDialog* dialog, GraphDialogLayout& layout,
+                          const std::vector<std::pair<wxString, std::function<wxMenu*()>>>& menus);
 
 // Writes an export's lines to `path`; when the file cannot be written shows `failure` and
 // returns false.
@@ -96,9 +100,6 @@ std::string RecordDocumentTitle(const CRtaDoc* document);
 // Ctrl+P copies the dialog, Ctrl+Alt+P saves it, Ctrl+C copies the graph, Ctrl+B switches
 // the background and, when `setOverlayId` is given, Ctrl+A sets the overlay.
 void SetRecordGraphAccelerators(wxWindow* dialog, int setOverlayId);
-// Creates the graph's placeholder at the dialog's left (stretching both ways) and gives
-// the x of the control column to its right.
-int PlaceRecordGraph(CGraphHostDialog* dialog, int placeholderId);
 // "&Export..." with "&ASCII file" and "&CSV file".
 wxMenu* CreateRecordExportMenu(int textId, int csvId);
 // "&Copy", then "&Set as overlay" and "&Delete overlay".

@@ -5,6 +5,7 @@
 #include "ir/RtaDoc.h"
 #include "core/SettingsRecords.h"
 #include "ui/DialogHelpers.h"
+#include "ui/GraphDialogLayout.h"
 
 #include <wx/menu.h>
 
@@ -57,14 +58,15 @@ CStepViewDlg::CStepViewDlg(wxWindow* parent, CRtaDoc* document)
     : CGraphHostDialog(parent, IDD_STEP_RESPONSE, "Step Response", wxDefaultPosition, wxSize(800, 540)),
       document_(document) {
     SetRecordGraphAccelerators(this, ID_STEP_SET_OVERLAY);
-    const int column = PlaceRecordGraph(this, IDC_STEP_GRAPH);
+    GraphDialogLayout layout(this, IDC_STEP_GRAPH);
     view_ = new CStepView(this, wxID_ANY);
     SetGraph(view_);
-    CreateMenuButtons(this, column, 5,
-                      {{"&File", [this] { return CreateFileMenu(); }},
-                       {"&Edit", [this] { return CreateEditMenu(); }},
-                       {"&View", [this] { return CreateViewMenu(); }}});
-    CreateTimeGraphControls(this, view_, column, 50);
+    AddRecordMenuButtons(this, layout,
+                         {{"&File", [this] { return CreateFileMenu(); }},
+                          {"&Edit", [this] { return CreateEditMenu(); }},
+                          {"&View", [this] { return CreateViewMenu(); }}});
+    CreateTimeGraphControls(this, view_, layout);
+    layout.Apply();
     for (int id : {ID_STEP_EXPORT_TEXT, ID_STEP_EXPORT_CSV, ID_STEP_SET_OVERLAY, ID_STEP_DELETE_OVERLAY})
         Bind(wxEVT_MENU, &CStepViewDlg::OnCommand, this, id);
 }

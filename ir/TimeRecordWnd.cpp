@@ -5,6 +5,7 @@
 #include "core/SettingsRecords.h"
 #include "platform/UserMessages.h"
 #include "ui/DialogHelpers.h"
+#include "ui/GraphDialogLayout.h"
 
 #include <wx/choice.h>
 #include <wx/menu.h>
@@ -41,20 +42,21 @@ CAcqViewDlg::CAcqViewDlg(wxWindow* parent, CRtaDoc* document)
     : CGraphHostDialog(parent, IDD_TIME_RECORD, "Time Record", wxDefaultPosition, wxSize(800, 540)), document_(document) {
     // Overlay management and set-as-overlay are not commands of this window.
     SetRecordGraphAccelerators(this, 0);
-    const int column = PlaceRecordGraph(this, IDC_ACQ_GRAPH);
+    GraphDialogLayout layout(this, IDC_ACQ_GRAPH);
     view_ = new CAcqView(this, wxID_ANY);
     SetGraph(view_);
 
-    CreateMenuButtons(this, column, 5,
-                      {{"&File", [this] { return CreateFileMenu(); }},
-                       {"&Edit", [this] { return CreateEditMenu(); }},
-                       {"&View", [this] { return CreateViewMenu(); }}});
-    new wxStaticText(this, IDC_ACQ_LABEL_CHANNEL, "Channel", wxPoint(column, 45));
+    AddRecordMenuButtons(this, layout,
+                         {{"&File", [this] { return CreateFileMenu(); }},
+                          {"&Edit", [this] { return CreateEditMenu(); }},
+                          {"&View", [this] { return CreateViewMenu(); }}});
+    layout.AddLabel(new wxStaticText(this, IDC_ACQ_LABEL_CHANNEL, "Channel"));
     const wxString channels[] = {"Left", "Right"};
-    channel_ = new wxChoice(this, IDC_ACQ_CHANNEL, wxPoint(column, 63), wxSize(120, -1), 2, channels);
-    CreateTimeGraphControls(this, view_, column, 110);
-    AddControl(IDC_ACQ_CHANNEL, kAnchorMoveRight);
-    AddControl(IDC_ACQ_LABEL_CHANNEL, kAnchorMoveRight);
+    channel_ = new wxChoice(this, IDC_ACQ_CHANNEL, wxDefaultPosition, wxDefaultSize, 2, channels);
+    layout.AddToColumn(channel_);
+    layout.AddGap();
+    CreateTimeGraphControls(this, view_, layout);
+    layout.Apply();
 
     Bind(wxEVT_CHOICE, &CAcqViewDlg::OnChannelChanged, this, IDC_ACQ_CHANNEL);
     Bind(wxEVT_MENU, &CAcqViewDlg::OnCommand, this, ID_ACQ_EXPORT_TEXT);

@@ -8,6 +8,7 @@
 #include "room/AcParamsOverlays.h"
 #include "room/GridReportDlg.h"
 #include "room/RevEstData.h"
+#include "ui/GraphDialogLayout.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -17,50 +18,43 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
-constexpr int kColumnWidth = 110;
+constexpr int kFirstMenuButton = 30201;  // ids of the menu buttons, which no command names
 }  // namespace
 
 CAcParmsViewDlg::CAcParmsViewDlg(wxWindow* parent, CRevEstData* record)
     : CGraphHostDialog(parent, IDD_AC_PARMS_VIEW, "Room Acoustical Parameters", wxDefaultPosition, wxSize(860, 540)),
       record_(record) {
-    CreateMenuButtons(this, 2, 2, {{"&Edit", [this] { return CreateEditMenu(); }}});
-    const wxSize client = GetClientSize();
-    new wxWindow(this, IDC_ACP_GRAPH, wxPoint(2, 30), wxSize(client.x - kColumnWidth - 8, client.y - 32));
-    AddControl(IDC_ACP_GRAPH, kAnchorStretchX | kAnchorStretchY);
+    GraphDialogLayout layout(this, IDC_ACP_GRAPH);
+    layout.Top()->Add(CreateMenuButtonRow(this, kFirstMenuButton, {{"&Edit", [this] { return CreateEditMenu(); }}}));
     view_ = new CAcParamsView(this, wxID_ANY);
     SetGraph(view_);
 
-    const int x = client.x - kColumnWidth - 2;
-    int y = 30;
-    auto place = [&](wxWindow* w, int height) {
-        w->SetSize(x, y, kColumnWidth, height);
-        AddControl(w->GetId(), kAnchorMoveRight);
-        y += height + 6;
-    };
     wxArrayString kinds;
     for (int k = 0; k < kAcParamKinds; ++k)
         kinds.Add(AcParamListText(k));
     kind_ = new wxChoice(this, IDC_ACP_KIND, wxDefaultPosition, wxDefaultSize, kinds);
-    place(kind_, 28);
-    const int spinRowY = y;
-    new wxStaticText(this, 1344, "Range", wxPoint(x, spinRowY + 4));
-    new wxSpinButton(this, IDC_ACP_TOP_SPIN, wxPoint(x + 60, spinRowY), wxSize(-1, 32), wxSP_VERTICAL);
-    new wxStaticText(this, 1480, "Top", wxPoint(x, spinRowY + 42));
-    new wxSpinButton(this, IDC_ACP_SHIFT_SPIN, wxPoint(x + 60, spinRowY + 38), wxSize(-1, 32), wxSP_VERTICAL);
-    for (int id : {1344, int(IDC_ACP_TOP_SPIN), 1480, int(IDC_ACP_SHIFT_SPIN)})
-        AddControl(id, kAnchorMoveRight);
-    y += 78;
+    layout.AddToColumn(kind_);
+    // "Range" and "Top", each beside its spin.
+    auto* spins = new wxFlexGridSizer(2, 2, 6);
+    for (const auto& [label, labelId, spin] : {std::tuple{"Range", 1344, int(IDC_ACP_TOP_SPIN)},
+                                               std::tuple{"Top", 1480, int(IDC_ACP_SHIFT_SPIN)}}) {
+        spins->Add(new wxStaticText(this, labelId, label), 0, wxALIGN_CENTER_VERTICAL);
+        spins->Add(new wxSpinButton(this, spin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL));
+    }
+    layout.Column()->Add(spins, 0, wxBOTTOM, 4);
+    layout.AddGap();
     const std::pair<int, const char*> buttons[] = {{IDC_ACP_FIT, "Fit"},    {IDC_ACP_SET, "Set"},
                                                    {IDC_ACP_OVERLAYS, "Overlays"}, {IDC_ACP_TABLE, "Table"},
                                                    {IDC_ACP_COPY, "Copy"},  {IDC_ACP_BW, "B/W"}};
     for (const auto& [id, text] : buttons)
-        place(new wxButton(this, id, text), 28);
+        layout.AddToColumn(new wxButton(this, id, text));
     thickGrid_ = new wxCheckBox(this, IDC_ACP_THICK_GRID, "Thick grid");
-    place(thickGrid_, 24);
-    place(new wxButton(this, wxID_OK, "OK"), 28);
-    SetMinSize(wxSize(500, 480));
+    layout.AddToColumn(thickGrid_);
+    layout.AddToColumn(new wxButton(this, wxID_OK, "OK"));
+    layout.Apply();
 
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SelectKind(kind_->GetSelection()); }, IDC_ACP_KIND);
     Bind(wxEVT_SPIN_UP, [this](wxSpinEvent&) { view_->StepAxisTop(-1); }, IDC_ACP_TOP_SPIN);

@@ -4,12 +4,14 @@
 #include "ir/RecordGraphWindow.h"
 #include "ir/RtaDoc.h"
 #include "platform/UserMessages.h"
+#include "ui/GraphDialogLayout.h"
 
 #include <wx/menu.h>
 
 namespace {
 const float kBandCentres[] = {125, 250, 500, 1000, 2000, 4000, 8000};
 const char* const kBandCaptions[] = {"&125 Hz", "250Hz", "&500Hz", "1000Hz", "2000Hz", "4000Hz", "8000Hz"};
+constexpr int kFirstMenuButton = 30201;  // ids of the menu buttons, which no command names
 }  // namespace
 
 CMtfView::CMtfView(wxWindow* parent, wxWindowID id) : CFrequencyGraphWindow(parent, id, &mtfModel) {
@@ -85,14 +87,13 @@ void CMtfView::OnKeyDown(wxKeyEvent& e) {
 CMtfDlg::CMtfDlg(wxWindow* parent, const CRtaDoc* document)
     : CGraphHostDialog(parent, IDD_MTF, "Modulation Transfer Function", wxDefaultPosition, wxSize(720, 480)),
       document_(document) {
-    CreateMenuButtons(this, 2, 2,
-                      {{"&Band", [this] { return CreateBandMenu(); }}, {"&View", [this] { return CreateGraphMenu(); }}});
-    const wxSize client = GetClientSize();
-    new wxWindow(this, IDC_MTF_GRAPH, wxPoint(2, 30), wxSize(client.x - 4, client.y - 32));
-    AddControl(IDC_MTF_GRAPH, kAnchorStretchX | kAnchorStretchY);
+    GraphDialogLayout layout(this, IDC_MTF_GRAPH);
+    layout.Top()->Add(CreateMenuButtonRow(this, kFirstMenuButton,
+                                          {{"&Band", [this] { return CreateBandMenu(); }},
+                                           {"&View", [this] { return CreateGraphMenu(); }}}));
     view_ = new CMtfView(this, wxID_ANY);
     SetGraph(view_);
-    SetMinSize(wxSize(400, 270));
+    layout.Apply();
     for (int i = 0; i < 7; ++i)
         Bind(wxEVT_MENU, [this, i](wxCommandEvent&) { SelectBand(kBandCentres[i]); }, ID_MTF_BAND_125 + i);
 }

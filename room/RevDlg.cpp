@@ -8,6 +8,7 @@
 #include "room/CLocaleText.h"
 #include "room/GridReportDlg.h"
 #include "room/RevAutoEstSetup.h"
+#include "ui/GraphDialogLayout.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -23,7 +24,7 @@ namespace {
 
 constexpr int kLogBands = 9;
 const char* const kBandItems[kLogBands] = {"Wide", "62.5Hz", "125 Hz", "250 Hz", "500 Hz", "1 kHz", "2 kHz", "4 kHz", "8 kHz"};
-constexpr int kColumnWidth = 120;
+constexpr int kFirstMenuButton = 30201;  // ids of the menu buttons, which no command names
 
 }  // namespace
 
@@ -36,58 +37,43 @@ CRevDlg::CRevDlg(wxWindow* parent, const CRtaDoc* document)
     logSet_.showWideband = 1;
     logSet_.userRange = 0;
 
-    CreateMenuButtons(this, 2, 2,
-                      {{"&Automatic ISO3382 evaluation", [this] { return CreateAutomaticMenu(); }},
-                       {"&Edit", [this] { return CreateEditMenu(); }}});
-    const wxSize client = GetClientSize();
-    new wxWindow(this, IDC_REV_GRAPH, wxPoint(2, 30), wxSize(client.x - kColumnWidth - 8, client.y - 60));
-    AddControl(IDC_REV_GRAPH, kAnchorStretchX | kAnchorStretchY);
+    GraphDialogLayout layout(this, IDC_REV_GRAPH);
+    layout.Top()->Add(CreateMenuButtonRow(this, kFirstMenuButton,
+                                          {{"&Automatic ISO3382 evaluation", [this] { return CreateAutomaticMenu(); }},
+                                           {"&Edit", [this] { return CreateEditMenu(); }}}));
     view_ = new CRevView(this, wxID_ANY);
     SetGraph(view_);
-    result_ = new wxStaticText(this, IDC_REV_RESULT, "", wxPoint(4, client.y - 24), wxSize(client.x - 8, 20),
-                               wxST_NO_AUTORESIZE);
-    AddControl(IDC_REV_RESULT, kAnchorMoveDown | kAnchorStretchX);
+    result_ = new wxStaticText(this, IDC_REV_RESULT, "", wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
+    layout.Bottom()->Add(result_, 1, wxALIGN_CENTER_VERTICAL);
 
-    const int x = client.x - kColumnWidth - 2;
-    int y = 30;
-    auto place = [&](wxWindow* w, int height, int offset = 0) {
-        w->SetSize(x + offset, y, kColumnWidth - offset, height);
-        AddControl(w->GetId(), kAnchorMoveRight);
-        y += height + 4;
-    };
-    auto label = [&](const char* text) { place(new wxStaticText(this, wxID_ANY, text), 16); };
+    auto label = [&](const char* text) { layout.AddLabel(new wxStaticText(this, wxID_ANY, text)); };
     label("Filtering");
     band_ = new wxChoice(this, IDC_REV_BAND);
     for (const char* item : kBandItems) band_->Append(item);
-    place(band_, 28);
-    new wxSpinButton(this, IDC_REV_BAND_SPIN, wxPoint(x, y), wxSize(-1, 28), wxSP_VERTICAL);
-    AddControl(IDC_REV_BAND_SPIN, kAnchorMoveRight);
-    y += 32;
+    layout.AddToColumn(band_);
+    layout.AddRow({new wxSpinButton(this, IDC_REV_BAND_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL)});
     label("Noise Tail");
     tail_ = new wxChoice(this, IDC_REV_TAIL);
     tail_->Append("Auto");
     for (int p = 0; p <= 95; p += 5) tail_->Append(wxString::Format("%d%%", p));
-    place(tail_, 28);
+    layout.AddToColumn(tail_);
     method_ = new wxChoice(this, IDC_REV_METHOD);
     for (const char* item : {"Trun", "Trun+C", "Sub"}) method_->Append(item);
-    place(method_, 28);
+    layout.AddToColumn(method_);
     label("dB range");
     range_ = new wxComboBox(this, IDC_REV_RANGE, "70", wxDefaultPosition, wxDefaultSize, 0, nullptr, wxTE_PROCESS_ENTER);
     for (int r = 10; r <= 120; r += 10) range_->Append(wxString::Format("%d", r));
     range_->SetMaxLength(3);
-    place(range_, 28);
-    place(new wxButton(this, IDC_REV_T60, "T60"), 28);
-    place(new wxButton(this, IDC_REV_LOG, "Log"), 28);
+    layout.AddToColumn(range_);
+    layout.AddToColumn(new wxButton(this, IDC_REV_T60, "T60"));
+    layout.AddToColumn(new wxButton(this, IDC_REV_LOG, "Log"));
     label("Zoom");
-    new wxButton(this, IDC_REV_MIN, "Min", wxPoint(x, y), wxSize(40, 28));
-    new wxButton(this, IDC_REV_MAX, "Max", wxPoint(x + 42, y), wxSize(40, 28));
-    new wxSpinButton(this, IDC_REV_ZOOM_SPIN, wxPoint(x + 86, y), wxSize(-1, 28), wxSP_VERTICAL);
-    for (int id : {IDC_REV_MIN, IDC_REV_MAX, IDC_REV_ZOOM_SPIN}) AddControl(id, kAnchorMoveRight);
-    y += 32;
+    layout.AddRow({new wxButton(this, IDC_REV_MIN, "Min", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT),
+                   new wxButton(this, IDC_REV_MAX, "Max", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT),
+                   new wxSpinButton(this, IDC_REV_ZOOM_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL)});
     label("Scroll");
-    new wxSpinButton(this, IDC_REV_SCROLL_SPIN, wxPoint(x, y), wxSize(60, 24), wxSP_HORIZONTAL);
-    AddControl(IDC_REV_SCROLL_SPIN, kAnchorMoveRight);
-    SetMinSize(wxSize(560, 520));
+    layout.AddRow({new wxSpinButton(this, IDC_REV_SCROLL_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_HORIZONTAL)});
+    layout.Apply();
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnT60(); }, IDC_REV_T60);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenLog(); }, IDC_REV_LOG);

@@ -22,26 +22,6 @@ wxFont ReportFont() {
     return wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE).FaceName("Liberation Mono"));
 }
 
-wxSizer* CreateMenuButtonRow(wxDialog* dialog, int firstId,
-                             const std::vector<std::pair<wxString, std::function<wxMenu*()>>>& menus) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    int id = firstId;
-    for (const auto& [text, make] : menus) {
-        auto* button = new wxButton(dialog, id, text, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-        row->Add(button, 0, wxRIGHT, 2);
-        dialog->Bind(
-            wxEVT_BUTTON,
-            [dialog, make = make](wxCommandEvent&) {
-                std::unique_ptr<wxMenu> menu(make());
-                UpdateMenuCommandUI(dialog, menu.get());
-                TrackContextMenu(menu.get(), dialog);
-            },
-            id);
-        ++id;
-    }
-    return row;
-}
-
 void BindWindowImageKeys(wxDialog* dialog, int copyId, int saveId) {
     wxAcceleratorEntry keys[2];
     keys[0].Set(wxACCEL_CTRL, 'P', copyId);

@@ -1,6 +1,8 @@
 // room/StiWindowHelpers.h — pieces the intelligibility windows share: the report's fixed-pitch
-// font, menu buttons on a plain dialog, the screen-image keys and the numbers of the edits.
+// font, the screen-image keys and the numbers of the edits.
 #pragma once
+
+#include "ui/GraphDialogLayout.h"
 
 #include <wx/font.h>
 #include <wx/string.h>
@@ -16,10 +18,6 @@ class wxTextCtrl;
 
 // "Courier New" at 9 points, the fixed pitch the reports are laid out in.
 wxFont ReportFont();
-
-// A row of buttons that each open a menu at the mouse, as a menu bar would.
-wxSizer* CreateMenuButtonRow(wxDialog* dialog, int firstId,
-                             const std::vector<std::pair<wxString, std::function<wxMenu*()>>>& menus);
 
 // Ctrl+P copies the dialog's image to the clipboard, Ctrl+Alt+P also saves it.
 void BindWindowImageKeys(wxDialog* dialog, int copyId, int saveId);

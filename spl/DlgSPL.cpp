@@ -126,8 +126,9 @@ CDlgSPL::CDlgSPL(wxWindow* parent)
     for (int i = 0; i < 3; ++i) {
         hms->Add(new wxStaticText(this, wxID_ANY, hmsLabels[i]), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 2);
         hms_[i] = new wxTextCtrl(this, edits[i], wxString::Format("%d", hmsStart[i]), wxDefaultPosition, wxSize(44, -1));
-        hms->Add(hms_[i]);
-        hms->Add(new wxSpinButton(this, editSpins[i], wxDefaultPosition, wxSize(-1, 24), wxSP_VERTICAL), 0, wxRIGHT, 4);
+        hms->Add(hms_[i], 0, wxALIGN_CENTER_VERTICAL);
+        hms->Add(new wxSpinButton(this, editSpins[i], wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), 0,
+                 wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
         Bind(wxEVT_SPIN_UP, [this, i](wxSpinEvent&) { StepLoggingTime(i, 1); }, editSpins[i]);
         Bind(wxEVT_SPIN_DOWN, [this, i](wxSpinEvent&) { StepLoggingTime(i, -1); }, editSpins[i]);
     }

@@ -3,6 +3,7 @@
 
 #include "ir/RecordGraphWindow.h"
 #include "steppedsine/TarviGraphColors.h"
+#include "ui/GraphDialogLayout.h"
 
 #include <wx/choice.h>
 #include <wx/stattext.h>
@@ -14,15 +15,16 @@ namespace tarvi {
 CTarviTimeRecordDlg::CTarviTimeRecordDlg(wxWindow* parent, const TimeRecordSource& source)
     : CGraphHostDialog(parent, IDD_TARVI_TIME_RECORD, "Time record", wxDefaultPosition, wxSize(800, 540)),
       source_(source) {
-    const int column = PlaceRecordGraph(this, IDC_TARVI_ACQ_GRAPH);
+    GraphDialogLayout layout(this, IDC_TARVI_ACQ_GRAPH);
     view_ = new CGraphWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, &acqModel_);
     SetGraph(view_);
-    new wxStaticText(this, IDC_TARVI_ACQ_LABEL_CHANNEL, "Channel", wxPoint(column, 10));
+    layout.AddLabel(new wxStaticText(this, IDC_TARVI_ACQ_LABEL_CHANNEL, "Channel"));
     const wxString channels[] = {"Left", "Right"};
-    channel_ = new wxChoice(this, IDC_TARVI_ACQ_CHANNEL, wxPoint(column, 28), wxSize(120, -1), 2, channels);
-    CreateTimeGraphControls(this, view_, column, 75);
-    AddControl(IDC_TARVI_ACQ_CHANNEL, kAnchorMoveRight);
-    AddControl(IDC_TARVI_ACQ_LABEL_CHANNEL, kAnchorMoveRight);
+    channel_ = new wxChoice(this, IDC_TARVI_ACQ_CHANNEL, wxDefaultPosition, wxDefaultSize, 2, channels);
+    layout.AddToColumn(channel_);
+    layout.AddGap();
+    CreateTimeGraphControls(this, view_, layout);
+    layout.Apply();
     Bind(wxEVT_CHOICE, &CTarviTimeRecordDlg::OnChannelChanged, this, IDC_TARVI_ACQ_CHANNEL);
 }
 

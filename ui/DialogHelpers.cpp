@@ -3,6 +3,7 @@
 #include "ui/DialogHelpers.h"
 
 #include "platform/SettingsStore.h"
+#include "ui/GraphDialogLayout.h"
 #include "ui/TextHelpers.h"
 
 #include <wx/button.h>
@@ -42,7 +43,10 @@ void CResizingDialog::OnInit(wxInitDialogEvent& event) {
 
 bool CResizingDialog::OnInitDialog() {
     initialised_ = true;
-    SetMinSize(GetSize()); // never smaller than it was made
+    if (GetSizer())
+        FitDialogToSizer(this); // never smaller than its controls need
+    else
+        SetMinSize(GetSize()); // never smaller than it was made
     anchors_.Reset();
     int dx;
     int dy;

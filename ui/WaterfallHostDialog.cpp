@@ -2,6 +2,7 @@
 #include "ui/WaterfallHostDialog.h"
 
 #include "platform/UserMessages.h"
+#include "ui/GraphDialogLayout.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -22,42 +23,43 @@ CWaterfallHostDialog::CWaterfallHostDialog(wxWindow* parent, int dialogId, const
                                            WaterfallDialogSettings settings)
     : CGraphHostDialog(parent, dialogId, title, wxDefaultPosition, wxSize(900, 620)), settings_(std::move(settings)),
       graphId_(graphId) {
-    const wxSize client = GetClientSize();
-    const int row1 = client.y - 64, row2 = client.y - 32;
-    new wxWindow(this, graphId_, wxPoint(5, 5), wxSize(client.x - 10, row1 - 10));
-    AddControl(graphId_, kAnchorStretchX | kAnchorStretchY);
-
-    int x = 5;
-    auto place = [&](wxWindow* w, int y, int gap = 8) {
-        w->Move(x, y);
-        x += w->GetSize().x + gap;
-        AddControl(w->GetId(), kAnchorMoveDown);
+    // The graph across the window, two rows of controls under it.
+    GraphDialogLayout layout(this, graphId_);
+    auto* rows = new wxBoxSizer(wxVERTICAL);
+    auto* row1 = new wxBoxSizer(wxHORIZONTAL);
+    auto* row2 = new wxBoxSizer(wxHORIZONTAL);
+    rows->Add(row1, 0, wxBOTTOM, 4);
+    rows->Add(row2);
+    layout.Bottom()->Add(rows);
+    auto place = [](wxSizer* row, wxWindow* w, int gap = 8) {
+        row->Add(w, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, gap);
         return w;
     };
-    place(new wxButton(this, IDC_WF_EDIT_MENU, "&Edit", wxDefaultPosition, wxSize(60, -1)), row1);
-    place(new wxButton(this, IDC_WF_COPY, "Copy", wxDefaultPosition, wxSize(60, -1)), row1);
-    place(new wxButton(this, IDC_WF_BW, "B/W", wxDefaultPosition, wxSize(60, -1)), row1);
-    thickGrid_ = static_cast<wxCheckBox*>(place(new wxCheckBox(this, IDC_WF_THICK_GRID, "Thick grid"), row1, 20));
-    place(new wxStaticText(this, wxID_ANY, "Range(dB)"), row1 + 6, 4);
+    place(row1, new wxButton(this, IDC_WF_EDIT_MENU, "&Edit"));
+    place(row1, new wxButton(this, IDC_WF_COPY, "Copy"));
+    place(row1, new wxButton(this, IDC_WF_BW, "B/W"));
+    thickGrid_ = static_cast<wxCheckBox*>(place(row1, new wxCheckBox(this, IDC_WF_THICK_GRID, "Thick grid"), 20));
+    place(row1, new wxStaticText(this, wxID_ANY, "Range(dB)"), 4);
     rangeEdit_ = static_cast<wxTextCtrl*>(
-        place(new wxTextCtrl(this, IDC_WF_RANGE_EDIT, "", wxDefaultPosition, wxSize(50, -1), wxTE_READONLY), row1, 2));
-    place(new wxSpinButton(this, IDC_WF_RANGE_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL), row1);
+        place(row1, new wxTextCtrl(this, IDC_WF_RANGE_EDIT, "", wxDefaultPosition, wxSize(50, -1), wxTE_READONLY), 2));
+    place(row1, new wxSpinButton(this, IDC_WF_RANGE_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL));
 
-    x = 5;
-    place(new wxStaticText(this, wxID_ANY, "Mode"), row2 + 6, 4);
+    place(row2, new wxStaticText(this, wxID_ANY, "Mode"), 4);
     wxArrayString modes;
     for (const std::string& m : settings_.modes)
         modes.Add(m);
-    mode_ = static_cast<wxChoice*>(place(new wxChoice(this, IDC_WF_MODE, wxDefaultPosition, wxSize(130, -1), modes), row2));
-    place(new wxStaticText(this, wxID_ANY, "Palette"), row2 + 6, 4);
+    mode_ = static_cast<wxChoice*>(place(row2, new wxChoice(this, IDC_WF_MODE, wxDefaultPosition, wxDefaultSize, modes)));
+    place(row2, new wxStaticText(this, wxID_ANY, "Palette"), 4);
     wxArrayString palettes;
     for (const char* p : kPalettes)
         palettes.Add(p);
     palette_ = static_cast<wxChoice*>(
-        place(new wxChoice(this, IDC_WF_PALETTE, wxDefaultPosition, wxSize(100, -1), palettes), row2, 16));
-    colored_ = static_cast<wxCheckBox*>(place(new wxCheckBox(this, IDC_WF_COLORED, "Colored curves"), row2 + 4));
-    stepped_ = static_cast<wxCheckBox*>(place(new wxCheckBox(this, IDC_WF_STEPPED, "Stepped colors"), row2 + 4));
-    sonogramGrid_ = static_cast<wxCheckBox*>(place(new wxCheckBox(this, IDC_WF_SONOGRAM_GRID, "Sonogram grid"), row2 + 4));
+        place(row2, new wxChoice(this, IDC_WF_PALETTE, wxDefaultPosition, wxDefaultSize, palettes), 16));
+    colored_ = static_cast<wxCheckBox*>(place(row2, new wxCheckBox(this, IDC_WF_COLORED, "Colored curves")));
+    stepped_ = static_cast<wxCheckBox*>(place(row2, new wxCheckBox(this, IDC_WF_STEPPED, "Stepped colors")));
+    sonogramGrid_ =
+        static_cast<wxCheckBox*>(place(row2, new wxCheckBox(this, IDC_WF_SONOGRAM_GRID, "Sonogram grid")));
+    layout.Apply();
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         std::unique_ptr<wxMenu> menu(CreateGraphMenu());

@@ -35,18 +35,11 @@ const std::set<int> kNoWindow = {kModeImpulseResponse, kModeSpectrumAnalyzer, kM
                                  wxID_EXIT, wxID_PRINT, 57607, 57634, wxID_FILE1, wxID_FILE2, wxID_FILE3, wxID_FILE4};
 
 // Windows whose fixed layout still gives a control less than its minimum size, by the
-// beginnings of their titles: those every mode reaches, and those of the loaded response.
-const std::set<std::string> kEveryModeStillToLayOut = {"Directivity pattern", "FR for artificial mouth",
-                                                       "Frequency response for compensation", "SPL meter ("};
+// beginnings of their titles: those of the loaded response.
 std::set<std::string> StillToLayOut(int mode) {
-    std::set<std::string> titles = kEveryModeStillToLayOut;
     if (mode == kModeImpulseResponse)
-        titles.insert({"Acoustical Energy Decay", "Burst Decay", "Cumulative Spectral Decay", "DFT frequency response",
-                       "Impulse response envelope - ETC", "Modulation Transfer Function", "Record Spatial IR Group",
-                       "Room Acoustical Parameters", "Smoothed frequency response", "Step response"});
-    else
-        titles.insert("Time Record");
-    return titles;
+        return {"Record Spatial IR Group"};
+    return {};
 }
 
 std::vector<SettingBinding> KelvoBindings() {

@@ -29,8 +29,7 @@ const std::set<int> kNoWindow = {32775, 32776, 57634, wxID_NEW, wxID_OPEN, wxID_
                                  wxID_FILE1, wxID_FILE2, wxID_FILE3, wxID_FILE4};
 
 // Windows whose fixed layout still gives a control less than its minimum size.
-const std::set<std::string> kStillToLayOut = {"Frequency Response for Compensation", "Distortion vs. amplitude",
-                                              "Linearity Function"};
+const std::set<std::string> kStillToLayOut = {};
 
 bool StartTarvi(CTarviApp*& app) {
     app = new CTarviApp;
