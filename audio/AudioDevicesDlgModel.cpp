@@ -135,7 +135,8 @@ AudioDevicesModel::AudioDevicesModel(const DeviceSettings& d)
       storedInput_(d.InpDeviceNum),
       storedOutput_(d.OutDeviceNum),
       storedAsioInput_(d.AsioInpOffset),
-      storedAsioOutput_(d.AsioOutOffset) {
+      storedAsioOutput_(d.AsioOutOffset),
+      storedServerName_(d.AsioDeviceName) {
     calibration_.LineInFSmV = d.LineInFSmV;
     calibration_.LineOutFSmV = d.LineOutFSmV;
     calibration_.LRdiffdB = d.LRdiffdB;
@@ -160,6 +161,12 @@ void AudioDevicesModel::FillDriverList(AudioDeviceSource& source) {
         if (!source.DriverName(i, name))
             break;
         drivers_.push_back(name);
+    }
+    // A server stored by name is found by name (the list's order changes as servers start
+    // and stop); one that is not running is treated as a number beyond the list.
+    if (driver_ > 0 && !storedServerName_.empty()) {
+        const auto found = std::find(drivers_.begin() + 1, drivers_.end(), storedServerName_);
+        driver_ = found == drivers_.end() ? 0 : static_cast<int>(found - drivers_.begin());
     }
     if (driver_ < 0 || driver_ >= static_cast<int>(drivers_.size()))
         driver_ = 0;
@@ -238,6 +245,7 @@ void AudioDevicesModel::Apply(DeviceSettings* d, GeneratorSettings* generator) c
     } else {
         d->DeviceDriverType = driver_;
         d->AsioDeviceNum = driver_ - 1;
+        d->AsioDeviceName = driver_ < static_cast<int>(drivers_.size()) ? drivers_[driver_] : std::string();
         d->AsioInpOffset = input_ * 2;
         d->AsioOutOffset = output_ * 2;
         AsioSetDevice(d->AsioDeviceNum, d->AsioInpOffset, d->AsioOutOffset);

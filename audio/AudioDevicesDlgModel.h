@@ -134,6 +134,7 @@ private:
     int storedOutput_;
     int storedAsioInput_;
     int storedAsioOutput_;
+    std::string storedServerName_;
     std::vector<std::string> drivers_;
     std::vector<std::string> inputs_;
     std::vector<std::string> outputs_;

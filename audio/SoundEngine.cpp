@@ -4,6 +4,7 @@
 #include "audio/AsioWrapper.h"
 #include "audio/SampleRing.h"
 #include "audio/SoundCallbacks.h"
+#include "audio/StoredDeviceChoice.h"
 #include "audio/WaveLayer.h"
 #include "core/PirHeader.h"
 #include "core/SampleBuffers.h"
@@ -48,30 +49,42 @@ SoundEngineState& GetSoundEngineState()
 
 void SoundSetSweepGenerator(SoundSweepGenerator generator) { sweepGenerator = generator; }
 
-void SoundSetDriverType(int kind) { GetSoundEngineState().driverKind = kind; }
-int SoundGetDriverType() { return GetSoundEngineState().driverKind; }
+// A driver chosen now replaces a stored choice not yet checked; everything that uses the
+// choice checks a pending one first (the programs check their stored choice only when needed).
+void SoundSetDriverType(int kind) {
+    DropPendingDeviceChoice();
+    GetSoundEngineState().driverKind = kind;
+}
+int SoundGetDriverType() {
+    CheckPendingDeviceChoice();
+    return GetSoundEngineState().driverKind;
+}
 std::string SoundGetErrorText() { return Asio() ? AsioGetErrorText() : WdmGetErrorText(); }
 int SoundGetBufferFrames() { return Asio() ? AsioGetBufferFrames() : WdmGetBufferFrames(); }
 
 int SoundOpenOutput(int channels, int format, int rate, SoundBufferCallback callback, int mask)
 {
+    CheckPendingDeviceChoice();
     return Asio() ? AsioOpenPlay(channels, format, rate, callback)
                   : WdmOpenPlay(channels, format, rate, callback, mask);
 }
 
 int SoundOpenInput(int channels, int format, int rate, SoundBufferCallback callback, int mask)
 {
+    CheckPendingDeviceChoice();
     return Asio() ? AsioOpenRecord(channels, format, rate, callback)
                   : WdmOpenRecord(channels, format, rate, callback, mask);
 }
 
 int SoundQueryOutputFormat(int channels, int format, int rate, int mask)
 {
+    CheckPendingDeviceChoice();
     return Asio() ? 0 : WdmQueryOutputFormat(channels, format, rate, mask);
 }
 
 int SoundQueryInputFormat(int channels, int format, int rate, int mask)
 {
+    CheckPendingDeviceChoice();
     return Asio() ? 0 : WdmQueryInputFormat(channels, format, rate, mask);
 }
 

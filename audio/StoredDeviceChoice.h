@@ -3,6 +3,7 @@
 
 #include "core/SettingBinding.h"
 
+#include <string>
 #include <vector>
 
 struct DeviceSettings;
@@ -18,6 +19,9 @@ struct DeviceChoiceFields {
     int& asioOutputChannels;
     int& asioInputOffset;
     int& asioOutputOffset;
+    // The chosen server's name; empty in files written before names were kept, where the
+    // number alone chooses.
+    std::string& asioDeviceName;
 };
 
 // The choice's value names, as the second programs store them under `section`.
@@ -40,15 +44,33 @@ struct PresentAudioDevices {
     int driverCount = 0;
     int inputCount = 0;
     int outputCount = 0;
+    std::vector<std::string> driverNames;  // the servers' names in list order
 };
 // Asks the audio layer: every sound server and card is looked at, which takes a while, so
 // a caller that loads settings again and again (a test's sweep) probes once.
 PresentAudioDevices ProbePresentAudioDevices();
 
-// Clamps the stored choice against the servers and devices present, then hands it to the
-// engine: the stream driver with the stored server and channel offsets when the driver
-// type is above 0, else the wave devices; the engine gets each wave device number whose
-// direction has devices. The first form probes what is present now.
+// A stored server name chooses the server by name, whatever its place in today's list (which
+// changes as servers start and stop): the driver type and server number follow its place,
+// and a server that is not running counts as one beyond the list (the wave devices). A
+// choice by number alone takes the name of the server it chose.
+void ChooseServerByName(const DeviceChoiceFields& choice, const std::vector<std::string>& driverNames);
+
+// Chooses the server by name, clamps the stored choice against the servers and devices
+// present, then hands it to the engine: the stream driver with the stored server and channel
+// offsets when the driver type is above 0, else the wave devices; the engine gets each wave
+// device number whose direction has devices. The first form probes what is present now.
 void ApplyDeviceChoice(const DeviceChoiceFields& choice);
 void ApplyDeviceChoice(const DeviceChoiceFields& choice, const PresentAudioDevices& present);
 void ApplyStoredDeviceChoice(DeviceSettings* devices);
+
+// The programs' start: looking at every server and card takes long, so the engine only
+// learns the stored driver kind now, and the choice is checked and handed over as above
+// the first time the engine opens or queries a stream or is asked its driver kind. `choice`
+// must name fields that live as long as the program.
+void ApplyDeviceChoiceWhenNeeded(const DeviceChoiceFields& choice);
+void ApplyStoredDeviceChoiceWhenNeeded(DeviceSettings* devices);
+// Called by the engine before it uses the choice; does nothing once the choice is checked.
+void CheckPendingDeviceChoice();
+// A choice the user has just made in a devices dialog replaces the unchecked stored one.
+void DropPendingDeviceChoice();

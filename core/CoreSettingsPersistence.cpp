@@ -94,6 +94,7 @@ std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage) {
     return {
         B::Int(kDevices, "DeviceDriverType", &dev->DeviceDriverType),
         B::Int(kDevices, "AsioDeviceNum", &dev->AsioDeviceNum).Within(0, kMaxIndex),
+        B::Text(kDevices, "AsioDeviceName", &dev->AsioDeviceName),
         B::Int(kDevices, "AsioNumInpCh", &dev->AsioNumInpCh),
         B::Int(kDevices, "AsioNumOutCh", &dev->AsioNumOutCh),
         B::Int(kDevices, "AsioInpOffset", &dev->AsioInpOffset).Within(0, kMaxIndex),

@@ -7,24 +7,42 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <istream>
 #include <new>
 
+namespace {
+
+// A record of zeros as the system hands out fresh pages: they are mapped as they are first
+// written, so a new document does not clear 2 MB before its window can show.
+float* NewZeroedRecord() {
+    auto* samples = static_cast<float*>(std::calloc(kPirMaxSamples, sizeof(float)));
+    if (!samples)
+        throw std::bad_alloc();
+    return samples;
+}
+
+}  // namespace
+
 RtaDocData::RtaDocData()
     : LeftRecord(GetLeftRecordBuffer()),
       RightRecord(GetRightRecordBuffer()),
-      Samples(new float[kPirMaxSamples]()),
+      Samples(NewZeroedRecord()),
       Params(*GetAnalyzerParams()),
       GenSettings(*GetGeneratorSettings()) {}
 
 RtaDocData::~RtaDocData() {
-    delete[] Samples;
+    std::free(Samples);
     delete[] OverlaySamples;
 }
 
 void RtaDocData::ResetRecord(const PirHeader& header) {
-    std::fill_n(Samples, kPirMaxSamples, 0.0f);
+    // A fresh zeroed record rather than clearing the old one in place (see NewZeroedRecord);
+    // the views take the new one when the document updates them.
+    float* fresh = NewZeroedRecord();
+    std::free(Samples);
+    Samples = fresh;
     Note.clear();
     Header = header;
 }

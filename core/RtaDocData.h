@@ -23,7 +23,8 @@ public:
     // record buffers (kRecordHalfSamples floats each), not owned.
     float* LeftRecord = nullptr;
     float* RightRecord = nullptr;
-    // The document's record: kPirMaxSamples floats, owned; the first Header.NumSamples count.
+    // The document's record: kPirMaxSamples floats from std::calloc, owned; the first
+    // Header.NumSamples count. ResetRecord replaces it.
     float* Samples = nullptr;
     // The overlay record: OverlayHeader.NumSamples floats from new[], owned; nullptr
     // when there is no overlay.
@@ -38,7 +39,7 @@ public:
     TargetFrMagArray TargetCurves2; // dual-channel frequency-response mode
     TargetSpectrumArray TargetSpectra; // spectrum analyser
 
-    // An empty record: every sample 0, no note, `header`.
+    // An empty record: a new zeroed Samples buffer, no note, `header`.
     void ResetRecord(const PirHeader& header);
     // Reads a whole .pir file into the record. A refused file shows its message, returns
     // false and leaves the record, its header and the note as they were.

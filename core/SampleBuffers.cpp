@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -11,8 +12,10 @@ namespace {
 
 constexpr std::size_t kBigBufferSamples = 2 * kRecordHalfSamples;  // 4 MB of floats
 
+// Zeroed by the system as each page is first touched: zeroing megabytes at start-up would
+// fault in every page before the window can show.
 float* DefaultAllocator(std::size_t count) {
-    return new (std::nothrow) float[count];
+    return static_cast<float*>(std::calloc(count, sizeof(float)));
 }
 
 SampleBufferAllocator allocator = DefaultAllocator;
@@ -29,8 +32,11 @@ float* generatorWork = nullptr;
 float* leftRecord = nullptr;
 float* rightRecord = nullptr;
 
+// A buffer kept from an earlier call is zeroed again; a new one comes zeroed.
 bool Allocate(float*& buffer, std::size_t count) {
-    if (!buffer)
+    if (buffer)
+        std::memset(buffer, 0, count * sizeof(float));
+    else
         buffer = allocator(count);
     return buffer != nullptr;
 }
@@ -51,10 +57,6 @@ bool AllocGlobalBuffers() {
     generatorWork = excitation + kRecordHalfSamples;
     rightRecord = rightCapture + kRecordHalfSamples;
     leftRecord = leftCapture + kRecordHalfSamples;
-    for (float* buffer : {excitation, rightCapture, leftCapture})
-        std::memset(buffer, 0, kBigBufferSamples * sizeof(float));
-    for (float* buffer : {leftBlock, rightBlock})
-        std::memset(buffer, 0, kBlockBufferSamples * sizeof(float));
     // The compensation tables are made by a run; until then they compensate nothing, so a
     // spectrum shown with compensation switched on before any run reads no stale memory.
     std::fill(frCompDb, frCompDb + kBlockBufferSamples, 0.0f);
@@ -69,7 +71,7 @@ bool GlobalBuffersAllocated() {
 void FreeGlobalBuffers() {
     for (float** buffer : {&excitation, &rightCapture, &leftCapture, &leftBlock, &rightBlock, &analysisWindow,
                            &frCompDb, &frCompPower}) {
-        delete[] *buffer;
+        std::free(*buffer);
         *buffer = nullptr;
     }
     generatorWork = leftRecord = rightRecord = nullptr;

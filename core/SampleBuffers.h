@@ -7,14 +7,15 @@
 inline constexpr int kRecordHalfSamples = 0x80000;  // 524,288: one half of a 4 MB buffer
 inline constexpr int kBlockBufferSamples = 0x40000; // 262,144: a 1 MB buffer
 
-// Allocates every buffer, zeroes the excitation, capture and block buffers and makes the
+// Allocates every buffer, zeroed, and makes the
 // compensation tables neutral (0 dB, factor 1). Returns
 // false when any allocation fails; buffers already allocated stay allocated.
 bool AllocGlobalBuffers();
 void FreeGlobalBuffers();
 bool GlobalBuffersAllocated();
 
-// Lets a test make the allocation fail; nullptr restores the ordinary allocator.
+// Lets a test make the allocation fail; nullptr restores the ordinary allocator. An
+// allocator returns zeroed memory that std::free releases, as std::calloc does.
 using SampleBufferAllocator = float* (*)(std::size_t count);
 void SetSampleBufferAllocator(SampleBufferAllocator allocator);
 

@@ -6,6 +6,7 @@
 #include "dsp/GeneratorSettings.h"
 
 #include <array>
+#include <string>
 
 // Sound card and calibration, edited by the audio-devices dialog.
 struct DeviceSettings {
@@ -23,6 +24,7 @@ struct DeviceSettings {
     int InpDeviceNum = 0;
     int OutDeviceNum = 0;
     int AsioDeviceNum = 0;
+    std::string AsioDeviceName; // the chosen server by name; empty: chosen by number alone
     int AsioNumInpCh = 2;
     int AsioNumOutCh = 2;
     int AsioInpOffset = 0;

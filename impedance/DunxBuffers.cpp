@@ -5,7 +5,7 @@
 #include "impedance/DunxSettings.h"
 
 #include <algorithm>
-#include <new>
+#include <cstdlib>
 
 namespace dunx {
 
@@ -25,9 +25,14 @@ Buffers& All() {
     return buffers;
 }
 
+// A new buffer comes zeroed by the system page by page as it is first touched (zeroing
+// megabytes at start-up would fault in every page before the window shows); one kept from
+// an earlier call is zeroed again.
 bool Allocate(float*& buffer, int floats) {
-    if (!buffer)
-        buffer = new (std::nothrow) float[floats];
+    if (buffer)
+        std::fill_n(buffer, floats, 0.0f);
+    else
+        buffer = static_cast<float*>(std::calloc(static_cast<std::size_t>(floats), sizeof(float)));
     return buffer != nullptr;
 }
 
@@ -40,10 +45,6 @@ bool AllocGlobalBuffers() {
                           Allocate(b.leftAnalysis, kBufferFloats) && Allocate(b.rightAnalysis, kBufferFloats);
     if (!complete)
         return false;
-    std::fill_n(b.generator, kBufferFloats, 0.0f);
-    std::fill_n(b.rightCapture, kBufferFloats, 0.0f);
-    std::fill_n(b.leftCapture, kBufferFloats, 0.0f);
-    std::fill_n(b.calibration, kCalibrationSpectrumFloats, 0.0f);
     GetChannelCalibration()->spectrum = b.calibration;
     GetImpGeneratorSettings()->buffer = b.generator;
     GetImpGeneratorDefaults()->buffer = b.generator;

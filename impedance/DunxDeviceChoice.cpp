@@ -12,6 +12,7 @@ DeviceSettings ToSharedDeviceSettings(const ImpDeviceSettings& d) {
     shared.InpDeviceNum = d.WDMInpDeviceNum;
     shared.OutDeviceNum = d.WDMOutDeviceNum;
     shared.AsioDeviceNum = d.AsioDeviceNum;
+    shared.AsioDeviceName = d.AsioDeviceName;
     shared.AsioNumInpCh = d.AsioNumInpCh;
     shared.AsioNumOutCh = d.AsioNumOutCh;
     shared.AsioInpOffset = d.AsioInpOffset;
@@ -27,6 +28,7 @@ void ApplyDeviceChoice(const AudioDevicesModel& model, ImpDeviceSettings& d) {
     d.WDMInpDeviceNum = shared.InpDeviceNum;
     d.WDMOutDeviceNum = shared.OutDeviceNum;
     d.AsioDeviceNum = shared.AsioDeviceNum;
+    d.AsioDeviceName = shared.AsioDeviceName;
     d.AsioInpOffset = shared.AsioInpOffset;
     d.AsioOutOffset = shared.AsioOutOffset;
     d.WDMSampleFormat = shared.PcmFormat;

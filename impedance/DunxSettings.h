@@ -5,6 +5,7 @@
 #include "core/GraphColors.h"
 
 #include <cstdint>
+#include <string>
 
 // Kelvo and Tarvi have records of the same names; Dunx's live in their own namespace.
 namespace dunx {
@@ -66,6 +67,7 @@ struct ImpDeviceSettings {
     int WDMInpDeviceNum = 0;
     int WDMOutDeviceNum = 0;
     int AsioDeviceNum = 0;
+    std::string AsioDeviceName;  // the chosen server by name; empty: chosen by number alone
     int AsioNumInpCh = 2;
     int AsioNumOutCh = 2;
     int AsioInpOffset = 0;

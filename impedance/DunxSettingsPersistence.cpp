@@ -10,7 +10,8 @@ namespace {
 
 DeviceChoiceFields DeviceChoiceOf(ImpDeviceSettings& d) {
     return {d.DeviceDriverType, d.WDMInpDeviceNum, d.WDMOutDeviceNum, d.AsioDeviceNum,
-            d.AsioNumInpCh,     d.AsioNumOutCh,    d.AsioInpOffset,   d.AsioOutOffset};
+            d.AsioNumInpCh,     d.AsioNumOutCh,    d.AsioInpOffset,   d.AsioOutOffset,
+            d.AsioDeviceName};
 }
 
 constexpr const char* kOptions = "Options";
@@ -113,13 +114,25 @@ void ClampDunxDeviceChoice(ImpDeviceSettings& device, int driverCount, int input
     ClampDeviceChoice(DeviceChoiceOf(device), driverCount, inputCount, outputCount);
 }
 
-void LoadDunxSettings(const SettingsStore& store) { LoadDunxSettings(store, ProbePresentAudioDevices()); }
+namespace {
 
-void LoadDunxSettings(const SettingsStore& store, const PresentAudioDevices& present) {
+// `applyChoice` hands the loaded device choice to the engine.
+template <typename ApplyChoice>
+void LoadDunxSettingsWith(const SettingsStore& store, ApplyChoice applyChoice) {
     LoadBindings(store, DunxSettingBindings());
     ImpDeviceSettings& device = *GetImpDeviceSettings();
-    ApplyDeviceChoice(DeviceChoiceOf(device), present);
+    applyChoice(DeviceChoiceOf(device));
     GetImpGeneratorSettings()->sampleFormat = device.WDMSampleFormat;
+}
+
+}  // namespace
+
+void LoadDunxSettings(const SettingsStore& store) {
+    LoadDunxSettingsWith(store, [](const DeviceChoiceFields& choice) { ApplyDeviceChoiceWhenNeeded(choice); });
+}
+
+void LoadDunxSettings(const SettingsStore& store, const PresentAudioDevices& present) {
+    LoadDunxSettingsWith(store, [&](const DeviceChoiceFields& choice) { ApplyDeviceChoice(choice, present); });
 }
 
 void SaveDunxSettings(SettingsStore& store) { SaveBindings(store, DunxSettingBindings()); }

@@ -19,12 +19,14 @@ struct ImpDeviceSettings;
 std::vector<SettingBinding> DunxSettingBindings();
 
 // Reads every value, then: the generator takes the stream sample format, and the stored
-// device choice is checked against what is present (a driver type above the number of
-// reachable servers falls back to the ALSA devices; a device number not below the count
-// of its direction becomes 1 when there are devices, else 0).
+// device choice is checked against what is present (a stored server chosen by name; one not
+// running, or a driver type above the number of reachable servers, falls back to the ALSA
+// devices; a device number not below the count of its direction becomes 1 when there are
+// devices, else 0). The first form, the program's start, checks the choice when the engine
+// first needs it (ApplyDeviceChoiceWhenNeeded).
 void LoadDunxSettings(const SettingsStore& store);
-// The same against the servers and devices given (the first form probes them, as a start
-// does; a test that loads many files gives them once).
+// The same, at once, against the servers and devices given (a test that loads many files
+// gives them once).
 void LoadDunxSettings(const SettingsStore& store, const PresentAudioDevices& present);
 // The same check as the load's, against given counts; exposed for tests.
 void ClampDunxDeviceChoice(ImpDeviceSettings& device, int driverCount, int inputCount, int outputCount);

@@ -221,27 +221,56 @@ void CMainFrame::CreateDialogBars() {
     viewRow_ = new wxBoxSizer(wxHORIZONTAL);
     layout->Add(topBars_, 0, wxEXPAND);
     layout->Add(viewRow_, 1, wxEXPAND);
+    SetSizer(layout);
+    // Only the starting mode's bars are built now; each other bar is built the first time
+    // its mode shows it or someone asks for it, which keeps the start short.
+    ShowBarsForMode(Mode);
+    UpdateAnalyzerBars();
+}
 
-    analyzerBar_ = CreateAnalyzerBar();
-    frBar_ = CreateFrBar();
-    graphBar_ = CreateGraphBar();
-    pirBar_ = CreatePirBar();
-    pirSideBar_ = CreatePirSideBar();
-    topBars_->Add(analyzerBar_, 0, wxEXPAND);
-    topBars_->Add(frBar_, 0, wxEXPAND);
-    topBars_->Add(pirBar_, 0, wxEXPAND);
-    viewRow_->Add(graphBar_, 0, wxEXPAND);
-    viewRow_->Add(pirSideBar_, 0, wxEXPAND);
+wxPanel** CMainFrame::BarSlot(int dialogId) {
+    switch (dialogId) {
+    case 140: return &analyzerBar_;
+    case 159: return &frBar_;
+    case 158: return &pirBar_;
+    case 1078: return &pirSideBar_;
+    case 218: return &graphBar_;
+    default: return nullptr;
+    }
+}
 
+wxPanel* CMainFrame::MakeBar(int dialogId) {
+    switch (dialogId) {
+    case 140: return CreateAnalyzerBar();
+    case 159: return CreateFrBar();
+    case 158: return CreatePirBar();
+    case 1078: return CreatePirSideBar();
+    case 218: return CreateGraphBar();
+    default: return nullptr;
+    }
+}
+
+wxPanel* CMainFrame::Bar(int dialogId) {
+    wxPanel** slot = BarSlot(dialogId);
+    if (!slot)
+        return nullptr;
+    if (*slot)
+        return *slot;
+    wxPanel* bar = MakeBar(dialogId);
+    bar->Show(IsBarShownInMode(static_cast<FrameBar>(dialogId), Mode));
+    // The top bars stack above the view; the side bars stand right of it (the views take
+    // the row's first places).
+    const bool side = dialogId == static_cast<int>(FrameBar::PirSide) || dialogId == static_cast<int>(FrameBar::Graph);
+    (side ? viewRow_ : topBars_)->Add(bar, 0, wxEXPAND);
     // Every bar button sends its command as its menu item would, so the views and the
     // document handle each command once, whatever it came from.
-    for (wxPanel* bar : {analyzerBar_, frBar_, graphBar_, pirBar_, pirSideBar_})
-        RouteBarButtonsAsCommands(bar, this);
-
-    UpdateAnalyzerBars();
-    UpdatePirBar();
-    SetSizer(layout);
-    ShowBarsForMode(Mode);
+    RouteBarButtonsAsCommands(bar, this);
+    *slot = bar;
+    // The analyser bars are filled each time they are shown; the impulse-response bar
+    // follows the analysis settings whether it shows or not.
+    if (bar == pirBar_)
+        UpdatePirBar();
+    return bar;
 }
 
 wxPanel* CMainFrame::CreateAnalyzerBar() {
@@ -360,21 +389,13 @@ wxPanel* CMainFrame::CreatePirSideBar() {
     return bar;
 }
 
-wxPanel* CMainFrame::Bar(int dialogId) const {
-    switch (dialogId) {
-    case 140: return analyzerBar_;
-    case 159: return frBar_;
-    case 158: return pirBar_;
-    case 1078: return pirSideBar_;
-    case 218: return graphBar_;
-    default: return nullptr;
-    }
-}
-
 void CMainFrame::ShowBarsForMode(int mode) {
-    for (FrameBar bar : {FrameBar::Analyzer, FrameBar::Fr, FrameBar::Pir, FrameBar::PirSide, FrameBar::Graph})
-        if (wxPanel* panel = Bar(static_cast<int>(bar)))
-            panel->Show(IsBarShownInMode(bar, mode));
+    for (FrameBar bar : {FrameBar::Analyzer, FrameBar::Fr, FrameBar::Pir, FrameBar::PirSide, FrameBar::Graph}) {
+        const bool shown = IsBarShownInMode(bar, mode);
+        wxPanel* panel = shown ? Bar(static_cast<int>(bar)) : *BarSlot(static_cast<int>(bar));
+        if (panel)
+            panel->Show(shown);
+    }
 }
 
 void CMainFrame::UpdatePirBar() {
@@ -424,7 +445,7 @@ AnalyzerSettings* CMainFrame::GetActiveAnalyzerSettings() const {
 
 void CMainFrame::SetChannelDelay(float delayMs) {
     GetActiveAnalyzerSettings()->PropagationDelay = delayMs;
-    if (auto* edit = wxDynamicCast(frBar_ ? frBar_->FindWindow(1305) : nullptr, wxTextCtrl))
+    if (auto* edit = wxDynamicCast(Bar(static_cast<int>(FrameBar::Fr))->FindWindow(1305), wxTextCtrl))
         edit->SetValue(wxString::Format("%.3f", delayMs));
 }
 
@@ -454,6 +475,10 @@ bool CMainFrame::SwitchMode(int target) {
     wxDocument* document = oldView ? oldView->GetDocument() : nullptr;
     if (!viewClass || !document)
         return false;
+    // The mode's bars exist before its view, so they come first in the tab order, as when
+    // every bar was built with the frame.
+    Bar(static_cast<int>(mode->TopBar));
+    Bar(static_cast<int>(mode->SideBar));
 
     if (target == kModeImpulseResponse && (Mode == kModeSingleChannelFr || Mode == kModeDualChannelFr) && HasRun == 1) {
         if (AskYesNo("Convert to impulse response?"))

@@ -81,7 +81,9 @@ public:
     void DetachViewWindow(wxView* view) override;
     wxWindow* ViewWindow(wxView* view) const;
 
-    wxPanel* Bar(int dialogId) const;
+    // The dialog bar of that resource id, built on first use (hidden unless the current
+    // mode shows it); nullptr for an id that is no bar.
+    wxPanel* Bar(int dialogId);
     int ScreenDpi() const { return dpi_; }
 
 private:
@@ -93,6 +95,8 @@ private:
     wxPanel* CreatePirBar();
     wxPanel* CreateGraphBar();
     wxPanel* CreatePirSideBar();
+    wxPanel** BarSlot(int dialogId);
+    wxPanel* MakeBar(int dialogId);
     void ShowBarsForMode(int mode);
     void SwitchMenu(int menuId);
     wxMenuBar* BuildMenuBar(int menuId);

@@ -129,7 +129,7 @@ int CRtaApp::ExitInstance() {
 void CRtaApp::LoadSettings() {
     LoadGraphSettings(profile_);
     LoadCoreSettings(profile_, &LastMeasurementPage);
-    ApplyStoredDeviceChoice(GetDeviceSettings());
+    ApplyStoredDeviceChoiceWhenNeeded(GetDeviceSettings());
     LoadViewSettings(profile_);
     LoadMeterSettings(profile_);
     settingsLoaded_ = true;

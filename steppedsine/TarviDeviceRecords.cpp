@@ -23,6 +23,7 @@ namespace tarvi {
     s.InpDeviceNum = d.WDMInpDeviceNum;
     s.OutDeviceNum = d.WDMOutDeviceNum;
     s.AsioDeviceNum = d.AsioDeviceNum;
+    s.AsioDeviceName = d.AsioDeviceName;
     s.AsioNumInpCh = d.AsioNumInpCh;
     s.AsioNumOutCh = d.AsioNumOutCh;
     s.AsioInpOffset = d.AsioInpOffset;
@@ -45,6 +46,7 @@ void TakeSharedDeviceSettings(const ::DeviceSettings& s, DeviceSettings& d) {
     d.WDMInpDeviceNum = s.InpDeviceNum;
     d.WDMOutDeviceNum = s.OutDeviceNum;
     d.AsioDeviceNum = s.AsioDeviceNum;
+    d.AsioDeviceName = s.AsioDeviceName;
     d.AsioNumInpCh = s.AsioNumInpCh;
     d.AsioNumOutCh = s.AsioNumOutCh;
     d.AsioInpOffset = s.AsioInpOffset;

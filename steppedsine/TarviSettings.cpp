@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
-#include <new>
+#include <cstdlib>
 
 namespace tarvi {
 
@@ -206,22 +206,21 @@ int AllocGlobalBuffers() {
     float** all[] = {&buffers.excitation, &buffers.rightCapture, &buffers.leftCapture, &buffers.leftRecord,
                      &buffers.rightRecord};
     for (float** b : all) {
-        *b = new (std::nothrow) float[kTarviBufferLength];
+        // Zeroed by the system page by page as each is first touched, so the start-up does
+        // not fault in megabytes before the window shows.
+        *b = static_cast<float*>(std::calloc(kTarviBufferLength, sizeof(float)));
         if (!*b) {
             FreeGlobalBuffers();
             return 0;
         }
     }
-    std::fill_n(buffers.excitation, kTarviBufferLength, 0.0f);
-    std::fill_n(buffers.leftCapture, kTarviBufferLength, 0.0f);
-    std::fill_n(buffers.rightCapture, kTarviBufferLength, 0.0f);
     return 1;
 }
 
 void FreeGlobalBuffers() {
     for (float** b : {&buffers.excitation, &buffers.rightCapture, &buffers.leftCapture, &buffers.leftRecord,
                       &buffers.rightRecord}) {
-        delete[] *b;
+        std::free(*b);
         *b = nullptr;
     }
 }

@@ -14,7 +14,8 @@ namespace {
 
 DeviceChoiceFields DeviceChoiceOf(DeviceSettings& d) {
     return {d.DeviceDriverType, d.WDMInpDeviceNum, d.WDMOutDeviceNum, d.AsioDeviceNum,
-            d.AsioNumInpCh,     d.AsioNumOutCh,    d.AsioInpOffset,   d.AsioOutOffset};
+            d.AsioNumInpCh,     d.AsioNumOutCh,    d.AsioInpOffset,   d.AsioOutOffset,
+            d.AsioDeviceName};
 }
 
 constexpr const char* kOptions = "Options";
@@ -248,14 +249,15 @@ void ClampTarviDeviceChoice(DeviceSettings& device, int driverCount, int inputCo
     ClampDeviceChoice(DeviceChoiceOf(device), driverCount, inputCount, outputCount);
 }
 
-void LoadTarviSettings(const SettingsStore& store) { LoadTarviSettings(store, ProbePresentAudioDevices()); }
+namespace {
 
-void LoadTarviSettings(const SettingsStore& store, const PresentAudioDevices& present) {
+// `applyChoice` hands the loaded device choice to the engine.
+template <typename ApplyChoice>
+void LoadTarviSettingsWith(const SettingsStore& store, ApplyChoice applyChoice) {
     MicCompPath().clear();
     LoadBindings(store, TarviSettingBindings());
 
-    DeviceSettings& device = *GetDeviceSettings();
-    ApplyDeviceChoice(DeviceChoiceOf(device), present);
+    applyChoice(DeviceChoiceOf(*GetDeviceSettings()));
 
     // A lost or unreadable compensation file turns compensation off; the loader has said why.
     CFrCompData& mic = GetMicFrComp();
@@ -264,6 +266,16 @@ void LoadTarviSettings(const SettingsStore& store, const PresentAudioDevices& pr
         mic.Clear();
         mic.UseForResponses = 0;
     }
+}
+
+}  // namespace
+
+void LoadTarviSettings(const SettingsStore& store) {
+    LoadTarviSettingsWith(store, [](const DeviceChoiceFields& choice) { ApplyDeviceChoiceWhenNeeded(choice); });
+}
+
+void LoadTarviSettings(const SettingsStore& store, const PresentAudioDevices& present) {
+    LoadTarviSettingsWith(store, [&](const DeviceChoiceFields& choice) { ApplyDeviceChoice(choice, present); });
 }
 
 void SaveTarviSettings(SettingsStore& store) {

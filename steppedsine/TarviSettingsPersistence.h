@@ -24,12 +24,13 @@ std::vector<SettingBinding> TarviSettingBindings();
 // below the count of its direction becomes 1 when there are devices, else 0.
 void ClampTarviDeviceChoice(DeviceSettings& device, int driverCount, int inputCount, int outputCount);
 
-// Reads every value, checks the device choice against the devices present and hands it to
-// the engine, then loads the compensation file named by "MicCompPath"; compensation is off
-// when the path is empty or the file cannot be read.
+// Reads every value, hands the device choice to the engine, to be checked against the
+// devices present when the engine first needs it (ApplyDeviceChoiceWhenNeeded), then loads
+// the compensation file named by "MicCompPath"; compensation is off when the path is empty
+// or the file cannot be read.
 void LoadTarviSettings(const SettingsStore& store);
-// The same against the servers and devices given (the first form probes them, as a start
-// does; a test that loads many files gives them once).
+// The same with the device choice checked at once against the servers and devices given (a
+// test that loads many files gives them once).
 void LoadTarviSettings(const SettingsStore& store, const PresentAudioDevices& present);
 // Writes every stored value, changed or not; "MicCompPath" is the loaded curve's file name.
 void SaveTarviSettings(SettingsStore& store);

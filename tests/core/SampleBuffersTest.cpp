@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 TEST(SampleBuffers, AllocationZeroesAndPlacesTheHalves) {
@@ -33,7 +34,7 @@ TEST(SampleBuffers, AFailedAllocationIsReported) {
     static int calls;
     calls = 0;
     SetSampleBufferAllocator([](std::size_t count) -> float* {
-        return ++calls == 4 ? nullptr : new float[count]; // the first 1 MB buffer fails
+        return ++calls == 4 ? nullptr : static_cast<float*>(std::calloc(count, sizeof(float))); // the first 1 MB buffer fails
     });
     EXPECT_FALSE(AllocGlobalBuffers());
     EXPECT_FALSE(GlobalBuffersAllocated());

@@ -48,7 +48,8 @@ const std::vector<StoredName> kOptionsNames = {
     {"TopMagnSpinMoveGraph", 'i'}, {"PirViewThickGrid", 'i'},
 };
 const std::vector<StoredName> kDevicesNames = {
-    {"DeviceDriverType", 'i'}, {"AsioDeviceNum", 'i'}, {"AsioNumInpCh", 'i'}, {"AsioNumOutCh", 'i'},
+    {"DeviceDriverType", 'i'}, {"AsioDeviceNum", 'i'}, {"AsioDeviceName", 't'}, {"AsioNumInpCh", 'i'},
+    {"AsioNumOutCh", 'i'},
     {"AsioInpOffset", 'i'}, {"AsioOutOffset", 'i'}, {"InpDeviceNum", 'i'}, {"OutDeviceNum", 'i'},
     {"PcmFormat", 'i'}, {"UseMic", 'i'}, {"LineInFSmV", 'f'}, {"LineOutFSmV", 'f'},
     {"LRdiffdB", 'f'}, {"ExtLeftGain", 'f'}, {"ExtRightGain", 'f'}, {"MicSens", 'f'},

@@ -13,7 +13,7 @@ using namespace dunx;
 namespace {
 
 // Two wave devices each way and no stream server, given once instead of probed per file.
-const PresentAudioDevices kTwoWaveDevices{0, 2, 2};
+const PresentAudioDevices kTwoWaveDevices{0, 2, 2, {}};
 
 SettingsSweep DunxSettingsFile() {
     SettingsSweep sweep;

@@ -44,7 +44,7 @@ TEST_F(DunxSettingsTest, NoFileGivesTheDefaultsAndExitWritesThemAll) {
 
     SettingsStore saved;
     SaveDunxSettings(saved);
-    EXPECT_EQ(saved.ValueCount(), 75u);
+    EXPECT_EQ(saved.ValueCount(), 76u);  // the sound server is stored by name beside its number
     struct IntValue { const char* section; const char* name; int value; };
     for (IntValue v : {IntValue{"Options", "plot1Color", int(Rgb(0, 255, 0))}, IntValue{"Options", "BWgraphBkgColor", int(Rgb(255, 255, 255))},
                        IntValue{"Options", "useThickPen", 1}, IntValue{"Settings", "FFTLength", 32768},

@@ -14,7 +14,7 @@ using namespace tarvi;
 namespace {
 
 // Two wave devices each way and no stream server, given once instead of probed per file.
-const PresentAudioDevices kTwoWaveDevices{0, 2, 2};
+const PresentAudioDevices kTwoWaveDevices{0, 2, 2, {}};
 
 SettingsSweep TarviSettingsFile() {
     SettingsSweep sweep;
