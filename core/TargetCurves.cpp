@@ -93,8 +93,8 @@ std::unique_ptr<CTargetSpectrum> ReadTargetSpectrumTxt(const std::string& path, 
             continue; // headers and comments
         double frequency = 0;
         double magnitude = 0;
-        // A frequency beyond the float range has no place on the axis.
-        if (!ReadNumber(p, frequency) || !std::isfinite(ToFloat(frequency))) {
+        // A frequency beyond the float range, or of 0 Hz, has no place on the logarithmic axis.
+        if (!ReadNumber(p, frequency) || !std::isfinite(ToFloat(frequency)) || !(ToFloat(frequency) > 0.0f)) {
             report(Format("Lexical error in line %d!", lineNumber));
             return nullptr;
         }

@@ -292,6 +292,8 @@ TEST(PirTargets, TargetSpectrumTextFiles) {
         {"letters for magnitude", "100 0\n200 abc\n", "Lexical error in line 2!", {}, {}, 0},
         {"frequency beyond float", "100 0\n200 1\n1e39 2\n", "Lexical error in line 3!", {}, {}, 0},
         {"frequency infinite", "100 0\n200 1\n1e999 2\n", "Lexical error in line 3!", {}, {}, 0},
+        {"frequency 0 Hz", "0 -3\n200 1\n300 2\n", "Lexical error in line 1!", {}, {}, 0},
+        {"frequency below the float range", "1e-50 -3\n200 1\n300 2\n", "Lexical error in line 1!", {}, {}, 0},
         {"magnitude beyond float", "100 0\n200 -1e39\n300 2\n", "Magnitudes out of range(-200dB..200dB)!", {}, {}, 0},
     };
     TempFolder folder;

@@ -5,17 +5,11 @@
 #include "impedance/DunxApp.h"
 #include "impedance/DunxMainFrame.h"
 #include "impedance/DunxSettingsPersistence.h"
-#include "support/ChildProcess.h"
-#include "support/GuiWait.h"
-#include "support/RecordingMessages.h"
-#include "support/TempFolder.h"
-#include "support/WindowWalk.h"
+#include "DunxAppStart.h"
+#include "support/ProgramWalk.h"
 
 #include <gtest/gtest.h>
-#include <wx/docview.h>
-#include <wx/init.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -31,39 +25,12 @@ const std::set<int> kNoWindow = {32772, 32774, 57634, wxID_NEW, wxID_OPEN, wxID_
 // Windows whose fixed layout still gives a control less than its minimum size.
 const std::set<std::string> kStillToLayOut = {};
 
-bool StartDunx(CDunxApp*& app) {
-    app = new CDunxApp;
-    wxApp::SetInstance(app);
-    static int argc = 1;
-    static char name[] = "dunx";
-    static char* argv[] = {name, nullptr};
-    return wxEntryStart(argc, argv) && app->CallOnInit();
-}
-
 }  // namespace
 
 TEST(DunxWindowWalkApp, EveryWindowClosesByEscAndCloseBoxWithItsControlsWhole) {
-    TempFolder config;
-    const int code = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        RecordingMessages messages;
-        CDunxApp* app = nullptr;
-        CHILD_CHECK(StartDunx(app));
-        CHILD_CHECK(app->DocManager()->CreateDocument(KELVO_TESTS_DIR "/impedance/fixtures/woofer.zcv", wxDOC_SILENT));
-        dunx::CMainFrame* frame = app->MainFrame();
-        CHILD_CHECK(frame);
-        WaitUntilIdle();
-        SettingsSnapshot settings(dunx::DunxSettingBindings());
-        const WalkSummary summary = WalkMenus(frame, kNoWindow, &settings);
-        CHILD_CHECK(summary.windows > 0);
-        const int failures = ReportWalk(summary, kStillToLayOut, "");
-        if (auto* doc = app->DocManager()->GetCurrentDocument())
-            doc->Modify(false);
-        frame->Destroy();
-        app->OnExit();
-        return failures == 0 ? 0 : 2;
-    });
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(WalkProgramInChild(StartDunx, KELVO_TESTS_DIR "/impedance/fixtures/woofer.zcv", dunx::DunxSettingBindings(), kNoWindow,
+                                 kStillToLayOut),
+              0);
 }
 
 int main(int argc, char** argv) {
