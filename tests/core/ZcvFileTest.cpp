@@ -20,7 +20,7 @@ ZcvContents Sample() {
     c.frequency = {5.0f, 1e-3f, 20000.5f};
     c.magnitude = {-0.0f, std::numeric_limits<float>::denorm_min(), 1e10f};
     c.phase = {-90.0f, 0.1f, 89.999f};
-    c.notes = std::string("woofer \xE9\r\nline two\0end", 24);
+    c.notes = std::string("woofer \xE9\r\nline two\0end", 22);
     return c;
 }
 
