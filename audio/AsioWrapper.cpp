@@ -12,6 +12,7 @@
 namespace {
 
 int driverIndex = 1;
+std::string driverName;  // the chosen server's name; empty when the index named none
 int inputFirst = 0;
 int outputFirst = 0;
 int bufferFrames = 512;
@@ -52,14 +53,26 @@ int AsioDuplexCallback(void* out, void* in, unsigned, double, unsigned status, v
     return 0;
 }
 
+// Where the chosen server stands in the list as it is now; one past its end (which the open
+// refuses) when it has gone.
+unsigned ChosenServerNow(CSoundAsio& s)
+{
+    if (driverName.empty()) return static_cast<unsigned>(driverIndex);
+    const unsigned count = s.GetDeviceCount();
+    for (unsigned i = 0; i < count; ++i) {
+        std::string name;
+        if (s.GetDriverName(i, name) && name == driverName) return i;
+    }
+    return count;
+}
+
 int AsioOpenStream(int channels, int rate)
 {
     CSoundAsio& s = GetSoundAsio();
     unsigned frames = rate > 48000 ? 1024 : 512;
-    SoundStreamParameters out{static_cast<unsigned>(driverIndex), static_cast<unsigned>(channels),
-                              static_cast<unsigned>(outputFirst)};
-    SoundStreamParameters in{static_cast<unsigned>(driverIndex), static_cast<unsigned>(channels),
-                             static_cast<unsigned>(inputFirst)};
+    const unsigned device = ChosenServerNow(s);
+    SoundStreamParameters out{device, static_cast<unsigned>(channels), static_cast<unsigned>(outputFirst)};
+    SoundStreamParameters in{device, static_cast<unsigned>(channels), static_cast<unsigned>(inputFirst)};
     SoundStreamOptions options;
     try {
         s.OpenStream(&out, &in, kSoundFloat32, static_cast<unsigned>(rate), &frames,
@@ -131,6 +144,10 @@ void AsioSetDevice(int index, int inputFirstChannel, int outputFirstChannel)
     driverIndex = index;
     inputFirst = inputFirstChannel;
     outputFirst = outputFirstChannel;
+    CSoundAsio& s = GetSoundAsio();
+    if (index < 0 || static_cast<unsigned>(index) >= s.GetDeviceCount() ||
+        !s.GetDriverName(static_cast<unsigned>(index), driverName))
+        driverName.clear();
 }
 
 int AsioOpenPlay(int channels, int, int rate, SoundBufferCallback callback)

@@ -6,6 +6,10 @@
 
 #include <string>
 
+// Chooses the server at `driverIndex` of the server list as it is now. The stream opens on
+// that server by its name: the list is made anew at each open, and servers that start or
+// stop meanwhile move the others in it. A chosen server that has gone is refused at the open
+// ("Requested output device is invalid."), never replaced by another.
 void AsioSetDevice(int driverIndex, int inputFirstChannel, int outputFirstChannel);
 int AsioOpenPlay(int channels, int format, int rate, SoundBufferCallback callback);
 int AsioOpenRecord(int channels, int format, int rate, SoundBufferCallback callback);

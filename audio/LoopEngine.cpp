@@ -35,15 +35,16 @@ float NextLoopSample(LoopEngineState& s) {
     return x;
 }
 
+int BlocksForRate(int sampleRate) { return sampleRate < 80000 ? 3 : sampleRate < 100000 ? 6 : 12; }
+
 }  // namespace
 
 void SetBufferSizeForRate(LoopEngineState& s, int sampleRate) {
     if (sampleRate <= 0)
         return;
-    const int blocks = sampleRate < 80000 ? 3 : sampleRate < 100000 ? 6 : 12;
     WdmSetBufferFrames(kBlockFrames);
-    WdmSetBufferCount(blocks);
-    s.latencyMs = ServerDriver() ? static_cast<int>(8.192e6 / sampleRate) : blocks * 1000 * kBlockFrames / sampleRate;
+    WdmSetBufferCount(BlocksForRate(sampleRate));
+    s.estimateRate = sampleRate;
 }
 
 void SetOutputLatency(LoopEngineState& s, int sampleRate) {
@@ -51,6 +52,14 @@ void SetOutputLatency(LoopEngineState& s, int sampleRate) {
         return;
     s.latencyMs = ServerDriver() ? AsioGetBufferFrames() * 3000 / sampleRate
                                  : WdmGetBufferFrames() * WdmGetBufferCount() * 1000 / sampleRate;
+    s.estimateRate = 0;
+}
+
+int LatencyMs(const LoopEngineState& s) {
+    const int rate = s.estimateRate;
+    if (rate <= 0)
+        return s.latencyMs;
+    return ServerDriver() ? static_cast<int>(8.192e6 / rate) : BlocksForRate(rate) * 1000 * kBlockFrames / rate;
 }
 
 int BufferFrames() {
@@ -124,7 +133,7 @@ int StartLevelMonitor(LoopEngineState& s, int format, int sampleRate, wxWindow* 
     return 1;
 }
 
-int FadeWaitLimitMs(const LoopEngineState& s) { return 4 * s.latencyMs + 200; }
+int FadeWaitLimitMs(const LoopEngineState& s) { return 4 * LatencyMs(s) + 200; }
 
 void CloseOutputWithFade(LoopEngineState& s, bool fade) {
     if (!::SoundIsOutputOpen())
@@ -135,7 +144,7 @@ void CloseOutputWithFade(LoopEngineState& s, bool fade) {
         for (int waited = 0; s.gain.load() > kFadeDoneGain && waited < limit; waited += kFadePollMs)
             SleepMs(kFadePollMs);
         // What the device still holds plays out before the close cuts it.
-        SleepMs(s.latencyMs);
+        SleepMs(LatencyMs(s));
     }
     ::SoundCloseOutput();
     s.gain.store(1.0f);

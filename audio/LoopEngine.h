@@ -16,7 +16,10 @@ class wxWindow;  // only passed on to the message forwarder, never dereferenced 
 namespace loopengine {
 
 struct LoopEngineState {
+    // The latency of the open output, or, while estimateRate is above 0, the estimate for
+    // that rate on whichever layer is in use when it is asked for (LatencyMs).
     int latencyMs = 0;
+    int estimateRate = 0;
     // Output: the loop and its fade. The GUI lowers the gain below 0.99999 to start a fade;
     // the callback divides it by 1.01 per frame.
     std::atomic<float> gain{1.0f};
@@ -31,10 +34,13 @@ struct LoopEngineState {
 };
 
 // WinMM-style blocks of 4096 frames for the ALSA layer: 3 up to 79999 Hz, 6 up to 99999 Hz,
-// 12 above; the latency estimate follows the active layer.
+// 12 above; the latency estimate follows the active layer. The layer is asked only when the
+// latency is (LatencyMs): asking checks the stored device choice, which the programs leave
+// until a measurement needs it, not at start-up when they set the buffers from their settings.
 void SetBufferSizeForRate(LoopEngineState& s, int sampleRate);
 // After an output open: the latency of what the open granted (server: 3 periods).
 void SetOutputLatency(LoopEngineState& s, int sampleRate);
+int LatencyMs(const LoopEngineState& s);
 // Frames of one device block of the active layer (4096 before anything is open).
 int BufferFrames();
 // Blocks of silence before the loop starts, and input blocks discarded before a capture.

@@ -2,7 +2,9 @@
 #include "core/DocImport.h"
 
 #include "core/RtaDocData.h"
+#include "platform/CLocaleText.h"
 #include "platform/TextLines.h"
+#include "platform/TextNumbers.h"
 #include "platform/UserMessages.h"
 
 #include <algorithm>
@@ -45,13 +47,7 @@ std::string TextField(const unsigned char* bytes, std::size_t size) {
     return std::string(begin, std::find(begin, begin + size, '\0'));
 }
 
-// "%lg", "%g" and "%d" conversions: leading white space, then the number in the C locale.
-bool ScanDouble(const char* text, double& value) {
-    char* end = nullptr;
-    value = strtod_l(text, &end, CLocale());
-    return end != text;
-}
-
+// "%g" and "%d" conversions: leading white space, then the number in the C locale.
 bool ScanFloat(const char* text, float& value) {
     char* end = nullptr;
     value = strtof_l(text, &end, CLocale());
@@ -62,14 +58,6 @@ bool ScanInt(const char* text, long long& value) {
     char* end = nullptr;
     value = std::strtoll(text, &end, 10);
     return end != text;
-}
-
-bool IsSeparator(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == ',';
-}
-
-bool IsNumberChar(char c) {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
 }
 
 // The rate in Hz nearest to `rateHz` when it lies in the imports' range. A rate read back
@@ -87,9 +75,8 @@ bool RoundedImportRate(double rateHz, int& rate) {
 // The number `text` starts with (after white space) and half the step of its last printed
 // digit: "0.022676" is 0.022676 ± 0.0000005, "2.2676E-02" the same.
 bool ScanWithResolution(const char* text, double& value, double& halfStep) {
-    char* end = nullptr;
-    value = strtod_l(text, &end, CLocale());
-    if (end == text)
+    const char* end = nullptr;
+    if (!CParseNumber(text, &value, &end))
         return false;
     const char* p = text;
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f')
@@ -301,21 +288,12 @@ bool ImportTimeAmplitudeText(std::istream& in, const std::string& path, bool imp
     std::string line;
     while (samples.size() < kReadLimit && lines.Next(line)) {
         const int lineNumber = lines.LineNumber();
-        std::size_t at = 0;
-        while (at < line.size() && IsSeparator(line[at]))
-            ++at;
-        if (at == line.size() || !((line[at] >= '0' && line[at] <= '9') || line[at] == '.'))
+        const LineNumbers numbers = ReadLineNumbers(line, 2);
+        if (!numbers.data)
             continue;
-        double time = 0.0;
-        double amplitude = 0.0;
-        bool readable = ScanDouble(line.c_str() + at, time);
-        if (readable) {
-            while (at < line.size() && IsNumberChar(line[at]))
-                ++at;
-            while (at < line.size() && IsSeparator(line[at]))
-                ++at;
-            readable = ScanDouble(line.c_str() + at, amplitude);
-        }
+        const bool readable = numbers.count == 2;
+        const double time = numbers.value[0];
+        const double amplitude = numbers.value[1];
         // "nan", "inf" and numbers beyond the samples' bound are not amplitudes a record can hold.
         if (!readable || !UsableSample(amplitude)) {
             ShowMessage("Lexical error in line " + std::to_string(lineNumber) + "!");

@@ -1,64 +1,28 @@
 // core/FrTextReader.cpp — lines and numbers of frequency-response text files.
 #include "core/FrTextReader.h"
 
+#include "platform/TextNumbers.h"
+
 #include <cfloat>
 #include <cmath>
-#include <cstdlib>
-#include <locale.h>
 
 namespace {
 
-locale_t CLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == ','; }
-
-bool IsNumberCharacter(char c) {
-    return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'E' || c == 'e';
-}
-
-// A "%lg" conversion at `text` (leading white space skipped) that fits a float.
-bool ReadNumber(const char* text, double* value) {
-    char* end = nullptr;
-    const double v = strtod_l(text, &end, CLocale());
-    if (end == text || !std::isfinite(v) || std::fabs(v) > FLT_MAX)
-        return false;
-    *value = v;
-    return true;
-}
+// Every reader keeps its points as floats: a number beyond their range is no number here.
+bool FitsFloat(double value) { return std::isfinite(value) && std::fabs(value) <= FLT_MAX; }
 
 }  // namespace
 
 FrTextLine ParseFrTextLine(const std::string& line, double* frequency, double* magnitude, double* third) {
-    const char* p = line.c_str();
-    while (IsSeparator(*p))
-        ++p;
-    if (!((*p >= '0' && *p <= '9') || *p == '.'))
+    const LineNumbers numbers = ReadLineNumbers(line, third ? 3 : 2);
+    if (!numbers.data)
         return FrTextLine::Ignored;
-    double f = 0;
-    double m = 0;
-    if (!ReadNumber(p, &f))
+    if (numbers.count < 2 || !FitsFloat(numbers.value[0]) || !FitsFloat(numbers.value[1]))
         return FrTextLine::LexicalError;
-    while (IsNumberCharacter(*p))
-        ++p;
-    while (IsSeparator(*p))
-        ++p;
-    if (!ReadNumber(p, &m))
-        return FrTextLine::LexicalError;
-    *frequency = f;
-    *magnitude = m;
-    if (third) {
-        while (IsSeparator(*p))
-            ++p;
-        while (IsNumberCharacter(*p))
-            ++p;
-        while (IsSeparator(*p))
-            ++p;
-        double t = 0;
-        *third = ReadNumber(p, &t) ? t : 0.0;
-    }
+    *frequency = numbers.value[0];
+    *magnitude = numbers.value[1];
+    if (third)
+        *third = numbers.count == 3 && FitsFloat(numbers.value[2]) ? numbers.value[2] : 0.0;
     return FrTextLine::Data;
 }
 

@@ -15,19 +15,14 @@ enum class FrTextLine {
     LexicalError, // starts like a number, but the pair does not convert
 };
 
-// What one line (without its line end) holds. Leading blanks, tabs, CRs and commas are
-// skipped; a line that then starts with neither a digit nor "." is ignored. Otherwise the
-// first number is converted, every following digit, ".", "+", "-", "E" and "e" is passed
-// over, blanks, tabs, CRs and commas are skipped, and the second number is converted there:
-// a unit glued to the frequency ("100Hz") or a semicolon between the numbers fails it.
-// Whatever follows the second number (the phase column of an FRD file) is not read, unless
-// the caller asks for a third column: then the characters of the second number and the
-// separators after it are passed over as after the first, and a third number is read there
-// (0 when absent or unreadable, never an error).
-// Numbers are read in the "C" locale whatever the user's locale. A number that does not
-// fit a 32-bit float (1e999, or "inf" and "nan" as the magnitude) is a lexical error too:
-// every reader keeps its points as floats, and no curve can be drawn or interpolated
-// through it.
+// What one line (without its line end) holds, by the column grammar of ReadLineNumbers
+// (platform/TextNumbers.h): a line that starts with neither a digit nor "." is ignored; a
+// unit glued to the frequency ("100Hz") or a semicolon between the numbers is a lexical
+// error. Whatever follows the second number (the phase column of an FRD file) is not read,
+// unless the caller asks for a third column (0 when absent or unreadable, never an error).
+// A number that does not fit a 32-bit float (1e999, or "inf" and "nan" as the magnitude)
+// is a lexical error too: every reader keeps its points as floats, and no curve can be
+// drawn or interpolated through it.
 FrTextLine ParseFrTextLine(const std::string& line, double* frequency, double* magnitude,
                            double* third = nullptr);
 

@@ -2,38 +2,15 @@
 #include "core/TargetCurves.h"
 
 #include "platform/TextLines.h"
+#include "platform/TextNumbers.h"
 #include "platform/UserMessages.h"
 
-#include <clocale>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <limits>
-#include <locale.h>
 
 namespace {
-
-// Numbers in target files are read with '.' as the decimal point whatever the user's locale.
-locale_t CLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
-// A "%lg" conversion: leading white space, then a floating-point number.
-bool ReadNumber(const char* text, double& value) {
-    char* end = nullptr;
-    value = strtod_l(text, &end, CLocale());
-    return end != text;
-}
-
-bool IsSeparator(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == ',';
-}
-
-bool IsNumberCharacter(char c) {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
-}
 
 // A number beyond the float range becomes an infinity of its sign: narrowing it as it is
 // would be undefined.
@@ -86,23 +63,13 @@ std::unique_ptr<CTargetSpectrum> ReadTargetSpectrumTxt(const std::string& path, 
     std::string line;
     while (freq.size() < static_cast<std::size_t>(kMaxTargetSpectrumPoints) && lines.Next(line)) {
         const int lineNumber = lines.LineNumber();
-        const char* p = line.c_str();
-        while (IsSeparator(*p))
-            ++p;
-        if (!((*p >= '0' && *p <= '9') || *p == '.'))
+        const LineNumbers numbers = ReadLineNumbers(line, 2);
+        if (!numbers.data)
             continue; // headers and comments
-        double frequency = 0;
-        double magnitude = 0;
+        const double frequency = numbers.value[0];
+        const double magnitude = numbers.value[1];
         // A frequency beyond the float range, or of 0 Hz, has no place on the logarithmic axis.
-        if (!ReadNumber(p, frequency) || !std::isfinite(ToFloat(frequency)) || !(ToFloat(frequency) > 0.0f)) {
-            report(Format("Lexical error in line %d!", lineNumber));
-            return nullptr;
-        }
-        while (IsNumberCharacter(*p))
-            ++p;
-        while (IsSeparator(*p))
-            ++p;
-        if (!ReadNumber(p, magnitude)) {
+        if (numbers.count < 2 || !std::isfinite(ToFloat(frequency)) || !(ToFloat(frequency) > 0.0f)) {
             report(Format("Lexical error in line %d!", lineNumber));
             return nullptr;
         }

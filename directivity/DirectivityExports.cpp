@@ -4,7 +4,7 @@
 
 #include "directivity/DirectivityData.h"
 #include "platform/UserMessages.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "ui/TextHelpers.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "dsp/WindowFunctions.h"
 #include "fr/FrCompData.h"
 #include "platform/UserMessages.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "ui/Path.h"
 #include "ui/TextHelpers.h"
 

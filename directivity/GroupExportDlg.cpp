@@ -18,7 +18,7 @@
 #include "ir/PirView.h"
 #include "ir/RtaDoc.h"
 #include "platform/UserMessages.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "ui/EditChecks.h"
 #include "ui/EditRefusal.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/ViewSettingsRecords.h"
 #include "platform/UserMessages.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "ui/EditChecks.h"
 #include "ui/EditRefusal.h"
 

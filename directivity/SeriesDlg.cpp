@@ -86,17 +86,18 @@ CDlgSpatialIrRec::CDlgSpatialIrRec(CPirView* view, CEt250Link& link)
     steps_[kMls] = std::make_unique<MlsPageSteps>(results_[kMls], GetRightRecordBuffer(), this);
 
     auto* top = new wxBoxSizer(wxVERTICAL);
+    // The paths and names are shortened in the middle when long, never squeezed.
     auto* driverRow = new wxBoxSizer(wxHORIZONTAL);
     driverRow->Add(new wxStaticText(this, wxID_ANY, "Turntable driver:"), 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
-    driverText_ = new wxStaticText(this, ID_DRIVER_TEXT, "", wxDefaultPosition, wxSize(360, -1));
+    driverText_ = new wxStaticText(this, ID_DRIVER_TEXT, "", wxDefaultPosition, wxSize(360, -1), wxST_ELLIPSIZE_MIDDLE);
     driverRow->Add(driverText_, 1, wxALL | wxALIGN_CENTER_VERTICAL, 4);
     disableDriver_ = new wxCheckBox(this, ID_DISABLE_DRIVER, "Disable Driver Program");
     driverRow->Add(disableDriver_, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
     top->Add(driverRow, 0, wxEXPAND);
 
     auto* folderRow = new wxBoxSizer(wxHORIZONTAL);
-    folderRow->Add(new wxButton(this, ID_BROWSE_FOLDER, "<<", wxDefaultPosition, wxSize(40, -1)), 0, wxALL, 4);
-    folderText_ = new wxStaticText(this, ID_FOLDER_TEXT, "", wxDefaultPosition, wxSize(420, -1));
+    folderRow->Add(new wxButton(this, ID_BROWSE_FOLDER, "<<", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT), 0, wxALL, 4);
+    folderText_ = new wxStaticText(this, ID_FOLDER_TEXT, "", wxDefaultPosition, wxSize(420, -1), wxST_ELLIPSIZE_MIDDLE);
     folderRow->Add(folderText_, 1, wxALL | wxALIGN_CENTER_VERTICAL, 4);
     top->Add(folderRow, 0, wxEXPAND);
 
@@ -145,10 +146,11 @@ CDlgSpatialIrRec::CDlgSpatialIrRec(CPirView* view, CEt250Link& link)
     buttons->Add(new wxButton(this, wxID_CANCEL, "Close"), 0, wxALL, 4);
     top->Add(buttons);
 
-    savedName_ = new wxStaticText(this, ID_SAVED_NAME, "", wxDefaultPosition, wxSize(360, -1));
+    savedName_ = new wxStaticText(this, ID_SAVED_NAME, "", wxDefaultPosition, wxSize(360, -1), wxST_ELLIPSIZE_MIDDLE);
     top->Add(savedName_, 0, wxALL, 4);
-    nextText_ = new wxStaticText(this, ID_NEXT_TEXT, kSeriesStartText, wxDefaultPosition, wxSize(360, -1));
+    nextText_ = new wxStaticText(this, ID_NEXT_TEXT, kSeriesStartText);
     nextText_->SetFont(wxFont(20, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD));
+    nextText_->SetInitialSize(wxSize(360, -1));  // as high as the large font needs
     nextText_->SetForegroundColour(wxColour(0, 0, 192));
     top->Add(nextText_, 0, wxALL, 4);
     meter_ = new CPeakMeter(this, ID_METER, wxDefaultPosition, wxSize(360, 40));

@@ -3,7 +3,6 @@
 #include "dsp/MathConstants.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "dsp/FrequencyAxis.h"
 #include "dsp/Random.h"
 #include "platform/TextLines.h"
+#include "platform/TextNumbers.h"
 #include "platform/UserMessages.h"
 
 namespace {
@@ -198,24 +198,6 @@ const float kIecLevel[31] = {-13.5f, -10.2f, -7.4f, -5.2f, -3.5f, -2.3f, -1.4f, 
                              0.0f,   0.0f,   0.0f,  0.0f,  0.0f,  0.0f,  -0.1f, -0.3f,  -0.6f,  -1.0f, -1.6f,
                              -2.5f,  -3.7f,  -5.1f, -7.0f, -9.4f, -11.9f, -14.8f, -18.2f, -21.6f};
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == ','; }
-bool IsNumberChar(char c) {
-    return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'E' || c == 'e';
-}
-
-// A number as "%lg" reads it (after optional blanks and sign), in the "C" locale.
-bool ReadNumber(const char*& p, const char* end, double* value) {
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-    const auto result = std::from_chars(p, end, *value, std::chars_format::general);
-    // "nan" and "inf" would poison every gain of the spline: not a number here either.
-    if (result.ec != std::errc() || !std::isfinite(*value)) return false;
-    if (negative) *value = -*value;
-    p = result.ptr;
-    return true;
-}
-
 } // namespace
 
 CMultitoneFilter* GetMultitoneFilter() {
@@ -251,19 +233,14 @@ int CMultitoneFilter::LoadFromFile(const std::string& path, int showErrors) {
     std::string line;
     while (lines.Next(line)) {
         const int lineNumber = lines.LineNumber();
-        const char* p = line.data();
-        const char* end = p + line.size();
-        while (p < end && IsSeparator(*p)) ++p;
-        if (p == end || !((*p >= '0' && *p <= '9') || *p == '.')) continue;
+        const LineNumbers numbers = ReadLineNumbers(line, 2);
+        if (!numbers.data) continue;
 
         char message[64];
         std::snprintf(message, sizeof message, "Lexical error in line %d!", lineNumber);
-        double frequency = 0, level = 0;
-        const char* q = p;
-        if (!ReadNumber(q, end, &frequency)) return refuse(message);
-        while (p < end && IsNumberChar(*p)) ++p;
-        while (p < end && IsSeparator(*p)) ++p;
-        if (!ReadNumber(p, end, &level)) return refuse(message);
+        const double frequency = numbers.value[0], level = numbers.value[1];
+        // "nan" and "inf" would poison every gain of the spline: not a number here either.
+        if (numbers.count < 2 || !std::isfinite(frequency) || !std::isfinite(level)) return refuse(message);
 
         // The curve is kept in float: a number beyond float's range, or a level beyond the
         // filter's bound, is no point of this curve.

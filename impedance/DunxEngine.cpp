@@ -25,7 +25,7 @@ void SetBufferSizeForRate(int sampleRate) { loopengine::SetBufferSizeForRate(Get
 
 void SetOutputLatency(int sampleRate) { loopengine::SetOutputLatency(GetDunxEngineState(), sampleRate); }
 
-int SoundGetLatencyMs() { return GetDunxEngineState().latencyMs; }
+int SoundGetLatencyMs() { return loopengine::LatencyMs(GetDunxEngineState()); }
 
 int LeadingSilentBlocks() { return loopengine::LeadingSilentBlocks(); }
 

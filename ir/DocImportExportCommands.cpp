@@ -1,5 +1,6 @@
 // ir/DocImportExportCommands.cpp — the document's import, export and CSV-options commands: file dialogs around the codecs.
 #include "audio/WavFile.h"
+#include "ui/DocumentFiles.h"
 #include "ui/CsvFormatDlg.h"
 #include "core/DocExport.h"
 #include "core/DocImport.h"
@@ -20,10 +21,6 @@
 #include <fstream>
 
 namespace {
-
-std::string FileSystemPath(const wxString& path) {
-    return std::string(path.fn_str());
-}
 
 // Notes hold 8-bit code-page bytes; a character the code page lacks becomes '?'.
 std::string NoteBytes(const wxString& text) {

@@ -102,14 +102,7 @@ void CreateMenuButtons(CGraphHostDialog* dialog, int left, int top,
     for (const auto& [text, make] : menus) {
         new wxButton(dialog, id, text, wxPoint(left, top), wxSize(44, 26));
         dialog->AddControl(id, kAnchorMoveRight);
-        dialog->Bind(
-            wxEVT_BUTTON,
-            [dialog, make = make](wxCommandEvent&) {
-                std::unique_ptr<wxMenu> menu(make());
-                UpdateMenuCommandUI(dialog, menu.get());
-                TrackContextMenu(menu.get(), dialog);
-            },
-            id);
+        BindMenuButton(dialog, id, make);
         left += 45;
         ++id;
     }

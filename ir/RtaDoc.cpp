@@ -4,6 +4,7 @@
 #include "core/SettingsRecords.h"
 #include "platform/AtomicFile.h"
 #include "platform/UserMessages.h"
+#include "ui/DocumentFiles.h"
 #include "ui/SaveFileDialog.h"
 
 #include <wx/filedlg.h>
@@ -38,14 +39,6 @@ wxBEGIN_EVENT_TABLE(CRtaDoc, wxDocument)
     EVT_MENU(ID_OPTIONS_CSV_FORMAT, CRtaDoc::OnCsvFormat)
 wxEND_EVENT_TABLE()
 
-namespace {
-
-std::string FileSystemPath(const wxString& path) {
-    return std::string(path.fn_str());
-}
-
-}  // namespace
-
 CRtaDoc::CRtaDoc() = default;
 
 CRtaDoc::~CRtaDoc() = default;
@@ -61,12 +54,7 @@ bool CRtaDoc::OnNewDocument() {
 }
 
 bool CRtaDoc::DoOpenDocument(const wxString& file) {
-    std::ifstream in(FileSystemPath(file), std::ios::binary);
-    if (!in) {
-        ShowMessage(wxString::Format(_("File \"%s\" could not be opened for reading."), file).utf8_string());
-        return false;
-    }
-    if (!ReadRecord(in))
+    if (!ReadDocumentFile(file, [this](std::istream& in) { return ReadRecord(in); }))
         return false;
     // The framework names the document after the file once this returns; a title left
     // from "New" or an edit would hide that name.
@@ -78,11 +66,7 @@ bool CRtaDoc::DoOpenDocument(const wxString& file) {
 bool CRtaDoc::SaveAs() { return SaveDocumentUnderChosenName(*this); }
 
 bool CRtaDoc::DoSaveDocument(const wxString& file) {
-    const bool saved = WriteFileAtomically(std::filesystem::path(FileSystemPath(file)),
-                                           [this](std::ostream& out) { return WriteRecord(out); });
-    if (!saved)
-        ShowMessage(wxString::Format(_("Failed to save document to the file \"%s\"."), file).utf8_string());
-    return saved;
+    return WriteDocumentFile(file, [this](std::ostream& out) { return WriteRecord(out); });
 }
 
 void CRtaDoc::LoadAndSum(const wxString& path) {

@@ -5,7 +5,6 @@
 #include "audio/SoundMessagesWx.h"
 #include "audio/StoredDeviceChoice.h"
 #include "audio/WaveLayer.h"
-#include "kelvo/AboutDlg.h"
 #include "core/CoreSettingsPersistence.h"
 #include "core/GraphColors.h"
 #include "core/MeterSettingsRecords.h"
@@ -20,8 +19,10 @@
 #include "ir/LastMeasurementPage.h"
 #include "ir/PirView.h"
 #include "ir/ProgramStartup.h"
+#include "ui/AboutDlg.h"
 #include "ui/DialogLayout.h"
 #include "ui/GraphDrawing.h"
+#include "ui/HelpBook.h"
 #include "platform/TerminationSignal.h"
 #include "platform/UserMessages.h"
 
@@ -30,9 +31,6 @@
 #include <wx/docview.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
-#include <wx/fs_arc.h>
-#include <wx/html/helpctrl.h>
-#include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 
 wxBEGIN_EVENT_TABLE(CRtaApp, CDocumentProgramApp)
@@ -119,8 +117,7 @@ int CRtaApp::ExitInstance() {
         settingsLoaded_ = false;
     }
     InstallWxSoundMessageForwarder(false);
-    delete help_;
-    help_ = nullptr;
+    help_.reset();
     delete docManager_;
     docManager_ = nullptr;
     return wxApp::OnExit();
@@ -152,20 +149,14 @@ void CRtaApp::SaveRecentFiles() {
 }
 
 void CRtaApp::OnAppAbout(wxCommandEvent&) {
-    CAboutDlg dialog(GetTopWindow());
+    CAboutDlg dialog(GetTopWindow(), "About KELVO",
+                     {"Kelvo version " KELVO_VERSION, "Impulse response, spectrum and transfer-function measurements",
+                      "Audio through ALSA and the JACK Audio Connection Kit"});
     dialog.ShowModal();
 }
 
 void CRtaApp::OnHelp(wxCommandEvent&) {
-    if (!help_) {
-        wxFileSystem::AddHandler(new wxArchiveFSHandler);
-        help_ = new wxHtmlHelpController;
-        if (!wxFileExists(HelpFilePath) || !help_->AddBook(wxFileName(HelpFilePath))) {
-            wxMessageBox("Can't open the help file " + HelpFilePath, "Kelvo", wxOK | wxICON_ERROR);
-            delete help_;
-            help_ = nullptr;
-            return;
-        }
-    }
-    help_->DisplayContents();
+    if (!help_)
+        help_ = std::make_unique<CHelpBook>(HelpFilePath);
+    help_->ShowContents();
 }

@@ -8,9 +8,11 @@
 #include <wx/app.h>
 #include <wx/string.h>
 
+#include <memory>
+
 class wxDocManager;
 class wxDocTemplate;
-class wxHtmlHelpController;
+class CHelpBook;
 class CMainFrame;
 
 class CRtaApp : public CDocumentProgramApp {
@@ -50,7 +52,7 @@ private:
     bool settingsLoaded_ = false;
     wxDocManager* docManager_ = nullptr;
     CMainFrame* mainFrame_ = nullptr;
-    wxHtmlHelpController* help_ = nullptr;
+    std::unique_ptr<CHelpBook> help_;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -109,17 +111,32 @@ std::vector<std::string> JackClient::ReachableServers()
     return servers;
 }
 
+void* JackClient::OpenInTurn(const std::string& server, const std::string& clientName, int* status)
+{
+    // One lock file for the user's processes; a process that dies lets go of it.
+    const std::string path = "/dev/shm/kelvo-jack-open-" + std::to_string(getuid()) + ".lock";
+    const int lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock >= 0)
+        while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    jack_status_t opened{};
+    jack_client_t* client = jack_client_open(
+        clientName.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName), &opened, server.c_str());
+    if (lock >= 0)
+        close(lock);  // and with it the lock
+    *status = static_cast<int>(opened);
+    return client;
+}
+
 bool JackClient::Open(const std::string& server, const std::string& clientName, Handler* handler,
                       std::string& error)
 {
     SilenceJackErrors();
     Close();
-    jack_status_t status{};
-    client_ = jack_client_open(clientName.c_str(),
-                               static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                               &status, server.c_str());
+    int status = 0;
+    client_ = OpenInTurn(server, clientName, &status);
     if (!client_) {
-        error = StatusText(status);
+        error = StatusText(static_cast<jack_status_t>(status));
         return false;
     }
     handler_ = handler;

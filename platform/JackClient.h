@@ -35,6 +35,12 @@ public:
     // "default"); a name counts when its server's socket takes a connection.
     static std::vector<std::string> ReachableServers();
 
+    // Opens a bare client of `server` (a jack_client_t*, nullptr with the library's status in
+    // `status`) without starting a server, while no other process of this user opens one: two
+    // processes opening clients of two servers at the same moment make the server library
+    // fail now and then ("server communication error").
+    static void* OpenInTurn(const std::string& server, const std::string& clientName, int* status);
+
     // Opens a client without starting a server. Returns false with the reason in `error`.
     bool Open(const std::string& server, const std::string& clientName, Handler* handler,
               std::string& error);

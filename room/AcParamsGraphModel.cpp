@@ -4,7 +4,7 @@
 
 #include "core/MeterSettingsRecords.h"
 #include "room/AcParamsOverlays.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "ui/AxisHelpers.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // room/EnergyDecayGraphModel.cpp — curves, axes and read-outs of the energy decay graph.
 #include "room/EnergyDecayGraphModel.h"
 
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "room/DecayKernel.h"
 #include "ui/AxisHelpers.h"
 

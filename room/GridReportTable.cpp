@@ -1,7 +1,7 @@
 // room/GridReportTable.cpp — cells and export lines of the room-parameter table.
 #include "room/GridReportTable.h"
 
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "room/RevEstData.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "dsp/BandFilters.h"
 #include "dsp/Fft.h"
 #include "dsp/SpectrumUtils.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "ui/AxisHelpers.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 // room/RastiDlg.cpp — the RASTI window.
 #include "room/RastiDlg.h"
+#include "ui/GraphImage.h"
 
 #include "ir/RtaDoc.h"
 #include "room/StiFileDialogs.h"

@@ -5,7 +5,7 @@
 #include "ir/RecordGraphWindow.h"
 #include "ir/RtaDoc.h"
 #include "room/AcParamsDlg.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "room/GridReportDlg.h"
 #include "room/RevAutoEstSetup.h"
 #include "ui/GraphDialogLayout.h"

@@ -7,7 +7,7 @@
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
 #include "dsp/Random.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "room/SpatialMeasurement.h"
 #include "ui/EditChecks.h"
 

@@ -7,7 +7,7 @@
 #include "dsp/Fft.h"
 #include "dsp/SpectrumUtils.h"
 #include "ir/PirMeasCommon.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 
 #include <algorithm>
 #include <cmath>

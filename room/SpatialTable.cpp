@@ -2,7 +2,7 @@
 #include "room/SpatialTable.h"
 
 #include "platform/UserMessages.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "room/SpatialParameters.h"
 #include "ui/TextHelpers.h"
 

@@ -2,7 +2,7 @@
 #include "room/SpeechLevelFiles.h"
 
 #include "platform/UserMessages.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "room/LineReader.h"
 #include "room/StiLevels.h"
 #include "room/StiTables.h"

@@ -1,5 +1,6 @@
 // room/StiDlg.cpp — the STI, STIPA and STITEL window.
 #include "room/StiDlg.h"
+#include "ui/GraphImage.h"
 
 #include "ir/RtaDoc.h"
 #include "room/StiFileDialogs.h"

@@ -4,7 +4,7 @@
 #include "core/ByteFields.h"
 #include "core/LevelLimits.h"
 #include "platform/UserMessages.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "room/LineReader.h"
 
 #include <algorithm>

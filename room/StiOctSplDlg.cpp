@@ -12,6 +12,7 @@
 #include "room/StiOctSplView.h"
 #include "room/StiWindowHelpers.h"
 #include "core/GraphColors.h"
+#include "ui/GraphImage.h"
 #include "ui/DialogHelpers.h"
 #include "ui/EditChecks.h"
 #include "ui/SaveFileName.h"

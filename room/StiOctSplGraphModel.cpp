@@ -2,7 +2,7 @@
 #include "room/StiOctSplGraphModel.h"
 
 #include "core/MeterSettingsRecords.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 
 StiOctSplGraphModel::StiOctSplGraphModel() {
     OctSplSettings* settings = GetOctSplSettings();

@@ -2,7 +2,7 @@
 #include "room/StiOctSplMeter.h"
 
 #include "dsp/FrequencyWeighting.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "room/StiLevels.h"
 
 #include <cmath>

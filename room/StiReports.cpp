@@ -1,7 +1,7 @@
 // room/StiReports.cpp — report texts of the intelligibility windows.
 #include "room/StiReports.h"
 
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "room/RastiCalc.h"
 #include "room/StiCalc.h"
 #include "room/StiIndex.h"

@@ -2,7 +2,7 @@
 #include "room/StiWindowHelpers.h"
 
 #include "platform/UserMessages.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "ui/DialogHelpers.h"
 #include "ui/EditChecks.h"
 #include "ui/GraphImage.h"
@@ -20,21 +20,6 @@
 wxFont ReportFont() {
     // Liberation Mono stands in for Courier New with the same metrics.
     return wxFont(wxFontInfo(9).Family(wxFONTFAMILY_TELETYPE).FaceName("Liberation Mono"));
-}
-
-void BindWindowImageKeys(wxDialog* dialog, int copyId, int saveId) {
-    wxAcceleratorEntry keys[2];
-    keys[0].Set(wxACCEL_CTRL, 'P', copyId);
-    keys[1].Set(wxACCEL_CTRL | wxACCEL_ALT, 'P', saveId);
-    dialog->SetAcceleratorTable(wxAcceleratorTable(2, keys));
-    dialog->Bind(wxEVT_MENU, [dialog](wxCommandEvent&) { CopyWindowToClipboard(dialog); }, copyId);
-    dialog->Bind(
-        wxEVT_MENU,
-        [dialog](wxCommandEvent&) {
-            if (CopyWindowToClipboard(dialog))
-                SaveClipboardImage(dialog);
-        },
-        saveId);
 }
 
 wxString FloatEditText(float value) { return wxString::FromUTF8(CFormat("%.6g", double(value))); }

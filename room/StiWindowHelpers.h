@@ -19,8 +19,6 @@ class wxTextCtrl;
 // "Courier New" at 9 points, the fixed pitch the reports are laid out in.
 wxFont ReportFont();
 
-// Ctrl+P copies the dialog's image to the clipboard, Ctrl+Alt+P also saves it.
-void BindWindowImageKeys(wxDialog* dialog, int copyId, int saveId);
 
 // A float as the dialog framework shows it (six significant digits), and read back: false
 // when the text is no number.

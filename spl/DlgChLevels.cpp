@@ -7,6 +7,7 @@
 #include "room/StiWindowHelpers.h"
 #include "spl/ChannelLevels.h"
 #include "spl/ThirdOct2ChView.h"
+#include "ui/GraphImage.h"
 #include "ui/DialogHelpers.h"
 
 #include <wx/choice.h>

@@ -9,6 +9,7 @@
 #include "spl/MeterInfoDlg.h"
 #include "spl/OctSplOvrMngDlg.h"
 #include "spl/OctaveSplView.h"
+#include "ui/GraphImage.h"
 #include "ui/DialogHelpers.h"
 
 #include <wx/choice.h>

@@ -3,7 +3,7 @@
 #include "spl/OctaveSplExport.h"
 
 #include "platform/UserMessages.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "spl/NoiseRatings.h"
 #include "spl/OctaveSplData.h"
 #include "ui/TextHelpers.h"

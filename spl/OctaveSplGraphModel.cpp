@@ -2,7 +2,7 @@
 #include "spl/OctaveSplGraphModel.h"
 
 #include "core/MeterSettingsRecords.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "spl/NoiseRatingTables.h"
 #include "spl/NoiseRatings.h"
 

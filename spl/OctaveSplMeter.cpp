@@ -1,7 +1,7 @@
 // spl/OctaveSplMeter.cpp — the octave SPL meter's steps.
 #include "spl/OctaveSplMeter.h"
 
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "spl/NoiseRatings.h"
 
 double MeterTimeConstant(int timeWeighting, double userTime) {

@@ -3,7 +3,7 @@
 
 #include "core/SampleBuffers.h"
 #include "platform/UserMessages.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "spl/PercentLevels.h"
 #include "spl/SplHistory.h"
 #include "ui/TextHelpers.h"

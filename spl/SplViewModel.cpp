@@ -3,7 +3,7 @@
 
 #include "core/MeterSettingsRecords.h"
 #include "core/SampleBuffers.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "spl/SplHistory.h"
 #include "ui/AxisHelpers.h"
 #include "ui/TextHelpers.h"

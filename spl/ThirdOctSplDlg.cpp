@@ -9,6 +9,7 @@
 #include "spl/ThirdOctSplInfo.h"
 #include "spl/ThirdOctSplOvrMngDlg.h"
 #include "spl/ThirdOctSplView.h"
+#include "ui/GraphImage.h"
 #include "ui/DialogHelpers.h"
 
 #include <wx/button.h>

@@ -2,7 +2,7 @@
 #include "spl/ThirdOctSplGraphModel.h"
 
 #include "core/MeterSettingsRecords.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "spl/ScaleSteps.h"
 #include "ui/AxisHelpers.h"
 

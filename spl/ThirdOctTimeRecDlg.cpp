@@ -11,6 +11,7 @@
 #include "spl/OverlaySet.h"
 #include "spl/ThirdOctTimeRecView.h"
 #include "spl/ThirdOctTimeRecViewParams.h"
+#include "ui/GraphImage.h"
 #include "ui/DialogHelpers.h"
 #include "ui/EditChecks.h"
 

@@ -1,7 +1,7 @@
 // spl/ThirdOctTimeRecSchedule.cpp — the time recorder's record schedule and texts.
 #include "spl/ThirdOctTimeRecSchedule.h"
 
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "spl/Loudness.h"
 
 #include <algorithm>

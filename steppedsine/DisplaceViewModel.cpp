@@ -2,7 +2,7 @@
 // distortion-and-displacement graph.
 #include "steppedsine/DisplaceViewModel.h"
 
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "steppedsine/TarviFormat.h"
 #include "steppedsine/VoltageStepGraphModel.h"
 

@@ -2,7 +2,7 @@
 // distortion-limited level graph.
 #include "steppedsine/DistLimitGraphModel.h"
 
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "steppedsine/VoltageStepGraphModel.h"
 
 #include <algorithm>

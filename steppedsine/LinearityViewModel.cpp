@@ -1,7 +1,7 @@
 // steppedsine/LinearityViewModel.cpp — axes, curve, readout and cursor of the linearity graph.
 #include "steppedsine/LinearityViewModel.h"
 
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "steppedsine/DistortionMeasures.h"
 #include "steppedsine/SteppedRunCore.h"
 

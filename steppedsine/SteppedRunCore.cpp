@@ -3,7 +3,7 @@
 #include "steppedsine/SteppedRunCore.h"
 
 #include "dsp/SpectrumUtils.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "steppedsine/DistortionMeasures.h"
 #include "steppedsine/TarviSignal.h"
 

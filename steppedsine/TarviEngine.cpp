@@ -17,7 +17,7 @@ void SoundSetDriverType(int type) { ::SoundSetDriverType(type); }
 
 void SetBufferSizeForRate(int sampleRate) { loopengine::SetBufferSizeForRate(GetTarviEngineState(), sampleRate); }
 
-int SoundGetLatencyMs() { return GetTarviEngineState().latencyMs; }
+int SoundGetLatencyMs() { return loopengine::LatencyMs(GetTarviEngineState()); }
 
 int SoundIsOutputOpen() { return ::SoundIsOutputOpen(); }
 int SoundIsInputOpen() { return ::SoundIsInputOpen(); }

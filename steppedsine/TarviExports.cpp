@@ -2,7 +2,7 @@
 #include "steppedsine/TarviExports.h"
 
 #include "platform/UserMessages.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 
 #include <algorithm>
 #include <fstream>

@@ -2,7 +2,7 @@
 // distortion-against-voltage graph.
 #include "steppedsine/VoltageStepGraphModel.h"
 
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "steppedsine/TarviFormat.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "steppedsine/VoltageSweepExports.h"
 
 #include "platform/UserMessages.h"
-#include "room/CLocaleText.h"
+#include "platform/CLocaleText.h"
 #include "steppedsine/TarviSettings.h"
 
 #include <algorithm>

@@ -357,9 +357,13 @@ wxTextCtrl* AddLabelledEdit(wxWindow* parent, wxFlexGridSizer* grid, const char*
 
 void EscapeClosesDialog(wxDialog* dialog) {
     dialog->SetEscapeId(wxID_NONE);
-    dialog->Bind(wxEVT_CHAR_HOOK, [dialog](wxKeyEvent& event) {
+    EscapeClosesWindow(dialog);
+}
+
+void EscapeClosesWindow(wxTopLevelWindow* window) {
+    window->Bind(wxEVT_CHAR_HOOK, [window](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_ESCAPE && event.GetModifiers() == wxMOD_NONE)
-            dialog->Close();
+            window->Close();
         else
             event.Skip();
     });

@@ -16,11 +16,14 @@ class wxFlexGridSizer;
 class wxMenu;
 class wxSizer;
 class wxTextCtrl;
+class wxTopLevelWindow;
 
 // Esc asks the dialog to close, as its close box does, so both mean what its close means
 // (Cancel). Without this the toolkit presses a dialog's OK for Esc when it has no Cancel
 // button, and does nothing when it has neither.
 void EscapeClosesDialog(wxDialog* dialog);
+// The same for a window that is no dialog, such as the help viewer's frame.
+void EscapeClosesWindow(wxTopLevelWindow* window);
 
 // OK and Cancel side by side, OK first: the end of every settings dialog.
 wxSizer* CreateOkCancelRow(wxWindow* parent);

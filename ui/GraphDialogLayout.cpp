@@ -70,15 +70,19 @@ wxSizer* CreateMenuButtonRow(wxDialog* dialog, int firstId,
     for (const auto& [text, make] : menus) {
         auto* button = new wxButton(dialog, id, text, wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
         row->Add(button, 0, wxRIGHT, 2);
-        dialog->Bind(
-            wxEVT_BUTTON,
-            [dialog, make = make](wxCommandEvent&) {
-                std::unique_ptr<wxMenu> menu(make());
-                UpdateMenuCommandUI(dialog, menu.get());
-                TrackContextMenu(menu.get(), dialog);
-            },
-            id);
+        BindMenuButton(dialog, id, make);
         ++id;
     }
     return row;
+}
+
+void BindMenuButton(wxDialog* dialog, int id, std::function<wxMenu*()> make) {
+    dialog->Bind(
+        wxEVT_BUTTON,
+        [dialog, make = std::move(make)](wxCommandEvent&) {
+            std::unique_ptr<wxMenu> menu(make());
+            UpdateMenuCommandUI(dialog, menu.get());
+            TrackContextMenu(menu.get(), dialog);
+        },
+        id);
 }

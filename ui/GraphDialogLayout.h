@@ -53,3 +53,6 @@ void FitDialogToSizer(wxWindow* dialog);
 // as wide as its text, ids from `firstId` on.
 wxSizer* CreateMenuButtonRow(wxDialog* dialog, int firstId,
                              const std::vector<std::pair<wxString, std::function<wxMenu*()>>>& menus);
+// Makes button `id` of `dialog` open the menu that `make` builds, at the mouse, with the
+// dialog's update handlers run on it first.
+void BindMenuButton(wxDialog* dialog, int id, std::function<wxMenu*()> make);

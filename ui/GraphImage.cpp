@@ -4,6 +4,7 @@
 #include "platform/UserMessages.h"
 #include "ui/ProcessRunner.h"
 
+#include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dcclient.h>
@@ -132,4 +133,19 @@ int RunProgramAndWaitModal(const std::vector<std::string>& arguments, const std:
         if (wxTheApp)
             wxTheApp->Yield(true);
     });
+}
+
+void BindWindowImageKeys(wxWindow* window, int copyId, int saveId) {
+    wxAcceleratorEntry keys[2];
+    keys[0].Set(wxACCEL_CTRL, 'P', copyId);
+    keys[1].Set(wxACCEL_CTRL | wxACCEL_ALT, 'P', saveId);
+    window->SetAcceleratorTable(wxAcceleratorTable(2, keys));
+    window->Bind(wxEVT_MENU, [window](wxCommandEvent&) { CopyWindowToClipboard(window); }, copyId);
+    window->Bind(
+        wxEVT_MENU,
+        [window](wxCommandEvent&) {
+            if (CopyWindowToClipboard(window))
+                SaveClipboardImage(window);
+        },
+        saveId);
 }

@@ -30,6 +30,9 @@ void SaveBitmapAsImage(const wxBitmap& bitmap, wxWindow* parent = nullptr);
 bool CopyWindowToClipboard(wxWindow* window);
 // Saves the bitmap on the clipboard, if there is one.
 void SaveClipboardImage(wxWindow* parent = nullptr);
+// Ctrl+P copies the window's image to the clipboard and Ctrl+Alt+P also saves it, through
+// the commands `copyId` and `saveId`, which no menu needs to show.
+void BindWindowImageKeys(wxWindow* window, int copyId, int saveId);
 
 // RunProgramAndWait as a modal wait: the program's windows and the other windows of this
 // program are disabled, events are still handled.

@@ -2,11 +2,14 @@
 #include "ui/HelpBook.h"
 
 #include "platform/UserMessages.h"
+#include "ui/DialogHelpers.h"
 
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpdlg.h>
+#include <wx/html/helpfrm.h>
 #include <wx/stdpaths.h>
 
 CHelpBook::~CHelpBook() { delete help_; }
@@ -28,6 +31,13 @@ void CHelpBook::ShowContents() {
         }
     }
     help_->DisplayContents();
+    // The viewer is made anew after each close, so each showing tells it that Esc closes
+    // it (a second handler on a viewer still open is never reached: the first closes).
+    wxTopLevelWindow* viewer = help_->GetFrame();
+    if (!viewer)
+        viewer = help_->GetDialog();
+    if (viewer)
+        EscapeClosesWindow(viewer);
 }
 
 wxString HelpBookBesideProgram(const wxString& fileName) {

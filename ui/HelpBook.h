@@ -14,8 +14,8 @@ public:
     CHelpBook(const CHelpBook&) = delete;
     CHelpBook& operator=(const CHelpBook&) = delete;
 
-    // Shows the contents; a book that is missing or unreadable is said so, and tried again
-    // the next time.
+    // Shows the contents in the viewer, which Esc closes as its close box does; a book that
+    // is missing or unreadable is said so, and tried again the next time.
     void ShowContents();
     const wxString& Path() const { return path_; }
     wxHtmlHelpController* Controller() const { return help_; }

@@ -1,5 +1,5 @@
 // bench/startup/DunxApp.cpp — Dunx's application object.
 #include "bench/startup/ProgramApps.h"
-#include "impedance/DunxApp.h"
+#include "dunx/DunxApp.h"
 
 wxApp* MakeDunxApp() { return new CDunxApp; }

@@ -1,5 +1,5 @@
 // bench/startup/TarviApp.cpp — Tarvi's application object.
 #include "bench/startup/ProgramApps.h"
-#include "steppedsine/TarviApp.h"
+#include "tarvi/TarviApp.h"
 
 wxApp* MakeTarviApp() { return new CTarviApp; }

@@ -1,4 +1,8 @@
 // tests/analyser/ReaderMutationTest.cpp — the analyser's file readers in the seeded damage sweep.
+#include "RtaTestSignals.h"
+#include "tests/core/TargetSpectrumRow.h"
+
+#include "analyser/RtaGraphModel.h"
 #include "analyser/SpectrumOverlay.h"
 #include "analyser/SpectrumScale.h"
 #include "analyser/TfOverlayFile.h"
@@ -9,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -157,7 +162,42 @@ ReaderCase OvfRow() {
     return row;
 }
 
+// What the analyser's graph does with the document's targets: the curve on every frequency
+// axis in both level modes, and its row in the legend. The pixels must stay plain numbers
+// however far outside the plot a point lies.
+std::string DrawTargets(RtaBench& bench, RtaGraphModel& graph) {
+    for (int axis : {0, 1, 2, 3})
+        for (int mode : {0, 2}) {
+            bench.model.Settings().FrAxisType = axis;
+            bench.model.Settings().SpectrumMode = mode;
+            bench.model.ComputeLevels();
+            for (const GraphStroke& stroke : graph.Strokes()) {
+                if (!(stroke.pen == GraphPenRef{GraphPenRef::Target, 0}))
+                    continue;
+                for (const IntSegment& l : stroke.lines)
+                    for (int v : {l.x0, l.y0, l.x1, l.y1})
+                        if (std::abs(v) > 1000000)
+                            return "a target pixel at " + std::to_string(v) + " on axis " + std::to_string(axis);
+            }
+        }
+    const std::vector<LegendEntry> legend = graph.Legend(*GetGraphColors());
+    if (legend.empty() || legend.back().text != "Tgt1")
+        return "the target has no row in the legend";
+    return {};
+}
+
 }  // namespace
+
+TEST(AnalyserReaderMutations, TargetSpectrumIsDrawnOnEveryAxis) {
+    RtaBench bench(4096);
+    ASSERT_TRUE(bench.Feed(Sines(4096, {{0.5, 100}})));
+    RtaGraphModel graph(&bench.model, &bench.doc);
+    graph.ComputeMargins({0, 0, 800, 600}, 56, 16);
+    TempFolder folder;
+    ExpectReaderSurvivesMutations(
+        TargetSpectrumRow(bench.doc, folder, [&](RtaDocData&) { return DrawTargets(bench, graph); }));
+    EXPECT_TRUE(bench.doc.TargetSpectra.empty());
+}
 
 TEST(AnalyserReaderMutations, OvsOverlay) { ExpectReaderSurvivesMutations(OvsRow()); }
 TEST(AnalyserReaderMutations, OvfOverlay) { ExpectReaderSurvivesMutations(OvfRow()); }

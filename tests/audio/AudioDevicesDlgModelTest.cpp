@@ -8,6 +8,8 @@
 #include "audio/WaveLayer.h"
 #include "core/SettingsRecords.h"
 
+#include "EngineDeviceChoice.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,15 +57,8 @@ public:
     }
 };
 
-// The engine's driver and wave devices are process-wide; each test leaves them at the wave layer.
-class AudioDevicesModelTest : public ::testing::Test {
+class AudioDevicesModelTest : public EngineDeviceChoiceTest {
 protected:
-    void TearDown() override {
-        SoundSetDriverType(0);
-        WdmSetInputDevice(0);
-        WdmSetOutputDevice(0);
-        AsioSetDevice(0, 0, 0);
-    }
     FakeSource machine;
 };
 

@@ -9,25 +9,23 @@
 #include "core/SettingsRecords.h"
 #include "support/SoundServer.h"
 
+#include "EngineDeviceChoice.h"
+
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 namespace {
 
-// The engine's driver and wave devices are process-wide; each test leaves them at the wave layer.
-class AudioDevicesModelTest : public ::testing::Test {
-protected:
-    void TearDown() override {
-        SoundSetDriverType(0);
-        WdmSetInputDevice(0);
-        WdmSetOutputDevice(0);
-        AsioSetDevice(0, 0, 0);
-    }
-};
+class AudioDevicesModelTest : public EngineDeviceChoiceTest {};
 
 std::set<std::string> AlsaToolList(const char* tool) {
     // The ALSA tools list each device name at the start of a line, its description indented below.
@@ -46,6 +44,26 @@ std::set<std::string> AlsaToolList(const char* tool) {
     if (pclose(pipe) != 0)
         names.clear();
     return names;
+}
+
+// Whether a client named `client` has ports on `server`, asked by jack_lsp: one process's
+// clients all reach the server of its first, whatever server a later one names.
+bool HasClient(const std::string& server, const std::string& client) {
+    const std::string command = "jack_lsp --server '" + server + "' 2>/dev/null";
+    FILE* list = popen(command.c_str(), "r");
+    if (!list)
+        return false;
+    bool found = false;
+    char line[512];
+    while (std::fgets(line, sizeof line, list))
+        found = found || std::string(line).rfind(client + ":", 0) == 0;
+    pclose(list);
+    return found;
+}
+
+int Silence(void* buffer, int bytes, int, int) {
+    std::memset(buffer, 0, static_cast<std::size_t>(bytes));
+    return 1;
 }
 
 }  // namespace
@@ -104,4 +122,42 @@ TEST_F(AudioDevicesModelTest, StartUpTakesTheStoredServerOnlyWhileItIsReachable)
     ApplyStoredDeviceChoice(&present);
     EXPECT_EQ(present.DeviceDriverType, index + 1);
     EXPECT_EQ(SoundGetDriverType(), 1);
+}
+
+// A server chosen by its place in the list stays the one the stream opens on when another
+// server starts before it in the list's order, and a chosen server that has gone is refused
+// at the open rather than replaced by the one now at its place.
+TEST_F(AudioDevicesModelTest, TheChosenServerIsOpenedByNameWhateverStartsOrStopsMeanwhile) {
+    const std::string server = jacktest::SharedServer();
+    KELVO_NEED_SOUND_SERVER(server);
+    jacktest::SharedServerLock lock;
+    jacktest::PrivateServer chosen;
+    ASSERT_TRUE(chosen.Running()) << chosen.Why();
+    const int place = jacktest::DriverIndexOf(chosen.Name());
+    ASSERT_GE(place, 0);
+    SoundSetDriverType(1);
+    AsioSetDevice(place, 0, 0);
+
+    // "kelvo_aa_..." sorts before "kelvo_private_...": it takes the chosen server's place.
+    const std::string earlier = "kelvo_aa_" + std::to_string(getpid());
+    std::string why;
+    const pid_t earlierPid = jacktest::StartServer(jacktest::ServerCommand(earlier), earlier, why);
+    ASSERT_GT(earlierPid, 0) << why;
+    const auto stopEarlier = [&] {
+        kill(earlierPid, SIGTERM);
+        waitpid(earlierPid, nullptr, 0);
+    };
+    EXPECT_EQ(jacktest::DriverIndexOf(earlier), place);
+    EXPECT_EQ(AsioOpenPlay(2, 5, 48000, Silence), 0) << AsioGetErrorText();
+    EXPECT_TRUE(HasClient(chosen.Name(), "kelvo"));
+    EXPECT_FALSE(HasClient(earlier, "kelvo"));
+    AsioClosePlay();
+
+    // The server that took the place is chosen now, and goes.
+    AsioSetDevice(jacktest::DriverIndexOf(earlier), 0, 0);
+    stopEarlier();
+    EXPECT_NE(AsioOpenPlay(2, 5, 48000, Silence), 0);
+    EXPECT_EQ(AsioGetErrorText(), "Requested output device is invalid.");
+    EXPECT_FALSE(HasClient(chosen.Name(), "kelvo")) << "opened on another server";
+    AsioClosePlay();
 }

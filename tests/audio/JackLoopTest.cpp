@@ -204,7 +204,9 @@ TEST_F(JackLoopTest, AnXrunDuringCaptureRaisesTheOverrunMessage)
     ASSERT_EQ(SoundStartCapture(48000, 2, 48000, 5, window, 0, 0, 0.0), 1);
     ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_PEAKS, 2, 10000));
     // No overrun without a lost cycle (a busy machine may lose one before the stall).
-    if (watch.SettledCount() == xrunsBefore) EXPECT_EQ(messagelog::Count(window, WM_SOUND_OVERRUN), 0);
+    if (watch.SettledCount() == xrunsBefore) {
+        EXPECT_EQ(messagelog::Count(window, WM_SOUND_OVERRUN), 0);
+    }
     ASSERT_TRUE(staller.Stall(200));
     EXPECT_TRUE(messagelog::WaitFor(window, WM_SOUND_OVERRUN, 1, 10000));
     EXPECT_GT(watch.SettledCount(), xrunsBefore);

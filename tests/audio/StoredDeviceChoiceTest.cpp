@@ -5,6 +5,8 @@
 #include "core/SettingsRecords.h"
 #include "platform/SettingsStore.h"
 
+#include "EngineDeviceChoice.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,16 +20,7 @@ DeviceChoiceFields ChoiceOf(DeviceSettings& d) {
             d.AsioDeviceName};
 }
 
-// The engine's driver is process-wide; each test leaves it at the wave layer.
-class StoredServerChoice : public ::testing::Test {
-protected:
-    void TearDown() override {
-        SoundSetDriverType(0);
-        WdmSetInputDevice(0);
-        WdmSetOutputDevice(0);
-        AsioSetDevice(0, 0, 0);
-    }
-};
+class StoredServerChoice : public EngineDeviceChoiceTest {};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "PirTestBytes.h"
 #include "RecordPromises.h"
 #include "RecordReaderRows.h"
+#include "TargetSpectrumRow.h"
 
 #include "core/DocImport.h"
 #include "core/RtaDocData.h"
@@ -17,23 +18,6 @@
 #include <functional>
 
 namespace {
-
-// A target curve the analyser can draw on its log-frequency axis and dB scale.
-std::string TargetSpectrumProblem(const CTargetSpectrum& curve) {
-    const std::size_t count = curve.Freq.size();
-    if (curve.Count < 3 || curve.Count > kMaxTargetSpectrumPoints || static_cast<std::size_t>(curve.Count) != count ||
-        curve.Mag.size() != count)
-        return "point count " + std::to_string(curve.Count);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!std::isfinite(curve.Freq[i]) || !std::isfinite(curve.Mag[i]))
-            return "point " + std::to_string(i) + " is not finite";
-        if (std::fabs(curve.Mag[i]) > 200.0f)
-            return "magnitude " + std::to_string(curve.Mag[i]);
-        if (i > 0 && curve.Freq[i] < curve.Freq[i - 1])
-            return "frequencies descend at point " + std::to_string(i);
-    }
-    return {};
-}
 
 // One document shared by the .pir rows; each read starts from the same known state, with
 // the record of `recordFixture` when one is named.
@@ -125,37 +109,6 @@ ReaderCase LoadAsOverlayRow(PirTarget& target) {
                     }
                 }
                 target.doc.CopyRecordToOverlay(); // back to the starting overlay
-                return outcome;
-            }};
-}
-
-// The target spectrum loader reads a file by name: each damaged copy is written first.
-ReaderCase TargetSpectrumRow(RtaDocData& doc, const TempFolder& folder) {
-    const std::vector<std::string> seeds = {
-        "Frequency Magnitude\n20 -3\n100 0\n1000 1.5\n10000 -2\n20000 -6\n",
-        "# room curve\r\n, 31.5,\t2.5e0\r\n63 1\r\n.125e3 0\r\n250 -0.5\r\n",
-    };
-    return {"target spectrum text", seeds, 40, [&doc, &folder](const std::string& bytes) {
-                const auto path = folder / "target.txt";
-                WriteWholeFile(path, bytes);
-                RecordingMessages messages;
-                const std::size_t before = doc.TargetSpectra.size();
-                ReadOutcome outcome;
-                outcome.accepted = doc.LoadTargetSpectrumTxt(path.string(), 1) == 1;
-                if (!outcome.accepted) {
-                    if (messages.shown.size() != 1)
-                        outcome.problem = "refused with " + std::to_string(messages.shown.size()) + " messages";
-                    else if (doc.TargetSpectra.size() != before)
-                        outcome.problem = "refusal changed the target list";
-                    return outcome;
-                }
-                if (!messages.shown.empty())
-                    outcome.problem = "accepted with a message: " + messages.shown.front();
-                else if (doc.TargetSpectra.size() != before + 1)
-                    outcome.problem = "no curve was added";
-                else
-                    outcome.problem = TargetSpectrumProblem(*doc.TargetSpectra.back());
-                doc.DeleteLastTargetSpectrum();
                 return outcome;
             }};
 }

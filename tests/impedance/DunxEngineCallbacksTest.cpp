@@ -182,7 +182,14 @@ TEST(DunxEngineBuffers, BlocksAndLatencyFollowTheRate) {
         EXPECT_EQ(WdmGetBufferFrames(), 4096) << c.rate;
         EXPECT_EQ(SoundGetLatencyMs(), c.latencyMs) << c.driver << " " << c.rate;
     }
+    // The estimate is worked out for the layer in use when it is asked for, so a driver
+    // chosen after the rate was set (the stored choice, checked only when needed) counts.
     ::SoundSetDriverType(0);
+    SetBufferSizeForRate(48000);
+    ::SoundSetDriverType(1);
+    EXPECT_EQ(SoundGetLatencyMs(), 170);
+    ::SoundSetDriverType(0);
+    EXPECT_EQ(SoundGetLatencyMs(), 256);
 }
 
 }  // namespace

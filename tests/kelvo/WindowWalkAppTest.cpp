@@ -34,14 +34,6 @@ const std::set<int> kNoWindow = {kModeImpulseResponse, kModeSpectrumAnalyzer, kM
                                  32772, 32774, 32779, 32780, wxID_NEW, wxID_OPEN, wxID_SAVE, wxID_SAVEAS, wxID_CLOSE,
                                  wxID_EXIT, wxID_PRINT, 57607, 57634, wxID_FILE1, wxID_FILE2, wxID_FILE3, wxID_FILE4};
 
-// Windows whose fixed layout still gives a control less than its minimum size, by the
-// beginnings of their titles: those of the loaded response.
-std::set<std::string> StillToLayOut(int mode) {
-    if (mode == kModeImpulseResponse)
-        return {"Record Spatial IR Group"};
-    return {};
-}
-
 std::vector<SettingBinding> KelvoBindings() {
     static int page = 0;
     std::vector<SettingBinding> all = CoreSettingBindings(&page);
@@ -51,8 +43,8 @@ std::vector<SettingBinding> KelvoBindings() {
 }
 
 // Walks every window of `mode`'s menus; the child's exit code, with each finding on standard
-// error. `stillToLayOut` names the windows known to squeeze a control.
-int WalkMode(int mode, const std::set<std::string>& stillToLayOut) {
+// error.
+int WalkMode(int mode) {
     TempFolder config;
     return InChild([&] {
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
@@ -70,7 +62,7 @@ int WalkMode(int mode, const std::set<std::string>& stillToLayOut) {
         const WalkSummary summary = WalkMenus(frame, kNoWindow, &settings);
         CHILD_CHECK(frame->Mode == mode);
         CHILD_CHECK(summary.windows > 0);
-        const int failures = ReportWalk(summary, stillToLayOut, "mode " + std::to_string(mode) + ": ");
+        const int failures = ReportWalk(summary, "mode " + std::to_string(mode) + ": ");
         if (auto* doc = app->DocManager()->GetCurrentDocument())
             doc->Modify(false);
         frame->Destroy();
@@ -80,19 +72,19 @@ int WalkMode(int mode, const std::set<std::string>& stillToLayOut) {
 }
 
 TEST(WindowWalkApp, ImpulseResponseModeWindowsCloseByEscAndCloseBox) {
-    EXPECT_EQ(WalkMode(kModeImpulseResponse, StillToLayOut(kModeImpulseResponse)), 0);
+    EXPECT_EQ(WalkMode(kModeImpulseResponse), 0);
 }
 
 TEST(WindowWalkApp, AnalyzerModeWindowsCloseByEscAndCloseBox) {
-    EXPECT_EQ(WalkMode(kModeSpectrumAnalyzer, StillToLayOut(kModeSpectrumAnalyzer)), 0);
+    EXPECT_EQ(WalkMode(kModeSpectrumAnalyzer), 0);
 }
 
 TEST(WindowWalkApp, DualChannelModeWindowsCloseByEscAndCloseBox) {
-    EXPECT_EQ(WalkMode(kModeDualChannelFr, StillToLayOut(kModeDualChannelFr)), 0);
+    EXPECT_EQ(WalkMode(kModeDualChannelFr), 0);
 }
 
 TEST(WindowWalkApp, SingleChannelModeWindowsCloseByEscAndCloseBox) {
-    EXPECT_EQ(WalkMode(kModeSingleChannelFr, StillToLayOut(kModeSingleChannelFr)), 0);
+    EXPECT_EQ(WalkMode(kModeSingleChannelFr), 0);
 }
 
 }  // namespace

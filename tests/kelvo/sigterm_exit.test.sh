@@ -2,6 +2,7 @@
 # kelvo starts with a fresh settings folder, shows its main frame, and on SIGTERM exits
 # with status 0 after writing the settings file.
 set -u
+source "$(dirname "$0")/../support/handed_display.sh"
 bin="$1/bin/kelvo"
 config="$(mktemp -d)"
 trap 'rm -rf "$config"' EXIT

@@ -19,7 +19,7 @@
 
 template <class App>
 int WalkProgramInChild(bool (*start)(App*&), const char* document, std::vector<SettingBinding> settingBindings,
-                       const std::set<int>& noWindow, const std::set<std::string>& stillToLayOut) {
+                       const std::set<int>& noWindow) {
     TempFolder config;
     return InChild([&] {
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
@@ -33,7 +33,7 @@ int WalkProgramInChild(bool (*start)(App*&), const char* document, std::vector<S
         SettingsSnapshot settings(std::move(settingBindings));
         const WalkSummary summary = WalkMenus(frame, noWindow, &settings);
         CHILD_CHECK(summary.windows > 0);
-        const int failures = ReportWalk(summary, stillToLayOut, "");
+        const int failures = ReportWalk(summary, "");
         if (auto* doc = app->DocManager()->GetCurrentDocument())
             doc->Modify(false);
         frame->Destroy();

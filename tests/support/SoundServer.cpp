@@ -72,9 +72,8 @@ bool Reachable(const std::string& name)
 bool TakesClients(const std::string& name)
 {
     if (!Reachable(name)) return false;
-    jack_status_t status{};
-    jack_client_t* client = jack_client_open(
-        "kelvo-ready", static_cast<jack_options_t>(JackNoStartServer | JackServerName), &status, name.c_str());
+    int status = 0;
+    auto* client = static_cast<jack_client_t*>(JackClient::OpenInTurn(name, "kelvo-ready", &status));
     if (!client) return false;
     jack_client_close(client);
     return true;

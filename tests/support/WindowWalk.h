@@ -394,7 +394,6 @@ inline bool IsSizeComplaint(const std::string& problem) {
 struct WalkSummary {
     int windows = 0;
     std::vector<std::string> problems;        // everything but squeezed controls
-    std::set<std::string> squeezedWindows;    // titles of windows with a squeezed control
     std::vector<std::string> squeezes;        // the squeezed controls themselves
 };
 
@@ -417,15 +416,12 @@ inline WalkSummary WalkMenus(wxFrame* frame, const std::set<int>& skipped, Setti
                 const size_t at = problem.find(": window \"");
                 const size_t squeeze = problem.find("\" at its ");
                 if (at != std::string::npos && squeeze != std::string::npos) {
-                    summary.squeezedWindows.insert(problem.substr(at + 10, squeeze - at - 10));
                     summary.squeezes.push_back(problem);
                 } else if (IsSizeComplaint(problem) && !walk.Opened().empty()) {
                     // The toolkit names no window: the command's windows share the complaint.
-                    for (const std::string& title : walk.Opened()) {
-                        summary.squeezedWindows.insert(title);
+                    for (const std::string& title : walk.Opened())
                         summary.squeezes.push_back(name + ": window \"" + title + "\" at its size or smallest: " +
                                                    problem.substr(name.size() + 2));
-                    }
                 } else {
                     summary.problems.push_back(problem);
                 }
@@ -435,30 +431,18 @@ inline WalkSummary WalkMenus(wxFrame* frame, const std::set<int>& skipped, Setti
     return summary;
 }
 
-// Writes the walk's findings to standard error and returns how many fail it: every problem,
-// every squeezed control outside `stillToLayOut` (the beginnings of the titles of windows whose
-// layout is known to squeeze a control), and every entry of that list whose window no longer
-// squeezes one (the list must shrink as windows are laid out).
-inline int ReportWalk(const WalkSummary& summary, const std::set<std::string>& stillToLayOut, const std::string& prefix) {
+// Writes the walk's findings to standard error and returns how many fail it: every problem
+// and every squeezed control.
+inline int ReportWalk(const WalkSummary& summary, const std::string& prefix) {
     int failures = 0;
     for (const std::string& problem : summary.problems) {
         std::fprintf(stderr, "%s%s\n", prefix.c_str(), problem.c_str());
         ++failures;
     }
     for (const std::string& squeeze : summary.squeezes) {
-        bool known = false;
-        for (const std::string& title : stillToLayOut)
-            known = known || squeeze.find("window \"" + title) != std::string::npos;
-        std::fprintf(stderr, "%s%s%s\n", prefix.c_str(), known ? "(still to lay out) " : "", squeeze.c_str());
-        failures += known ? 0 : 1;
+        std::fprintf(stderr, "%s%s\n", prefix.c_str(), squeeze.c_str());
+        ++failures;
     }
-    for (const std::string& title : stillToLayOut)
-        if (std::none_of(summary.squeezedWindows.begin(), summary.squeezedWindows.end(),
-                         [&](const std::string& shown) { return shown.rfind(title, 0) == 0; })) {
-            std::fprintf(stderr, "%swindow \"%s\" squeezes no control now: take it off the list\n", prefix.c_str(),
-                         title.c_str());
-            ++failures;
-        }
     std::fprintf(stderr, "%s%d windows opened, %d failures\n", prefix.c_str(), summary.windows, failures);
     return failures;
 }

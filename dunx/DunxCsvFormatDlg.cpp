@@ -1,0 +1,13 @@
+// dunx/DunxCsvFormatDlg.cpp — Dunx's separator setting for the shared CSV dialog.
+#include "dunx/DunxCsvFormatDlg.h"
+
+#include "impedance/DunxSettings.h"
+
+namespace dunx {
+
+CsvFormatRecords& DunxCsvFormatRecords() {
+    static SeparatorCsvFormatRecords records(GetDecimalSeparatorChar, SetDecimalSeparatorChar);
+    return records;
+}
+
+}  // namespace dunx

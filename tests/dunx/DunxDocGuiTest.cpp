@@ -1,0 +1,87 @@
+// Dunx's document on the framework: a .zcv that is refused halfway is not opened (name, curve
+// and notes stay), an accepted one is, saving writes the bytes that load back, and the Edit
+// commands reach the document with the overlay operations enabled only with an overlay.
+#include "impedance/ZcvBytes.h"
+
+#include "dunx/DunxDoc.h"
+#include "support/RecordingMessages.h"
+#include "support/SingleDocumentTest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DunxDocGui : public SingleDocumentTest<CDunxDoc> {
+protected:
+    void SetUp() override {
+        MakeDocument("Impedance Files (*.zcv)", "zcv", "Dunx.Document", "Dunx.View");
+    }
+};
+
+}  // namespace
+
+TEST_F(DunxDocGui, RefusedFileIsNotOpenedAndTheDocumentStays) {
+    ASSERT_TRUE(Open(Write("first.zcv", CurrentZcv(12, 4, "first notes"))));
+    EXPECT_EQ(doc_->GetUserReadableName(), "first.zcv");
+    EXPECT_EQ(doc_->m_measured.count, 12);
+    std::string cut = CurrentZcv(40, 0, "second");
+    cut.resize(28 + 12 * 20);
+    for (const auto& [name, bytes] : {std::pair<const char*, std::string>{"cut.zcv", cut}, {"big.zcv", CurrentZcv(1001)},
+                                      {"other.zcv", "ZCVA" + CurrentZcv(3).substr(4)}}) {
+        RecordingMessages messages;
+        Open(Write(name, bytes));
+        EXPECT_EQ(messages.shown.size(), 1u) << name;
+        EXPECT_EQ(doc_->GetUserReadableName(), "first.zcv") << name;
+        EXPECT_EQ(doc_->m_measured.count, 12) << name;
+        EXPECT_EQ(doc_->m_measured.cursor, 4) << name;
+        EXPECT_EQ(doc_->m_notes, "first notes") << name;
+    }
+}
+
+TEST_F(DunxDocGui, SaveWritesWhatOpenReads) {
+    ASSERT_TRUE(Open(Write("in.zcv", CurrentZcv(30, 7, std::string("r\xe9sonance", 9)))));
+    const wxString saved((folder_ / "out.zcv").string());
+    ASSERT_TRUE(doc_->OnSaveDocument(saved));
+    EXPECT_EQ(ReadWholeFile(folder_ / "out.zcv"), CurrentZcv(30, 7, std::string("r\xe9sonance", 9)));
+    ASSERT_TRUE(Command(wxID_NEW));
+    EXPECT_EQ(doc_->m_measured.count, 576);
+    EXPECT_TRUE(doc_->m_notes.empty());
+}
+
+TEST_F(DunxDocGui, EditCommandsReachTheDocument) {
+    ASSERT_TRUE(Open(Write("curve.zcv", CurrentZcv(20, 0))));
+    EXPECT_FALSE(Enabled(dunx::ID_EDIT_ADD_OVERLAY));
+    ASSERT_TRUE(Command(dunx::ID_OVERLAY_SET));
+    EXPECT_TRUE(Enabled(dunx::ID_EDIT_ADD_OVERLAY));
+    EXPECT_TRUE(Enabled(dunx::ID_EDIT_SUBTRACT_OVERLAY));
+    const float before = doc_->m_measured.magnitude[5];
+    ASSERT_TRUE(Command(dunx::ID_EDIT_ADD_OVERLAY));
+    EXPECT_FLOAT_EQ(doc_->m_measured.magnitude[5], 2 * before);
+    EXPECT_TRUE(doc_->IsModified());
+    doc_->LoadOverlay(Write("overlay.zcv", OldZcv(9)));
+    EXPECT_EQ(doc_->m_overlay.count, 9);
+    ASSERT_TRUE(Command(dunx::ID_OVERLAY_DELETE));
+    EXPECT_FALSE(Enabled(dunx::ID_EDIT_ADD_OVERLAY));
+    doc_->AddTargetFromMeasured(0, false);
+    ASSERT_TRUE(Command(dunx::ID_TARGETS_DELETE));
+    EXPECT_TRUE(doc_->m_targets.empty());
+}
+
+TEST_F(DunxDocGui, TargetFromTheModelNeedsAnEstimate) {
+    ASSERT_TRUE(Open(Write("curve.zcv", CurrentZcv(20, 0))));
+    {
+        RecordingMessages messages;
+        ASSERT_TRUE(Command(dunx::ID_TARGET_FROM_TSP));
+        EXPECT_EQ(messages.shown, std::vector<std::string>{"First estimate driver parameters!"});
+        EXPECT_TRUE(doc_->m_targets.empty());
+    }
+    doc_->m_model.flags = SpeakerModel::kResonanceComputed;
+    doc_->m_model.Re = 6;
+    doc_->m_model.Fs = 40;
+    doc_->m_model.Qms = 5;
+    doc_->m_model.Qts = 0.5f;
+    ASSERT_TRUE(Command(dunx::ID_TARGET_FROM_TSP));
+    ASSERT_EQ(doc_->m_targets.size(), 1u);
+    EXPECT_EQ(doc_->m_targets[0]->kind, CTargetImp::kFromModel);
+    EXPECT_EQ(doc_->m_targets[0]->count, 20);
+}

@@ -1,0 +1,35 @@
+// Tarvi as a whole program, on a measured response: every window its menus open closes by Esc and
+// by its close box without storing a setting, gives every control its minimum size at its own
+// size and at its smallest, and makes the toolkit print no critical or warning. Windows behind
+// a setup dialog are reached through the setup's OK.
+#include "tarvi/TarviApp.h"
+#include "tarvi/TarviMainFrame.h"
+#include "steppedsine/TarviSettingsPersistence.h"
+#include "TarviAppStart.h"
+#include "support/ProgramWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+wxIMPLEMENT_APP_NO_MAIN(CTarviApp);
+
+namespace {
+
+// Commands that open no window of the program's own: measuring (it would open the sound
+// devices), the files' own dialogs, the clipboard and the exit.
+const std::set<int> kNoWindow = {32775, 32776, 57634, wxID_NEW, wxID_OPEN, wxID_SAVE, wxID_SAVEAS, wxID_CLOSE, wxID_EXIT,
+                                 wxID_FILE1, wxID_FILE2, wxID_FILE3, wxID_FILE4};
+
+}  // namespace
+
+TEST(TarviWindowWalkApp, EveryWindowClosesByEscAndCloseBoxWithItsControlsWhole) {
+    EXPECT_EQ(WalkProgramInChild(StartTarvi, KELVO_TESTS_DIR "/steppedsine/fixtures/record-v261.hsw", tarvi::TarviSettingBindings(), kNoWindow),
+              0);
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
