@@ -6,7 +6,6 @@
 
 #include <wx/dc.h>
 #include <wx/gdicmn.h>
-#include <wx/menu.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -95,27 +94,6 @@ void DrawProgramMark(wxDC& dc, const wxFont& font, const wxColour& colour, int x
     }
     dc.SetFont(oldFont);
     dc.SetTextForeground(oldColour);
-}
-
-void UpdatePopupMenuState(wxWindow* window, wxMenu* menu) {
-    if (!window || !menu)
-        return;
-    for (wxMenuItem* item : menu->GetMenuItems()) {
-        if (item->IsSeparator())
-            continue;
-        if (wxMenu* sub = item->GetSubMenu()) {
-            UpdatePopupMenuState(window, sub);
-            continue;
-        }
-        wxUpdateUIEvent event(item->GetId());
-        event.SetEventObject(window);
-        if (window->GetEventHandler()->ProcessEvent(event)) {
-            if (event.GetSetEnabled())
-                item->Enable(event.GetEnabled());
-            if (event.GetSetChecked() && item->IsCheckable())
-                item->Check(event.GetChecked());
-        }
-    }
 }
 
 }  // namespace tarvi

@@ -7,7 +7,6 @@
 #include <wx/pen.h>
 
 class wxDC;
-class wxMenu;
 class wxWindow;
 
 namespace tarvi {
@@ -57,9 +56,5 @@ wxPenStyle GridPenStyle(int gridStyle);
 // "TARVI" at (x, y) in the font and colour, or with `vertical` one letter below the other,
 // (h - 2) pixels apart; the device context's font and colour are restored after.
 void DrawProgramMark(wxDC& dc, const wxFont& font, const wxColour& colour, int x, int y, int vertical);
-
-// Runs the window's update handlers over every item of the menu and its sub-menus, as the
-// framework does for a menu bar, before the menu is shown as a context menu.
-void UpdatePopupMenuState(wxWindow* window, wxMenu* menu);
 
 }  // namespace tarvi

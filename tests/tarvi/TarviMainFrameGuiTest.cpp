@@ -12,7 +12,6 @@
 #include "tarvi/TarviGraphBar.h"
 #include "steppedsine/TarviSettings.h"
 #include "tarvi/TarviView.h"
-#include "support/GuiWait.h"
 #include "support/MenuWalk.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -209,7 +208,6 @@ TEST(TarviMainFrameGui, AHelpBookOpensOnItsContents) {
         EXPECT_TRUE(viewer->IsShown()) << showing;
         PressEscape(viewer);
         EXPECT_EQ(book.Controller()->GetFrame(), nullptr) << "Esc closes the viewer, showing " << showing;
-        WaitUntilIdle();  // the closed viewer is destroyed
     }
 }
 

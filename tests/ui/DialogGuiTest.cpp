@@ -319,3 +319,21 @@ TEST(StaticFontColor, FirstAlignmentWins) {
     EXPECT_EQ(text->Alignment(), CStaticFontColor::kCentre);
     frame->Destroy();
 }
+
+// A context menu takes the window's command state, in its sub-menus too.
+TEST(UpdateMenuCommandUI, AContextMenuTakesTheWindowsCommandStateInItsSubMenus) {
+    wxFrame frame(nullptr, wxID_ANY, "menu");
+    frame.Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, 101);
+    frame.Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Check(true); }, 103);
+    wxMenu menu;
+    menu.Append(101, "first");
+    menu.AppendSeparator();
+    auto* sub = new wxMenu;
+    sub->Append(102, "second");
+    sub->AppendCheckItem(103, "third");
+    menu.AppendSubMenu(sub, "more");
+    UpdateMenuCommandUI(&frame, &menu);
+    EXPECT_FALSE(menu.IsEnabled(101));
+    EXPECT_TRUE(menu.IsEnabled(102));
+    EXPECT_TRUE(menu.IsChecked(103));
+}
