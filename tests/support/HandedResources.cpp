@@ -1,10 +1,10 @@
 // tests/support/HandedResources.cpp — linked into every test program: the display and the
 // sound server that ctest handed the test, when the test script lists several of each in its
-// resource spec, named in DISPLAY and JACK_DEFAULT_SERVER before anything of the test, the
+// resource file, named in DISPLAY and JACK_DEFAULT_SERVER before anything of the test, the
 // program under test or its helper processes looks for them.
 //
 // ctest tells a test its share as CTEST_RESOURCE_GROUP_<n> = the resource's name and
-// CTEST_RESOURCE_GROUP_<n>_<NAME> = "id:<id>,slots:<count>". Without a resource spec (a
+// CTEST_RESOURCE_GROUP_<n>_<NAME> = "id:<id>,slots:<count>". Without a resource file (a
 // test run by hand) nothing is set and the test uses what its environment names.
 #include <cstdlib>
 #include <string>

@@ -1,5 +1,5 @@
 # tests/support/handed_display.sh — sourced by the shell tests that open windows: DISPLAY
-# names the virtual display that ctest handed the test from scripts/test's resource spec
+# names the virtual display that ctest handed the test from scripts/test's resource file
 # (CTEST_RESOURCE_GROUP_<n>_X_DISPLAYS = "id:display_<N>,slots:1" for ":N"), as
 # support/HandedResources.cpp does for the test programs. Run by hand, DISPLAY stays as it is.
 for ((group = 0; group < ${CTEST_RESOURCE_GROUP_COUNT:-0}; ++group)); do
