@@ -4,6 +4,7 @@
 #include <jack/jack.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -120,8 +122,19 @@ void* JackClient::OpenInTurn(const std::string& server, const std::string& clien
         while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {
         }
     jack_status_t opened{};
-    jack_client_t* client = jack_client_open(
-        clientName.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName), &opened, server.c_str());
+    jack_client_t* client = nullptr;
+    // The lock keeps our own opens apart, but not a close or another program's open: the
+    // library still fails an open now and then with a communication error while a server
+    // answers. That failure passes; a server that is gone fails otherwise, and one that
+    // keeps failing is reported after the third try.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        opened = {};
+        client = jack_client_open(clientName.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                  &opened, server.c_str());
+        if (client || !(opened & JackServerError))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     if (lock >= 0)
         close(lock);  // and with it the lock
     *status = static_cast<int>(opened);

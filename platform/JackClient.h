@@ -38,7 +38,8 @@ public:
     // Opens a bare client of `server` (a jack_client_t*, nullptr with the library's status in
     // `status`) without starting a server, while no other process of this user opens one: two
     // processes opening clients of two servers at the same moment make the server library
-    // fail now and then ("server communication error").
+    // fail now and then ("server communication error"). An open failed so is tried again,
+    // three times in all.
     static void* OpenInTurn(const std::string& server, const std::string& clientName, int* status);
 
     // Opens a client without starting a server. Returns false with the reason in `error`.

@@ -558,11 +558,12 @@ void WaitUntilWired(const JackClient& client)
 
 Simulator::Simulator(const std::string& server, const std::vector<std::string>& arguments)
 {
-    int fds[2];
-    if (pipe(fds) != 0) return;
     std::vector<std::string> argv{std::string(KELVO_BINARY_DIR) + "/bin/LoopbackSimulator", "--server", server};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    pid_ = Spawn(argv, fds[1]);
+    // Its own words go to the test's output: a simulator that does not come up says why.
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = Spawn(argv, fds[1], STDERR_FILENO);
     close(fds[1]);
     if (pid_ > 0) {
         pollfd p{fds[0], POLLIN, 0};
