@@ -47,6 +47,10 @@ void SetSampleBufferAllocator(SampleBufferAllocator newAllocator) {
     allocator = newAllocator ? newAllocator : DefaultAllocator;
 }
 
+SampleWork AllocateSampleWork(std::size_t count) {
+    return SampleWork(allocator(std::max<std::size_t>(count, 1)));
+}
+
 bool AllocGlobalBuffers() {
     const bool ok = Allocate(excitation, kBigBufferSamples) && Allocate(rightCapture, kBigBufferSamples) &&
                     Allocate(leftCapture, kBigBufferSamples) && Allocate(leftBlock, kBlockBufferSamples) &&

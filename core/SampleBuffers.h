@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdlib>
+#include <memory>
 
 inline constexpr int kRecordHalfSamples = 0x80000;  // 524,288: one half of a 4 MB buffer
 inline constexpr int kBlockBufferSamples = 0x40000; // 262,144: a 1 MB buffer
@@ -18,6 +20,14 @@ bool GlobalBuffersAllocated();
 // allocator returns zeroed memory that std::free releases, as std::calloc does.
 using SampleBufferAllocator = float* (*)(std::size_t count);
 void SetSampleBufferAllocator(SampleBufferAllocator allocator);
+
+// A zeroed work buffer of `count` floats (at least one) from the same allocator, so that a
+// test can refuse it too; empty when the allocation fails.
+struct SampleWorkFree {
+    void operator()(float* p) const { std::free(p); }
+};
+using SampleWork = std::unique_ptr<float[], SampleWorkFree>;
+SampleWork AllocateSampleWork(std::size_t count);
 
 float* GetExcitationBuffer();
 float* GetGeneratorWorkBuffer();

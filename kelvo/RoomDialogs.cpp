@@ -41,7 +41,8 @@ void RunIso3382(CPirView* view) {
     CRevEstData& record = ViewRoomParameters();
     record.SetBandMode(BandsPerOctave, GetAcEstSettings()->ExtendedRange);
     record.noiseMethod = GetAcEstSettings()->Method;
-    record.ComputeAllBands(doc->Samples, doc->Header);
+    if (!record.ComputeAllBands(doc->Samples, doc->Header))
+        return;  // reported; the record keeps the last response's values
     record.name = doc->GetUserReadableName().utf8_string();
     if constexpr (Graph) {
         CAcParmsViewDlg dialog(view->Canvas(), &record);

@@ -264,7 +264,10 @@ void CRevDlg::RunAutomatic(int bandsPerOctave, bool graph) {
         return;
     evaluationSet_.noiseMethod = GetAcEstSettings()->Method;
     evaluationSet_.SetBandMode(bandsPerOctave, GetAcEstSettings()->ExtendedRange);
-    evaluationSet_.ComputeAllBands(samples_, header_);
+    // A refused work buffer has been reported; the set keeps its last values, which must not
+    // be shown under this response's name.
+    if (!evaluationSet_.ComputeAllBands(samples_, header_))
+        return;
     evaluationSet_.name = title_;
     if (graph) {
         CAcParmsViewDlg dialog(this, &evaluationSet_);

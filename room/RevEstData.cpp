@@ -3,13 +3,14 @@
 
 #include "core/MeterSettingsRecords.h"
 #include "core/PirHeader.h"
+#include "core/SampleBuffers.h"
 #include "dsp/BandFilters.h"
+#include "platform/UserMessages.h"
 #include "room/DecayKernel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -87,14 +88,19 @@ void CRevEstData::SetBandMode(int perOctave, int extended) {
     std::copy(plan.centres, plan.centres + plan.count, freq);
 }
 
-void CRevEstData::ComputeAllBands(const float* response, const PirHeader& header) {
-    std::vector<float> work(static_cast<size_t>(std::max(0, header.NumSamples)));
+bool CRevEstData::ComputeAllBands(const float* response, const PirHeader& header) {
+    const SampleWork work = AllocateSampleWork(static_cast<size_t>(std::max(0, header.NumSamples)));
+    if (!work) {
+        ShowMessage("Memory allocation failed!");
+        return false;
+    }
     const double edge = std::pow(2.0, 1.0 / (2.0 * (bandsPerOctave == 1 ? 1 : 3)));
     for (int i = 1; i < nBands; ++i)
         if (edge * freq[i] > header.SampleRate / 2.0) { nBands = i; break; }
-    for (int i = 0; i < nBands; ++i) ComputeBand(i, work.data(), header, response);
+    for (int i = 0; i < nBands; ++i) ComputeBand(i, work.get(), header, response);
     ComputeBassRatio();
     ComputeTrebleRatio();
+    return true;
 }
 
 void CRevEstData::ComputeBassRatio() { bassRatio = T20Ratio(*this, 125, 250, true); }

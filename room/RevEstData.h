@@ -6,7 +6,8 @@
 struct PirHeader;
 
 // The time-reversed pass's rule: `second` replaces `time`, together with its correlation
-// `secondR`, only when it is positive (a failed fit gives 0) and smaller.
+// `secondR`, only when it is positive and smaller. A failed fit gives 0, and a failed fit is
+// no shorter decay: the first pass's valid time stays.
 void TakeShorterDecayTime(double second, double secondR, double& time, double& r);
 
 class CRevEstData {
@@ -19,7 +20,8 @@ public:
     // Any bandsPerOctave other than 1 selects a third-octave plan.
     void SetBandMode(int bandsPerOctave, int extended);
     // Every band the sampling rate allows (bands whose upper edge passes fs/2 are dropped), then the ratios.
-    void ComputeAllBands(const float* response, const PirHeader& header);
+    // When the work buffer cannot be had: "Memory allocation failed!", false, and the record unchanged.
+    bool ComputeAllBands(const float* response, const PirHeader& header);
     void ComputeBand(int band, float* work, const PirHeader& header, const float* response);
     void ComputeBassRatio();
     void ComputeTrebleRatio();

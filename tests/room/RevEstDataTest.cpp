@@ -3,11 +3,15 @@
 #include "room/RevEstData.h"
 
 #include "core/PirHeader.h"
+#include "core/SampleBuffers.h"
+#include "support/RecordingMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -100,6 +104,36 @@ TEST(RevEstData, SilentResponseGivesZerosMarkedValid) {
         EXPECT_EQ(data.c80[i], 0.0);
     }
     EXPECT_EQ(data.bassRatio, 0.0);
+}
+
+// A work buffer the system refuses is reported, and every value of the record stays as it was,
+// the band count too (it would shrink for the low rate).
+TEST(RevEstData, RefusedWorkBufferLeavesTheRecordUnchanged) {
+    CRevEstData data;
+    data.SetBandMode(3, 1);
+    data.t20[4] = 0.7;
+    data.valid[4] = 1;
+    data.bassRatio = 1.25;
+    data.name = "hall";
+    const CRevEstData before = data;
+    std::vector<float> x(8000, 0.0f);
+    x[10] = 1.0f;
+    RecordingMessages messages;
+    SetSampleBufferAllocator([](std::size_t) -> float* { return nullptr; });
+    const bool computed = data.ComputeAllBands(x.data(), Header(8000, 8000));
+    SetSampleBufferAllocator(nullptr);
+    EXPECT_FALSE(computed);
+    EXPECT_EQ(messages.shown, std::vector<std::string>{"Memory allocation failed!"});
+    EXPECT_EQ(data.nBands, before.nBands);
+    EXPECT_EQ(std::memcmp(data.valid, before.valid, sizeof data.valid), 0);
+    EXPECT_EQ(std::memcmp(data.t20, before.t20, sizeof data.t20), 0);
+    EXPECT_EQ(data.bassRatio, 1.25);
+    EXPECT_EQ(data.name, "hall");
+
+    // With memory again the same call computes, at 8 kHz without the bands above 3150 Hz.
+    EXPECT_TRUE(data.ComputeAllBands(x.data(), Header(8000, 8000)));
+    EXPECT_TRUE(messages.shown.size() == 1);
+    EXPECT_EQ(data.nBands, 19);
 }
 
 // The bass ratio refuses a present band not yet computed; the treble ratio does not look.

@@ -10,6 +10,7 @@
 #include "room/StiFileDialogs.h"
 
 #include "core/MeterSettingsRecords.h"
+#include "core/SampleBuffers.h"
 #include "../ir/GraphWindowTestSupport.h"
 #include "StiResponses.h"
 #include "support/ModalDialogs.h"
@@ -294,6 +295,26 @@ TEST_F(RoomWindows, EnergyDecayBandsResultLineAndLog) {
         enter.m_keyCode = WXK_RETURN;
         dialog.ProcessWindowEvent(enter);
         EXPECT_TRUE(dialog.IsModal());
+    });
+}
+
+// The automatic evaluation whose work buffer is refused says so and opens no window over the
+// set's old values; with memory again it opens the graph.
+TEST_F(RoomWindows, EnergyDecayAutomaticEvaluationWithoutMemory) {
+    DecayDocument(16000, 16000, 0.5);
+    CRevDlg dialog(nullptr, &doc);
+    RunModal(dialog, [&] {
+        const auto evaluate = [&] {
+            wxCommandEvent command(wxEVT_MENU, ID_REV_GRAPH_OCTAVE);
+            dialog.ProcessWindowEvent(command);
+        };
+        SetSampleBufferAllocator([](std::size_t) -> float* { return nullptr; });
+        const bool opened = InNextModal<CAcParmsViewDlg>(evaluate, [](CAcParmsViewDlg&) {});
+        SetSampleBufferAllocator(nullptr);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(messages.shown, std::vector<std::string>{"Memory allocation failed!"});
+        EXPECT_TRUE(InNextModal<CAcParmsViewDlg>(evaluate, [](CAcParmsViewDlg&) {}));
+        EXPECT_EQ(messages.shown.size(), 1u);
     });
 }
 
