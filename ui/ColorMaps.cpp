@@ -66,9 +66,10 @@ ColorRef* MakeColorMap(ColorRef* out, int map, bool reversed) {
 }
 
 ColorRef* MakeSteppedColorMap(ColorRef* out, int map, bool reversed, int bands) {
-    if (bands < 1 || bands > kColorMapSize)
+    if (bands < 1 || bands > kColorMapSize + 1)
         return nullptr;
     MakeColorMap(out, map, reversed);
+    bands = std::min(bands, kColorMapSize);
     for (int band = 0; band < bands; ++band) {
         const int start = band * kColorMapSize / bands;
         const int end = (band + 1) * kColorMapSize / bands;

@@ -9,8 +9,9 @@ inline constexpr int kColorMapSize = 250;
 // Fills out[0..249] and returns out. Not reversed, every map but Cool starts at its dark end.
 ColorRef* MakeColorMap(ColorRef* out, int map, bool reversed);
 // The same map in `bands` bands of equal length (within one entry); each band takes the
-// colour of its first entry. Exactly `bands` bands are made; a count outside 1 .. 250 is
-// refused and gives nullptr with the array untouched.
+// colour of its first entry. Exactly `bands` bands are made (the plots' 13-step palette has 13
+// steps, with no sliver of a 14th at the top); 251 gives one band per entry, the full map. A
+// count outside 1 .. 251 is refused and gives nullptr with the array untouched.
 ColorRef* MakeSteppedColorMap(ColorRef* out, int map, bool reversed, int bands);
 // A fixed colour that goes with each map (for the plot area around it).
 ColorRef GetColorMapPairedColor(int map, bool flag);

@@ -22,6 +22,11 @@ std::vector<CopyHeaderPlace> PlaceCopyHeaderNames(const std::vector<int>& textWi
     return places;
 }
 
+int PlaceCopyHeaderDate(int textEnd, int dateWidth, int right) {
+    const int x = right - dateWidth;
+    return x >= textEnd + kCopyHeaderDateGap ? x : -1;
+}
+
 int CopyHeaderLineCount(const std::vector<CopyHeaderPlace>& places) {
     return places.empty() ? 0 : places.back().line + 1;
 }

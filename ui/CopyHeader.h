@@ -34,6 +34,12 @@ struct CopyHeaderPlace {
 // its line stays there even when it is wider, so every name has a place.
 std::vector<CopyHeaderPlace> PlaceCopyHeaderNames(const std::vector<int>& textWidths, int left, int firstX, int right);
 
+// The left edge of the date on the file line: right-aligned at `right`, at least
+// kCopyHeaderDateGap after the file name and overlay ending at `textEnd`; -1 when it does not
+// fit there, and the date is then left out.
+inline constexpr int kCopyHeaderDateGap = 10;
+int PlaceCopyHeaderDate(int textEnd, int dateWidth, int right);
+
 // Lines the list takes: 0 without names, else the last name's line + 1.
 int CopyHeaderLineCount(const std::vector<CopyHeaderPlace>& places);
 

@@ -541,8 +541,9 @@ void CGraphWindow::DrawCaption(wxDC& dc, const GraphCopyRequest& request, std::t
                 dc.DrawText(lineOverlay, x, y);
                 fileEnd = x + dc.GetTextExtent(lineOverlay).x;
             }
-            const int width = dc.GetTextExtent(stamp).x;
-            dc.DrawText(stamp, std::max(g.plot.right - width, fileEnd + 10), y);
+            const int x = PlaceCopyHeaderDate(fileEnd, dc.GetTextExtent(stamp).x, g.plot.right);
+            if (x >= 0)
+                dc.DrawText(stamp, x, y);
         }
         y += lineHeight;
         if (!overlays.empty()) {

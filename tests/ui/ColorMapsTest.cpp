@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -82,9 +83,14 @@ TEST(ColorMaps, SteppedMapMakesExactlyTheBandsAsked) {
     MakeSteppedColorMap(stepped, 1, false, 10);
     for (int i = 0; i < kColorMapSize; ++i)
         EXPECT_EQ(stepped[i], stepped[i / 25 * 25]) << i; // ten bands of 25
+    // The top of the count range: one band per entry, the full map.
+    ColorRef full[kColorMapSize];
+    MakeColorMap(full, 3, true);
+    ASSERT_NE(MakeSteppedColorMap(stepped, 3, true, 251), nullptr);
+    EXPECT_TRUE(std::equal(stepped, stepped + kColorMapSize, full));
     ColorRef untouched[kColorMapSize] = {};
     EXPECT_EQ(MakeSteppedColorMap(untouched, 0, false, 0), nullptr);
-    EXPECT_EQ(MakeSteppedColorMap(untouched, 0, false, 251), nullptr);
+    EXPECT_EQ(MakeSteppedColorMap(untouched, 0, false, 252), nullptr);
     EXPECT_EQ(untouched[0], 0u);
 }
 

@@ -31,3 +31,11 @@ TEST(CopyHeader, NamesWrapWhenNameAndBarWouldPassTheRightEdge) {
         EXPECT_EQ(CopyHeaderLineCount(places), c.lines) << c.what;
     }
 }
+
+// The date, right-aligned at 200, needs 10 pixels after the file line's text.
+TEST(CopyHeader, DateOnlyWhereItFitsAfterTheFileLine) {
+    struct Case { int textEnd, dateWidth, x; };
+    const Case cases[] = {{50, 100, 100}, {90, 100, 100}, {91, 100, -1}, {250, 100, -1}, {10, 0, 200}};
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceCopyHeaderDate(c.textEnd, c.dateWidth, 200), c.x) << c.textEnd << " " << c.dateWidth;
+}

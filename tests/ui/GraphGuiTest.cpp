@@ -174,6 +174,54 @@ TEST_F(GraphGui, SizedCopiesWithAndWithoutCaption) {
     EXPECT_EQ(graph->Model().SamplesPerPixel(), 1);
 }
 
+namespace {
+// A graph that shows a document and names an overlay on its file line.
+class TitledGraph : public CGraphWindow {
+public:
+    using CGraphWindow::CGraphWindow;
+    std::string DocumentTitle() const override { return title; }
+    std::string CopyHeaderFileLineOverlay() const override { return overlay; }
+    std::string title, overlay;
+};
+}  // namespace
+
+// The date goes right-aligned at the plot's right edge beside the file name and overlay, and
+// only when it fits there: with a longer name it is left out, never pushed past the plot. Two
+// copies made at different times differ only where the date is.
+TEST_F(GraphGui, CopyDateOnlyWhereItFitsBesideTheFileName) {
+    auto* titled = new TitledGraph(frame, wxID_ANY, wxDefaultPosition, wxSize(800, 500));
+    titled->SetData(data.data(), static_cast<int>(data.size()), 48000, 1.0f, true);
+    titled->RenderBitmap(titled->GetClientSize());  // lays the plot out at the size the copies take
+    const int right = titled->Model().Layout().plot.right;
+    ASSERT_GT(right, 400);
+    GraphCopyRequest request;
+    request.addFileNameAndDate = true;
+    const std::time_t first = 0, second = 946684799 + 86400 * 200;  // every digit differs
+    int shown = 0, left = 0;
+    for (const char* overlay : {"", "Ovr: older.hsw"}) {
+        for (int length = 1; length <= 160; length += 3) {
+            titled->overlay = overlay;
+            titled->title = "/home/user/measurements/" + std::string(static_cast<std::size_t>(length), 'w') + ".hsw";
+            const wxImage a = titled->MakeCopyBitmap(request, first).ConvertToImage();
+            const wxImage b = titled->MakeCopyBitmap(request, second).ConvertToImage();
+            ASSERT_EQ(a.GetSize(), b.GetSize());
+            int lastDiffering = -1;
+            for (int y = 0; y < a.GetHeight(); ++y)
+                for (int x = 0; x < a.GetWidth(); ++x)
+                    if (At(a, x, y) != At(b, x, y))
+                        lastDiffering = std::max(lastDiffering, x);
+            SCOPED_TRACE(testing::Message() << "name length " << length << ", overlay '" << overlay << "'");
+            EXPECT_LE(lastDiffering, right);
+            ++(lastDiffering >= 0 ? shown : left);
+            if (length == 1)
+                EXPECT_GE(lastDiffering, right - 3);  // a short name leaves room: the date is there
+        }
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_GT(left, 0);
+    titled->Destroy();
+}
+
 TEST_F(GraphGui, SavedImagesAreReadableAtTheChosenSize) {
     TempFolder folder;
     GraphCopyRequest request;
