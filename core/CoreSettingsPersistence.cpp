@@ -68,7 +68,7 @@ void RestoreMultitoneFilter(GeneratorSettings* gen) {
     else if (multitoneFile == "Filter_CTA2034A")
         restored = filter->SetCta2034a();
     else if (!multitoneFile.empty())
-        restored = filter->LoadFromFile(multitoneFile, 1);
+        restored = filter->LoadFromFile(multitoneFile, 0);
     if (!restored)
         gen->MultitoneUseFilter = 0;
 }

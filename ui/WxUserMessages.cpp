@@ -2,18 +2,16 @@
 #include "ui/WxUserMessages.h"
 
 #include "platform/UserMessages.h"
+#include "ui/MessageText.h"
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 
 namespace {
 
-// Some texts keep the line ends of the files they describe; a message box wants plain newlines.
-wxString ForDisplay(const std::string& text) {
-    wxString shown = wxString::FromUTF8(text);
-    shown.Replace("\r\n", "\n");
-    return shown;
-}
 
 class WxUserMessageSink : public UserMessageSink {
 public:
@@ -24,15 +22,15 @@ public:
         case MessageKind::Warning: style |= wxICON_WARNING; break;
         case MessageKind::Error: style |= wxICON_ERROR; break;
         }
-        wxMessageBox(ForDisplay(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Kelvo"), style,
+        wxMessageBox(MessageBoxText(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Kelvo"), style,
                      wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     }
     bool AskYesNo(const std::string& text) override {
-        return wxMessageBox(ForDisplay(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Kelvo"),
+        return wxMessageBox(MessageBoxText(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Kelvo"),
                             wxYES_NO | wxICON_QUESTION, wxTheApp ? wxTheApp->GetTopWindow() : nullptr) == wxYES;
     }
     bool AskOkCancel(const std::string& text) override {
-        return wxMessageBox(ForDisplay(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Kelvo"),
+        return wxMessageBox(MessageBoxText(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Kelvo"),
                             wxOK | wxCANCEL | wxICON_QUESTION, wxTheApp ? wxTheApp->GetTopWindow() : nullptr) == wxOK;
     }
 };
@@ -40,6 +38,33 @@ public:
 WxUserMessageSink sink;
 
 }  // namespace
+
+int MessageBoxLineLimit() {
+    const wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    const int index = top ? wxDisplay::GetFromWindow(top) : wxNOT_FOUND;
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    return area.width / 2;
+}
+
+wxFont MessageBoxFont() {
+    // The box may show its text in a larger bold face than the normal one: measure with that.
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
+    font.SetFractionalPointSize(font.GetFractionalPointSize() * 1.25);
+    return font;
+}
+
+wxString MessageBoxText(const std::string& text) {
+    // Some texts keep the line ends of the files they describe; a message box wants plain newlines.
+    std::string plain = ReplaceInvalidUtf8(text);
+    for (std::size_t at = plain.find("\r\n"); at != std::string::npos; at = plain.find("\r\n", at))
+        plain.erase(at, 1);
+    wxMemoryDC probe;
+    wxBitmap one(1, 1, 24);
+    probe.SelectObject(one);
+    probe.SetFont(MessageBoxFont());
+    const auto width = [&](const std::string& line) { return probe.GetTextExtent(wxString::FromUTF8(line)).x; };
+    return wxString::FromUTF8(ShortenWideLines(plain, MessageBoxLineLimit(), width));
+}
 
 void InstallWxUserMessageSink(bool install) {
     SetUserMessageSink(install ? &sink : nullptr);

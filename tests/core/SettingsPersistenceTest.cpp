@@ -411,9 +411,10 @@ TEST_F(SettingsPersistence, DitherFollowsTheStoredType) {
 }
 
 TEST_F(SettingsPersistence, MultitoneFilterComesBackFromItsName) {
-    struct Case { const char* name; int useFilter; bool message; };
-    for (Case c : {Case{"", 0, false}, Case{"Filter_IEC60268_21", 1, false}, Case{"Filter_CTA2034A", 1, false},
-                   Case{"/no/such/folder/curve.txt", 0, true}}) {
+    struct Case { const char* name; int useFilter; };
+    // A curve file that cannot be loaded turns the filter off without a message at start.
+    for (Case c : {Case{"", 0}, Case{"Filter_IEC60268_21", 1}, Case{"Filter_CTA2034A", 1},
+                   Case{"/no/such/folder/curve.txt", 0}}) {
         messages.shown.clear();
         SettingsStore store;
         store.WriteProfileInt("Settings", "MultitoneUseFilter", 1);
@@ -421,7 +422,7 @@ TEST_F(SettingsPersistence, MultitoneFilterComesBackFromItsName) {
         int page = 0;
         LoadCoreSettings(store, &page);
         EXPECT_EQ(GetGeneratorSettings()->MultitoneUseFilter, c.useFilter) << c.name;
-        EXPECT_EQ(!messages.shown.empty(), c.message) << c.name;
+        EXPECT_TRUE(messages.shown.empty()) << c.name;
         if (c.useFilter) {
             EXPECT_EQ(GetMultitoneFilter()->Name(), c.name);
         }

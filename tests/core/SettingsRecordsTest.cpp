@@ -159,7 +159,10 @@ TEST(CoreSettingsPersistence, LoadingSetsDitherLevelAndMultitoneFilter) {
         {"Filter_CTA2034A", 1, 1, "Filter_CTA2034A", 0},
         {"Filter_IEC60268_21", 1, 1, "Filter_IEC60268_21", 0},
         {"", 1, 0, "", 0},
-        {"/nonexistent/curve.txt", 1, 0, "", 1}, // the file's own refusal is shown
+        // A curve file that was moved away turns the filter off without a word at start,
+        // also while the filter is off.
+        {"/nonexistent/curve.txt", 1, 0, "", 0},
+        {"/nonexistent/curve.txt", 0, 0, "", 0},
     };
     for (const Case& c : cases) {
         GetMultitoneFilter()->Clear();
