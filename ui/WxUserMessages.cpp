@@ -10,8 +10,40 @@
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 
+#include <string>
+
 namespace {
 
+// Half the width of the screen the program's window is on.
+int MessageBoxLineLimit() {
+    const wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    const int index = top ? wxDisplay::GetFromWindow(top) : wxNOT_FOUND;
+    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    return area.width / 2;
+}
+
+wxFont MessageBoxFont() {
+    // The box may show its text in a larger bold face than the normal one: measure with that.
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
+    font.SetFractionalPointSize(font.GetFractionalPointSize() * 1.25);
+    return font;
+}
+
+// What a box shows of `text`: bytes that are not UTF-8 replaced (a path may hold any bytes),
+// and each line no wider than the limit, long paths shortened in the middle, so that no box
+// grows past the screen.
+wxString MessageBoxText(const std::string& text) {
+    // Some texts keep the line ends of the files they describe; a message box wants plain newlines.
+    std::string plain = ReplaceInvalidUtf8(text);
+    for (std::size_t at = plain.find("\r\n"); at != std::string::npos; at = plain.find("\r\n", at))
+        plain.erase(at, 1);
+    wxMemoryDC probe;
+    wxBitmap one(1, 1, 24);
+    probe.SelectObject(one);
+    probe.SetFont(MessageBoxFont());
+    const auto width = [&](const std::string& line) { return probe.GetTextExtent(wxString::FromUTF8(line)).x; };
+    return wxString::FromUTF8(ShortenWideLines(plain, MessageBoxLineLimit(), width));
+}
 
 class WxUserMessageSink : public UserMessageSink {
 public:
@@ -38,33 +70,6 @@ public:
 WxUserMessageSink sink;
 
 }  // namespace
-
-int MessageBoxLineLimit() {
-    const wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-    const int index = top ? wxDisplay::GetFromWindow(top) : wxNOT_FOUND;
-    const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
-    return area.width / 2;
-}
-
-wxFont MessageBoxFont() {
-    // The box may show its text in a larger bold face than the normal one: measure with that.
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
-    font.SetFractionalPointSize(font.GetFractionalPointSize() * 1.25);
-    return font;
-}
-
-wxString MessageBoxText(const std::string& text) {
-    // Some texts keep the line ends of the files they describe; a message box wants plain newlines.
-    std::string plain = ReplaceInvalidUtf8(text);
-    for (std::size_t at = plain.find("\r\n"); at != std::string::npos; at = plain.find("\r\n", at))
-        plain.erase(at, 1);
-    wxMemoryDC probe;
-    wxBitmap one(1, 1, 24);
-    probe.SelectObject(one);
-    probe.SetFont(MessageBoxFont());
-    const auto width = [&](const std::string& line) { return probe.GetTextExtent(wxString::FromUTF8(line)).x; };
-    return wxString::FromUTF8(ShortenWideLines(plain, MessageBoxLineLimit(), width));
-}
 
 void InstallWxUserMessageSink(bool install) {
     SetUserMessageSink(install ? &sink : nullptr);
