@@ -27,9 +27,10 @@ inline bool UsableImpedance(double ohm) { return std::isfinite(ohm) && std::fabs
 // A frequency of a point or a band: from a hundred-thousandth of a hertz (below any bin of
 // the longest record at the lowest rate) to 10 MHz (twenty times the highest rate). Every
 // curve is drawn on a logarithmic axis, and the reports divide by 2·pi·f: 0, a negative
-// value or a denormal (whose reciprocal overflows) has no place there.
-inline constexpr double kLowestFrequencyHz = 1e-5;
-inline constexpr double kHighestFrequencyHz = 1e7;
+// value or a denormal (whose reciprocal overflows) has no place there. Floats, as the
+// points are kept: a file that stores the bound itself passes.
+inline constexpr float kLowestFrequencyHz = 1e-5f;
+inline constexpr float kHighestFrequencyHz = 1e7f;
 
 inline bool UsableFrequency(double hz) { return hz >= kLowestFrequencyHz && hz <= kHighestFrequencyHz; }
 
