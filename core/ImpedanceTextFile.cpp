@@ -77,7 +77,7 @@ ImpedanceTextRead ReadImpedanceTextPoints(std::istream& in, ImpedancePoints& res
             continue;
         if (!UsableFrequency(f) || !UsableImpedance(static_cast<float>(magnitude)))
             return {ImpedanceTextResult::LexicalError, reader.LineNumber()};
-        points.frequency.push_back(static_cast<float>(frequency));
+        points.frequency.push_back(f);
         points.magnitude.push_back(static_cast<float>(magnitude));
         points.phase.push_back(static_cast<float>(phase));
     }

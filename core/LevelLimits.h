@@ -49,26 +49,26 @@ inline bool UsableSensitivity(float vPerPa) {
     return std::isnormal(vPerPa) && vPerPa > 0 && vPerPa <= kLargestSensitivityVPerPa;
 }
 
-template <typename T>
-bool AllUsableLevels(const T* levels, long count) {
+// Whether every one of `count` values passes `usable`.
+template <typename T, typename Rule>
+bool AllValuesPass(const T* values, long count, Rule usable) {
     for (long i = 0; i < count; ++i)
-        if (!UsableLevel(double(levels[i])))
+        if (!usable(double(values[i])))
             return false;
     return true;
+}
+
+template <typename T>
+bool AllUsableLevels(const T* levels, long count) {
+    return AllValuesPass(levels, count, UsableLevel);
 }
 
 template <typename T>
 bool AllUsableFrequencies(const T* frequencies, long count) {
-    for (long i = 0; i < count; ++i)
-        if (!UsableFrequency(double(frequencies[i])))
-            return false;
-    return true;
+    return AllValuesPass(frequencies, count, UsableFrequency);
 }
 
 template <typename T>
 bool AllFiniteValues(const T* values, long count) {
-    for (long i = 0; i < count; ++i)
-        if (!std::isfinite(double(values[i])))
-            return false;
-    return true;
+    return AllValuesPass(values, count, [](double v) { return std::isfinite(v); });
 }
