@@ -2,6 +2,8 @@
 // calibration it was taken with, drawn under the live spectrum; its .ovs file (no wx).
 #pragma once
 
+#include "core/LevelLimits.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <vector>
@@ -54,9 +56,9 @@ private:
 // that is not a power of two was never written by a view.
 inline constexpr std::int32_t kMinOvsLength = 1024;
 inline constexpr std::int32_t kMaxOvsLength = 524288;
-// The sample rates the program accepts from a file, as the document imports do.
-inline constexpr float kMinOvsRate = 1000;
-inline constexpr float kMaxOvsRate = 500000;
+// The sample rates the program accepts from a file: the bounds of a rate in every file.
+inline constexpr float kMinOvsRate = kLowestSampleRateHz;
+inline constexpr float kMaxOvsRate = kHighestSampleRateHz;
 
 // Whether a stored header describes an overlay a view can draw: a power-of-two length in
 // the range above, a rate in its range, a positive finite microphone sensitivity and full

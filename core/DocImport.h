@@ -1,6 +1,7 @@
 // core/DocImport.h — readers of impulse responses and signal records made by other measurement systems.
 #pragma once
 
+#include "core/LevelLimits.h"
 #include "core/PirFile.h"
 #include "core/PirHeader.h"
 
@@ -12,9 +13,9 @@ class RtaDocData;
 
 // Fewer samples than this are padded with zeros on import.
 inline constexpr int kImportMinSamples = 2048;
-// Rates every import accepts, in Hz.
-inline constexpr int kMinImportRate = 1000;
-inline constexpr int kMaxImportRate = 500000;
+// Rates every import accepts, in Hz: the bounds of a sampling rate in every file.
+inline constexpr int kMinImportRate = kLowestSampleRateHz;
+inline constexpr int kMaxImportRate = kHighestSampleRateHz;
 
 // Every reader checks the whole file into `record` and shows the message of each refusal
 // (and of each warning after which it goes on). `record` is complete only when the reader

@@ -2,6 +2,7 @@
 #include "core/ImpedanceTextFile.h"
 
 #include "core/FrTextReader.h"
+#include "core/LevelLimits.h"
 #include "platform/UserMessages.h"
 
 #include <algorithm>
@@ -68,7 +69,15 @@ ImpedanceTextRead ReadImpedanceTextPoints(std::istream& in, ImpedancePoints& res
     while (reader.Next(&kind, &frequency, &magnitude, &phase)) {
         if (kind == FrTextLine::LexicalError)
             return {ImpedanceTextResult::LexicalError, reader.LineNumber()};
-        points.frequency.push_back(static_cast<float>(frequency));
+        // Exports of other measurement programs often begin at 0 Hz (their DC bin): that
+        // point has no place on a logarithmic axis and is left out. Any other frequency or
+        // magnitude beyond what a .zcv file may hold is refused as the .zcv reader refuses it.
+        const float f = static_cast<float>(frequency);
+        if (f == 0 && points.frequency.empty())
+            continue;
+        if (!UsableFrequency(f) || !UsableImpedance(static_cast<float>(magnitude)))
+            return {ImpedanceTextResult::LexicalError, reader.LineNumber()};
+        points.frequency.push_back(f);
         points.magnitude.push_back(static_cast<float>(magnitude));
         points.phase.push_back(static_cast<float>(phase));
     }

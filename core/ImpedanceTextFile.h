@@ -32,9 +32,11 @@ struct ImpedanceTextRead {
 };
 
 // Reads every point by the frequency-response text grammar (core/FrTextReader.h) with a
-// third column: frequency, magnitude and an optional phase (0 when absent) a line. At
-// least three points, frequencies not descending (equal neighbours pass). `points`
-// changes only when the result is Ok.
+// third column: frequency, magnitude and an optional phase (0 when absent) a line. Points
+// at 0 Hz at the head of the file are left out; a frequency or magnitude beyond the shared
+// bounds (core/LevelLimits.h) is a lexical error of its line. At least three points kept,
+// frequencies not descending (equal neighbours pass). `points` changes only when the
+// result is Ok.
 ImpedanceTextRead ReadImpedanceTextPoints(std::istream& in, ImpedancePoints& points);
 
 // Opens and reads a file, and shows why it was refused: "Can't open: <path>!",

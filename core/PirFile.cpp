@@ -1,6 +1,7 @@
 // core/PirFile.cpp — the .pir codec: bulk reads into temporaries, checks before anything is kept.
 #include "core/PirFile.h"
 
+#include "core/LevelLimits.h"
 #include "platform/UserMessages.h"
 
 #include <algorithm>
@@ -46,9 +47,7 @@ bool ValidSampleCount(std::int32_t count) {
 // been damaged: a denormal sensitivity would still overflow to infinity in a division, a
 // huge one in its shown value in mV/Pa.
 bool IsUsablePirHeader(const PirHeader& header) {
-    constexpr float kLargestSensitivity = 10.0f;
-    return ValidSampleCount(header.NumSamples) && header.SampleRate >= 1 && std::isnormal(header.Sensitivity) &&
-           header.Sensitivity > 0.0f && header.Sensitivity <= kLargestSensitivity;
+    return ValidSampleCount(header.NumSamples) && header.SampleRate >= 1 && UsableSensitivity(header.Sensitivity);
 }
 
 PirHeader NewDocumentHeader(int sampleRate, bool useMic, float micSensMilliVoltsPerPascal) {

@@ -1,6 +1,7 @@
 // core/TargetCurves.cpp — building target curves and reading target spectra from text.
 #include "core/TargetCurves.h"
 
+#include "core/LevelLimits.h"
 #include "platform/TextLines.h"
 #include "platform/TextNumbers.h"
 #include "platform/UserMessages.h"
@@ -68,8 +69,9 @@ std::unique_ptr<CTargetSpectrum> ReadTargetSpectrumTxt(const std::string& path, 
             continue; // headers and comments
         const double frequency = numbers.value[0];
         const double magnitude = numbers.value[1];
-        // A frequency beyond the float range, or of 0 Hz, has no place on the logarithmic axis.
-        if (numbers.count < 2 || !std::isfinite(ToFloat(frequency)) || !(ToFloat(frequency) > 0.0f)) {
+        // A frequency of 0 Hz, or beyond the bounds of every curve file, has no place on the
+        // logarithmic axis.
+        if (numbers.count < 2 || !UsableFrequency(ToFloat(frequency))) {
             report(Format("Lexical error in line %d!", lineNumber));
             return nullptr;
         }

@@ -60,9 +60,11 @@ ZcvReadResult ReadCountAndPoints(std::istream& in, ZcvContents& contents) {
         contents.magnitude[i] = points[3 * i + 1];
         contents.phase[i] = points[3 * i + 2];
     }
-    // Every axis and readout divides by or takes the logarithm of these.
-    if (!AllFinite(contents.frequency) || !AllFinite(contents.magnitude) || !AllFinite(contents.phase) ||
-        !std::isfinite(rate))
+    // Every axis and readout divides by or takes the logarithm of these. The FFT size and
+    // the rate are only carried along and written back, but every writer stores those of a
+    // real measurement: other values mark a damaged file.
+    if (!AllUsableFrequencies(contents.frequency.data(), count) || !AllFinite(contents.phase) ||
+        fftSize <= 0 || !UsableSampleRate(rate))
         return ZcvReadResult::NotProper;
     for (float ohm : contents.magnitude)
         if (!UsableImpedance(ohm))

@@ -15,7 +15,9 @@ enum class ZcvLayout { Current, Old };
 enum class ZcvReadResult {
     Ok,
     NotZcv,      // neither magic
-    NotProper,   // a count or notes length out of range, a value that is not finite, a short file
+    NotProper,   // a count or notes length out of range, a frequency, magnitude or rate beyond the
+                 // shared bounds (core/LevelLimits.h), an FFT size at or below 0, a phase that is
+                 // not finite, a short file
 };
 
 struct ZcvContents {
@@ -23,7 +25,7 @@ struct ZcvContents {
     int cursor = 0;   // 0 when the file's cursor lies outside its points
     int fftSize = 0;
     float sampleRate = 0;
-    std::vector<float> frequency, magnitude, phase;  // 0 to kZcvMaxPoints points, finite
+    std::vector<float> frequency, magnitude, phase;  // 0 to kZcvMaxPoints points, usable
     std::string notes;  // bytes as stored (Windows-1252); the old layout has none
 };
 

@@ -94,17 +94,13 @@ private:
 
 // What a stored set may hold. A curve computed from a response lies within a few hundred dB
 // (the analysis floors powers near -340 dB, and normalising and compensation shift that by
-// at most a few hundred more); angles lie within a full turn either way; frequencies are
-// above 0. Beyond that a value was not written by this program, and the band powers
+// at most a few hundred more); angles lie within a full turn either way; frequencies within
+// the bounds of every curve file (core/LevelLimits.h). Beyond that a value was not written by this program, and the band powers
 // (10^(L/10)), factors and beamwidths made from it overflow into inf or NaN.
 constexpr float kDirectivityLevelLimitDb = 1000;
 
 bool AllWithin(const std::vector<float>& values, float limit) {
     return std::all_of(values.begin(), values.end(), [limit](float v) { return std::fabs(v) <= limit; });
-}
-
-bool AllAboveZero(const std::vector<float>& values) {
-    return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v) && v > 0; });
 }
 
 // The half-width on one side of the 0-degree angle z: the first angle whose level lies 6 dB
@@ -409,7 +405,7 @@ bool CDirectivityData::Load(const std::string& path, int directivityType) {
         in.GetArray(curve.data(), frequencyCount);
     read.UserInfo.resize(infoLength);
     in.GetArray(read.UserInfo.data(), infoLength);
-    bool sound = in.Ok() && AllWithin(read.Angles, 360) && AllAboveZero(read.Frequencies);
+    bool sound = in.Ok() && AllWithin(read.Angles, 360) && AllUsableFrequencies(read.Frequencies.data(), long(read.Frequencies.size()));
     for (const auto& curve : read.Curves)
         sound = sound && AllWithin(curve, kDirectivityLevelLimitDb);
     auto inList = [frequencyCount](int p) { return p >= 0 && p < frequencyCount; };

@@ -67,8 +67,7 @@ bool ReadRecord(ByteReader& in, bool phases, CSavedFr* overlay) {
     // the graph divides by the frequencies on its log axis: no value may be one they cannot
     // use. The arrays that carry phases carry magnitudes in dB.
     const long n = overlay->Count;
-    const bool frequencies = AllFiniteValues(overlay->Freq.data(), n) &&
-                             std::all_of(overlay->Freq.begin(), overlay->Freq.begin() + n, [](float f) { return f > 0; });
+    const bool frequencies = AllUsableFrequencies(overlay->Freq.data(), n);
     const bool values = phases ? AllUsableLevels(overlay->Values.data(), n) && AllFiniteValues(overlay->Phases.data(), n)
                                : AllFiniteValues(overlay->Values.data(), n);
     if (!frequencies || !values || !std::isfinite(overlay->TimeBandwidth) || overlay->TimeBandwidth < 0)

@@ -15,6 +15,10 @@ bool TextLineReader::Next(std::string& line) {
     }
     if (c == '\r' && in_->sgetc() == '\n')
         in_->sbumpc();
+    // Some editors begin a UTF-8 file with a byte-order mark; left in place it would make
+    // the first line start with neither a digit nor a letter, and hide it.
+    if (lineNumber_ == 0 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        line.erase(0, 3);
     ++lineNumber_;
     return true;
 }

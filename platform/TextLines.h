@@ -8,6 +8,7 @@
 // from every system read alike; the last line needs no end. A line is read whole however
 // long it is: a reader cut into pieces would take the tail of a long comment for a line of
 // data, and one that dropped the tail would hide it. Only the stream's size bounds a line.
+// A UTF-8 byte-order mark at the start of the first line is not part of it.
 class TextLineReader {
 public:
     explicit TextLineReader(std::istream& in) : in_(in.rdbuf()) {}

@@ -1,6 +1,7 @@
 // room/SpeechLevelFiles.cpp — speech-level text files and report files.
 #include "room/SpeechLevelFiles.h"
 
+#include "core/LevelLimits.h"
 #include "platform/UserMessages.h"
 #include "platform/CLocaleText.h"
 #include "room/LineReader.h"
@@ -11,12 +12,8 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <limits>
 
 namespace {
-
-// The levels are kept as floats: a number beyond a float's range is no level either.
-bool IsLevel(double v) { return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max(); }
 
 bool WriteAll(const std::string& path, const std::string& text) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -62,12 +59,14 @@ bool ImportSpeechLevelsFrom(const std::string& path) {
         if (std::trunc(frequency + 0.01) != double(kStiBandCentres[found]))
             continue;
         p = SkipNumberAndSeparators(p);
-        if (!CParseNumber(p, &level, nullptr) || !IsLevel(level)) {
+        // Levels and ratios under the bounds of the .osn records they are also handed over
+        // from: beyond them the STI report would print a value no measurement gives.
+        if (!CParseNumber(p, &level, nullptr) || !UsableLevel(level)) {
             ShowMessage(lexical);
             return false;
         }
         p = SkipNumberAndSeparators(p);
-        if (!CParseNumber(p, &ratio, nullptr) || !IsLevel(ratio)) {
+        if (!CParseNumber(p, &ratio, nullptr) || !UsableLevelRatio(ratio)) {
             ShowMessage(lexical);
             return false;
         }

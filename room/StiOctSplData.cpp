@@ -21,10 +21,6 @@ constexpr char kSignature[4] = {'O', 'S', 'N', '\0'};
 constexpr std::uint32_t kVersion = 256;
 constexpr std::size_t kFileBytes = 52 + 3 * 8 * kStiOctBands;
 
-bool AllFinite(const double* values, int count) {
-    return std::all_of(values, values + count, [](double v) { return std::isfinite(v); });
-}
-
 }  // namespace
 
 bool CStiOctSplData::Load(const std::string& path) {
@@ -65,12 +61,10 @@ bool CStiOctSplData::Load(const std::string& path) {
         ShowMessage("Unexpected end of .osn file");
         return false;
     }
-    const bool positiveFrequencies =
-        std::all_of(std::begin(read.bandFreq), std::end(read.bandFreq), [](double f) { return f > 0; });
     // The levels go through powers of ten into the speech level, the SNR and the export: a
     // level beyond a meter's range would come out of them as an infinity or a NaN.
     const double totals[2] = {read.signalLevelA, read.noiseLevelA};
-    if (!AllFinite(read.bandFreq, kStiOctBands) || !positiveFrequencies ||
+    if (!AllUsableFrequencies(read.bandFreq, kStiOctBands) ||
         !AllUsableLevels(read.signalLevel, kStiOctBands) || !AllUsableLevels(read.noiseLevel, kStiOctBands) ||
         !AllUsableLevels(totals, 2) || !std::isfinite(read.intgTime) || !(read.intgTime > 0)) {
         ShowMessage("Bad .osn file data");
@@ -181,7 +175,8 @@ int ReadTenOctaveLevels(const std::string& path, const double* expectedFreq, dou
         if (!CParseNumber(p, &frequency, nullptr) || !std::isfinite(frequency))
             return fail(CFormat("Lexical error in line %d!", reader.LineNumber()));
         p = SkipNumberAndSeparators(p);
-        if (!CParseNumber(p, &level, nullptr) || !std::isfinite(level))
+        // A noise level under the bound of the .osn record it goes into.
+        if (!CParseNumber(p, &level, nullptr) || !UsableLevel(level))
             return fail(CFormat("Lexical error in line %d!", reader.LineNumber()));
         if (frequency != expectedFreq[read])
             return fail(CFormat("Not valid frequency in line %d", reader.LineNumber()));

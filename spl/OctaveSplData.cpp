@@ -2,6 +2,7 @@
 #include "spl/OctaveSplData.h"
 
 #include "core/ByteFields.h"
+#include "core/LevelLimits.h"
 #include "platform/UserMessages.h"
 #include "spl/NoiseRatings.h"
 
@@ -88,7 +89,7 @@ bool COctaveSplData::Load(const std::string& from) {
         ShowMessage("Unexpected end of .oc1 file");
         return false;
     }
-    const bool finite = std::all_of(read.bandFreq, read.bandFreq + count, [](double f) { return Finite(f) && f > 0; }) &&
+    const bool finite = std::all_of(read.bandFreq, read.bandFreq + count, UsableFrequency) &&
                         std::all_of(read.bandLevel, read.bandLevel + count, Finite) && Finite(read.intgTime) &&
                         Finite(read.widebandLevel);
     if (!finite) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/ByteFields.h"
+#include "core/LevelLimits.h"
 
 #include <cmath>
 #include <cstring>

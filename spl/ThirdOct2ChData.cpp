@@ -58,7 +58,7 @@ bool ReadRecord(const std::string& bytes, CThirdOct2ChData* into) {
     usable = usable && std::isfinite(record.intgTime) && record.intgTime > 0;
     usable = usable && UsableRecordLevel(record.leftLevelW) && UsableRecordLevel(record.rightLevelW);
     for (int i = 0; i < kThirdOctBands; ++i)
-        usable = usable && std::isfinite(record.bandFreq[i]) && record.bandFreq[i] > 0 &&
+        usable = usable && UsableFrequency(record.bandFreq[i]) &&
                  UsableRecordLevel(record.leftLevel[i]) && UsableRecordLevel(record.rightLevel[i]);
     if (!usable) return Refuse("Bad .VL3 file data");
     *into = std::move(record);

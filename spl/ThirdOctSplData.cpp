@@ -52,7 +52,7 @@ bool ReadRecord(const std::string& bytes, CThirdOctSplData* into) {
     usable = usable && std::isfinite(r.timeConstant) && r.timeConstant > 0 && UsableRecordLevel(r.widebandLevel);
     usable = usable && std::isfinite(r.loudness) && r.loudness >= 0;
     for (int i = 0; i < kThirdOctBands; ++i)
-        usable = usable && std::isfinite(r.bandFreq[i]) && r.bandFreq[i] > 0 && UsableRecordLevel(r.bandLevel[i]);
+        usable = usable && UsableFrequency(r.bandFreq[i]) && UsableRecordLevel(r.bandLevel[i]);
     for (double n : r.specificLoudness) usable = usable && std::isfinite(n);
     if (!usable) return Refuse("Bad .oc3 file data");
     *into = std::move(r);

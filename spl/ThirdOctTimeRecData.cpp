@@ -130,7 +130,7 @@ bool CThirdOctTimeRecData::Load(const std::string& path) {
                   set->recordInterval > 0 && set->recordInterval < 1e6f;
     for (int k = 0; k < bands; ++k) {
         set->bandFreq[k] = TakeField<float>(bytes, at);
-        usable = usable && std::isfinite(set->bandFreq[k]) && set->bandFreq[k] > 0;
+        usable = usable && UsableFrequency(set->bandFreq[k]);
     }
     set->infoText = bytes.substr(at, std::size_t(infoLength));
     at += std::size_t(infoLength);

@@ -48,8 +48,13 @@ HswReadResult ReadRecord(ByteReader& in, std::int32_t version, TarviData& r) {
     r.frCompState = -1;
     if (version >= 261 && !in.Read(&r.frCompState))
         return HswReadResult::Damaged;
-    // The sensitivity's logarithm offsets every level when the record is in pascals.
-    if (!std::isfinite(r.micSensitivity) || (r.micPosition == 2 && !(r.micSensitivity > 0)))
+    // The sensitivity's logarithm offsets every level when the record is in pascals, and the
+    // file information shows it whenever a microphone was used. The step is 1/resolution
+    // octave and sizes the smoothing window; smoothing is 1/k octave, k 1..3, or none.
+    const bool micUsed = r.micPosition == 1 || r.micPosition == 2;
+    if (!std::isfinite(r.micSensitivity) || (micUsed && !UsableSensitivity(r.micSensitivity)))
+        return HswReadResult::Damaged;
+    if (r.resolution < 1 || r.resolution > kHswMaxResolution || r.smoothing < 0 || r.smoothing > 3)
         return HswReadResult::Damaged;
 
     bool ok = in.ReadArray(r.frequency, r.count) && in.ReadArray(r.magnitude, r.count) &&
@@ -73,7 +78,11 @@ HswReadResult ReadRecord(ByteReader& in, std::int32_t version, TarviData& r) {
         }
     // The levels go through powers of ten into the distortion percentages and the exports:
     // one beyond any measurement's range comes out of them as "inf".
-    if (!AllFinite(r.frequency, r.count) || !std::all_of(r.frequency, r.frequency + r.count, [](float f) { return f > 0; }) ||
+    // The graph's logarithmic axis and the cursor search need usable frequencies that do not
+    // fall (equal neighbours pass, as in every curve file).
+    if (!AllUsableFrequencies(r.frequency, r.count) ||
+        std::adjacent_find(r.frequency, r.frequency + r.count, [](float a, float b) { return b < a; }) !=
+            r.frequency + r.count ||
         !AllUsableLevels(r.magnitude, r.count) || !AllFinite(r.phase, r.count) || !AllUsableLevels(r.thd, r.nD2))
         return HswReadResult::Damaged;
     for (int h = 0; h < 5; ++h)

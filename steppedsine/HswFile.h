@@ -10,13 +10,18 @@
 #include <string>
 
 inline constexpr std::int32_t kHswVersion = 261;
+// The finest step a file may name, 1/1023 octave: a record of at most 1023 points would
+// not span one octave at a finer one. The measurement steps by 1/6 to 1/48 octave.
+inline constexpr std::int32_t kHswMaxResolution = 1023;
 
 enum class HswReadResult {
     Ok,
     NotHsw,    // the magic is not H, S, W and a zero byte
     Newer,     // a version above 261
     Damaged,   // a count outside 0..1023, a value that is not finite, a level beyond ±200 dB,
-               // a frequency at or below 0, a short file
+               // a frequency beyond the shared bounds or below the one before it, a
+               // resolution outside 1..1023, a smoothing outside 0..3, the sensitivity of a
+               // microphone in use outside the shared bounds, a short file
 };
 
 struct HswContents {

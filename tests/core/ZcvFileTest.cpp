@@ -1,11 +1,15 @@
 // The .zcv codec on its own: what the one writer puts down, the one reader gives back bit for
-// bit, and the writer refuses a record the layout cannot hold.
+// bit, the writer refuses a record the layout cannot hold, and the reader holds each point to
+// the rule the impedance text reader holds it to.
 #include "core/ZcvFile.h"
+
+#include "core/ImpedanceTextFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <sstream>
@@ -71,5 +75,37 @@ TEST(ZcvFile, WriterRefusesRecordsTheLayoutCannotHold) {
         std::ostringstream out;
         EXPECT_FALSE(WriteZcvFile(out, c));
         EXPECT_TRUE(out.str().empty());
+    }
+}
+
+// One rule for a point of an impedance curve: the binary and the text reader take and refuse
+// the same frequencies and magnitudes (a text line cannot hold a negative frequency, and a
+// 0 Hz point at the head of a text is left out, so both stand in the second point here).
+TEST(ImpedanceCurveReaders, BinaryAndTextAgreeOnEveryPoint) {
+    struct Case { const char* frequency; const char* magnitude; bool usable; };
+    const Case cases[] = {
+        {"20", "6.5", true},       {"0", "6.5", false},      {"1e-40", "6.5", false},
+        {"1e-5", "6.5", true},     {"1e7", "6.5", true},     {"1.1e7", "6.5", false},
+        {"20", "1e10", true},      {"20", "1.01e10", false}, {"20", "1e11", false},
+        {"20", "0", true},
+    };
+    for (const Case& c : cases) {
+        const float f = std::strtof(c.frequency, nullptr), m = std::strtof(c.magnitude, nullptr);
+        ZcvContents curve = Sample();
+        curve.frequency = {1e-5f, f, 1e7f};
+        curve.magnitude[1] = m;
+        std::ostringstream out;
+        ASSERT_TRUE(WriteZcvFile(out, curve));
+        std::istringstream binary(out.str());
+        ZcvContents read;
+        EXPECT_EQ(ReadZcvContents(binary, read) == ZcvReadResult::Ok, c.usable) << c.frequency << " Hz, " << c.magnitude;
+
+        std::istringstream text(std::string("1e-5 1\n") + c.frequency + " " + c.magnitude + "\n1e7 1\n");
+        ImpedancePoints points;
+        const ImpedanceTextRead textRead = ReadImpedanceTextPoints(text, points);
+        EXPECT_EQ(textRead.result == ImpedanceTextResult::Ok, c.usable) << c.frequency << " Hz, " << c.magnitude;
+        if (!c.usable) {
+            EXPECT_EQ(textRead.line, 2) << "the text names the line of the refused point";
+        }
     }
 }

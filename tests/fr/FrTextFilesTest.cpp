@@ -22,13 +22,13 @@ std::string ZcvBytes(const char* signature, std::int32_t count, int pointsWritte
                      float firstMagnitude = 6.0f) {
     std::string bytes(signature, 4);
     auto put = [&bytes](const void* p) { bytes.append(static_cast<const char*>(p), 4); };
-    const std::int32_t version = 2, zero = 0;
+    const std::int32_t version = 2, zero = 0, fftSize = 65536;
     const float rate = 48000;
     put(&version);
     put(&zero);
     put(&count);
     put(&zero);
-    put(&zero);
+    put(&fftSize);
     put(&rate);
     for (int i = 0; i < pointsWritten; ++i) {
         const float f = 10.0f * (i + 1), z = i == 0 ? firstMagnitude : 6.0f + i, extra = -1;

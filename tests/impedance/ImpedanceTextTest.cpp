@@ -110,6 +110,13 @@ TEST(ImpedanceText, ReaderRefusals) {
         {"frequency alone on line 3", "* heading\n10 1 0\n20\n30 1 0\n", "Lexical error in line: 3!"},
         {"falling frequency", "10 1 0\n30 1 0\n20 1 0\n", "Frequencies must be entered in ascending order!"},
         {"frequency beyond float", "10 1 0\n20 1 0\n1e60 1 0\n", "Lexical error in line: 3!"},
+        // The bounds a .zcv file's points are held to, so that a curve refused there is
+        // refused here too.
+        {"magnitude beyond 1e10 ohm", "10 1 0\n20 1 0\n1000 1e11\n", "Lexical error in line: 3!"},
+        {"0 Hz after the first point", "10 1 0\n0 1 0\n20 1 0\n30 1 0\n", "Lexical error in line: 2!"},
+        {"a denormal frequency", "1e-40 1 0\n20 1 0\n30 1 0\n40 1 0\n", "Lexical error in line: 1!"},
+        {"beyond 10 MHz", "10 1 0\n20 1 0\n2e7 1 0\n", "Lexical error in line: 3!"},
+        {"a 0 Hz point and two more", "0 5 0\n10 1 0\n20 1 0\n", "At least 3 frequencies must be defined!"},
     };
     for (const Case& c : cases) {
         const ReadResult r = ReadText(c.content);
@@ -117,6 +124,14 @@ TEST(ImpedanceText, ReaderRefusals) {
         EXPECT_EQ(r.shown, std::vector<std::string>{c.message}) << c.what;
     }
     EXPECT_TRUE(ReadText("10 1 0\n10 2 0\n20 3 0\n").ok) << "equal neighbours pass";
+    // Other programs' exports begin at their DC bin: 0 Hz points at the head are left out
+    // (1e-320 is 0 as a float), and a byte-order mark does not hide the first line.
+    for (const char* head : {"0 5 0\n", "1e-320 0\n0 7\n", "\xEF\xBB\xBF"}) {
+        const ReadResult r = ReadText(std::string(head) + "10 6.5\n20 7 1\n30 8 2\n");
+        ASSERT_TRUE(r.ok) << head;
+        EXPECT_EQ(r.f, (std::vector<float>{10.0f, 20.0f, 30.0f})) << head;
+        EXPECT_EQ(r.m, (std::vector<float>{6.5f, 7.0f, 8.0f})) << head;
+    }
     std::vector<float> f, m, p;
     RecordingMessages messages;
     EXPECT_FALSE(ReadImpedanceText("/nonexistent/drv.zma", f, m, p));

@@ -130,6 +130,11 @@ TEST(ZcvDocument, RefusedFilesChangeNothingAndSayWhy) {
     std::string infiniteRate = CurrentZcv(4);
     const float inf = INFINITY;
     std::memcpy(&infiniteRate[24], &inf, 4);
+    // A copy with a float or an int put at `at`.
+    const auto with = [](std::string bytes, std::size_t at, auto value) {
+        std::memcpy(&bytes[at], &value, 4);
+        return bytes;
+    };
     struct Case { const char* name; std::string bytes; const char* message; };
     const Case cases[] = {
         {"magic ZCVA", "ZCVA" + CurrentZcv(3).substr(4), "This is not .zcv file!"},
@@ -146,6 +151,17 @@ TEST(ZcvDocument, RefusedFilesChangeNothingAndSayWhy) {
         {"NaN magnitude", nanPoint, "This is not proper zcv file!"},
         {"magnitude near float range", hugeMagnitude, "This is not proper zcv file!"},
         {"infinite rate", infiniteRate, "This is not proper zcv file!"},
+        // Current layout: points from offset 28, FFT size at 20, rate at 24; the old layout
+        // has them at 20, 12 and 16.
+        {"a point at -10 Hz", with(CurrentZcv(4), 28 + 12 * 2, -10.0f), "This is not proper zcv file!"},
+        {"a point at 0 Hz", with(CurrentZcv(4), 28, 0.0f), "This is not proper zcv file!"},
+        {"a denormal frequency", with(CurrentZcv(4), 28 + 12, 1e-40f), "This is not proper zcv file!"},
+        {"old layout, a point at -10 Hz", with(OldZcv(4), 20 + 12 * 3, -10.0f), "This is not proper zcv file!"},
+        {"FFT size -2147467264", with(CurrentZcv(4), 20, std::int32_t(-2147467264)), "This is not proper zcv file!"},
+        {"FFT size 0", with(CurrentZcv(4), 20, std::int32_t(0)), "This is not proper zcv file!"},
+        {"old layout, FFT size 0", with(OldZcv(4), 12, std::int32_t(0)), "This is not proper zcv file!"},
+        {"rate 0", with(CurrentZcv(4), 24, 0.0f), "This is not proper zcv file!"},
+        {"old layout, rate 0", with(OldZcv(4), 16, 0.0f), "This is not proper zcv file!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,4 +1,5 @@
-// The line reader of every text format: where lines end and how long a line may be.
+// The line reader of every text format: where lines end, how long a line may be, and the
+// byte-order mark some editors put before the first line.
 #include "platform/TextLines.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,11 @@ TEST(TextLineReader, LineEndsAndLongLines) {
         {"a line of exactly 255 characters and a lone CR", piece255 + "\r70 1\r", {piece255, "70 1"}},
         {"a line far beyond any buffer", huge + "\r\n1", {huge, "1"}},
         {"a NUL byte stays inside its line", std::string("a\0b\nc", 5), {std::string("a\0b", 3), "c"}},
+        {"a byte-order mark before the first line is no part of it", "\xEF\xBB\xBF" "10 6.5\n20 7", {"10 6.5", "20 7"}},
+        {"a byte-order mark alone is an empty first line", "\xEF\xBB\xBF\r\n1", {"", "1"}},
+        {"only the file's first mark goes", "\xEF\xBB\xBF\xEF\xBB\xBF" "1\n\xEF\xBB\xBF" "2",
+         {"\xEF\xBB\xBF" "1", "\xEF\xBB\xBF" "2"}},
+        {"the mark's first two bytes alone stay", "\xEF\xBB" "1", {"\xEF\xBB" "1"}},
     };
     for (const auto& c : cases) {
         int last = -1;

@@ -102,6 +102,13 @@ TEST_F(LevelFiles, SpeechLevelsReaderCases) {
         {"level not a number", "125 abc 10\n" + seven, false, "Lexical error in line 1!", 57.6f},
         {"lone point", ".\n", false, "Lexical error in line 1!", 57.6f},
         {"level not finite", "125 nan 10\n" + seven, false, "Lexical error in line 1!", 57.6f},
+        // The bound of a level in an .osn record, and twice it for a ratio of two levels.
+        {"ratio 1e11", "      125    60.00    1e11\n" + seven, false, "Lexical error in line 1!", 57.6f},
+        {"level 200.5 dB", "125 200.5 10\n" + seven, false, "Lexical error in line 1!", 57.6f},
+        {"ratio -400.5 dB", "125 60 -400.5\n" + seven, false, "Lexical error in line 1!", 57.6f},
+        {"level -200 dB and ratio 256.75 dB, as the export may write", "125 -200 256.75\n" + seven, true,
+         nullptr, -200},
+        {"a byte-order mark before the first line", "\xEF\xBB\xBF" "125 1 10\n" + seven, true, nullptr, 1},
         {"six bands", "125 1 10\n250 2 20\n500 3 30\n1000 4 40\n2000 5 50\n4000 6 60\n", false,
          "Seven frequencies must be defined!", 57.6f},
         {"empty file", "", false, "Seven frequencies must be defined!", 57.6f},
@@ -305,7 +312,8 @@ TEST(SpeechLevelsMutationSweep, RefusalsLeaveTheArrays) {
         outcome.accepted = ImportSpeechLevelsFrom(path.string());
         if (!outcome.accepted && GetStiSpeechLevel()[3] != -1) outcome.problem = "refusal changed the levels";
         for (int k = 0; outcome.accepted && k < 7; ++k)
-            if (!std::isfinite(GetStiSpeechLevel()[k]) || !std::isfinite(GetStiSnr()[k])) outcome.problem = "not finite";
+            if (!(std::fabs(GetStiSpeechLevel()[k]) <= 200) || !(std::fabs(GetStiSnr()[k]) <= 400))
+                outcome.problem = "a level beyond 200 dB or a ratio beyond 400 dB";
         return outcome;
     };
     ExpectReaderSurvivesMutations(reader);
@@ -336,6 +344,7 @@ TEST_F(LevelFiles, TenOctaveReaderCases) {
         {"level missing", "31.5\n", 0, "Lexical error in line 1!"},
         {"frequency as a word after the first", dataLines(2) + "125 abc\n", 0, "Lexical error in line 3!"},
         {"a near-integer frequency is not the band", "31.5 1\n63.001 2\n", 0, "Not valid frequency in line 2"},
+        {"a level beyond the .osn bound", dataLines(3) + "250 1e11\n", 0, "Lexical error in line 4!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -432,7 +441,7 @@ TEST(TenOctaveMutationSweep, AcceptedFilesGiveFiniteLevels) {
         ReadOutcome outcome;
         outcome.accepted = ReadTenOctaveLevels(path.string(), kStiOctNominalFrequencies, out, 10, 1) == 1;
         for (int i = 0; outcome.accepted && i < 10; ++i)
-            if (!std::isfinite(out[i])) outcome.problem = "a level that is no finite number";
+            if (!(std::fabs(out[i]) <= 200)) outcome.problem = "a level beyond 200 dB";
         return outcome;
     };
     ExpectReaderSurvivesMutations(reader);

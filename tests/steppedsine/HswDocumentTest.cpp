@@ -115,6 +115,15 @@ TEST(HswFile, RefusalsLeaveTheDocumentUntouched) {
     };
     std::string sensitivityZeroInPascals = withFloat(52, 0.0f);
     std::memcpy(&sensitivityZeroInPascals[48], "\2\0\0\0", 4);
+    // The header's ints from offset 32: channels, resolution, smoothing, cursor, microphone
+    // position; the sensitivity at 52; the six frequencies from 60.
+    auto withMicAt = [&](int position, float sensitivity) {
+        std::string b = withFloat(52, sensitivity);
+        std::memcpy(&b[48], &position, 4);
+        return b;
+    };
+    std::string falling = withFloat(60 + 4 * 3, 49.7664f);
+    std::string fromHigh = withFloat(60, 1e11f);
     // The overlay reader does not read the free text, so a bad text length refuses only Open.
     struct Case { const char* what; std::string bytes; const char* message; bool overlayToo = true; };
     const Case cases[] = {
@@ -132,6 +141,20 @@ TEST(HswFile, RefusalsLeaveTheDocumentUntouched) {
         {"magnitude 201 dB", withFloat(84 + 4, 201.0f), nullptr},
         {"frequency 0", withFloat(60 + 4, 0.0f), nullptr},
         {"sensitivity 0 with the levels in pascals", sensitivityZeroInPascals, nullptr},
+        // What the graph, the cursor search and the file information cannot use.
+        {"a frequency below the one before", falling, nullptr},
+        {"1e11 Hz before 125 Hz", fromHigh, nullptr},
+        {"a denormal frequency", withFloat(60, 1e-40f), nullptr},
+        {"frequency -1", withFloat(60, -1.0f), nullptr},
+        {"resolution -2147483648", withWord(36, INT32_MIN), nullptr},
+        {"resolution 0", withWord(36, 0), nullptr},
+        {"resolution 2^30", withWord(36, 1 << 30), nullptr},
+        {"smoothing -2147483648", withWord(40, INT32_MIN), nullptr},
+        {"smoothing 4", withWord(40, 4), nullptr},
+        {"sensitivity -0 with the microphone on the input", withMicAt(1, -0.0f), nullptr},
+        {"sensitivity -2.18e38 with the microphone on the output", withMicAt(2, -2.18e38f), nullptr},
+        {"sensitivity 1e30 with the microphone on the input", withMicAt(1, 1e30f), nullptr},
+        {"a denormal sensitivity with the microphone on the output", withMicAt(2, 1e-40f), nullptr},
     };
     for (const Case& c : cases) {
         TarviDocData doc;
@@ -152,6 +175,13 @@ TEST(HswFile, RefusalsLeaveTheDocumentUntouched) {
         EXPECT_EQ(doc.LoadOverlay(in, "x.hsw"), !c.overlayToo) << c.what;
         EXPECT_EQ(doc.m_overlays.empty(), c.overlayToo) << c.what;
     }
+    // Without a microphone the sensitivity is neither used nor shown: any finite value passes,
+    // and equal neighbouring frequencies are no fall.
+    TarviDocData doc;
+    RecordingMessages messages;
+    EXPECT_TRUE(ReadInto(doc, withMicAt(0, -0.0f)));
+    EXPECT_TRUE(ReadInto(doc, withFloat(64, 100.0f)));
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST(HswFile, ForeignCursorIsBroughtOntoThePoints) {

@@ -35,14 +35,18 @@
 
 namespace {
 
+// A frequency a logarithmic axis and the reports' 1/(2·pi·f) can take: positive and no
+// denormal.
+bool PlottableFrequency(float f) { return f > 0 && std::isnormal(f) && std::isfinite(f); }
+
 std::string CurveProblem(const CImpCurve& curve) {
     if (curve.count < 0 || curve.count > kImpCurveMaxPoints)
         return "count " + std::to_string(curve.count);
     if (curve.count > 0 && (curve.cursor < 0 || curve.cursor >= curve.count))
         return "cursor " + std::to_string(curve.cursor);
     for (int i = 0; i < curve.count; ++i)
-        if (!std::isfinite(curve.frequency[i]) || !std::isfinite(curve.magnitude[i]) || !std::isfinite(curve.phase[i]))
-            return "point " + std::to_string(i) + " is not finite";
+        if (!PlottableFrequency(curve.frequency[i]) || !std::isfinite(curve.magnitude[i]) || !std::isfinite(curve.phase[i]))
+            return "point " + std::to_string(i) + " is not finite or not a positive frequency";
     return {};
 }
 
@@ -188,8 +192,11 @@ std::string ZcvRecordProblem(const ZcvContents& c) {
     if (n > 0 ? (c.cursor < 0 || c.cursor >= int(n)) : c.cursor != 0)
         return "cursor " + std::to_string(c.cursor);
     for (std::size_t i = 0; i < n; ++i)
-        if (!std::isfinite(c.frequency[i]) || !std::isfinite(c.phase[i]) || !(std::fabs(c.magnitude[i]) <= 1e10f))
+        if (!PlottableFrequency(c.frequency[i]) || !std::isfinite(c.phase[i]) || !(std::fabs(c.magnitude[i]) <= 1e10f))
             return "point " + std::to_string(i) + " is no measured impedance";
+    // Carried along and written back: those of a measurement, or the file is damaged.
+    if (c.fftSize <= 0 || !(c.sampleRate > 0) || !std::isfinite(c.sampleRate))
+        return "FFT size " + std::to_string(c.fftSize) + " at rate " + std::to_string(c.sampleRate);
     if (c.layout == ZcvLayout::Old && !c.notes.empty())
         return "notes in the old layout";
     return {};
@@ -271,9 +278,10 @@ TEST(ImpedanceFormatsMutation, ImpedanceText) {
             outcome.problem = "accepted " + std::to_string(f.size()) + " points";
         } else {
             for (std::size_t i = 0; i < f.size() && outcome.problem.empty(); ++i)
-                if (!std::isfinite(f[i]) || !std::isfinite(points.magnitude[i]) || !std::isfinite(points.phase[i]) ||
-                    (i > 0 && f[i] < f[i - 1]))
-                    outcome.problem = "point " + std::to_string(i) + " not finite or descending";
+                if (!PlottableFrequency(f[i]) || !(std::fabs(points.magnitude[i]) <= 1e10f) ||
+                    !std::isfinite(points.phase[i]) || (i > 0 && f[i] < f[i - 1]))
+                    outcome.problem = "point " + std::to_string(i) + " at " + std::to_string(f[i]) + " Hz, " +
+                                      std::to_string(points.magnitude[i]) + " ohm: no measured impedance or descending";
         }
         WriteWholeFile(path, bytes);
         for (const std::string& problem :

@@ -34,6 +34,15 @@ std::string RecordProblem(const TarviData& r) {
     for (int i = 0; i < r.count; ++i)
         if (!std::isfinite(r.frequency[i]) || !std::isfinite(r.magnitude[i]) || !std::isfinite(r.phase[i]))
             return "point " + std::to_string(i) + " is not finite";
+    // The logarithmic axis and the cursor search: positive normal frequencies that never fall.
+    for (int i = 0; i < r.count; ++i)
+        if (!std::isnormal(r.frequency[i]) || !(r.frequency[i] > 0) || (i > 0 && r.frequency[i] < r.frequency[i - 1]))
+            return "frequency " + std::to_string(r.frequency[i]) + " at point " + std::to_string(i);
+    // The file information's "1/N octave" lines and the smoothing window.
+    if (r.resolution < 1 || r.smoothing < 0 || r.smoothing > 3)
+        return "resolution " + std::to_string(r.resolution) + ", smoothing " + std::to_string(r.smoothing);
+    if ((r.micPosition == 1 || r.micPosition == 2) && (!std::isnormal(r.micSensitivity) || !(r.micSensitivity > 0)))
+        return "microphone sensitivity " + std::to_string(r.micSensitivity);
     for (int i = 0; i < r.nD2; ++i)
         if (!std::isfinite(r.thd[i]))
             return "THD not finite";
