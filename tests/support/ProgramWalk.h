@@ -1,17 +1,19 @@
 // tests/support/ProgramWalk.h — a whole program's window walk, as Dunx's and Tarvi's tests run
 // it: in a child process with a fresh settings folder, the program started as its own main
-// starts it, one document open, every menu walked, and the walk's report. The child's exit
-// code is 0 when the walk found nothing.
+// starts it, one document open, every menu walked, and the walk's report; and its menus
+// opened from the keyboard. The child's exit code is 0 when nothing was found.
 #pragma once
 
 #include "support/ChildProcess.h"
 #include "support/GuiWait.h"
+#include "support/KeyboardUse.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 #include "support/WindowWalk.h"
 
 #include <wx/docview.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -39,5 +41,51 @@ int WalkProgramInChild(bool (*start)(App*&), const char* document, std::vector<S
         frame->Destroy();
         app->OnExit();
         return failures == 0 ? 0 : 2;
+    });
+}
+
+template <class App>
+int MenuKeysOfProgramInChild(bool (*start)(App*&), const char* document, const std::string& name) {
+    TempFolder config;
+    return InChild([&] {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        RecordingMessages messages;
+        App* app = nullptr;
+        CHILD_CHECK(start(app));
+        CHILD_CHECK(app->DocManager()->CreateDocument(document, wxDOC_SILENT));
+        auto* frame = app->MainFrame();
+        CHILD_CHECK(frame);
+        WaitUntilIdle();
+        const std::vector<std::string> problems = MenuKeyProblems(frame, name);
+        for (const std::string& problem : problems)
+            std::fprintf(stderr, "%s\n", problem.c_str());
+        if (auto* doc = app->DocManager()->GetCurrentDocument())
+            doc->Modify(false);
+        frame->Destroy();
+        app->OnExit();
+        return problems.empty() ? 0 : 2;
+    });
+}
+
+// Whether the modal window that the menu command `command`, chosen by keys, opens closes by the
+// Esc key.
+template <class App>
+int EscapeClosesInChild(bool (*start)(App*&), const char* document, int command) {
+    TempFolder config;
+    return InChild([&] {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        RecordingMessages messages;
+        App* app = nullptr;
+        CHILD_CHECK(start(app));
+        CHILD_CHECK(app->DocManager()->CreateDocument(document, wxDOC_SILENT));
+        auto* frame = app->MainFrame();
+        CHILD_CHECK(frame);
+        CHILD_CHECK(TakeKeyboard(frame));
+        const bool closed = ClosesByEscapeKey([&] { CHILD_CHECK_OR_EXIT(ChooseByKeys(frame, command)); });
+        if (auto* doc = app->DocManager()->GetCurrentDocument())
+            doc->Modify(false);
+        frame->Destroy();
+        app->OnExit();
+        return closed ? 0 : 2;
     });
 }
