@@ -1,7 +1,8 @@
-// Dunx as a whole program, on a measured curve: every window its menus open closes by Esc and
-// by its close box without storing a setting, gives every control its minimum size at its own
-// size and at its smallest, and makes the toolkit print no critical or warning. Windows behind
-// a setup dialog are reached through the setup's OK. Its menus open from the keyboard.
+// Dunx as a whole program, on a measured curve: every window its menus open closes by Esc and by
+// its close box without storing a setting, gives every control its minimum size, a place
+// inside the window and room for its whole text, at its own size and at its smallest, and
+// makes the toolkit print no critical or warning. Windows behind a setup dialog are reached
+// through the setup's OK. Its menus open from the keyboard.
 #include "dunx/DunxApp.h"
 #include "dunx/DunxMainFrame.h"
 #include "impedance/DunxSettingsPersistence.h"

@@ -1,8 +1,8 @@
 // Kelvo as a whole program: every window its menus open, in each mode, on a loaded impulse
 // response, closes by Esc and by its close box without storing a setting, gives every control
-// its minimum size at its own size and at its smallest, and makes the toolkit print no
-// critical or warning. Windows behind a setup dialog are reached through the setup's OK. The
-// menus of each mode open from the keyboard.
+// its minimum size, a place inside the window and room for its whole text, at its own size and
+// at its smallest, and makes the toolkit print no critical or warning. Windows behind a setup
+// dialog are reached through the setup's OK. The menus of each mode open from the keyboard.
 #include "core/CoreSettingsPersistence.h"
 #include "core/GraphColors.h"
 #include "core/MeterSettingsRecords.h"

@@ -1,7 +1,8 @@
-// Tarvi as a whole program, on a measured response: every window its menus open closes by Esc and
-// by its close box without storing a setting, gives every control its minimum size at its own
-// size and at its smallest, and makes the toolkit print no critical or warning. Windows behind
-// a setup dialog are reached through the setup's OK. Its menus open from the keyboard.
+// Tarvi as a whole program, on a measured response: every window its menus open closes by Esc and by
+// its close box without storing a setting, gives every control its minimum size, a place
+// inside the window and room for its whole text, at its own size and at its smallest, and
+// makes the toolkit print no critical or warning. Windows behind a setup dialog are reached
+// through the setup's OK. Its menus open from the keyboard.
 #include "tarvi/TarviApp.h"
 #include "tarvi/TarviAudioDevicesDlg.h"
 #include "tarvi/TarviMainFrame.h"
