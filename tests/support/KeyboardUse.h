@@ -5,6 +5,7 @@
 // by the arrow key, opens with an item highlighted; a dialog closes by the Esc key.
 #pragma once
 
+#include "support/GtkProbe.h"
 #include "support/GuiWait.h"
 
 #include <wx/dialog.h>
@@ -12,6 +13,7 @@
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
+#include <wx/toolbar.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
@@ -212,6 +214,34 @@ inline bool ChooseByKeys(wxFrame* frame, int id) {
     if (opened == holder)
         keys.Char(itemKey);
     return opened == holder;
+}
+
+// Presses the tool `id` of `bar` with the mouse, as a user does; false when the toolkit does
+// not tell where the tool is.
+inline bool ClickTool(wxToolBar* bar, int id) {
+    using Widget = void* (*)(void*);
+    using Item = void* (*)(void*, int);
+    using Translate = int (*)(void*, void*, int, int, int*, int*);
+    static const auto child = gtkprobe::Lookup<Widget>("gtk_bin_get_child");
+    static const auto nthItem = gtkprobe::Lookup<Item>("gtk_toolbar_get_nth_item");
+    static const auto translate = gtkprobe::Lookup<Translate>("gtk_widget_translate_coordinates");
+    static const auto width = gtkprobe::Lookup<gtkprobe::AllocatedSize>("gtk_widget_get_allocated_width");
+    static const auto height = gtkprobe::Lookup<gtkprobe::AllocatedSize>("gtk_widget_get_allocated_height");
+    void* box = bar->GetHandle();
+    const int position = bar->GetToolPos(id);
+    if (!box || position < 0 || !child || !nthItem || !translate || !width || !height)
+        return false;
+    void* toolbar = child(box);
+    void* item = toolbar ? nthItem(toolbar, position) : nullptr;
+    int x = 0, y = 0;
+    if (!item || !translate(item, box, 0, 0, &x, &y))
+        return false;
+    const wxPoint at = bar->GetScreenPosition() + wxPoint(x + width(item) / 2, y + height(item) / 2);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(at);
+    WaitUntilIdle();
+    mouse.MouseClick();
+    return true;
 }
 
 // Whether the modal dialog that `open` brings up (at once or once its keys arrive) closes by

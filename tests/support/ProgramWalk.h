@@ -67,10 +67,10 @@ int MenuKeysOfProgramInChild(bool (*start)(App*&), const char* document, const s
     });
 }
 
-// Whether the modal window that the menu command `command`, chosen by keys, opens closes by the
-// Esc key.
+// Whether the modal window that the menu command `command`, chosen by keys (or, with
+// `byTool`, by its tool bar button), opens closes by the Esc key.
 template <class App>
-int EscapeClosesInChild(bool (*start)(App*&), const char* document, int command) {
+int EscapeClosesInChild(bool (*start)(App*&), const char* document, int command, bool byTool = false) {
     TempFolder config;
     return InChild([&] {
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
@@ -81,7 +81,12 @@ int EscapeClosesInChild(bool (*start)(App*&), const char* document, int command)
         auto* frame = app->MainFrame();
         CHILD_CHECK(frame);
         CHILD_CHECK(TakeKeyboard(frame));
-        const bool closed = ClosesByEscapeKey([&] { CHILD_CHECK_OR_EXIT(ChooseByKeys(frame, command)); });
+        const bool closed = ClosesByEscapeKey([&] {
+            if (byTool)
+                CHILD_CHECK_OR_EXIT(frame->GetToolBar() && ClickTool(frame->GetToolBar(), command));
+            else
+                CHILD_CHECK_OR_EXIT(ChooseByKeys(frame, command));
+        });
         if (auto* doc = app->DocManager()->GetCurrentDocument())
             doc->Modify(false);
         frame->Destroy();

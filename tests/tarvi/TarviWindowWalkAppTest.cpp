@@ -36,7 +36,11 @@ TEST(TarviWindowWalkApp, EveryMenuOpensByItsAltKeyAndShowsWhereTheArrowKeysAre) 
 }
 
 TEST(TarviWindowWalkApp, AudioDevicesClosesByTheEscKey) {
-    EXPECT_EQ(EscapeClosesInChild(StartTarvi, KELVO_TESTS_DIR "/steppedsine/fixtures/record-v261.hsw", tarvi::ID_AUDIO_DEVICES), 0);
+    for (bool byTool : {false, true})
+        EXPECT_EQ(EscapeClosesInChild(StartTarvi, KELVO_TESTS_DIR "/steppedsine/fixtures/record-v261.hsw",
+                                      tarvi::ID_AUDIO_DEVICES, byTool),
+                  0)
+            << (byTool ? "opened by its tool bar button" : "opened from its menu");
 }
 
 int main(int argc, char** argv) {
