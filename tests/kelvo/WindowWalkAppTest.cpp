@@ -59,9 +59,10 @@ CMainFrame* StartInMode(int mode, CRtaApp*& app) {
     return frame->Mode == mode ? frame : nullptr;
 }
 
-// Walks every window of `mode`'s menus; the child's exit code, with each finding on standard
-// error.
-int WalkMode(int mode) {
+// Runs `act` on Kelvo's frame in `mode`, started in a child process with a fresh settings
+// folder; the child's exit code is act's, 1 when Kelvo did not start in that mode.
+template <class Act>
+int InKelvoChild(int mode, const Act& act) {
     TempFolder config;
     return InChild([&] {
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
@@ -69,29 +70,31 @@ int WalkMode(int mode) {
         CRtaApp* app = nullptr;
         CMainFrame* frame = StartInMode(mode, app);
         CHILD_CHECK(frame);
-        SettingsSnapshot settings(KelvoBindings());
-        const WalkSummary summary = WalkMenus(frame, kNoWindow, &settings);
-        CHILD_CHECK(frame->Mode == mode);
-        CHILD_CHECK(summary.windows > 0);
-        const int failures = ReportWalk(summary, "mode " + std::to_string(mode) + ": ");
+        const int code = act(frame);
         if (auto* doc = app->DocManager()->GetCurrentDocument())
             doc->Modify(false);
         frame->Destroy();
         app->OnExit();
-        return failures == 0 ? 0 : 2;
+        return code;
+    });
+}
+
+// Walks every window of `mode`'s menus; the child's exit code, with each finding on standard
+// error.
+int WalkMode(int mode) {
+    return InKelvoChild(mode, [mode](CMainFrame* frame) {
+        SettingsSnapshot settings(KelvoBindings());
+        const WalkSummary summary = WalkMenus(frame, kNoWindow, &settings);
+        CHILD_CHECK(frame->Mode == mode);
+        CHILD_CHECK(summary.windows > 0);
+        return ReportWalk(summary, "mode " + std::to_string(mode) + ": ") == 0 ? 0 : 2;
     });
 }
 
 // Opens each menu of `mode` from the keyboard; the child's exit code, with each fault on
 // standard error.
 int MenuKeysOfMode(int mode) {
-    TempFolder config;
-    return InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        RecordingMessages messages;
-        CRtaApp* app = nullptr;
-        CMainFrame* frame = StartInMode(kModeImpulseResponse, app);
-        CHILD_CHECK(frame);
+    return InKelvoChild(kModeImpulseResponse, [mode](CMainFrame* frame) {
         // The mode is chosen as a user chooses it: from its menu by keys.
         CHILD_CHECK(TakeKeyboard(frame));
         if (mode != kModeImpulseResponse) {
@@ -103,10 +106,6 @@ int MenuKeysOfMode(int mode) {
         for (const std::string& problem : problems)
             std::fprintf(stderr, "%s\n", problem.c_str());
         CHILD_CHECK(frame->Mode == mode);
-        if (auto* doc = app->DocManager()->GetCurrentDocument())
-            doc->Modify(false);
-        frame->Destroy();
-        app->OnExit();
         return problems.empty() ? 0 : 2;
     });
 }
@@ -117,13 +116,7 @@ TEST(WindowWalkApp, EveryMenuOfEveryModeOpensByItsAltKeyAndShowsWhereTheArrowKey
 }
 
 TEST(WindowWalkApp, AudioDevicesClosesByTheEscKey) {
-    TempFolder config;
-    EXPECT_EQ(InChild([&] {
-                  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-                  RecordingMessages messages;
-                  CRtaApp* app = nullptr;
-                  CMainFrame* frame = StartInMode(kModeImpulseResponse, app);
-                  CHILD_CHECK(frame);
+    EXPECT_EQ(InKelvoChild(kModeImpulseResponse, [](CMainFrame* frame) {
                   CHILD_CHECK(TakeKeyboard(frame));
                   // Its mnemonic is not the Setup menu's only "a": the command comes as the item sends it.
                   const bool closed = ClosesByEscapeKey([&] {
@@ -131,9 +124,6 @@ TEST(WindowWalkApp, AudioDevicesClosesByTheEscKey) {
                       event.SetEventObject(frame);
                       frame->ProcessWindowEvent(event);
                   });
-                  app->DocManager()->GetCurrentDocument()->Modify(false);
-                  frame->Destroy();
-                  app->OnExit();
                   return closed ? 0 : 2;
               }),
               0);

@@ -19,9 +19,10 @@
 #include <string>
 #include <vector>
 
-template <class App>
-int WalkProgramInChild(bool (*start)(App*&), const char* document, std::vector<SettingBinding> settingBindings,
-                       const std::set<int>& noWindow) {
+// Runs `act` on the main frame of the program, started in a child process with a fresh settings
+// folder and `document` open; the child's exit code is act's, 1 when the program did not start.
+template <class App, class Act>
+int InProgramChild(bool (*start)(App*&), const char* document, const Act& act) {
     TempFolder config;
     return InChild([&] {
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
@@ -32,37 +33,32 @@ int WalkProgramInChild(bool (*start)(App*&), const char* document, std::vector<S
         auto* frame = app->MainFrame();
         CHILD_CHECK(frame);
         WaitUntilIdle();
-        SettingsSnapshot settings(std::move(settingBindings));
-        const WalkSummary summary = WalkMenus(frame, noWindow, &settings);
-        CHILD_CHECK(summary.windows > 0);
-        const int failures = ReportWalk(summary, "");
+        const int code = act(frame);
         if (auto* doc = app->DocManager()->GetCurrentDocument())
             doc->Modify(false);
         frame->Destroy();
         app->OnExit();
-        return failures == 0 ? 0 : 2;
+        return code;
+    });
+}
+
+template <class App>
+int WalkProgramInChild(bool (*start)(App*&), const char* document, std::vector<SettingBinding> settingBindings,
+                       const std::set<int>& noWindow) {
+    return InProgramChild(start, document, [&](auto* frame) {
+        SettingsSnapshot settings(std::move(settingBindings));
+        const WalkSummary summary = WalkMenus(frame, noWindow, &settings);
+        CHILD_CHECK(summary.windows > 0);
+        return ReportWalk(summary, "") == 0 ? 0 : 2;
     });
 }
 
 template <class App>
 int MenuKeysOfProgramInChild(bool (*start)(App*&), const char* document, const std::string& name) {
-    TempFolder config;
-    return InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        RecordingMessages messages;
-        App* app = nullptr;
-        CHILD_CHECK(start(app));
-        CHILD_CHECK(app->DocManager()->CreateDocument(document, wxDOC_SILENT));
-        auto* frame = app->MainFrame();
-        CHILD_CHECK(frame);
-        WaitUntilIdle();
+    return InProgramChild(start, document, [&](auto* frame) {
         const std::vector<std::string> problems = MenuKeyProblems(frame, name);
         for (const std::string& problem : problems)
             std::fprintf(stderr, "%s\n", problem.c_str());
-        if (auto* doc = app->DocManager()->GetCurrentDocument())
-            doc->Modify(false);
-        frame->Destroy();
-        app->OnExit();
         return problems.empty() ? 0 : 2;
     });
 }
@@ -71,15 +67,7 @@ int MenuKeysOfProgramInChild(bool (*start)(App*&), const char* document, const s
 // `byTool`, by its tool bar button), opens closes by the Esc key.
 template <class App>
 int EscapeClosesInChild(bool (*start)(App*&), const char* document, int command, bool byTool = false) {
-    TempFolder config;
-    return InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        RecordingMessages messages;
-        App* app = nullptr;
-        CHILD_CHECK(start(app));
-        CHILD_CHECK(app->DocManager()->CreateDocument(document, wxDOC_SILENT));
-        auto* frame = app->MainFrame();
-        CHILD_CHECK(frame);
+    return InProgramChild(start, document, [&](auto* frame) {
         CHILD_CHECK(TakeKeyboard(frame));
         const bool closed = ClosesByEscapeKey([&] {
             if (byTool)
@@ -87,10 +75,6 @@ int EscapeClosesInChild(bool (*start)(App*&), const char* document, int command,
             else
                 CHILD_CHECK_OR_EXIT(ChooseByKeys(frame, command));
         });
-        if (auto* doc = app->DocManager()->GetCurrentDocument())
-            doc->Modify(false);
-        frame->Destroy();
-        app->OnExit();
         return closed ? 0 : 2;
     });
 }
