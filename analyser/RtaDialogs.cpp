@@ -159,7 +159,10 @@ CRtaScale::CRtaScale(wxWindow* parent, CRtaView* view)
     pressure_ = AddChoice(this, grid, IDC_RTA_PRESSURE_UNITS, "Pressure units", {"dB re 20 uPa", "dB re 1Pa"});
     weighting_ = AddChoice(this, grid, IDC_RTA_WEIGHTING, "Weighting", {"None", "A", "B", "C"});
     lowCut_ = AddChoice(this, grid, IDC_RTA_LOW_CUT, "Low cut-off (Hz)", {"0", "10", "20", "100", "400"});
-    column->Add(grid, 0, wxALL, 6);
+    // The lists take the dialog's width: sized to the window library's estimate of their
+    // texts, "dB re 20 uPa" came out cut beside its arrow where the toolkit's text needs more.
+    grid->AddGrowableCol(1);
+    column->Add(grid, 0, wxALL | wxEXPAND, 6);
     rms_ = new wxCheckBox(this, IDC_RTA_SHOW_RMS, "Show RMS Level");
     thd_ = new wxCheckBox(this, IDC_RTA_SHOW_THD, "THD ");
     thdn_ = new wxCheckBox(this, IDC_RTA_SHOW_THDN, "THD+ N");

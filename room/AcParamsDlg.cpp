@@ -28,7 +28,10 @@ CAcParmsViewDlg::CAcParmsViewDlg(wxWindow* parent, CRevEstData* record)
     : CGraphHostDialog(parent, IDD_AC_PARMS_VIEW, "Room Acoustical Parameters", wxDefaultPosition, wxSize(860, 540)),
       record_(record) {
     GraphDialogLayout layout(this, IDC_ACP_GRAPH);
-    layout.Top()->Add(CreateMenuButtonRow(this, kFirstMenuButton, {{"&Edit", [this] { return CreateEditMenu(); }}}));
+    // The dialog's one menu heads the column of its controls, as in the other graph windows: a
+    // row of its own above the graph held nothing else and stood in its top-left corner alone.
+    layout.Column()->Add(CreateMenuButtonRow(this, kFirstMenuButton, {{"&Edit", [this] { return CreateEditMenu(); }}}), 0,
+                         wxBOTTOM, 4);
     view_ = new CAcParamsView(this, wxID_ANY);
     SetGraph(view_);
 

@@ -8,6 +8,7 @@
 #include "ui/SaveFileDialog.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/grid.h>
 #include <wx/sizer.h>
@@ -33,6 +34,8 @@ CDlgGridReport::CDlgGridReport(wxWindow* parent, const CRevEstData* record)
     resolution_ = new wxStaticText(this, wxID_ANY, record_ ? GridReportResolutionCaption(*record_) : std::string());
     top->Add(resolution_, 0, wxALL, 6);
     grid_ = new wxGrid(this, IDC_GRID_REPORT_GRID, wxDefaultPosition, wxSize(880, 330));
+    // Made smaller, the table scrolls; the caption and the buttons stay whole.
+    grid_->SetMinSize(wxSize(240, 120));
     top->Add(grid_, 1, wxLEFT | wxRIGHT | wxEXPAND, 6);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, IDC_GRID_REPORT_COPY, "Copy"), 0, wxRIGHT, 4);
@@ -41,11 +44,13 @@ CDlgGridReport::CDlgGridReport(wxWindow* parent, const CRevEstData* record)
     buttons->Add(new wxButton(this, wxID_OK, "OK"));
     top->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 6);
     SetSizer(top);
+    SetMinSize(top->ComputeFittingWindowSize(this));
     Layout();
 
     if (record_)
         SetTitle(wxString::FromUTF8("Room Acoustical Parameters (" + record_->name + ")"));
     FillGrid();
+    WidenToTheTable();
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCopy(); }, IDC_GRID_REPORT_COPY);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSaveTxt(); }, IDC_GRID_REPORT_SAVE_TXT);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSaveCsv(); }, IDC_GRID_REPORT_SAVE_CSV);
@@ -90,6 +95,21 @@ void CDlgGridReport::SizeCells() {
         for (int column = 0; column < table_.columns; ++column)
             grid_->SetColSize(column, std::max(client.x / table_.columns, 10));
     grid_->ForceRefresh();
+}
+
+void CDlgGridReport::WidenToTheTable() {
+    // Columns sized to their texts (the third-octave table) may need more than the dialog's
+    // width: it opens wide enough for all of them where the screen has the room, and the grid
+    // scrolls to the rest where it has not.
+    if (table_.columns <= 10)
+        return;
+    int columns = grid_->GetRowLabelSize();
+    for (int column = 0; column < table_.columns; ++column)
+        columns += grid_->GetColSize(column);
+    const int wanted = GetSize().x + columns - grid_->GetClientSize().x;
+    const int room = wxDisplay(this).GetClientArea().GetWidth();
+    if (wanted > GetSize().x)
+        SetSize(std::min(wanted, room), GetSize().y);
 }
 
 void CDlgGridReport::OnCopy() { CopyReportText(GridReportClipboardText(table_)); }

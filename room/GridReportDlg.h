@@ -38,6 +38,7 @@ public:
 
 private:
     void FillGrid();
+    void WidenToTheTable();
     void SizeCells();
 
     const CRevEstData* record_;

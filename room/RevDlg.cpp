@@ -73,6 +73,12 @@ CRevDlg::CRevDlg(wxWindow* parent, const CRtaDoc* document)
                    new wxSpinButton(this, IDC_REV_ZOOM_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL)});
     label("Scroll");
     layout.AddRow({new wxSpinButton(this, IDC_REV_SCROLL_SPIN, wxDefaultPosition, wxDefaultSize, wxSP_HORIZONTAL)});
+    // The result line holds its longest text whole, also at the dialog's smallest size.
+    result_->SetMinSize(wxSize(
+        result_->GetTextExtent(" f=16000Hz, T60=10.000s (r=-1.000), EDT=10.000s, C80=-20.00dB, C50=-20.00dB, D50=100.0%, "
+                               "Ts=1000.0ms")
+                .x,
+        -1));
     layout.Apply();
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnT60(); }, IDC_REV_T60);

@@ -79,6 +79,9 @@ CTarviSetup::CTarviSetup(wxWindow* parent)
     auto edit = [&](int id) { return new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(90, -1)); };
     mode_ = new wxChoice(this, ID_SETUP_MODE);
     mode_->Append(std::vector<wxString>{"Single channel - Level", "Dual channel - Frequency response"});
+    // Its list drops below it: opened over it, the toolkit puts the chosen mode on the control,
+    // and with the control near the top of the screen it cut the list down to that one row.
+    mode_->SetColumns(1);
     row("Mode", mode_);
     channel_ = new wxChoice(this, ID_SETUP_RESPONSE_CHANNEL);
     channel_->Append(std::vector<wxString>{"Left", "Right"});

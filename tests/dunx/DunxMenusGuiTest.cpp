@@ -6,6 +6,7 @@
 #include "impedance/DunxSettings.h"
 #include "dunx/DunxView.h"
 #include "ir/ProgramStartup.h"
+#include "support/GuiWait.h"
 #include "support/MenuWalk.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,7 @@ TEST(DunxMenusGui, EveryCommandWithItsTextMenuAndKeys) {
     new wxDocTemplate(&manager, "Impedance Files (*.zcv)", "*.zcv", "", "zcv", "Dunx.Document", "Dunx.View",
                       CLASSINFO(CDunxDoc), CLASSINFO(CDunxView));
     auto* frame = new CMainFrame(&manager, nullptr);
+    const DestroyedAtScopeEnd frameGone(frame);
     for (const std::string& problem : MenuTableProblems(frame->GetMenuBar(), kDunxCommands))
         ADD_FAILURE() << problem;
     // The window captures have keys only: Ctrl+P copies the window, Ctrl+Alt+P also saves it.
@@ -81,5 +83,4 @@ TEST(DunxMenusGui, EveryCommandWithItsTextMenuAndKeys) {
     EXPECT_EQ(AcceleratorCommand(frame, wxACCEL_CTRL | wxACCEL_ALT, 'P'), 40015);
     for (int id : {40001, 40015})
         EXPECT_EQ(frame->GetMenuBar()->FindItem(id), nullptr) << id;
-    frame->Destroy();
 }

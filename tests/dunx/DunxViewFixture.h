@@ -7,6 +7,8 @@
 #include "dunx/DunxView.h"
 #include "ir/RtaDoc.h"
 
+#include "support/GuiWait.h"
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/docview.h>
@@ -27,7 +29,7 @@ protected:
     }
     void TearDown() override {
         delete manager_;
-        frame_->Destroy();
+        DestroyAndWait(frame_);
         wxTheApp->SetTopWindow(nullptr);
         dunx::InitDunxSettings();
     }

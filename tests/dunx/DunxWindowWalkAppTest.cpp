@@ -1,7 +1,8 @@
-// Dunx as a whole program, on a measured curve: every window its menus open closes by Esc and
-// by its close box without storing a setting, gives every control its minimum size at its own
-// size and at its smallest, and makes the toolkit print no critical or warning. Windows behind
-// a setup dialog are reached through the setup's OK.
+// Dunx as a whole program, on a measured curve: every window its menus open closes by Esc and by
+// its close box without storing a setting, gives every control its minimum size, a place
+// inside the window and room for its whole text, at its own size and at its smallest, and
+// makes the toolkit print no critical or warning. Windows behind a setup dialog are reached
+// through the setup's OK. Its menus open from the keyboard.
 #include "dunx/DunxApp.h"
 #include "dunx/DunxMainFrame.h"
 #include "impedance/DunxSettingsPersistence.h"
@@ -27,6 +28,14 @@ const std::set<int> kNoWindow = {32772, 32774, 57634, wxID_NEW, wxID_OPEN, wxID_
 TEST(DunxWindowWalkApp, EveryWindowClosesByEscAndCloseBoxWithItsControlsWhole) {
     EXPECT_EQ(WalkProgramInChild(StartDunx, KELVO_TESTS_DIR "/impedance/fixtures/woofer.zcv", dunx::DunxSettingBindings(), kNoWindow),
               0);
+}
+
+TEST(DunxWindowWalkApp, EveryMenuOpensByItsAltKeyAndShowsWhereTheArrowKeysAre) {
+    EXPECT_EQ(MenuKeysOfProgramInChild(StartDunx, KELVO_TESTS_DIR "/impedance/fixtures/woofer.zcv", "Dunx"), 0);
+}
+
+TEST(DunxWindowWalkApp, AudioDevicesClosesByTheEscKey) {
+    EXPECT_EQ(EscapeClosesInChild(StartDunx, KELVO_TESTS_DIR "/impedance/fixtures/woofer.zcv", dunx::CMainFrame::ID_AUDIO_DEVICES), 0);
 }
 
 int main(int argc, char** argv) {

@@ -7,6 +7,7 @@
 #include "core/SampleBuffers.h"
 #include "fr/FrView.h"
 #include "ir/GraphWindowTestSupport.h"
+#include "support/GuiWait.h"
 #include "support/RecordingMessages.h"
 
 #include <wx/frame.h>
@@ -42,7 +43,7 @@ protected:
     void TearDown() override {
         *GetGraphColors() = saved;
         GetFrOverlayArray(1)->clear();
-        frame->Destroy();
+        DestroyAndWait(frame);
     }
     static void Notify(wxListCtrl* list, int row, bool checked) {
         wxListEvent event(checked ? wxEVT_LIST_ITEM_CHECKED : wxEVT_LIST_ITEM_UNCHECKED, list->GetId());

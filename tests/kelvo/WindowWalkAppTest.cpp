@@ -1,7 +1,8 @@
 // Kelvo as a whole program: every window its menus open, in each mode, on a loaded impulse
 // response, closes by Esc and by its close box without storing a setting, gives every control
-// its minimum size at its own size and at its smallest, and makes the toolkit print no
-// critical or warning. Windows behind a setup dialog are reached through the setup's OK.
+// its minimum size, a place inside the window and room for its whole text, at its own size and
+// at its smallest, and makes the toolkit print no critical or warning. Windows behind a setup
+// dialog are reached through the setup's OK. The menus of each mode open from the keyboard.
 #include "core/CoreSettingsPersistence.h"
 #include "core/GraphColors.h"
 #include "core/MeterSettingsRecords.h"
@@ -13,6 +14,7 @@
 #include "support/ChildProcess.h"
 #include "support/GuiWait.h"
 #include "support/KelvoAppStart.h"
+#include "support/KeyboardUse.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 #include "support/WindowWalk.h"
@@ -42,33 +44,89 @@ std::vector<SettingBinding> KelvoBindings() {
     return all;
 }
 
-// Walks every window of `mode`'s menus; the child's exit code, with each finding on standard
-// error.
-int WalkMode(int mode) {
+// Starts Kelvo in `mode` (on a loaded response in the impulse-response mode); its frame, or
+// null when it did not start.
+CMainFrame* StartInMode(int mode, CRtaApp*& app) {
+    if (!StartApplication(app))
+        return nullptr;
+    CMainFrame* frame = CMainFrame::Get();
+    if (mode == kModeImpulseResponse &&
+        !app->DocManager()->CreateDocument(KELVO_TESTS_DIR "/ir/fixtures/response_48k.pir", wxDOC_SILENT))
+        return nullptr;
+    wxCommandEvent choose(wxEVT_MENU, mode);
+    frame->ProcessWindowEvent(choose);
+    WaitUntilIdle();
+    return frame->Mode == mode ? frame : nullptr;
+}
+
+// Runs `act` on Kelvo's frame in `mode`, started in a child process with a fresh settings
+// folder; the child's exit code is act's, 1 when Kelvo did not start in that mode.
+template <class Act>
+int InKelvoChild(int mode, const Act& act) {
     TempFolder config;
     return InChild([&] {
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
         RecordingMessages messages;
         CRtaApp* app = nullptr;
-        CHILD_CHECK(StartApplication(app));
-        CMainFrame* frame = CMainFrame::Get();
-        if (mode == kModeImpulseResponse)
-            CHILD_CHECK(app->DocManager()->CreateDocument(KELVO_TESTS_DIR "/ir/fixtures/response_48k.pir", wxDOC_SILENT));
-        wxCommandEvent choose(wxEVT_MENU, mode);
-        frame->ProcessWindowEvent(choose);
-        CHILD_CHECK(frame->Mode == mode);
-        WaitUntilIdle();
-        SettingsSnapshot settings(KelvoBindings());
-        const WalkSummary summary = WalkMenus(frame, kNoWindow, &settings);
-        CHILD_CHECK(frame->Mode == mode);
-        CHILD_CHECK(summary.windows > 0);
-        const int failures = ReportWalk(summary, "mode " + std::to_string(mode) + ": ");
+        CMainFrame* frame = StartInMode(mode, app);
+        CHILD_CHECK(frame);
+        const int code = act(frame);
         if (auto* doc = app->DocManager()->GetCurrentDocument())
             doc->Modify(false);
         frame->Destroy();
         app->OnExit();
-        return failures == 0 ? 0 : 2;
+        return code;
     });
+}
+
+// Walks every window of `mode`'s menus; the child's exit code, with each finding on standard
+// error.
+int WalkMode(int mode) {
+    return InKelvoChild(mode, [mode](CMainFrame* frame) {
+        SettingsSnapshot settings(KelvoBindings());
+        const WalkSummary summary = WalkMenus(frame, kNoWindow, &settings);
+        CHILD_CHECK(frame->Mode == mode);
+        CHILD_CHECK(summary.windows > 0);
+        return ReportWalk(summary, "mode " + std::to_string(mode) + ": ") == 0 ? 0 : 2;
+    });
+}
+
+// Opens each menu of `mode` from the keyboard; the child's exit code, with each fault on
+// standard error.
+int MenuKeysOfMode(int mode) {
+    return InKelvoChild(kModeImpulseResponse, [mode](CMainFrame* frame) {
+        // The mode is chosen as a user chooses it: from its menu by keys.
+        CHILD_CHECK(TakeKeyboard(frame));
+        if (mode != kModeImpulseResponse) {
+            CHILD_CHECK(ChooseByKeys(frame, mode));
+            CHILD_CHECK(WaitUntil([&] { return frame->Mode == mode; }, 5000));
+            WaitUntilIdle();
+        }
+        const std::vector<std::string> problems = MenuKeyProblems(frame, "mode " + std::to_string(mode));
+        for (const std::string& problem : problems)
+            std::fprintf(stderr, "%s\n", problem.c_str());
+        CHILD_CHECK(frame->Mode == mode);
+        return problems.empty() ? 0 : 2;
+    });
+}
+
+TEST(WindowWalkApp, EveryMenuOfEveryModeOpensByItsAltKeyAndShowsWhereTheArrowKeysAre) {
+    for (int mode : {kModeImpulseResponse, kModeSpectrumAnalyzer, kModeDualChannelFr, kModeSingleChannelFr})
+        EXPECT_EQ(MenuKeysOfMode(mode), 0) << "mode " << mode;
+}
+
+TEST(WindowWalkApp, AudioDevicesClosesByTheEscKey) {
+    EXPECT_EQ(InKelvoChild(kModeImpulseResponse, [](CMainFrame* frame) {
+                  CHILD_CHECK(TakeKeyboard(frame));
+                  // Its mnemonic is not the Setup menu's only "a": the command comes as the item sends it.
+                  const bool closed = ClosesByEscapeKey([&] {
+                      wxCommandEvent event(wxEVT_MENU, kFrameAudioDevices);
+                      event.SetEventObject(frame);
+                      frame->ProcessWindowEvent(event);
+                  });
+                  return closed ? 0 : 2;
+              }),
+              0);
 }
 
 TEST(WindowWalkApp, ImpulseResponseModeWindowsCloseByEscAndCloseBox) {

@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <poll.h>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -21,6 +28,54 @@ TEST(SoundServerStart, AServerThatDoesNotStartSaysWhyInJackdsWords) {
     // Its error, not its banner, which it writes last.
     EXPECT_NE(why.find("nosuchdriver\""), std::string::npos) << why;
     EXPECT_EQ(why.find("Copyright"), std::string::npos) << why;
+}
+
+// Whether process `pid` still runs: it exists and is no zombie waiting for its new parent.
+bool Runs(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text))
+        return false;
+    const size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+// A server a test process started goes with that process, also when the process is killed with
+// no chance to stop it (a crash or a timeout's SIGKILL): it ends as a stopped server does,
+// socket and registry place freed, so that test runs never fill JACK's registry of eight.
+TEST(SoundServerStart, AServerEndsWithTheTestProcessThatStartedItWhenThatIsKilled) {
+    const std::string name = "kelvo_orphan_" + std::to_string(getpid());
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
+    const pid_t starter = fork();
+    if (starter == 0) {
+        close(report[0]);
+        std::string why;
+        const pid_t server = jacktest::StartServer(jacktest::ServerCommand(name), name, why);
+        if (write(report[1], &server, sizeof server) != sizeof server)
+            _exit(1);
+        for (;;)
+            pause();
+    }
+    close(report[1]);
+    pid_t server = -1;
+    pollfd ready{report[0], POLLIN, 0};
+    const bool reported = poll(&ready, 1, 20000) == 1 && read(report[0], &server, sizeof server) == sizeof server;
+    close(report[0]);
+    kill(starter, SIGKILL);
+    waitpid(starter, nullptr, 0);
+    ASSERT_TRUE(reported && server > 0) << "the server " << name << " did not start";
+
+    const std::string socket = "/dev/shm/jack_" + name + "_" + std::to_string(getuid()) + "_0";
+    struct stat st{};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((Runs(server) || stat(socket.c_str(), &st) == 0) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool serverRuns = Runs(server);
+    EXPECT_FALSE(serverRuns) << "the server " << name << " outlived the killed process that started it";
+    EXPECT_NE(stat(socket.c_str(), &st), 0) << "the server " << name << " left its socket";
+    if (serverRuns)
+        kill(server, SIGTERM);  // not for the next run to meet
 }
 
 }  // namespace

@@ -13,11 +13,14 @@
 #include "core/SampleBuffers.h"
 #include "../ir/GraphWindowTestSupport.h"
 #include "StiResponses.h"
+#include "support/GuiWait.h"
 #include "support/ModalDialogs.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
+#include "support/WindowWalk.h"
 
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/clipbrd.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
@@ -120,6 +123,51 @@ TEST_F(RoomWindows, TableOnTheGridWithItsExports) {
         wxTextDataObject data;
         ASSERT_TRUE(wxTheClipboard->GetData(data));
         EXPECT_TRUE(data.GetText().StartsWith("ROOM ACOUSTICAL PARAMETERS\r\nF (Hz)    T30 (s)   "));
+    });
+}
+
+// The third-octave table sizes its columns to their texts: it opens wide enough for all of them
+// where the screen has the room (the tests' is 1920 pixels wide), the octave table keeps its
+// size, and neither leaves a column out of reach.
+TEST_F(RoomWindows, TablesShowAllTheirColumns) {
+    for (int bandsPerOctave : {1, 3}) {
+        CRevEstData record = OctaveRecord();
+        record.SetBandMode(bandsPerOctave, 1);
+        for (int b = 0; b < record.nBands; ++b)
+            record.valid[b] = 1;
+        CDlgGridReport dialog(nullptr, &record);
+        RunModal(dialog, [&] {
+            WaitUntilIdle();
+            wxGrid* grid = dialog.Grid();
+            int width = grid->GetRowLabelSize();
+            for (int column = 0; column < grid->GetNumberCols(); ++column)
+                width += grid->GetColSize(column);
+            EXPECT_LE(width, grid->GetClientSize().x) << bandsPerOctave << " bands per octave";
+            EXPECT_LE(dialog.GetSize().x, wxDisplay(&dialog).GetClientArea().GetWidth());
+            EXPECT_EQ(HiddenGridCells(grid), "") << bandsPerOctave << " bands per octave";
+            if (bandsPerOctave == 1)
+                EXPECT_EQ(dialog.GetSize().x, 900);
+        });
+    }
+}
+
+// The parameter graph holds the dialog's top-left corner; the dialog's menu heads the column
+// of its controls beside the graph.
+TEST_F(RoomWindows, ParameterGraphHoldsTheTopLeftCornerAndTheMenuHeadsTheColumn) {
+    CRevEstData record = OctaveRecord();
+    CAcParmsViewDlg dialog(nullptr, &record);
+    RunModal(dialog, [&] {
+        WaitUntilIdle();
+        const wxRect graph = dialog.View()->GetRect();
+        EXPECT_LE(graph.x, 8);
+        EXPECT_LE(graph.y, 8);
+        wxWindow* menu = nullptr;
+        for (wxWindow* child : dialog.GetChildren())
+            if (child->GetLabel() == "&Edit")
+                menu = child;
+        ASSERT_NE(menu, nullptr);
+        EXPECT_GE(menu->GetRect().x, graph.GetRight());
+        EXPECT_LE(menu->GetRect().GetBottom(), dialog.KindList()->GetRect().y);
     });
 }
 

@@ -7,6 +7,8 @@
 #include "spl/ThirdOctSplInfo.h"
 #include "spl/ThirdOctSplOvrMngDlg.h"
 
+#include "support/GuiWait.h"
+
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
@@ -82,5 +84,5 @@ TEST(ThirdOctSplOvrMngDlg, DeleteSelectedRemovesOnlyTheSelectedRowsAndReplaceKee
         EXPECT_EQ(set.At(2).colorIndex, (colour + 1) % 15);
     }
     set.DeleteAll();
-    frame->Destroy();
+    DestroyAndWait(frame);
 }

@@ -17,6 +17,12 @@ namespace gtkprobe {
 
 using PreferredSize = void (*)(void* widget, int* minimum, int* natural);
 using AllocatedSize = int (*)(void* widget);
+// GLib's list node, as the toolkit hands its children.
+struct List {
+    void* data;
+    List* next;
+    List* prev;
+};
 
 template <typename Function>
 Function Lookup(const char* name) {
@@ -98,25 +104,95 @@ private:
     off_t offset_ = 0;
 };
 
-// The control's minimum size as the toolkit computes it, and the size it was given; both
-// zero when the toolkit cannot tell.
+// The control's minimum and natural size as the toolkit computes them (the natural one shows
+// all of its text), and the size it was given; all zero when the toolkit cannot tell.
 struct ToolkitSizes {
     wxSize minimum;
+    wxSize natural;
     wxSize allocated;
 };
 
-inline ToolkitSizes MeasureInToolkit(wxWindow* window) {
+inline ToolkitSizes MeasureWidget(void* widget) {
     static const auto width = gtkprobe::Lookup<gtkprobe::PreferredSize>("gtk_widget_get_preferred_width");
     static const auto height = gtkprobe::Lookup<gtkprobe::PreferredSize>("gtk_widget_get_preferred_height");
     static const auto allocatedWidth = gtkprobe::Lookup<gtkprobe::AllocatedSize>("gtk_widget_get_allocated_width");
     static const auto allocatedHeight = gtkprobe::Lookup<gtkprobe::AllocatedSize>("gtk_widget_get_allocated_height");
     ToolkitSizes sizes;
-    void* widget = window->GetHandle();
     if (!widget || !width || !height || !allocatedWidth || !allocatedHeight)
         return sizes;
-    int natural = 0;
-    width(widget, &sizes.minimum.x, &natural);
-    height(widget, &sizes.minimum.y, &natural);
+    width(widget, &sizes.minimum.x, &sizes.natural.x);
+    height(widget, &sizes.minimum.y, &sizes.natural.y);
     sizes.allocated = wxSize(allocatedWidth(widget), allocatedHeight(widget));
     return sizes;
+}
+
+// The sizes of `window` beside the room it needs to show its text whole. A drop-down list is
+// given the width the program asks for (the window library asks by its own estimate of its
+// items' texts), and the toolkit then cuts its text beside the arrow: its need is measured as
+// the toolkit's own, without that request. Every other control asks the toolkit as it is.
+inline ToolkitSizes MeasureTextInToolkit(wxWindow* window, bool dropDown) {
+    using Request = void (*)(void*, int*, int*);
+    using SetRequest = void (*)(void*, int, int);
+    static const auto getRequest = gtkprobe::Lookup<Request>("gtk_widget_get_size_request");
+    static const auto setRequest = gtkprobe::Lookup<SetRequest>("gtk_widget_set_size_request");
+    void* widget = window->GetHandle();
+    ToolkitSizes sizes = MeasureWidget(widget);
+    if (!dropDown || !widget || !getRequest || !setRequest)
+        return sizes;
+    int width = -1, height = -1;
+    getRequest(widget, &width, &height);
+    setRequest(widget, -1, -1);
+    sizes.natural = MeasureWidget(widget).natural;
+    setRequest(widget, width, height);
+    return sizes;
+}
+
+inline ToolkitSizes MeasureInToolkit(wxWindow* window) { return MeasureWidget(window->GetHandle()); }
+
+// The list a drop-down control opens, as the toolkit shows it: whether it is up, and how many
+// of its items lie wholly inside the window that shows it (a list cut short scrolls the others
+// behind arrows).
+struct PopupRows {
+    bool shown = false;
+    int items = 0;
+    int whole = 0;
+};
+
+inline PopupRows MeasurePopup(wxWindow* dropDown) {
+    using Widget = void* (*)(void*);
+    using Flag = int (*)(void*);
+    using Children = gtkprobe::List* (*)(void*);
+    using Translate = int (*)(void*, void*, int, int, int*, int*);
+    static const auto popupAccessible = gtkprobe::Lookup<Widget>("gtk_combo_box_get_popup_accessible");
+    static const auto accessibleWidget = gtkprobe::Lookup<Widget>("gtk_accessible_get_widget");
+    static const auto mapped = gtkprobe::Lookup<Flag>("gtk_widget_get_mapped");
+    static const auto visible = gtkprobe::Lookup<Flag>("gtk_widget_get_visible");
+    static const auto toplevel = gtkprobe::Lookup<Widget>("gtk_widget_get_toplevel");
+    static const auto children = gtkprobe::Lookup<Children>("gtk_container_get_children");
+    static const auto translate = gtkprobe::Lookup<Translate>("gtk_widget_translate_coordinates");
+    static const auto listFree = gtkprobe::Lookup<void (*)(gtkprobe::List*)>("g_list_free");
+    static const auto allocatedHeight = gtkprobe::Lookup<gtkprobe::AllocatedSize>("gtk_widget_get_allocated_height");
+    PopupRows rows;
+    void* widget = dropDown->GetHandle();
+    if (!widget || !popupAccessible || !accessibleWidget || !mapped || !visible || !toplevel || !children ||
+        !translate || !listFree || !allocatedHeight)
+        return rows;
+    void* accessible = popupAccessible(widget);
+    void* popup = accessible ? accessibleWidget(accessible) : nullptr;
+    if (!popup || !mapped(popup))
+        return rows;
+    rows.shown = true;
+    void* window = toplevel(popup);
+    const int height = allocatedHeight(window);
+    gtkprobe::List* items = children(popup);
+    for (gtkprobe::List* item = items; item; item = item->next) {
+        if (!visible(item->data))
+            continue;
+        ++rows.items;
+        int x = 0, y = 0;
+        if (translate(item->data, window, 0, 0, &x, &y) && y >= 0 && y + allocatedHeight(item->data) <= height)
+            ++rows.whole;
+    }
+    listFree(items);
+    return rows;
 }

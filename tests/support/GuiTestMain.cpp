@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/toplevel.h>
 
 namespace {
 // A toolkit assertion fails the running test instead of opening a dialog that nobody
@@ -11,6 +12,26 @@ void FailOnAssert(const wxString& file, int line, const wxString&, const wxStrin
         return;
     ADD_FAILURE_AT(file.utf8_string().c_str(), line) << "wx assertion " << cond.utf8_string() << ": " << msg.utf8_string();
 }
+
+// A window that a test destroyed is deleted at the next idle time of an event loop, which is
+// the next test's: there it would still route that loop's events to what the test owned (a
+// document manager, a settings store) after those died. A test waits until its windows are
+// gone; one that leaves a window waiting for deletion fails, and the window goes at once so
+// that the next test starts clean. Ended tests are judged before their result is printed
+// (end events reach the listeners last added first).
+class WindowsLeftForDeletion : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        for (wxObject* object : wxPendingDelete)
+            if (auto* window = dynamic_cast<wxWindow*>(object))
+                ADD_FAILURE() << "the test left " << window->GetClassInfo()->GetClassName() << " \""
+                              << window->GetLabel().utf8_string() << "\" waiting for deletion by the next test's event loop";
+        while (!wxPendingDelete.empty()) {
+            wxObject* object = wxPendingDelete.front();
+            wxPendingDelete.pop_front();
+            delete object;
+        }
+    }
+};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -25,6 +46,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     wxTheApp->CallOnInit();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new WindowsLeftForDeletion);
     const int result = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();

@@ -45,3 +45,21 @@ inline bool DestroyAndWait(wxWindow* window, int timeoutMs = 5000) {
     window->Destroy();
     return WaitUntil([&alive] { return !alive; }, timeoutMs);
 }
+
+// Destroys a window at the end of its scope and waits until it is deleted. A frame made over a
+// test's own document manager or settings store must be gone before they are, also when a
+// failed assertion leaves the test early: one whose deletion waits for the next event loop
+// would reach them from the next test's modal loop, after they died. Declared after them.
+class DestroyedAtScopeEnd {
+public:
+    explicit DestroyedAtScopeEnd(wxWindow* window) : window_(window) {}
+    ~DestroyedAtScopeEnd() {
+        if (window_)
+            DestroyAndWait(window_.get());
+    }
+    DestroyedAtScopeEnd(const DestroyedAtScopeEnd&) = delete;
+    DestroyedAtScopeEnd& operator=(const DestroyedAtScopeEnd&) = delete;
+
+private:
+    wxWeakRef<wxWindow> window_;
+};

@@ -19,6 +19,7 @@
 #include <jack/jack.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
@@ -29,22 +30,45 @@ extern char** environ;
 namespace jacktest {
 namespace {
 
+// The program `name` as the shell would find it on PATH; `name` itself when it holds a slash
+// or is found nowhere (the start then fails as a missing program does).
+std::string OnPath(const std::string& name)
+{
+    if (name.find('/') != std::string::npos) return name;
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "/usr/bin:/bin");
+    for (std::string folder; std::getline(folders, folder, ':');) {
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return name;
+}
+
 // Starts `argv` with its standard output on `stdoutFd` and its errors on `stderrFd` (-1:
-// /dev/null).
+// /dev/null). The child is sent SIGTERM when the thread that started it ends, and so when
+// this process ends in whatever way (a crash, SIGKILL, a test's timeout): a server left
+// behind would hold its place in JACK's registry of eight servers for good, and a simulator
+// its client. The tests start them from their main thread, which lives as long as the process.
 pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd, int stderrFd = -1)
 {
+    // All the child needs is made before the fork: the child of a process with threads may only
+    // make calls that take no lock until it runs its program.
+    const std::string program = OnPath(argv[0]);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
-    else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    if (stderrFd >= 0) posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
-    else posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // A parent that ended before the request was made would never send the signal.
+        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
+        dup2(stdoutFd >= 0 ? stdoutFd : devNull, STDOUT_FILENO);
+        dup2(stderrFd >= 0 ? stderrFd : devNull, STDERR_FILENO);
+        execv(program.c_str(), args.data());
+        _exit(127);
+    }
+    if (devNull >= 0) close(devNull);
     return pid;
 }
 

@@ -1,10 +1,11 @@
 // tests/support/WindowWalk.h — every window a program's menus open, shown at its own size and
 // at its smallest, then closed the two ways a user closes a window without its buttons: Esc and
 // the close box (the window manager's close request). A window that stays open, a control given
-// less than the toolkit's minimum size, a critical or warning of the toolkit, and a stored
-// setting that changed are each a problem. Modal windows are reached from a timer inside their
-// own loop; the toolkit's own dialogs (files, colours, printing, message boxes) are cancelled
-// before they show.
+// less than the toolkit's minimum size, one beyond its window's edge or showing its text cut (a
+// table: its cells, unless it scrolls to them), a critical or warning of the toolkit, and a
+// stored setting that changed are each a problem. Modal windows are reached from a timer inside
+// their own loop; the toolkit's own dialogs (files, colours, printing, message boxes) are
+// cancelled before they show.
 #pragma once
 
 #include "core/SettingBinding.h"
@@ -12,6 +13,7 @@
 #include "support/SettingsSweep.h"
 
 #include <wx/app.h>
+#include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -26,7 +28,14 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/printdlg.h>
+#include <wx/radiobox.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
+#include <wx/vscroll.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/frame.h>
+#include <wx/grid.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/tglbtn.h>
@@ -116,6 +125,91 @@ inline std::vector<std::string> SqueezedControls(wxWindow* parent) {
         squeezed.insert(squeezed.end(), inner.begin(), inner.end());
     }
     return squeezed;
+}
+
+// Whether the children of `window` scroll inside it, so that one beyond its edge is reached by
+// its scroll bars.
+inline bool Scrolls(wxWindow* window) {
+    return dynamic_cast<wxScrolledWindow*>(window) || dynamic_cast<wxScrolledCanvas*>(window) ||
+           dynamic_cast<wxVScrolledWindow*>(window) || dynamic_cast<wxHScrolledWindow*>(window) ||
+           dynamic_cast<wxHVScrolledWindow*>(window);
+}
+
+// Whether `control` shows a text of its own that it must show whole: a label (not one the
+// program shortens on purpose), a button, a check box, a radio button or a radio box, a
+// drop-down list (its widest item).
+inline bool ShowsItsText(wxWindow* control) {
+    if (auto* label = dynamic_cast<wxStaticText*>(control))
+        return !label->GetLabel().empty() && !label->HasFlag(wxST_ELLIPSIZE_START | wxST_ELLIPSIZE_MIDDLE | wxST_ELLIPSIZE_END);
+    return dynamic_cast<wxButton*>(control) || dynamic_cast<wxCheckBox*>(control) ||
+           dynamic_cast<wxRadioButton*>(control) || dynamic_cast<wxToggleButton*>(control) ||
+           dynamic_cast<wxRadioBox*>(control) || dynamic_cast<wxChoice*>(control);
+}
+
+// What of a table's cells lies beyond its edge with no scroll bar to reach it; empty when all
+// can be seen.
+inline std::string HiddenGridCells(wxGrid* grid) {
+    int width = grid->GetRowLabelSize(), height = grid->GetColLabelSize();
+    for (int column = 0; column < grid->GetNumberCols(); ++column)
+        width += grid->GetColSize(column);
+    for (int row = 0; row < grid->GetNumberRows(); ++row)
+        height += grid->GetRowSize(row);
+    // What the scroll bars reach beyond the visible part.
+    int unitX = 0, unitY = 0;
+    grid->GetScrollPixelsPerUnit(&unitX, &unitY);
+    const wxSize client = grid->GetClientSize();
+    const auto reach = [grid](int orientation, int visible, int unit) {
+        if (!grid->IsScrollbarShown(orientation))
+            return visible;
+        return visible + std::max(0, grid->GetScrollRange(orientation) - grid->GetScrollThumb(orientation)) * unit;
+    };
+    std::ostringstream text;
+    if (width > reach(wxHORIZONTAL, client.x, unitX))
+        text << "shows " << client.x << " of its columns' " << width << " pixels and scrolls to no more";
+    if (height > reach(wxVERTICAL, client.y, unitY))
+        text << (text.tellp() > 0 ? ", and " : "") << "shows " << client.y << " of its rows' " << height
+             << " pixels and scrolls to no more";
+    return text.str();
+}
+
+// Controls a user cannot read whole: one that lies beyond its window's edge, wholly or in part
+// (where nothing scrolls to it), and one that shows its text cut, given less width than the
+// toolkit says the text needs.
+inline std::vector<std::string> CutControls(wxWindow* parent) {
+    std::vector<std::string> cut;
+    // A frame places its tool and status bars around its client area itself.
+    const bool barsAround = dynamic_cast<wxFrame*>(parent) != nullptr;
+    const wxSize area = parent->GetClientSize();
+    for (wxWindow* child : parent->GetChildren()) {
+        if (child->IsTopLevel() || !child->IsShown())
+            continue;
+        const bool bar = barsAround && (dynamic_cast<wxToolBar*>(child) || dynamic_cast<wxStatusBar*>(child));
+        const wxRect rect = child->GetRect();
+        const bool beyond = rect.x < 0 || rect.y < 0 || rect.GetRight() + 1 > area.x || rect.GetBottom() + 1 > area.y;
+        // A book places its pages itself (the toolkit's own positions, not the client area's).
+        const bool page = dynamic_cast<wxBookCtrlBase*>(parent) != nullptr;
+        if (!bar && !page && !Scrolls(parent) && beyond) {
+            std::ostringstream text;
+            text << ControlName(child) << " at " << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height
+                 << " reaches beyond its window's " << area.x << "x" << area.y;
+            cut.push_back(text.str());
+        }
+        if (auto* grid = dynamic_cast<wxGrid*>(child))
+            if (const std::string hidden = HiddenGridCells(grid); !hidden.empty())
+                cut.push_back(ControlName(child) + " " + hidden);
+        if (ShowsItsText(child)) {
+            const ToolkitSizes sizes = MeasureTextInToolkit(child, dynamic_cast<wxChoice*>(child) != nullptr);
+            if (sizes.allocated.x < sizes.natural.x) {
+                std::ostringstream text;
+                text << ControlName(child) << " shows its text cut: " << sizes.allocated.x << " wide of the "
+                     << sizes.natural.x << " it needs";
+                cut.push_back(text.str());
+            }
+        }
+        const std::vector<std::string> inner = CutControls(child);
+        cut.insert(cut.end(), inner.begin(), inner.end());
+    }
+    return cut;
 }
 
 // Cancels the toolkit's own dialogs, which are not the program's windows: a walk that opens
@@ -327,6 +421,8 @@ private:
         case kShown:
             for (const std::string& control : SqueezedControls(window))
                 Add("window \"", s.title, "\" at its size: ", control);
+            for (const std::string& control : CutControls(window))
+                Add("window \"", s.title, "\" at its size: ", control);
             s.size = window->GetSize();
             if (window->HasFlag(wxRESIZE_BORDER))
                 window->SetSize(1, 1);  // the toolkit keeps it at its minimum size
@@ -334,6 +430,8 @@ private:
             break;
         case kAtMinimum:
             for (const std::string& control : SqueezedControls(window))
+                Add("window \"", s.title, "\" at its smallest: ", control);
+            for (const std::string& control : CutControls(window))
                 Add("window \"", s.title, "\" at its smallest: ", control);
             window->SetSize(s.size);
             s.stage = kRestored;

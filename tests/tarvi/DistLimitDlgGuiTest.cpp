@@ -16,6 +16,7 @@
 #include "steppedsine/VoltageSweepRecords.h"
 #include "steppedsine/DistLimitExpectations.h"
 #include "GraphDialogChecks.h"
+#include "support/GuiWait.h"
 #include "support/ModalDialogs.h"
 #include "support/RecordingMessages.h"
 
@@ -61,6 +62,7 @@ TEST_F(DistLimitDlgGui, TheFramesCommandOpensTheDialogWhenIdle) {
     CProgramDocManager manager;
     SettingsStore profile;
     auto* frame = new CMainFrame(&manager, &profile);
+    const DestroyedAtScopeEnd frameGone(frame);
     wxMenuItem* item = frame->GetMenuBar()->FindItem(32876);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->GetItemLabel(), "Loudspeaker distortio&n limited SPL");
@@ -77,7 +79,6 @@ TEST_F(DistLimitDlgGui, TheFramesCommandOpensTheDialogWhenIdle) {
     frame->ProcessWindowEvent(open);
     EXPECT_TRUE(look.Ran());
     EXPECT_EQ(title, "Distortion Limited Levels (previous.spm)");
-    frame->Destroy();
 }
 
 TEST_F(DistLimitDlgGui, RecordScaleSaveOpenExportAndInfo) {

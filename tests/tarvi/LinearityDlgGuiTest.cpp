@@ -13,6 +13,7 @@
 #include "steppedsine/VoltageSweepExports.h"
 #include "steppedsine/VoltageSweepRecords.h"
 #include "GraphDialogChecks.h"
+#include "support/GuiWait.h"
 #include "support/ModalDialogs.h"
 #include "support/RecordingMessages.h"
 
@@ -73,6 +74,7 @@ TEST_F(LinearityDlgGui, FrameCommandOpensTheDialogOnlyWhileIdle) {
     CProgramDocManager manager;
     SettingsStore profile;
     auto* frame = new CMainFrame(&manager, &profile);
+    const DestroyedAtScopeEnd frameGone(frame);
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_NE(bar->FindItem(kLinearityCommand), nullptr);
     EXPECT_EQ(bar->FindItem(kLinearityCommand)->GetItemLabel(), "&Linearity function ");
@@ -106,7 +108,6 @@ TEST_F(LinearityDlgGui, FrameCommandOpensTheDialogOnlyWhileIdle) {
     EXPECT_TRUE(opened);
     EXPECT_EQ(title, "Linearity Function (previous.vsl)");
     EXPECT_EQ(stopLabel, "Stop value (V rms)\n  (max<1.263V)");
-    frame->Destroy();
 }
 
 TEST_F(LinearityDlgGui, ChannelCombosNeverShowOneChannelTwice) {

@@ -12,6 +12,7 @@
 #include "tarvi/TarviGraphBar.h"
 #include "steppedsine/TarviSettings.h"
 #include "tarvi/TarviView.h"
+#include "support/GuiWait.h"
 #include "support/MenuWalk.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -110,6 +111,7 @@ TEST(TarviMainFrameGui, EveryFrameCommandWithItsTextMenuAndKeys) {
     CProgramDocManager manager;
     SettingsStore profile;
     auto* frame = new CMainFrame(&manager, &profile);
+    const DestroyedAtScopeEnd frameGone(frame);
     for (const std::string& problem : MenuTableProblems(frame->GetMenuBar(), kFrameCommands))
         ADD_FAILURE() << problem;
     // The window captures have keys only.
@@ -117,7 +119,6 @@ TEST(TarviMainFrameGui, EveryFrameCommandWithItsTextMenuAndKeys) {
     EXPECT_EQ(AcceleratorCommand(frame, wxACCEL_CTRL | wxACCEL_ALT, 'P'), ID_COPY_AND_SAVE_FRAME);
     EXPECT_EQ(frame->GetMenuBar()->FindItem(ID_COPY_FRAME), nullptr);
     EXPECT_EQ(frame->GetMenuBar()->FindItem(ID_COPY_AND_SAVE_FRAME), nullptr);
-    frame->Destroy();
 }
 
 TEST(TarviMainFrameGui, ApplyToAllGraphsWindowCapturesAndTheUserManual) {
@@ -125,6 +126,7 @@ TEST(TarviMainFrameGui, ApplyToAllGraphsWindowCapturesAndTheUserManual) {
     CProgramDocManager manager;
     SettingsStore profile;
     auto* frame = new CMainFrame(&manager, &profile);
+    const DestroyedAtScopeEnd frameGone(frame);
     frame->Show();
     RecordingMessages messages;
     auto command = [&](int id) {
@@ -175,7 +177,6 @@ TEST(TarviMainFrameGui, ApplyToAllGraphsWindowCapturesAndTheUserManual) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0], "Can't open the help file " + frame->HelpBook().Path().utf8_string());
     EXPECT_TRUE(frame->HelpBook().Path().EndsWith("/tarvi.htb"));
-    frame->Destroy();
 }
 
 // A book that exists opens on its contents.
@@ -206,8 +207,10 @@ TEST(TarviMainFrameGui, AHelpBookOpensOnItsContents) {
         wxTopLevelWindow* viewer = book.Controller()->GetFrame();
         ASSERT_NE(viewer, nullptr) << showing;
         EXPECT_TRUE(viewer->IsShown()) << showing;
+        const wxWeakRef<wxTopLevelWindow> closing(viewer);
         PressEscape(viewer);
         EXPECT_EQ(book.Controller()->GetFrame(), nullptr) << "Esc closes the viewer, showing " << showing;
+        EXPECT_TRUE(WaitUntil([&] { return !closing; }, 5000)) << showing;
     }
 }
 
@@ -216,6 +219,7 @@ TEST(TarviMainFrameGui, MenusAndStatusPanes) {
     CProgramDocManager manager;
     SettingsStore profile;
     auto* frame = new CMainFrame(&manager, &profile);
+    const DestroyedAtScopeEnd frameGone(frame);
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_NE(bar, nullptr);
     for (int id : {int(ID_UNDO), int(ID_SMOOTH_1), int(ID_SMOOTH_2), int(ID_SMOOTH_3), int(ID_CUT_BELOW_CURSOR),
@@ -248,7 +252,6 @@ TEST(TarviMainFrameGui, MenusAndStatusPanes) {
         ASSERT_TRUE(status->GetFieldRect(pane, rect));
         EXPECT_GT(rect.width, status->GetTextExtent(pane == 3 ? " dBFS" : " L:-100.0").x) << pane;
     }
-    frame->Destroy();
 }
 
 TEST(TarviMainFrameGui, PlacementOnlyFromA16ByteRectangle) {
@@ -258,7 +261,7 @@ TEST(TarviMainFrameGui, PlacementOnlyFromA16ByteRectangle) {
     good.WriteProfileBinary("Settings", "MainFrmPos", rect, sizeof rect);
     auto* placed = new CMainFrame(&manager, &good);
     EXPECT_EQ(placed->GetSize(), wxSize(700, 500));
-    placed->Destroy();
+    EXPECT_TRUE(DestroyAndWait(placed));
 
     SettingsStore odd;
     odd.WriteProfileBinary("Settings", "MainFrmPos", rect, 12);
@@ -266,7 +269,7 @@ TEST(TarviMainFrameGui, PlacementOnlyFromA16ByteRectangle) {
     auto* unplaced = new CMainFrame(&manager, &odd);
     EXPECT_EQ(unplaced->GetSize(), wxSize(900, 640));
     EXPECT_FALSE(unplaced->IsMaximized());
-    unplaced->Destroy();
+    EXPECT_TRUE(DestroyAndWait(unplaced));
 }
 
 TEST(TarviMainFrameGui, RunStopAndMeasurementsFollowTheRunningFlag) {
@@ -274,6 +277,7 @@ TEST(TarviMainFrameGui, RunStopAndMeasurementsFollowTheRunningFlag) {
     CProgramDocManager manager;
     SettingsStore profile;
     auto* frame = new CMainFrame(&manager, &profile);
+    const DestroyedAtScopeEnd frameGone(frame);
     wxMenuBar* bar = frame->GetMenuBar();
     EXPECT_EQ(bar->FindItem(ID_STOP)->GetItemLabel(), "&Stop\tEsc");
     EXPECT_EQ(bar->FindItem(ID_RUN)->GetItemLabel(), "&Run");
@@ -312,7 +316,6 @@ TEST(TarviMainFrameGui, RunStopAndMeasurementsFollowTheRunningFlag) {
     auto* start = dynamic_cast<wxTextCtrl*>(frame->FindWindow(1085));
     ASSERT_NE(start, nullptr);
     EXPECT_EQ(start->GetValue(), wxString::Format("%8.0f", GetTarviSettings()->TarviStartFr));
-    frame->Destroy();
 }
 
 // The tool bar's 24 entries in their order, 0 standing for a separator.
@@ -321,6 +324,7 @@ TEST(TarviMainFrameGui, ToolBarEntriesInOrder) {
     CProgramDocManager manager;
     SettingsStore profile;
     auto* frame = new CMainFrame(&manager, &profile);
+    const DestroyedAtScopeEnd frameGone(frame);
     const int expected[] = {wxID_OPEN, wxID_SAVE, 0, 57634, 0, 32782, 32825, 32882, 0, 32775, 32776, 0,
                             32777, 0, 32774, 32779, 0, 32798, 0, 32811, 32812, 32815, 32816, 32827};
     wxToolBar* tools = frame->GetToolBar();
@@ -340,7 +344,6 @@ TEST(TarviMainFrameGui, ToolBarEntriesInOrder) {
         // Every button's command is also in the menus.
         EXPECT_NE(frame->GetMenuBar()->FindItem(expected[i]), nullptr) << expected[i];
     }
-    frame->Destroy();
 }
 
 // The graph bar's spins step the view's limits (the Top spin's direction by the stored flag),
@@ -352,6 +355,7 @@ TEST(TarviMainFrameGui, GraphBarAndToolBarReachTheView) {
                       CLASSINFO(CTarviDoc), CLASSINFO(CTarviView));
     SettingsStore profile;
     auto* frame = new CMainFrame(&manager, &profile);
+    const DestroyedAtScopeEnd frameGone(frame);
     wxTheApp->SetTopWindow(frame);
     ASSERT_NE(manager.CreateDocument(wxString(), wxDOC_NEW), nullptr);
     auto* view = dynamic_cast<CTarviView*>(manager.GetCurrentView());

@@ -8,6 +8,7 @@
 #include "steppedsine/TarviEngine.h"
 #include "tarvi/TarviMainFrame.h"
 #include "steppedsine/TarviSettings.h"
+#include "support/GuiWait.h"
 #include "support/CountingView.h"
 #include "support/SoundServer.h"
 
@@ -42,6 +43,7 @@ TEST(TarviRunGui, RunThroughTheServerAppendsAPointPerStep) {
                       CLASSINFO(CTarviDoc), CLASSINFO(CountingView));
     SettingsStore profile;
     auto* frame = new CMainFrame(manager, &profile);
+    const DestroyedAtScopeEnd frameGone(frame);
     ASSERT_NE(manager->CreateDocument(wxString(), wxDOC_NEW), nullptr);
     auto* doc = wxDynamicCast(manager->GetCurrentDocument(), CTarviDoc);
     ASSERT_NE(doc, nullptr);
@@ -81,7 +83,6 @@ TEST(TarviRunGui, RunThroughTheServerAppendsAPointPerStep) {
 
     tarvi::SoundSetDriverType(0);
     doc->Modify(false);
-    frame->Destroy();
     wxTheApp->Yield(true);
     delete manager;
 }

@@ -2,6 +2,10 @@
 // limits, Default and the test tone's frequency check.
 #include "steppedsine/TarviSettings.h"
 #include "tarvi/TarviSetupDlg.h"
+#include "support/GtkProbe.h"
+#include "support/GuiWait.h"
+#include "support/KeyboardUse.h"
+#include "support/ModalDialogs.h"
 #include "support/RecordingMessages.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +13,7 @@
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+#include <wx/uiaction.h>
 
 using namespace tarvi;
 
@@ -100,4 +105,34 @@ TEST(TarviSetupDlgGui, TestFrequencyAboveHalfTheRateReleasesGenerate) {
     EXPECT_EQ(shown.shown, std::vector<std::string>{"Error:Test frequency larger than fs/2!"});
     EXPECT_FALSE(generate->GetValue());
     EXPECT_EQ(generate->GetLabel(), "Generate");
+}
+// The mode drop-down opens as a list of both modes, also with the dialog at the top of the
+// screen and the second mode chosen: a list that opened over the control would be cut there to
+// the chosen row, the other behind a scroll arrow.
+TEST(TarviSetupDlgGui, ModeDropDownListsBothModesAtTheTopOfTheScreen) {
+    for (int chosen : {0, 1}) {
+        InitAllTarviSettings();
+        GetTarviSettings()->NumChannels = chosen == 1 ? 2 : 1;
+        CTarviSetup dialog(nullptr);
+        RunModal(dialog, [&] {
+            dialog.Move(dialog.GetPosition().x, 0);
+            auto* mode = Control<wxChoice>(dialog, ID_SETUP_MODE);
+            ASSERT_EQ(mode->GetSelection(), chosen);
+            ASSERT_TRUE(TakeKeyboard(&dialog));
+            const wxRect area = mode->GetScreenRect();
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(area.GetLeft() + area.GetWidth() / 2, area.GetTop() + area.GetHeight() / 2);
+            WaitUntilIdle();
+            mouse.MouseClick();
+            WaitUntil([&] { return MeasurePopup(mode).shown; }, 3000);
+            WaitUntil([] { return false; }, 200);  // the toolkit places and scrolls the list
+            const PopupRows popup = MeasurePopup(mode);
+            EXPECT_TRUE(popup.shown) << chosen;
+            EXPECT_EQ(popup.items, 2) << chosen;
+            EXPECT_EQ(popup.whole, popup.items) << "mode " << chosen << " chosen";
+            mouse.Char(WXK_ESCAPE);
+            WaitUntil([&] { return !MeasurePopup(mode).shown; }, 3000);
+        });
+    }
+    InitAllTarviSettings();
 }

@@ -7,6 +7,7 @@
 #include "steppedsine/TarviSettings.h"
 #include "tarvi/TarviTimeRecordDlg.h"
 #include "tarvi/TarviView.h"
+#include "support/GuiWait.h"
 #include "support/ModalDialogs.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,7 @@ TEST(TarviTimeRecordGui, TheCommandWaitsForAFirstStep) {
                       CLASSINFO(CTarviDoc), CLASSINFO(CTarviView));
     SettingsStore profile;
     auto* frame = new CMainFrame(manager, &profile);
+    const DestroyedAtScopeEnd frameGone(frame);
     EXPECT_EQ(frame->Run().CaptureLength(), 0);
     wxUpdateUIEvent update(ID_TIME_RECORD);
     update.SetEventObject(frame);
@@ -95,7 +97,6 @@ TEST(TarviTimeRecordGui, TheCommandWaitsForAFirstStep) {
             frame->ProcessWindowEvent(open);
         },
         [](CTarviTimeRecordDlg&) {}));
-    frame->Destroy();
     wxTheApp->Yield(true);
     delete manager;
 }

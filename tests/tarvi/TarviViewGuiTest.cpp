@@ -11,6 +11,7 @@
 #include "steppedsine/TarviSettings.h"
 #include "tarvi/TarviView.h"
 #include "tarvi/TarviViewPar.h"
+#include "support/GuiWait.h"
 #include "support/ModalDialogs.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -73,7 +74,7 @@ protected:
         if (doc_)
             doc_->Modify(false);
         delete manager_;
-        frame_->Destroy();
+        DestroyAndWait(frame_);
         wxTheApp->SetTopWindow(nullptr);
         InitAllTarviSettings();
     }

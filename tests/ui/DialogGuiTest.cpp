@@ -317,7 +317,7 @@ TEST(StaticFontColor, FirstAlignmentWins) {
     EXPECT_EQ(text->Alignment(), CStaticFontColor::kSingleLine);
     text->SetFont(*wxNORMAL_FONT, CStaticFontColor::kCentre | CStaticFontColor::kSingleLine);
     EXPECT_EQ(text->Alignment(), CStaticFontColor::kCentre);
-    frame->Destroy();
+    DestroyAndWait(frame);
 }
 
 // A context menu takes the window's command state, in its sub-menus too.

@@ -33,7 +33,7 @@ protected:
         graph->SetData(data.data(), static_cast<int>(data.size()), 48000, 1.0f, true);
         graph->Model().Title = "Time record";
     }
-    void TearDown() override { frame->Destroy(); }
+    void TearDown() override { DestroyAndWait(frame); }
 
     static bool Near(const wxImage& image, int x, int y, const wxColour& colour, int radius = 1) {
         for (int dy = -radius; dy <= radius; ++dy)
