@@ -93,8 +93,7 @@ void CLevelMeterEngine::Configure(const LevelMeterConfig& config) {
         c.filters.assign(std::size_t(count), CBandFilter{});
         c.bands.assign(std::size_t(count), AveragerSet{});
         for (int b = 0; b < count; ++b) {
-            c.filters[std::size_t(b)].Design(config_.bandsPerOctave, float(config_.bandCentres[std::size_t(b)]),
-                                             float(BandRate(b)));
+            c.filters[std::size_t(b)].Design(config_.bandsPerOctave, config_.bandCentres[std::size_t(b)], BandRate(b));
             c.bands[std::size_t(b)].Setup(config_, BandRate(b));
         }
         c.wideband.Setup(config_, fs);
