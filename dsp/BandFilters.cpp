@@ -76,16 +76,6 @@ void CBandFilter::Design(int b, double fc, double fs) {
     Reset();
 }
 
-double CBandFilter::Process(double x) {
-    double v = gain_ * x;
-    for (int k = 0; k < sectionCount_; ++k) {
-        const double y = v + b1_[k] * x1_[k] + b2_[k] * x2_[k] - a1_[k] * y1_[k] - a2_[k] * y2_[k];
-        x2_[k] = x1_[k], x1_[k] = v, y2_[k] = y1_[k], y1_[k] = y;
-        v = y;
-    }
-    return v;
-}
-
 void CBandFilter::Reset() {
     for (int k = 0; k < kMaxSections; ++k) x1_[k] = x2_[k] = y1_[k] = y2_[k] = 0;
 }

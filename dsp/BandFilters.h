@@ -11,7 +11,9 @@ public:
     // fc may be the band's nominal label (160 Hz): the filter is designed at the band's exact
     // base-ten mid-band frequency (158.49 Hz), the nearest to fc.
     void Design(int b, double fc, double fs);
-    double Process(double x);
+    // One sample through the three sections (a filter never designed passes it unchanged);
+    // inline and unrolled, as the meters run every sample of every band through it.
+    double Process(double x) { return Step(2, Step(1, Step(0, gain_ * x))); }
     void Reset();
 
     // Read access for callers that evaluate the response (gain, then b1 b2 a1 a2 per section).
@@ -21,6 +23,13 @@ public:
 
 private:
     static constexpr int kMaxSections = 3;
+    double Step(int k, double v) {
+        // The last output's term last: the recursion waits on one product and one sum.
+        const double early = b1_[k] * x1_[k] + b2_[k] * x2_[k] - a2_[k] * y2_[k];
+        const double y = (v + early) - a1_[k] * y1_[k];
+        x2_[k] = x1_[k], x1_[k] = v, y2_[k] = y1_[k], y1_[k] = y;
+        return y;
+    }
     int sectionCount_ = 0;
     double gain_ = 1;
     double b1_[kMaxSections] = {}, b2_[kMaxSections] = {};
