@@ -93,14 +93,14 @@ void CLevelMeterEngine::Configure(const LevelMeterConfig& config) {
         c.filters.assign(std::size_t(count), CBandFilter{});
         c.bands.assign(std::size_t(count), AveragerSet{});
         for (int b = 0; b < count; ++b) {
-            c.filters[std::size_t(b)].Design(config_.bandsPerOctave, float(config_.bandCentres[std::size_t(b)]),
-                                             float(BandRate(b)));
+            c.filters[std::size_t(b)].Design(config_.bandsPerOctave, config_.bandCentres[std::size_t(b)], BandRate(b));
             c.bands[std::size_t(b)].Setup(config_, BandRate(b));
         }
         c.wideband.Setup(config_, fs);
     }
     block_.assign(std::size_t(std::max(1, BlockSize())), 0.0f);
     stageSamples_.assign(std::size_t(deepest) + 1, std::vector<float>(block_.size()));
+    bandSquares_.assign(block_.size(), 0.0);
     stageCounts_.assign(stageSamples_.size(), 0);
     decimatorPhase_.assign(std::size_t(config_.channels), std::vector<int>(std::size_t(deepest), 0));
     Reset();
@@ -155,8 +155,10 @@ CLevelMeterEngine::BlockRead CLevelMeterEngine::ReadBlock(CSampleRing& left, CSa
 
 void CLevelMeterEngine::ProcessBlock(int channel, const float* x, int n) {
     ChannelState& c = channels_[std::size_t(channel)];
-    if (int(stageSamples_[0].size()) < n)
+    if (int(stageSamples_[0].size()) < n) {
         for (auto& stage : stageSamples_) stage.resize(std::size_t(n));
+        bandSquares_.resize(std::size_t(n));
+    }
     float* y = stageSamples_[0].data();
     const double r = dcCoefficient_;
     float peak = 0;
@@ -197,12 +199,18 @@ void CLevelMeterEngine::ProcessBlock(int channel, const float* x, int n) {
     for (int b = 0; b < BandCount(); ++b) {
         const int stage = bands_[std::size_t(b)].stage;
         const float* in = stageSamples_[std::size_t(stage)].data();
-        CBandFilter& filter = c.filters[std::size_t(b)];
-        AveragerSet& averagers = c.bands[std::size_t(b)];
-        for (int i = 0; i < counts[std::size_t(stage)]; ++i) {
+        const int count = counts[std::size_t(stage)];
+        // The filter runs on a local copy, with no call between its samples, so its states stay
+        // in registers; the averagers take the block of squares after it.
+        CBandFilter filter = c.filters[std::size_t(b)];
+        double* squares = bandSquares_.data();
+        for (int i = 0; i < count; ++i) {
             const double v = filter.Process(in[i]);
-            averagers.Add(v * v);
+            squares[i] = v * v;
         }
+        c.filters[std::size_t(b)] = filter;
+        AveragerSet& averagers = c.bands[std::size_t(b)];
+        averagers.AddAll(squares, count);
     }
 }
 

@@ -107,6 +107,9 @@ private:
         void Add(double square) {
             for (int i = 0; i < activeCount; ++i) active[i]->Add(square);
         }
+        void AddAll(const double* squares, int n) {
+            for (int i = 0; i < activeCount; ++i) active[i]->AddAll(squares, n);
+        }
         void Reset();
         double Mean(MeterTimeWeighting weighting) const;
     };
@@ -131,6 +134,7 @@ private:
     std::vector<float> block_;
     // Band samples per stage of the block in progress (stage 0 is the input rate).
     std::vector<std::vector<float>> stageSamples_;
+    std::vector<double> bandSquares_;  // one band's squared samples of the block in progress
     std::vector<std::vector<int>> decimatorPhase_;  // per channel, per stage
     std::vector<int> stageCounts_;                  // samples of each stage in the block
     int blockCount_ = 0;

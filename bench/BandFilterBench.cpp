@@ -43,7 +43,7 @@ void BM_ThirdOctaveBank(benchmark::State& state) {
             for (int c = 0; c < kChannels; ++c) {
                 const float x = input[i * kChannels + c];
                 for (int b = 0; b < kBands; ++b) {
-                    const float y = bank.filter[c][b].Process(x);
+                    const double y = bank.filter[c][b].Process(x);
                     power[c][b] += y * y;
                 }
             }

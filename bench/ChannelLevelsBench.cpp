@@ -1,5 +1,5 @@
-// bench/ChannelLevelsBench.cpp — the two-channel level meter as a fraction of real time at 44.1
-// and 48 kHz, as it runs (26 bands behind the half-band decimator), against the same meter with
+// bench/ChannelLevelsBench.cpp — the two-channel level meter as a fraction of real time at 44.1,
+// 48 and 192 kHz, as it runs (26 bands behind the half-band decimator), against the same meter with
 // every band at the full rate, and the stationary loudness of one block's 28 band levels.
 #include <benchmark/benchmark.h>
 
@@ -50,7 +50,7 @@ void BM_Loudness(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ChannelLevels)->Arg(44100)->Arg(48000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChannelLevelsAllFullRate)->Arg(44100)->Arg(48000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChannelLevels)->Arg(44100)->Arg(48000)->Arg(192000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChannelLevelsAllFullRate)->Arg(44100)->Arg(48000)->Arg(192000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Loudness)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -1,5 +1,5 @@
 // bench/LevelMeterEngineBench.cpp — the live level-meter engine as a fraction of real time at
-// 48 and 96 kHz: as the speech and noise meter runs it (one channel, DC blocker, A weighting,
+// 48, 96 and 192 kHz: as the speech and noise meter runs it (one channel, DC blocker, A weighting,
 // ten octaves, linear averagers) and in the heaviest configuration a meter may ask for (two
 // channels, 30 third-octave bands, half-band decimators, all four averagers of every band).
 #include <benchmark/benchmark.h>
@@ -56,6 +56,6 @@ void BM_Heaviest(benchmark::State& state) { Run(state, Heaviest(int(state.range(
 
 }  // namespace
 
-BENCHMARK(BM_SpeechMeter)->Arg(48000)->Arg(96000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Heaviest)->Arg(48000)->Arg(96000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpeechMeter)->Arg(48000)->Arg(96000)->Arg(192000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Heaviest)->Arg(48000)->Arg(96000)->Arg(192000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

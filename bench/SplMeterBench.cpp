@@ -136,7 +136,7 @@ BENCHMARK(BM_SplHistoryRepaint)->Arg(24)->Arg(240)->Unit(benchmark::kMillisecond
 }  // namespace
 
 BENCHMARK(BM_SplChainBlock)->Arg(48000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OctaveMeterBlock)->Arg(48000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OctaveMeterBlock)->Arg(48000)->Arg(192000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SplHistoryCurves)->Arg(24)->Arg(240)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -1,5 +1,5 @@
 // bench/ThirdOctMeterBench.cpp — the third-octave SPL and loudness meter as a fraction of real
-// time at 44.1 and 48 kHz: each 100 ms block through the DC blocker, the weighting, the 30
+// time at 44.1, 48 and 192 kHz: each 100 ms block through the DC blocker, the weighting, the 30
 // full-rate band filters and their averagers, then the band levels and the loudness.
 #include <benchmark/benchmark.h>
 
@@ -32,5 +32,5 @@ void BM_ThirdOctMeterWithLoudness(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ThirdOctMeterWithLoudness)->Arg(44100)->Arg(48000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThirdOctMeterWithLoudness)->Arg(44100)->Arg(48000)->Arg(192000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -14,6 +14,22 @@ double LinAverager::Add(double x) {
 
 double LinAverager::AddSquare(double x) { return Add(x * x); }
 
+void LinAverager::AddAll(const double* x, int n) {
+    int i = 0;
+    double c = count, total = sum;
+    for (; i < n && c < maxCount; ++i) {
+        c += 1;
+        total += x[i];
+    }
+    count = c;
+    sum = total;
+    if (i > 0) mean = total / c;
+    double m = mean;
+    const double a = alpha;
+    for (; i < n; ++i) m += (x[i] - m) * a;
+    mean = m;
+}
+
 void LinAverager::Reset() {
     sum = 0;
     mean = 0;
@@ -26,6 +42,14 @@ double ExpAverager::Add(double x) {
 }
 
 double ExpAverager::AddSquare(double x) { return Add(x * x); }
+
+void ExpAverager::AddAll(const double* x, int n) {
+    // v (1 - a) + x a: the running value waits on one product and one sum per sample.
+    double v = value;
+    const double a = alpha, keep = 1 - alpha;
+    for (int i = 0; i < n; ++i) v = v * keep + x[i] * a;
+    value = v;
+}
 
 void ExpAverager::Reset() { value = 0; }
 
@@ -40,6 +64,17 @@ double ImpulseAverager::Add(double x) {
 
 // Through the virtual slot, as the kinds are fed through the base.
 double ImpulseAverager::AddSquare(double x) { return Add(x * x); }
+
+void ImpulseAverager::AddAll(const double* x, int n) {
+    double r = rising, o = output;
+    const double rise = riseAlpha, decay = decayAlpha;
+    for (int i = 0; i < n; ++i) {
+        r += (x[i] - r) * rise;
+        o = o > r ? o + (r - o) * decay : r;
+    }
+    rising = r;
+    output = o;
+}
 
 void ImpulseAverager::Reset() {
     output = 0;

@@ -9,6 +9,9 @@ public:
     virtual ~Averager() = default;
     virtual double Add(double x) = 0;       // returns the new average
     virtual double AddSquare(double x) = 0; // the same with x * x
+    // Adds x[0 .. n-1] in turn, as n calls of Add do (to the rounding), with the state held
+    // locally meanwhile: the meters feed every band's block through it.
+    virtual void AddAll(const double* x, int n) = 0;
     virtual void Reset() = 0;
     virtual double Get() = 0;
 };
@@ -19,6 +22,7 @@ class LinAverager : public Averager {
 public:
     double Add(double x) override;
     double AddSquare(double x) override;
+    void AddAll(const double* x, int n) override;
     void Reset() override;
     double Get() override { return mean; }
 
@@ -33,6 +37,7 @@ class ExpAverager : public Averager {
 public:
     double Add(double x) override;
     double AddSquare(double x) override;
+    void AddAll(const double* x, int n) override;
     void Reset() override;
     double Get() override { return value; }
 
@@ -45,6 +50,7 @@ class ImpulseAverager : public Averager {
 public:
     double Add(double x) override;
     double AddSquare(double x) override;
+    void AddAll(const double* x, int n) override;
     void Reset() override;
     double Get() override { return output; }
 

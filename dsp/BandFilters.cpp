@@ -8,29 +8,37 @@
 
 namespace {
 
-
 CBandFilter g_sharedFilter;
+
+// The exact base-ten mid-band frequency of the 1/b-octave band nearest to f: 1000 G^(k/b) for
+// odd b, 1000 G^((2k+1)/(2b)) for even b, with the octave ratio G = 10^(3/10).
+double ExactMidBand(int b, double f) {
+    const double steps = b * std::log10(f / 1000) / 0.3;  // 1/b-octave steps from 1 kHz
+    const double k = b % 2 ? std::round(steps) : std::round(steps - 0.5) + 0.5;
+    return 1000 * std::pow(10.0, 0.3 * k / b);
+}
 
 } // namespace
 
-void CBandFilter::Design(int b, float fc, float fs) {
-    const double f1 = fc * std::pow(2.0, -1.0 / (2.0 * b));
-    const double f2 = fc * std::pow(2.0, 1.0 / (2.0 * b));
+void CBandFilter::Design(int b, double fc, double fs) {
+    const double fm = ExactMidBand(b, fc);
+    const double edge = std::pow(10.0, 0.3 / (2.0 * b));  // G^(1/(2b))
+    const double f1 = fm / edge, f2 = fm * edge;
     // A third-order Butterworth band-pass has an effective (noise) bandwidth (pi/6)/sin(pi/6)
     // times its -3 dB bandwidth; narrowing by that factor makes the effective band nominal.
-    const double qe = (kPi / 3.0) * fc / (f2 - f1);
+    const double qe = (kPi / 3.0) * fm / (f2 - f1);
     const double r = (1.0 + std::sqrt(1.0 + 4.0 * qe * qe)) / (2.0 * qe);
-    const double fl = fc / r;
-    double fh = fc * r;
+    const double fl = fm / r;
+    double fh = fm * r;
     // An upper edge at or above half the rate would warp past the tangent's pole and put
     // poles outside the unit circle (the 16 kHz octave at 44.1 kHz): the band is cut at
     // 0.95 of half the rate instead, where nothing above it exists anyway. A band that
     // starts above that limit holds nothing the rate can carry: it passes silence.
     const double edgeLimit = 0.95 * fs / 2;
+    sectionCount_ = 3;
     if (fl >= edgeLimit) {
-        for (int k = 0; k < 3; ++k) a1_[k] = a2_[k] = b1_[k] = b2_[k] = 0;
+        for (int k = 0; k < kMaxSections; ++k) a1_[k] = a2_[k] = b1_[k] = b2_[k] = 0;
         gain_ = 0;
-        sectionCount_ = 3;
         Reset();
         return;
     }
@@ -52,49 +60,38 @@ void CBandFilter::Design(int b, float fc, float fs) {
     sections[1] = {std::norm(r1), -2.0 * r1.real(), 1.0};
     sections[2] = {std::norm(r2), -2.0 * r2.real(), 1.0};
 
-    float gain = 1;
+    double gain = 1;
     for (int k = 0; k < 3; ++k) {
         const Analog& d = sections[k];
         const double u = d.d0 + d.d1 + d.d2;
         // Numerator bw*s: e0 = 0, e1 = bw, e2 = 0 -> (bw, 0, -bw) / u.
         const double n0 = bw / u, n1 = 0.0, n2 = -bw / u;
-        a1_[k] = float(2.0 * (d.d0 - d.d2) / u);
-        a2_[k] = float((d.d0 - d.d1 + d.d2) / u);
-        b1_[k] = float(n1 / n0);
-        b2_[k] = float(n2 / n0);
-        gain *= float(n0);
+        a1_[k] = 2.0 * (d.d0 - d.d2) / u;
+        a2_[k] = (d.d0 - d.d1 + d.d2) / u;
+        b1_[k] = n1 / n0;
+        b2_[k] = n2 / n0;
+        gain *= n0;
     }
     gain_ = gain;
-    sectionCount_ = 3;
     Reset();
-}
-
-float CBandFilter::Process(float x) {
-    float v = gain_ * x;
-    for (int k = 0; k < sectionCount_; ++k) {
-        const float y = v + b1_[k] * x1_[k] + b2_[k] * x2_[k] - a1_[k] * y1_[k] - a2_[k] * y2_[k];
-        x2_[k] = x1_[k], x1_[k] = v, y2_[k] = y1_[k], y1_[k] = y;
-        v = y;
-    }
-    return v;
 }
 
 void CBandFilter::Reset() {
     for (int k = 0; k < kMaxSections; ++k) x1_[k] = x2_[k] = y1_[k] = y2_[k] = 0;
 }
 
-void CBandFilter::Section(int k, float* b1, float* b2, float* a1, float* a2) const {
+void CBandFilter::Section(int k, double* b1, double* b2, double* a1, double* a2) const {
     *b1 = b1_[k], *b2 = b2_[k], *a1 = a1_[k], *a2 = a2_[k];
 }
 
-void FilterBand(float* buf, int n, int b, float fc, float fs) {
+void FilterBand(float* buf, int n, int b, double fc, double fs) {
     g_sharedFilter.Design(b, fc, fs);
-    for (int i = 0; i < n; ++i) buf[i] = g_sharedFilter.Process(buf[i]);
+    for (int i = 0; i < n; ++i) buf[i] = float(g_sharedFilter.Process(buf[i]));
 }
 
-void FilterBandReverse(float* buf, int n, int b, float fc, float fs) {
+void FilterBandReverse(float* buf, int n, int b, double fc, double fs) {
     g_sharedFilter.Design(b, fc, fs);
-    for (int i = n - 1; i >= 0; --i) buf[i] = g_sharedFilter.Process(buf[i]);
+    for (int i = n - 1; i >= 0; --i) buf[i] = float(g_sharedFilter.Process(buf[i]));
 }
 
 float BandFilterQ(int b) {

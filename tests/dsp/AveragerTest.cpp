@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -47,6 +49,31 @@ TEST(Averager, EveryKindStartsAtZeroAndResetsToIt) {
         a->Reset();
         EXPECT_EQ(a->Get(), 0.0);
     }
+}
+
+// A block through AddAll leaves each kind where the same values one by one through Add do,
+// across the linear mean's hand-over and the Impulse weighting's turn from rise to fall, in
+// blocks of uneven length.
+TEST(Averager, AddAllFollowsAddValueByValue) {
+    LinAverager linA, linB;
+    linA.maxCount = linB.maxCount = 700;
+    linA.alpha = linB.alpha = 0.01;
+    ExpAverager expA, expB;
+    expA.alpha = expB.alpha = 0.003;
+    ImpulseAverager impA, impB;
+    SetImpulse(impA, 4800);
+    SetImpulse(impB, 4800);
+    std::vector<double> x(3000);
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = (i < 1200 ? 1.0 : 0.01) * (1.5 + std::sin(0.37 * double(i)));
+    Averager* one[] = {&linA, &expA, &impA};
+    Averager* block[] = {&linB, &expB, &impB};
+    for (int k = 0; k < 3; ++k) {
+        for (double v : x) one[k]->Add(v);
+        for (std::size_t at = 0, n = 1; at < x.size(); at += n, n = n * 3 + 1)
+            block[k]->AddAll(x.data() + at, int(std::min(n, x.size() - at)));
+        EXPECT_NEAR(block[k]->Get(), one[k]->Get(), 1e-12 * one[k]->Get()) << k;
+    }
+    EXPECT_EQ(linB.count, 700);
 }
 
 TEST(LinAverager, ArithmeticMeanThenExponentialWithoutAJump) {

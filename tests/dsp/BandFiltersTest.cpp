@@ -1,5 +1,7 @@
-// Tests of the fractional-octave band filters: a reference Butterworth band-pass, the IEC 61260-1
-// class-1 limits, the effective bandwidth and the zero-phase block form.
+// Tests of the fractional-octave band filters: a reference Butterworth band-pass, the design at
+// the exact base-ten mid-band frequency, the effective bandwidth, the arithmetic of the
+// recursion at low mid-band frequencies and high rates, and the zero-phase block form. The
+// class 1 limits of every band the programs run are in tests/spl/BandFilterConformanceTest.cpp.
 #include "dsp/BandFilters.h"
 #include "dsp/MathConstants.h"
 
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "FilterFixtures.h"
+#include "support/FractionalOctaveBands.h"
 
 namespace {
 
@@ -17,7 +20,7 @@ namespace {
 double FilterGain(const CBandFilter& filter, double f, double fs) {
     std::complex<double> h = filter.Gain();
     for (int k = 0; k < filter.SectionCount(); ++k) {
-        float b1, b2, a1, a2;
+        double b1, b2, a1, a2;
         filter.Section(k, &b1, &b2, &a1, &a2);
         h *= filterref::Section(1, b1, b2, a1, a2, f, fs);
     }
@@ -48,7 +51,7 @@ TEST(BandFilterPowerGain, CentreAndNominalEdges) {
 
 TEST(CBandFilter, MatchesReferenceButterworthBandpass) {
     const auto blocks = filterref::ReadResponses(KELVO_FIXTURE_DIR "/band_reference_responses.txt");
-    ASSERT_EQ(blocks.size(), 8u);
+    ASSERT_EQ(blocks.size(), 11u);
     for (const auto& b : blocks) {
         const int bands = std::stoi(b.header[1]);
         const float fc = std::stof(b.header[2]), fs = std::stof(b.header[3]);
@@ -56,85 +59,85 @@ TEST(CBandFilter, MatchesReferenceButterworthBandpass) {
         filter.Design(bands, fc, fs);
         ASSERT_EQ(filter.SectionCount(), 3);
         for (size_t i = 0; i < b.freq.size(); ++i) {
-            const double tolerance = 1e-3 + 3 * b.extra[i];
-            EXPECT_NEAR(filterref::Db(FilterGain(filter, b.freq[i], fs)), b.db[i], tolerance)
+            EXPECT_NEAR(filterref::Db(FilterGain(filter, b.freq[i], fs)), b.db[i], 1e-6)
                 << "1/" << bands << " octave at " << fc << " Hz, f = " << b.freq[i];
         }
     }
 }
 
-// Band centres 1000 * 2^(k/b) from `lowest` to `highest`.
+// The base-ten octave ratio G and the exact mid-band frequencies 1000 G^(k/b) from `lowest` to
+// `highest`.
+const double kG = bands::OctaveRatio();
 std::vector<double> Centres(int b, double lowest, double highest) {
     std::vector<double> out;
     for (int k = -60; k <= 60; ++k) {
-        const double c = 1000 * std::pow(2.0, double(k) / b);
-        if (c >= lowest * 0.999 && c <= highest * 1.001) out.push_back(c);
+        const double c = 1000 * std::pow(kG, double(k) / b);
+        if (c >= lowest * 0.97 && c <= highest * 1.03) out.push_back(c);
     }
     return out;
 }
 
 TEST(CBandFilter, UnitGainAtTheCentreOfThePrewarpedEdges) {
-    const double fs = 48000;
-    for (int b : {1, 3}) {
-        for (double fc : Centres(b, 31.25, 16000)) {
-            CBandFilter filter;
-            filter.Design(b, float(fc), float(fs));
-            const double f1 = fc * std::pow(2.0, -0.5 / b), f2 = fc * std::pow(2.0, 0.5 / b);
-            const double qe = (kPi / 3) * fc / (f2 - f1), r = (1 + std::sqrt(1 + 4 * qe * qe)) / (2 * qe);
-            const double centre = std::atan(std::sqrt(std::tan(kPi * fc / r / fs) * std::tan(kPi * fc * r / fs))) * fs / kPi;
-            // Below 250 Hz the poles crowd z = 1 and float coefficients move the peak by up to
-            // about 0.15 dB (the reference design rounded to float does the same).
-            EXPECT_NEAR(FilterGain(filter, centre, fs), 1.0, fc >= 250 ? 2e-4 : 0.02) << b << " " << fc;
-        }
-    }
-}
-
-// Relative attenuation limits of IEC 61260-1 class 1 at the octave-band breakpoints
-// G^(+-1 .. 4) (G = 2), carried over to 1/b-octave bands by
-// Omega = 1 + (G^(1/(2b)) - 1)/(G^(1/2) - 1) * (Omega_octave - 1) above the centre and its
-// reciprocal below; and the pass band at the exact centre within +-0.4 dB. The bilinear map
-// squeezes the lower stop band of the top bands at 48 kHz (the 8 and 16 kHz octaves and the
-// third-octaves from 12.5 kHz up miss a lower-side minimum by up to 3.5 dB), so the check
-// covers the octaves to 4 kHz and the third-octaves to 10 kHz.
-TEST(CBandFilter, MeetsIec61260Class1AttenuationAt48kHz) {
-    const double fs = 48000;
-    struct Limit { double octaveOmega, minAttenuationDb; };
-    const Limit limits[] = {{2, 18.0}, {4, 42.5}, {8, 62.0}, {16, 75.0}};
-    for (int b : {1, 3}) {
-        const double g = std::pow(2.0, 0.5 / b), scale = (g - 1) / (std::sqrt(2.0) - 1);
-        for (double fc : Centres(b, b == 1 ? 31.25 : 25, b == 1 ? 4000 : 10079)) {
-            CBandFilter filter;
-            filter.Design(b, float(fc), float(fs));
-            const double centreGain = FilterGain(filter, fc, fs);
-            EXPECT_LE(std::fabs(filterref::Db(centreGain)), 0.4) << b << " " << fc;
-            for (const Limit& l : limits) {
-                const double omega = 1 + scale * (l.octaveOmega - 1);
-                for (double f : {fc * omega, fc / omega}) {
-                    if (f >= fs / 2) continue;
-                    const double attenuation = filterref::Db(centreGain) - filterref::Db(FilterGain(filter, f, fs));
-                    EXPECT_GE(attenuation, l.minAttenuationDb) << "1/" << b << " at " << fc << " Hz, f = " << f;
-                }
+    for (double fs : {44100.0, 48000.0, 96000.0, 192000.0}) {
+        for (int b : {1, 3}) {
+            for (double fm : Centres(b, b == 1 ? 31.5 : 20, b == 1 ? 8000 : 12500)) {
+                CBandFilter filter;
+                filter.Design(b, fm, fs);
+                const double f1 = fm * std::pow(kG, -0.5 / b), f2 = fm * std::pow(kG, 0.5 / b);
+                const double qe = (kPi / 3) * fm / (f2 - f1), r = (1 + std::sqrt(1 + 4 * qe * qe)) / (2 * qe);
+                const double centre =
+                    std::atan(std::sqrt(std::tan(kPi * fm / r / fs) * std::tan(kPi * fm * r / fs))) * fs / kPi;
+                EXPECT_NEAR(FilterGain(filter, centre, fs), 1.0, 1e-9) << fs << " 1/" << b << " " << fm;
             }
         }
     }
 }
 
-// The bandwidth correction makes the effective (noise) bandwidth the nominal f2 - f1 (exactly
-// so for the analogue band-pass; the bilinear map takes 0.07 dB off the 8 kHz octave).
-TEST(CBandFilter, EffectiveBandwidthIsNominal) {
-    const double fs = 48000;
-    for (int b : {1, 3}) {
-        for (double fc : Centres(b, 31.25, 4000)) {
-            CBandFilter filter;
-            filter.Design(b, float(fc), float(fs));
-            // Integral of |H|^2 df over six octaves each side, in steps of ln f.
-            double integral = 0;
-            const double lo = std::log(fc / 64), hi = std::log(std::min(fc * 64, fs / 2)), step = (hi - lo) / 20000;
-            for (double u = lo + step / 2; u < hi; u += step)
-                integral += std::pow(FilterGain(filter, std::exp(u), fs), 2) * std::exp(u) * step;
-            const double nominal = fc * (std::pow(2.0, 0.5 / b) - std::pow(2.0, -0.5 / b));
-            const double reference = std::pow(FilterGain(filter, fc, fs), 2);
-            EXPECT_NEAR(10 * std::log10(integral / reference / nominal), 0.0, 0.05) << b << " " << fc;
+// A nominal label designs the band it names: 160 Hz is the band of 158.49 Hz, 1600 Hz that of
+// 1584.9 Hz, 31.5 Hz that of 31.62 Hz, so the response is symmetric about the exact frequency.
+TEST(CBandFilter, ALabelDesignsTheBandAtItsExactMidBandFrequency) {
+    struct Case { int b; double label, exact; };
+    for (Case c : {Case{3, 160, 158.489}, Case{3, 1600, 1584.89}, Case{3, 20, 19.9526}, Case{1, 31.5, 31.6228},
+                   Case{1, 16000, 15848.9}, Case{3, 12500, 12589.3}}) {
+        CBandFilter labelled, exact;
+        labelled.Design(c.b, c.label, 48000);
+        exact.Design(c.b, c.exact, 48000);
+        for (int k = 0; k < 3; ++k) {
+            double b1, b2, a1, a2, e1, e2, ea1, ea2;
+            labelled.Section(k, &b1, &b2, &a1, &a2);
+            exact.Section(k, &e1, &e2, &ea1, &ea2);
+            EXPECT_NEAR(a1, ea1, 1e-6) << c.label;
+            EXPECT_NEAR(a2, ea2, 1e-6) << c.label;
+        }
+        // Below the top octave the bilinear map hardly bends the band: equal attenuation at
+        // the exact band edges, within a hundredth of a dB.
+        if (c.exact < 5000) {
+            const double edge = std::pow(kG, 0.5 / c.b);
+            EXPECT_NEAR(filterref::Db(FilterGain(labelled, c.exact * edge, 48000)),
+                        filterref::Db(FilterGain(labelled, c.exact / edge, 48000)), 0.01)
+                << c.label;
+        }
+    }
+}
+
+// The bandwidth correction makes the effective (noise) bandwidth the band's f2 - f1 (exactly
+// so for the analogue band-pass; the bilinear map takes 0.07 dB off the 8 kHz octave at 48 kHz
+// and 0.08 dB at 44.1 kHz, within the class 1 tolerance the conformance test holds it to).
+TEST(CBandFilter, EffectiveBandwidthIsTheBand) {
+    for (double fs : {44100.0, 48000.0, 96000.0, 192000.0}) {
+        for (int b : {1, 3}) {
+            for (double fm : Centres(b, 20, b == 1 ? 4000 : 10000)) {
+                CBandFilter filter;
+                filter.Design(b, fm, fs);
+                // Integral of |H|^2 df over six octaves each side, in steps of ln f.
+                double integral = 0;
+                const double lo = std::log(fm / 64), hi = std::log(std::min(fm * 64, fs / 2)), step = (hi - lo) / 20000;
+                for (double u = lo + step / 2; u < hi; u += step)
+                    integral += std::pow(FilterGain(filter, std::exp(u), fs), 2) * std::exp(u) * step;
+                const double band = fm * (std::pow(kG, 0.5 / b) - std::pow(kG, -0.5 / b));
+                const double reference = std::pow(FilterGain(filter, fm, fs), 2);
+                EXPECT_NEAR(10 * std::log10(integral / reference / band), 0.0, 0.05) << fs << " 1/" << b << " " << fm;
+            }
         }
     }
 }
@@ -164,22 +167,38 @@ TEST(FilterBand, ForwardThenReverseIsZeroPhase) {
     for (int k = 1; k < 2000; ++k) ASSERT_NEAR(y[at + k], y[at - k], 1e-5f) << k;
 }
 
+// The recursion answers a steady sine as the design says, down to the 20 Hz third octave at
+// 192 kHz, where the poles lie within 2e-4 of z = 1 and single-precision states once moved the
+// response by a dB.
 TEST(CBandFilter, ProcessFollowsTheDesignAndResetRestarts) {
-    const float fs = 44100;
-    CBandFilter filter;
-    filter.Design(1, 250, fs);
-    for (double f : {125.0, 250.0, 500.0}) {
-        std::vector<float> x = Sine(f, fs, 88200);
-        filter.Reset();
-        for (float& v : x) v = filter.Process(v);
-        EXPECT_NEAR(filterref::SineAmplitude(x, f, fs, 44100), FilterGain(filter, f, fs), 1e-4) << f;
+    struct Case { int b; double label, fs; };
+    for (Case c : {Case{1, 250, 44100}, Case{3, 20, 48000}, Case{3, 20, 192000}, Case{1, 31.5, 192000}}) {
+        CBandFilter filter;
+        filter.Design(c.b, c.label, c.fs);
+        const double fm = bands::ExactMidBand(c.b, c.label);
+        const double edge = std::pow(kG, 0.5 / c.b);
+        for (double f : {fm, fm / edge, fm * edge, fm / 2, fm * 2}) {
+            // Four seconds to settle, then about two seconds of whole cycles measured.
+            const int settle = int(4 * c.fs), n = settle + int(std::round(std::round(2 * f) * c.fs / f));
+            filter.Reset();
+            std::vector<float> y(std::size_t(n - settle));
+            for (int i = 0; i < n; ++i) {
+                const double v = filter.Process(std::sin(2 * kPi * f * i / c.fs));
+                if (i >= settle) y[std::size_t(i - settle)] = float(v);
+            }
+            EXPECT_NEAR(filterref::Db(filterref::SineAmplitude(y, f, c.fs, 0)), filterref::Db(FilterGain(filter, f, c.fs)),
+                        0.002)
+                << "1/" << c.b << " " << c.label << " Hz at " << c.fs << ", f = " << f;
+        }
     }
     // After Reset the filter answers exactly as a fresh design does.
-    CBandFilter fresh;
-    fresh.Design(1, 250, fs);
+    CBandFilter filter, fresh;
+    filter.Design(1, 250, 44100);
+    for (int i = 0; i < 500; ++i) filter.Process(i % 7);
+    fresh.Design(1, 250, 44100);
     filter.Reset();
     for (int i = 0; i < 200; ++i) {
-        const float in = i == 0 ? 1.0f : 0.0f;
+        const double in = i == 0 ? 1.0 : 0.0;
         ASSERT_EQ(filter.Process(in), fresh.Process(in)) << i;
     }
 }
@@ -190,30 +209,30 @@ TEST(CBandFilter, ProcessFollowsTheDesignAndResetRestarts) {
 // 44.1 kHz included, whose nominal upper edge lies above half the rate; a band wholly
 // above what the rate carries passes silence.
 TEST(CBandFilter, EveryDesignIsStableAtTheMeterRates) {
-    std::vector<float> centres;
-    for (int i = -17; i <= 13; ++i) centres.push_back(float(1000 * std::pow(2.0, i / 3.0)));
-    for (float fs : {8000.0f, 11025.0f, 22050.0f, 44100.0f, 48000.0f, 96000.0f}) {
+    std::vector<double> centres;
+    for (int i = -17; i <= 13; ++i) centres.push_back(1000 * std::pow(kG, i / 3.0));
+    for (double fs : {8000.0, 11025.0, 22050.0, 44100.0, 48000.0, 96000.0, 192000.0}) {
         for (int b : {1, 3}) {
-            for (float fc : centres) {
+            for (double fc : centres) {
                 CBandFilter filter;
                 filter.Design(b, fc, fs);
                 for (int k = 0; k < filter.SectionCount(); ++k) {
-                    float b1, b2, a1, a2;
+                    double b1, b2, a1, a2;
                     filter.Section(k, &b1, &b2, &a1, &a2);
                     // Both poles of 1 + a1 z^-1 + a2 z^-2 inside the unit circle.
-                    EXPECT_LT(std::fabs(a2), 1.0f) << fs << " 1/" << b << " " << fc;
-                    EXPECT_LT(std::fabs(a1), 1.0f + a2) << fs << " 1/" << b << " " << fc;
+                    EXPECT_LT(std::fabs(a2), 1.0) << fs << " 1/" << b << " " << fc;
+                    EXPECT_LT(std::fabs(a1), 1.0 + a2) << fs << " 1/" << b << " " << fc;
                 }
-                float largest = 0;
+                double largest = 0;
                 unsigned state = 12345;
                 for (int i = 0; i < int(fs); ++i) {
                     state = state * 1103515245u + 12345u;
-                    const float x = float(int(state >> 16 & 0x7fff) - 16384) / 16384.0f;
+                    const double x = double(int(state >> 16 & 0x7fff) - 16384) / 16384.0;
                     largest = std::max(largest, std::fabs(filter.Process(x)));
                 }
-                EXPECT_LT(largest, 4.0f) << fs << " 1/" << b << " " << fc;
-                if (fc / std::pow(2.0, 0.5 / b) > fs / 2) {
-                    EXPECT_EQ(largest, 0.0f) << fs << " 1/" << b << " " << fc;
+                EXPECT_LT(largest, 4.0) << fs << " 1/" << b << " " << fc;
+                if (fc / std::pow(kG, 0.5 / b) > fs / 2) {
+                    EXPECT_EQ(largest, 0.0) << fs << " 1/" << b << " " << fc;
                 }
             }
         }

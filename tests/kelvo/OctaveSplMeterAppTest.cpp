@@ -99,7 +99,7 @@ TEST(OctaveSplMeterApp, MeasuresTheSimulatorsNoiseSavesAndReopens) {
         RecordingMessages& messages = run.messages;
         UseServerForMeters(server);
         const double wideband = SeededNoiseWideband();
-        const double band1k = SeededNoiseBand(1000, 1);  // the octave is 0.707 fc wide
+        constexpr int kBlocks = 12;
         const std::string saved = (files / "noise.oc1").string();
         COctaveSplData measured;
         CHILD_CHECK_OR_EXIT(WithMeter([&](COctaveSplDlg& meter) {
@@ -119,13 +119,15 @@ TEST(OctaveSplMeterApp, MeasuresTheSimulatorsNoiseSavesAndReopens) {
 
             jacktest::Simulator source(server, SeededNoiseArguments());
             CHILD_CHECK_OR_EXIT(source.Ready());
-            CHILD_CHECK_OR_EXIT(RunBlocks(server, meter, 12, IDC_OCT_RATE, messages));
+            CHILD_CHECK_OR_EXIT(RunBlocks(server, meter, kBlocks, IDC_OCT_RATE, messages));
             CHILD_CHECK_OR_EXIT(meter.FindWindow(IDC_OCT_RATE)->IsEnabled());
             const COctaveSplData& r = meter.Meter().data;
-            std::fprintf(stderr, "wideband %.3f dB (set %.3f), 1 kHz band %.3f dB (white noise %.3f)\n", r.widebandLevel,
-                         wideband, r.bandLevel[5], band1k);
+            std::fprintf(stderr, "wideband %.3f dB (set %.3f)\n", r.widebandLevel, wideband);
             CHILD_CHECK_OR_EXIT(std::fabs(r.widebandLevel - wideband) < 0.1);
-            CHILD_CHECK_OR_EXIT(std::fabs(r.bandLevel[5] - band1k) < 0.5);
+            // The octaves from 1 kHz up to 8 kHz (the 16 kHz octave is not class 1 at 48 kHz).
+            CHILD_CHECK_OR_EXIT(BandLevelsWithinScatter(
+                r.bandFreq, 5, 8, 1, kBlocks / 10.0, 0, [&](int k) { return r.bandLevel[k]; },
+                [&](int k) { return SeededNoiseBand(r.bandFreq[k], 1); }));
             CHILD_CHECK_OR_EXIT(r.weighting == 'Z');
             CHILD_CHECK_OR_EXIT(r.intgTime == 10.0);
             CHILD_CHECK_OR_EXIT(meter.SplText()->GetText().StartsWith("LZ "));

@@ -130,6 +130,7 @@ TEST(ThirdOctSplMeterApp, MeasuresTheSimulatorsNoiseExportsSavesAndReopens) {
         UseServerForMeters(server);
         const double wideband = SeededNoiseWideband();
         auto whiteBand = [](double centre) { return SeededNoiseBand(centre, 3); };
+        constexpr int kBlocks = 40;
         const std::string saved = (files / "noise.oc3").string();
         CThirdOctSplData measured;
         CHILD_CHECK_OR_EXIT(WithMeter([&](CThirdOctSplDlg& meter) {
@@ -142,16 +143,16 @@ TEST(ThirdOctSplMeterApp, MeasuresTheSimulatorsNoiseExportsSavesAndReopens) {
 
             jacktest::Simulator source(server, SeededNoiseArguments());
             CHILD_CHECK_OR_EXIT(source.Ready());
-            CHILD_CHECK_OR_EXIT(RunBlocks(server, meter, 20, IDC_TOS_DIFFUSE, messages));
+            CHILD_CHECK_OR_EXIT(RunBlocks(server, meter, kBlocks, IDC_TOS_DIFFUSE, messages));
             CHILD_CHECK_OR_EXIT(meter.FindWindow(IDC_TOS_DIFFUSE)->IsEnabled());
             const CThirdOctSplData& r = meter.Meter().data;
-            std::fprintf(stderr, "wideband %.3f dB (set %.3f), 1 kHz band %.3f dB (white %.3f), N %.3f sone\n",
-                         r.widebandLevel, wideband, r.bandLevel[17], whiteBand(1000), r.loudness);
+            std::fprintf(stderr, "wideband %.3f dB (set %.3f), N %.3f sone\n", r.widebandLevel, wideband, r.loudness);
             CHILD_CHECK_OR_EXIT(std::fabs(r.widebandLevel - wideband) < 0.1);
-            // Two seconds of noise in a third octave of 1 kHz: about 460 independent
-            // samples, 0.2 dB of spread.
-            CHILD_CHECK_OR_EXIT(std::fabs(r.bandLevel[17] - whiteBand(1000)) < 0.6);
-            CHILD_CHECK_OR_EXIT(std::fabs(r.bandLevel[26] - whiteBand(8000)) < 0.3);
+            // The bands from 1 kHz up, wide enough to hold their level within a few tenths of a
+            // dB over the run (four seconds of the 1 kHz band: 0.14 dB of deviation).
+            CHILD_CHECK_OR_EXIT(BandLevelsWithinScatter(
+                r.bandFreq, 17, 29, 3, kBlocks / 10.0, 0, [&](int k) { return r.bandLevel[k]; },
+                [&](int k) { return whiteBand(r.bandFreq[k]); }));
             CHILD_CHECK_OR_EXIT(r.weightLetter == 'Z' && r.timeConstant == 10.0 && r.diffuseField == 0);
             CHILD_CHECK_OR_EXIT(meter.SplText()->GetText() == wxString::Format("LZ %.2f dB", r.widebandLevel));
             CHILD_CHECK_OR_EXIT(meter.LoudnessText()->GetText().StartsWith(wxString::Format("N %.2f Sone", r.loudness)));
@@ -203,9 +204,9 @@ TEST(ThirdOctSplMeterApp, MeasuresTheSimulatorsNoiseExportsSavesAndReopens) {
 
 // Pink noise of 60 dB in every third octave: its loudness is a value of the method's own
 // reference set, 31.94 sone in a free field and 33.87 in a diffuse one. The white noise that
-// the simulator shapes has the pink noise's density at 1 kHz; a band of a third octave holds
-// ln(2)/3 times 1 kHz of it, and the meter's band filter, of sixth-order Butterworth shape,
-// takes (pi / 6) / sin(pi / 6) of that.
+// the simulator shapes has the pink noise's density at 1 kHz, so a band holds 1 kHz of it times
+// ln(f2 / f1) = ln(10^(3/10)) / 3, seen through the meter's DC blocker (which takes 0.17 dB
+// off the 25 Hz band, a few hundredths from 40 Hz up).
 TEST(ThirdOctSplMeterApp, LoudnessOfPinkNoiseMatchesTheReference) {
     const std::string server = jacktest::SharedServer();
     KELVO_NEED_SOUND_SERVER(server);
@@ -213,10 +214,16 @@ TEST(ThirdOctSplMeterApp, LoudnessOfPinkNoiseMatchesTheReference) {
     const int code = InKelvoRun(config, SoundServerUse::Shared, [&](KelvoRun& run) {
         RecordingMessages& messages = run.messages;
         UseServerForMeters(server);
-        constexpr double kPi = 3.14159265358979323846;
         constexpr double kBandLevel = 60;
-        const double bandShare = 1000.0 * std::log(2.0) / 3 * (kPi / 6) / std::sin(kPi / 6) / 24000;
+        constexpr int kBlocks = 40;
+        const double bandShare = 1000.0 * std::log(bands::OctaveRatio()) / 3 / (kServerRate / 2);
         const double whiteRms = std::pow(10.0, (kBandLevel - 140) / 20) / std::sqrt(bandShare);
+        auto pinkBand = [&](double nominal) {
+            const double power = bands::PowerBehindDcBlocker(bands::BandEdges(3, nominal), kServerRate, [](double f) {
+                return 1000 / f / (kServerRate / 2);
+            });
+            return kBandLevel + 10 * std::log10(power / bandShare);
+        };
         CHILD_CHECK_OR_EXIT(WithMeter([&](CThirdOctSplDlg& meter) {
             ChoiceOf(meter, IDC_TOS_WEIGHTING)->SetSelection(2);  // Z
             ChoiceOf(meter, IDC_TOS_RATE)->SetSelection(1);
@@ -227,19 +234,19 @@ TEST(ThirdOctSplMeterApp, LoudnessOfPinkNoiseMatchesTheReference) {
             jacktest::Simulator source(server, {"--fir", "1", "--source-rms", std::to_string(whiteRms), "--pink",
                                                 "--seed", "11", "--watch", "kelvo"});
             CHILD_CHECK_OR_EXIT(source.Ready());
-            CHILD_CHECK_OR_EXIT(RunBlocks(server, meter, 40, IDC_TOS_DIFFUSE, messages));
+            CHILD_CHECK_OR_EXIT(RunBlocks(server, meter, kBlocks, IDC_TOS_DIFFUSE, messages));
             CThirdOctSplData& r = meter.Meter().data;
-            std::fprintf(stderr, "pink: 100 Hz %.2f, 1 kHz %.2f, 8 kHz %.2f, 12.5 kHz %.2f dB; N %.3f sone\n",
-                         r.bandLevel[7], r.bandLevel[17], r.bandLevel[26], r.bandLevel[28], r.loudness);
-            // The bands from 1 kHz up, wide enough to hold their level within 0.2 dB over the run,
-            // read the level they were given.
-            for (int k = 17; k <= 28; ++k) CHILD_CHECK_OR_EXIT(std::fabs(r.bandLevel[k] - kBandLevel) < 0.6);
-            // The bands read about 0.25 dB below the level set, as the white noise's do, and the
-            // lowest few up to 2 dB below; together that takes about 1.5 % off N, which varies
-            // by a few tenths of a percent from run to run. The two fields lie 6 % apart.
-            CHILD_CHECK_OR_EXIT(r.diffuseField == 0 && std::fabs(r.loudness / 31.94 - 1) < 0.02);
+            std::fprintf(stderr, "pink: N %.3f sone\n", r.loudness);
+            // The simulator's pink shaping follows 3 dB an octave within 0.07 dB.
+            CHILD_CHECK_OR_EXIT(BandLevelsWithinScatter(
+                r.bandFreq, 17, 29, 3, kBlocks / 10.0, 0.07, [&](int k) { return r.bandLevel[k]; },
+                [&](int k) { return pinkBand(r.bandFreq[k]); }));
+            // The low bands scatter by up to a dB over the run, which moves N by a few tenths of
+            // a percent; the two fields lie 6 % apart.
+            CHILD_CHECK_OR_EXIT(r.diffuseField == 0 && std::fabs(r.loudness / 31.94 - 1) < 0.01);
             r.UpdateLoudness(1);
-            CHILD_CHECK_OR_EXIT(std::fabs(r.loudness / 33.87 - 1) < 0.02);
+            std::fprintf(stderr, "pink: N %.3f sone (diffuse)\n", r.loudness);
+            CHILD_CHECK_OR_EXIT(std::fabs(r.loudness / 33.87 - 1) < 0.01);
         }));
         return 0;
     });

@@ -89,9 +89,8 @@ TEST(ThirdOctMeter, PinkNoiseBandLevelsMatchTheScipyReference) {
     for (int band = 0; band < kThirdOctBands; ++band) {
         ASSERT_TRUE(reference >> centre >> level);
         EXPECT_EQ(centre, std::round(m.data.bandFreq[band] * 10) / 10);
-        // Single against double precision: within 0.1 dB, but for the 20 Hz band, whose
-        // single-precision coefficients move its gain by 0.3 dB.
-        EXPECT_NEAR(m.data.bandLevel[band], level, band == 0 ? 0.35 : 0.1) << centre << " Hz";
+        // The same design in the same precision: only the rounding of the samples differs.
+        EXPECT_NEAR(m.data.bandLevel[band], level, 0.001) << centre << " Hz";
     }
 }
 
