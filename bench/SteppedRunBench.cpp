@@ -8,8 +8,14 @@
 //                between two steps' ends less the pause, the lead-in blocks and the blocks
 //                the capture (with its margin) fills, at the server's period
 //   over_max_ms  the largest of those
+//   handler_ms   mean time of a step's handler beyond its pause: closing, the fade wait, the
+//                analysis and the next step's opens (the rest of over_ms is the wait for the
+//                server's next cycle after the opens)
 //   lost_cycles  xruns the server reported during the run
 //   period       the server's frames per cycle
+// BM_StreamStandingOpen counts the cycles the same server loses over the length of a run
+// while one stream stands open on it, playing silence, on the machine as it is: the lost
+// cycles the steps can be blamed for are those beyond it.
 #include "audio/AsioWrapper.h"
 #include "audio/LoopEngine.h"
 #include "audio/MessageLog.h"
@@ -32,6 +38,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -45,13 +52,14 @@ const std::vector<std::string> kLoop = {"--fir", "1", "--channel-fir", "0", "0.5
 
 struct StepEnd {
     Clock::time_point at;
-    int captureLength;  // samples the step recorded
+    int captureLength;    // samples the step recorded
+    double handlerMs = 0; // how long the step's handler took
 };
 
 struct RunFigures {
     bool finished = false;
     int steps = 0;
-    double overMs = 0, overMaxMs = 0;
+    double overMs = 0, overMaxMs = 0, handlerMs = 0;
     int lostCycles = 0;
 };
 
@@ -69,8 +77,10 @@ RunFigures Judge(const std::vector<StepEnd>& ends, double pauseMs, int sampleRat
         const double ms = std::chrono::duration<double, std::milli>(ends[i].at - ends[i - 1].at).count();
         sum += ms - prescribedMs;
         f.overMaxMs = std::max(f.overMaxMs, ms - prescribedMs);
+        f.handlerMs += ends[i - 1].handlerMs - pauseMs;
     }
     f.overMs = ends.size() > 1 ? sum / double(ends.size() - 1) : 0;
+    f.handlerMs = ends.size() > 1 ? f.handlerMs / double(ends.size() - 1) : 0;
     return f;
 }
 
@@ -82,7 +92,9 @@ bool DeliverSteps(wxWindow* window, int message, const std::function<int()>& cap
         if (!messagelog::WaitFor(window, message, received, 20000))
             return false;
         ends.push_back({Clock::now(), captureLength()});
-        if (!onStep())
+        const bool goesOn = onStep();
+        ends.back().handlerMs = std::chrono::duration<double, std::milli>(Clock::now() - ends.back().at).count();
+        if (!goesOn)
             return true;
     }
     return false;
@@ -96,6 +108,7 @@ void Report(benchmark::State& state, const RunFigures& f, int expectedSteps) {
     state.counters["steps"] = f.steps;
     state.counters["over_ms"] = f.overMs;
     state.counters["over_max_ms"] = f.overMaxMs;
+    state.counters["handler_ms"] = f.handlerMs;
     state.counters["lost_cycles"] = f.lostCycles;
     state.counters["period"] = loopengine::BufferFrames();
 }
@@ -209,8 +222,28 @@ void BM_TarviSteppedSine(benchmark::State& state) {
     Report(state, f, 61);
 }
 
+void BM_StreamStandingOpen(benchmark::State& state) {
+    ServerScene scene;
+    if (!scene.Ready(state))
+        return;
+    int lost = 0;
+    for (auto _ : state) {
+        if (!::SoundPlaySilence(2, 5, 48000)) {
+            state.SkipWithError("the stream did not open");
+            return;
+        }
+        jacktest::XrunWatch watch(scene.Server());
+        const int before = watch.Count();
+        std::this_thread::sleep_for(std::chrono::seconds(state.range(0)));
+        lost = watch.SettledCount() - before;
+        ::SoundCloseOutput();
+    }
+    state.counters["lost_cycles"] = lost;
+}
+
 }  // namespace
 
+BENCHMARK(BM_StreamStandingOpen)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_DunxSteppedSine)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TarviSteppedSine)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_MAIN();
