@@ -3,6 +3,7 @@
 
 #include "audio/SoundEngine.h"
 #include "audio/SoundStream.h"
+#include "platform/JackClient.h"
 
 #include <atomic>
 #include <cstring>
@@ -49,17 +50,17 @@ SoundBufferCallback recordPending = nullptr;
 
 int AsioDuplexCallback(void* out, void* in, unsigned, double, unsigned status, void*)
 {
+    // Sequentially consistent with a side's detaching: either it sees this cycle begun and
+    // waits for it, or this cycle sees the side gone.
     cyclesBegun.fetch_add(1);
-    SoundBufferCallback play = playOpen.load(std::memory_order_acquire)
-                                   ? playCallback.load(std::memory_order_acquire) : nullptr;
+    SoundBufferCallback play = playOpen.load() ? playCallback.load() : nullptr;
     if (play && !playFinished.load(std::memory_order_relaxed)) {
         if (!play(out, bufferBytes, channelCount, 5))
             playFinished.store(1, std::memory_order_relaxed);
     } else if (out) {
         std::memset(out, 0, bufferBytes);
     }
-    SoundBufferCallback record = recordOpen.load(std::memory_order_acquire)
-                                     ? recordCallback.load(std::memory_order_acquire) : nullptr;
+    SoundBufferCallback record = recordOpen.load() ? recordCallback.load() : nullptr;
     if (record && !recordFinished.load(std::memory_order_relaxed)) {
         if (!record(in, bufferBytes, channelCount, 5))
             recordFinished.store(1, std::memory_order_relaxed);
@@ -67,7 +68,7 @@ int AsioDuplexCallback(void* out, void* in, unsigned, double, unsigned status, v
     // Lost samples matter to a side that is open; an idle stream has none.
     if (status != 0 && (play || record))
         SoundNotifyDeviceOverrun();
-    cyclesEnded.fetch_add(1);
+    cyclesEnded.fetch_add(1, std::memory_order_release);
     return 0;
 }
 
@@ -127,14 +128,15 @@ void CloseStreamQuietly()
 bool StreamHealthy(CSoundAsio& s) { return s.IsStreamRunning() && !s.ServerLost() && !s.RateChanged(); }
 
 // Whether the idle stream is the one an open of `channels` at `rate` would make now: the
-// chosen server by name, its rate, channel count and first channels.
+// chosen server by name, still answering (its notice of going away may not have arrived
+// yet), at the same rate, channel count and first channels.
 bool IdleStreamServes(CSoundAsio& s, int channels, int rate)
 {
     const SoundStreamInfo& info = s.Stream();
     return streamIdle && StreamHealthy(s) && !driverName.empty() && s.StreamServer() == driverName &&
            info.sampleRate == static_cast<unsigned>(rate) && channelCount == channels &&
            info.channelOffset[0] == static_cast<unsigned>(outputFirst) &&
-           info.channelOffset[1] == static_cast<unsigned>(inputFirst);
+           info.channelOffset[1] == static_cast<unsigned>(inputFirst) && JackClient::Answers(driverName);
 }
 
 void CloseIdleStream()
