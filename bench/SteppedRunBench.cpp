@@ -16,7 +16,6 @@
 // BM_StreamStandingOpen counts the cycles the same server loses over the length of a run
 // while one stream stands open on it, playing silence, on the machine as it is: the lost
 // cycles the steps can be blamed for are those beyond it.
-#include "audio/AsioWrapper.h"
 #include "audio/LoopEngine.h"
 #include "audio/MessageLog.h"
 #include "audio/SoundEngine.h"
@@ -100,6 +99,30 @@ bool DeliverSteps(wxWindow* window, int message, const std::function<int()>& cap
     return false;
 }
 
+// One stepped run as its program drives it: its start, the capture length of the step that
+// just ended, the step's block-ready handler and the user's stop.
+struct SteppedRun {
+    std::function<bool()> start;
+    std::function<int()> captureLength;
+    std::function<bool()> onStep;
+    std::function<void()> stop;
+};
+
+RunFigures MeasureRun(const std::string& server, wxWindow* window, int message, const SteppedRun& run,
+                      double pauseMs, int sampleRate) {
+    std::vector<StepEnd> ends;
+    messagelog::Clear();
+    jacktest::XrunWatch watch(server);
+    const int before = watch.Count();
+    const bool finished = run.start() && DeliverSteps(window, message, run.captureLength, run.onStep, ends);
+    run.stop();
+    const int lost = watch.SettledCount() - before;
+    RunFigures f = Judge(ends, pauseMs, sampleRate);
+    f.finished = finished;
+    f.lostCycles = lost;
+    return f;
+}
+
 void Report(benchmark::State& state, const RunFigures& f, int expectedSteps) {
     if (!f.finished || f.steps != expectedSteps) {
         state.SkipWithError(f.finished ? "the run took another number of steps" : "the run did not finish");
@@ -129,7 +152,7 @@ public:
         }
         messagelog::Start();
         ::SoundSetDriverType(1);
-        AsioSetDevice(jacktest::DriverIndexOf(server_), 0, 0);
+        jacktest::ChooseServer(server_);
         return true;
     }
     const std::string& Server() const { return server_; }
@@ -161,25 +184,15 @@ void BM_DunxSteppedSine(benchmark::State& state) {
     for (auto _ : state) {
         dunx::DunxMeasurement measurement;
         DunxDocData doc;
-        std::vector<StepEnd> ends;
-        messagelog::Clear();
-        jacktest::XrunWatch watch(scene.Server());
-        const int before = watch.Count();
-        if (measurement.StartSteppedSine(doc, window))
-            f.finished = DeliverSteps(
-                window, dunx::WM_SOUND_BLOCK_READY,
-                [&] {
-                    dunx::StepTiming t;
-                    dunx::ComputeStepTiming(s, measurement.CurrentFrequency(), t);
-                    return t.captureLength;
-                },
-                [&] { return measurement.OnSteppedSineStep(doc); }, ends);
-        measurement.Stop();
-        const int lost = watch.SettledCount() - before;
-        const bool finished = f.finished;
-        f = Judge(ends, pauseMs, s.SampleRate);
-        f.finished = finished;
-        f.lostCycles = lost;
+        const auto captureLength = [&] {
+            dunx::StepTiming t;
+            dunx::ComputeStepTiming(s, measurement.CurrentFrequency(), t);
+            return t.captureLength;
+        };
+        f = MeasureRun(scene.Server(), window, dunx::WM_SOUND_BLOCK_READY,
+                       {[&] { return measurement.StartSteppedSine(doc, window); }, captureLength,
+                        [&] { return measurement.OnSteppedSineStep(doc); }, [&] { measurement.Stop(); }},
+                       pauseMs, s.SampleRate);
     }
     Report(state, f, 44);
 }
@@ -201,23 +214,16 @@ void BM_TarviSteppedSine(benchmark::State& state) {
     for (auto _ : state) {
         tarvi::SteppedSineRun run;
         TarviDocData doc;
-        std::vector<StepEnd> ends;
-        messagelog::Clear();
         tarvi::MeasurementRunning = 0;
-        jacktest::XrunWatch watch(scene.Server());
-        const int before = watch.Count();
-        if (run.Start(doc, window))
-            f.finished = DeliverSteps(
-                window, tarvi::WM_SOUND_BLOCK_READY, [&] { return run.CaptureLength(); },
-                [&] { return run.OnStepReady(doc); }, ends);
-        run.Stop();
-        tarvi::SoundCloseInputIfOpen();
-        tarvi::SoundCloseOutputIfOpen();
-        const int lost = watch.SettledCount() - before;
-        const bool finished = f.finished;
-        f = Judge(ends, pauseMs, s.SampleRate);
-        f.finished = finished;
-        f.lostCycles = lost;
+        f = MeasureRun(scene.Server(), window, tarvi::WM_SOUND_BLOCK_READY,
+                       {[&] { return run.Start(doc, window); }, [&] { return run.CaptureLength(); },
+                        [&] { return run.OnStepReady(doc); },
+                        [&] {
+                            run.Stop();
+                            tarvi::SoundCloseInputIfOpen();
+                            tarvi::SoundCloseOutputIfOpen();
+                        }},
+                       pauseMs, s.SampleRate);
     }
     Report(state, f, 61);
 }

@@ -53,13 +53,7 @@ protected:
         ::SoundKeepStreamBetweenSteps(0);
         ::SoundSetDriverType(0);
     }
-    bool UseServer(const std::string& name) {
-        const int index = jacktest::DriverIndexOf(name);
-        if (index < 0)
-            return false;
-        AsioSetDevice(index, 0, 0);
-        return true;
-    }
+    bool UseServer(const std::string& name) { return jacktest::ChooseServer(name); }
     // One step's streams: output and input opened and started, called a few cycles, closed.
     void Step(int channels) {
         const int out = outputCalls.load(), in = inputCalls.load();
