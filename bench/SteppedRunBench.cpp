@@ -12,6 +12,9 @@
 //                analysis and the next step's opens (the rest of over_ms is the wait for the
 //                server's next cycle after the opens)
 //   lost_cycles  xruns the server reported during the run
+//   lost_between those of them reported between the first step's end and the last's, where
+//                only the steps' closes and opens happen (the rest fell in the run's first
+//                open, its last close, or were reported late)
 //   period       the server's frames per cycle
 // BM_StreamStandingOpen counts the cycles the same server loses over the length of a run
 // while one stream stands open on it, playing silence, on the machine as it is: the lost
@@ -53,13 +56,14 @@ struct StepEnd {
     Clock::time_point at;
     int captureLength;    // samples the step recorded
     double handlerMs = 0; // how long the step's handler took
+    int xruns = 0;        // the server's xruns reported when the step ended
 };
 
 struct RunFigures {
     bool finished = false;
     int steps = 0;
     double overMs = 0, overMaxMs = 0, handlerMs = 0;
-    int lostCycles = 0;
+    int lostCycles = 0, lostBetween = 0;
 };
 
 // The prescribed part of the interval that ends with step `i`: the pause after the step
@@ -86,11 +90,11 @@ RunFigures Judge(const std::vector<StepEnd>& ends, double pauseMs, int sampleRat
 // Delivers each block-ready message of `message` to `onStep` (which returns whether the run
 // goes on), noting when it arrived and what the step recorded.
 bool DeliverSteps(wxWindow* window, int message, const std::function<int()>& captureLength,
-                  const std::function<bool()>& onStep, std::vector<StepEnd>& ends) {
+                  const std::function<bool()>& onStep, const jacktest::XrunWatch& watch, std::vector<StepEnd>& ends) {
     for (int received = 1; received < 2000; ++received) {
         if (!messagelog::WaitFor(window, message, received, 20000))
             return false;
-        ends.push_back({Clock::now(), captureLength()});
+        ends.push_back({Clock::now(), captureLength(), 0, watch.Count()});
         const bool goesOn = onStep();
         ends.back().handlerMs = std::chrono::duration<double, std::milli>(Clock::now() - ends.back().at).count();
         if (!goesOn)
@@ -114,12 +118,13 @@ RunFigures MeasureRun(const std::string& server, wxWindow* window, int message, 
     messagelog::Clear();
     jacktest::XrunWatch watch(server);
     const int before = watch.Count();
-    const bool finished = run.start() && DeliverSteps(window, message, run.captureLength, run.onStep, ends);
+    const bool finished = run.start() && DeliverSteps(window, message, run.captureLength, run.onStep, watch, ends);
     run.stop();
     const int lost = watch.SettledCount() - before;
     RunFigures f = Judge(ends, pauseMs, sampleRate);
     f.finished = finished;
     f.lostCycles = lost;
+    f.lostBetween = ends.empty() ? 0 : ends.back().xruns - ends.front().xruns;
     return f;
 }
 
@@ -133,6 +138,7 @@ void Report(benchmark::State& state, const RunFigures& f, int expectedSteps) {
     state.counters["over_max_ms"] = f.overMaxMs;
     state.counters["handler_ms"] = f.handlerMs;
     state.counters["lost_cycles"] = f.lostCycles;
+    state.counters["lost_between"] = f.lostBetween;
     state.counters["period"] = loopengine::BufferFrames();
 }
 
