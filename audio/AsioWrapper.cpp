@@ -3,6 +3,7 @@
 
 #include "audio/SoundEngine.h"
 #include "audio/SoundStream.h"
+#include "platform/JackClient.h"
 
 #include <atomic>
 #include <cstring>
@@ -31,26 +32,53 @@ std::atomic<SoundBufferCallback> recordCallback{nullptr};
 // finished sums stay as they are until the receiver closes.
 std::atomic<int> playFinished{0};
 std::atomic<int> recordFinished{0};
+// Cycles that entered and left the duplex callback: a side that leaves a stream that goes on
+// running waits until no cycle still works with its callback.
+std::atomic<unsigned> cyclesBegun{0};
+std::atomic<unsigned> cyclesEnded{0};
+
+// While a run keeps the stream, a stream whose sides have both closed stays on the server,
+// its client active and its ports connected, feeding silence and taking nothing: the run's
+// next open of the same server and parameters takes it up again instead of opening a new
+// client. GUI thread only.
+bool keepStream = false;
+bool streamIdle = false;
+// A side taken up on an idle stream runs from its own start, not from its open: its callback
+// waits here until then.
+SoundBufferCallback playPending = nullptr;
+SoundBufferCallback recordPending = nullptr;
 
 int AsioDuplexCallback(void* out, void* in, unsigned, double, unsigned status, void*)
 {
-    SoundBufferCallback play = playOpen.load(std::memory_order_acquire)
-                                   ? playCallback.load(std::memory_order_acquire) : nullptr;
+    // Sequentially consistent with a side's detaching: either it sees this cycle begun and
+    // waits for it, or this cycle sees the side gone.
+    cyclesBegun.fetch_add(1);
+    SoundBufferCallback play = playOpen.load() ? playCallback.load() : nullptr;
     if (play && !playFinished.load(std::memory_order_relaxed)) {
         if (!play(out, bufferBytes, channelCount, 5))
             playFinished.store(1, std::memory_order_relaxed);
     } else if (out) {
         std::memset(out, 0, bufferBytes);
     }
-    SoundBufferCallback record = recordOpen.load(std::memory_order_acquire)
-                                     ? recordCallback.load(std::memory_order_acquire) : nullptr;
+    SoundBufferCallback record = recordOpen.load() ? recordCallback.load() : nullptr;
     if (record && !recordFinished.load(std::memory_order_relaxed)) {
         if (!record(in, bufferBytes, channelCount, 5))
             recordFinished.store(1, std::memory_order_relaxed);
     }
-    if (status != 0)
+    // Lost samples matter to a side that is open; an idle stream has none.
+    if (status != 0 && (play || record))
         SoundNotifyDeviceOverrun();
+    cyclesEnded.fetch_add(1, std::memory_order_release);
     return 0;
+}
+
+// Returns once every cycle that may have read a side's old callback has left the callback.
+// Bounded: a server that stopped calling back leaves none in flight for long.
+void WaitForCycleInFlight()
+{
+    const unsigned begun = cyclesBegun.load();
+    for (int i = 0; i < 2000 && static_cast<int>(begun - cyclesEnded.load()) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
 // Where the chosen server stands in the list as it is now; one past its end (which the open
@@ -89,46 +117,92 @@ int AsioOpenStream(int channels, int rate)
 
 void CloseStreamQuietly()
 {
+    streamIdle = false;
     try {
         GetSoundAsio().CloseStream();
     } catch (const CSoundErrorEx&) {
     }
 }
 
+// Whether the stream still runs on the server with nothing gone wrong, so that it may stay.
+bool StreamHealthy(CSoundAsio& s) { return s.IsStreamRunning() && !s.ServerLost() && !s.RateChanged(); }
+
+// Whether the idle stream is the one an open of `channels` at `rate` would make now: the
+// chosen server by name, still answering (its notice of going away may not have arrived
+// yet), at the same rate, channel count and first channels.
+bool IdleStreamServes(CSoundAsio& s, int channels, int rate)
+{
+    const SoundStreamInfo& info = s.Stream();
+    return streamIdle && StreamHealthy(s) && !driverName.empty() && s.StreamServer() == driverName &&
+           info.sampleRate == static_cast<unsigned>(rate) && channelCount == channels &&
+           info.channelOffset[0] == static_cast<unsigned>(outputFirst) &&
+           info.channelOffset[1] == static_cast<unsigned>(inputFirst) && JackClient::Answers(driverName);
+}
+
+void CloseIdleStream()
+{
+    if (streamIdle) CloseStreamQuietly();
+}
+
 int Attach(std::atomic<int>& open, std::atomic<SoundBufferCallback>& callback,
-           std::atomic<int>& finished, const std::atomic<int>& otherOpen, int channels, int rate,
-           SoundBufferCallback cb)
+           SoundBufferCallback& pending, std::atomic<int>& finished, const std::atomic<int>& otherOpen,
+           int channels, int rate, SoundBufferCallback cb)
 {
     if (open.load()) {
         if (!otherOpen.load()) CloseStreamQuietly();
         open.store(0, std::memory_order_release);
         callback.store(nullptr, std::memory_order_release);
+        pending = nullptr;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     finished.store(0);
-    callback.store(cb, std::memory_order_release);
     if (otherOpen.load()) {
+        callback.store(cb, std::memory_order_release);
         open.store(1, std::memory_order_release);
         return 0;
     }
+    if (IdleStreamServes(GetSoundAsio(), channels, rate)) {
+        streamIdle = false;
+        pending = cb;
+        open.store(1, std::memory_order_release);
+        return 0;
+    }
+    // Another server or other parameters, or a stream that went wrong while idle (its server
+    // gone, its rate changed): it leaves, and the open goes to the server as it is now.
+    CloseIdleStream();
+    callback.store(cb, std::memory_order_release);
     int result = AsioOpenStream(channels, rate);
     if (result == 0) open.store(1, std::memory_order_release);
     return result;
 }
 
-int Detach(std::atomic<int>& open, std::atomic<SoundBufferCallback>& callback,
+int Detach(std::atomic<int>& open, std::atomic<SoundBufferCallback>& callback, SoundBufferCallback& pending,
            const std::atomic<int>& otherOpen)
 {
-    open.store(0, std::memory_order_release);
-    callback.store(nullptr, std::memory_order_release);
-    if (!otherOpen.load()) CloseStreamQuietly();
+    open.store(0);
+    callback.store(nullptr);
+    pending = nullptr;
+    if (otherOpen.load()) {
+        WaitForCycleInFlight();
+    } else if (keepStream && StreamHealthy(GetSoundAsio())) {
+        WaitForCycleInFlight();
+        streamIdle = true;
+    } else {
+        CloseStreamQuietly();
+    }
     return 0;
 }
 
-void StartIfAttached(const std::atomic<int>& open)
+void StartIfAttached(const std::atomic<int>& open, std::atomic<SoundBufferCallback>& callback,
+                     SoundBufferCallback& pending)
 {
     CSoundAsio& s = GetSoundAsio();
-    if (!open.load() || s.IsStreamRunning()) return;
+    if (!open.load()) return;
+    if (pending) {
+        callback.store(pending, std::memory_order_release);
+        pending = nullptr;
+    }
+    if (s.IsStreamRunning()) return;
     try {
         s.StartStream();
         startError.clear();
@@ -145,6 +219,7 @@ void AsioSetDevice(int index, int inputFirstChannel, int outputFirstChannel)
     inputFirst = inputFirstChannel;
     outputFirst = outputFirstChannel;
     CSoundAsio& s = GetSoundAsio();
+    CloseIdleStream();
     if (index < 0 || static_cast<unsigned>(index) >= s.GetDeviceCount() ||
         !s.GetDriverName(static_cast<unsigned>(index), driverName))
         driverName.clear();
@@ -152,28 +227,38 @@ void AsioSetDevice(int index, int inputFirstChannel, int outputFirstChannel)
 
 int AsioOpenPlay(int channels, int, int rate, SoundBufferCallback callback)
 {
-    return Attach(playOpen, playCallback, playFinished, recordOpen, channels, rate, callback);
+    return Attach(playOpen, playCallback, playPending, playFinished, recordOpen, channels, rate, callback);
 }
 
 int AsioOpenRecord(int channels, int, int rate, SoundBufferCallback callback)
 {
-    return Attach(recordOpen, recordCallback, recordFinished, playOpen, channels, rate, callback);
+    return Attach(recordOpen, recordCallback, recordPending, recordFinished, playOpen, channels, rate, callback);
 }
 
-int AsioClosePlay() { return Detach(playOpen, playCallback, recordOpen); }
-int AsioCloseRecord() { return Detach(recordOpen, recordCallback, playOpen); }
+int AsioClosePlay() { return Detach(playOpen, playCallback, playPending, recordOpen); }
+int AsioCloseRecord() { return Detach(recordOpen, recordCallback, recordPending, playOpen); }
 
 int AsioStartPlay()
 {
-    StartIfAttached(playOpen);
+    StartIfAttached(playOpen, playCallback, playPending);
     return 0;
 }
 
 int AsioStartRecord()
 {
-    StartIfAttached(recordOpen);
+    StartIfAttached(recordOpen, recordCallback, recordPending);
     return 1;
 }
+
+void AsioKeepStream(bool keep)
+{
+    keepStream = keep;
+    if (!keep) CloseIdleStream();
+}
+
+void AsioCloseIdleStream() { CloseIdleStream(); }
+
+bool AsioCloseKeepsStream() { return keepStream && StreamHealthy(GetSoundAsio()); }
 
 static int StopIfAlone(const std::atomic<int>& otherOpen)
 {

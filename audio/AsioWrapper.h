@@ -15,6 +15,16 @@ int AsioOpenPlay(int channels, int format, int rate, SoundBufferCallback callbac
 int AsioOpenRecord(int channels, int format, int rate, SoundBufferCallback callback);
 int AsioClosePlay();
 int AsioCloseRecord();
+// While kept (during a stepped run), a stream whose output and input have both closed stays
+// on its server, idle: the client, its ports and connections remain, the output plays
+// silence and the input is not read. The next open on the same server at the same rate,
+// channel count and first channels takes it up again; its sides then run from their starts.
+// Any other open, a change of device, a server that went away or changed its rate while
+// idle, and the end of keeping close the idle stream for good.
+void AsioKeepStream(bool keep);
+void AsioCloseIdleStream();
+// Whether closing the stream's sides now would leave it running on its server.
+bool AsioCloseKeepsStream();
 int AsioStartPlay();   // always 0
 int AsioStartRecord(); // always 1
 int AsioStopPlay();

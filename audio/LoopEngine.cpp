@@ -18,7 +18,6 @@ namespace {
 constexpr int kBlockFrames = 4096;
 constexpr float kFadeStartGain = 0.99f;
 constexpr float kFadeDoneGain = 0.001f;
-constexpr int kFadePollMs = 50;
 
 bool ServerDriver() { return ::SoundGetDriverType() == 1; }
 
@@ -140,11 +139,15 @@ void CloseOutputWithFade(LoopEngineState& s, bool fade) {
         return;
     if (fade) {
         s.gain.store(kFadeStartGain);
-        const int limit = FadeWaitLimitMs(s);
-        for (int waited = 0; s.gain.load() > kFadeDoneGain && waited < limit; waited += kFadePollMs)
-            SleepMs(kFadePollMs);
-        // What the device still holds plays out before the close cuts it.
-        SleepMs(LatencyMs(s));
+        // The callback writes the whole fade (about 700 frames) in the blocks it fills next:
+        // the wait ends as soon as it has, within a millisecond.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(FadeWaitLimitMs(s));
+        while (s.gain.load() > kFadeDoneGain && std::chrono::steady_clock::now() < limit)
+            SleepMs(1);
+        // What the device still holds plays out before the close cuts it; a device that goes
+        // on running after the close (silent) cuts nothing.
+        if (!::SoundCloseKeepsDeviceRunning())
+            SleepMs(LatencyMs(s));
     }
     ::SoundCloseOutput();
     s.gain.store(1.0f);

@@ -53,6 +53,7 @@ void SoundSetSweepGenerator(SoundSweepGenerator generator) { sweepGenerator = ge
 // choice checks a pending one first (the programs check their stored choice only when needed).
 void SoundSetDriverType(int kind) {
     DropPendingDeviceChoice();
+    AsioCloseIdleStream();
     GetSoundEngineState().driverKind = kind;
 }
 int SoundGetDriverType() {
@@ -97,6 +98,8 @@ int SoundCloseInput() { return Asio() ? AsioCloseRecord() : WdmCloseRecord(); }
 int SoundCloseOutputIfOpen() { return SoundIsOutputOpen() ? SoundCloseOutput() : 0; }
 int SoundCloseInputIfOpen() { return SoundIsInputOpen() ? SoundCloseInput() : 0; }
 int SoundRefillOutput() { return Asio() ? 1 : WdmRefillPlay(); }
+void SoundKeepStreamBetweenSteps(int keep) { AsioKeepStream(keep != 0); }
+int SoundCloseKeepsDeviceRunning() { return Asio() && AsioCloseKeepsStream() ? 1 : 0; }
 
 int SoundPlayNoise(int pink, int format, int channels, int rate)
 {

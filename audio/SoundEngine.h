@@ -30,6 +30,13 @@ int SoundCloseInput();
 int SoundCloseOutputIfOpen();
 int SoundCloseInputIfOpen();
 int SoundRefillOutput();
+// A stepped run closes and opens its streams at every step. While it keeps them, the stream
+// driver leaves a closed stream on its server, idle, for the next step's open to take up
+// (AsioKeepStream); the end of keeping closes it. The wave layer closes as always.
+void SoundKeepStreamBetweenSteps(int keep);
+// Whether closing the output now leaves the device running, so that nothing it still holds
+// is cut off.
+int SoundCloseKeepsDeviceRunning();
 
 // Composite operations: a failed open or start shows the active layer's error text and
 // returns 0; success returns 1.

@@ -167,6 +167,10 @@ public:
     bool ProcessBuffers(int frames);
     // Set when the server went away while the stream was open.
     bool ServerLost() const { return serverLost_.load(); }
+    // Set when the server changed its rate while the stream was open.
+    bool RateChanged() const { return rateChanged_.load(); }
+    // The server the open stream is on.
+    const std::string& StreamServer() const { return serverName_; }
     // The error text, or the reason the server gave when it went away.
     std::string CurrentErrorText() const;
 

@@ -86,7 +86,11 @@ bool DunxMeasurement::StartSteppedSine(DunxDocData& doc, wxWindow* target) {
     frequency_ = table_.front();
     stepIndex_ = 0;
     SetBufferSizeForRate(s.SampleRate);
+    // The steps close and open their streams; on the sound server one client serves them all.
+    ::SoundKeepStreamBetweenSteps(1);
     running_ = StartStep();
+    if (!running_)
+        ::SoundKeepStreamBetweenSteps(0);
     return running_;
 }
 
@@ -119,8 +123,10 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
     std::memcpy(right, GetRightCaptureBuffer() + timing_.transientSamples, sizeof(float) * size_t(n));
     SoundCloseInputIfOpen();
     SoundCloseOutputWithFade();
-    if (!running_)
+    if (!running_) {
+        ::SoundKeepStreamBetweenSteps(0);
         return false;
+    }
     leftPeak_ = MaxAbsValue(left, n);
     rightPeak_ = MaxAbsValue(right, n);
 
@@ -148,12 +154,15 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
     } else {
         running_ = false;
     }
+    if (!running_)
+        ::SoundKeepStreamBetweenSteps(0);
     return running_;
 }
 
 void DunxMeasurement::Stop() {
     SoundCloseInputIfOpen();
     SoundCloseOutputIfOpen();
+    ::SoundKeepStreamBetweenSteps(0);
     running_ = false;
 }
 

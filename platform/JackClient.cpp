@@ -113,6 +113,8 @@ std::vector<std::string> JackClient::ReachableServers()
     return servers;
 }
 
+bool JackClient::Answers(const std::string& name) { return SocketAnswers(name); }
+
 void* JackClient::OpenInTurn(const std::string& server, const std::string& clientName, int* status)
 {
     // One lock file for the user's processes; a process that dies lets go of it.

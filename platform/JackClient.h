@@ -34,6 +34,8 @@ public:
     // The server names one can reach, the default server first (JACK_DEFAULT_SERVER or
     // "default"); a name counts when its server's socket takes a connection.
     static std::vector<std::string> ReachableServers();
+    // Whether the server `name` takes a connection now, asked without opening a client.
+    static bool Answers(const std::string& name);
 
     // Opens a bare client of `server` (a jack_client_t*, nullptr with the library's status in
     // `status`) without starting a server, while no other process of this user opens one: two

@@ -2,6 +2,7 @@
 // step-by-step hand-over with the engine.
 #include "steppedsine/SteppedSineRun.h"
 
+#include "audio/SoundEngine.h"
 #include "fr/FrCompData.h"
 #include "platform/UserMessages.h"
 #include "steppedsine/TarviData.h"
@@ -194,7 +195,11 @@ bool SteppedSineRun::Start(TarviDocData& doc, wxWindow* target) {
     stepIndex_ = 0;
     stepFrequency_ = table_.front();
     SetBufferSizeForRate(settings.SampleRate);
+    // The steps close and open their streams; on the sound server one client serves them all.
+    ::SoundKeepStreamBetweenSteps(1);
     MeasurementRunning = StartStep() ? 1 : 0;
+    if (MeasurementRunning == 0)
+        ::SoundKeepStreamBetweenSteps(0);
     return MeasurementRunning != 0;
 }
 
@@ -221,7 +226,11 @@ bool SteppedSineRun::StartStep() {
     return true;
 }
 
-void SteppedSineRun::Stop() { MeasurementRunning = 0; }
+// The stream the steps kept closes with the step in flight, or at once when none is.
+void SteppedSineRun::Stop() {
+    MeasurementRunning = 0;
+    ::SoundKeepStreamBetweenSteps(0);
+}
 
 bool SteppedSineRun::OnStepReady(TarviDocData& doc, const std::function<void()>& analysed) {
     SoundCloseInputIfOpen();
@@ -237,8 +246,10 @@ bool SteppedSineRun::OnStepReady(TarviDocData& doc, const std::function<void()>&
     const float* rightSource = dual || s.ResponseChannel == 1 ? GetRightCaptureBuffer() + skip : GetExcitationBuffer();
     std::memcpy(leftRecord, leftSource, sizeof(float) * n);
     std::memcpy(rightRecord, rightSource, sizeof(float) * n);
-    if (MeasurementRunning == 0)
+    if (MeasurementRunning == 0) {
+        ::SoundKeepStreamBetweenSteps(0);
         return false;
+    }
 
     StepContext context;
     context.numChannels = dual ? 2 : 1;
@@ -262,6 +273,8 @@ bool SteppedSineRun::OnStepReady(TarviDocData& doc, const std::function<void()>&
     } else {
         MeasurementRunning = 0;
     }
+    if (MeasurementRunning == 0)
+        ::SoundKeepStreamBetweenSteps(0);
     return MeasurementRunning != 0;
 }
 

@@ -70,7 +70,7 @@ public:
     // `analysed` runs after a step's point went into the record, before the pause (the
     // frame redraws there).
     bool OnStepReady(TarviDocData& doc, const std::function<void()>& analysed = {});
-    // Only clears the flag: the step in flight finishes recording and is not analysed.
+    // Clears the flag: the step in flight finishes recording and is not analysed.
     void Stop();
 
     // Whether the last Start renewed the document (it did unless the table was refused).

@@ -335,6 +335,7 @@ void CMainFrame::OnUpdateFrCompensation(wxUpdateUIEvent& event) {
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {
+    run_.Stop();
     SoundCloseOutputIfOpen();
     SoundCloseInputIfOpen();
     SavePlacement();

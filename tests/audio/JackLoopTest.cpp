@@ -60,13 +60,7 @@ protected:
         SoundSetDriverType(0);
         SoundSetSweepGenerator(nullptr);
     }
-    bool UseServer(const std::string& name)
-    {
-        int index = jacktest::DriverIndexOf(name);
-        if (index < 0) return false;
-        AsioSetDevice(index, 0, 0);
-        return true;
-    }
+    bool UseServer(const std::string& name) { return jacktest::ChooseServer(name); }
     // Runs a response measurement of 2 x 4096 samples, N = 2, and returns the loop delay
     // at which the left sum matches N times the excitation through the FIR, or -1.
     int MeasureLoopDelay(float* worstError)

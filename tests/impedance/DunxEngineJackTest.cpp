@@ -51,13 +51,7 @@ protected:
         ::SoundSetDriverType(0);
         SetMuteGenSwitchOff(1);
     }
-    bool UseServer(const std::string& name) {
-        const int index = jacktest::DriverIndexOf(name);
-        if (index < 0)
-            return false;
-        AsioSetDevice(index, 0, 0);
-        return true;
-    }
+    bool UseServer(const std::string& name) { return jacktest::ChooseServer(name); }
     // The shift d at which buffer[i] == scale * loop[(i + d) mod period] for every i, or -1.
     int LoopShift(const float* buffer, int n, float scale) const {
         for (int d = 0; d < kPeriod; ++d) {

@@ -14,6 +14,7 @@
 #include "impedance/DunxSettings.h"
 #include "impedance/FftImpedance.h"
 #include "support/RecordingMessages.h"
+#include "support/ServerPorts.h"
 #include "support/StepwiseRuns.h"
 
 #include <gtest/gtest.h>
@@ -156,8 +157,7 @@ TEST_P(DunxMeasurementJack, SteppedSineMatchesTheTrueImpedanceOnEveryStep) {
     s.IntraDelay = 0;
     SetMuteGenSwitchOff(1);
     RecordingMessages shown;
-    // Each step has streams of its own: a step is judged from a run in which it lost no
-    // server cycle.
+    // A step is judged from a run in which it lost no server cycle.
     jacktest::StepwiseRuns<CImpCurve> runs;
     ASSERT_TRUE(jacktest::RunStepwise<CImpCurve>(
         server,
@@ -190,6 +190,7 @@ TEST_P(DunxMeasurementJack, SteppedSineMatchesTheTrueImpedanceOnEveryStep) {
         EXPECT_NEAR(curve.phase[i], t.phase[GetParam()], 0.2) << curve.frequency[i];
     }
     EXPECT_NE(doc.m_notes.find("Driver voltage max. THD = "), std::string::npos);
+    EXPECT_TRUE(jacktest::ProgramPorts(server).empty()) << "the stream the steps kept stays on the server";
 }
 
 TEST_P(DunxMeasurementJack, MultitoneMatchesTheTrueImpedanceOnItsTones) {

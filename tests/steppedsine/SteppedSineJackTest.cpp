@@ -5,6 +5,7 @@
 #include "steppedsine/SteppedSineRun.h"
 #include "steppedsine/TarviDocData.h"
 #include "support/RecordingMessages.h"
+#include "support/ServerPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -93,9 +94,10 @@ TEST_F(SteppedSineJack, SingleChannelLevelIsTheResponseChannelsVolts) {
     }
 }
 
-// Each step opens new streams, which the simulator wires only after the server told it of
-// them; a step that began to record before would read the silent physical ports. Wired late
-// on purpose, every step still reads the full level.
+// A run's stream is new on the server at its first step (and after anything that closed it),
+// and the simulator wires it only after the server told it of it; a step that began to
+// record before would read the silent physical ports. Wired late on purpose, every step
+// still reads the full level.
 TEST_F(SteppedSineJack, StepsRecordOnlyOnceTheDeviceIsWired) {
     jacktest::SharedServerLock lock;
     ASSERT_TRUE(UseServer(server));
@@ -191,6 +193,7 @@ TEST_F(SteppedSineJack, StopDuringAStepKeepsThePointsBeforeIt) {
     EXPECT_EQ(MeasurementRunning, 0);
     EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
     EXPECT_EQ(tarvi::SoundIsInputOpen(), 0);
+    EXPECT_TRUE(jacktest::ProgramPorts(server).empty()) << "the stream the steps kept stays on the server";
     // Nothing more arrives: no further step was started.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(messagelog::Count(window, WM_SOUND_BLOCK_READY), 3);

@@ -41,13 +41,7 @@ protected:
         tarvi::SetMuteGenSwitchOff(1);
         tarvi::MeasurementRunning = 0;
     }
-    bool UseServer(const std::string& name) {
-        const int index = jacktest::DriverIndexOf(name);
-        if (index < 0)
-            return false;
-        AsioSetDevice(index, 0, 0);
-        return true;
-    }
+    bool UseServer(const std::string& name) { return jacktest::ChooseServer(name); }
     bool UseServer() { return UseServer(server); }
 
     // How one kind of run is driven: its start, its block-ready handler, what the user's stop

@@ -352,6 +352,14 @@ int DriverIndexOf(const std::string& server)
     return -1;
 }
 
+bool ChooseServer(const std::string& server)
+{
+    const int index = DriverIndexOf(server);
+    if (index < 0) return false;
+    AsioSetDevice(index, 0, 0);
+    return true;
+}
+
 SharedServerLock::SharedServerLock()
 {
     // One lock per shared server (test runs on other servers go on undisturbed); children

@@ -44,6 +44,9 @@ int ServerPeriod(const std::string& server);
 
 // The stream driver index of a server in the engine's driver list, -1 when absent.
 int DriverIndexOf(const std::string& server);
+// Hands the engine `server` as its stream driver, with the first channels each way; false
+// when the server is not in the list.
+bool ChooseServer(const std::string& server);
 
 // Held while a test plays through the shared server, so that tests running in parallel
 // processes do not rewire or disturb each other.
