@@ -334,10 +334,14 @@ void CMainFrame::OnUpdateFrCompensation(wxUpdateUIEvent& event) {
     event.Check(GetMicFrComp().UseForResponses != 0);
 }
 
-void CMainFrame::OnClose(wxCloseEvent& event) {
+void CMainFrame::StopForExit() {
     SoundCloseOutputIfOpen();
     SoundCloseInputIfOpen();
     SavePlacement();
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+    StopForExit();
     event.Skip();  // the framework asks about unsaved changes and closes
 }
 
