@@ -87,6 +87,9 @@ void CDocumentProgramApp::KeepChangedSettings() {
 }
 
 void CDocumentProgramApp::EndOnTerminationSignal() {
+    if (ending_)
+        return;
+    ending_ = true;
     StopMainWindow();
     if (SettingsStore* store = CollectSettings())
         store->Save();

@@ -32,8 +32,9 @@ public:
     // The answer to SIGTERM or SIGINT, on the GUI thread, whatever window is up: the streams
     // stop and the settings are written as at a close, nothing is asked (an unsaved document
     // is let go), and the process ends with status 0 without returning into the code below
-    // it, which a modal box or a progress loop may have left waiting.
-    [[noreturn]] void EndOnTerminationSignal();
+    // it, which a modal box or a progress loop may have left waiting. A second signal that
+    // arrives while the first is answered returns at once.
+    void EndOnTerminationSignal();
 
     // Writes the settings file if what the program keeps has changed since the start or
     // since it was last written so.
@@ -62,6 +63,7 @@ private:
     wxString commandLineFile_;
     mutable int commandDepth_ = 0;  // command handlers running, one inside another
     std::string keptSettings_;      // the settings file's text as last kept
+    bool ending_ = false;
 };
 
 // Four recent files, and new documents named the way users of desktop programs know.

@@ -10,38 +10,20 @@
 #include "dunx/DunxMainFrame.h"
 #include "impedance/DunxSettings.h"
 #include "platform/SettingsStore.h"
-#include "support/ChildProcess.h"
+#include "support/KeptSettings.h"
 #include "support/ModalDialogs.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
-#include "support/TerminationInBox.h"
 
 #include <gtest/gtest.h>
-#include <wx/checkbox.h>
-#include <wx/textctrl.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
 
 wxIMPLEMENT_APP_NO_MAIN(CDunxApp);
 
-namespace {
-
-void Type(wxWindow& dialog, int id, const char* text) {
-    auto* edit = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id));
-    CHILD_CHECK_OR_EXIT(edit);
-    edit->SetValue(text);
-}
-
-std::filesystem::path SettingsFile(const TempFolder& config) { return config.Path() / "KelvoSoftware" / "Dunx.reg"; }
-
-}  // namespace
-
 TEST(DunxSettingsKeptApp, AcceptedSetupDialogsOutliveAKilledProgram) {
     TempFolder config;
-    const int killed = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    const int killed = KilledAfter(config, [&] {
         RecordingMessages messages;
         CDunxApp* app = nullptr;
         CHILD_CHECK(StartDunx(app));
@@ -50,10 +32,10 @@ TEST(DunxSettingsKeptApp, AcceptedSetupDialogsOutliveAKilledProgram) {
         // A cancelled dialog is no choice: nothing is written for it.
         CHILD_CHECK(InNextModal<dunx::CDlgCableComp>([&] { Command(frame, dunx::ID_CABLE_COMPENSATION); },
                                                      [](dunx::CDlgCableComp& d) {
-                                                         Type(d, d.IDC_CABLE_RESISTANCE, "0.7");
+                                                         TypeInto(d, d.IDC_CABLE_RESISTANCE, "0.7");
                                                          Click(d, wxID_CANCEL);
                                                      }));
-        CHILD_CHECK(!std::filesystem::exists(SettingsFile(config)));
+        CHILD_CHECK(!std::filesystem::exists(SettingsFileIn(config, "Dunx")));
 
         CHILD_CHECK(InNextModal<dunx::CDunxDevicesDlg>([&] { Command(frame, dunx::CMainFrame::ID_AUDIO_DEVICES); },
                                                        [](dunx::CDunxDevicesDlg& d) {
@@ -62,25 +44,23 @@ TEST(DunxSettingsKeptApp, AcceptedSetupDialogsOutliveAKilledProgram) {
                                                        }));
         CHILD_CHECK(InNextModal<dunx::CAnalysisSetup>([&] { Command(frame, dunx::ID_MEASUREMENT_SETUP); },
                                                       [](dunx::CAnalysisSetup& d) {
-                                                          Type(d, d.IDC_REFERENCE_RESISTOR, "47");
+                                                          TypeInto(d, d.IDC_REFERENCE_RESISTOR, "47");
                                                           Click(d, wxID_OK);
                                                       }));
         CHILD_CHECK(InNextModal<dunx::CDlgCableComp>([&] { Command(frame, dunx::ID_CABLE_COMPENSATION); },
                                                      [](dunx::CDlgCableComp& d) {
-                                                         Type(d, d.IDC_CABLE_RESISTANCE, "0.5");
+                                                         TypeInto(d, d.IDC_CABLE_RESISTANCE, "0.5");
                                                          Click(d, wxID_OK);
                                                      }));
         CHILD_CHECK(dunx::GetImpDeviceSettings()->WDMSampleFormat == 4);
         CHILD_CHECK(dunx::GetImpMeasurementSettings()->ReferenceResistor == 47.0f);
         CHILD_CHECK(dunx::GetCableCompSettings()->CableR == 0.5);
         CHILD_CHECK(messages.shown.empty());
-        raise(SIGKILL);
         return 0;
     });
     ASSERT_EQ(killed, kKilledChild);
 
-    const int restarted = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    const int restarted = InChildOnSettings(config, [&] {
         RecordingMessages messages;
         CDunxApp* app = nullptr;
         CHILD_CHECK(StartDunx(app));
@@ -96,8 +76,7 @@ TEST(DunxSettingsKeptApp, AcceptedSetupDialogsOutliveAKilledProgram) {
 
 TEST(DunxSettingsKeptApp, TerminationSignalWhileAskingToSaveEndsTheProgramWithItsSettings) {
     TempFolder config;
-    const int code = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    const int code = InChildOnSettings(config, [&] {
         TerminateInMessageBox terminate("Do you want to save changes to Untitled?");
         CDunxApp* app = nullptr;
         CHILD_CHECK(StartDunx(app));
@@ -109,7 +88,7 @@ TEST(DunxSettingsKeptApp, TerminationSignalWhileAskingToSaveEndsTheProgramWithIt
         return 1;
     });
     ASSERT_EQ(code, 0);
-    SettingsStore saved(SettingsFile(config));
+    SettingsStore saved(SettingsFileIn(config, "Dunx"));
     ASSERT_TRUE(saved.Load());
     EXPECT_EQ(saved.GetProfileFloat("Settings", "ReferenceResistor", 0), 33.0f);
 }

@@ -10,71 +10,50 @@
 #include "kelvo/MainFrameRules.h"
 #include "kelvo/RtaApp.h"
 #include "platform/SettingsStore.h"
-#include "support/ChildProcess.h"
 #include "support/FrameCommands.h"
+#include "support/KeptSettings.h"
 #include "support/KelvoAppStart.h"
 #include "support/ModalDialogs.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
-#include "support/TerminationInBox.h"
 
 #include <gtest/gtest.h>
-#include <wx/textctrl.h>
 
-#include <csignal>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
 
-namespace {
-
-void Type(wxWindow& dialog, int id, const char* text) {
-    auto* edit = wxDynamicCast(dialog.FindWindow(id), wxTextCtrl);
-    CHILD_CHECK_OR_EXIT(edit);
-    edit->SetValue(text);
-}
-
-std::filesystem::path SettingsFile(const TempFolder& config) {
-    return config.Path() / "KelvoSoftware" / "Kelvo.reg";
-}
-
-}  // namespace
-
 TEST(SettingsKeptApp, AcceptedSetupDialogsOutliveAKilledProgram) {
     TempFolder config;
-    const int killed = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    const int killed = KilledAfter(config, [&] {
         RecordingMessages messages;
         CRtaApp* app = nullptr;
         CHILD_CHECK(StartApplication(app));
         // A cancelled dialog is no choice: nothing is written for it.
         CHILD_CHECK(WithCommandDialog<CDlgSoundSpeed>(kFrameEnvironment, [](CDlgSoundSpeed& d) {
-            Type(d, CDlgSoundSpeed::ID_TEMPERATURE, "30");
+            TypeInto(d, CDlgSoundSpeed::ID_TEMPERATURE, "30");
             Click(d, wxID_CANCEL);
         }));
-        CHILD_CHECK(!std::filesystem::exists(SettingsFile(config)));
+        CHILD_CHECK(!std::filesystem::exists(SettingsFileIn(config, "Kelvo")));
 
         CHILD_CHECK(WithCommandDialog<mmdevice>(kFrameAudioDevices, [](mmdevice& d) {
-            Type(d, mmdevice::kLineInFS, "2000");
+            TypeInto(d, mmdevice::kLineInFS, "2000");
             Click(d, wxID_OK);
         }));
         CHILD_CHECK(WithCommandDialog<CDlgSoundSpeed>(kFrameEnvironment, [](CDlgSoundSpeed& d) {
-            Type(d, CDlgSoundSpeed::ID_TEMPERATURE, "25");
-            Type(d, CDlgSoundSpeed::ID_HUMIDITY, "40");
+            TypeInto(d, CDlgSoundSpeed::ID_TEMPERATURE, "25");
+            TypeInto(d, CDlgSoundSpeed::ID_HUMIDITY, "40");
             Click(d, wxID_OK);
         }));
         CHILD_CHECK(GetDeviceSettings()->LineInFSmV == 2000.0f && GetEnvironmentSettings()->Temperature == 25);
         CHILD_CHECK(messages.shown.empty());
-        raise(SIGKILL);
         return 0;
     });
     ASSERT_EQ(killed, kKilledChild);
 
-    const int restarted = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    const int restarted = InChildOnSettings(config, [&] {
         RecordingMessages messages;
         CRtaApp* app = nullptr;
         CHILD_CHECK(StartApplication(app));
@@ -97,8 +76,7 @@ TEST(SettingsKeptApp, TerminationSignalInTheErrorBoxOfADamagedResponseEndsThePro
         file.seekp(20 + 8);  // the file header, then the rate fields before the count
         file.write(reinterpret_cast<const char*>(&count), sizeof count);
     }
-    const int code = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    const int code = InChildOnSettings(config, [&] {
         TerminateInMessageBox terminate("Error: This is not valid .pir file!");
         CRtaApp* app = nullptr;
         CHILD_CHECK(StartApplication(app));
@@ -109,7 +87,7 @@ TEST(SettingsKeptApp, TerminationSignalInTheErrorBoxOfADamagedResponseEndsThePro
         return 1;
     });
     ASSERT_EQ(code, 0);
-    SettingsStore saved(SettingsFile(config));
+    SettingsStore saved(SettingsFileIn(config, "Kelvo"));
     ASSERT_TRUE(saved.Load());
     EXPECT_EQ(saved.GetProfileDouble("Settings", "EnvironmentTemperature", 0), 31);
     EXPECT_TRUE(saved.Contains("Devices", "LineInFSmV"));

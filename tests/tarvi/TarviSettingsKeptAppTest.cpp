@@ -6,11 +6,10 @@
 #include "audio/AudioDevicesDlg.h"
 #include "platform/SettingsStore.h"
 #include "steppedsine/TarviSettings.h"
-#include "support/ChildProcess.h"
+#include "support/KeptSettings.h"
 #include "support/ModalDialogs.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
-#include "support/TerminationInBox.h"
 #include "tarvi/TarviApp.h"
 #include "tarvi/TarviAudioDevicesDlg.h"
 #include "tarvi/TarviCsvFormatDlg.h"
@@ -21,32 +20,16 @@
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/docview.h>
-#include <wx/textctrl.h>
 
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
 
 wxIMPLEMENT_APP_NO_MAIN(CTarviApp);
 
 using namespace tarvi;
 
-namespace {
-
-void Type(wxWindow& dialog, int id, const char* text) {
-    auto* edit = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id));
-    CHILD_CHECK_OR_EXIT(edit);
-    edit->SetValue(text);
-}
-
-std::filesystem::path SettingsFile(const TempFolder& config) { return config.Path() / "KelvoSoftware" / "Tarvi.reg"; }
-
-}  // namespace
-
 TEST(TarviSettingsKeptApp, AcceptedSetupDialogsOutliveAKilledProgram) {
     TempFolder config;
-    const int killed = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    const int killed = KilledAfter(config, [&] {
         RecordingMessages messages;
         CTarviApp* app = nullptr;
         CHILD_CHECK(StartTarvi(app));
@@ -54,17 +37,17 @@ TEST(TarviSettingsKeptApp, AcceptedSetupDialogsOutliveAKilledProgram) {
         CHILD_CHECK(frame);
         // A cancelled dialog is no choice: nothing is written for it.
         CHILD_CHECK(InNextModal<CTarviSetup>([&] { Command(frame, ID_MEASUREMENTS); }, [](CTarviSetup& d) {
-            Type(d, ID_SETUP_LEVEL, "-30");
+            TypeInto(d, ID_SETUP_LEVEL, "-30");
             Click(d, wxID_CANCEL);
         }));
-        CHILD_CHECK(!std::filesystem::exists(SettingsFile(config)));
+        CHILD_CHECK(!std::filesystem::exists(SettingsFileIn(config, "Tarvi")));
 
         CHILD_CHECK(InNextModal<mmdevice>([&] { Command(frame, ID_AUDIO_DEVICES); }, [](mmdevice& d) {
-            Type(d, mmdevice::kLineInFS, "2000");
+            TypeInto(d, mmdevice::kLineInFS, "2000");
             Click(d, wxID_OK);
         }));
         CHILD_CHECK(InNextModal<CTarviSetup>([&] { Command(frame, ID_MEASUREMENTS); }, [](CTarviSetup& d) {
-            Type(d, ID_SETUP_LEVEL, "-20");
+            TypeInto(d, ID_SETUP_LEVEL, "-20");
             Click(d, wxID_OK);
         }));
         CHILD_CHECK(InNextModal<CCSVformat>([&] { Command(frame, ID_CSV_FORMAT); }, [](CCSVformat& d) {
@@ -75,13 +58,11 @@ TEST(TarviSettingsKeptApp, AcceptedSetupDialogsOutliveAKilledProgram) {
         CHILD_CHECK(GetTarviSettings()->TarviGenLevel == -20.0f);
         CHILD_CHECK(tarvi::GetDecimalSeparatorChar() == ',');
         CHILD_CHECK(messages.shown.empty());
-        raise(SIGKILL);
         return 0;
     });
     ASSERT_EQ(killed, kKilledChild);
 
-    const int restarted = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    const int restarted = InChildOnSettings(config, [&] {
         RecordingMessages messages;
         CTarviApp* app = nullptr;
         CHILD_CHECK(StartTarvi(app));
@@ -97,8 +78,7 @@ TEST(TarviSettingsKeptApp, AcceptedSetupDialogsOutliveAKilledProgram) {
 
 TEST(TarviSettingsKeptApp, TerminationSignalWhileAskingToSaveEndsTheProgramWithItsSettings) {
     TempFolder config;
-    const int code = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    const int code = InChildOnSettings(config, [&] {
         TerminateInMessageBox terminate("Do you want to save changes to Untitled?");
         CTarviApp* app = nullptr;
         CHILD_CHECK(StartTarvi(app));
@@ -110,7 +90,7 @@ TEST(TarviSettingsKeptApp, TerminationSignalWhileAskingToSaveEndsTheProgramWithI
         return 1;
     });
     ASSERT_EQ(code, 0);
-    SettingsStore saved(SettingsFile(config));
+    SettingsStore saved(SettingsFileIn(config, "Tarvi"));
     ASSERT_TRUE(saved.Load());
     EXPECT_EQ(saved.GetProfileFloat("Settings", "TarviGenLevel", 0), -33.0f);
 }

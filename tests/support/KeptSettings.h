@@ -1,16 +1,23 @@
-// tests/support/TerminationInBox.h — a termination signal sent to a whole program started in
-// a child process while one of its message boxes waits for an answer, and a program killed
-// outright: what the programs' tests of kept settings share.
+// tests/support/KeptSettings.h — what the programs' tests of kept settings share: a whole
+// program started in a child process on the settings of a test folder, killed outright once
+// its commands ran, or sent a termination signal while one of its message boxes waits for an
+// answer; and text typed into a dialog's edit.
 #pragma once
 
 #include "platform/TerminationSignal.h"
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
 
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -20,6 +27,37 @@
 inline constexpr int kKilledChild = 100 + SIGKILL;
 inline constexpr int kStillRunningChild = 3;
 inline constexpr int kUnexpectedBoxChild = 4;
+
+// Runs `body` in a child process whose settings folder is `config`; InChild's exit code.
+inline int InChildOnSettings(const TempFolder& config, const std::function<int()>& body) {
+    return InChild([&] {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        return body();
+    });
+}
+
+// The same, and the child is killed outright the moment `body` returned 0, with no close and
+// no exit: kKilledChild then.
+inline int KilledAfter(const TempFolder& config, const std::function<int()>& body) {
+    return InChildOnSettings(config, [&] {
+        if (const int code = body(); code != 0)
+            return code;
+        raise(SIGKILL);
+        return 0;
+    });
+}
+
+// The settings file of `program` ("Kelvo", "Dunx", "Tarvi") in the folder `config`.
+inline std::filesystem::path SettingsFileIn(const TempFolder& config, const std::string& program) {
+    return config.Path() / "KelvoSoftware" / (program + ".reg");
+}
+
+// Text typed into the dialog's edit `id`.
+inline void TypeInto(wxWindow& dialog, int id, const char* text) {
+    auto* edit = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(id));
+    CHILD_CHECK_OR_EXIT(edit);
+    edit->SetValue(text);
+}
 
 // Once a message box with `text` is up, sends the process SIGTERM from inside the box's loop;
 // a second later a process that still runs ends itself with kStillRunningChild. Any other
