@@ -9,8 +9,8 @@
 
 #include <wx/app.h>
 #include <wx/cmdline.h>
-#include <wx/evtloop.h>
 #include <wx/display.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/filehistory.h>
 

@@ -149,9 +149,10 @@ void CRtaApp::SaveSettings() {
 }
 
 void CRtaApp::StopMainWindow() {
-    CMainFrame::CloseStreams();
     if (CMainFrame* frame = CMainFrame::Get())
         frame->StopForExit();
+    else
+        CMainFrame::CloseStreams();
 }
 
 void CRtaApp::LoadRecentFiles() { ::LoadRecentFiles(profile_, docManager_->GetFileHistory()); }
