@@ -75,12 +75,23 @@ void CDunxApp::LoadSettings() {
     settingsLoaded_ = true;
 }
 
-int CDunxApp::ExitInstance() {
+SettingsStore* CDunxApp::CollectSettings() {
     // A start that ended before the settings were read must not overwrite them.
-    if (settingsLoaded_) {
-        dunx::SaveDunxSettings(profile_);
-        if (docManager_)
-            SaveRecentFiles(profile_, docManager_->GetFileHistory());
+    if (!settingsLoaded_)
+        return nullptr;
+    dunx::SaveDunxSettings(profile_);
+    if (docManager_)
+        SaveRecentFiles(profile_, docManager_->GetFileHistory());
+    return &profile_;
+}
+
+void CDunxApp::StopMainWindow() {
+    if (auto* frame = dynamic_cast<dunx::CMainFrame*>(GetTopWindow()))
+        frame->StopForExit();
+}
+
+int CDunxApp::ExitInstance() {
+    if (CollectSettings()) {
         profile_.Save();
         settingsLoaded_ = false;
     }

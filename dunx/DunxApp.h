@@ -33,6 +33,10 @@ public:
     int ScreenWidth = 0;
     wxDocTemplate* DocTemplate = nullptr;
 
+protected:
+    SettingsStore* CollectSettings() override;
+    void StopMainWindow() override;
+
 private:
     SettingsStore profile_;
     bool settingsLoaded_ = false;

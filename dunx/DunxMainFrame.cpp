@@ -200,11 +200,15 @@ void CMainFrame::SavePlacement() {
         SaveFramePlacement(this, *profile_, kSettings);
 }
 
-void CMainFrame::OnClose(wxCloseEvent& event) {
+void CMainFrame::StopForExit() {
     // The streams stop before anything is written, so no callback outlives the frame.
     measurement_.Stop();
     SetRunning(false);
     SavePlacement();
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+    StopForExit();
     event.Skip();  // the framework asks about unsaved changes and closes
 }
 

@@ -39,6 +39,9 @@ public:
     DunxMeasurement& Measurement() { return measurement_; }
     // True while a stepped-sine run goes on or the input is open.
     bool MeasurementActive() const;
+    // What a close does before the window goes, which a termination signal also runs: the
+    // streams stop and the placement goes into the settings store.
+    void StopForExit();
 
 private:
     void CreateMenus();

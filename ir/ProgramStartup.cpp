@@ -10,12 +10,15 @@
 #include <wx/app.h>
 #include <wx/cmdline.h>
 #include <wx/display.h>
+#include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/filehistory.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -47,18 +50,53 @@ bool OpenFirstDocument(wxDocManager* manager, const wxString& commandLineFile) {
     return manager->CreateNewDocument() != nullptr;
 }
 
-void StartProgramServices() {
+void CDocumentProgramApp::StartProgramServices() {
     if (!HasUserMessageSink())
         InstallWxUserMessageSink();
-    StartTerminationWatcher([] {
-        if (wxTheApp)
-            wxTheApp->CallAfter([] {
-                if (wxWindow* top = wxTheApp->GetTopWindow())
-                    top->Close();
-                else
-                    wxTheApp->ExitMainLoop();
-            });
-    });
+    // The request is queued to the GUI thread, where it is also handled inside the loop of
+    // a modal box or a dialog.
+    StartTerminationWatcher([this] { CallAfter([this] { EndOnTerminationSignal(); }); });
+}
+
+void CDocumentProgramApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const {
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_MENU && type != wxEVT_BUTTON) {
+        wxApp::CallEventHandler(handler, functor, event);
+        return;
+    }
+    ++commandDepth_;
+    try {
+        wxApp::CallEventHandler(handler, functor, event);
+    } catch (...) {
+        --commandDepth_;
+        throw;
+    }
+    // A command inside a dialog's loop belongs to a choice not yet accepted, and one handler
+    // inside another is kept with the outer one.
+    if (--commandDepth_ == 0 && wxEventLoopBase::GetActive() == GetMainLoop())
+        const_cast<CDocumentProgramApp*>(this)->KeepChangedSettings();  // the toolkit's hook is const
+}
+
+void CDocumentProgramApp::KeepChangedSettings() {
+    SettingsStore* store = CollectSettings();
+    if (!store)
+        return;
+    std::string text = store->Print();
+    if (text != keptSettings_ && store->Save())
+        keptSettings_ = std::move(text);
+}
+
+void CDocumentProgramApp::EndOnTerminationSignal() {
+    if (ending_)
+        return;
+    ending_ = true;
+    StopMainWindow();
+    if (SettingsStore* store = CollectSettings())
+        store->Save();
+    // Ended here, not through the windows' close: that would ask about unsaved documents, and
+    // a modal box would outlive its closed parent and keep the process running.
+    std::fflush(nullptr);
+    _exit(0);
 }
 
 void RestoreFramePlacement(wxFrame* frame, const SettingsStore& profile, const char* section,
@@ -109,6 +147,9 @@ bool CDocumentProgramApp::OnCmdLineParsed(wxCmdLineParser& parser) {
 }
 
 bool CDocumentProgramApp::ShowWithFirstDocument(wxFrame* frame, wxDocManager* manager) {
+    // A file missing or without some values stands for the defaults the program started with.
+    if (SettingsStore* store = CollectSettings())
+        keptSettings_ = store->Print();
     SetTopWindow(frame);
     if (!OpenFirstDocument(manager, commandLineFile_)) {
         frame->Destroy();

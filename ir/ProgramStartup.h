@@ -1,19 +1,21 @@
 // ir/ProgramStartup.h — the start-up pieces the single-document programs share: their document
-// manager with its recent files, the message boxes of computational code, and the close on
-// a termination signal.
+// manager with its recent files, the message boxes of computational code, the settings kept
+// as soon as a command changed them, and the end on a termination signal.
 #pragma once
 
 #include "ir/RtaDoc.h"
 
 #include <wx/app.h>
 
+#include <string>
+
 class SettingsStore;
 class wxFileHistory;
 class wxFrame;
 
 // The application object of a document program: its name, the toolkit's assertions kept out
-// of the user's way, and the document named on the command line, which the program opens
-// once its windows are up.
+// of the user's way, the document named on the command line, which the program opens once
+// its windows are up, and its settings file kept up to date with what the user accepted.
 class CDocumentProgramApp : public wxApp {
 public:
     explicit CDocumentProgramApp(const char* name);
@@ -22,16 +24,46 @@ public:
 
     int OnExit() override { return ExitInstance(); }
 
+    // Runs every event handler. Once a command (a menu item, a tool, a button) has been
+    // handled outside every dialog's loop, the settings file is written if what the program
+    // keeps has changed: an accepted setup dialog outlives a program that is killed later.
+    void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const override;
+
+    // The answer to SIGTERM or SIGINT, on the GUI thread, whatever window is up: the streams
+    // stop and the settings are written as at a close, nothing is asked (an unsaved document
+    // is let go), and the process ends with status 0 without returning into the code below
+    // it, which a modal box or a progress loop may have left waiting. A second signal that
+    // arrives while the first is answered returns at once.
+    void EndOnTerminationSignal();
+
+    // Writes the settings file if what the program keeps has changed since the start or
+    // since it was last written so.
+    void KeepChangedSettings();
+
 protected:
+    // Shows computational code's messages as message boxes (unless a test installed a sink of
+    // its own) and hands SIGTERM and SIGINT to EndOnTerminationSignal.
+    void StartProgramServices();
     const wxString& CommandLineFile() const { return commandLineFile_; }
     // Saves what the program keeps and frees what it made; safe to call twice.
     virtual int ExitInstance() = 0;
+    // Puts what the program keeps into its settings store (recent files included) and
+    // returns the store; null while the settings were never read, so that a start that
+    // ended early overwrites nothing.
+    virtual SettingsStore* CollectSettings() = 0;
+    // What the main window's close does before the settings are written: the streams stop
+    // and the window's placement goes into the settings store.
+    virtual void StopMainWindow() = 0;
     // Makes `frame` the program's window and opens the first document into it. A refused
     // document ends the start: the frame goes, ExitInstance runs, and the result is false.
+    // What the program keeps at this point is what its settings file stands for.
     bool ShowWithFirstDocument(wxFrame* frame, wxDocManager* manager);
 
 private:
     wxString commandLineFile_;
+    mutable int commandDepth_ = 0;  // command handlers running, one inside another
+    std::string keptSettings_;      // the settings file's text as last kept
+    bool ending_ = false;
 };
 
 // Four recent files, and new documents named the way users of desktop programs know.
@@ -60,6 +92,3 @@ void SaveFramePlacement(const wxFrame* frame, SettingsStore& profile, const char
 // a new one; false when there is none.
 bool OpenFirstDocument(wxDocManager* manager, const wxString& commandLineFile);
 
-// Shows computational code's messages as message boxes (unless a test installed a sink of
-// its own) and closes the top window, or ends the main loop, on SIGTERM or SIGINT.
-void StartProgramServices();

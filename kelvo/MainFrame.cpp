@@ -832,8 +832,12 @@ void CMainFrame::OnSizeOrMove(wxEvent& event) {
     event.Skip();
 }
 
-void CMainFrame::OnClose(wxCloseEvent& event) {
+void CMainFrame::StopForExit() {
     CloseStreams();
     SavePlacement();
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+    StopForExit();
     event.Skip();
 }

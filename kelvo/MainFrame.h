@@ -62,6 +62,9 @@ public:
     bool SaveAsPir(const wxString& path);
     // Closes the output and the input when they are open.
     static void CloseStreams();
+    // What a close does before the window goes, which a termination signal also runs: the
+    // streams stop and the placement goes into the settings store.
+    void StopForExit();
 
     // The dialogs of the Setup and Tools menus live in other folders; the program hands the
     // frame their openers before the frame is built. A command without one is disabled.

@@ -132,13 +132,27 @@ void CRtaApp::LoadSettings() {
     settingsLoaded_ = true;
 }
 
-void CRtaApp::SaveSettings() {
+SettingsStore* CRtaApp::CollectSettings() {
+    if (!settingsLoaded_)
+        return nullptr;
     SaveGraphSettings(profile_);
     SaveCoreSettings(profile_, &LastMeasurementPage);
     SaveViewSettings(profile_);
     SaveMeterSettings(profile_);
     SaveRecentFiles();
-    profile_.Save();
+    return &profile_;
+}
+
+void CRtaApp::SaveSettings() {
+    if (CollectSettings())
+        profile_.Save();
+}
+
+void CRtaApp::StopMainWindow() {
+    if (CMainFrame* frame = CMainFrame::Get())
+        frame->StopForExit();
+    else
+        CMainFrame::CloseStreams();
 }
 
 void CRtaApp::LoadRecentFiles() { ::LoadRecentFiles(profile_, docManager_->GetFileHistory()); }

@@ -25,6 +25,7 @@ public:
     bool InitInstance();
     int ExitInstance() override;
     void LoadSettings();
+    // Writes the settings file from the records.
     void SaveSettings();
     wxString SetHelpFilePath();
     void UpdateScreenSize();
@@ -43,6 +44,10 @@ public:
     int ScreenWidth = 0;
     int ScreenHeight = 0;
     int ScreenDpi = 96;
+
+protected:
+    SettingsStore* CollectSettings() override;
+    void StopMainWindow() override;
 
 private:
     void LoadRecentFiles();

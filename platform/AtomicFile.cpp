@@ -1,4 +1,4 @@
-// platform/AtomicFile.cpp — temporary file, fsync, rename.
+// platform/AtomicFile.cpp — temporary file, fsync, rename, fsync of the folder.
 #include "platform/AtomicFile.h"
 
 #include <cstdio>
@@ -38,8 +38,16 @@ bool WriteFileAtomically(const std::filesystem::path& path,
         ok = ok && ::fsync(fd) == 0;
         // the filebuf closes fd here
     }
-    if (ok && ::rename(tempName.c_str(), path.c_str()) == 0)
+    if (ok && ::rename(tempName.c_str(), path.c_str()) == 0) {
+        // The rename itself reaches the disk with its folder: only then does the new content
+        // survive a power cut.
+        const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
         return true;
+    }
     ::unlink(tempName.c_str());
     return false;
 }

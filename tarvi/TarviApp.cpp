@@ -74,15 +74,29 @@ void CTarviApp::LoadSettings() {
     settingsLoaded_ = true;
 }
 
-void CTarviApp::SaveSettings() { tarvi::SaveTarviSettings(profile_); }
+SettingsStore* CTarviApp::CollectSettings() {
+    // A start that ended before the settings were read must not overwrite them.
+    if (!settingsLoaded_)
+        return nullptr;
+    tarvi::SaveTarviSettings(profile_);
+    if (docManager_)
+        SaveRecentFiles(profile_, docManager_->GetFileHistory());
+    return &profile_;
+}
+
+void CTarviApp::SaveSettings() {
+    if (CollectSettings())
+        profile_.Save();
+}
+
+void CTarviApp::StopMainWindow() {
+    if (auto* frame = dynamic_cast<tarvi::CMainFrame*>(GetTopWindow()))
+        frame->StopForExit();
+}
 
 int CTarviApp::ExitInstance() {
-    // A start that ended before the settings were read must not overwrite them.
     if (settingsLoaded_) {
         SaveSettings();
-        if (docManager_)
-            SaveRecentFiles(profile_, docManager_->GetFileHistory());
-        profile_.Save();
         settingsLoaded_ = false;
     }
     if (SoundIsInputOpen())

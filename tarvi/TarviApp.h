@@ -24,6 +24,7 @@ public:
     bool InitInstance();
     int ExitInstance() override;
     void LoadSettings();
+    // Writes the settings file from the records.
     void SaveSettings();
     void OnAppAbout(wxCommandEvent& event);
 
@@ -36,6 +37,10 @@ public:
     int ScreenHeight = 0;
     int ScreenDpi = 96;
     wxDocTemplate* DocTemplate = nullptr;
+
+protected:
+    SettingsStore* CollectSettings() override;
+    void StopMainWindow() override;
 
 private:
     SettingsStore profile_;

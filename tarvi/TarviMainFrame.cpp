@@ -334,11 +334,15 @@ void CMainFrame::OnUpdateFrCompensation(wxUpdateUIEvent& event) {
     event.Check(GetMicFrComp().UseForResponses != 0);
 }
 
-void CMainFrame::OnClose(wxCloseEvent& event) {
+void CMainFrame::StopForExit() {
     run_.Stop();
     SoundCloseOutputIfOpen();
     SoundCloseInputIfOpen();
     SavePlacement();
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+    StopForExit();
     event.Skip();  // the framework asks about unsaved changes and closes
 }
 

@@ -38,6 +38,9 @@ public:
 
     // The user manual "&User manual" opens: tarvi.htb beside the program.
     CHelpBook& HelpBook() { return *help_; }
+    // What a close does before the window goes, which a termination signal also runs: the
+    // streams stop and the placement goes into the settings store.
+    void StopForExit();
 
 private:
     void CreateMenus();

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Each program started with a damaged document shows its error box; SIGTERM while the box
+# waits for an answer ends the program within a second, with status 0, after writing its
+# settings file as a close does.
+set -u
+build="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/../support/handed_display.sh"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# A response whose header declares 2^20 samples, which the file does not hold.
+cp "$here/../core/fixtures/current_no_note.pir" "$work/damaged.pir"
+printf '\x00\x00\x10\x00' | dd of="$work/damaged.pir" bs=1 seek=28 conv=notrunc status=none
+# Records cut short after their first bytes.
+head -c 40 "$here/../steppedsine/fixtures/record-v261.hsw" > "$work/damaged.hsw"
+head -c 40 "$here/../impedance/fixtures/woofer.zcv" > "$work/damaged.zcv"
+
+# program, title of its boxes, document, a value its settings file holds
+cases=(
+  "kelvo Kelvo damaged.pir \"PirMlsLength\" = int 32767"
+  "tarvi Tarvi damaged.hsw \"SampleRate\" = int 48000"
+  "dunx Dunx damaged.zcv \"FFTLength\" = int 32768"
+)
+for c in "${cases[@]}"; do
+  read -r program title document value <<< "$c"
+  config="$work/config-$program"
+  mkdir -p "$config"
+  XDG_CONFIG_HOME="$config" "$build/bin/$program" "$work/$document" &
+  pid=$!
+
+  for _ in $(seq 1 100); do
+    xwininfo -name "$title" 2>/dev/null | grep -q IsViewable && break
+    sleep 0.1
+  done
+  if ! xwininfo -name "$title" 2>/dev/null | grep -q IsViewable; then
+    echo "$program showed no error box for $document"; kill -KILL "$pid"; exit 1
+  fi
+
+  kill -TERM "$pid"
+  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "$program still runs a second after SIGTERM"; kill -KILL "$pid"; exit 1
+  fi
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || { echo "$program: exit status $status"; exit 1; }
+
+  settings="$config/KelvoSoftware/$title.reg"
+  grep -qF "$value" "$settings" 2>/dev/null || { echo "$program: no \"$value\" in its settings"; exit 1; }
+  echo "$program: its error box up, ended on SIGTERM with its settings written"
+done

@@ -1,0 +1,101 @@
+// Tarvi started whole in a child process per start: what a setup dialog accepted is in the
+// settings file at once, so a program killed right afterwards starts again with it; a
+// termination signal while Tarvi asks whether to save an unsaved measurement ends the program
+// at once, asking nothing more, with its settings written.
+#include "TarviAppStart.h"
+#include "audio/AudioDevicesDlg.h"
+#include "platform/SettingsStore.h"
+#include "steppedsine/TarviSettings.h"
+#include "support/KeptSettings.h"
+#include "support/ModalDialogs.h"
+#include "support/RecordingMessages.h"
+#include "support/TempFolder.h"
+#include "tarvi/TarviApp.h"
+#include "tarvi/TarviAudioDevicesDlg.h"
+#include "tarvi/TarviCsvFormatDlg.h"
+#include "tarvi/TarviMainFrame.h"
+#include "tarvi/TarviSetupDlg.h"
+#include "ui/CsvFormatDlg.h"
+
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/docview.h>
+
+#include <filesystem>
+
+wxIMPLEMENT_APP_NO_MAIN(CTarviApp);
+
+using namespace tarvi;
+
+TEST(TarviSettingsKeptApp, AcceptedSetupDialogsOutliveAKilledProgram) {
+    TempFolder config;
+    const int killed = KilledAfter(config, [&] {
+        RecordingMessages messages;
+        CTarviApp* app = nullptr;
+        CHILD_CHECK(StartTarvi(app));
+        CMainFrame* frame = app->MainFrame();
+        CHILD_CHECK(frame);
+        // A cancelled dialog is no choice: nothing is written for it.
+        CHILD_CHECK(InNextModal<CTarviSetup>([&] { Command(frame, ID_MEASUREMENTS); }, [](CTarviSetup& d) {
+            TypeInto(d, ID_SETUP_LEVEL, "-30");
+            Click(d, wxID_CANCEL);
+        }));
+        CHILD_CHECK(!std::filesystem::exists(SettingsFileIn(config, "Tarvi")));
+
+        CHILD_CHECK(InNextModal<mmdevice>([&] { Command(frame, ID_AUDIO_DEVICES); }, [](mmdevice& d) {
+            TypeInto(d, mmdevice::kLineInFS, "2000");
+            Click(d, wxID_OK);
+        }));
+        CHILD_CHECK(InNextModal<CTarviSetup>([&] { Command(frame, ID_MEASUREMENTS); }, [](CTarviSetup& d) {
+            TypeInto(d, ID_SETUP_LEVEL, "-20");
+            Click(d, wxID_OK);
+        }));
+        CHILD_CHECK(InNextModal<CCSVformat>([&] { Command(frame, ID_CSV_FORMAT); }, [](CCSVformat& d) {
+            d.SeparatorChoice()->SetSelection(1);  // decimal commas
+            Click(d, wxID_OK);
+        }));
+        CHILD_CHECK(tarvi::GetDeviceSettings()->LineInFSmV == 2000.0f);
+        CHILD_CHECK(GetTarviSettings()->TarviGenLevel == -20.0f);
+        CHILD_CHECK(tarvi::GetDecimalSeparatorChar() == ',');
+        CHILD_CHECK(messages.shown.empty());
+        return 0;
+    });
+    ASSERT_EQ(killed, kKilledChild);
+
+    const int restarted = InChildOnSettings(config, [&] {
+        RecordingMessages messages;
+        CTarviApp* app = nullptr;
+        CHILD_CHECK(StartTarvi(app));
+        CHILD_CHECK(tarvi::GetDeviceSettings()->LineInFSmV == 2000.0f);
+        CHILD_CHECK(GetTarviSettings()->TarviGenLevel == -20.0f);
+        CHILD_CHECK(tarvi::GetDecimalSeparatorChar() == ',');
+        app->MainFrame()->Destroy();
+        app->OnExit();
+        return 0;
+    });
+    EXPECT_EQ(restarted, 0);
+}
+
+TEST(TarviSettingsKeptApp, TerminationSignalWhileAskingToSaveEndsTheProgramWithItsSettings) {
+    TempFolder config;
+    const int code = InChildOnSettings(config, [&] {
+        TerminateInMessageBox terminate("Do you want to save changes to Untitled?");
+        CTarviApp* app = nullptr;
+        CHILD_CHECK(StartTarvi(app));
+        // Changed in the records only: the termination writes it as a close would.
+        GetTarviSettings()->TarviGenLevel = -33.0f;
+        app->DocManager()->GetCurrentDocument()->Modify(true);
+        app->MainFrame()->Close();  // as the window's close button does
+        std::fprintf(stderr, "the close asked nothing\n");
+        return 1;
+    });
+    ASSERT_EQ(code, 0);
+    SettingsStore saved(SettingsFileIn(config, "Tarvi"));
+    ASSERT_TRUE(saved.Load());
+    EXPECT_EQ(saved.GetProfileFloat("Settings", "TarviGenLevel", 0), -33.0f);
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
