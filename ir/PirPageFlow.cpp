@@ -122,6 +122,23 @@ void PirPageFlow::OnFinished() {
     if (state_ == PirFlowState::Running || state_ == PirFlowState::Stopping) FinishMeasurement();
 }
 
+void PirPageFlow::OnStreamLost() {
+    switch (state_) {
+    case PirFlowState::Idle:
+        return;
+    case PirFlowState::Starting:
+        DropMeasurement();
+        return;
+    case PirFlowState::Running:
+    case PirFlowState::Stopping:
+        if (steps_.Stop() == PirStopOutcome::FinishNow)
+            FinishMeasurement();
+        else
+            DropMeasurement();
+        return;
+    }
+}
+
 void PirPageFlow::OnWaitOver() {
     if (!waiting_) return;
     waiting_ = false;

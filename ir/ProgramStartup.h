@@ -11,9 +11,9 @@ class SettingsStore;
 class wxFileHistory;
 class wxFrame;
 
-// The application object of a document program: its name, the toolkit's assertions kept out
-// of the user's way, and the document named on the command line, which the program opens
-// once its windows are up.
+// The application object of a document program: its name (its sound-server client's too, in
+// lower case), the toolkit's assertions kept out of the user's way, and the document named on
+// the command line, which the program opens once its windows are up.
 class CDocumentProgramApp : public wxApp {
 public:
     explicit CDocumentProgramApp(const char* name);

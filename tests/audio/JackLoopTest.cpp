@@ -64,7 +64,7 @@ protected:
     {
         int index = jacktest::DriverIndexOf(name);
         if (index < 0) return false;
-        AsioSetDevice(index, 0, 0);
+        AsioSetDevice(name, 0, 0);
         return true;
     }
     // Runs a response measurement of 2 x 4096 samples, N = 2, and returns the loop delay

@@ -55,7 +55,7 @@ protected:
         const int index = jacktest::DriverIndexOf(name);
         if (index < 0)
             return false;
-        AsioSetDevice(index, 0, 0);
+        AsioSetDevice(name, 0, 0);
         return true;
     }
     // The shift d at which buffer[i] == scale * loop[(i + d) mod period] for every i, or -1.

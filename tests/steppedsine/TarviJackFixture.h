@@ -45,7 +45,7 @@ protected:
         const int index = jacktest::DriverIndexOf(name);
         if (index < 0)
             return false;
-        AsioSetDevice(index, 0, 0);
+        AsioSetDevice(name, 0, 0);
         return true;
     }
     bool UseServer() { return UseServer(server); }

@@ -1,0 +1,97 @@
+// Dunx's stepped sine and a sound server that shuts down in the middle of it: the run ends
+// at once with the engine's text, said once, the points measured stay, and with a server of
+// that name back the next Start measures. Dunx is on the server under its own name.
+#include "DunxAppStart.h"
+
+#include "dunx/DunxDoc.h"
+#include "dunx/DunxMeasureBar.h"
+#include "impedance/DunxEngine.h"
+#include "impedance/DunxSettings.h"
+#include "support/GuiWait.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+wxIMPLEMENT_APP_NO_MAIN(CDunxApp);
+
+TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnce) {
+    const std::string shared = jacktest::SharedServer();
+    KELVO_NEED_SOUND_SERVER(shared);
+    TempFolder config;
+    const int code = InChild([&] {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        jacktest::SharedServerLock lock;
+        jacktest::PrivateServer own("sl_dunx");
+        CHILD_CHECK(own.Running());
+        RecordingMessages messages;
+        CDunxApp* app = nullptr;
+        CHILD_CHECK(StartDunx(app));
+        dunx::CMainFrame* frame = app->MainFrame();
+        CHILD_CHECK(frame);
+        {
+            dunx::CDunxDevicesDlg devices(frame);
+            Choose(&devices, dunx::CDunxDevicesDlg::kDriver, jacktest::DriverIndexOf(own.Name()) + 1);
+            devices.TakeChoice();
+        }
+        dunx::ImpMeasurementSettings& s = *dunx::GetImpMeasurementSettings();
+        s.SampleRate = 48000;
+        s.LowCutOffHz = 100;
+        s.HighCutOffHz = 10000;
+        // Steps of more than two seconds: the server goes while a step records.
+        s.IntgTime = 1.0f;
+        s.TransitTime = 1.0f;
+        Choose(frame, dunx::ID_GENERATOR_TYPE, 0);  // stepped sine
+        auto* doc = dynamic_cast<CDunxDoc*>(app->DocManager()->GetCurrentDocument());
+        CHILD_CHECK(doc);
+        const dunx::DunxMeasurement& run = frame->Measurement();
+
+        // A resistor divider's loop: the simulator finds Dunx's ports under Dunx's name.
+        auto loop = std::make_unique<jacktest::Simulator>(
+            own.Name(), std::vector<std::string>{"--fir", "1", "--channel-fir", "0", "0.5", "--watch", "dunx"});
+        CHILD_CHECK(loop->Ready());
+        Command(frame, dunx::CMainFrame::ID_RECORD_START);
+        CHILD_CHECK(run.Running());
+        CHILD_CHECK(jacktest::HasClient(own.Name(), "dunx"));
+        CHILD_CHECK(!jacktest::HasClient(own.Name(), "kelvo"));
+        CHILD_CHECK(WaitUntil([&] { return doc->m_measured.count >= 1 && run.StepIndex() >= 1; }, 20000));
+        CHILD_CHECK(WaitUntil([&] { return dunx::SoundIsInputOpen() != 0; }, 5000));
+        WaitUntil([] { return false; }, 300);
+        const int measured = doc->m_measured.count;
+        own.Kill();
+        CHILD_CHECK(WaitUntil([&] { return !run.Running() && !dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen(); },
+                              2000));
+        WaitUntil([] { return false; }, 2000);  // a second notice would come by now
+        CHILD_CHECK(!run.Running());
+        CHILD_CHECK(app->MeasurementRunning == 0);
+        CHILD_CHECK(doc->m_measured.count == measured);
+        CHILD_CHECK(messages.shown.size() == 1);
+        CHILD_CHECK(messages.shown[0].rfind("The sound server has shut down (", 0) == 0);
+
+        loop.reset();
+        CHILD_CHECK(own.Restart());
+        loop = std::make_unique<jacktest::Simulator>(
+            own.Name(), std::vector<std::string>{"--fir", "1", "--channel-fir", "0", "0.5", "--watch", "dunx"});
+        CHILD_CHECK(loop->Ready());
+        s.IntgTime = 0.2f;
+        s.TransitTime = 0.1f;
+        Command(frame, dunx::CMainFrame::ID_RECORD_START);
+        CHILD_CHECK(run.Running());
+        CHILD_CHECK(WaitUntil([&] { return doc->m_measured.count >= 2; }, 20000));
+        Command(frame, dunx::CMainFrame::ID_RECORD_STOP);
+        CHILD_CHECK(messages.shown.size() == 1);
+
+        doc->Modify(false);
+        frame->Destroy();
+        app->OnExit();
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
