@@ -123,20 +123,9 @@ void PirPageFlow::OnFinished() {
 }
 
 void PirPageFlow::OnStreamLost() {
-    switch (state_) {
-    case PirFlowState::Idle:
-        return;
-    case PirFlowState::Starting:
-        DropMeasurement();
-        return;
-    case PirFlowState::Running:
-    case PirFlowState::Stopping:
-        if (steps_.Stop() == PirStopOutcome::FinishNow)
-            FinishMeasurement();
-        else
-            DropMeasurement();
-        return;
-    }
+    // As Record released, but a page that would wait for the engine's finish waits in vain.
+    Stop();
+    if (state_ != PirFlowState::Idle) DropMeasurement();
 }
 
 void PirPageFlow::OnWaitOver() {

@@ -8,6 +8,7 @@
 #include "impedance/DunxEngine.h"
 #include "impedance/DunxSettings.h"
 #include "support/GuiWait.h"
+#include "support/ServerShutdown.h"
 
 #include <gtest/gtest.h>
 
@@ -56,19 +57,18 @@ TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnc
         CHILD_CHECK(run.Running());
         CHILD_CHECK(jacktest::HasClient(own.Name(), "dunx"));
         CHILD_CHECK(!jacktest::HasClient(own.Name(), "kelvo"));
-        CHILD_CHECK(WaitUntil([&] { return doc->m_measured.count >= 1 && run.StepIndex() >= 1; }, 20000));
-        CHILD_CHECK(WaitUntil([&] { return dunx::SoundIsInputOpen() != 0; }, 5000));
-        WaitUntil([] { return false; }, 300);
-        const int measured = doc->m_measured.count;
-        own.Kill();
-        CHILD_CHECK(WaitUntil([&] { return !run.Running() && !dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen(); },
-                              2000));
-        WaitUntil([] { return false; }, 2000);  // a second notice would come by now
-        CHILD_CHECK(!run.Running());
+        // A step after the first one records.
+        int measured = 0;
+        CHILD_CHECK(ShutDownWhileRecording(
+            own,
+            [&] {
+                measured = doc->m_measured.count;
+                return measured >= 1 && dunx::SoundIsInputOpen() != 0;
+            },
+            [&] { return !run.Running() && !dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen(); }, messages));
         CHILD_CHECK(app->MeasurementRunning == 0);
         CHILD_CHECK(doc->m_measured.count == measured);
         CHILD_CHECK(messages.shown.size() == 1);
-        CHILD_CHECK(messages.shown[0].rfind("The sound server has shut down (", 0) == 0);
 
         loop.reset();
         CHILD_CHECK(own.Restart());

@@ -8,6 +8,7 @@
 #include "support/FrameCommands.h"
 #include "support/KelvoAppStart.h"
 #include "support/RecordingMessages.h"
+#include "support/ServerShutdown.h"
 #include "support/SweepMeasurement.h"
 #include "support/TempFolder.h"
 
@@ -121,19 +122,16 @@ TEST(ServerLossApp, AServerThatShutsDownDuringASweepEndsItAndIsSaidOnce) {
         // A sweep of 2^18 samples plays for more than five seconds.
         UseServerForLogSweep(own.Name(), 262144, 48000);
         CHILD_CHECK(ChooseInDevicesDialog(own.Name(), [] {}));
-        bool stoppedAtOnce = false, stillIdle = false;
+        bool saidOnce = false, nothingDelivered = false;
         CHILD_CHECK(RecordOnSweepPage([&](CSweepPage& page) {
-            CHILD_CHECK_OR_EXIT(WaitUntil([&] { return page.FlowState() == PirFlowState::Running; }, 10000));
-            WaitUntil([] { return false; }, 500);
-            own.Kill();
-            stoppedAtOnce = WaitUntil([&] { return !page.Measuring(); }, 2000);
-            WaitUntil([] { return false; }, 2000);  // a second notice would come by now
-            stillIdle = !page.Measuring() && page.ResultReady == 0;
+            saidOnce = ShutDownWhileRecording(
+                own, [&] { return page.FlowState() == PirFlowState::Running; }, [&] { return !page.Measuring(); },
+                messages);
+            nothingDelivered = page.ResultReady == 0;  // the sweep was not complete
         }));
-        CHILD_CHECK(stoppedAtOnce);
-        CHILD_CHECK(stillIdle);
+        CHILD_CHECK(saidOnce);
+        CHILD_CHECK(nothingDelivered);
         CHILD_CHECK(messages.shown.size() == 1);
-        CHILD_CHECK(messages.shown[0].rfind("The sound server has shut down (", 0) == 0);
         CHILD_CHECK(!GetSoundAsio().IsStreamOpen());
 
         CHILD_CHECK(own.Restart());

@@ -8,6 +8,7 @@
 #include "tarvi/TarviDoc.h"
 #include "TarviAppStart.h"
 #include "support/ModalDialogs.h"
+#include "support/ServerShutdown.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
@@ -66,18 +67,17 @@ TEST(TarviServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOn
         CHILD_CHECK(MeasurementRunning == 1);
         CHILD_CHECK(jacktest::HasClient(own.Name(), "tarvi"));
         CHILD_CHECK(!jacktest::HasClient(own.Name(), "kelvo"));
-        CHILD_CHECK(WaitUntil([&] { return doc->m_current.count >= 1; }, 20000));
-        CHILD_CHECK(WaitUntil([&] { return SoundIsInputOpen() != 0; }, 5000));
-        WaitUntil([] { return false; }, 300);
-        const int measured = doc->m_current.count;
-        own.Kill();
-        CHILD_CHECK(WaitUntil([&] { return MeasurementRunning == 0 && !SoundIsInputOpen() && !SoundIsOutputOpen(); },
-                              2000));
-        WaitUntil([] { return false; }, 2000);  // a second notice would come by now
-        CHILD_CHECK(MeasurementRunning == 0);
+        // A step after the first one records.
+        int measured = 0;
+        CHILD_CHECK(ShutDownWhileRecording(
+            own,
+            [&] {
+                measured = doc->m_current.count;
+                return measured >= 1 && SoundIsInputOpen() != 0;
+            },
+            [&] { return MeasurementRunning == 0 && !SoundIsInputOpen() && !SoundIsOutputOpen(); }, messages));
         CHILD_CHECK(doc->m_current.count == measured);
         CHILD_CHECK(messages.shown.size() == 1);
-        CHILD_CHECK(messages.shown[0].rfind("The sound server has shut down (", 0) == 0);
 
         CHILD_CHECK(own.Restart());
         s.TarviIntgTime = 0.05f;
