@@ -5,9 +5,9 @@
 #include "audio/SoundStream.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <limits>
-#include <chrono>
 #include <thread>
 
 namespace {

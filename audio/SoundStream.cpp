@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <limits>
 #include <semaphore.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -112,7 +113,7 @@ bool CSoundApi::OpenDirection(unsigned, int, unsigned, unsigned, unsigned, unsig
     return false;
 }
 
-unsigned CSoundApi::FindDevice(const std::string&) { return GetDeviceCount(); }
+unsigned CSoundApi::FindDevice(const std::string&) { return std::numeric_limits<unsigned>::max(); }
 
 void CSoundApi::OpenStream(const SoundStreamParameters* out, const SoundStreamParameters* in,
                            unsigned long format, unsigned sampleRate, unsigned* bufferFrames,

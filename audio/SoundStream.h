@@ -139,8 +139,8 @@ protected:
     virtual bool OpenDirection(unsigned device, int direction, unsigned channels,
                                unsigned firstChannel, unsigned sampleRate, unsigned long format,
                                unsigned* bufferFrames, SoundStreamOptions* options);
-    // The place of the device named `name` in the list GetDeviceCount read last; the list's
-    // length when it holds no such device.
+    // The place of the device named `name` in the list GetDeviceCount read last; a place past
+    // the list when it holds no such device (the base knows no names: always).
     virtual unsigned FindDevice(const std::string& name);
     void CheckStreamOpen();
     void RaiseError(int type);

@@ -91,6 +91,46 @@ TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnc
     EXPECT_EQ(code, 0);
 }
 
+// The chosen server stops after the devices dialog: each kind of measurement is refused at
+// Start with the engine's text, once, and nothing stays open.
+TEST(DunxServerLossApp, AChosenServerGoneBeforeStartIsRefusedOnce) {
+    const std::string shared = jacktest::SharedServer();
+    KELVO_NEED_SOUND_SERVER(shared);
+    TempFolder config;
+    const int code = InChild([&] {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        jacktest::SharedServerLock lock;
+        jacktest::PrivateServer chosen("sl_dunx");
+        CHILD_CHECK(chosen.Running());
+        RecordingMessages messages;
+        CDunxApp* app = nullptr;
+        CHILD_CHECK(StartDunx(app));
+        dunx::CMainFrame* frame = app->MainFrame();
+        CHILD_CHECK(frame);
+        {
+            dunx::CDunxDevicesDlg devices(frame);
+            Choose(&devices, dunx::CDunxDevicesDlg::kDriver, jacktest::DriverIndexOf(chosen.Name()) + 1);
+            devices.TakeChoice();
+        }
+        chosen.Kill();
+        for (const int generator : {0, 1}) {  // stepped sine, multitone
+            Choose(frame, dunx::ID_GENERATOR_TYPE, generator);
+            const std::size_t before = messages.shown.size();
+            Command(frame, dunx::CMainFrame::ID_RECORD_START);
+            CHILD_CHECK(WaitUntilIdle());
+            CHILD_CHECK(messages.shown.size() == before + 1);
+            CHILD_CHECK(messages.shown.back() == "Requested output device is invalid.");
+            CHILD_CHECK(!frame->Measurement().Running() && app->MeasurementRunning == 0);
+            CHILD_CHECK(!dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen());
+        }
+        app->DocManager()->GetCurrentDocument()->Modify(false);
+        frame->Destroy();
+        app->OnExit();
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
