@@ -1,6 +1,7 @@
 // The audio devices dialog without windows on the real machine: the sound server the test
-// script starts and the ALSA devices the ALSA tools list, and the stored device choice at
-// start-up against the servers reachable now.
+// script starts and the ALSA devices the ALSA tools list, the stored device choice at start-up
+// against the servers reachable now, and the dialog's choice against servers that start and
+// stop around it.
 #include "audio/AudioDevicesDlgModel.h"
 #include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
@@ -13,10 +14,6 @@
 #include "EngineDeviceChoice.h"
 
 #include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
