@@ -12,17 +12,24 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 wxIMPLEMENT_APP_NO_MAIN(CDunxApp);
 
-TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnce) {
-    const std::string shared = jacktest::SharedServer();
-    KELVO_NEED_SOUND_SERVER(shared);
+namespace {
+
+using OwnServerBody =
+    std::function<int(CDunxApp* app, dunx::CMainFrame* frame, RecordingMessages& messages, jacktest::PrivateServer& own)>;
+
+// Dunx started whole in a child process on fresh settings, with a server of the child's own
+// chosen in its devices dialog, for a test that stops that server. After a body that passed,
+// the document is let go unsaved and the program closed. The child's exit code.
+int RunDunxOnOwnServer(const OwnServerBody& body) {
     TempFolder config;
-    const int code = InChild([&] {
+    return InChild([&] {
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
         jacktest::SharedServerLock lock;
         jacktest::PrivateServer own("sl_dunx");
@@ -37,6 +44,22 @@ TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnc
             Choose(&devices, dunx::CDunxDevicesDlg::kDriver, jacktest::DriverIndexOf(own.Name()) + 1);
             devices.TakeChoice();
         }
+        if (const int code = body(app, frame, messages, own); code != 0)
+            return code;
+        app->DocManager()->GetCurrentDocument()->Modify(false);
+        frame->Destroy();
+        app->OnExit();
+        return 0;
+    });
+}
+
+}  // namespace
+
+TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnce) {
+    const std::string shared = jacktest::SharedServer();
+    KELVO_NEED_SOUND_SERVER(shared);
+    const int code = RunDunxOnOwnServer([&](CDunxApp* app, dunx::CMainFrame* frame, RecordingMessages& messages,
+                                            jacktest::PrivateServer& own) {
         dunx::ImpMeasurementSettings& s = *dunx::GetImpMeasurementSettings();
         s.SampleRate = 48000;
         s.LowCutOffHz = 100;
@@ -50,8 +73,8 @@ TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnc
         const dunx::DunxMeasurement& run = frame->Measurement();
 
         // A resistor divider's loop: the simulator finds Dunx's ports under Dunx's name.
-        auto loop = std::make_unique<jacktest::Simulator>(
-            own.Name(), std::vector<std::string>{"--fir", "1", "--channel-fir", "0", "0.5", "--watch", "dunx"});
+        const std::vector<std::string> divider = {"--fir", "1", "--channel-fir", "0", "0.5", "--watch", "dunx"};
+        auto loop = std::make_unique<jacktest::Simulator>(own.Name(), divider);
         CHILD_CHECK(loop->Ready());
         Command(frame, dunx::CMainFrame::ID_RECORD_START);
         CHILD_CHECK(run.Running());
@@ -72,8 +95,7 @@ TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnc
 
         loop.reset();
         CHILD_CHECK(own.Restart());
-        loop = std::make_unique<jacktest::Simulator>(
-            own.Name(), std::vector<std::string>{"--fir", "1", "--channel-fir", "0", "0.5", "--watch", "dunx"});
+        loop = std::make_unique<jacktest::Simulator>(own.Name(), divider);
         CHILD_CHECK(loop->Ready());
         s.IntgTime = 0.2f;
         s.TransitTime = 0.1f;
@@ -82,10 +104,6 @@ TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnc
         CHILD_CHECK(WaitUntil([&] { return doc->m_measured.count >= 2; }, 20000));
         Command(frame, dunx::CMainFrame::ID_RECORD_STOP);
         CHILD_CHECK(messages.shown.size() == 1);
-
-        doc->Modify(false);
-        frame->Destroy();
-        app->OnExit();
         return 0;
     });
     EXPECT_EQ(code, 0);
@@ -96,22 +114,8 @@ TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnc
 TEST(DunxServerLossApp, AChosenServerGoneBeforeStartIsRefusedOnce) {
     const std::string shared = jacktest::SharedServer();
     KELVO_NEED_SOUND_SERVER(shared);
-    TempFolder config;
-    const int code = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        jacktest::SharedServerLock lock;
-        jacktest::PrivateServer chosen("sl_dunx");
-        CHILD_CHECK(chosen.Running());
-        RecordingMessages messages;
-        CDunxApp* app = nullptr;
-        CHILD_CHECK(StartDunx(app));
-        dunx::CMainFrame* frame = app->MainFrame();
-        CHILD_CHECK(frame);
-        {
-            dunx::CDunxDevicesDlg devices(frame);
-            Choose(&devices, dunx::CDunxDevicesDlg::kDriver, jacktest::DriverIndexOf(chosen.Name()) + 1);
-            devices.TakeChoice();
-        }
+    const int code = RunDunxOnOwnServer([&](CDunxApp* app, dunx::CMainFrame* frame, RecordingMessages& messages,
+                                            jacktest::PrivateServer& chosen) {
         chosen.Kill();
         for (const int generator : {0, 1}) {  // stepped sine, multitone
             Choose(frame, dunx::ID_GENERATOR_TYPE, generator);
@@ -123,9 +127,6 @@ TEST(DunxServerLossApp, AChosenServerGoneBeforeStartIsRefusedOnce) {
             CHILD_CHECK(!frame->Measurement().Running() && app->MeasurementRunning == 0);
             CHILD_CHECK(!dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen());
         }
-        app->DocManager()->GetCurrentDocument()->Modify(false);
-        frame->Destroy();
-        app->OnExit();
         return 0;
     });
     EXPECT_EQ(code, 0);
