@@ -6,14 +6,14 @@
 #include "platform/JackClient.h"
 
 #include <atomic>
-#include <cstring>
 #include <chrono>
+#include <cstring>
+#include <limits>
 #include <thread>
 
 namespace {
 
-int driverIndex = 1;
-std::string driverName;  // the chosen server's name; empty when the index named none
+std::string driverName;  // the chosen server; empty while none is chosen
 int inputFirst = 0;
 int outputFirst = 0;
 int bufferFrames = 512;
@@ -81,26 +81,15 @@ void WaitForCycleInFlight()
         std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
-// Where the chosen server stands in the list as it is now; one past its end (which the open
-// refuses) when it has gone.
-unsigned ChosenServerNow(CSoundAsio& s)
-{
-    if (driverName.empty()) return static_cast<unsigned>(driverIndex);
-    const unsigned count = s.GetDeviceCount();
-    for (unsigned i = 0; i < count; ++i) {
-        std::string name;
-        if (s.GetDriverName(i, name) && name == driverName) return i;
-    }
-    return count;
-}
-
 int AsioOpenStream(int channels, int rate)
 {
     CSoundAsio& s = GetSoundAsio();
     unsigned frames = rate > 48000 ? 1024 : 512;
-    const unsigned device = ChosenServerNow(s);
-    SoundStreamParameters out{device, static_cast<unsigned>(channels), static_cast<unsigned>(outputFirst)};
-    SoundStreamParameters in{device, static_cast<unsigned>(channels), static_cast<unsigned>(inputFirst)};
+    // The open finds the server by its name in the list as it reads it. With no server
+    // chosen, the place past every list is refused as a server that has gone.
+    const unsigned none = std::numeric_limits<unsigned>::max();
+    SoundStreamParameters out{none, static_cast<unsigned>(channels), static_cast<unsigned>(outputFirst), driverName};
+    SoundStreamParameters in{none, static_cast<unsigned>(channels), static_cast<unsigned>(inputFirst), driverName};
     SoundStreamOptions options;
     try {
         s.OpenStream(&out, &in, kSoundFloat32, static_cast<unsigned>(rate), &frames,
@@ -213,16 +202,13 @@ void StartIfAttached(const std::atomic<int>& open, std::atomic<SoundBufferCallba
 
 } // namespace
 
-void AsioSetDevice(int index, int inputFirstChannel, int outputFirstChannel)
+void AsioSetDevice(const std::string& serverName, int inputFirstChannel, int outputFirstChannel)
 {
-    driverIndex = index;
+    // A stream kept idle for the last run belongs to the server chosen before.
+    CloseIdleStream();
+    driverName = serverName;
     inputFirst = inputFirstChannel;
     outputFirst = outputFirstChannel;
-    CSoundAsio& s = GetSoundAsio();
-    CloseIdleStream();
-    if (index < 0 || static_cast<unsigned>(index) >= s.GetDeviceCount() ||
-        !s.GetDriverName(static_cast<unsigned>(index), driverName))
-        driverName.clear();
 }
 
 int AsioOpenPlay(int channels, int, int rate, SoundBufferCallback callback)

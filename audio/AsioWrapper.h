@@ -6,11 +6,11 @@
 
 #include <string>
 
-// Chooses the server at `driverIndex` of the server list as it is now. The stream opens on
-// that server by its name: the list is made anew at each open, and servers that start or
-// stop meanwhile move the others in it. A chosen server that has gone is refused at the open
-// ("Requested output device is invalid."), never replaced by another.
-void AsioSetDevice(int driverIndex, int inputFirstChannel, int outputFirstChannel);
+// Chooses the server of that name. Every open looks the name up in the list of servers as it
+// is then (servers that start or stop meanwhile move the others in it); a chosen server that
+// has gone is refused at the open ("Requested output device is invalid."), never replaced by
+// the one now at its place. An empty name chooses none, and every open is refused.
+void AsioSetDevice(const std::string& serverName, int inputFirstChannel, int outputFirstChannel);
 int AsioOpenPlay(int channels, int format, int rate, SoundBufferCallback callback);
 int AsioOpenRecord(int channels, int format, int rate, SoundBufferCallback callback);
 int AsioClosePlay();

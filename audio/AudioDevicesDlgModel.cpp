@@ -29,11 +29,23 @@ public:
             names.push_back(backend.DeviceName(i, capture));
         return names;
     }
-    int DriverCount() override { return static_cast<int>(GetSoundAsio().GetDeviceCount()); }
-    bool DriverName(int driver, std::string& name) override {
-        return driver >= 0 && GetSoundAsio().GetDriverName(static_cast<unsigned>(driver), name);
+    int DriverCount() override {
+        listed_.clear();
+        return static_cast<int>(GetSoundAsio().GetDeviceCount());
     }
+    bool DriverName(int driver, std::string& name) override {
+        if (driver < 0 || !GetSoundAsio().GetDriverName(static_cast<unsigned>(driver), name))
+            return false;
+        if (static_cast<std::size_t>(driver) >= listed_.size())
+            listed_.resize(static_cast<std::size_t>(driver) + 1);
+        listed_[static_cast<std::size_t>(driver)] = name;
+        return true;
+    }
+    // The server probed is the one listed at that place, by its name: the server list may
+    // have changed since the dialog showed it.
     SoundDeviceInfo ProbeDriver(int driver) override {
+        if (driver >= 0 && static_cast<std::size_t>(driver) < listed_.size() && !listed_[driver].empty())
+            return GetSoundAsio().GetDeviceInfo(listed_[static_cast<std::size_t>(driver)]);
         return GetSoundAsio().GetDeviceInfo(static_cast<unsigned>(std::max(driver, 0)));
     }
     bool ShowDriverControlPanel(int driver, std::string& error) override {
@@ -43,6 +55,9 @@ public:
         error = stream.GetErrorText();
         return false;
     }
+
+private:
+    std::vector<std::string> listed_;  // the names DriverName gave, at their places
 };
 
 // A stored channel offset as a pair index; one that is not below half the driver's
@@ -243,12 +258,15 @@ void AudioDevicesModel::Apply(DeviceSettings* d, GeneratorSettings* generator) c
         WdmSetInputDevice(input_);
         WdmSetOutputDevice(output_);
     } else {
+        // The choice is the name shown: the engine opens that server wherever it stands in
+        // the list when it opens. The numbers the settings file keeps are its place in the
+        // list the dialog showed.
+        d->AsioDeviceName = driver_ < static_cast<int>(drivers_.size()) ? drivers_[driver_] : std::string();
         d->DeviceDriverType = driver_;
         d->AsioDeviceNum = driver_ - 1;
-        d->AsioDeviceName = driver_ < static_cast<int>(drivers_.size()) ? drivers_[driver_] : std::string();
         d->AsioInpOffset = input_ * 2;
         d->AsioOutOffset = output_ * 2;
-        AsioSetDevice(d->AsioDeviceNum, d->AsioInpOffset, d->AsioOutOffset);
+        AsioSetDevice(d->AsioDeviceName, d->AsioInpOffset, d->AsioOutOffset);
     }
     d->ExtLeftGain = calibration_.ExtLeftGain;
     d->ExtRightGain = calibration_.ExtRightGain;

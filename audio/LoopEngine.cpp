@@ -81,6 +81,7 @@ void SetTarget(LoopEngineState& s, wxWindow* window) {
     if (window)
         SoundRegisterWindow(window);
     s.target.store(window, std::memory_order_release);
+    SoundSetStreamWindow(window);
 }
 
 void ResetPeaks(LoopEngineState& s) {

@@ -4,12 +4,14 @@
 #include "audio/AsioWrapper.h"
 #include "audio/SampleRing.h"
 #include "audio/SoundCallbacks.h"
+#include "audio/SoundStream.h"
 #include "audio/StoredDeviceChoice.h"
 #include "audio/WaveLayer.h"
 #include "core/PirHeader.h"
 #include "core/SampleBuffers.h"
 #include "platform/UserMessages.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -24,10 +26,13 @@ void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 
 void ShowError() { ShowMessage(SoundGetErrorText(), MessageKind::Error); }
 
+std::atomic<wxWindow*> streamWindow{nullptr};
+
 void SetTarget(wxWindow* window)
 {
     SoundRegisterWindow(window);
     GetSoundEngineState().targetWindow.store(window, std::memory_order_release);
+    SoundSetStreamWindow(window);
 }
 
 // Input buffers to discard before the first one that counts.
@@ -353,4 +358,22 @@ void SoundNotifyDeviceOverrun()
 {
     if (wxWindow* window = GetSoundEngineState().targetWindow.load(std::memory_order_acquire))
         SoundPostMessage(window, WM_SOUND_OVERRUN);
+}
+
+void SoundSetStreamWindow(wxWindow* window)
+{
+    if (window) streamWindow.store(window, std::memory_order_release);
+}
+
+void SoundNotifyServerLost()
+{
+    if (wxWindow* window = streamWindow.load(std::memory_order_acquire))
+        SoundPostMessage(window, WM_SOUND_SERVER_LOST);
+}
+
+bool SoundStreamLost()
+{
+    if (!Asio()) return false;
+    const CSoundAsio& stream = GetSoundAsio();
+    return stream.IsStreamOpen() && stream.ServerLost();
 }

@@ -65,3 +65,12 @@ int SoundStartRingRecording(int channels, int rate, int format, wxWindow* window
 // because its server went away: posts WM_SOUND_OVERRUN to the target window.
 // Real-time safe.
 void SoundNotifyDeviceOverrun();
+
+// The window that hears of a server that went away: the last one given to this engine or to
+// another program's engine on the same layer (each sets it with its message target).
+void SoundSetStreamWindow(wxWindow* window);
+// Called by the stream driver when its server shut down under an open stream: posts
+// WM_SOUND_SERVER_LOST to that window. Real-time safe.
+void SoundNotifyServerLost();
+// True while a stream is open whose server has gone (its text is SoundGetErrorText's).
+bool SoundStreamLost();

@@ -13,6 +13,9 @@ inline constexpr int WM_SOUND_BLOCK_READY = 0x713;
 inline constexpr int WM_SOUND_FINISHED = 0x714;
 inline constexpr int WM_SOUND_PEAKS = 0x715;
 inline constexpr int WM_SOUND_OVERRUN = 0x716;
+// The sound server went away under an open stream (every program's engine; no other number
+// of any program's engine is this one).
+inline constexpr int WM_SOUND_SERVER_LOST = 0x717;
 
 // Bounded queue of (window, message) pairs. Push never blocks, locks or allocates, so an
 // audio thread may call it; several producers may push (each producer's order is kept);

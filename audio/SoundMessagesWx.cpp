@@ -1,7 +1,9 @@
 // audio/SoundMessagesWx.cpp — delivers the engine's messages as queued wx events.
 #include "audio/SoundMessagesWx.h"
 
+#include "audio/SoundEngine.h"
 #include "audio/SoundMessages.h"
+#include "platform/UserMessages.h"
 
 #include <wx/window.h>
 
@@ -9,6 +11,7 @@ wxDEFINE_EVENT(wxEVT_SOUND_BLOCK_READY, wxThreadEvent);
 wxDEFINE_EVENT(wxEVT_SOUND_FINISHED, wxThreadEvent);
 wxDEFINE_EVENT(wxEVT_SOUND_PEAKS, wxThreadEvent);
 wxDEFINE_EVENT(wxEVT_SOUND_OVERRUN, wxThreadEvent);
+wxDEFINE_EVENT(wxEVT_SOUND_SERVER_LOST, wxThreadEvent);
 wxDEFINE_EVENT(wxEVT_SOUND_ENGINE_MESSAGE, wxThreadEvent);
 
 namespace {
@@ -22,6 +25,7 @@ void Deliver(wxWindow* window, int message)
     case WM_SOUND_FINISHED: type = wxEVT_SOUND_FINISHED; break;
     case WM_SOUND_PEAKS: type = wxEVT_SOUND_PEAKS; break;
     case WM_SOUND_OVERRUN: type = wxEVT_SOUND_OVERRUN; break;
+    case WM_SOUND_SERVER_LOST: type = wxEVT_SOUND_SERVER_LOST; break;
     default: type = wxEVT_SOUND_ENGINE_MESSAGE; break;
     }
     auto* event = new wxThreadEvent(type, message);
@@ -49,4 +53,15 @@ void InstallWxSoundMessageForwarder(bool install)
         SoundStopMessageForwarder();
         SoundSetRegisterHook(nullptr);
     }
+}
+
+void StopOnServerLost(const std::function<void()>& stop)
+{
+    if (!SoundStreamLost()) return;
+    // The text goes with the stream that lost its server: it is taken before the close.
+    const std::string text = SoundGetErrorText();
+    stop();
+    SoundCloseInputIfOpen();
+    SoundCloseOutputIfOpen();
+    ShowMessage(text, MessageKind::Error);
 }

@@ -5,13 +5,22 @@
 
 #include <wx/event.h>
 
+#include <functional>
+
 wxDECLARE_EVENT(wxEVT_SOUND_BLOCK_READY, wxThreadEvent);
 wxDECLARE_EVENT(wxEVT_SOUND_FINISHED, wxThreadEvent);
 wxDECLARE_EVENT(wxEVT_SOUND_PEAKS, wxThreadEvent);
 wxDECLARE_EVENT(wxEVT_SOUND_OVERRUN, wxThreadEvent);
+wxDECLARE_EVENT(wxEVT_SOUND_SERVER_LOST, wxThreadEvent);
 // Any other number: the messages of the other programs' engines (Dunx's 0x709 to 0x70b).
 wxDECLARE_EVENT(wxEVT_SOUND_ENGINE_MESSAGE, wxThreadEvent);
 
 // Starts the forwarder with wx delivery and makes every window the engine is given
 // unregister itself when it is destroyed; false stops the forwarder (at exit).
 void InstallWxSoundMessageForwarder(bool install = true);
+
+// The handler of wxEVT_SOUND_SERVER_LOST in a window that measures: while a stream is still
+// open on the server that went, `stop` ends the measurement as a failed one ends, both
+// streams are closed and the engine's text ("The sound server has shut down (...).") is
+// shown. A later notice of the same loss finds no stream open and says nothing again.
+void StopOnServerLost(const std::function<void()>& stop);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <iostream>
+#include <limits>
 #include <semaphore.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -112,6 +113,8 @@ bool CSoundApi::OpenDirection(unsigned, int, unsigned, unsigned, unsigned, unsig
     return false;
 }
 
+unsigned CSoundApi::FindDevice(const std::string&) { return std::numeric_limits<unsigned>::max(); }
+
 void CSoundApi::OpenStream(const SoundStreamParameters* out, const SoundStreamParameters* in,
                            unsigned long format, unsigned sampleRate, unsigned* bufferFrames,
                            SoundStreamCallback callback, void* userData, SoundStreamOptions* options)
@@ -137,6 +140,19 @@ void CSoundApi::OpenStream(const SoundStreamParameters* out, const SoundStreamPa
         RaiseError(CSoundErrorEx::kInvalidParameter);
     }
     unsigned count = GetDeviceCount();
+    // A device chosen by name is looked up in the list just read, and the open goes on with
+    // that place.
+    SoundStreamParameters outNamed, inNamed;
+    if (out && !out->deviceName.empty()) {
+        outNamed = *out;
+        outNamed.deviceId = FindDevice(out->deviceName);
+        out = &outNamed;
+    }
+    if (in && !in->deviceName.empty()) {
+        inNamed = *in;
+        inNamed.deviceId = FindDevice(in->deviceName);
+        in = &inNamed;
+    }
     if (out && out->deviceId >= count) {
         errorText_ = "Requested output device is invalid.";
         RaiseError(CSoundErrorEx::kInvalidParameter);
@@ -350,6 +366,7 @@ public:
         owner_.serverLost_.store(true, std::memory_order_release);
         sem_post(static_cast<sem_t*>(owner_.drained_));
         SoundNotifyDeviceOverrun();
+        SoundNotifyServerLost();
     }
     void SampleRateChanged(int rate) override
     {
@@ -389,6 +406,14 @@ unsigned CSoundAsio::GetDeviceCount()
     return static_cast<unsigned>(servers_.size());
 }
 
+unsigned CSoundAsio::FindDevice(const std::string& name)
+{
+    std::string listed;
+    for (unsigned i = 0; i < servers_.size(); ++i)
+        if (GetDriverName(i, listed) && listed == name) return i;
+    return static_cast<unsigned>(servers_.size());
+}
+
 bool CSoundAsio::GetDriverName(unsigned device, std::string& name)
 {
     if (!servers_.empty() && device < servers_.size()) {
@@ -418,11 +443,28 @@ SoundDeviceInfo CSoundAsio::GetDeviceInfo(unsigned device)
     }
     std::string name;
     GetDriverName(device, name);
+    return ProbeServer(name);
+}
+
+SoundDeviceInfo CSoundAsio::GetDeviceInfo(const std::string& server)
+{
+    if (stream_.state.load() != -50) {
+        errorText_ = " Identification of ASIO devices not allowed while stream is opened.";
+        RaiseError(CSoundErrorEx::kWarning);
+        return {};
+    }
+    GetDeviceCount();
+    return ProbeServer(server);
+}
+
+SoundDeviceInfo CSoundAsio::ProbeServer(const std::string& name)
+{
+    SoundDeviceInfo info;
     info.name = name;
     JackClient probe;
     Handler quiet(*this);
     std::string why;
-    if (!probe.Open(name, "kelvo-probe", &quiet, why)) {
+    if (!probe.Open(name, clientName_ + "-probe", &quiet, why)) {
         errorText_ = "ASIO error (" + why + ") initializing (" + name + ").";
         RaiseError(CSoundErrorEx::kWarning);
         return info;
@@ -437,8 +479,10 @@ SoundDeviceInfo CSoundAsio::GetDeviceInfo(unsigned device)
     for (unsigned r : kRates)
         if (r == rate) info.sampleRates.push_back(r);
     info.nativeFormats = kSoundFloat32;
-    info.isDefaultOutput = info.outputChannels > 0 && device == GetDefaultOutputDevice();
-    info.isDefaultInput = info.inputChannels > 0 && device == GetDefaultInputDevice();
+    // The default server is the first of the list.
+    const bool isDefault = FindDevice(name) == 0;
+    info.isDefaultOutput = info.outputChannels > 0 && isDefault;
+    info.isDefaultInput = info.inputChannels > 0 && isDefault;
     info.probed = true;
     probe.Close();
     return info;
@@ -510,7 +554,7 @@ bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels
         if (!handler_) handler_ = std::make_unique<Handler>(*this);
         client_ = std::make_unique<JackClient>();
         std::string why;
-        if (!client_->Open(name, "kelvo", handler_.get(), why)) {
+        if (!client_->Open(name, clientName_, handler_.get(), why)) {
             client_.reset();
             errorText_ = "Error (" + why + ") initializing driver (" + name + ").";
             return false;

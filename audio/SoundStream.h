@@ -49,6 +49,10 @@ struct SoundStreamParameters {
     unsigned deviceId = 0;
     unsigned nChannels = 0;
     unsigned firstChannel = 0;
+    // When set, the device is the one of this name in the device list as the open reads it,
+    // and deviceId is not looked at: a list's places move as devices come and go, so only a
+    // name holds a choice from one reading of the list to the next.
+    std::string deviceName;
 };
 
 struct SoundStreamOptions {
@@ -135,6 +139,9 @@ protected:
     virtual bool OpenDirection(unsigned device, int direction, unsigned channels,
                                unsigned firstChannel, unsigned sampleRate, unsigned long format,
                                unsigned* bufferFrames, SoundStreamOptions* options);
+    // The place of the device named `name` in the list GetDeviceCount read last; a place past
+    // the list when it holds no such device (the base knows no names: always).
+    virtual unsigned FindDevice(const std::string& name);
     void CheckStreamOpen();
     void RaiseError(int type);
     void AdvanceStreamTime();
@@ -155,6 +162,8 @@ public:
     int GetApiType() const override { return 1; }
     unsigned GetDeviceCount() override; // servers reachable now, the default one first
     SoundDeviceInfo GetDeviceInfo(unsigned device) override;
+    // The server of that name as it is now, wherever it stands in the list.
+    SoundDeviceInfo GetDeviceInfo(const std::string& server);
     void CloseStream() override;
     void StartStream() override;
     void StopStream() override;
@@ -162,6 +171,10 @@ public:
     long GetStreamLatency() override;
 
     bool GetDriverName(unsigned device, std::string& name);
+    // The name the program's clients carry on the server (JACK adds a suffix when a second
+    // client of that name comes); each program sets its own before its first open.
+    void SetClientName(const std::string& name) { clientName_ = name; }
+    const std::string& ClientName() const { return clientName_; }
     bool ShowControlPanel(unsigned device);
     // The real-time work of one cycle; false only when the stream is closed.
     bool ProcessBuffers(int frames);
@@ -178,15 +191,18 @@ protected:
     bool OpenDirection(unsigned device, int direction, unsigned channels, unsigned firstChannel,
                        unsigned sampleRate, unsigned long format, unsigned* bufferFrames,
                        SoundStreamOptions* options) override;
+    unsigned FindDevice(const std::string& name) override;
 
 private:
     class Handler;
+    SoundDeviceInfo ProbeServer(const std::string& name);
     void FreeStreamBuffers();
     void ReleaseClient();
     std::vector<std::string> servers_;
     std::unique_ptr<JackClient> client_;
     std::unique_ptr<Handler> handler_;
     std::string serverName_;
+    std::string clientName_ = "kelvo";
     std::atomic<int> drainCounter_{0};
     std::atomic<bool> internalDrain_{false};
     std::atomic<bool> serverLost_{false};

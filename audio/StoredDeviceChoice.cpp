@@ -99,7 +99,7 @@ void ApplyDeviceChoice(const DeviceChoiceFields& choice, const PresentAudioDevic
     ClampDeviceChoice(choice, present.driverCount, inputs, outputs);
     if (choice.driverType > 0) {
         SoundSetDriverType(1);
-        AsioSetDevice(choice.asioDevice, choice.asioInputOffset, choice.asioOutputOffset);
+        AsioSetDevice(choice.asioDeviceName, choice.asioInputOffset, choice.asioOutputOffset);
     } else {
         SoundSetDriverType(0);
     }

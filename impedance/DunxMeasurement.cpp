@@ -195,8 +195,9 @@ bool DunxMeasurement::StartFftMeasurement(DunxDocData& doc, wxWindow* target) {
             g.highFrequency = s.HighCutOffHz;
             g.lowFrequency = s.LowCutOffHz;
         }
-        if (g.GeneratorType != 0)
-            GenerateSignal(g);
+        // A device that refused the excitation has said why; its capture would say it again.
+        if (g.GeneratorType != 0 && !GenerateSignal(g) && !SoundIsOutputOpen())
+            return false;
     }
     const bool started = SoundStartCapture(s.FFTLength, 2, s.SampleRate, d.WDMSampleFormat, target, s.ExtraSkip) != 0;
     doc.m_fftLength = s.FFTLength;

@@ -31,6 +31,7 @@ void CPirFlowPage::UseControls(SharedControls controls) {
     Bind(wxEVT_SOUND_BLOCK_READY, [this](wxThreadEvent&) { OnBlockReady(); });
     Bind(wxEVT_SOUND_FINISHED, [this](wxThreadEvent&) { OnMeasurementDone(); });
     Bind(wxEVT_SOUND_PEAKS, [this](wxThreadEvent&) { OnPeakLevel(); });
+    Bind(wxEVT_SOUND_SERVER_LOST, [this](wxThreadEvent&) { StopOnServerLost([this] { flow_->OnStreamLost(); }); });
 }
 
 bool CPirFlowPage::OnSetActive() {

@@ -122,6 +122,12 @@ void PirPageFlow::OnFinished() {
     if (state_ == PirFlowState::Running || state_ == PirFlowState::Stopping) FinishMeasurement();
 }
 
+void PirPageFlow::OnStreamLost() {
+    // As Record released, but a page that would wait for the engine's finish waits in vain.
+    Stop();
+    if (state_ != PirFlowState::Idle) DropMeasurement();
+}
+
 void PirPageFlow::OnWaitOver() {
     if (!waiting_) return;
     waiting_ = false;

@@ -119,6 +119,9 @@ public:
     void OnBlock();
     void OnPeaks(float left, float right);
     void OnFinished();
+    // The stream's server went away: the engine will not finish. The run ends at once as a
+    // failed one does; what a page can finish without the engine stays as after Stop.
+    void OnStreamLost();
     // The wait a step asked for is over.
     void OnWaitOver();
 

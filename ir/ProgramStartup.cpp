@@ -1,6 +1,7 @@
 // ir/ProgramStartup.cpp — the shared start-up pieces of the programs.
 #include "ir/ProgramStartup.h"
 
+#include "audio/SoundStream.h"
 #include "platform/SettingsStore.h"
 #include "platform/TerminationSignal.h"
 #include "platform/UserMessages.h"
@@ -133,6 +134,8 @@ CDocumentProgramApp::CDocumentProgramApp(const char* name) {
     InstallWxAssertFilter();
     SetAppName(name);
     SetAppDisplayName(name);
+    // On the sound server each program shows under its own name, in lower case.
+    GetSoundAsio().SetClientName(wxString(name).Lower().ToStdString());
 }
 
 void CDocumentProgramApp::OnInitCmdLine(wxCmdLineParser& parser) {

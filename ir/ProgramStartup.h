@@ -13,9 +13,10 @@ class SettingsStore;
 class wxFileHistory;
 class wxFrame;
 
-// The application object of a document program: its name, the toolkit's assertions kept out
-// of the user's way, the document named on the command line, which the program opens once
-// its windows are up, and its settings file kept up to date with what the user accepted.
+// The application object of a document program: its name (its sound-server client's too, in
+// lower case), the toolkit's assertions kept out of the user's way, the document named on the
+// command line, which the program opens once its windows are up, and its settings file kept up
+// to date with what the user accepted.
 class CDocumentProgramApp : public wxApp {
 public:
     explicit CDocumentProgramApp(const char* name);

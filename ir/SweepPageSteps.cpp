@@ -25,9 +25,15 @@ std::vector<PirStep> SweepPageSteps::RecordSteps() {
     if (Recorder.FirstRecordWait) {
         steps.push_back([this] {
             const DeviceSettings& device = *GetDeviceSettings();
+            // A device that refuses the silence has said why; the run ends there rather than
+            // meet the same refusal at every later open. The settling is then still to come.
+            if (!SoundPlaySilence(1, device.PcmFormat, Recorder.Settings.SampleRate))
+                return kPirStepFailed;
+            if (!SoundStartLevelMonitor(device.PcmFormat, Recorder.Settings.SampleRate, messages_)) {
+                SoundCloseOutput();
+                return kPirStepFailed;
+            }
             Recorder.FirstRecordWait = 0;
-            SoundPlaySilence(1, device.PcmFormat, Recorder.Settings.SampleRate);
-            SoundStartLevelMonitor(device.PcmFormat, Recorder.Settings.SampleRate, messages_);
             return SweepSettlingMs(device.ADDAtransientsIdx);
         });
         steps.push_back([] {

@@ -1,10 +1,12 @@
 // The audio devices dialog without windows on the real machine: the sound server the test
-// script starts and the ALSA devices the ALSA tools list, and the stored device choice at
-// start-up against the servers reachable now.
+// script starts and the ALSA devices the ALSA tools list, the stored device choice at start-up
+// against the servers reachable now, and the dialog's choice against servers that start and
+// stop around it.
 #include "audio/AudioDevicesDlgModel.h"
 #include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
 #include "audio/StoredDeviceChoice.h"
+#include "audio/SoundStream.h"
 #include "audio/WaveLayer.h"
 #include "core/SettingsRecords.h"
 #include "support/SoundServer.h"
@@ -12,10 +14,6 @@
 #include "EngineDeviceChoice.h"
 
 #include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,21 +42,6 @@ std::set<std::string> AlsaToolList(const char* tool) {
     if (pclose(pipe) != 0)
         names.clear();
     return names;
-}
-
-// Whether a client named `client` has ports on `server`, asked by jack_lsp: one process's
-// clients all reach the server of its first, whatever server a later one names.
-bool HasClient(const std::string& server, const std::string& client) {
-    const std::string command = "jack_lsp --server '" + server + "' 2>/dev/null";
-    FILE* list = popen(command.c_str(), "r");
-    if (!list)
-        return false;
-    bool found = false;
-    char line[512];
-    while (std::fgets(line, sizeof line, list))
-        found = found || std::string(line).rfind(client + ":", 0) == 0;
-    pclose(list);
-    return found;
 }
 
 int Silence(void* buffer, int bytes, int, int) {
@@ -124,40 +107,100 @@ TEST_F(AudioDevicesModelTest, StartUpTakesTheStoredServerOnlyWhileItIsReachable)
     EXPECT_EQ(SoundGetDriverType(), 1);
 }
 
-// A server chosen by its place in the list stays the one the stream opens on when another
-// server starts before it in the list's order, and a chosen server that has gone is refused
-// at the open rather than replaced by the one now at its place.
-TEST_F(AudioDevicesModelTest, TheChosenServerIsOpenedByNameWhateverStartsOrStopsMeanwhile) {
+// The dialog's choice is the server it showed, by name, from OK to every open: a server that
+// sorts before it starting or stopping, between the dialog's opening and OK or between OK and
+// the open, moves its place in the list but not the server the stream opens on. Where the
+// stream opened is asked of the servers themselves.
+TEST_F(AudioDevicesModelTest, TheServerChosenInTheDialogIsTheOneTheStreamOpensOn) {
     const std::string server = jacktest::SharedServer();
     KELVO_NEED_SOUND_SERVER(server);
     jacktest::SharedServerLock lock;
-    jacktest::PrivateServer chosen;
-    ASSERT_TRUE(chosen.Running()) << chosen.Why();
-    const int place = jacktest::DriverIndexOf(chosen.Name());
-    ASSERT_GE(place, 0);
-    SoundSetDriverType(1);
-    AsioSetDevice(place, 0, 0);
-
-    // "kelvo_aa_..." sorts before "kelvo_private_...": it takes the chosen server's place.
-    const std::string earlier = "kelvo_aa_" + std::to_string(getpid());
-    std::string why;
-    const pid_t earlierPid = jacktest::StartServer(jacktest::ServerCommand(earlier), earlier, why);
-    ASSERT_GT(earlierPid, 0) << why;
-    const auto stopEarlier = [&] {
-        kill(earlierPid, SIGTERM);
-        waitpid(earlierPid, nullptr, 0);
+    enum Moment { BeforeOk, AfterOk };
+    struct Case {
+        const char* what;
+        bool earlierRunsAtOpening;  // the server that sorts first changes at `moment`
+        Moment moment;
     };
-    EXPECT_EQ(jacktest::DriverIndexOf(earlier), place);
-    EXPECT_EQ(AsioOpenPlay(2, 5, 48000, Silence), 0) << AsioGetErrorText();
-    EXPECT_TRUE(HasClient(chosen.Name(), "kelvo"));
-    EXPECT_FALSE(HasClient(earlier, "kelvo"));
-    AsioClosePlay();
+    const Case cases[] = {
+        {"a server sorting first starts before OK", false, BeforeOk},
+        {"a server sorting first stops before OK", true, BeforeOk},
+        {"a server sorting first starts between OK and the open", false, AfterOk},
+        {"a server sorting first stops between OK and the open", true, AfterOk},
+    };
+    const std::string client = GetSoundAsio().ClientName();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        jacktest::PrivateServer chosen("dc_b");
+        ASSERT_TRUE(chosen.Running()) << chosen.Why();
+        jacktest::PrivateServer earlier("dc_a");
+        if (!c.earlierRunsAtOpening)
+            earlier.Kill();
+        ASSERT_EQ(earlier.Running(), c.earlierRunsAtOpening) << earlier.Why();
+        const auto change = [&] {
+            if (earlier.Running())
+                earlier.Kill();
+            else
+                ASSERT_TRUE(earlier.Restart()) << earlier.Why();
+        };
 
-    // The server that took the place is chosen now, and goes.
-    AsioSetDevice(jacktest::DriverIndexOf(earlier), 0, 0);
-    stopEarlier();
-    EXPECT_NE(AsioOpenPlay(2, 5, 48000, Silence), 0);
-    EXPECT_EQ(AsioGetErrorText(), "Requested output device is invalid.");
-    EXPECT_FALSE(HasClient(chosen.Name(), "kelvo")) << "opened on another server";
+        DeviceSettings settings;
+        AudioDevicesModel model(settings);
+        model.InitDialog(MachineAudioDevices());
+        const auto& drivers = model.Drivers();
+        const auto shown = std::find(drivers.begin(), drivers.end(), chosen.Name());
+        ASSERT_NE(shown, drivers.end());
+        model.SelectDriver(MachineAudioDevices(), static_cast<int>(shown - drivers.begin()));
+        if (c.moment == BeforeOk)
+            change();
+        model.Apply(&settings, nullptr);
+        EXPECT_EQ(settings.AsioDeviceName, chosen.Name());
+        if (c.moment == AfterOk)
+            change();
+
+        ASSERT_EQ(AsioOpenPlay(2, 5, 48000, Silence), 0) << AsioGetErrorText();
+        EXPECT_TRUE(jacktest::HasClient(chosen.Name(), client));
+        EXPECT_FALSE(jacktest::HasClient(earlier.Name(), client)) << "opened on another server";
+        AsioClosePlay();
+    }
+}
+
+// A chosen server that stops before OK is refused at the open with the engine's text, and the
+// server that now stands at its place in the list gets no client: the refusal opens nothing.
+TEST_F(AudioDevicesModelTest, AChosenServerThatHasGoneIsRefusedNotReplaced) {
+    const std::string server = jacktest::SharedServer();
+    KELVO_NEED_SOUND_SERVER(server);
+    jacktest::SharedServerLock lock;
+    jacktest::PrivateServer chosen("dc_b");
+    ASSERT_TRUE(chosen.Running()) << chosen.Why();
+    jacktest::PrivateServer later("dc_c");
+    ASSERT_TRUE(later.Running()) << later.Why();
+    const std::string client = GetSoundAsio().ClientName();
+
+    DeviceSettings settings;
+    AudioDevicesModel model(settings);
+    model.InitDialog(MachineAudioDevices());
+    const auto& drivers = model.Drivers();
+    const auto shown = std::find(drivers.begin(), drivers.end(), chosen.Name());
+    ASSERT_NE(shown, drivers.end());
+    const int place = static_cast<int>(shown - drivers.begin());
+    model.SelectDriver(MachineAudioDevices(), place);
+    chosen.Kill();
+    ASSERT_EQ(jacktest::DriverIndexOf(later.Name()), place - 1) << "the later server takes the chosen one's place";
+    model.Apply(&settings, nullptr);
+    EXPECT_EQ(settings.AsioDeviceName, chosen.Name());
+
+    for (const bool record : {false, true}) {
+        SCOPED_TRACE(record ? "record" : "play");
+        EXPECT_NE(record ? AsioOpenRecord(2, 5, 48000, Silence) : AsioOpenPlay(2, 5, 48000, Silence), 0);
+        EXPECT_EQ(AsioGetErrorText(), "Requested output device is invalid.");
+        EXPECT_EQ(AsioIsPlayOpen() + AsioIsRecordOpen(), 0);
+        EXPECT_FALSE(GetSoundAsio().IsStreamOpen());
+        EXPECT_FALSE(jacktest::HasClient(later.Name(), client)) << "opened on the server at the chosen one's place";
+    }
+
+    // Back under its name, the chosen server takes the next open.
+    ASSERT_TRUE(chosen.Restart()) << chosen.Why();
+    ASSERT_EQ(AsioOpenPlay(2, 5, 48000, Silence), 0) << AsioGetErrorText();
+    EXPECT_TRUE(jacktest::HasClient(chosen.Name(), client));
     AsioClosePlay();
 }

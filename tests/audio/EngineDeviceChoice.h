@@ -15,6 +15,6 @@ protected:
         SoundSetDriverType(0);
         WdmSetInputDevice(0);
         WdmSetOutputDevice(0);
-        AsioSetDevice(0, 0, 0);
+        AsioSetDevice("", 0, 0);
     }
 };

@@ -100,7 +100,7 @@ TEST_F(SweepResponseJackTest, SecondHarmonicComesAheadOfTheLinearResponseByTheSw
     jacktest::SharedServerLock lock;
     int index = jacktest::DriverIndexOf(server);
     ASSERT_GE(index, 0);
-    AsioSetDevice(index, 0, 0);
+    AsioSetDevice(server, 0, 0);
     jacktest::Simulator sim(server, {"--fir", "1", "--square", std::to_string(kSquare), "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
 

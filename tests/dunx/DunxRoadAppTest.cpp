@@ -77,7 +77,7 @@ TEST(DunxRoadApp, CalibratesAChannelDifferenceAwayRefusesALargeOneAndWarnsOfExch
         const double gain1dB = std::pow(10.0, -1.0 / 20);
         {  // both inputs on the generator; the left one 1 dB lower and one sample late
             jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "0", "0," + std::to_string(gain1dB),
-                                             "--watch", "kelvo"});
+                                             "--watch", "dunx"});
             CHILD_CHECK(sim.Ready());
             bool valid = false;
             const wxString status = Calibrate(server, frame, messages, 4, valid);
@@ -88,7 +88,7 @@ TEST(DunxRoadApp, CalibratesAChannelDifferenceAwayRefusesALargeOneAndWarnsOfExch
         {  // the resistor behind the reference resistor, seen through the same channel difference
             const double divider = 8.0 / 108.0 * gain1dB;
             jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "0", "0," + std::to_string(divider),
-                                             "--watch", "kelvo"});
+                                             "--watch", "dunx"});
             CHILD_CHECK(sim.Ready());
             Choose(frame, dunx::ID_GENERATOR_TYPE, 1);  // Multitone
             CHILD_CHECK(dunx::GetImpGeneratorSettings()->GeneratorType == 6);
@@ -125,7 +125,7 @@ TEST(DunxRoadApp, CalibratesAChannelDifferenceAwayRefusesALargeOneAndWarnsOfExch
                             opened->m_measured.phase[i] == measured.phase[i]);
         }
         {  // 6 dB between the channels is refused and leaves no calibration
-            jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "0", "0.5", "--watch", "kelvo"});
+            jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "0", "0.5", "--watch", "dunx"});
             CHILD_CHECK(sim.Ready());
             messages.shown.clear();
             bool valid = true;
@@ -136,7 +136,7 @@ TEST(DunxRoadApp, CalibratesAChannelDifferenceAwayRefusesALargeOneAndWarnsOfExch
             CHILD_CHECK(dunx::GetChannelCalibration()->fftSize == 0);
         }
         {  // the reference input quieter than the loudspeaker's: warned of once, the run goes on
-            jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "1", "0.05", "--watch", "kelvo"});
+            jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "1", "0.05", "--watch", "dunx"});
             CHILD_CHECK(sim.Ready());
             s.LowCutOffHz = 100;
             s.HighCutOffHz = 110;

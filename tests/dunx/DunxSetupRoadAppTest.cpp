@@ -93,7 +93,7 @@ TEST(DunxSetupRoadApp, ReferenceResistorAndCableTypedInTheDialogsReachTheMeasure
 
         // 8 ohm behind the 47 ohm reference: the divider on the left input, the generator on the right.
         jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "0", std::to_string(8.0 / 55.0),
-                                         "--watch", "kelvo"});
+                                         "--watch", "dunx"});
         CHILD_CHECK(sim.Ready());
         const double plain = MeasureMultitone(server, app, frame, 8.0);
         std::fprintf(stderr, "8 ohm behind 47 ohm: worst %.4f %%\n", 100 * plain);

@@ -60,7 +60,7 @@ CDunxDoc* Current(CDunxApp* app) { return dynamic_cast<CDunxDoc*>(app->DocManage
 // reference input.
 void MeasureThrough(const std::string& server, CDunxApp* app, dunx::CMainFrame* frame, const std::string& response) {
     jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir-file", "0",
-                                     std::string(KELVO_FIXTURE_DIR) + "/" + response, "--watch", "kelvo"});
+                                     std::string(KELVO_FIXTURE_DIR) + "/" + response, "--watch", "dunx"});
     CHILD_CHECK_OR_EXIT(sim.Ready());
     CHILD_CHECK_OR_EXIT(MeasureUndisturbed(server, [&] {
         Command(frame, dunx::CMainFrame::ID_RECORD_START);

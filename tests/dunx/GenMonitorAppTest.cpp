@@ -93,7 +93,7 @@ TEST(GenMonitorApp, ReadsTheGeneratorsVoltagesAndOneCalibrationSetsTheFullScale)
         dunx::GetImpDeviceSettings()->LineInFSmVright = 3000;
 
         // Left comes back unchanged, right at a quarter.
-        jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "1", "0.25", "--watch", "kelvo"});
+        jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "1", "0.25", "--watch", "dunx"});
         CHILD_CHECK(sim.Ready());
         // The sine at full level: the burst is 2 dB below it.
         const double sineRms = std::pow(10.0, -2.0 / 20) / std::sqrt(2.0);

@@ -100,7 +100,7 @@ TEST(FrWindowApp, MeasuredResponseInBothWindowsMatchesTheSimulator) {
         frame->SetSize(wxSize(1000, 700));
         const int index = jacktest::DriverIndexOf(server);
         CHILD_CHECK(index >= 0);
-        UseServerForMls(index, 32767, 48000);  // the dual gate at 48 kHz needs 16384 samples after the cursor
+        UseServerForMls(server, 32767, 48000);  // the dual gate at 48 kHz needs 16384 samples after the cursor
         app->LastMeasurementPage = 2;
 
         const std::vector<double> h = {0.5, 0.2, -0.15, 0.08, 0.04, -0.03};

@@ -75,7 +75,7 @@ protected:
         ::SoundSetDriverType(1);
         const int index = jacktest::DriverIndexOf(server);
         ASSERT_GE(index, 0);
-        AsioSetDevice(index, 0, 0);
+        AsioSetDevice(server, 0, 0);
     }
     void TearDown() override {
         measurement.Stop();

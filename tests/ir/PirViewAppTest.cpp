@@ -448,7 +448,7 @@ TEST(PirViewApp, MeasureThroughTheSoundServerHoldsTheSimulatorsResponse) {
         const int index = jacktest::DriverIndexOf(server);
         CHILD_CHECK(index >= 0);
         SoundSetDriverType(1);
-        AsioSetDevice(index, 0, 0);
+        AsioSetDevice(server, 0, 0);
         GetDeviceSettings()->PcmFormat = 5;
         PirMeasurementSettings& s = *GetPirMeasurementSettings();
         s.MlsLength = 16383;

@@ -101,7 +101,7 @@ protected:
         const int index = jacktest::DriverIndexOf(server);
         ASSERT_GE(index, 0);
         SoundSetDriverType(1);
-        AsioSetDevice(index, 0, 0);
+        AsioSetDevice(server, 0, 0);
     }
     static std::vector<std::string> StreamDriverWatch() { return {"--watch", "kelvo"}; }
 

@@ -170,7 +170,7 @@ TEST(DftFrWindowApp, MeasuredResponseMatchesTheSimulatorAndRepeats) {
         frame->SetSize(wxSize(1000, 700));
         const int index = jacktest::DriverIndexOf(server);
         CHILD_CHECK(index >= 0);
-        UseServerForMls(index, 32767, 48000);
+        UseServerForMls(server, 32767, 48000);
         app->LastMeasurementPage = 2;
 
         std::vector<double> fir(431, 0.0);

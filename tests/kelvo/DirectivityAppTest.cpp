@@ -125,7 +125,7 @@ TEST(DirectivityApp, AutomaticMlsSeriesThroughTheServerSavesEachAngle) {
         const int index = jacktest::DriverIndexOf(jackServer);
         CHILD_CHECK_OR_EXIT(index >= 0);
         SoundSetDriverType(1);
-        AsioSetDevice(index, 0, 0);
+        AsioSetDevice(jackServer, 0, 0);
         GetDeviceSettings()->PcmFormat = 5;
         PirMeasurementSettings& s = *GetPirMeasurementSettings();
         s.MlsLength = 16383;

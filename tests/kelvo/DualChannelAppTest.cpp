@@ -215,7 +215,7 @@ TEST(DualChannelApp, MeasuredThroughTheServerShowsTheFilterAndFindsItsDelay) {
         const int index = jacktest::DriverIndexOf(server);
         CHILD_CHECK(index >= 0);
         SoundSetDriverType(1);
-        AsioSetDevice(index, 0, 0);
+        AsioSetDevice(server, 0, 0);
         GetDeviceSettings()->PcmFormat = 5;
         jacktest::Simulator simulator(server, {"--channels", "2", "--channel-fir-file", "0", firFile, "--watch", "kelvo"});
         CHILD_CHECK(simulator.Ready());

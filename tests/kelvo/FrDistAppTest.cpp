@@ -84,7 +84,7 @@ TEST(FrDistApp, SquareLawThroughTheServerShowsItsAnalyticSecondHarmonic) {
         frame->SetSize(wxSize(1000, 700));
         const int index = jacktest::DriverIndexOf(server);
         CHILD_CHECK(index >= 0);
-        UseServerForLogSweep(index, 65536, 48000);
+        UseServerForLogSweep(server, 65536, 48000);
         GetPirMeasurementSettings()->CentrePeak = 1;
         app->LastMeasurementPage = 1;
         GetPirAnalysisSettings()->FftLength = 16384;

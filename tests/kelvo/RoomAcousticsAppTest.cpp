@@ -163,7 +163,7 @@ TEST(RoomAcousticsApp, MeasuredDecayThroughTheServerReadsItsT30) {
         frame->SetSize(wxSize(1000, 700));
         const int index = jacktest::DriverIndexOf(server);
         CHILD_CHECK_OR_EXIT(index >= 0);
-        UseServerForLogSweep(index, n, fs);
+        UseServerForLogSweep(server, n, fs);
         run.app->LastMeasurementPage = 1;
         GetAcEstSettings()->Method = 0;
         GetAcEstSettings()->ExtendedRange = 1;

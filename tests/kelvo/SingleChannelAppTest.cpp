@@ -298,7 +298,7 @@ TEST(SingleChannelApp, MeasuredThroughTheServerMatchesTheFilterAndKeepsItsOnset)
         const int index = jacktest::DriverIndexOf(server);
         CHILD_CHECK(index >= 0);
         SoundSetDriverType(1);
-        AsioSetDevice(index, 0, 0);
+        AsioSetDevice(server, 0, 0);
         GetDeviceSettings()->PcmFormat = 5;
         std::unique_ptr<jacktest::Simulator> simulator;
         auto simulate = [&](int delay) {

@@ -221,7 +221,7 @@ TEST(SpatialRoadApp, MeasurementThroughTheServerMatchesTheStoredPair) {
         frame->SetSize(wxSize(1000, 700));
         const int index = jacktest::DriverIndexOf(server);
         CHILD_CHECK_OR_EXIT(index >= 0);
-        UseServerDriver(index);
+        UseServerDriver(server);
 
         for (bool iacc : {true, false}) {
             const FirPair& firs = iacc ? binaural : lateral;

@@ -171,7 +171,7 @@ TEST(StiRoadApp, LogSweepThroughTheServerRatesTheSimulatorsResponse) {
         frame->SetSize(wxSize(1000, 700));
         const int index = jacktest::DriverIndexOf(server);
         CHILD_CHECK_OR_EXIT(index >= 0);
-        UseServerForLogSweep(index, fir.n, fir.fs);
+        UseServerForLogSweep(server, fir.n, fir.fs);
         app->LastMeasurementPage = 1;
         // A little seeded noise: the measured response keeps a floor far below its decay.
         jacktest::Simulator simulator(server, {"--fir-file", firPath, "--channels", "1", "--noise", "0.00001", "--seed",
@@ -210,7 +210,7 @@ TEST(StiRoadApp, MeterThroughTheServerHandsItsLevelsToSti) {
         frame->SetSize(wxSize(1000, 700));
         const int index = jacktest::DriverIndexOf(server);
         CHILD_CHECK_OR_EXIT(index >= 0);
-        UseServerDriver(index);
+        UseServerDriver(server);
         DeviceSettings& device = *GetDeviceSettings();
         device.LineInFSmV = 1000;
         device.ExtLeftGain = 1;

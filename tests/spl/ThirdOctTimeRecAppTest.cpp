@@ -104,7 +104,7 @@ TEST(ThirdOctTimeRecApp, RecordsTheSimulatorsNoiseUntilTheRingWrapsSavesReopensA
         const int index = jacktest::DriverIndexOf(server);
         APP_CHECK(index >= 0);
         SoundSetDriverType(1);
-        AsioSetDevice(index, 0, 0);
+        AsioSetDevice(server, 0, 0);
         DeviceSettings& device = *GetDeviceSettings();
         device.PcmFormat = 5;
         device.LineInFSmV = 1000;

@@ -68,7 +68,7 @@ inline void UseServerForMeters(const std::string& name) {
     const int index = jacktest::DriverIndexOf(name);
     CHILD_CHECK_OR_EXIT(index >= 0);
     SoundSetDriverType(1);
-    AsioSetDevice(index, 0, 0);
+    AsioSetDevice(name, 0, 0);
     DeviceSettings& device = *GetDeviceSettings();
     device.PcmFormat = 5;
     device.LineInFSmV = 1000;

@@ -356,8 +356,20 @@ bool ChooseServer(const std::string& server)
 {
     const int index = DriverIndexOf(server);
     if (index < 0) return false;
-    AsioSetDevice(index, 0, 0);
+    AsioSetDevice(server, 0, 0);
     return true;
+}
+
+bool HasClient(const std::string& server, const std::string& client)
+{
+    FILE* list = popen(("jack_lsp --server '" + server + "' 2>/dev/null").c_str(), "r");
+    if (!list) return false;
+    bool found = false;
+    char line[512];
+    while (std::fgets(line, sizeof line, list))
+        found = found || std::string(line).rfind(client + ":", 0) == 0;
+    pclose(list);
+    return found;
 }
 
 SharedServerLock::SharedServerLock()
@@ -382,19 +394,26 @@ SharedServerLock::~SharedServerLock()
     }
 }
 
-PrivateServer::PrivateServer()
+PrivateServer::PrivateServer(const std::string& label)
 {
     // Named after this process, so that test runs beside each other do not meet and a server
     // left running by a test that failed and left its process at once does not stand in for
     // the next test's. Short: the device list shows a server's name in at most 31 characters.
-    std::string name = "kelvo_private_" + std::to_string(getpid());
-    pid_ = StartServer(ServerCommand(name), name, why_);
+    name_ = "kelvo_" + label + "_" + std::to_string(getpid());
+    Restart();
+}
+
+bool PrivateServer::Restart()
+{
+    if (pid_ > 0) return true;
+    RemoveLeftovers(name_);
+    pid_ = StartServer(ServerCommand(name_), name_, why_);
     if (pid_ <= 0) {
         why_ = "the private sound server did not start: " + why_;
         std::fprintf(stderr, "%s\n", why_.c_str());
-        return;
+        return false;
     }
-    name_ = name;
+    return true;
 }
 
 PrivateServer::~PrivateServer()

@@ -48,6 +48,10 @@ int DriverIndexOf(const std::string& server);
 // when the server is not in the list.
 bool ChooseServer(const std::string& server);
 
+// Whether a client named `client` has ports on `server`, asked of the server by jack_lsp:
+// where a stream really opened, whatever this process believes.
+bool HasClient(const std::string& server, const std::string& client);
+
 // Held while a test plays through the shared server, so that tests running in parallel
 // processes do not rewire or disturb each other.
 class SharedServerLock {
@@ -63,11 +67,14 @@ private:
 // holding SharedServerLock: there is one such server name per process).
 class PrivateServer {
 public:
-    PrivateServer();
+    // Named "kelvo_<label>_<process id>": servers of different labels sort by their labels.
+    explicit PrivateServer(const std::string& label = "private");
     ~PrivateServer();
-    bool Running() const { return !name_.empty(); }
+    bool Running() const { return !name_.empty() && pid_ > 0; }
     const std::string& Name() const { return name_; }
     void Kill(); // ends the server while clients use it, then reaps the process
+    // Starts the server again under its name after Kill; false with Why() when it did not.
+    bool Restart();
     // Why the server is not running: the command and jackd's last lines.
     const std::string& Why() const { return why_; }
 

@@ -36,10 +36,10 @@ inline std::string SimulatorFirArgument(const std::vector<double>& fir) {
     return argument;
 }
 
-// The driver of the server at `driverIndex`, with float samples.
-inline void UseServerDriver(int driverIndex) {
+// The driver of the server `server`, with float samples.
+inline void UseServerDriver(const std::string& server) {
     SoundSetDriverType(1);
-    AsioSetDevice(driverIndex, 0, 0);
+    AsioSetDevice(server, 0, 0);
     GetDeviceSettings()->PcmFormat = 5;
 }
 
@@ -54,8 +54,8 @@ inline void MeasureOneChannelAndClose(PirMeasurementSettings& s, int sampleRate)
 
 // The server's driver and a sweep of `length` samples at `sampleRate` without averaging,
 // centring or phase inversion, closing on recording.
-inline void UseServerForLogSweep(int driverIndex, int length, int sampleRate) {
-    UseServerDriver(driverIndex);
+inline void UseServerForLogSweep(const std::string& server, int length, int sampleRate) {
+    UseServerDriver(server);
     GetDeviceSettings()->ADDAtransientsIdx = 0;
     PirMeasurementSettings& s = *GetPirMeasurementSettings();
     MeasureOneChannelAndClose(s, sampleRate);
@@ -68,8 +68,8 @@ inline void UseServerForLogSweep(int driverIndex, int length, int sampleRate) {
 
 // The server's driver and an MLS of `length` samples at `sampleRate`, one average, closing
 // on recording.
-inline void UseServerForMls(int driverIndex, int length, int sampleRate) {
-    UseServerDriver(driverIndex);
+inline void UseServerForMls(const std::string& server, int length, int sampleRate) {
+    UseServerDriver(server);
     PirMeasurementSettings& s = *GetPirMeasurementSettings();
     MeasureOneChannelAndClose(s, sampleRate);
     s.MlsLength = length;

@@ -95,7 +95,7 @@ TEST(IntermodulationRoadApp, EachModeThroughTheServerFollowsItsReferenceAtEveryL
         tarvi::SoundSetDriverType(1);
         const int driver = jacktest::DriverIndexOf(server);
         CHILD_CHECK(driver >= 0);
-        AsioSetDevice(driver, 0, 0);
+        AsioSetDevice(server, 0, 0);
         tarvi::DeviceSettings& device = *tarvi::GetDeviceSettings();
         device.PowerAmpGain = 1;
         device.LineOutFSmV = 1000;
@@ -104,7 +104,7 @@ TEST(IntermodulationRoadApp, EachModeThroughTheServerFollowsItsReferenceAtEveryL
         device.LRdiffdB = 0;
         device.PcmFormat = 5;
 
-        jacktest::Simulator sim(server, {"--fir", "1", "--square", "0.1", "--cube", "0.2", "--watch", "kelvo"});
+        jacktest::Simulator sim(server, {"--fir", "1", "--square", "0.1", "--cube", "0.2", "--watch", "tarvi"});
         CHILD_CHECK(sim.Ready());
 
         int modesRun = 0;

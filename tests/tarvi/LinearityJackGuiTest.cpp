@@ -49,7 +49,7 @@ protected:
         const int index = jacktest::DriverIndexOf(server);
         if (index < 0)
             return false;
-        AsioSetDevice(index, 0, 0);
+        AsioSetDevice(server, 0, 0);
         return true;
     }
     // Lets the dialog handle its messages until the run ends, or until `points` points are

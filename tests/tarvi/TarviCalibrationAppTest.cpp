@@ -53,7 +53,7 @@ TEST(TarviCalibrationApp, InputsCalibratedThroughTheLoopGiveTheSimulatorsGains) 
         CHILD_CHECK(chosen);
         CHILD_CHECK(::SoundGetDriverType() == 1 && tarvi::GetDeviceSettings()->DeviceDriverType >= 1);
 
-        jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "1", "0.5", "--watch", "kelvo"});
+        jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "1", "0.5", "--watch", "tarvi"});
         CHILD_CHECK(sim.Ready());
 
         // Each input's estimate: the -3 dB sine loops back while 262144 samples are captured,

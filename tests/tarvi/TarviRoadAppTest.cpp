@@ -113,7 +113,7 @@ TEST(TarviRoadApp, MeasuresSeesEditsKeepsAndReopensAResponseThroughTheServer) {
         CHILD_CHECK(view);
 
         // The right input carries half the left one.
-        jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "1", "0.5", "--watch", "kelvo"});
+        jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir", "1", "0.5", "--watch", "tarvi"});
         CHILD_CHECK(sim.Ready());
 
         // Run: the record grows one point per step, never by more, and the view keeps up. A

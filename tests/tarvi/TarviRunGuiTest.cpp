@@ -59,7 +59,7 @@ TEST(TarviRunGui, RunThroughTheServerAppendsAPointPerStep) {
     tarvi::SoundSetDriverType(1);
     const int device = jacktest::DriverIndexOf(server);
     ASSERT_GE(device, 0) << server;
-    AsioSetDevice(device, 0, 0);
+    AsioSetDevice(server, 0, 0);
     view->updates = 0;
 
     wxCommandEvent run(wxEVT_MENU, ID_RUN);

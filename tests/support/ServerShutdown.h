@@ -1,0 +1,38 @@
+// tests/support/ServerShutdown.h — a sound server that shuts down under a program's
+// measurement while a stream records, and what the program must do then: stop at once and
+// say so once.
+#pragma once
+
+#include "support/GuiWait.h"
+#include "support/RecordingMessages.h"
+#include "support/SoundServer.h"
+
+#include <cstdio>
+#include <functional>
+
+// Waits until `recording` holds, lets the stream run 300 ms more and ends `server`. True when
+// `stopped` holds within two seconds and still holds two seconds later (when a second notice
+// would have come), and the one message shown since is the engine's "The sound server has
+// shut down (...)."; otherwise false with the reason on standard error.
+inline bool ShutDownWhileRecording(jacktest::PrivateServer& server, const std::function<bool()>& recording,
+                                   const std::function<bool()>& stopped, const RecordingMessages& messages) {
+    auto fail = [](const char* why) {
+        std::fprintf(stderr, "server shut down during a measurement: %s\n", why);
+        return false;
+    };
+    if (!WaitUntil(recording, 20000))
+        return fail("the stream did not record");
+    WaitUntil([] { return false; }, 300);
+    const std::size_t shownBefore = messages.shown.size();
+    server.Kill();
+    if (!WaitUntil(stopped, 2000))
+        return fail("the measurement went on");
+    WaitUntil([] { return false; }, 2000);
+    if (!stopped())
+        return fail("the measurement started again");
+    if (messages.shown.size() != shownBefore + 1)
+        return fail("not one message");
+    if (messages.shown.back().rfind("The sound server has shut down (", 0) != 0)
+        return fail(messages.shown.back().c_str());
+    return true;
+}
