@@ -34,8 +34,7 @@ bool DisplacementRun::Start(const DisplacementSettings& settings, const DeviceSe
     f1_ = plan_.tones.f1;
     f2_ = plan_.tones.f2;
     SetBufferSizeForRate(plan_.fs);
-    MeasurementRunning = StartStep() ? 1 : 0;
-    return MeasurementRunning != 0;
+    return StartSteppedRun([this] { return StartStep(); });
 }
 
 bool DisplacementRun::StartStep() {
@@ -56,11 +55,7 @@ bool DisplacementRun::StartStep() {
                                 settings_.DisplacementIODelay, settings_.DisplacementResponseChannel);
 }
 
-void DisplacementRun::Stop() {
-    SoundCloseInputIfOpen();
-    SoundCloseOutputWithFade();
-    MeasurementRunning = 0;
-}
+void DisplacementRun::Stop() { FadeOutSteppedRun(); }
 
 bool DisplacementRun::OnStepReady(DisplacementData& record, const std::function<void()>& analysed) {
     const SweepStepTiming& timing = plan_.timing;
@@ -69,9 +64,7 @@ bool DisplacementRun::OnStepReady(DisplacementData& record, const std::function<
     float* right = GetRightRecordBuffer();
     PrepareSweepStepChannel(GetLeftCaptureBuffer(), timing, plan_.scale.left, left);
     PrepareSweepStepChannel(GetRightCaptureBuffer(), timing, plan_.scale.right, right);
-    SoundCloseInputIfOpen();
-    SoundCloseOutputWithFade();
-    if (MeasurementRunning == 0)
+    if (!CloseStepStreams())
         return false;  // stopped while the step recorded: no point
 
     const bool response0 = settings_.DisplacementResponseChannel == 0;
@@ -89,13 +82,10 @@ bool DisplacementRun::OnStepReady(DisplacementData& record, const std::function<
 
     std::this_thread::sleep_for(std::chrono::milliseconds(SweepPauseMilliseconds(settings_.DisplacementIntraDelay)));
     ++stepIndex_;
-    if (stepIndex_ < static_cast<int>(plan_.voltages.size()) && step.thd < settings_.DisplacementTHDbreak) {
-        voltage_ = plan_.voltages[stepIndex_];
-        MeasurementRunning = StartStep() ? 1 : 0;
-    } else {
-        MeasurementRunning = 0;
-    }
-    return MeasurementRunning != 0;
+    if (stepIndex_ >= static_cast<int>(plan_.voltages.size()) || step.thd >= settings_.DisplacementTHDbreak)
+        return EndSteppedRun();
+    voltage_ = plan_.voltages[stepIndex_];
+    return RunStep([this] { return StartStep(); });
 }
 
 }  // namespace tarvi

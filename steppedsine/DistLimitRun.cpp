@@ -42,7 +42,7 @@ bool DistLimitRun::Start(SplDistLimitData& record, wxWindow* target) {
     thdLimit_ = s.DistLimitDistortionLimit;
     search_.emplace(s.DistLimitDynRange, s.DistLimitDBStep);
     index_ = 0;
-    return RunStep([this] { return StartStep(); });
+    return StartSteppedRun([this] { return StartStep(); });
 }
 
 bool DistLimitRun::StartStep() {
@@ -73,15 +73,11 @@ bool DistLimitRun::StartStep() {
 
 void DistLimitRun::Stop() { StopSteppedRun(); }
 
-void DistLimitRun::EndRun() {
-    MeasurementRunning = 0;
-    SoundCloseInputIfOpen();
-    SoundCloseOutputWithFade();
-}
+void DistLimitRun::StopWithFade() { FadeOutSteppedRun(); }
 
 bool DistLimitRun::NextFrequency() {
     if (++index_ >= static_cast<int>(plan_.frequencies.size())) {
-        EndRun();
+        StopWithFade();
         return false;
     }
     search_->NextFrequency();
@@ -114,7 +110,7 @@ bool DistLimitRun::OnStepReady(SplDistLimitData& record, const std::function<voi
         analysed();
     // Record may have been released while the point was drawn.
     if (MeasurementRunning == 0)
-        return false;
+        return EndSteppedRun();
 
     DistLimitSearch::Move move;
     if (excitationMeasured_ && ExcitationSeemsClipped(step.excitationThd, thdLimit_)) {

@@ -42,6 +42,8 @@ public:
     bool OnStepReady(SplDistLimitData& record, const std::function<void()>& analysed = {});
     // Clears the flag and stops play and capture: a step still in flight adds nothing.
     void Stop();
+    // Record released, or the last frequency done: as Stop, but the output fades out.
+    void StopWithFade();
 
     const std::string& Refusal() const { return refusal_; }
     int FrequencyIndex() const { return index_; }
@@ -53,7 +55,6 @@ public:
 private:
     bool StartStep();
     bool NextFrequency();
-    void EndRun();
 
     wxWindow* target_ = nullptr;
     DistLimitPlan plan_;

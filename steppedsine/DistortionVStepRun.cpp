@@ -31,7 +31,7 @@ bool DistortionVStepRun::Start(DistortionTarviData& record, wxWindow* target) {
     BeginDistortionRecord(record, plan_, mode_);
     stepIndex_ = 0;
     SetBufferSizeForRate(plan_.fs);
-    return RunStep([this] { return StartStep(); });
+    return StartSteppedRun([this] { return StartStep(); });
 }
 
 bool DistortionVStepRun::StartStep() {

@@ -47,7 +47,7 @@ bool LinearityRun::Start(LinearityTarviData& record, wxWindow* target) {
     BeginLinearityRecord(record, frequency_);
     stepIndex_ = 0;
     SetBufferSizeForRate(plan_.fs);
-    return RunStep([this] { return StartStep(); });
+    return StartSteppedRun([this] { return StartStep(); });
 }
 
 bool LinearityRun::StartStep() {

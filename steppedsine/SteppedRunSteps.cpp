@@ -1,6 +1,7 @@
 // steppedsine/SteppedRunSteps.cpp
 #include "steppedsine/SteppedRunSteps.h"
 
+#include "audio/SoundEngine.h"
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviSettings.h"
 
@@ -8,10 +9,27 @@
 
 namespace tarvi {
 
-void StopSteppedRun() {
+bool EndSteppedRun() {
     MeasurementRunning = 0;
+    ::SoundKeepStreamBetweenSteps(0);
+    return false;
+}
+
+bool StartSteppedRun(const std::function<bool()>& startStep) {
+    // The steps close and open their streams; on the sound server one client serves them all.
+    ::SoundKeepStreamBetweenSteps(1);
+    return RunStep(startStep);
+}
+
+void StopSteppedRun() {
+    EndSteppedRun();
     SoundCloseInputIfOpen();
     SoundCloseOutputIfOpen();
+}
+
+void FadeOutSteppedRun() {
+    MeasurementRunning = 0;
+    CloseStepStreams();
 }
 
 bool StartBurstAndCapture(const float* burst, int length, int fs, int format, int captured, wxWindow* target,
@@ -24,24 +42,29 @@ bool StartBurstAndCapture(const float* burst, int length, int fs, int format, in
     return false;
 }
 
+bool CloseStepStreams() {
+    SoundCloseInputIfOpen();
+    SoundCloseOutputWithFade();
+    return MeasurementRunning != 0 || EndSteppedRun();
+}
+
 bool TakeCapturedStep(int skipped, int analysed) {
     std::copy_n(GetLeftCaptureBuffer() + skipped, analysed, GetLeftRecordBuffer());
     std::copy_n(GetRightCaptureBuffer() + skipped, analysed, GetRightRecordBuffer());
-    SoundCloseInputIfOpen();
-    SoundCloseOutputWithFade();
-    return MeasurementRunning != 0;
+    return CloseStepStreams();
 }
 
 bool RunStep(const std::function<bool()>& startStep) {
-    MeasurementRunning = startStep() ? 1 : 0;
-    return MeasurementRunning != 0;
+    if (!startStep())
+        return EndSteppedRun();
+    MeasurementRunning = 1;
+    return true;
 }
 
 bool ContinueSteppedRun(int& stepIndex, int stepCount, const std::function<bool()>& startStep) {
     if (MeasurementRunning != 0 && ++stepIndex < stepCount)
         return RunStep(startStep);
-    MeasurementRunning = 0;
-    return false;
+    return EndSteppedRun();
 }
 
 }  // namespace tarvi

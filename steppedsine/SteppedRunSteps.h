@@ -1,6 +1,8 @@
 // steppedsine/SteppedRunSteps.h — the outline every stepped run against voltage or level
-// follows around its own planning and analysis: stopping play and capture, taking the
-// captured block of a step, and starting the next step while Record is held.
+// follows around its own planning and analysis: starting the run, stopping play and capture,
+// taking the captured block of a step, and starting the next step while Record is held.
+// The steps close and open their streams; while the run lasts, the sound server keeps one
+// client for them all (SoundKeepStreamBetweenSteps), and every way the run ends lets it go.
 #pragma once
 
 #include <functional>
@@ -9,20 +11,34 @@ class wxWindow;
 
 namespace tarvi {
 
-// Play and capture closed at once; the run no longer counts as running.
+// The run's first step: the streams are kept between steps from here on, and let go again
+// when the step does not start. True when it did.
+bool StartSteppedRun(const std::function<bool()>& startStep);
+// Play and capture closed at once; the run no longer counts as running and keeps no stream.
 void StopSteppedRun();
+// The run's end where the output fades out: capture closed, the output faded and closed, the
+// kept stream let go.
+void FadeOutSteppedRun();
+// A step's streams closed, capture at once and play with its fade; false (and the kept
+// stream let go) when Record was released meanwhile.
+bool CloseStepStreams();
 // The record buffers take `analysed` samples of the capture after the first `skipped`;
-// capture closes and play fades out. False when Record was released meanwhile.
+// then CloseStepStreams.
 bool TakeCapturedStep(int skipped, int analysed);
 // Plays `length` samples of `burst` in a loop on both outputs and captures `captured` samples
 // of both inputs for `target`, in sample `format`. When either fails, both sides are closed
 // and the result is false.
 bool StartBurstAndCapture(const float* burst, int length, int fs, int format, int captured, wxWindow* target,
                           double ioDelaySeconds, int responseChannel);
-// The run counts as running while `startStep` got its step going; true when it did.
+// The run counts as running while `startStep` got its step going; true when it did. A step
+// that did not start ends the run and lets the kept stream go.
 bool RunStep(const std::function<bool()>& startStep);
 // After a step was analysed: the next of `stepCount` steps starts unless Record was released
-// (while the point was drawn) or the steps are done. True while the run goes on.
+// (while the point was drawn) or the steps are done, when the run ends and lets the kept
+// stream go. True while the run goes on.
 bool ContinueSteppedRun(int& stepIndex, int stepCount, const std::function<bool()>& startStep);
+// A run that ends for a reason of its own (Record released while a point was drawn, a limit
+// reached): no longer running, no stream kept. Returns false, as the run's handlers do then.
+bool EndSteppedRun();
 
 }  // namespace tarvi

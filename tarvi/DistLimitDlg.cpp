@@ -151,11 +151,7 @@ bool CDlgDistLimitInput::SaveToSettings() {
 
 bool CDlgDistLimitInput::StartRun() { return StartStepRun(run_, GetSplDistLimitData()); }
 
-void CDlgDistLimitInput::StopMeasurement() {
-    MeasurementRunning = 0;
-    SoundCloseInputIfOpen();
-    SoundCloseOutputWithFade();
-}
+void CDlgDistLimitInput::StopMeasurement() { run_.StopWithFade(); }
 
 // The loudspeaker gets a moment after the fade before anything else is asked of it.
 void CDlgDistLimitInput::AfterRecordReleased() { std::this_thread::sleep_for(std::chrono::milliseconds(200)); }

@@ -1,6 +1,7 @@
 // Distortion and displacement against voltage through a real sound server and the loopback
 // simulator's memoryless x + a·x² + b·x³: THD, D2, D3, MD2, MD3 and the sensor's displacement
-// at every step against their closed forms, the THD break, and a stop during a step.
+// at every step against their closed forms, the THD break, and a stop during a step. Between
+// the steps the program's client stays on the server; after the run none is left.
 #include "TarviJackFixture.h"
 #include "steppedsine/DisplacementRun.h"
 #include "steppedsine/DistortionMeasures.h"
@@ -69,9 +70,9 @@ protected:
     }
     // As the dialog does; releasing Record ends the run at once, and the test itself hands
     // over what was in flight.
-    int Run(int stopAfter = -1) {
+    int Run(int stopAfter = -1, const std::function<void()>& analysed = {}) {
         return DeliverSteps({[&] { return run.Start(settings, *GetDeviceSettings(), record, window); },
-                             [&] { return run.OnStepReady(record); }, [&] { run.Stop(); },
+                             [&, analysed] { return run.OnStepReady(record, analysed); }, [&] { run.Stop(); },
                              /*stepInFlightAfterStop=*/false},
                             stopAfter);
     }
@@ -150,6 +151,17 @@ TEST_F(DisplacementJack, ThdBreakEndsTheRunAfterTheStepThatReachedIt) {
     for (int i = 0; i + 1 < record.count; ++i)
         EXPECT_LT(record.thd[i], 2);
     EXPECT_EQ(MeasurementRunning, 0);
+    EXPECT_TRUE(jacktest::ProgramPorts(server).empty()) << "the run left its client on the server";
+}
+
+TEST_F(DisplacementJack, AWholeRunKeepsOneClientBetweenItsStepsAndLeavesNone) {
+    jacktest::SharedServerLock lock;
+    ASSERT_TRUE(UseServer());
+    jacktest::Simulator sim(server, {"--fir", "1", "--watch", "kelvo"});
+    ASSERT_TRUE(sim.Ready());
+    ASSERT_EQ(Run(-1, NoteServerBetweenSteps()), 5);
+    EXPECT_EQ(MeasurementRunning, 0);
+    CheckClientKeptBetweenStepsAndGoneAfter(5);
 }
 
 TEST_F(DisplacementJack, StopDuringAStepAddsNoPoint) {
@@ -157,11 +169,12 @@ TEST_F(DisplacementJack, StopDuringAStepAddsNoPoint) {
     ASSERT_TRUE(UseServer());
     jacktest::Simulator sim(server, {"--fir", "1", "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
-    ASSERT_EQ(Run(2), 2);
+    ASSERT_EQ(Run(2, NoteServerBetweenSteps()), 2);
     EXPECT_EQ(record.count, 2);
     EXPECT_EQ(MeasurementRunning, 0);
     EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
     EXPECT_EQ(tarvi::SoundIsInputOpen(), 0);
+    CheckClientKeptBetweenStepsAndGoneAfter(2);
     // A block-ready message already on its way when Record was released adds nothing.
     EXPECT_FALSE(run.OnStepReady(record));
     EXPECT_EQ(record.count, 2);

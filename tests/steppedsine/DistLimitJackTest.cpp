@@ -2,9 +2,12 @@
 // simulator's y = x + b·x³ on both inputs: frequency by frequency the search stops on the
 // level that the cubic law's THD and the level grid predict, and with the excitation measured
 // (it distorts alike) the clipping question comes at the first level whose excitation THD
-// passes half the limit.
+// passes half the limit. Between the steps the program's client stays on the server, and
+// whether the run reaches its end, is stopped at the clipping question or meets a step that
+// does not start, it leaves none.
 #include "steppedsine/DistLimitExpectations.h"  // tests/steppedsine
 #include "steppedsine/DistLimitRun.h"
+#include "steppedsine/SteppedRunSteps.h"
 #include "steppedsine/TarviJackFixture.h"
 #include "steppedsine/VoltageSweepRecords.h"
 
@@ -47,9 +50,9 @@ protected:
             return false;
         };
     }
-    int Run() {
-        return DeliverSteps({[this] { return run.Start(record, window); }, [this] { return run.OnStepReady(record); },
-                             [this] { run.Stop(); }});
+    int Run(const std::function<void()>& analysed = {}) {
+        return DeliverSteps({[this] { return run.Start(record, window); },
+                             [this, analysed] { return run.OnStepReady(record, analysed); }, [this] { run.Stop(); }});
     }
     DistLimitRun run;
     SplDistLimitData record;
@@ -100,6 +103,48 @@ TEST_F(DistLimitJack, ADistortingExcitationRaisesTheQuestionAndLowersTheTop) {
     for (int i = 1; i < 3; ++i)
         EXPECT_NEAR(record.excitation[i] + peakDb, -10 + 20 * std::log10(1 + 0.75 * std::pow(10.0, -1.0)), 0.2)
             << "held at the lowered top";
+}
+
+TEST_F(DistLimitJack, EveryEndOfTheRunLeavesNoClientOnTheServer) {
+    jacktest::SharedServerLock lock;
+    ASSERT_TRUE(UseServer());
+    jacktest::Simulator sim(server, {"--fir", "1", "--cube", "1", "--watch", "kelvo"});
+    ASSERT_TRUE(sim.Ready());
+    struct Ending {
+        const char* name;
+        bool measureExcitation;
+        bool stopAtQuestion;
+        int failingStep;  // the step whose start fails, 0 for none
+    };
+    const Ending endings[] = {
+        {"the last frequency done", false, false, 0},
+        {"stopped at the clipping question", true, true, 0},
+        {"the third step does not start", false, false, 3},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        portsBetweenSteps.clear();
+        record = SplDistLimitData();
+        GetDistLimitSettings()->DistLimitOthetCh = ending.measureExcitation ? 1 : 0;
+        bool asked = false;
+        run.askStopOnClipping = [&] { return asked = ending.stopAtQuestion; };
+        int started = 0;
+        run.startEngine = [&](const float* burst, int length, int fs, int captured, int responseChannel) {
+            if (++started == ending.failingStep)
+                return false;
+            return StartBurstAndCapture(burst, length, fs, GetDeviceSettings()->PcmFormat, captured, window,
+                                        GetDistLimitSettings()->ioDelay, responseChannel);
+        };
+        const int delivered = Run(NoteServerBetweenSteps());
+        ASSERT_GT(delivered, 0);
+        if (ending.failingStep > 0) {
+            EXPECT_EQ(delivered, ending.failingStep - 1);
+        }
+        EXPECT_EQ(asked, ending.stopAtQuestion);
+        EXPECT_EQ(MeasurementRunning, 0);
+        // Every step that arrived was analysed: none was in flight when the run ended.
+        CheckClientKeptBetweenStepsAndGoneAfter(static_cast<std::size_t>(delivered));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Distortion against level through a real sound server and the loopback simulator's
 // y = x + a·x² + b·x³: the THD and the measured voltage of every step against their closed
-// forms, Record released during a step, and a refused start that keeps the last result.
+// forms, Record released during a step, and a refused start that keeps the last result. Between
+// the steps the program's client stays on the server; after the run none is left.
 #include "TarviJackFixture.h"
 #include "steppedsine/DistortionVStepRun.h"
 #include "steppedsine/VoltageSweepRecords.h"
@@ -69,6 +70,10 @@ TEST_F(DistortionVStepJack, ThdOfAQuadraticAndCubicLawFollowsItsClosedFormAtEver
     EXPECT_NEAR(record.setVoltage[0], 0.05f, 1e-6);
     EXPECT_NEAR(record.setVoltage[3], 0.5f, 1e-6);
     EXPECT_GT(record.distortion[3], 5 * record.distortion[0]) << "the distortion grows with the level";
+}
+
+TEST_F(DistortionVStepJack, AWholeRunKeepsOneClientBetweenItsStepsAndLeavesNone) {
+    CheckWholeRunKeepsOneClient({"--fir", "1", "--watch", "kelvo"}, 4);
 }
 
 TEST_F(DistortionVStepJack, RecordReleasedDuringAStepAddsNoPoint) {

@@ -2,7 +2,8 @@
 // input (Y) returns half of what the right (X) does, so the gain is flat at -6.02 dB for a
 // linear device; with a cubic term y = x + b·x³ on both inputs each follows the compression
 // 1 + 3bA²/4 of the fundamental while the gain stays flat. Record released during a step adds
-// no point, and a refused start keeps the record of the run before.
+// no point, and a refused start keeps the record of the run before. Between the steps the
+// program's client stays on the server; after the run none is left.
 #include "TarviJackFixture.h"
 
 #include "LinearityLoopSettings.h"
@@ -66,6 +67,10 @@ TEST_F(LinearityJack, GainIsFlatAtTheChannelGainAndTheCubicTermCompresses) {
             EXPECT_LT(compressionDb, -1.2);
         }
     }
+}
+
+TEST_F(LinearityJack, AWholeRunKeepsOneClientBetweenItsStepsAndLeavesNone) {
+    CheckWholeRunKeepsOneClient(Loop("0"), 4);
 }
 
 TEST_F(LinearityJack, RecordReleasedDuringAStepAddsNoPoint) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "audio/AsioWrapper.h"
+#include "support/ServerPorts.h"
 #include "support/SoundServer.h"
 #include "support/StepwiseRuns.h"
 #include "audio/MessageLog.h"
@@ -98,33 +99,69 @@ protected:
         return delivered;
     }
 
+    // A run's `analysed` hook: the step's streams stand closed until the next step starts,
+    // and the server's list of the program's ports is noted then, once per analysed step.
+    std::function<void()> NoteServerBetweenSteps() {
+        return [this] {
+            EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
+            EXPECT_EQ(tarvi::SoundIsInputOpen(), 0);
+            portsBetweenSteps.push_back(jacktest::ProgramPorts(server));
+        };
+    }
+    // Between each of `steps` analysed steps the server held the same ports of the program,
+    // each still connected; after the run ended it holds none.
+    void CheckClientKeptBetweenStepsAndGoneAfter(std::size_t steps) {
+        EXPECT_TRUE(jacktest::ProgramPorts(server).empty()) << "the run left its client on the server";
+        ASSERT_EQ(portsBetweenSteps.size(), steps);
+        ASSERT_FALSE(portsBetweenSteps.front().empty()) << "the closed streams left the server between steps";
+        for (std::size_t i = 1; i < steps; ++i)
+            EXPECT_EQ(portsBetweenSteps[i], portsBetweenSteps.front()) << "after step " << i + 1;
+        for (const std::string& port : portsBetweenSteps.front())
+            EXPECT_NE(port.back(), '>') << port << " lost its connections";
+    }
+
     std::string server;
     wxWindow* window = nullptr;
+    std::vector<std::vector<std::string>> portsBetweenSteps;
 };
 
 // One kind of stepped run driven as its dialog drives it: releasing Record clears
 // MeasurementRunning, and the step in flight is delivered too and adds nothing.
 template <class SteppedRunType, class RecordType> class TarviSteppedRunJack : public TarviJackFixture {
 protected:
-    int Run(int stopAfter = -1) {
-        return DeliverSteps({[this] { return run.Start(record, window); }, [this] { return run.OnStepReady(record); },
+    // With `analysed`, the run calls it after each step's point went in.
+    int Run(int stopAfter = -1, const std::function<void()>& analysed = {}) {
+        return DeliverSteps({[this] { return run.Start(record, window); },
+                             [this, analysed] { return run.OnStepReady(record, analysed); },
                              [] { tarvi::MeasurementRunning = 0; }},
                             stopAfter);
     }
     // Record released after two steps through `loop`: two analysed, the third recorded and
-    // dropped, both streams closed, and no further step started within `settle`.
+    // dropped, both streams closed, and no further step started within `settle`. The client
+    // stayed on the server between the steps and left with the step in flight.
     void CheckRecordReleasedDuringAStep(const std::vector<std::string>& loop, std::chrono::milliseconds settle) {
         jacktest::SharedServerLock lock;
         ASSERT_TRUE(UseServer());
         jacktest::Simulator sim(server, loop);
         ASSERT_TRUE(sim.Ready());
-        ASSERT_EQ(Run(2), 3);
+        ASSERT_EQ(Run(2, NoteServerBetweenSteps()), 3);
         EXPECT_EQ(record.count, 2);
         EXPECT_EQ(tarvi::MeasurementRunning, 0);
         EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
         EXPECT_EQ(tarvi::SoundIsInputOpen(), 0);
+        CheckClientKeptBetweenStepsAndGoneAfter(2);
         std::this_thread::sleep_for(settle);
         EXPECT_EQ(messagelog::Count(window, tarvi::WM_SOUND_BLOCK_READY), 3) << "no further step started";
+    }
+    // A whole run through `loop` keeps its client between all its steps and leaves none.
+    void CheckWholeRunKeepsOneClient(const std::vector<std::string>& loop, int steps) {
+        jacktest::SharedServerLock lock;
+        ASSERT_TRUE(UseServer());
+        jacktest::Simulator sim(server, loop);
+        ASSERT_TRUE(sim.Ready());
+        ASSERT_EQ(Run(-1, NoteServerBetweenSteps()), steps);
+        EXPECT_EQ(tarvi::MeasurementRunning, 0);
+        CheckClientKeptBetweenStepsAndGoneAfter(static_cast<std::size_t>(steps));
     }
     // A start refused for its capture buffer leaves nothing running; `makeTooLong` sets an
     // integration that does not fit, `keptAsBefore` compares the record with the one before.

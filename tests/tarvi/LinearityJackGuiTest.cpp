@@ -1,10 +1,12 @@
 // "Linearity Function" through a real sound server and the loopback simulator, as a user
 // presses Record: each step's message reaches the dialog, the points appear one by one, the
 // left input (Y) returning half of what the right (X) does draws a flat gain of -6.02 dB, and
-// the run releases Record at its end. Releasing Record during a step adds no point. (The
-// run's numbers against the closed forms: LinearityJackTest.)
+// the run releases Record at its end. Releasing Record during a step adds no point. Either
+// way no client of the program is left on the server. (The run's numbers against the closed
+// forms, and its client kept between steps: LinearityJackTest.)
 #include "audio/AsioWrapper.h"
 #include "audio/SoundMessagesWx.h"
+#include "support/ServerPorts.h"
 #include "support/SoundServer.h"
 #include "steppedsine/LinearityLoopSettings.h"
 #include "tarvi/LinearityDlg.h"
@@ -82,6 +84,7 @@ protected:
         EXPECT_TRUE(PumpUntil([] { return MeasurementRunning == 0; }));
         EXPECT_FALSE(dialog.RecordButton()->GetValue()) << "the run released Record at its end";
         EXPECT_EQ(dialog.GetTitle(), "Linearity Function (untitled.vsl)");
+        EXPECT_TRUE(jacktest::ProgramPorts(server).empty()) << "the run left its client on the server";
         return GetLinearityTarviData();
     }
     std::string server;
@@ -120,6 +123,7 @@ TEST_F(LinearityJackGui, RecordReleasedDuringAStepAddsNoPoint) {
     EXPECT_EQ(MeasurementRunning, 0);
     EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
     EXPECT_EQ(tarvi::SoundIsInputOpen(), 0);
+    EXPECT_TRUE(jacktest::ProgramPorts(server).empty()) << "Record released: the client left the server";
     PumpUntil([] { return false; }, 1);  // a second for anything still on its way
     EXPECT_EQ(r.count, 2);
 }
