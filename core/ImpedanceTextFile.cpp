@@ -6,20 +6,29 @@
 #include "platform/UserMessages.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <locale>
 #include <sstream>
 
 namespace {
 
-// "%.3f" in the "C" locale whatever the process locale is.
-std::string Fixed3(float value) {
+// "%.<decimals>f" in the "C" locale whatever the process locale is.
+std::string Fixed(float value, int decimals) {
     std::ostringstream out;
     out.imbue(std::locale::classic());
     out.setf(std::ios::fixed);
-    out.precision(3);
+    out.precision(decimals);
     out << value;
     return out.str();
+}
+
+// Three decimals, and below 0.1 Hz as many more as keep three significant digits: three
+// alone would write a point of a hundred-thousandth of a hertz as 0 Hz, and neighbours of a
+// 48-per-octave grid below 0.1 Hz as one frequency, which the reader refuses or drops.
+std::string FrequencyText(float hz) {
+    const int decimals = hz > 0 && hz < 0.1f ? 2 - static_cast<int>(std::floor(std::log10(hz))) : 3;
+    return Fixed(hz, decimals);
 }
 
 }  // namespace
@@ -39,8 +48,8 @@ std::vector<std::string> ImpedanceTextLines(const ImpedancePoints& points, Imped
     }
     const char* between = csv ? ", " : "  ";
     for (std::size_t i = 0; i < count; ++i) {
-        std::string line = Fixed3(points.frequency[i]) + between + Fixed3(points.magnitude[i]) + between +
-                           Fixed3(points.phase[i]);
+        std::string line = FrequencyText(points.frequency[i]) + between + Fixed(points.magnitude[i], 3) + between +
+                           Fixed(points.phase[i], 3);
         if (csv && decimalSeparator == ',') {
             std::replace(line.begin(), line.end(), ',', ';');
             std::replace(line.begin(), line.end(), '.', ',');
@@ -70,12 +79,14 @@ ImpedanceTextRead ReadImpedanceTextPoints(std::istream& in, ImpedancePoints& res
         if (kind == FrTextLine::LexicalError)
             return {ImpedanceTextResult::LexicalError, reader.LineNumber()};
         // Exports of other measurement programs often begin at 0 Hz (their DC bin): that
-        // point has no place on a logarithmic axis and is left out. Any other frequency or
-        // magnitude beyond what a .zcv file may hold is refused as the .zcv reader refuses it.
+        // point has no place on a logarithmic axis and is left out. Any other frequency,
+        // magnitude or phase beyond what a .zcv file may hold is refused as the .zcv reader
+        // refuses it.
         const float f = static_cast<float>(frequency);
         if (f == 0 && points.frequency.empty())
             continue;
-        if (!UsableFrequency(f) || !UsableImpedance(static_cast<float>(magnitude)))
+        if (!UsableFrequency(f) || !UsableImpedance(static_cast<float>(magnitude)) ||
+            !UsablePhase(static_cast<float>(phase)))
             return {ImpedanceTextResult::LexicalError, reader.LineNumber()};
         points.frequency.push_back(f);
         points.magnitude.push_back(static_cast<float>(magnitude));
@@ -83,8 +94,7 @@ ImpedanceTextRead ReadImpedanceTextPoints(std::istream& in, ImpedancePoints& res
     }
     if (points.frequency.size() < 3)
         return {ImpedanceTextResult::TooFewPoints, 0};
-    const auto& f = points.frequency;
-    if (std::adjacent_find(f.begin(), f.end(), [](float a, float b) { return b < a; }) != f.end())
+    if (!FrequenciesNeverFall(points.frequency.data(), static_cast<long>(points.frequency.size())))
         return {ImpedanceTextResult::NotAscending, 0};
     result = std::move(points);
     return {};

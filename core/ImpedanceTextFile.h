@@ -15,8 +15,9 @@ struct ImpedancePoints {
 
 enum class ImpedanceTextKind { CommentedTxt, PlainZma, Csv };
 
-// The lines of an export, without line ends: each point "%.3f" three times, between them two
-// blanks, or ", " in CSV, where the decimal separator ',' turns every ',' into ';' and then
+// The lines of an export, without line ends: each point "%.3f" three times (a frequency below
+// 0.1 Hz with the decimals that keep three significant digits), between them two blanks, or
+// ", " in CSV, where the decimal separator ',' turns every ',' into ';' and then
 // every '.' into ','. Numbers are written in the "C" locale.
 std::vector<std::string> ImpedanceTextLines(const ImpedancePoints& points, ImpedanceTextKind kind,
                                             char decimalSeparator);
@@ -33,9 +34,9 @@ struct ImpedanceTextRead {
 
 // Reads every point by the frequency-response text grammar (core/FrTextReader.h) with a
 // third column: frequency, magnitude and an optional phase (0 when absent) a line. Points
-// at 0 Hz at the head of the file are left out; a frequency or magnitude beyond the shared
-// bounds (core/LevelLimits.h) is a lexical error of its line. At least three points kept,
-// frequencies not descending (equal neighbours pass). `points` changes only when the
+// at 0 Hz at the head of the file are left out; a frequency, magnitude or phase beyond the
+// shared bounds (core/LevelLimits.h) is a lexical error of its line. At least three points
+// kept, frequencies never falling (equal neighbours pass). `points` changes only when the
 // result is Ok.
 ImpedanceTextRead ReadImpedanceTextPoints(std::istream& in, ImpedancePoints& points);
 

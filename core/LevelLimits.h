@@ -18,11 +18,26 @@ inline bool UsableLevel(double db) { return std::isfinite(db) && std::fabs(db) <
 // bound (a band whose noise lies at the -200 dB floor gives a ratio above 200 dB).
 inline bool UsableLevelRatio(double db) { return std::isfinite(db) && std::fabs(db) <= 2 * kLevelLimitDb; }
 
-// An impedance magnitude in ohms under the same rule: 200 dB re 1 ohm. A larger one comes from
-// no measurement, and fitting a graph's axis to it overflows the axis's ticks.
-inline constexpr double kImpedanceLimitOhm = 1e10;
+// An impedance magnitude in ohms: 0 up to 10^30. The bound keeps the arithmetic on curves
+// finite (the sum of two, products with 2·pi·f, the fits' squares in double); it does not judge
+// the load: open terminals read as 10^11 ohm and more. The dividers of the measurements give at
+// most 10^25 (a 1 Mohm reference over the smallest difference they take) and hold what cable
+// compensation adds, as the sum of two curves is held, at the bound. A magnitude is never
+// negative. A float, as the points are kept: a file that stores the bound itself passes.
+inline constexpr float kImpedanceLimitOhm = 1e30f;
 
-inline bool UsableImpedance(double ohm) { return std::isfinite(ohm) && std::fabs(ohm) <= kImpedanceLimitOhm; }
+inline bool UsableImpedance(double ohm) { return ohm >= 0 && ohm <= kImpedanceLimitOhm; }
+
+// A magnitude as a measurement or an operation on two curves stores it: beyond the bound (or
+// NaN from an infinite cable setting) it is the bound.
+inline float HeldImpedance(double ohm) { return ohm < kImpedanceLimitOhm ? static_cast<float>(ohm) : kImpedanceLimitOhm; }
+
+// A phase in degrees: within one turn either way, whichever range a program wraps its angles
+// into (-180..180 or 0..360). Every writer wraps its phases; a larger one comes from no
+// measurement, and the exports would print it with thirty digits.
+inline constexpr double kPhaseLimitDeg = 360;
+
+inline bool UsablePhase(double degrees) { return std::fabs(degrees) <= kPhaseLimitDeg; }
 
 // A frequency of a point or a band: from a hundred-thousandth of a hertz (below any bin of
 // the longest record at the lowest rate) to 10 MHz (twenty times the highest rate). Every
@@ -66,6 +81,21 @@ bool AllUsableLevels(const T* levels, long count) {
 template <typename T>
 bool AllUsableFrequencies(const T* frequencies, long count) {
     return AllValuesPass(frequencies, count, UsableFrequency);
+}
+
+// Frequencies of a curve never fall (equal neighbours pass): the cursor search and the lines
+// between points take them in order. One rule for every curve file that keeps points in order.
+template <typename T>
+bool FrequenciesNeverFall(const T* frequencies, long count) {
+    for (long i = 1; i < count; ++i)
+        if (frequencies[i] < frequencies[i - 1])
+            return false;
+    return true;
+}
+
+template <typename T>
+bool AllUsablePhases(const T* phases, long count) {
+    return AllValuesPass(phases, count, UsablePhase);
 }
 
 template <typename T>

@@ -5,7 +5,6 @@
 #include "platform/UserMessages.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -34,13 +33,6 @@ void WriteValue(std::ostream& out, T value) {
     out.write(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-bool AllFinite(const std::vector<float>& values) {
-    for (float v : values)
-        if (!std::isfinite(v))
-            return false;
-    return true;
-}
-
 // The head after the magic of both layouts: count, cursor, FFT size, rate, then the points.
 ZcvReadResult ReadCountAndPoints(std::istream& in, ZcvContents& contents) {
     std::int32_t count = 0, cursor = 0, fftSize = 0;
@@ -60,15 +52,15 @@ ZcvReadResult ReadCountAndPoints(std::istream& in, ZcvContents& contents) {
         contents.magnitude[i] = points[3 * i + 1];
         contents.phase[i] = points[3 * i + 2];
     }
-    // Every axis and readout divides by or takes the logarithm of these. The FFT size and
-    // the rate are only carried along and written back, but every writer stores those of a
-    // real measurement: other values mark a damaged file.
-    if (!AllUsableFrequencies(contents.frequency.data(), count) || !AllFinite(contents.phase) ||
-        fftSize <= 0 || !UsableSampleRate(rate))
+    // Every axis and readout divides by or takes the logarithm of these, and the cursor
+    // search takes the frequencies in order. The FFT size and the rate are only carried along
+    // and written back, but every writer stores those of a real measurement: other values
+    // mark a damaged file.
+    if (!AllUsableFrequencies(contents.frequency.data(), count) ||
+        !FrequenciesNeverFall(contents.frequency.data(), count) ||
+        !AllValuesPass(contents.magnitude.data(), count, UsableImpedance) ||
+        !AllUsablePhases(contents.phase.data(), count) || fftSize <= 0 || !UsableSampleRate(rate))
         return ZcvReadResult::NotProper;
-    for (float ohm : contents.magnitude)
-        if (!UsableImpedance(ohm))
-            return ZcvReadResult::NotProper;
     contents.cursor = cursor >= 0 && cursor < count ? cursor : 0;
     contents.fftSize = fftSize;
     contents.sampleRate = rate;

@@ -15,9 +15,9 @@ enum class ZcvLayout { Current, Old };
 enum class ZcvReadResult {
     Ok,
     NotZcv,      // neither magic
-    NotProper,   // a count or notes length out of range, a frequency, magnitude or rate beyond the
-                 // shared bounds (core/LevelLimits.h), an FFT size at or below 0, a phase that is
-                 // not finite, a short file
+    NotProper,   // a count or notes length out of range, a frequency, magnitude, phase or rate
+                 // beyond the shared bounds (core/LevelLimits.h), a frequency below the one
+                 // before it, an FFT size at or below 0, a short file
 };
 
 struct ZcvContents {

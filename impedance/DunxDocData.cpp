@@ -1,6 +1,7 @@
 // impedance/DunxDocData.cpp — Dunx's document data and its operations.
 #include "impedance/DunxDocData.h"
 
+#include "core/LevelLimits.h"
 #include "impedance/ZcvCurve.h"
 #include "platform/UserMessages.h"
 
@@ -83,7 +84,8 @@ bool DunxDocData::CombineWithOverlay(bool subtract) {
         const std::complex<double> z1 = std::polar<double>(m_measured.magnitude[i], m_measured.phase[i] * degToRad);
         const std::complex<double> z2 = std::polar<double>(m_overlay.magnitude[i], m_overlay.phase[i] * degToRad);
         const std::complex<double> z = subtract ? z1 - z2 : z1 + z2;
-        m_measured.magnitude[i] = static_cast<float>(std::abs(z));
+        // Two curves at the files' bound add up beyond it: the sum is held there.
+        m_measured.magnitude[i] = HeldImpedance(std::abs(z));
         // atan2 keeps the quadrant: a difference can point anywhere in the plane.
         m_measured.phase[i] = z == 0.0 ? 0.0f : static_cast<float>(std::atan2(z.imag(), z.real()) * 57.29577951308232);
     }

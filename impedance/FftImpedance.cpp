@@ -2,6 +2,7 @@
 #include "impedance/FftImpedance.h"
 #include "dsp/MathConstants.h"
 
+#include "core/LevelLimits.h"
 #include "impedance/DunxDocData.h"
 #include "impedance/DunxSettings.h"
 
@@ -84,7 +85,7 @@ void FftImpedance::ComputeImpedance(DunxDocData& doc, const ImpMeasurementSettin
             zRe -= cable.CableR;
             zIm -= 2 * kPi * k * binWidth * cable.CableL;
         }
-        magnitude_[k] = static_cast<float>(std::sqrt(zRe * zRe + zIm * zIm));
+        magnitude_[k] = HeldImpedance(std::sqrt(zRe * zRe + zIm * zIm));  // as the stepped sine holds it
         phase_[k] = static_cast<float>(std::clamp(std::atan2(zIm, zRe) * 180 / kPi, -89.99, 89.99));
     }
 

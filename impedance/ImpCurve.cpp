@@ -2,6 +2,8 @@
 // reduction of FFT-resolution spectra to the grid.
 #include "impedance/ImpCurve.h"
 
+#include "core/LevelLimits.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -146,7 +148,9 @@ void CImpCurve::ReduceToGrid(const float* magnitudes, const float* phases) {
             int n = static_cast<int>(std::floor(f / binWidth));
             n = n >= 3 ? n - 1 : 1;
             n = std::min(n, bins - 4);  // the four bins must lie in the arrays
-            magnitude[e] = std::max(0.0f, AkimaInterpolate(4, n * binWidth, binWidth, magnitudes + n, f));
+            // The cubic may overshoot the bins it passes through, below 0 or above the bound.
+            magnitude[e] = std::clamp(AkimaInterpolate(4, n * binWidth, binWidth, magnitudes + n, f), 0.0f,
+                                      kImpedanceLimitOhm);
             phase[e] = AkimaInterpolate(4, n * binWidth, binWidth, phases + n, f);
         }
         if (phase[e] > 90.0f)

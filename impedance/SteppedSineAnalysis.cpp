@@ -2,6 +2,7 @@
 #include "impedance/SteppedSineAnalysis.h"
 #include "dsp/MathConstants.h"
 
+#include "core/LevelLimits.h"
 #include "impedance/DunxSettings.h"
 #include "platform/UserMessages.h"
 
@@ -151,7 +152,9 @@ StepResult AnalyseSteppedSineStep(float* left, float* right, int n, double f, do
         zRe -= cable.CableR;
         zIm -= 2 * kPi * f * cable.CableL;
     }
-    result.magnitude = static_cast<float>(std::sqrt(zRe * zRe + zIm * zIm));
+    // Open terminals give 10^11 ohm and more, which the files take; only what a cable setting
+    // adds can go beyond their bound.
+    result.magnitude = HeldImpedance(std::sqrt(zRe * zRe + zIm * zIm));
     result.phase = static_cast<float>(std::clamp(std::atan2(zIm, zRe) * 180 / kPi, -89.99, 89.99));
     return result;
 }

@@ -18,13 +18,6 @@ constexpr char kMagic[4] = {'H', 'S', 'W', '\0'};
 bool StoresD4(std::int32_t version) { return version >= 259; }
 bool StoresD5AndD6(std::int32_t version) { return version >= 260; }
 
-bool AllFinite(const float* values, int n) {
-    for (int i = 0; i < n; ++i)
-        if (!std::isfinite(values[i]))
-            return false;
-    return true;
-}
-
 bool CountInRange(std::int32_t n) { return n >= 0 && n <= kTarviMaxPoints; }
 
 HswReadResult ReadRecord(ByteReader& in, std::int32_t version, TarviData& r) {
@@ -80,10 +73,8 @@ HswReadResult ReadRecord(ByteReader& in, std::int32_t version, TarviData& r) {
     // one beyond any measurement's range comes out of them as "inf".
     // The graph's logarithmic axis and the cursor search need usable frequencies that do not
     // fall (equal neighbours pass, as in every curve file).
-    if (!AllUsableFrequencies(r.frequency, r.count) ||
-        std::adjacent_find(r.frequency, r.frequency + r.count, [](float a, float b) { return b < a; }) !=
-            r.frequency + r.count ||
-        !AllUsableLevels(r.magnitude, r.count) || !AllFinite(r.phase, r.count) || !AllUsableLevels(r.thd, r.nD2))
+    if (!AllUsableFrequencies(r.frequency, r.count) || !FrequenciesNeverFall(r.frequency, r.count) ||
+        !AllUsableLevels(r.magnitude, r.count) || !AllUsablePhases(r.phase, r.count) || !AllUsableLevels(r.thd, r.nD2))
         return HswReadResult::Damaged;
     for (int h = 0; h < 5; ++h)
         if (!AllUsableLevels(r.Harmonic(h), r.HarmonicCount(h)))

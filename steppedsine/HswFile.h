@@ -19,9 +19,9 @@ enum class HswReadResult {
     NotHsw,    // the magic is not H, S, W and a zero byte
     Newer,     // a version above 261
     Damaged,   // a count outside 0..1023, a value that is not finite, a level beyond ±200 dB,
-               // a frequency beyond the shared bounds or below the one before it, a
-               // resolution outside 1..1023, a smoothing outside 0..3, the sensitivity of a
-               // microphone in use outside the shared bounds, a short file
+               // a frequency or phase beyond the shared bounds, a frequency below the one
+               // before it, a resolution outside 1..1023, a smoothing outside 0..3, the
+               // sensitivity of a microphone in use outside the shared bounds, a short file
 };
 
 struct HswContents {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -21,7 +22,7 @@ ZcvContents Sample() {
     c.cursor = 2;
     c.fftSize = 131072;
     c.sampleRate = 96000.0f;
-    c.frequency = {5.0f, 1e-3f, 20000.5f};
+    c.frequency = {1e-3f, 5.0f, 20000.5f};
     c.magnitude = {-0.0f, std::numeric_limits<float>::denorm_min(), 1e10f};
     c.phase = {-90.0f, 0.1f, 89.999f};
     c.notes = std::string("woofer \xE9\r\nline two\0end", 22);
@@ -79,33 +80,68 @@ TEST(ZcvFile, WriterRefusesRecordsTheLayoutCannotHold) {
 }
 
 // One rule for a point of an impedance curve: the binary and the text reader take and refuse
-// the same frequencies and magnitudes (a text line cannot hold a negative frequency, and a
-// 0 Hz point at the head of a text is left out, so both stand in the second point here).
+// the same frequencies, magnitudes and phases (a text line cannot hold a negative frequency,
+// and a 0 Hz point at the head of a text is left out, so both stand in the second point here).
+// The bounds keep overflow out, they do not judge the load: open terminals measure 10^11 ohm.
 TEST(ImpedanceCurveReaders, BinaryAndTextAgreeOnEveryPoint) {
-    struct Case { const char* frequency; const char* magnitude; bool usable; };
+    struct Case { const char* frequency; const char* magnitude; const char* phase; bool usable; };
     const Case cases[] = {
-        {"20", "6.5", true},       {"0", "6.5", false},      {"1e-40", "6.5", false},
-        {"1e-5", "6.5", true},     {"1e7", "6.5", true},     {"1.1e7", "6.5", false},
-        {"20", "1e10", true},      {"20", "1.01e10", false}, {"20", "1e11", false},
-        {"20", "0", true},
+        {"20", "6.5", "0", true},       {"0", "6.5", "0", false},      {"1e-40", "6.5", "0", false},
+        {"1e-5", "6.5", "0", true},     {"1e7", "6.5", "0", true},     {"1.1e7", "6.5", "0", false},
+        {"20", "1e10", "0", true},      {"20", "1.01e10", "0", true},  {"20", "1e11", "0", true},
+        {"20", "1e30", "0", true},      {"20", "1.01e30", "0", false}, {"20", "1e38", "0", false},
+        {"20", "0", "0", true},         {"20", "-1", "0", false},      {"20", "-1e-30", "0", false},
+        {"20", "6.5", "-180", true},    {"20", "6.5", "360", true},    {"20", "6.5", "-360", true},
+        {"20", "6.5", "360.1", false},  {"20", "6.5", "-1e28", false}, {"20", "6.5", "1e30", false},
     };
     for (const Case& c : cases) {
-        const float f = std::strtof(c.frequency, nullptr), m = std::strtof(c.magnitude, nullptr);
+        const float f = std::strtof(c.frequency, nullptr), m = std::strtof(c.magnitude, nullptr),
+                    p = std::strtof(c.phase, nullptr);
+        const std::string what = std::string(c.frequency) + " Hz, " + c.magnitude + " ohm, " + c.phase + " deg";
         ZcvContents curve = Sample();
         curve.frequency = {1e-5f, f, 1e7f};
         curve.magnitude[1] = m;
+        curve.phase[1] = p;
         std::ostringstream out;
         ASSERT_TRUE(WriteZcvFile(out, curve));
         std::istringstream binary(out.str());
         ZcvContents read;
-        EXPECT_EQ(ReadZcvContents(binary, read) == ZcvReadResult::Ok, c.usable) << c.frequency << " Hz, " << c.magnitude;
+        EXPECT_EQ(ReadZcvContents(binary, read) == ZcvReadResult::Ok, c.usable) << what;
 
-        std::istringstream text(std::string("1e-5 1\n") + c.frequency + " " + c.magnitude + "\n1e7 1\n");
+        std::istringstream text(std::string("1e-5 1\n") + c.frequency + " " + c.magnitude + " " + c.phase + "\n1e7 1\n");
         ImpedancePoints points;
         const ImpedanceTextRead textRead = ReadImpedanceTextPoints(text, points);
-        EXPECT_EQ(textRead.result == ImpedanceTextResult::Ok, c.usable) << c.frequency << " Hz, " << c.magnitude;
+        EXPECT_EQ(textRead.result == ImpedanceTextResult::Ok, c.usable) << what;
         if (!c.usable) {
             EXPECT_EQ(textRead.line, 2) << "the text names the line of the refused point";
         }
+    }
+}
+
+// ... and one rule for their order: frequencies never fall, equal neighbours pass.
+TEST(ImpedanceCurveReaders, BinaryAndTextAgreeOnOrder) {
+    struct Case { std::vector<float> frequency; bool usable; };
+    const Case cases[] = {
+        {{10, 20, 30}, true}, {{10, 10, 30}, true}, {{10, 30, 30}, true},
+        {{10, 30, 20}, false}, {{30, 20, 10}, false}, {{20, 10, 30}, false},
+    };
+    for (const Case& c : cases) {
+        ZcvContents curve = Sample();
+        curve.frequency = c.frequency;
+        std::ostringstream out;
+        ASSERT_TRUE(WriteZcvFile(out, curve));
+        std::istringstream binary(out.str());
+        ZcvContents read;
+        EXPECT_EQ(ReadZcvContents(binary, read) == ZcvReadResult::Ok, c.usable)
+            << c.frequency[0] << " " << c.frequency[1] << " " << c.frequency[2];
+
+        std::ostringstream lines;
+        for (float f : c.frequency)
+            lines << f << " 1 0\n";
+        std::istringstream text(lines.str());
+        ImpedancePoints points;
+        EXPECT_EQ(ReadImpedanceTextPoints(text, points).result,
+                  c.usable ? ImpedanceTextResult::Ok : ImpedanceTextResult::NotAscending)
+            << c.frequency[0] << " " << c.frequency[1] << " " << c.frequency[2];
     }
 }

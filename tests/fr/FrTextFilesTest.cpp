@@ -53,7 +53,7 @@ TEST(ImpedanceFiles, ZcvPointsAndRefusals) {
         {"no notes length after the points", ZcvBytes("ZCV\0", 3, 3, false), false},
         {"old layout", "DUNX" + ZcvBytes("ZCV\0", 3, 3, false).substr(12), false},
         {"more points than the impedance program keeps", ZcvBytes("ZCV\0", 1001, 1001), false},
-        {"an impedance no measurement gives", ZcvBytes("ZCV\0", 3, 3, true, 1e30f), false},
+        {"an impedance beyond the files' bound", ZcvBytes("ZCV\0", 3, 3, true, 1e31f), false},
         {"a magnitude that is not a number", ZcvBytes("ZCV\0", 3, 3, true, std::nanf("")), false},
         {"wrong signature", ZcvBytes("ZMA\0", 3, 3), false},
         {"no points", ZcvBytes("ZCV\0", 0, 3), false},

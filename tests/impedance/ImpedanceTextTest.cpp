@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -89,6 +91,44 @@ TEST(ImpedanceText, TxtAndZmaExportsReadBackToThreeDecimals) {
     }
 }
 
+// What the program exports at the extremes of its curves, its own import reads back whole:
+// every point, in order, each frequency to three significant digits or better.
+TEST(ImpedanceText, ExportsAtTheExtremesReadBackWhole) {
+    struct Case { const char* what; std::vector<float> f, m, p; };
+    std::vector<float> grid(40);  // 48 points per octave from two bins of 131072 at 1 kHz
+    for (int i = 0; i < 40; ++i)
+        grid[i] = float(2 * 1000.0 / 131072 * std::pow(2.0, i / 48.0));
+    const std::vector<float> ones(40, 1.0f), zeros(40, 0.0f);
+    const Case cases[] = {
+        {"a hundred-thousandth of a hertz", {1e-5f, 1.5e-5f, 3e-4f, 20000}, {6.5f, 7, 8, 9}, {0, 0, 0, 0}},
+        {"48 points per octave below 0.1 Hz", grid, ones, zeros},
+        {"open terminals, a short and the phase's extremes", {20, 200, 2000, 1e7f},
+         {1e30f, 9.99e10f, 0, 2.5e11f}, {89.99f, -180, 180, -90}},
+    };
+    TempFolder folder;
+    const auto path = folder / "extreme.zma";
+    for (const Case& c : cases)
+        for (ImpedanceTextKind kind : {ImpedanceTextKind::CommentedTxt, ImpedanceTextKind::PlainZma}) {
+            CImpCurve curve;
+            curve.count = int(c.f.size());
+            std::copy(c.f.begin(), c.f.end(), curve.frequency);
+            std::copy(c.m.begin(), c.m.end(), curve.magnitude);
+            std::copy(c.p.begin(), c.p.end(), curve.phase);
+            ASSERT_TRUE(WriteImpedanceText(path.string(), curve, kind, '.'));
+            std::vector<float> f, m, p;
+            RecordingMessages messages;
+            ASSERT_TRUE(ReadImpedanceText(path.string(), f, m, p)) << c.what << ": " << (messages.shown.empty() ? "" : messages.shown.front());
+            CImpCurve imported;
+            ImportImpedancePoints(f, m, p, imported);
+            ASSERT_EQ(imported.count, curve.count) << c.what << " (kind " << int(kind) << ")";
+            for (int i = 0; i < curve.count; ++i) {
+                EXPECT_NEAR(imported.frequency[i], curve.frequency[i], 5e-3 * curve.frequency[i]) << c.what << " " << i;
+                EXPECT_NEAR(imported.magnitude[i], curve.magnitude[i], 0.0005 + 1e-7 * curve.magnitude[i]) << c.what << " " << i;
+                EXPECT_NEAR(imported.phase[i], curve.phase[i], 0.0005) << c.what << " " << i;
+            }
+        }
+}
+
 TEST(ImpedanceText, ReaderGrammar) {
     const ReadResult r = ReadText(
         "* a comment\n"
@@ -112,7 +152,7 @@ TEST(ImpedanceText, ReaderRefusals) {
         {"frequency beyond float", "10 1 0\n20 1 0\n1e60 1 0\n", "Lexical error in line: 3!"},
         // The bounds a .zcv file's points are held to, so that a curve refused there is
         // refused here too.
-        {"magnitude beyond 1e10 ohm", "10 1 0\n20 1 0\n1000 1e11\n", "Lexical error in line: 3!"},
+        {"magnitude beyond 1e30 ohm", "10 1 0\n20 1 0\n1000 1e31\n", "Lexical error in line: 3!"},
         {"0 Hz after the first point", "10 1 0\n0 1 0\n20 1 0\n30 1 0\n", "Lexical error in line: 2!"},
         {"a denormal frequency", "1e-40 1 0\n20 1 0\n30 1 0\n40 1 0\n", "Lexical error in line: 1!"},
         {"beyond 10 MHz", "10 1 0\n20 1 0\n2e7 1 0\n", "Lexical error in line: 3!"},

@@ -2,7 +2,12 @@
 // the curve reader other programs use, overlay arithmetic and targets.
 #include "ZcvBytes.h"
 
+#include "core/LevelLimits.h"
+#include "dsp/MathConstants.h"
 #include "impedance/DunxDocData.h"
+#include "impedance/DunxSettings.h"
+#include "impedance/FftImpedance.h"
+#include "impedance/SteppedSineAnalysis.h"
 #include "impedance/ZcvCurve.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -10,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -90,6 +97,122 @@ TEST(ZcvDocument, SaveAndLoadGiveBackEveryBitAndTheLayoutIsTheStoredOne) {
     EXPECT_EQ(again.str(), bytes);
 }
 
+namespace {
+
+std::vector<float> Sine(int n, double fs, double f, double amplitude) {
+    std::vector<float> x(n);
+    for (int i = 0; i < n; ++i)
+        x[i] = static_cast<float>(amplitude * std::sin(2 * kPi * f * i / fs));
+    return x;
+}
+
+// One stepped-sine step at 1 kHz whose loudspeaker channel is `dutShare` of the reference.
+void MeasureOneStep(DunxDocData& doc, float referenceResistor, double dutShare, const dunx::CableCompSettings& cable) {
+    const double fs = 48000, f = 1000;
+    const int n = 4800;
+    std::vector<float> reference = Sine(n, fs, f, 0.5), loudspeaker = Sine(n, fs, f, 0.5 * dutShare);
+    dunx::ImpMeasurementSettings s;
+    s.ReferenceResistor = referenceResistor;
+    s.RefChannel = 1;
+    const dunx::StepResult r =
+        dunx::AnalyseSteppedSineStep(loudspeaker.data(), reference.data(), n, f, fs, s, dunx::ChannelCalibration(), cable);
+    doc.m_measured.count = 0;
+    doc.m_measured.Append(static_cast<float>(f), r.magnitude, r.phase);
+}
+
+// A curve of `count` points from `lowest` Hz up, every magnitude `ohm`, every phase 0.
+void FlatCurve(CImpCurve& curve, int count, float lowest, float ohm) {
+    curve.count = count;
+    curve.cursor = 0;
+    for (int i = 0; i < count; ++i) {
+        curve.frequency[i] = lowest * static_cast<float>(1 << i);
+        curve.magnitude[i] = ohm;
+        curve.phase[i] = 0;
+    }
+}
+
+}  // namespace
+
+// What the program measures or computes at its extremes, it saves, and its own reader and the
+// other programs' overlay reader take back bit for bit: open terminals measure far beyond
+// any loudspeaker, and no file that holds them may be refused.
+TEST(ZcvDocument, WhatTheProgramMakesAtItsExtremesReadsBack) {
+    struct Case { const char* what; std::function<void(DunxDocData&)> make; float largestAtLeast; };
+    const Case cases[] = {
+        {"stepped sine, 100 kohm reference, channels 1e-6 apart",
+         [](DunxDocData& doc) { MeasureOneStep(doc, 100000, 1 - 1e-6, dunx::CableCompSettings()); }, 5e10f},
+        {"FFT divider, channels that agree to float rounding",
+         [](DunxDocData& doc) {
+             doc.m_fftLength = 1024;
+             doc.m_streamFormat.sampleRate = 48000;
+             for (int k = 0; k < 512; ++k) {
+                 doc.m_spectrumB[2 * k] = doc.m_spectrumA[2 * k] = 1.0f;  // the right channel is the reference
+                 doc.m_spectrumB[2 * k + 1] = 1e-3f;
+                 doc.m_spectrumA[2 * k + 1] = std::nextafter(1e-3f, 1.0f);
+             }
+             doc.m_newSpectra = 1;
+             dunx::ImpGeneratorSettings multitone;
+             multitone.GeneratorType = 6;
+             multitone.toneCount = 3;
+             for (int i = 0; i < 3; ++i) {
+                 multitone.toneBins[i] = 10 << i;
+                 multitone.toneFrequencies[i] = (10 << i) * 48000.0f / 1024;
+             }
+             dunx::FftImpedance fft;
+             fft.PrepareImpedance(doc, dunx::ImpMeasurementSettings(), multitone, dunx::ChannelCalibration(),
+                                  dunx::CableCompSettings());
+         },
+         1e11f},
+        {"a cable resistance from a hand-edited settings file",
+         [](DunxDocData& doc) {
+             dunx::CableCompSettings cable;
+             cable.enabled = 1;
+             cable.CableR = 1e300;
+             MeasureOneStep(doc, 100, 0.5, cable);
+         },
+         kImpedanceLimitOhm},
+        {"the sum of two curves at the files' bound",
+         [](DunxDocData& doc) {
+             FlatCurve(doc.m_measured, 3, 20, kImpedanceLimitOhm);
+             doc.SetOverlay();
+             doc.CombineWithOverlay(false);
+         },
+         kImpedanceLimitOhm},
+        {"the lowest frequency and a difference pointing backwards",
+         [](DunxDocData& doc) {
+             FlatCurve(doc.m_measured, 3, kLowestFrequencyHz, 1);
+             doc.SetOverlay();
+             std::fill_n(doc.m_overlay.magnitude, 3, 2.0f);
+             doc.CombineWithOverlay(true);
+             doc.m_measured.cursor = 2;
+         },
+         1},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        DunxDocData saved;
+        c.make(saved);
+        ASSERT_GT(saved.m_measured.count, 0) << c.what;
+        EXPECT_GE(saved.m_measured.MaxMagnitude(), c.largestAtLeast) << c.what;
+        std::ostringstream out;
+        ASSERT_TRUE(saved.WriteDocument(out)) << c.what;
+
+        DunxDocData loaded;
+        RecordingMessages messages;
+        EXPECT_TRUE(ReadDocumentBytes(loaded, out.str())) << c.what;
+        EXPECT_TRUE(SameCurve(loaded.m_measured, saved.m_measured)) << c.what;
+
+        const auto path = folder / "extreme.zcv";
+        WriteWholeFile(path, out.str());
+        ZcvContents overlay;
+        EXPECT_TRUE(ReadZcvCurveFile(path.string(), "cannot open", "refused", overlay)) << c.what;
+        EXPECT_EQ(overlay.magnitude, std::vector<float>(saved.m_measured.magnitude,
+                                                         saved.m_measured.magnitude + saved.m_measured.count))
+            << c.what;
+        EXPECT_EQ(messages.shown, std::vector<std::string>{}) << c.what;
+    }
+}
+
 TEST(ZcvDocument, AcceptedFiles) {
     struct Case { const char* name; std::string bytes; int count; int cursor; const char* notes; bool modelKept; };
     const Case cases[] = {
@@ -125,7 +248,7 @@ TEST(ZcvDocument, RefusedFilesChangeNothingAndSayWhy) {
     const float nan = std::nanf("");
     std::memcpy(&nanPoint[28 + 12 * 2 + 4], &nan, 4);
     std::string hugeMagnitude = CurrentZcv(4);
-    const float huge = 3e38f;  // finite, but no impedance: the graph's ticks overflow on it
+    const float huge = 3e38f;  // finite, but the sum of two such curves is no float
     std::memcpy(&hugeMagnitude[28 + 12 * 2 + 4], &huge, 4);
     std::string infiniteRate = CurrentZcv(4);
     const float inf = INFINITY;
@@ -156,6 +279,9 @@ TEST(ZcvDocument, RefusedFilesChangeNothingAndSayWhy) {
         {"a point at -10 Hz", with(CurrentZcv(4), 28 + 12 * 2, -10.0f), "This is not proper zcv file!"},
         {"a point at 0 Hz", with(CurrentZcv(4), 28, 0.0f), "This is not proper zcv file!"},
         {"a denormal frequency", with(CurrentZcv(4), 28 + 12, 1e-40f), "This is not proper zcv file!"},
+        {"a frequency below the one before", with(CurrentZcv(4), 28 + 12 * 2, 5.0f), "This is not proper zcv file!"},
+        {"a negative magnitude", with(CurrentZcv(4), 28 + 12 + 4, -1.0f), "This is not proper zcv file!"},
+        {"a phase of 1e30 degrees", with(CurrentZcv(4), 28 + 12 + 8, 1e30f), "This is not proper zcv file!"},
         {"old layout, a point at -10 Hz", with(OldZcv(4), 20 + 12 * 3, -10.0f), "This is not proper zcv file!"},
         {"FFT size -2147467264", with(CurrentZcv(4), 20, std::int32_t(-2147467264)), "This is not proper zcv file!"},
         {"FFT size 0", with(CurrentZcv(4), 20, std::int32_t(0)), "This is not proper zcv file!"},

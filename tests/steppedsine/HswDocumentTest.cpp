@@ -146,6 +146,9 @@ TEST(HswFile, RefusalsLeaveTheDocumentUntouched) {
         {"1e11 Hz before 125 Hz", fromHigh, nullptr},
         {"a denormal frequency", withFloat(60, 1e-40f), nullptr},
         {"frequency -1", withFloat(60, -1.0f), nullptr},
+        // Printed by the exports with thirty digits, and the same in every curve file.
+        {"a phase of 1e30 degrees", withFloat(108 + 4, 1e30f), nullptr},
+        {"a phase of -361 degrees", withFloat(108, -361.0f), nullptr},
         {"resolution -2147483648", withWord(36, INT32_MIN), nullptr},
         {"resolution 0", withWord(36, 0), nullptr},
         {"resolution 2^30", withWord(36, 1 << 30), nullptr},

@@ -10,6 +10,7 @@
 #include "impedance/ZcvBytes.h"
 
 #include "core/ImpedanceTextFile.h"
+#include "core/LevelLimits.h"
 #include "core/ZcvFile.h"
 #include "fr/FrGraphModel.h"
 #include "fr/ImpedanceFiles.h"
@@ -38,6 +39,11 @@ namespace {
 // A frequency a logarithmic axis and the reports' 1/(2·pi·f) can take: positive and no
 // denormal.
 bool PlottableFrequency(float f) { return f > 0 && std::isnormal(f) && std::isfinite(f); }
+
+// A magnitude no overlay sum overflows, never negative, and a phase the exports print short.
+bool UsableImpedancePoint(float ohm, float degrees) {
+    return ohm >= 0 && ohm <= kImpedanceLimitOhm && std::fabs(degrees) <= kPhaseLimitDeg;
+}
 
 std::string CurveProblem(const CImpCurve& curve) {
     if (curve.count < 0 || curve.count > kImpCurveMaxPoints)
@@ -192,8 +198,9 @@ std::string ZcvRecordProblem(const ZcvContents& c) {
     if (n > 0 ? (c.cursor < 0 || c.cursor >= int(n)) : c.cursor != 0)
         return "cursor " + std::to_string(c.cursor);
     for (std::size_t i = 0; i < n; ++i)
-        if (!PlottableFrequency(c.frequency[i]) || !std::isfinite(c.phase[i]) || !(std::fabs(c.magnitude[i]) <= 1e10f))
-            return "point " + std::to_string(i) + " is no measured impedance";
+        if (!PlottableFrequency(c.frequency[i]) || !UsableImpedancePoint(c.magnitude[i], c.phase[i]) ||
+            (i > 0 && c.frequency[i] < c.frequency[i - 1]))
+            return "point " + std::to_string(i) + " is no measured impedance or falls";
     // Carried along and written back: those of a measurement, or the file is damaged.
     if (c.fftSize <= 0 || !(c.sampleRate > 0) || !std::isfinite(c.sampleRate))
         return "FFT size " + std::to_string(c.fftSize) + " at rate " + std::to_string(c.sampleRate);
@@ -278,8 +285,8 @@ TEST(ImpedanceFormatsMutation, ImpedanceText) {
             outcome.problem = "accepted " + std::to_string(f.size()) + " points";
         } else {
             for (std::size_t i = 0; i < f.size() && outcome.problem.empty(); ++i)
-                if (!PlottableFrequency(f[i]) || !(std::fabs(points.magnitude[i]) <= 1e10f) ||
-                    !std::isfinite(points.phase[i]) || (i > 0 && f[i] < f[i - 1]))
+                if (!PlottableFrequency(f[i]) || !UsableImpedancePoint(points.magnitude[i], points.phase[i]) ||
+                    (i > 0 && f[i] < f[i - 1]))
                     outcome.problem = "point " + std::to_string(i) + " at " + std::to_string(f[i]) + " Hz, " +
                                       std::to_string(points.magnitude[i]) + " ohm: no measured impedance or descending";
         }

@@ -4,6 +4,7 @@
 #include "TarviRecordBytes.h"
 #include "VoltageSweepFixtures.h"
 
+#include "core/LevelLimits.h"
 #include "steppedsine/DistGraphModel.h"
 #include "steppedsine/TarviDocData.h"
 #include "steppedsine/TarviExports.h"
@@ -34,6 +35,10 @@ std::string RecordProblem(const TarviData& r) {
     for (int i = 0; i < r.count; ++i)
         if (!std::isfinite(r.frequency[i]) || !std::isfinite(r.magnitude[i]) || !std::isfinite(r.phase[i]))
             return "point " + std::to_string(i) + " is not finite";
+    // The exports print phases in full: within one turn either way, as in every curve file.
+    for (int i = 0; i < r.count; ++i)
+        if (!(std::fabs(r.phase[i]) <= kPhaseLimitDeg))
+            return "phase " + std::to_string(r.phase[i]) + " at point " + std::to_string(i);
     // The logarithmic axis and the cursor search: positive normal frequencies that never fall.
     for (int i = 0; i < r.count; ++i)
         if (!std::isnormal(r.frequency[i]) || !(r.frequency[i] > 0) || (i > 0 && r.frequency[i] < r.frequency[i - 1]))
