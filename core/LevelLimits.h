@@ -18,6 +18,27 @@ inline bool UsableLevel(double db) { return std::isfinite(db) && std::fabs(db) <
 // bound (a band whose noise lies at the -200 dB floor gives a ratio above 200 dB).
 inline bool UsableLevelRatio(double db) { return std::isfinite(db) && std::fabs(db) <= 2 * kLevelLimitDb; }
 
+// Levels a calibrated live meter measures, and the sums and speech levels derived from them.
+// The calibrations the Audio devices dialog takes (full scale, external gain, microphone
+// sensitivity, the right channel's difference) shift a band from its level re full scale by
+// -176 to +464 dB, and a floating-point input has no full scale at all, so the records and
+// text files of such levels take ±1000 dB: the bound keeps their arithmetic finite (the
+// power of a ratio of two of them, 10^200, still fits a double), it does not judge the
+// sound. Where a meter level is measured, summed or derived, it is held to the bound.
+inline constexpr double kMeterLevelLimitDb = 1000;
+
+inline bool UsableMeterLevel(double db) { return std::isfinite(db) && std::fabs(db) <= kMeterLevelLimitDb; }
+
+// A difference of two meter levels, as a signal-to-noise ratio.
+inline bool UsableMeterLevelRatio(double db) { return std::isfinite(db) && std::fabs(db) <= 2 * kMeterLevelLimitDb; }
+
+// A meter level held to the bound; a NaN, which no sum of energies gives, to the floor.
+inline double HeldMeterLevel(double db) {
+    if (!(db >= -kMeterLevelLimitDb))
+        return -kMeterLevelLimitDb;
+    return db > kMeterLevelLimitDb ? kMeterLevelLimitDb : db;
+}
+
 // An impedance magnitude in ohms under the same rule: 200 dB re 1 ohm. A larger one comes from
 // no measurement, and fitting a graph's axis to it overflows the axis's ticks.
 inline constexpr double kImpedanceLimitOhm = 1e10;
