@@ -14,9 +14,11 @@ inline constexpr double kLevelLimitDb = kMaxCurveLevelDb;
 
 inline bool UsableLevel(double db) { return std::isfinite(db) && std::fabs(db) <= kLevelLimitDb; }
 
-// A ratio of two such levels, as a signal-to-noise ratio: their difference, up to twice the
-// bound (a band whose noise lies at the -200 dB floor gives a ratio above 200 dB).
-inline bool UsableLevelRatio(double db) { return std::isfinite(db) && std::fabs(db) <= 2 * kLevelLimitDb; }
+// An impedance magnitude in ohms under the same rule: 200 dB re 1 ohm. A larger one comes from
+// no measurement, and fitting a graph's axis to it overflows the axis's ticks.
+inline constexpr double kImpedanceLimitOhm = 1e10;
+
+inline bool UsableImpedance(double ohm) { return std::isfinite(ohm) && std::fabs(ohm) <= kImpedanceLimitOhm; }
 
 // Levels a calibrated live meter measures, and the sums and speech levels derived from them.
 // The calibrations the Audio devices dialog takes (full scale, external gain, microphone
@@ -24,12 +26,14 @@ inline bool UsableLevelRatio(double db) { return std::isfinite(db) && std::fabs(
 // -176 to +464 dB, and a floating-point input has no full scale at all, so the records and
 // text files of such levels take ±1000 dB: the bound keeps their arithmetic finite (the
 // power of a ratio of two of them, 10^200, still fits a double), it does not judge the
-// sound. Where a meter level is measured, summed or derived, it is held to the bound.
+// sound. A writer of these files holds each level to it where it is measured, summed or
+// derived.
 inline constexpr double kMeterLevelLimitDb = 1000;
 
 inline bool UsableMeterLevel(double db) { return std::isfinite(db) && std::fabs(db) <= kMeterLevelLimitDb; }
 
-// A difference of two meter levels, as a signal-to-noise ratio.
+// A difference of two meter levels, as a signal-to-noise ratio: up to twice the bound (a signal at
+// its top over a noise at its bottom).
 inline bool UsableMeterLevelRatio(double db) { return std::isfinite(db) && std::fabs(db) <= 2 * kMeterLevelLimitDb; }
 
 // A meter level held to the bound; a NaN, which no sum of energies gives, to the floor.
@@ -38,12 +42,6 @@ inline double HeldMeterLevel(double db) {
         return -kMeterLevelLimitDb;
     return db > kMeterLevelLimitDb ? kMeterLevelLimitDb : db;
 }
-
-// An impedance magnitude in ohms under the same rule: 200 dB re 1 ohm. A larger one comes from
-// no measurement, and fitting a graph's axis to it overflows the axis's ticks.
-inline constexpr double kImpedanceLimitOhm = 1e10;
-
-inline bool UsableImpedance(double ohm) { return std::isfinite(ohm) && std::fabs(ohm) <= kImpedanceLimitOhm; }
 
 // A frequency of a point or a band: from a hundred-thousandth of a hertz (below any bin of
 // the longest record at the lowest rate) to 10 MHz (twenty times the highest rate). Every
