@@ -38,7 +38,8 @@ public:
     void HandOverToSti() const;
 
     // The ten noise levels of a text file: the noise arrays, their A-weighted energy sum
-    // (held to the meters' level bound), and the signal as the next measurement. False, with the reader's message, otherwise.
+    // (held to the meters' level bound), and the signal as the next measurement. False,
+    // with the reader's message, otherwise.
     bool ImportNoise(const std::string& path);
 
     CStiOctSplData data;
