@@ -14,10 +14,6 @@ inline constexpr double kLevelLimitDb = kMaxCurveLevelDb;
 
 inline bool UsableLevel(double db) { return std::isfinite(db) && std::fabs(db) <= kLevelLimitDb; }
 
-// A ratio of two such levels, as a signal-to-noise ratio: their difference, up to twice the
-// bound (a band whose noise lies at the -200 dB floor gives a ratio above 200 dB).
-inline bool UsableLevelRatio(double db) { return std::isfinite(db) && std::fabs(db) <= 2 * kLevelLimitDb; }
-
 // An impedance magnitude in ohms: 0 up to 10^30. The bound keeps the arithmetic on curves
 // finite (the sum of two, products with 2·pi·f, the fits' squares in double); it does not judge
 // the load: open terminals read as 10^11 ohm and more. The dividers of the measurements give at
@@ -38,6 +34,29 @@ inline float HeldImpedance(double ohm) { return ohm < kImpedanceLimitOhm ? stati
 inline constexpr double kPhaseLimitDeg = 360;
 
 inline bool UsablePhase(double degrees) { return std::fabs(degrees) <= kPhaseLimitDeg; }
+
+// Levels a calibrated live meter measures, and the sums and speech levels derived from them.
+// The calibrations the Audio devices dialog takes (full scale, external gain, microphone
+// sensitivity, the right channel's difference) shift a band from its level re full scale by
+// -176 to +464 dB, and a floating-point input has no full scale at all, so the records and
+// text files of such levels take ±1000 dB: the bound keeps their arithmetic finite (the
+// power of a ratio of two of them, 10^200, still fits a double), it does not judge the
+// sound. A writer of these files holds each level to it where it is measured, summed or
+// derived.
+inline constexpr double kMeterLevelLimitDb = 1000;
+
+inline bool UsableMeterLevel(double db) { return std::isfinite(db) && std::fabs(db) <= kMeterLevelLimitDb; }
+
+// A difference of two meter levels, as a signal-to-noise ratio: up to twice the bound (a signal at
+// its top over a noise at its bottom).
+inline bool UsableMeterLevelRatio(double db) { return std::isfinite(db) && std::fabs(db) <= 2 * kMeterLevelLimitDb; }
+
+// A meter level held to the bound; a NaN, which no sum of energies gives, to the floor.
+inline double HeldMeterLevel(double db) {
+    if (!(db >= -kMeterLevelLimitDb))
+        return -kMeterLevelLimitDb;
+    return db > kMeterLevelLimitDb ? kMeterLevelLimitDb : db;
+}
 
 // A frequency of a point or a band: from a hundred-thousandth of a hertz (below any bin of
 // the longest record at the lowest rate) to 10 MHz (twenty times the highest rate). Every

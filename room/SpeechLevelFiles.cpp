@@ -59,14 +59,14 @@ bool ImportSpeechLevelsFrom(const std::string& path) {
         if (std::trunc(frequency + 0.01) != double(kStiBandCentres[found]))
             continue;
         p = SkipNumberAndSeparators(p);
-        // Levels and ratios under the bounds of the .osn records they are also handed over
-        // from: beyond them the STI report would print a value no measurement gives.
-        if (!CParseNumber(p, &level, nullptr) || !UsableLevel(level)) {
+        // Levels and ratios under the bounds of the meter levels they are also handed over
+        // from: beyond them the corrections' powers of ten overflow.
+        if (!CParseNumber(p, &level, nullptr) || !UsableMeterLevel(level)) {
             ShowMessage(lexical);
             return false;
         }
         p = SkipNumberAndSeparators(p);
-        if (!CParseNumber(p, &ratio, nullptr) || !UsableLevelRatio(ratio)) {
+        if (!CParseNumber(p, &ratio, nullptr) || !UsableMeterLevelRatio(ratio)) {
             ShowMessage(lexical);
             return false;
         }

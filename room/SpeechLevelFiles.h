@@ -11,7 +11,8 @@ bool ExportSpeechLevelsTo(const std::string& path);
 // Reads seven bands, 125 Hz first and in rising order, into StiSpeechLevel and StiSnr; the
 // arrays change only when all seven were read. Failures show their message ("Can't open
 // file: " + path, "Lexical error in line %d!", "Seven frequencies must be defined!") and
-// return false. A value that is no finite number is a lexical error too.
+// return false. A value that is no finite number, a level beyond the meters' bound or a
+// ratio beyond twice it is a lexical error too.
 bool ImportSpeechLevelsFrom(const std::string& path);
 
 // Writes `text` byte for byte (the report carries its own CR LF pairs); "Can't create the

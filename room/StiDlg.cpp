@@ -1,5 +1,6 @@
 // room/StiDlg.cpp — the STI, STIPA and STITEL window.
 #include "room/StiDlg.h"
+#include "core/LevelLimits.h"
 #include "ui/GraphImage.h"
 
 #include "ir/RtaDoc.h"
@@ -115,10 +116,14 @@ wxMenu* CStiReportDlg::CreateEditMenu() {
 }
 
 bool CStiReportDlg::ReadFields(bool showRefusal) {
+    // Under the bounds of the speech-level file they are exported to and of the meter levels
+    // they are handed over from, so that the file reads back and the corrections stay finite.
     for (int k = 0; k < 7; ++k) {
-        if (!ReadFloatEdit(snr_[k], &model_.snr[k], showRefusal) && showRefusal)
+        if (!ReadFloatEdit(snr_[k], -2 * kMeterLevelLimitDb, 2 * kMeterLevelLimitDb, &model_.snr[k], showRefusal) &&
+            showRefusal)
             return false;
-        if (!ReadFloatEdit(speech_[k], &model_.speechLevel[k], showRefusal) && showRefusal)
+        if (!ReadFloatEdit(speech_[k], -kMeterLevelLimitDb, kMeterLevelLimitDb, &model_.speechLevel[k], showRefusal) &&
+            showRefusal)
             return false;
     }
     if (model_.Method() != StiMethod::Stipa)

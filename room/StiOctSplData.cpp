@@ -62,11 +62,12 @@ bool CStiOctSplData::Load(const std::string& path) {
         return false;
     }
     // The levels go through powers of ten into the speech level, the SNR and the export: a
-    // level beyond a meter's range would come out of them as an infinity or a NaN.
+    // level beyond the meters' bound would come out of them as an infinity or a NaN.
     const double totals[2] = {read.signalLevelA, read.noiseLevelA};
     if (!AllUsableFrequencies(read.bandFreq, kStiOctBands) ||
-        !AllUsableLevels(read.signalLevel, kStiOctBands) || !AllUsableLevels(read.noiseLevel, kStiOctBands) ||
-        !AllUsableLevels(totals, 2) || !std::isfinite(read.intgTime) || !(read.intgTime > 0)) {
+        !AllValuesPass(read.signalLevel, kStiOctBands, UsableMeterLevel) ||
+        !AllValuesPass(read.noiseLevel, kStiOctBands, UsableMeterLevel) || !AllValuesPass(totals, 2, UsableMeterLevel) ||
+        !std::isfinite(read.intgTime) || !(read.intgTime > 0)) {
         ShowMessage("Bad .osn file data");
         return false;
     }
@@ -110,7 +111,9 @@ double SpeechFromSpeechPlusNoiseExact(double lsn, double ln, double* clampedNois
     const double noise = std::min(ln, lsn - 0.01);
     if (clampedNoise)
         *clampedNoise = noise;
-    return 10 * std::log10(std::pow(10.0, lsn / 10) - std::pow(10.0, noise / 10));
+    // Up to 26.38 dB below the signal: held where it is derived, so that a signal at the
+    // bound still gives a speech level its files take.
+    return HeldMeterLevel(10 * std::log10(std::pow(10.0, lsn / 10) - std::pow(10.0, noise / 10)));
 }
 
 float SpeechFromSpeechPlusNoise(double lsn, double ln) { return float(SpeechFromSpeechPlusNoiseExact(lsn, ln, nullptr)); }
@@ -176,7 +179,7 @@ int ReadTenOctaveLevels(const std::string& path, const double* expectedFreq, dou
             return fail(CFormat("Lexical error in line %d!", reader.LineNumber()));
         p = SkipNumberAndSeparators(p);
         // A noise level under the bound of the .osn record it goes into.
-        if (!CParseNumber(p, &level, nullptr) || !UsableLevel(level))
+        if (!CParseNumber(p, &level, nullptr) || !UsableMeterLevel(level))
             return fail(CFormat("Lexical error in line %d!", reader.LineNumber()));
         if (frequency != expectedFreq[read])
             return fail(CFormat("Not valid frequency in line %d", reader.LineNumber()));

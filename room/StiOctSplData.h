@@ -14,8 +14,8 @@ class CStiOctSplData {
 public:
     // Reads an .osn file. A file that cannot be opened, a bad signature, a newer version,
     // a band count other than 10, a file that ends early and values that are no finite
-    // number (or a frequency or integration time that is not positive, a level beyond
-    // ±200 dB) are refused with a message; the record is then unchanged. On success
+    // number (or a frequency or integration time that is not positive, a level beyond the
+    // meters' ±1000 dB) are refused with a message; the record is then unchanged. On success
     // fileName becomes the path.
     bool Load(const std::string& path);
     // Writes the record (292 bytes); fileName becomes the path. "Can't create the file"
@@ -41,7 +41,8 @@ public:
 };
 
 // Ls from Ls+n and Ln, dB: the noise is held at least 0.01 dB below the signal, so a noise
-// at or above the signal gives Ls = Ls+n - 26.38 dB. Rounded to float.
+// at or above the signal gives Ls = Ls+n - 26.38 dB, held at the meters' level bound.
+// Rounded to float.
 float SpeechFromSpeechPlusNoise(double lsn, double ln);
 // The same in double precision, with the noise level the difference was taken from.
 double SpeechFromSpeechPlusNoiseExact(double lsn, double ln, double* clampedNoise);

@@ -1,6 +1,7 @@
 // room/StiOctSplMeter.cpp — the speech and noise octave-level meter's steps.
 #include "room/StiOctSplMeter.h"
 
+#include "core/LevelLimits.h"
 #include "dsp/FrequencyWeighting.h"
 #include "platform/CLocaleText.h"
 #include "room/StiLevels.h"
@@ -32,9 +33,12 @@ void StiOctSplMeter::StoreBlockLevels(float offset) {
         data.signalValid = 1;
     else
         data.noiseValid = 1;
+    // Held where they are measured, so that the record, its export and the speech levels
+    // handed over are what their readers take, whatever the calibration and the input.
     double* levels = generateSpeech ? data.signalLevel : data.noiseLevel;
-    for (int i = 0; i < kStiOctBands; ++i) levels[i] = engine.BandLevel(0, i, MeterTimeWeighting::Linear, offset);
-    const double wideband = engine.WidebandLevel(0, MeterTimeWeighting::Linear, offset);
+    for (int i = 0; i < kStiOctBands; ++i)
+        levels[i] = HeldMeterLevel(engine.BandLevel(0, i, MeterTimeWeighting::Linear, offset));
+    const double wideband = HeldMeterLevel(engine.WidebandLevel(0, MeterTimeWeighting::Linear, offset));
     (generateSpeech ? data.signalLevelA : data.noiseLevelA) = wideband;
 }
 
@@ -76,7 +80,8 @@ bool StiOctSplMeter::ImportNoise(const std::string& path) {
         const double a = WeightingGainA(float(kStiOctNominalFrequencies[i]));
         energy += std::pow(10.0, levels[i] / 10) * a * a;
     }
-    data.noiseLevelA = 10 * std::log10(energy);
+    // Ten bands at the bound sum to 11 dB above it: the total is held where it is summed.
+    data.noiseLevelA = HeldMeterLevel(10 * std::log10(energy));
     data.noiseValid = 1;
     generateSpeech = true;
     return true;

@@ -19,8 +19,9 @@ public:
     // Configures the engine for `rate` and the integration time and clears every state;
     // the record keeps its levels until the first block overwrites them.
     void Start(int rate);
-    // After the engine took a block: the levels (with the calibration offset) go to the
-    // signal arrays while measuring the signal, to the noise arrays otherwise.
+    // After the engine took a block: the levels (with the calibration offset, held to the
+    // meters' level bound) go to the signal arrays while measuring the signal, to the noise
+    // arrays otherwise.
     void StoreBlockLevels(float offset);
 
     // "%.2f dBA" of the A-weighted level, for the two level texts.
@@ -36,8 +37,9 @@ public:
     // 8 kHz, deriving the speech from speech plus noise when the signal holds both.
     void HandOverToSti() const;
 
-    // The ten noise levels of a text file: the noise arrays, their A-weighted energy sum,
-    // and the signal as the next measurement. False, with the reader's message, otherwise.
+    // The ten noise levels of a text file: the noise arrays, their A-weighted energy sum
+    // (held to the meters' level bound), and the signal as the next measurement. False,
+    // with the reader's message, otherwise.
     bool ImportNoise(const std::string& path);
 
     CStiOctSplData data;

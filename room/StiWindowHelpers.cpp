@@ -24,16 +24,32 @@ wxFont ReportFont() {
 
 wxString FloatEditText(float value) { return wxString::FromUTF8(CFormat("%.6g", double(value))); }
 
+namespace {
+
+bool RefuseEdit(wxTextCtrl* edit, const std::string& message, bool showRefusal) {
+    if (showRefusal) {
+        ShowMessage(message, MessageKind::Warning);
+        edit->SetFocus();
+        edit->SelectAll();
+    }
+    return false;
+}
+
+}  // namespace
+
 bool ReadFloatEdit(wxTextCtrl* edit, float* value, bool showRefusal) {
     double parsed = 0;
-    if (!ParseNumberEdit(edit->GetValue().utf8_string(), &parsed) || !std::isfinite(parsed)) {
-        if (showRefusal) {
-            ShowMessage(kNotANumberMessage, MessageKind::Warning);
-            edit->SetFocus();
-            edit->SelectAll();
-        }
-        return false;
-    }
+    if (!ParseNumberEdit(edit->GetValue().utf8_string(), &parsed) || !std::isfinite(parsed))
+        return RefuseEdit(edit, kNotANumberMessage, showRefusal);
+    *value = float(parsed);
+    return true;
+}
+
+bool ReadFloatEdit(wxTextCtrl* edit, double low, double high, float* value, bool showRefusal) {
+    double parsed = 0;
+    std::string message;
+    if (!ReadNumberEdit(edit->GetValue().utf8_string(), low, high, &parsed, &message))
+        return RefuseEdit(edit, message, showRefusal);
     *value = float(parsed);
     return true;
 }

@@ -24,3 +24,6 @@ wxFont ReportFont();
 // when the text is no number.
 wxString FloatEditText(float value);
 bool ReadFloatEdit(wxTextCtrl* edit, float* value, bool showRefusal);
+// The same within [low, high]; a number outside is refused with "Please enter a number
+// between <low> and <high>.".
+bool ReadFloatEdit(wxTextCtrl* edit, double low, double high, float* value, bool showRefusal);

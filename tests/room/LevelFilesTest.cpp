@@ -102,10 +102,13 @@ TEST_F(LevelFiles, SpeechLevelsReaderCases) {
         {"level not a number", "125 abc 10\n" + seven, false, "Lexical error in line 1!", 57.6f},
         {"lone point", ".\n", false, "Lexical error in line 1!", 57.6f},
         {"level not finite", "125 nan 10\n" + seven, false, "Lexical error in line 1!", 57.6f},
-        // The bound of a level in an .osn record, and twice it for a ratio of two levels.
+        // The bound of a meter level (±1000 dB), and twice it for a ratio of two levels.
         {"ratio 1e11", "      125    60.00    1e11\n" + seven, false, "Lexical error in line 1!", 57.6f},
-        {"level 200.5 dB", "125 200.5 10\n" + seven, false, "Lexical error in line 1!", 57.6f},
-        {"ratio -400.5 dB", "125 60 -400.5\n" + seven, false, "Lexical error in line 1!", 57.6f},
+        {"level 200.5 dB, as a calibrated meter measures", "125 200.5 10\n" + seven, true, nullptr, 200.5f},
+        {"level 1000.5 dB", "125 1000.5 10\n" + seven, false, "Lexical error in line 1!", 57.6f},
+        {"level -1000 dB and ratio 2000 dB", "125 -1000 2000\n" + seven, true, nullptr, -1000},
+        {"ratio -400.5 dB", "125 60 -400.5\n" + seven, true, nullptr, 60},
+        {"ratio -2000.5 dB", "125 60 -2000.5\n" + seven, false, "Lexical error in line 1!", 57.6f},
         {"level -200 dB and ratio 256.75 dB, as the export may write", "125 -200 256.75\n" + seven, true,
          nullptr, -200},
         {"a byte-order mark before the first line", "\xEF\xBB\xBF" "125 1 10\n" + seven, true, nullptr, 1},
@@ -312,8 +315,8 @@ TEST(SpeechLevelsMutationSweep, RefusalsLeaveTheArrays) {
         outcome.accepted = ImportSpeechLevelsFrom(path.string());
         if (!outcome.accepted && GetStiSpeechLevel()[3] != -1) outcome.problem = "refusal changed the levels";
         for (int k = 0; outcome.accepted && k < 7; ++k)
-            if (!(std::fabs(GetStiSpeechLevel()[k]) <= 200) || !(std::fabs(GetStiSnr()[k]) <= 400))
-                outcome.problem = "a level beyond 200 dB or a ratio beyond 400 dB";
+            if (!(std::fabs(GetStiSpeechLevel()[k]) <= 1000) || !(std::fabs(GetStiSnr()[k]) <= 2000))
+                outcome.problem = "a level beyond 1000 dB or a ratio beyond 2000 dB";
         return outcome;
     };
     ExpectReaderSurvivesMutations(reader);
@@ -345,6 +348,8 @@ TEST_F(LevelFiles, TenOctaveReaderCases) {
         {"frequency as a word after the first", dataLines(2) + "125 abc\n", 0, "Lexical error in line 3!"},
         {"a near-integer frequency is not the band", "31.5 1\n63.001 2\n", 0, "Not valid frequency in line 2"},
         {"a level beyond the .osn bound", dataLines(3) + "250 1e11\n", 0, "Lexical error in line 4!"},
+        {"a level at the bound", dataLines(3) + "250 -1000\n" + dataLines(6, 4), 1, nullptr},
+        {"a level just beyond the bound", dataLines(3) + "250 1000.01\n", 0, "Lexical error in line 4!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,7 +401,9 @@ TEST(SpeechFromSpeechPlusNoise, DerivedSpeechLevels) {
     struct Case {
         double lsn, ln, ls;
     };
-    for (const Case& c : {Case{70, 60, 69.54}, Case{60, 60, 33.62}, Case{60, 70, 33.62}, Case{80, 40, 80.00}})
+    // At the meters' bound the 26.38 dB below the signal are held at -1000 dB.
+    for (const Case& c : {Case{70, 60, 69.54}, Case{60, 60, 33.62}, Case{60, 70, 33.62}, Case{80, 40, 80.00},
+                          Case{-200, 30, -226.38}, Case{-990, -980, -1000}, Case{-1000, -1000, -1000}})
         EXPECT_NEAR(SpeechFromSpeechPlusNoise(c.lsn, c.ln), c.ls, 0.005) << c.lsn << " " << c.ln;
     // Within 0.01 dB of the signal, or above it, the noise is held 0.01 dB below.
     EXPECT_NEAR(SpeechFromSpeechPlusNoise(60, 61) - 60, 10 * std::log10(1 - std::pow(10, -0.001)), 1e-4);
@@ -441,7 +448,7 @@ TEST(TenOctaveMutationSweep, AcceptedFilesGiveFiniteLevels) {
         ReadOutcome outcome;
         outcome.accepted = ReadTenOctaveLevels(path.string(), kStiOctNominalFrequencies, out, 10, 1) == 1;
         for (int i = 0; outcome.accepted && i < 10; ++i)
-            if (!(std::fabs(out[i]) <= 200)) outcome.problem = "a level beyond 200 dB";
+            if (!(std::fabs(out[i]) <= 1000)) outcome.problem = "a level beyond 1000 dB";
         return outcome;
     };
     ExpectReaderSurvivesMutations(reader);

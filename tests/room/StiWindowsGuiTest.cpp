@@ -20,6 +20,8 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -106,6 +108,49 @@ TEST_F(StiWindows, RefusedImportKeepsUnappliedEdits) {
         EXPECT_FALSE(ImportSpeechLevelsFrom((folder / "six.txt").string()));
         EXPECT_EQ(messages.shown.back(), "Seven frequencies must be defined!");
         EXPECT_EQ(dialog.SnrEdit(2)->GetValue(), "7");
+    });
+}
+
+TEST_F(StiWindows, TypedLevelsBeyondTheFileBoundsAreRefusedAndThoseAtThemReadBack) {
+    TempFolder folder;
+    CStiDlg dialog(nullptr, &doc);
+    RunModal(dialog, [&] {
+        struct Typed {
+            bool speech;
+            int band;
+            const char* text;
+            const char* refusal;  // nullptr: applied
+        };
+        const Typed cases[] = {
+            {true, 0, "1000.5", "Please enter a number between -1000 and 1000."},
+            {false, 1, "-2000.5", "Please enter a number between -2000 and 2000."},
+            {true, 0, "-1000", nullptr},
+            {false, 0, "2000", nullptr},
+            {true, 6, "1000", nullptr},
+            {false, 6, "-2000", nullptr},
+        };
+        for (const Typed& c : cases) {
+            SCOPED_TRACE(c.text);
+            wxTextCtrl* edit = c.speech ? dialog.SpeechEdit(c.band) : dialog.SnrEdit(c.band);
+            const wxString before = edit->GetValue();
+            edit->ChangeValue(c.text);
+            messages.shown.clear();
+            Command(dialog, ID_STI_APPLY);
+            EXPECT_EQ(messages.shown, c.refusal ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
+            if (c.refusal)
+                edit->ChangeValue(before);
+        }
+        const std::vector<float> speech(GetStiSpeechLevel(), GetStiSpeechLevel() + 7);
+        const std::vector<float> snr(GetStiSnr(), GetStiSnr() + 7);
+        EXPECT_EQ(speech[0], -1000.0f);
+        EXPECT_EQ(snr[6], -2000.0f);
+        // The file dialogs are the one step a test cannot drive; the export and import behind them are.
+        const std::string path = (folder / "oct-Ls-snr.txt").string();
+        ASSERT_TRUE(ExportSpeechLevelsTo(path));
+        ResetStiLevels();
+        EXPECT_TRUE(ImportSpeechLevelsFrom(path));
+        EXPECT_EQ(std::vector<float>(GetStiSpeechLevel(), GetStiSpeechLevel() + 7), speech);
+        EXPECT_EQ(std::vector<float>(GetStiSnr(), GetStiSnr() + 7), snr);
     });
 }
 
