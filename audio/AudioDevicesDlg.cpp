@@ -2,6 +2,7 @@
 #include "audio/AudioDevicesDlg.h"
 
 #include "core/SettingsRecords.h"
+#include "platform/ProgramStart.h"
 #include "platform/UserMessages.h"
 #include "ui/EditChecks.h"
 #include "ui/EditRefusal.h"
@@ -16,14 +17,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -63,13 +59,7 @@ bool ProgramOnPath(const std::string& program) {
 bool StartSoundPanel() {
     if (!ProgramOnPath(kSoundPanel))
         return false;
-    char program[] = "pavucontrol";
-    char* argv[] = {program, nullptr};
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0)
-        return false;
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-    return true;
+    return StartProgramDetached({kSoundPanel});
 }
 
 void Fill(wxChoice* choice, const std::vector<std::string>& items, int selection) {

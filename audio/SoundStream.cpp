@@ -4,6 +4,7 @@
 #include "audio/SampleConvert.h"
 #include "audio/SoundEngine.h"
 #include "platform/JackClient.h"
+#include "platform/ProgramStart.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +14,6 @@
 #include <iostream>
 #include <limits>
 #include <semaphore.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 std::atomic<int> AsioOverrunFlag{0};
@@ -501,11 +501,7 @@ bool CSoundAsio::ShowControlPanel(unsigned device)
         errorText_ = "Unable to get driver name. ";
         return false;
     }
-    pid_t pid;
-    char program[] = "qjackctl";
-    char* argv[] = {program, nullptr};
-    extern char** environ;
-    if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0) {
+    if (!StartProgramDetached({"qjackctl"})) {
         errorText_ = "Error opening control panel for " + name + ".";
         return false;
     }

@@ -4,6 +4,7 @@
 #include "impedance/DesktopSoundSettings.h"
 #include "impedance/DunxDeviceChoice.h"
 #include "impedance/DunxSettings.h"
+#include "platform/ProgramStart.h"
 #include "platform/UserMessages.h"
 
 #include <wx/button.h>
@@ -31,15 +32,6 @@ bool InstalledOnPath(const std::string& program) {
     path.AddEnvList("PATH");
     const wxString found = path.FindAbsoluteValidPath(wxString::FromUTF8(program));
     return !found.empty() && wxFileName::IsFileExecutable(found);
-}
-
-// Started and left running: the dialog does not wait for the settings window to close.
-bool StartProgram(const std::vector<std::string>& command) {
-    std::vector<const char*> argv;
-    for (const std::string& argument : command)
-        argv.push_back(argument.c_str());
-    argv.push_back(nullptr);
-    return wxExecute(argv.data(), wxEXEC_ASYNC) > 0;
 }
 
 }  // namespace
@@ -111,7 +103,7 @@ void CDunxDevicesDlg::OnControlPanel(wxCommandEvent&) {
         return;
     }
     const std::vector<std::string> command = SoundSettingsCommand(InstalledOnPath);
-    if (command.empty() || !StartProgram(command))
+    if (command.empty() || !StartProgramDetached(command))
         ShowMessage(kNoSoundSettingsMessage, MessageKind::Information);
 }
 

@@ -53,6 +53,20 @@ double PeakQms(const CImpCurve& curve, int resonanceIndex, double fs, double re,
 
 bool Impossible(double value) { return !std::isfinite(value) || value <= 0; }
 
+// What a report may stand for: every value finite, the resonance, resistance, Q factors and
+// (once computed) the mechanical ones above zero. A fit pulled off by one wild point or a
+// frequency far out of order can end anywhere, also where a formula after it has no real value.
+bool PhysicalModel(const SpeakerModel& m) {
+    for (float value : {m.Fs, m.Re, m.Qts, m.Qes, m.Qms})
+        if (Impossible(value)) return false;
+    for (float value : {m.Le, m.L2, m.R2, m.L3, m.R3, m.K})
+        if (!std::isfinite(value)) return false;
+    if (!(m.flags & SpeakerModel::kMechanicalComputed)) return true;
+    for (float value : {m.Sd, m.Mms, m.Cms, m.Vas, m.Bl, m.Rms, m.ETA})
+        if (Impossible(value)) return false;
+    return std::isfinite(m.Lp);
+}
+
 }  // namespace
 
 CurveResonance ResonanceOf(const CImpCurve& curve) {
@@ -125,6 +139,10 @@ bool TspEstimation::Calculate(EstimationInputs& inputs) {
             completed = ClosedBox(*second, inputs);
         else if (second)
             completed = AddedMass(*second, inputs);
+        if (completed && !PhysicalModel(model_)) {
+            ShowMessage(kBadData);
+            completed = false;
+        }
     }
     if (!completed) model_.flags = 0;
     return completed;

@@ -10,16 +10,22 @@
 
 #include <wx/app.h>
 #include <wx/cmdline.h>
+#include <wx/dialog.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/filehistory.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -59,12 +65,39 @@ void CDocumentProgramApp::StartProgramServices() {
     StartTerminationWatcher([this] { CallAfter([this] { EndOnTerminationSignal(); }); });
 }
 
-void CDocumentProgramApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const {
+namespace {
+
+// The events by which the user changes something: commands, and the choices, boxes, spin
+// buttons and fields of the main windows' own bars. A field's text counts while the user
+// types in it, not when a read-out is written into it.
+bool IsUserChoice(const wxEvent& event) {
+    static const wxEventType kChoices[] = {
+        wxEVT_MENU, wxEVT_BUTTON, wxEVT_CHOICE, wxEVT_COMBOBOX, wxEVT_CHECKBOX, wxEVT_RADIOBUTTON,
+        wxEVT_RADIOBOX, wxEVT_TOGGLEBUTTON, wxEVT_LISTBOX, wxEVT_SLIDER, wxEVT_SPIN, wxEVT_SPIN_UP,
+        wxEVT_SPIN_DOWN, wxEVT_SPINCTRL, wxEVT_SPINCTRLDOUBLE, wxEVT_TEXT_ENTER};
     const wxEventType type = event.GetEventType();
-    if (type != wxEVT_MENU && type != wxEVT_BUTTON) {
+    if (type == wxEVT_TEXT) {
+        auto* field = wxDynamicCast(event.GetEventObject(), wxWindow);
+        return field && field->HasFocus();
+    }
+    return std::find(std::begin(kChoices), std::end(kChoices), type) != std::end(kChoices);
+}
+
+// The modal dialog an event's window sits in, if any.
+wxDialog* ModalDialogOf(const wxEvent& event) {
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    auto* dialog = window ? wxDynamicCast(wxGetTopLevelParent(window), wxDialog) : nullptr;
+    return dialog && dialog->IsModal() ? dialog : nullptr;
+}
+
+}  // namespace
+
+void CDocumentProgramApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const {
+    if (!IsUserChoice(event)) {
         wxApp::CallEventHandler(handler, functor, event);
         return;
     }
+    wxDialog* dialog = ModalDialogOf(event);
     ++commandDepth_;
     try {
         wxApp::CallEventHandler(handler, functor, event);
@@ -72,9 +105,17 @@ void CDocumentProgramApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor
         --commandDepth_;
         throw;
     }
-    // A command inside a dialog's loop belongs to a choice not yet accepted, and one handler
-    // inside another is kept with the outer one.
-    if (--commandDepth_ == 0 && wxEventLoopBase::GetActive() == GetMainLoop())
+    // A dialog this command closed with OK was accepted, also one inside another modal
+    // window: what it changed is kept once the command that opened it has applied it.
+    if (dialog && !dialog->IsModal() && dialog->GetReturnCode() == wxID_OK)
+        acceptedDepth_ = acceptedDepth_ ? std::min(acceptedDepth_, commandDepth_) : commandDepth_;
+    --commandDepth_;
+    const bool openerDone = acceptedDepth_ >= 2 && commandDepth_ <= acceptedDepth_ - 2;
+    if (openerDone || commandDepth_ == 0)
+        acceptedDepth_ = 0;
+    // Otherwise a command inside a dialog's loop belongs to a choice not yet accepted, and one
+    // handler inside another is kept with the outer one.
+    if (openerDone || (commandDepth_ == 0 && wxEventLoopBase::GetActive() == GetMainLoop()))
         const_cast<CDocumentProgramApp*>(this)->KeepChangedSettings();  // the toolkit's hook is const
 }
 

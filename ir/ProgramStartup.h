@@ -25,9 +25,11 @@ public:
 
     int OnExit() override { return ExitInstance(); }
 
-    // Runs every event handler. Once a command (a menu item, a tool, a button) has been
-    // handled outside every dialog's loop, the settings file is written if what the program
-    // keeps has changed: an accepted setup dialog outlives a program that is killed later.
+    // Runs every event handler. Once a command (a menu item, a tool, a button, a choice in a
+    // main window's list, box, spin button or field) has been handled outside every dialog's
+    // loop, or a dialog was accepted inside another modal window, the settings file is
+    // written if what the program keeps has changed: an accepted setup dialog outlives a
+    // program that is killed later.
     void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const override;
 
     // The answer to SIGTERM or SIGINT, on the GUI thread, whatever window is up: the streams
@@ -63,6 +65,7 @@ protected:
 private:
     wxString commandLineFile_;
     mutable int commandDepth_ = 0;  // command handlers running, one inside another
+    mutable int acceptedDepth_ = 0;  // the command depth of an OK not yet kept, or 0
     std::string keptSettings_;      // the settings file's text as last kept
     bool ending_ = false;
 };

@@ -11,3 +11,7 @@
 // Creates the parent folder when it is missing.
 bool WriteFileAtomically(const std::filesystem::path& path,
                          const std::function<bool(std::ostream&)>& writer);
+
+// Removes the temporary files that writes to `path` left when their process was killed
+// before the rename; a write still in progress keeps its own.
+void RemoveStaleTemporaries(const std::filesystem::path& path);

@@ -162,6 +162,8 @@ std::filesystem::path SettingsStore::DefaultPath(const std::string& folder, cons
 
 bool SettingsStore::Load() {
     Clear();
+    // A program killed while it saved left its temporary beside the file; it is read at start.
+    RemoveStaleTemporaries(file_);
     std::ifstream in(file_, std::ios::binary);
     if (!in)
         return false;

@@ -32,7 +32,8 @@ public:
     void SetFile(std::filesystem::path file) { file_ = std::move(file); }
 
     // Replaces the content with the file's. Returns false when the file is missing or
-    // unreadable (the store is then empty); damaged lines are skipped silently.
+    // unreadable (the store is then empty); damaged lines are skipped silently. Temporaries
+    // of saves that were killed halfway are removed.
     bool Load();
     // Writes the whole store through a temporary file renamed over the old one.
     bool Save() const;

@@ -5,7 +5,8 @@
 #include <functional>
 
 // Blocks the signals in the calling thread and every thread it starts later. Call it
-// first thing in main, before the toolkit starts threads of its own.
+// first thing in main, before the toolkit starts threads of its own. A process forked
+// later has them unblocked again (programs started by spawn: platform/ProgramStart).
 void BlockTerminationSignals();
 
 // Starts a thread that waits for the blocked signals and calls `onSignal` (on that

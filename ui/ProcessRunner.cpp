@@ -1,7 +1,7 @@
-// ui/ProcessRunner.cpp — posix_spawn and waitpid.
+// ui/ProcessRunner.cpp — a started program waited for with waitpid.
 #include "ui/ProcessRunner.h"
+#include "platform/ProgramStart.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,25 +9,10 @@
 #include <chrono>
 #include <thread>
 
-extern char** environ;
-
 int RunProgramAndWait(const std::vector<std::string>& arguments, const std::string& workingFolder, bool /*show*/,
                       const std::function<void()>& whileWaiting) {
-    if (arguments.empty() || arguments[0].empty())
-        return kProgramNotStarted;
-    std::vector<char*> argv;
-    for (const std::string& a : arguments)
-        argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!workingFolder.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    const pid_t pid = StartProgram(arguments, workingFolder);
+    if (pid < 0)
         return kProgramNotStarted;
 
     int status = 0;

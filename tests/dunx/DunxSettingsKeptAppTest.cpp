@@ -8,6 +8,7 @@
 #include "dunx/DunxApp.h"
 #include "dunx/DunxDevicesDlg.h"
 #include "dunx/DunxMainFrame.h"
+#include "dunx/DunxMeasureBar.h"
 #include "impedance/DunxSettings.h"
 #include "platform/SettingsStore.h"
 #include "support/KeptSettings.h"
@@ -55,6 +56,10 @@ TEST(DunxSettingsKeptApp, AcceptedSetupDialogsOutliveAKilledProgram) {
         CHILD_CHECK(dunx::GetImpDeviceSettings()->WDMSampleFormat == 4);
         CHILD_CHECK(dunx::GetImpMeasurementSettings()->ReferenceResistor == 47.0f);
         CHILD_CHECK(dunx::GetCableCompSettings()->CableR == 0.5);
+        // The measure bar's own generator list is a choice too (the stepped sine at the start).
+        CHILD_CHECK(dunx::GetImpGeneratorSettings()->GeneratorType == 5);
+        Choose(frame, dunx::ID_GENERATOR_TYPE, 2);  // "PN Pink"
+        CHILD_CHECK(dunx::GetImpGeneratorSettings()->GeneratorType == 4);
         CHILD_CHECK(messages.shown.empty());
         return 0;
     });
@@ -67,6 +72,7 @@ TEST(DunxSettingsKeptApp, AcceptedSetupDialogsOutliveAKilledProgram) {
         CHILD_CHECK(dunx::GetImpDeviceSettings()->WDMSampleFormat == 4);
         CHILD_CHECK(dunx::GetImpMeasurementSettings()->ReferenceResistor == 47.0f);
         CHILD_CHECK(dunx::GetCableCompSettings()->CableR == 0.5);
+        CHILD_CHECK(dunx::GetImpGeneratorSettings()->GeneratorType == 4);
         app->MainFrame()->Destroy();
         app->OnExit();
         return 0;

@@ -316,3 +316,63 @@ TEST(TspEstimation, CsvLinesAtBothSeparators) {
     EXPECT_EQ(bytes.str(), joined);
     EXPECT_FALSE(estimation.WriteCsv("/nonexistent-folder/tsp.csv", '.'));
 }
+
+// A curve that passes the data checks can still drive a fit or a formula past anything
+// physical: one wild point pulls the fitted Re above the resonance peak (no real Bl, Rms
+// below zero), or a frequency far out of order leaves no finite Q. Such an estimate is
+// refused with the estimator's own message, and nothing is reported.
+TEST(TspEstimation, AFitWithoutFinitePhysicalValuesIsRefused) {
+    SpeakerModel driver = synth::Driver(0);
+    driver.Re = 6.2f;
+    driver.Fs = 48.0f;
+    const CImpCurve clean = synth::CurveOf(driver, 576);
+    auto nearest = [&](double f) {
+        int best = 0;
+        for (int i = 1; i < clean.count; ++i)
+            if (std::fabs(clean.frequency[i] - f) < std::fabs(clean.frequency[best] - f)) best = i;
+        return best;
+    };
+    CImpCurve wildPoint = clean;
+    wildPoint.magnitude[nearest(323)] = 100.0f;
+    CImpCurve farFrequency = clean;
+    farFrequency.frequency[nearest(75)] = 4.9e6f;
+
+    struct Case { const char* what; const CImpCurve* curve; bool estimateRe, estimateInductance; };
+    const Case cases[] = {
+        {"100 ohm at 323 Hz, Re and inductance estimated", &wildPoint, true, true},
+        {"4.9 MHz between 74 and 76 Hz", &farFrequency, false, false},
+        {"4.9 MHz between 74 and 76 Hz, Re and inductance estimated", &farFrequency, true, true},
+    };
+    for (const Case& c : cases) {
+        TspEstimation estimation(EstimationMethod::FixedMass, c.curve, nullptr);
+        EstimationInputs in;
+        in.dcResistance = driver.Re;
+        in.estimateRe = c.estimateRe;
+        in.estimateInductance = c.estimateInductance;
+        RecordingMessages messages;
+        const bool completed = estimation.Calculate(in);
+        const std::string report = estimation.Report(in);
+        if (completed) {
+            // An estimate that is given stands for a driver: every number finite, none "nan".
+            EXPECT_EQ(report.find("nan"), std::string::npos) << c.what << "\n" << report;
+            EXPECT_EQ(report.find("inf"), std::string::npos) << c.what << "\n" << report;
+            const SpeakerModel& m = estimation.Model();
+            for (float v : {m.Fs, m.Re, m.Qts, m.Qes, m.Qms, m.Mms, m.Cms, m.Vas, m.Bl, m.Rms, m.ETA})
+                EXPECT_TRUE(std::isfinite(v) && v > 0) << c.what << "\n" << report;
+        } else {
+            // The fit may have said first how it ended; the refusal comes last.
+            ASSERT_FALSE(messages.shown.empty()) << c.what;
+            EXPECT_EQ(messages.shown.back(), "Bad Measurement Data!") << c.what;
+            EXPECT_EQ(estimation.Model().flags, 0) << c.what;
+        }
+    }
+    // The clean curve with the same choices still gives the driver back.
+    TspEstimation estimation(EstimationMethod::FixedMass, &clean, nullptr);
+    EstimationInputs in;
+    in.dcResistance = driver.Re;
+    in.estimateRe = in.estimateInductance = true;
+    RecordingMessages messages;
+    ASSERT_TRUE(estimation.Calculate(in));
+    EXPECT_NEAR(estimation.Model().Re, driver.Re, 0.05);
+    EXPECT_NEAR(estimation.Model().Fs, driver.Fs, 0.5);
+}

@@ -6,10 +6,14 @@
 #include "core/MeterSettingsRecords.h"
 #include "core/SettingsRecords.h"
 #include "fr/AnalysisParamDialogs.h"
+#include "ir/PirCommandIds.h"
+#include "ir/PirView.h"
 #include "kelvo/MainFrame.h"
 #include "kelvo/MainFrameRules.h"
 #include "kelvo/RtaApp.h"
 #include "platform/SettingsStore.h"
+#include "room/AcParamsDlg.h"
+#include "room/AcParamsView.h"
 #include "support/FrameCommands.h"
 #include "support/KeptSettings.h"
 #include "support/KelvoAppStart.h"
@@ -17,13 +21,22 @@
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 
-#include <gtest/gtest.h>
+#include "../room/StiResponses.h"
 
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/textctrl.h>
+
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 
 wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
+
+namespace {
+constexpr int kPirFftLengthList = 1074;  // the impulse-response bar's FFT-length list
+}  // namespace
 
 TEST(SettingsKeptApp, AcceptedSetupDialogsOutliveAKilledProgram) {
     TempFolder config;
@@ -48,6 +61,10 @@ TEST(SettingsKeptApp, AcceptedSetupDialogsOutliveAKilledProgram) {
             Click(d, wxID_OK);
         }));
         CHILD_CHECK(GetDeviceSettings()->LineInFSmV == 2000.0f && GetEnvironmentSettings()->Temperature == 25);
+        // A list of the main window's own bar is a choice too.
+        CHILD_CHECK(GetPirAnalysisSettings()->FftLength != GetPirFftLengthByIndex(0));
+        ChooseItem(*app->MainFrame(), kPirFftLengthList, 0);
+        CHILD_CHECK(GetPirAnalysisSettings()->FftLength == GetPirFftLengthByIndex(0));
         CHILD_CHECK(messages.shown.empty());
         return 0;
     });
@@ -59,6 +76,43 @@ TEST(SettingsKeptApp, AcceptedSetupDialogsOutliveAKilledProgram) {
         CHILD_CHECK(StartApplication(app));
         CHILD_CHECK(GetDeviceSettings()->LineInFSmV == 2000.0f);
         CHILD_CHECK(GetEnvironmentSettings()->Temperature == 25 && GetEnvironmentSettings()->Humidity == 40);
+        CHILD_CHECK(GetPirAnalysisSettings()->FftLength == GetPirFftLengthByIndex(0));
+        CloseSoundAndExit(app);
+        return 0;
+    });
+    EXPECT_EQ(restarted, 0);
+}
+
+// The ISO 3382 graph window is modal and has a setup dialog of its own: what that dialog
+// accepted is kept at once, though the graph window is still up when the program is killed.
+TEST(SettingsKeptApp, ASetupAcceptedInsideAGraphWindowOutlivesAKilledProgram) {
+    TempFolder config;
+    const int killed = InChildOnSettings(config, [&] {
+        RecordingMessages messages;
+        CRtaApp* app = nullptr;
+        CHILD_CHECK(StartApplication(app));
+        const int fs = 48000, n = 48000;
+        const std::vector<float> h = stiref::DecayResponse(fs, n, 0.5, 1e-5, 3);
+        CurrentPirView(app)->TakeMeasurement(stiref::ResponseHeader(fs, n), h.data(), 0.5f, 0.5f);
+        CHILD_CHECK(GetAcParGraphSettings()->RangeDb != 70);
+        CHILD_CHECK(WithCommandDialog<CAcParmsViewDlg>(kFramePirIso3382GraphOctave, [](CAcParmsViewDlg& graph) {
+            CHILD_CHECK_OR_EXIT(InNextModal<CAcoParGraphSetup>([&] { Click(graph, IDC_ACP_SET); },
+                                                               [](CAcoParGraphSetup& setup) {
+                                                                   setup.Field(IDC_ACPS_DB_RANGE)->ChangeValue("70");
+                                                                   Click(setup, wxID_OK);
+                                                               }));
+            CHILD_CHECK_OR_EXIT(GetAcParGraphSettings()->RangeDb == 70);
+            raise(SIGKILL);
+        }));
+        return 1;
+    });
+    ASSERT_EQ(killed, kKilledChild);
+
+    const int restarted = InChildOnSettings(config, [&] {
+        RecordingMessages messages;
+        CRtaApp* app = nullptr;
+        CHILD_CHECK(StartApplication(app));
+        CHILD_CHECK(GetAcParGraphSettings()->RangeDb == 70);
         CloseSoundAndExit(app);
         return 0;
     });

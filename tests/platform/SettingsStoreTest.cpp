@@ -4,9 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string>
+#include <vector>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(SettingsStore, EveryValueKindSurvivesSaveAndLoad) {
     TempFolder folder;
@@ -138,4 +147,49 @@ TEST(AtomicFile, SaveIntoAnUnwritablePlaceFailsWithoutHarm) {
     store.WriteProfileInt("Devices", "PcmFormat", 2);
     EXPECT_FALSE(store.Save());
     EXPECT_EQ(ReadWholeFile(folder / "blocker"), "a file where a folder should be");
+}
+
+// Saves killed at random moments leave their temporaries; the next load removes those, and
+// only those: not a save in progress (its lock held), not another program's, not a file
+// that merely resembles one.
+TEST(AtomicFile, LoadRemovesTheTemporariesOfKilledSavesOnly) {
+    TempFolder folder;
+    const auto file = folder / "Tarvi.reg";
+    SettingsStore store(file);
+    for (int i = 0; i < 400; ++i) store.WriteProfileInt("Settings", "Value" + std::to_string(i), i);
+    ASSERT_TRUE(store.Save());
+    int killedMidWrite = 0;
+    for (int run = 0; run < 40; ++run) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) store.Save();
+        }
+        usleep(300 + 97 * run);
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        killedMidWrite = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            killedMidWrite += entry.path().filename().string().rfind("Tarvi.reg.tmp-", 0) == 0;
+        if (killedMidWrite >= 3) break;
+    }
+    ASSERT_GT(killedMidWrite, 0) << "no save was killed halfway";
+
+    const auto live = folder / "Tarvi.reg.tmp-Ab3xYz";
+    const auto others = {folder / "Kelvo.reg.tmp-q1w2e3", folder / "Tarvi.reg.tmp-toolong1", folder / "Tarvi.reg.bak"};
+    WriteWholeFile(live, "a save in progress");
+    for (const auto& path : others) WriteWholeFile(path, "not ours");
+    const int held = ::open(live.c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    SettingsStore loaded(file);
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_EQ(loaded.GetProfileInt("Settings", "Value399", 0), 399);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Kelvo.reg.tmp-q1w2e3", "Tarvi.reg", "Tarvi.reg.bak",
+                                              "Tarvi.reg.tmp-Ab3xYz", "Tarvi.reg.tmp-toolong1"}));
+    ::close(held);
 }

@@ -8,6 +8,7 @@
 #include "support/ChildProcess.h"
 #include "support/TempFolder.h"
 
+#include <wx/choice.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
@@ -50,6 +51,18 @@ inline int KilledAfter(const TempFolder& config, const std::function<int()>& bod
 // The settings file of `program` ("Kelvo", "Dunx", "Tarvi") in the folder `config`.
 inline std::filesystem::path SettingsFileIn(const TempFolder& config, const std::string& program) {
     return config.Path() / "KelvoSoftware" / (program + ".reg");
+}
+
+// An item of the choice `id` inside `parent` selected as the user's click selects it, with
+// the choice's event.
+inline void ChooseItem(wxWindow& parent, int id, int index) {
+    auto* choice = wxDynamicCast(parent.FindWindow(id), wxChoice);
+    CHILD_CHECK_OR_EXIT(choice);
+    choice->SetSelection(index);
+    wxCommandEvent event(wxEVT_CHOICE, id);
+    event.SetInt(index);
+    event.SetEventObject(choice);
+    choice->ProcessWindowEvent(event);
 }
 
 // Text typed into the dialog's edit `id`.

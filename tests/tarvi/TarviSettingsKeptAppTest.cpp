@@ -5,6 +5,7 @@
 #include "TarviAppStart.h"
 #include "audio/AudioDevicesDlg.h"
 #include "platform/SettingsStore.h"
+#include "steppedsine/TarviBarRules.h"
 #include "steppedsine/TarviSettings.h"
 #include "support/KeptSettings.h"
 #include "support/ModalDialogs.h"
@@ -14,6 +15,7 @@
 #include "tarvi/TarviAudioDevicesDlg.h"
 #include "tarvi/TarviCsvFormatDlg.h"
 #include "tarvi/TarviMainFrame.h"
+#include "tarvi/TarviMeasureBar.h"
 #include "tarvi/TarviSetupDlg.h"
 #include "ui/CsvFormatDlg.h"
 
@@ -57,6 +59,10 @@ TEST(TarviSettingsKeptApp, AcceptedSetupDialogsOutliveAKilledProgram) {
         CHILD_CHECK(tarvi::GetDeviceSettings()->LineInFSmV == 2000.0f);
         CHILD_CHECK(GetTarviSettings()->TarviGenLevel == -20.0f);
         CHILD_CHECK(tarvi::GetDecimalSeparatorChar() == ',');
+        // The measure bar's own step list is a choice too (1/12 octave at the start).
+        CHILD_CHECK(GetTarviSettings()->TarviResolution == ResolutionFromStepIndex(1));
+        ChooseItem(*frame, ID_BAR_STEP, 0);
+        CHILD_CHECK(GetTarviSettings()->TarviResolution == ResolutionFromStepIndex(0));
         CHILD_CHECK(messages.shown.empty());
         return 0;
     });
@@ -69,6 +75,7 @@ TEST(TarviSettingsKeptApp, AcceptedSetupDialogsOutliveAKilledProgram) {
         CHILD_CHECK(tarvi::GetDeviceSettings()->LineInFSmV == 2000.0f);
         CHILD_CHECK(GetTarviSettings()->TarviGenLevel == -20.0f);
         CHILD_CHECK(tarvi::GetDecimalSeparatorChar() == ',');
+        CHILD_CHECK(GetTarviSettings()->TarviResolution == ResolutionFromStepIndex(0));
         app->MainFrame()->Destroy();
         app->OnExit();
         return 0;

@@ -1,0 +1,73 @@
+// Programs the suite starts (a turntable driver, a sound panel, the sound server a library
+// starts by fork) take the user's kill and Ctrl+C, though the suite blocks both signals in
+// every thread of its own to answer them on a watcher thread.
+#include "platform/ProgramStart.h"
+#include "platform/TerminationSignal.h"
+#include "support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// True when `pid` ended by `signal` within two seconds; otherwise it is killed outright.
+bool EndsBy(pid_t pid, int signal) {
+    kill(pid, signal);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFSIGNALED(status) && WTERMSIG(status) == signal;
+}
+
+}  // namespace
+
+TEST(ProgramStart, StartedProgramsTakeTheUsersSignalsWhateverTheSuiteBlocks) {
+    // In a child, so that the test program keeps its own signal mask.
+    const int code = InChild([] {
+        BlockTerminationSignals();
+        struct Start {
+            const char* how;
+            std::function<pid_t()> start;
+        };
+        const Start starts[] = {
+            {"spawned", [] { return StartProgram({"sleep", "30"}); }},
+            {"forked", [] {
+                 const pid_t pid = fork();
+                 if (pid == 0) {
+                     execlp("sleep", "sleep", "30", nullptr);
+                     _exit(127);
+                 }
+                 return pid;
+             }},
+        };
+        for (const Start& s : starts)
+            for (int signal : {SIGTERM, SIGINT}) {
+                const pid_t pid = s.start();
+                if (pid <= 0 || !EndsBy(pid, signal)) {
+                    std::fprintf(stderr, "%s program ignored signal %d\n", s.how, signal);
+                    return 1;
+                }
+            }
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+TEST(ProgramStart, AProgramThatIsNotThereIsNotStarted) {
+    EXPECT_EQ(StartProgram({"kelvo-no-such-program"}), -1);
+    EXPECT_EQ(StartProgram({}), -1);
+    EXPECT_FALSE(StartProgramDetached({"kelvo-no-such-program"}));
+}
