@@ -175,7 +175,7 @@ TEST(CalibrationDlg, MicEstimatesAtTheExtremesAreKeptByTheFilesOrRefused)
         std::stringstream pir;
         ASSERT_TRUE(WritePirFile(pir, header, samples.data(), "")) << c.name;
         PirFileContents record;
-        ASSERT_TRUE(ReadPirDocument(pir, record)) << c.name;
+        EXPECT_TRUE(ReadPirDocument(pir, record)) << c.name;
         EXPECT_EQ(record.Header.Sensitivity, header.Sensitivity) << c.name;
     }
 }

@@ -385,7 +385,7 @@ TEST(TarviDocument, LevelEditsAtTheExtremesSaveFilesThatReadBack) {
 
         const std::string saved = HswBytes(doc.m_current);
         TarviDocData reader;
-        ASSERT_TRUE(ReadInto(reader, saved)) << c.name;
+        EXPECT_TRUE(ReadInto(reader, saved)) << c.name;
         EXPECT_EQ(HswBytes(reader.m_current), saved) << c.name;
 
         EXPECT_EQ(doc.m_undo.size(), static_cast<std::size_t>(c.accepted)) << c.name;
