@@ -5,6 +5,7 @@
 #include "audio/SoundEngine.h"
 #include "audio/StoredDeviceChoice.h"
 #include "audio/WaveLayer.h"
+#include "core/LevelLimits.h"
 #include "core/SettingsRecords.h"
 #include "platform/PcmDevice.h"
 #include "ui/EditChecks.h"
@@ -101,7 +102,7 @@ const std::vector<AudioDevicesField>& AudioDevicesFields() {
     static const std::vector<AudioDevicesField> fields = {
         {1031, 1e-7f, 10000000.0f, &CalibrationRecord::ExtLeftGain},
         {1026, 1.0f, 100000.0f, &CalibrationRecord::LineInFSmV},
-        {1027, 0.0001f, 10000.0f, &CalibrationRecord::MicSens},
+        {1027, kLowestMicSensMvPerPa, kHighestMicSensMvPerPa, &CalibrationRecord::MicSens},
         {1034, 0.0001f, 10000.0f, &CalibrationRecord::PowerAmpGain},
         {1033, 0.1f, 100000.0f, &CalibrationRecord::LineOutFSmV},
         {1037, 1e-7f, 10000000.0f, &CalibrationRecord::ExtRightGain},

@@ -1,6 +1,7 @@
 // audio/CalibrationDlgModel.cpp
 #include "audio/CalibrationDlgModel.h"
 
+#include "core/LevelLimits.h"
 #include "platform/UserMessages.h"
 
 #include <cmath>
@@ -78,7 +79,14 @@ bool CalibrationModel::HandleCapture(const float* samples, int count)
     if (r <= 0) return false;
     if (Mode == kMicEstimate) {
         const double fullScale = MicChannel == 1 ? CurrentRight : CurrentLeft;
-        EstimatedMic = static_cast<float>(EstimateMicSensitivity(r, CalibratorLevel, fullScale, MicGain));
+        // Every record measured with the microphone stores this sensitivity, and its readers
+        // take only what the setting does: one beyond it would be measured and then lost.
+        const float estimate = static_cast<float>(EstimateMicSensitivity(r, CalibratorLevel, fullScale, MicGain));
+        if (!UsableMicSensSetting(estimate)) {
+            ShowMessage(kCalibrationMicOutOfRange, MessageKind::Warning);
+            return false;
+        }
+        EstimatedMic = estimate;
         return true;
     }
     const double fullScale = EstimateFullScaleInput(KnownInputMv, InputUnits == 1, r);

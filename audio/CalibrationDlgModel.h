@@ -12,6 +12,9 @@ inline constexpr float kCalibrationSineFrequency = 400;
 
 inline constexpr const char* kCalibrationClipping = "Input near clipping\nPlease repeat the measurement!";
 inline constexpr const char* kCalibrationLowLevel = "Input level < -60 dBFS\nContinue calibration anyway!";
+inline constexpr const char* kCalibrationMicOutOfRange =
+    "Estimated microphone sensitivity is out of range (0.0001 to 10000 mV/Pa)!\n"
+    "Please check the input full scale, the gain and the calibrator level.";
 
 // Output level factor of the level list: -3, -6, -9, -12, -20 dB.
 double CalibrationLevelFactor(int index);
@@ -46,7 +49,8 @@ public:
     void EstimateOutput();
     // A finished capture of the channel in use: steps from the clipping and level checks
     // to the estimates. Shows the clipping message or asks about a low level through the
-    // user messages; false when no estimate was made.
+    // user messages; false when no estimate was made. A microphone sensitivity outside
+    // what the sensitivity setting takes is no estimate either, and says so.
     bool HandleCapture(const float* samples, int count);
 
     void AcceptOutput();

@@ -83,6 +83,15 @@ inline bool UsableSensitivity(float vPerPa) {
     return std::isnormal(vPerPa) && vPerPa > 0 && vPerPa <= kLargestSensitivityVPerPa;
 }
 
+// The microphone sensitivity setting in mV/Pa, as the devices dialog takes it and as the
+// calibration may estimate it: its thousandth is then a usable sensitivity in V/Pa.
+inline constexpr float kLowestMicSensMvPerPa = 0.0001f;
+inline constexpr float kHighestMicSensMvPerPa = 1000 * kLargestSensitivityVPerPa;
+
+inline bool UsableMicSensSetting(double mvPerPa) {
+    return mvPerPa >= kLowestMicSensMvPerPa && mvPerPa <= kHighestMicSensMvPerPa;
+}
+
 // Whether every one of `count` values passes `usable`.
 template <typename T, typename Rule>
 bool AllValuesPass(const T* values, long count, Rule usable) {

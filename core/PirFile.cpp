@@ -47,7 +47,8 @@ bool ValidSampleCount(std::int32_t count) {
 // been damaged: a denormal sensitivity would still overflow to infinity in a division, a
 // huge one in its shown value in mV/Pa.
 bool IsUsablePirHeader(const PirHeader& header) {
-    return ValidSampleCount(header.NumSamples) && header.SampleRate >= 1 && UsableSensitivity(header.Sensitivity);
+    return ValidSampleCount(header.NumSamples) && UsableRecordRate(header.SampleRate) &&
+           UsableSensitivity(header.Sensitivity);
 }
 
 PirHeader NewDocumentHeader(int sampleRate, bool useMic, float micSensMilliVoltsPerPascal) {

@@ -4,7 +4,9 @@
 #include "core/PirHeader.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,11 @@ inline bool UsableSample(double x) { return x >= -kMaxSampleMagnitude && x <= kM
 // True when every sample is usable. One unusable sample turns every sum, level and pixel
 // position computed from the record into nonsense, so no reader passes one on.
 bool AllUsableSamples(const float* samples, std::size_t count);
+
+// A record's own sampling rate: any positive rate the header holds. Records come from
+// devices at their own rates as well as from the imports, and a time axis only divides by
+// it; the WAV import takes every such rate, so a record exported to WAV imports back.
+inline bool UsableRecordRate(long long hz) { return hz >= 1 && hz <= std::numeric_limits<std::int32_t>::max(); }
 
 // The check every .pir reader makes of a record header before it keeps a record: a sample
 // count in 1..524,288, a rate of at least 1 Hz and a sensitivity that is a positive normal

@@ -33,7 +33,7 @@ WavImportOpen CheckWavImport(CWavFile& wav) {
         return WavImportOpen::Refused;
     }
     const int rate = wav.GetSampleRate();
-    if (rate < kMinImportRate || rate > kMaxImportRate) {
+    if (!UsableRecordRate(rate)) {
         wav.CloseFile();
         ShowMessage("Error: .WAV file sample rate problem!");
         return WavImportOpen::Refused;

@@ -3,6 +3,7 @@
 #include "steppedsine/SteppedSineRun.h"
 
 #include "audio/SoundEngine.h"
+#include "dsp/CurveLevels.h"
 #include "fr/FrCompData.h"
 #include "platform/UserMessages.h"
 #include "steppedsine/TarviData.h"
@@ -25,8 +26,11 @@ namespace {
 constexpr int kAnalysisWindow = 2;
 constexpr int kHighestHarmonic = 11;
 
-float LevelDb(float x) { return x < 1e-10f ? -200.0f : static_cast<float>(20.0 * std::log10(x)); }
-float PowerSumDb(double sum) { return sum < 1e-20 ? -200.0f : static_cast<float>(10.0 * std::log10(sum)); }
+// A level that vanished is written at the -200 dB floor. A ratio against a reference that
+// vanished into the noise tells as little and is held at +200 dB, so that every level the
+// record keeps is one its file takes.
+float LevelDb(float x) { return x < 1e-10f ? -200.0f : BoundedCurveLevelDb(20.0 * std::log10(x)); }
+float PowerSumDb(double sum) { return sum < 1e-20 ? -200.0f : BoundedCurveLevelDb(10.0 * std::log10(sum)); }
 
 float PeakDb(const float* x, int n) {
     const float peak = std::min(MaxAbs(x, n), 1.0f);

@@ -1,6 +1,8 @@
 // steppedsine/TarviData.cpp — the result record's point, cursor and level operations.
 #include "steppedsine/TarviData.h"
 
+#include "core/LevelLimits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,6 +16,22 @@ int SetNewest(TarviData& r, float* values, std::int32_t* count, float db) {
         *count = r.count;
     return 1;
 }
+
+// Every level an edit moves, with the index of its point.
+template <typename F>
+void ForEachMovedLevel(TarviData& r, bool alsoDistortion, F f) {
+    for (int i = 0; i < r.count; ++i)
+        f(r.magnitude[i], i);
+    if (!alsoDistortion)
+        return;
+    for (int i = 0; i < r.nD2; ++i)
+        f(r.thd[i], i);
+    for (int h = 0; h < 5; ++h)
+        for (int i = 0; i < r.HarmonicCount(h); ++i)
+            f(r.Harmonic(h)[i], i);
+}
+
+float MovedLevel(float db, float offsetDb) { return db <= -kLevelLimitDb ? db : db + offsetDb; }
 
 }  // namespace
 
@@ -106,15 +124,16 @@ void TarviData::MoveCursorRight(int n) {
 int TarviData::ShiftLevel(float offsetDb, int alsoDistortion) {
     if (count == 0 || offsetDb == 0)
         return 0;
-    for (int i = 0; i < count; ++i)
-        magnitude[i] += offsetDb;
-    if (alsoDistortion) {
-        for (int i = 0; i < nD2; ++i)
-            thd[i] += offsetDb;
-        for (int h = 0; h < 5; ++h)
-            for (int i = 0; i < HarmonicCount(h); ++i)
-                Harmonic(h)[i] += offsetDb;
-    }
+    return OffsetLevels([offsetDb](int) { return offsetDb; }, alsoDistortion != 0);
+}
+
+int TarviData::OffsetLevels(const std::function<float(int)>& offsetAt, bool alsoDistortion) {
+    bool usable = true;
+    ForEachMovedLevel(*this, alsoDistortion,
+                      [&](float& db, int i) { usable = usable && UsableLevel(MovedLevel(db, offsetAt(i))); });
+    if (!usable)
+        return 0;
+    ForEachMovedLevel(*this, alsoDistortion, [&](float& db, int i) { db = MovedLevel(db, offsetAt(i)); });
     return 1;
 }
 

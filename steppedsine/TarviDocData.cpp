@@ -12,17 +12,6 @@ namespace {
 
 constexpr int kOverlayColors = 15;
 
-// Every level of point i (the fundamental and each harmonic the point has) through `f`.
-template <typename F>
-void ForEachLevel(TarviData& r, int i, F f) {
-    f(r.magnitude[i]);
-    if (i < r.nD2)
-        f(r.thd[i]);
-    for (int h = 0; h < 5; ++h)
-        if (i < r.HarmonicCount(h))
-            f(r.Harmonic(h)[i]);
-}
-
 }  // namespace
 
 double BaffleStepFrequency(float widthMetres, int boxForm) {
@@ -124,6 +113,11 @@ bool TarviDocData::Undo() {
     return true;
 }
 
+bool TarviDocData::RefuseLevelsOutOfRange() {
+    ShowMessage(kLevelsOutOfRange);
+    return false;
+}
+
 template <typename Edit>
 bool TarviDocData::EditWithUndo(Edit edit) {
     TarviData before = m_current;
@@ -143,23 +137,26 @@ bool TarviDocData::CutAboveCursor() {
     return EditWithUndo([](TarviData& r) { return r.CutAboveCursor() != 0; });
 }
 bool TarviDocData::ShiftLevel(float offsetDb, int alsoDistortion) {
-    return EditWithUndo([=](TarviData& r) { return r.ShiftLevel(offsetDb, alsoDistortion) != 0; });
+    if (m_current.count == 0 || offsetDb == 0)
+        return false;
+    return EditWithUndo([=](TarviData& r) { return r.ShiftLevel(offsetDb, alsoDistortion) != 0; }) ||
+           RefuseLevelsOutOfRange();
 }
 
 bool TarviDocData::ApplyBoxDiffraction(float widthMetres, int boxForm) {
-    if (!(widthMetres > 0))
+    if (!(widthMetres > 0) || m_current.count == 0)
         return false;
     const double fb = BaffleStepFrequency(widthMetres, boxForm);
     // Like the other edits it leaves an undo state, so closing or Undo cannot lose it silently.
     return EditWithUndo([fb](TarviData& r) {
-        if (r.count == 0)
+        float level[kTarviArraySize], angle[kTarviArraySize];
+        for (int i = 0; i < r.count; ++i)
+            BaffleStepResponse(r.frequency[i], fb, &level[i], &angle[i]);
+        // The harmonics take the correction of the fundamental's frequency.
+        if (!r.OffsetLevels([&level](int i) { return level[i]; }, true))
             return false;
         for (int i = 0; i < r.count; ++i) {
-            float level, angle;
-            BaffleStepResponse(r.frequency[i], fb, &level, &angle);
-            // The harmonics take the correction of the fundamental's frequency.
-            ForEachLevel(r, i, [level](float& v) { v += level; });
-            float p = r.phase[i] + angle;
+            float p = r.phase[i] + angle[i];
             if (p > 180)
                 p -= 360;
             else if (p < -180)
@@ -167,7 +164,7 @@ bool TarviDocData::ApplyBoxDiffraction(float widthMetres, int boxForm) {
             r.phase[i] = p;
         }
         return true;
-    });
+    }) || RefuseLevelsOutOfRange();
 }
 
 bool TarviDocData::ApplyFrCompensation(CFrCompData& compensation, bool useCompensation) {
@@ -181,14 +178,12 @@ bool TarviDocData::ApplyFrCompensation(CFrCompData& compensation, bool useCompen
     }
     compensation.PrepareSpline();
     return EditWithUndo([&compensation](TarviData& r) {
+        float correction[kTarviArraySize];
+        for (int i = 0; i < r.count; ++i)
+            correction[i] = -compensation.GetValueAt(r.frequency[i]);
+        if (!r.OffsetLevels([&correction](int i) { return correction[i]; }, true))
+            return false;
         r.frCompState = 1;
-        for (int i = 0; i < r.count; ++i) {
-            const double g = std::pow(10.0, -compensation.GetValueAt(r.frequency[i]) / 20.0);
-            ForEachLevel(r, i, [g](float& v) {
-                const double a = std::pow(10.0, v / 20.0) * g;
-                v = a < 1e-10 ? -200.0f : static_cast<float>(20 * std::log10(a));
-            });
-        }
         return true;
-    });
+    }) || RefuseLevelsOutOfRange();
 }

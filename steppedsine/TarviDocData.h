@@ -11,6 +11,10 @@
 
 class CFrCompData;
 
+// Shown when a level edit would move a level beyond what a record may hold.
+inline constexpr const char* kLevelsOutOfRange =
+    "Levels would be out of range(-200dB..200dB)!\nThe record is left as it was.";
+
 // The baffle-step response 0.5 (1 + jc / (1 + jc)), c = f / fb, at one frequency: its level
 // in dB (-200 for a vanishing response) and its angle in degrees. fb = 2 x 42.7 / w for a
 // spherical box (form 0), 2 x 34.16 / w otherwise, w the baffle width in metres.
@@ -59,6 +63,9 @@ public:
     bool Smooth(int k);
     bool CutBelowCursor();
     bool CutAboveCursor();
+    // Scaling, the baffle-step correction and the compensation move levels under
+    // TarviData::OffsetLevels; one that would leave a level beyond +-200 dB says so and
+    // changes nothing.
     bool ShiftLevel(float offsetDb, int alsoDistortion);
     bool ApplyBoxDiffraction(float widthMetres, int boxForm);
     // Subtracts the compensation curve from every level (asking first when the record is
@@ -67,6 +74,7 @@ public:
     bool ApplyFrCompensation(CFrCompData& compensation, bool useCompensation);
 
 private:
+    static bool RefuseLevelsOutOfRange();
     template <typename Edit>
     bool EditWithUndo(Edit edit);
 };

@@ -1,11 +1,14 @@
 // The calibration dialog's arithmetic against tones of known level, its refusals of a
 // clipped or too quiet capture, and what OK stores.
 #include "audio/CalibrationDlgModel.h"
+#include "audio/CalibrationFile.h"
+#include "core/PirFile.h"
 #include "support/RecordingMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -120,6 +123,61 @@ TEST(CalibrationDlg, CalibratorToneGivesTheMicrophoneSensitivity)
     model.Store(&devices, &calibration);
     EXPECT_NEAR(devices.MicSens, 39.905f, 0.02f);
     EXPECT_EQ(calibration.SampleRate, 48000);
+}
+
+// A sensitivity the calibration estimates is stored as the microphone setting and then
+// written into every record measured with the microphone; at the extremes of the dialogs'
+// entries it is either kept by the .cal file and by a record read back, or not estimated.
+TEST(CalibrationDlg, MicEstimatesAtTheExtremesAreKeptByTheFilesOrRefused)
+{
+    const std::vector<std::string> outOfRange = {
+        "Estimated microphone sensitivity is out of range (0.0001 to 10000 mV/Pa)!\n"
+        "Please check the input full scale, the gain and the calibrator level."};
+    struct Case { const char* name; float fullScaleMv, gain, levelDb; double rms; bool accepted; };
+    const Case cases[] = {
+        {"full scale 100,000 mV: 49.9 V/Pa", 100000, 1, 94, 0.5, false},
+        {"gain 0.01: 49.9 V/Pa", 2000, 0.01f, 94, 0.25, false},
+        {"gain 100,000 at 140 dB: 5e-10 mV/Pa", 1, 100000, 140, 0.01, false},
+        {"calibrator at -400 dB", 2000, 1, -400, 0.1, false},
+        {"calibrator at -1000 dB: no pressure at all", 2000, 1, -1000, 0.1, false},
+        {"largest kept, 9976 mV/Pa", 20000, 1, 94, 0.5, true},
+        {"smallest kept, 0.0002 mV/Pa", 1, 1, 134, 0.02, true},
+    };
+    for (const Case& c : cases) {
+        RecordingMessages messages;
+        CalibrationModel model = Model();
+        model.Mode = CalibrationModel::kMicEstimate;
+        model.CurrentLeft = c.fullScaleMv;
+        model.MicGain = c.gain;
+        model.CalibratorLevel = c.levelDb;
+        const auto x = Tone(c.rms);
+        const bool estimated = model.HandleCapture(x.data(), static_cast<int>(x.size()));
+        EXPECT_EQ(estimated, c.accepted) << c.name;
+        EXPECT_EQ(messages.shown, estimated ? std::vector<std::string>{} : outOfRange) << c.name;
+        if (!estimated) {
+            EXPECT_EQ(model.EstimatedMic, 12.0f) << c.name;  // the previous estimate stays
+            continue;
+        }
+        model.AcceptMicSensitivity();
+        DeviceSettings devices;
+        CalibrationSettings calibration;
+        model.Store(&devices, &calibration);
+
+        CalibrationRecord saved, loaded;
+        saved.MicSens = devices.MicSens;
+        std::stringstream cal;
+        ASSERT_TRUE(WriteCalibrationRecord(cal, saved)) << c.name;
+        ASSERT_EQ(ReadCalibrationRecord(cal, &loaded), CalibrationFileResult::Ok) << c.name;
+        EXPECT_EQ(loaded.MicSens, devices.MicSens) << c.name;
+
+        const PirHeader header = NewDocumentHeader(48000, true, loaded.MicSens);
+        const std::vector<float> samples(static_cast<std::size_t>(header.NumSamples), 0.25f);
+        std::stringstream pir;
+        ASSERT_TRUE(WritePirFile(pir, header, samples.data(), "")) << c.name;
+        PirFileContents record;
+        EXPECT_TRUE(ReadPirDocument(pir, record)) << c.name;
+        EXPECT_EQ(record.Header.Sensitivity, header.Sensitivity) << c.name;
+    }
 }
 
 TEST(CalibrationDlg, ClippedCaptureLeavesTheEstimatesAlone)

@@ -30,15 +30,15 @@ inline std::string RecordProblem(const PirHeader& h, const float* samples) {
     return {};
 }
 
-// An accepted import: the record above, padded to at least 2048 samples, at a rate every
-// import accepts, of a kind the views know and with at least one average.
-inline std::string ImportedRecordProblem(const PirFileContents& record) {
+// An accepted import: the record above, padded to at least 2048 samples, at a rate within
+// `lowestRate`..`highestRate`, of a kind the views know and with at least one average.
+inline std::string ImportedRecordProblemAtRates(const PirFileContents& record, int lowestRate, int highestRate) {
     const PirHeader& h = record.Header;
     if (record.Samples.size() != static_cast<std::size_t>(std::max(h.NumSamples, 0)))
         return "sample array does not match the header";
     if (h.NumSamples < kImportMinSamples)
         return "too few samples";
-    if (h.SampleRate < kMinImportRate || h.SampleRate > kMaxImportRate)
+    if (h.SampleRate < lowestRate || h.SampleRate > highestRate)
         return "rate " + std::to_string(h.SampleRate);
     if (!(h.SampleRateKHz > 0.0f))
         return "rate in kHz not positive";
@@ -47,6 +47,11 @@ inline std::string ImportedRecordProblem(const PirFileContents& record) {
     if (h.NumAverages < 1)
         return "averages " + std::to_string(h.NumAverages);
     return RecordProblem(h, record.Samples.data());
+}
+
+// The text and binary imports hold the rate to what they share.
+inline std::string ImportedRecordProblem(const PirFileContents& record) {
+    return ImportedRecordProblemAtRates(record, kMinImportRate, kMaxImportRate);
 }
 
 // The downstream step of a record row in core: the text, CSV and MLSSA exports of an accepted

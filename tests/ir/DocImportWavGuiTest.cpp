@@ -157,9 +157,10 @@ TEST_F(DocFileCommands, RefusedWavFilesLeaveTheDocument) {
         {"8-bit", PirFixture("import_mono8.wav"), 0, "0", false,
          {"Error: Only 16-bit, 24-bit and 32-bit PCM or FLOAT files are acceptable!"}},
         {"not a WAV file", PirFixture("import_ir100.tim"), 0, "0", false, {"Can't open the wav file"}},
-        {"3 MHz", Patched(PirFixture("import_mono16.wav"), kRate, 3000000), 0, "0", false,
-         {"Error: .WAV file sample rate problem!"}},
-        {"1 Hz", Patched(PirFixture("import_stereo24.wav"), kRate, 1), 0, "0", false,
+        // A record holds any rate from 1 Hz to 2^31 - 1 Hz; a WAV file may name others.
+        {"3 GHz", Patched(PirFixture("import_mono16.wav"), kRate, static_cast<std::int32_t>(3000000000u)), 0, "0",
+         false, {"Error: .WAV file sample rate problem!"}},
+        {"0 Hz", Patched(PirFixture("import_stereo24.wav"), kRate, 0), 0, "0", false,
          {"Error: .WAV file sample rate problem!"}},
         {"63 frames", WithFrames(PirFixture("import_mono16.wav"), 2, 63), 0, "0", true,
          {"Wav file has to contain at least 64 samples"}},

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 // The import's road once the channel dialog has answered `channel` from `startFrame`; with
@@ -37,7 +39,8 @@ ReaderCase WavImportRow(int channel, std::int64_t startFrame, bool throughTheVie
                 PirFileContents record;
                 outcome.accepted = ReadWavImport(wav, channel, startFrame, true, "x.wav", record);
                 if (outcome.accepted) {
-                    outcome.problem = ImportedRecordProblem(record);
+                    // A WAV file brings back a record exported at any rate a record holds.
+                    outcome.problem = ImportedRecordProblemAtRates(record, 1, std::numeric_limits<std::int32_t>::max());
                     if (outcome.problem.empty() && throughTheViews)
                         AppendRecordViewTexts(record.Header, record.Samples.data(), &outcome.texts);
                 } else if (!record.Samples.empty() || record.Header.NumSamples != 0)

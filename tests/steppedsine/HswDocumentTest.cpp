@@ -331,3 +331,69 @@ TEST(TarviDocument, FrCompensation) {
     EXPECT_NEAR(doc.m_current.d2[2], before.d2[2] - 4, 1e-4);
     EXPECT_EQ(doc.m_undo.size(), 3u);  // each application can be taken back
 }
+
+// Every level edit (scale, baffle step, compensation) leaves a record that its own file
+// reads back: a silent step stays at the -200 dB floor, and an edit that would push a
+// measured level beyond +-200 dB is refused with a message, changing nothing.
+TEST(TarviDocument, LevelEditsAtTheExtremesSaveFilesThatReadBack) {
+    const char* outOfRange = "Levels would be out of range(-200dB..200dB)!\nThe record is left as it was.";
+    // Scale offsets, then the baffle step, then a flat compensation curve (0: none).
+    struct Case {
+        const char* name;
+        std::vector<float> offsets;
+        bool baffle;
+        float compensationDb;
+        float pointFour;
+        int accepted;
+    };
+    const Case cases[] = {
+        {"silent step scaled by -1 dB", {-1}, false, 0, 0, 1},
+        {"silent step scaled by +1 dB", {1}, false, 0, 0, 1},
+        {"+100 dB twice", {100, 100}, false, 0, 0, 1},
+        {"-100 dB three times", {-100, -100, -100}, false, 0, 0, 2},
+        {"a level just above the floor scaled by -1 dB", {-1}, false, 0, -199.5f, 0},
+        {"a level at the top scaled by +0.5 dB", {0.5f}, false, 0, 199.5f, 1},
+        {"baffle step on a silent step", {}, true, 0, 0, 1},
+        {"baffle step on a level just above the floor", {}, true, 0, -199.5f, 0},
+        {"compensation of 1 dB on a silent step", {}, false, 1, 0, 1},
+        {"compensation of -150 dB", {}, false, -150, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TarviDocData doc;
+        doc.m_current = MakeRecord(6, 4);
+        doc.m_current.magnitude[2] = -200;  // steps where nothing rose above the noise
+        doc.m_current.d3[1] = -200;
+        if (c.pointFour != 0)
+            doc.m_current.magnitude[4] = c.pointFour;
+        const std::string original = HswBytes(doc.m_current);
+        RecordingMessages messages;
+        int accepted = 0;
+        for (float offset : c.offsets)
+            accepted += doc.ShiftLevel(offset, 1) ? 1 : 0;
+        if (c.baffle)
+            accepted += doc.ApplyBoxDiffraction(0.25f, 0) ? 1 : 0;
+        if (c.compensationDb != 0) {
+            CFrCompData curve;
+            curve.FileName = "flat.mic";
+            curve.Freq = {10, 1000, 30000};
+            curve.Mag = {c.compensationDb, c.compensationDb, c.compensationDb};
+            accepted += doc.ApplyFrCompensation(curve, true) ? 1 : 0;
+        }
+        EXPECT_EQ(accepted, c.accepted) << c.name;
+        const std::size_t edits = c.offsets.size() + (c.baffle ? 1 : 0) + (c.compensationDb != 0 ? 1 : 0);
+        const std::size_t refused = edits - static_cast<std::size_t>(c.accepted);
+        EXPECT_EQ(messages.shown, std::vector<std::string>(refused, outOfRange)) << c.name;
+        EXPECT_EQ(doc.m_current.magnitude[2], -200) << c.name;
+        EXPECT_EQ(doc.m_current.d3[1], -200) << c.name;
+
+        const std::string saved = HswBytes(doc.m_current);
+        TarviDocData reader;
+        EXPECT_TRUE(ReadInto(reader, saved)) << c.name;
+        EXPECT_EQ(HswBytes(reader.m_current), saved) << c.name;
+
+        EXPECT_EQ(doc.m_undo.size(), static_cast<std::size_t>(c.accepted)) << c.name;
+        while (doc.Undo()) {
+        }
+        EXPECT_EQ(HswBytes(doc.m_current), original) << c.name;
+    }
+}

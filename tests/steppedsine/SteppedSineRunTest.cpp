@@ -1,5 +1,6 @@
 // The stepped-sine run without a device: the frequency table, each step's timing, and the
 // analysis of synthetic recorded steps into the current record.
+#include "TarviRecordBytes.h"
 #include "support/RecordingMessages.h"
 #include "dsp/MathConstants.h"
 
@@ -175,6 +176,36 @@ TEST(SteppedSineAnalysis, DualChannelLevelPhaseAndHarmonicsRelativeToTheReferenc
     EXPECT_NEAR(record.d3[0], Db(0.001 * 3 / 0.8), 0.05);
     EXPECT_LT(record.d4[0], -100);
     EXPECT_NEAR(record.thd[0], 10 * std::log10((0.0001 + 0.000001) * 9 / 0.64), 0.05);
+}
+
+// A step against a reference that vanished, or of a response that did, gives levels that the
+// saved record reads back: at most +200 dB, at least the -200 dB floor.
+TEST(SteppedSineAnalysis, StepsAgainstAVanishingReferenceSaveFilesThatReadBack) {
+    const int fs = 48000;
+    StepTiming t;
+    ASSERT_TRUE(ComputeStepTiming(1000, fs, 0.1f, 0, 0, t));
+    const float f0 = RoundToBin(1000, kStepBufferLength, fs);
+    struct Case { const char* name; double reference, response; float magnitude; };
+    const Case cases[] = {
+        {"reference at 1e-12 of full scale", 1e-12, 0.5, 200},
+        {"silent reference", 0, 0.5, -200},
+        {"silent response", 0.5, 0, -200},
+    };
+    TarviData record;
+    for (const Case& c : cases) {
+        std::vector<float> left = Tone(t.integrationLength, f0, fs, {0, c.reference});
+        std::vector<float> right = Tone(t.integrationLength, f0, fs, {0, c.response, c.response / 10});
+        StepContext context;
+        context.responseChannel = 1;
+        const int before = record.count;
+        AnalyseStep(left.data(), right.data(), t.integrationLength, f0, fs, context, record);
+        ASSERT_EQ(record.count, before + 1) << c.name;
+        EXPECT_EQ(record.magnitude[before], c.magnitude) << c.name;
+    }
+    HswContents read;
+    std::istringstream saved(HswBytes(record));
+    EXPECT_EQ(ReadHswContents(saved, read), HswReadResult::Ok);
+    EXPECT_EQ(HswBytes(read.record), HswBytes(record));
 }
 
 TEST(SteppedSineAnalysis, SingleChannelVoltsCompensationAndTheHarmonicsBelowHalfTheRate) {
