@@ -52,14 +52,21 @@ std::vector<Case> Cases() {
     };
 }
 
-// One 100 ms block of the tone, the `index`-th of the run.
-std::vector<float> ToneBlock(double peak, int index) {
+// `blocks` 100 ms blocks of the tone, one after the other, as a meter takes them.
+template <typename Take>
+void FeedTone(double peak, int blocks, Take take) {
     std::vector<float> block(kRate / 10);
-    for (std::size_t i = 0; i < block.size(); ++i) {
-        const double t = double(std::size_t(index) * block.size() + i) / kRate;
-        block[i] = float(peak * std::sin(2 * kPi * 1000 * t));
+    for (int b = 0; b < blocks; ++b) {
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            const double t = double(std::size_t(b) * block.size() + i) / kRate;
+            block[i] = float(peak * std::sin(2 * kPi * 1000 * t));
+        }
+        take(block.data(), int(block.size()));
     }
-    return block;
+}
+
+void ExpectSameSpecificLoudness(const double* read, const double* written) {
+    for (int k = 0; k < kSpecificLoudnessValues; ++k) EXPECT_EQ(read[k], written[k]) << k;
 }
 
 // The highest and lowest level the table stored: the cases must reach past the ±200 dB a
@@ -80,6 +87,24 @@ class MeterFilesAtTheExtremes : public ::testing::Test {
 protected:
     std::string Path(const char* name) const { return (folder.Path() / name).string(); }
 
+    // Each case of the table in turn, named in its failures, with no message shown yet.
+    template <typename Run>
+    void ForEachCase(Run run) {
+        for (const Case& c : Cases()) {
+            SCOPED_TRACE(c.name);
+            messages.shown.clear();
+            run(c);
+        }
+    }
+
+    // The record through its file: saved, then read back into `loaded` without a message.
+    template <typename Record>
+    void SaveAndLoad(Record& written, const char* file, Record* loaded) {
+        ASSERT_TRUE(written.Save(Path(file)));
+        EXPECT_TRUE(loaded->Load(Path(file)));
+        EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+    }
+
     // After the loop: the table went beyond ±200 dB and the meter held it within its bound.
     static void ExpectReached(const Reach& reach, double highestAtLeast) {
         EXPECT_GE(reach.highest, highestAtLeast);
@@ -96,9 +121,7 @@ protected:
 
 TEST_F(MeterFilesAtTheExtremes, SplHistorySavedLoadsBack) {
     Reach reach;
-    for (const Case& c : Cases()) {
-        SCOPED_TRACE(c.name);
-        messages.shown.clear();
+    ForEachCase([&](const Case& c) {
         CSplHistory history;
         CSplMeterSession run(&history);
         SplMeterSetup setup;
@@ -109,16 +132,11 @@ TEST_F(MeterFilesAtTheExtremes, SplHistorySavedLoadsBack) {
         ASSERT_TRUE(run.Prepare(setup));
         run.Started(0);
         const float offset = SplCalibration(DeviceOf(c.calibration));
-        for (int b = 0; b < 20; ++b) {
-            const std::vector<float> block = ToneBlock(c.peak, b);
-            run.ProcessBlock(block.data(), int(block.size()), offset);
-        }
+        FeedTone(c.peak, 20, [&](const float* block, int n) { run.ProcessBlock(block, n, offset); });
         run.Finished();
         ASSERT_EQ(history.secondCount, 2u);
-        ASSERT_TRUE(history.Save(Path("history.spl")));
         CSplHistory loaded;
-        EXPECT_TRUE(loaded.Load(Path("history.spl")));
-        EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+        SaveAndLoad(history, "history.spl", &loaded);
         const auto same = [&](const float* written, const float* read, unsigned count, const char* curve) {
             reach.Note(written, long(count));
             for (unsigned i = 0; i < count; ++i) EXPECT_EQ(read[i], written[i]) << curve << " " << i;
@@ -135,32 +153,28 @@ TEST_F(MeterFilesAtTheExtremes, SplHistorySavedLoadsBack) {
         const float read[] = {loaded.slowMax, loaded.slowMin,    loaded.fastMax,    loaded.fastMin,
                               loaded.impulseMax, loaded.impulseMin, loaded.impulseLeq, loaded.peakMax};
         same(written, read, unsigned(std::size(written)), "extremes");
-    }
+    });
     ExpectReached(reach, kMeterLevelLimitDb);
 }
 
 // The .oc1 record, and its text table as the ten-octave reader of the noise import takes it.
 TEST_F(MeterFilesAtTheExtremes, OctaveRecordAndItsTableReadBack) {
     Reach reach;
-    for (const Case& c : Cases()) {
-        SCOPED_TRACE(c.name);
-        messages.shown.clear();
+    ForEachCase([&](const Case& c) {
         OctaveSplMeter meter;
         meter.rate = kRate;
         meter.timeWeighting = 1;  // Fast
         meter.Start();
         const double offset = MeterOffsetOf(c.calibration);
-        for (int b = 0; b < 10; ++b) {
-            const std::vector<float> block = ToneBlock(c.peak, b);
-            meter.engine.ProcessBlock(0, block.data(), int(block.size()));
+        FeedTone(c.peak, 10, [&](const float* block, int n) {
+            meter.engine.ProcessBlock(0, block, n);
             meter.StoreBlockLevels(offset);
-        }
+        });
         const COctaveSplData& written = meter.data;
         reach.Note(written.bandLevel, kOctaveSplBands);
         reach.Note(written.widebandLevel);
-        ASSERT_TRUE(meter.data.Save(Path("levels.oc1")));
         COctaveSplData loaded;
-        EXPECT_TRUE(loaded.Load(Path("levels.oc1")));
+        SaveAndLoad(meter.data, "levels.oc1", &loaded);
         for (int k = 0; k < kOctaveSplBands; ++k) EXPECT_EQ(loaded.bandLevel[k], written.bandLevel[k]) << k;
         EXPECT_EQ(loaded.widebandLevel, written.widebandLevel);
 
@@ -169,61 +183,48 @@ TEST_F(MeterFilesAtTheExtremes, OctaveRecordAndItsTableReadBack) {
         EXPECT_EQ(ReadTenOctaveLevels(Path("levels.txt"), kStiOctNominalFrequencies, read, kOctaveSplBands, 1), 1);
         for (int k = 0; k < kOctaveSplBands; ++k) EXPECT_NEAR(read[k], written.bandLevel[k], 0.005) << k;
         EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
-    }
+    });
     ExpectReached(reach, kMeterLevelLimitDb);
 }
 
 TEST_F(MeterFilesAtTheExtremes, ThirdOctaveRecordWithItsLoudnessLoadsBack) {
     Reach reach;
-    for (const Case& c : Cases()) {
-        SCOPED_TRACE(c.name);
-        messages.shown.clear();
+    ForEachCase([&](const Case& c) {
         ThirdOctMeter meter;
         meter.rate = kRate;
         meter.timeWeighting = 1;
         meter.Start();
         const double offset = MeterOffsetOf(c.calibration);
-        for (int b = 0; b < 10; ++b) {
-            const std::vector<float> block = ToneBlock(c.peak, b);
-            meter.ProcessSamples(block.data(), int(block.size()), offset);
-        }
+        FeedTone(c.peak, 10, [&](const float* block, int n) { meter.ProcessSamples(block, n, offset); });
         const CThirdOctSplData& written = meter.data;
         reach.Note(written.bandLevel, kThirdOctBands);
         reach.Note(written.widebandLevel);
-        ASSERT_TRUE(meter.data.Save(Path("levels.oc3")));
         CThirdOctSplData loaded;
-        EXPECT_TRUE(loaded.Load(Path("levels.oc3")));
-        EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+        SaveAndLoad(meter.data, "levels.oc3", &loaded);
         for (int k = 0; k < kThirdOctBands; ++k) EXPECT_EQ(loaded.bandLevel[k], written.bandLevel[k]) << k;
         EXPECT_EQ(loaded.widebandLevel, written.widebandLevel);
         EXPECT_EQ(loaded.loudness, written.loudness);
-        for (int k = 0; k < kSpecificLoudnessValues; ++k)
-            EXPECT_EQ(loaded.specificLoudness[k], written.specificLoudness[k]) << k;
-    }
+        ExpectSameSpecificLoudness(loaded.specificLoudness, written.specificLoudness);
+    });
     ExpectReached(reach, kMeterLevelLimitDb);
 }
 
 TEST_F(MeterFilesAtTheExtremes, TimeRecordSetLoadsBack) {
     Reach reach;
-    for (const Case& c : Cases()) {
-        SCOPED_TRACE(c.name);
-        messages.shown.clear();
+    ForEachCase([&](const Case& c) {
         ThirdOctTimeRecorder recorder;
         recorder.rate = kRate;
         recorder.timeWeighting = 1;
         recorder.Start();
         const double offset = MeterOffsetOf(c.calibration);
-        for (int b = 0; b < 10; ++b) {
-            const std::vector<float> block = ToneBlock(c.peak, b);
-            recorder.Engine().ProcessBlock(0, block.data(), int(block.size()));
+        FeedTone(c.peak, 10, [&](const float* block, int n) {
+            recorder.Engine().ProcessBlock(0, block, n);
             recorder.OnBlock(offset);
-        }
+        });
         const CThirdOctTimeRecData& written = recorder.set;
         ASSERT_GE(written.RecordCount(), 2);
-        ASSERT_TRUE(recorder.set.Save(Path("record.otr")));
         CThirdOctTimeRecData loaded;
-        EXPECT_TRUE(loaded.Load(Path("record.otr")));
-        EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+        SaveAndLoad(recorder.set, "record.otr", &loaded);
         ASSERT_EQ(loaded.RecordCount(), written.RecordCount());
         for (int i = 0; i < written.RecordCount(); ++i) {
             const CThirdOctTimeRecord& w = written.GetOrderedRecord(i);
@@ -233,41 +234,35 @@ TEST_F(MeterFilesAtTheExtremes, TimeRecordSetLoadsBack) {
             for (int k = 0; k < written.bandCount; ++k) EXPECT_EQ(r.bandLevel[k], w.bandLevel[k]) << i << " " << k;
             EXPECT_EQ(r.widebandLevel, w.widebandLevel) << i;
             EXPECT_EQ(r.loudness, w.loudness) << i;
-            for (int k = 0; k < kSpecificLoudnessValues; ++k)
-                EXPECT_EQ(r.specificLoudness[k], w.specificLoudness[k]) << i << " " << k;
+            ExpectSameSpecificLoudness(r.specificLoudness, w.specificLoudness);
         }
-    }
+    });
     ExpectReached(reach, kMeterLevelLimitDb);
 }
 
 // Both inputs in dBV: the full scale and the external gain move them, the microphone does not.
 TEST_F(MeterFilesAtTheExtremes, TwoChannelLevelsLoadBack) {
     Reach reach;
-    for (const Case& c : Cases()) {
-        SCOPED_TRACE(c.name);
-        messages.shown.clear();
+    ForEachCase([&](const Case& c) {
         CLevelMeterEngine engine;
         engine.Configure(ChannelLevelsConfig(kRate, 'A', kChFast, 10));
-        for (int b = 0; b < 10; ++b) {
-            const std::vector<float> block = ToneBlock(c.peak, b);
-            for (int channel : {0, 1}) engine.ProcessBlock(channel, block.data(), int(block.size()));
-        }
+        FeedTone(c.peak, 10, [&](const float* block, int n) {
+            for (int channel : {0, 1}) engine.ProcessBlock(channel, block, n);
+        });
         CThirdOct2ChData written;
         TakeChannelLevels(engine, kChFast, MeterOffsetOf(c.calibration, MeterLevelUnit::Volts, 0),
                           MeterOffsetOf(c.calibration, MeterLevelUnit::Volts, 1), &written);
         reach.Note(written.leftLevel, kThirdOctBands);
         reach.Note(written.rightLevel, kThirdOctBands);
-        ASSERT_TRUE(written.Save(Path("levels.VL3")));
         CThirdOct2ChData loaded;
-        EXPECT_TRUE(loaded.Load(Path("levels.VL3")));
-        EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+        SaveAndLoad(written, "levels.VL3", &loaded);
         for (int k = 0; k < kThirdOctBands; ++k) {
             EXPECT_EQ(loaded.leftLevel[k], written.leftLevel[k]) << k;
             EXPECT_EQ(loaded.rightLevel[k], written.rightLevel[k]) << k;
         }
         EXPECT_EQ(loaded.leftLevelW, written.leftLevelW);
         EXPECT_EQ(loaded.rightLevelW, written.rightLevelW);
-    }
+    });
     // The dBV offsets reach 230 dB at most: a tone near the largest float lies below the bound.
     ExpectReached(reach, 400);
 }
