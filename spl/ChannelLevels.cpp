@@ -2,6 +2,7 @@
 // engine and its levels in dBV.
 #include "spl/ChannelLevels.h"
 
+#include "core/LevelLimits.h"
 #include "spl/ThirdOct2ChData.h"
 
 #include <cstdio>
@@ -61,16 +62,18 @@ void TakeChannelLevels(const CLevelMeterEngine& engine, int timeWeighting, doubl
     const MeterTimeWeighting weighting = EngineWeighting(timeWeighting);
     const int letter = engine.Config().weighting;
     record->weightChar = letter == 'A' || letter == 'C' ? letter : 'Z';
+    // Every level is held where it is measured, so that the .VL3 reader takes what the
+    // record holds, whatever the calibration and the input.
     // The weighting filters leave a residue far below any input; it reads as silence.
     const auto wideband = [&](int channel, double offset) {
         const double meanSquare = engine.WidebandMeanSquare(channel, weighting);
-        return meanSquare > 1e-20 ? MeterLevel(meanSquare, offset) : -200.0;
+        return meanSquare > 1e-20 ? HeldMeterLevel(MeterLevel(meanSquare, offset)) : -200.0;
     };
     record->leftLevelW = wideband(0, leftOffset);
     record->rightLevelW = wideband(1, rightOffset);
     for (int k = 0; k < kThirdOctBands && k < engine.BandCount(); ++k) {
-        record->leftLevel[k] = engine.BandLevel(0, k, weighting, leftOffset);
-        record->rightLevel[k] = engine.BandLevel(1, k, weighting, rightOffset);
+        record->leftLevel[k] = HeldMeterLevel(engine.BandLevel(0, k, weighting, leftOffset));
+        record->rightLevel[k] = HeldMeterLevel(engine.BandLevel(1, k, weighting, rightOffset));
     }
 }
 

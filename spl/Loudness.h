@@ -16,6 +16,18 @@ double ComputeLoudness(const double* levels, int diffuse);
 // the next call.
 const double* GetSpecificLoudness();
 
+// The largest loudness a record may hold, in sone, and the largest specific loudness, in
+// sone/Bark: the meters hold their band levels to the meter levels' bound, and every band at
+// +1000 dB gives 1.4e25 sone with specific values below 6e23. The readers of the records take
+// up to ten times that (its phon, 40 + 10 lg2 N, stays below 910), so that a file's loudness
+// stays finite through the graphs' sone axes and the phon read-outs.
+inline constexpr double kLoudnessLimitSone = 1e26;
+
+inline bool UsableLoudness(double sone) { return sone >= 0 && sone <= kLoudnessLimitSone; }
+inline bool UsableSpecificLoudness(double soneBark) {
+    return soneBark >= -kLoudnessLimitSone && soneBark <= kLoudnessLimitSone;
+}
+
 // Loudness level in phon; a negative N counts as 0.
 double SoneToPhon(double sone);
 

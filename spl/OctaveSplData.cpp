@@ -19,8 +19,6 @@ constexpr char kSignature[4] = {'O', 'C', '1', '\0'};
 constexpr std::int32_t kVersion = 256;
 constexpr std::size_t kHeaderBytes = 16;
 
-bool Finite(double v) { return std::isfinite(v); }
-
 }  // namespace
 
 std::string COctaveSplData::FileBytes() const {
@@ -89,10 +87,12 @@ bool COctaveSplData::Load(const std::string& from) {
         ShowMessage("Unexpected end of .oc1 file");
         return false;
     }
-    const bool finite = std::all_of(read.bandFreq, read.bandFreq + count, UsableFrequency) &&
-                        std::all_of(read.bandLevel, read.bandLevel + count, Finite) && Finite(read.intgTime) &&
-                        Finite(read.widebandLevel);
-    if (!finite) {
+    // The levels go through powers of ten into the ratings and the overlays' graphs: beyond
+    // the bound the meter holds them to, they would come out as infinities.
+    const bool usable = std::all_of(read.bandFreq, read.bandFreq + count, UsableFrequency) &&
+                        std::all_of(read.bandLevel, read.bandLevel + count, UsableMeterLevel) &&
+                        std::isfinite(read.intgTime) && UsableMeterLevel(read.widebandLevel);
+    if (!usable) {
         ShowMessage("Bad .oc1 file data");
         return false;
     }

@@ -16,8 +16,9 @@ public:
 
     // Reads a `.oc1` file. A file that cannot be opened, a bad signature, a newer version, a
     // band count other than ten, a file shorter than its counts say, and numbers that are no
-    // finite values are refused with one message each, leaving the record as it was. On
-    // success the ratings are computed again, the path becomes the file's and shown is set.
+    // finite values (or levels beyond the meter levels' bound) are refused with one message
+    // each, leaving the record as it was. On success the ratings are computed again, the
+    // path becomes the file's and shown is set.
     bool Load(const std::string& path);
     // Writes the record; the path becomes the file's. "Can't create the file" and false when
     // it cannot be written.

@@ -91,7 +91,9 @@ std::vector<std::string> Lines(Table table, const COctaveSplData& record,
     for (std::size_t j = 1; j <= overlays.size(); ++j)
         line += csv ? CFormat(",L%d(dB)", int(j)) : CFormat(j <= 9 ? "L%d(dB) " : "L%d(dB)", int(j));
     lines.push_back(line);
-    const char* level = csv ? ", %7.2f" : "%7.2f";
+    // A blank before every level, even one as wide as the floor's -200.00 or the bound's
+    // 1000.00: the ten-octave readers take the first number after the frequency.
+    const char* level = csv ? ", %7.2f" : " %6.2f";
     for (int k = 0; k < record.bandCount; ++k) {
         line = CFormat("%7.1f", record.bandFreq[k]) + CFormat(level, record.bandLevel[k]);
         for (const COctaveSplData* o : overlays)

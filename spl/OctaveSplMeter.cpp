@@ -1,6 +1,7 @@
 // spl/OctaveSplMeter.cpp — the octave SPL meter's steps.
 #include "spl/OctaveSplMeter.h"
 
+#include "core/LevelLimits.h"
 #include "platform/CLocaleText.h"
 #include "spl/NoiseRatings.h"
 
@@ -53,8 +54,10 @@ void OctaveSplMeter::Start() {
 
 void OctaveSplMeter::StoreBlockLevels(double offset) {
     const MeterTimeWeighting w = EngineWeighting();
-    for (int k = 0; k < data.bandCount; ++k) data.bandLevel[k] = engine.BandLevel(0, k, w, offset);
-    data.widebandLevel = engine.WidebandLevel(0, w, offset);
+    // Held where they are measured, so that the record and its exports are what their
+    // readers take, whatever the calibration and the input.
+    for (int k = 0; k < data.bandCount; ++k) data.bandLevel[k] = HeldMeterLevel(engine.BandLevel(0, k, w, offset));
+    data.widebandLevel = HeldMeterLevel(engine.WidebandLevel(0, w, offset));
     data.weighting = weighting;
     data.ComputeNR();
     data.ComputeNC();

@@ -1,11 +1,9 @@
 // spl/RecordBytes.h — little-endian fields of the meters' record files, written and taken
-// from a whole file read into memory, and the level range a meter's record can hold.
+// from a whole file read into memory.
 #pragma once
 
 #include "core/ByteFields.h"
-#include "core/LevelLimits.h"
 
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -17,6 +15,3 @@ T TakeField(const std::string& bytes, std::size_t& at) {
     at += sizeof(T);
     return value;
 }
-
-// Finite dB values as a meter writes them, -200 standing for no energy.
-inline bool UsableRecordLevel(double level) { return std::isfinite(level) && level >= -400 && level <= 400; }

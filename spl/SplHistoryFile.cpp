@@ -161,12 +161,13 @@ bool CSplHistoryFile::Read(const std::string& bytes, CSplHistory* h) {
     if (h->curveFlags[kSplPeak]) in.ReadArray(h->peak_, secondCount);
     if (h->curveFlags[kSplOverload]) in.ReadArray(h->overload_, secondCount);
     // Every level feeds the statistics, the logs and the read-outs: one that is no number,
-    // or beyond any meter's range, would come out of them as "inf" or "nan".
+    // or beyond the bound the meter holds its levels to, would come out of them as "inf" or
+    // "nan".
     const float extremes[] = {h->slowMax, h->slowMin,    h->fastMax,    h->fastMin,
                               h->impulseMax, h->impulseMin, h->impulseLeq, h->peakMax};
-    bool usable = AllUsableLevels(extremes, long(std::size(extremes)));
+    bool usable = AllValuesPass(extremes, long(std::size(extremes)), UsableMeterLevel);
     for (const std::vector<float>* levels : {&h->fast_, &h->leq_, &h->slow_, &h->impulse_, &h->peak_})
-        usable = usable && AllUsableLevels(levels->data(), long(levels->size()));
+        usable = usable && AllValuesPass(levels->data(), long(levels->size()), UsableMeterLevel);
     if (!usable) {
         ShowMessage("Bad .spl file data");
         return false;

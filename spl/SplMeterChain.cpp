@@ -2,15 +2,19 @@
 #include "spl/SplMeterChain.h"
 
 #include "audio/LevelMeterEngine.h"
+#include "core/LevelLimits.h"
 #include "core/SettingsRecords.h"
 
 #include <cmath>
 
 namespace {
 
+// Held to the meter levels' bound where it arises: a float input far beyond full scale
+// squares to an infinity, a denormal mean square lies hundreds of dB down, and the
+// calibration moves both further; the history, its file and its logs take only the bound.
 float LevelOf(double meanSquare, float calibration) {
     const float ms = float(meanSquare);
-    return ms == 0.0f ? -200.0f : 10.0f * std::log10(ms) + calibration;
+    return ms == 0.0f ? -200.0f : float(HeldMeterLevel(10.0f * std::log10(ms) + calibration));
 }
 
 }  // namespace

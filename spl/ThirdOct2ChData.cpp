@@ -3,6 +3,7 @@
 // time and frequency weighting, and the user's note.
 #include "spl/ThirdOct2ChData.h"
 
+#include "core/LevelLimits.h"
 #include "platform/UserMessages.h"
 #include "spl/RecordBytes.h"
 #include "ui/TextHelpers.h"
@@ -56,10 +57,10 @@ bool ReadRecord(const std::string& bytes, CThirdOct2ChData* into) {
     record.userInfo = bytes.substr(at, std::size_t(noteLength));
     bool usable = record.weightChar == 'A' || record.weightChar == 'C' || record.weightChar == 'Z';
     usable = usable && std::isfinite(record.intgTime) && record.intgTime > 0;
-    usable = usable && UsableRecordLevel(record.leftLevelW) && UsableRecordLevel(record.rightLevelW);
+    usable = usable && UsableMeterLevel(record.leftLevelW) && UsableMeterLevel(record.rightLevelW);
     for (int i = 0; i < kThirdOctBands; ++i)
         usable = usable && UsableFrequency(record.bandFreq[i]) &&
-                 UsableRecordLevel(record.leftLevel[i]) && UsableRecordLevel(record.rightLevel[i]);
+                 UsableMeterLevel(record.leftLevel[i]) && UsableMeterLevel(record.rightLevel[i]);
     if (!usable) return Refuse("Bad .VL3 file data");
     *into = std::move(record);
     return true;

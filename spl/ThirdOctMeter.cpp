@@ -1,6 +1,7 @@
 // spl/ThirdOctMeter.cpp — the third-octave SPL and loudness meter's steps.
 #include "spl/ThirdOctMeter.h"
 
+#include "core/LevelLimits.h"
 #include "spl/OctaveSplData.h"
 #include "spl/OctaveSplMeter.h"
 
@@ -21,10 +22,12 @@ void ThirdOctMeter::Start() {
 
 void ThirdOctMeter::StoreBlockLevels(double offset) {
     const MeterTimeWeighting w = EngineWeighting();
-    for (int k = 0; k < data.bandCount; ++k) data.bandLevel[k] = engine.BandLevel(0, k, w, offset);
+    // Held where they are measured: the record, the time recorder's records and the loudness
+    // computed from them are then what their readers take, whatever the calibration.
+    for (int k = 0; k < data.bandCount; ++k) data.bandLevel[k] = HeldMeterLevel(engine.BandLevel(0, k, w, offset));
     // The weighting filters leave a residue far below any input; it reads as silence.
     const double meanSquare = engine.WidebandMeanSquare(0, w);
-    data.widebandLevel = meanSquare > 1e-20 ? MeterLevel(meanSquare, offset) : -200.0;
+    data.widebandLevel = meanSquare > 1e-20 ? HeldMeterLevel(MeterLevel(meanSquare, offset)) : -200.0;
     data.weightLetter = weighting == 'A' || weighting == 'C' ? weighting : 'Z';
     data.UpdateLoudness(diffuseField);
 }

@@ -3,6 +3,7 @@
 // weighting, the loudness with its field and its 240 specific values, and the note.
 #include "spl/ThirdOctSplData.h"
 
+#include "core/LevelLimits.h"
 #include "platform/UserMessages.h"
 #include "spl/RecordBytes.h"
 
@@ -49,11 +50,11 @@ bool ReadRecord(const std::string& bytes, CThirdOctSplData* into) {
     for (double& n : r.specificLoudness) n = TakeField<double>(bytes, at);
     r.note = bytes.substr(at, std::size_t(noteLength));
     bool usable = r.weightLetter == 'A' || r.weightLetter == 'C' || r.weightLetter == 'Z';
-    usable = usable && std::isfinite(r.timeConstant) && r.timeConstant > 0 && UsableRecordLevel(r.widebandLevel);
-    usable = usable && std::isfinite(r.loudness) && r.loudness >= 0;
+    usable = usable && std::isfinite(r.timeConstant) && r.timeConstant > 0 && UsableMeterLevel(r.widebandLevel);
+    usable = usable && UsableLoudness(r.loudness);
     for (int i = 0; i < kThirdOctBands; ++i)
-        usable = usable && UsableFrequency(r.bandFreq[i]) && UsableRecordLevel(r.bandLevel[i]);
-    for (double n : r.specificLoudness) usable = usable && std::isfinite(n);
+        usable = usable && UsableFrequency(r.bandFreq[i]) && UsableMeterLevel(r.bandLevel[i]);
+    for (double n : r.specificLoudness) usable = usable && UsableSpecificLoudness(n);
     if (!usable) return Refuse("Bad .oc3 file data");
     *into = std::move(r);
     return true;

@@ -2,6 +2,7 @@
 // little-endian header, the band centres and the info text, then the records oldest first.
 #include "spl/ThirdOctTimeRecData.h"
 
+#include "core/LevelLimits.h"
 #include "platform/UserMessages.h"
 #include "spl/RecordBytes.h"
 #include "ui/TextHelpers.h"
@@ -141,10 +142,10 @@ bool CThirdOctTimeRecData::Load(const std::string& path) {
         for (int k = 0; k < bands; ++k) r.bandLevel[k] = TakeField<double>(bytes, at);
         for (double& n : r.specificLoudness) {
             n = TakeField<double>(bytes, at);
-            usable = usable && std::isfinite(n);
+            usable = usable && UsableSpecificLoudness(n);
         }
-        usable = usable && UsableRecordLevel(r.widebandLevel) && std::isfinite(r.loudness) && r.loudness >= 0;
-        for (int k = 0; k < bands; ++k) usable = usable && UsableRecordLevel(r.bandLevel[k]);
+        usable = usable && UsableMeterLevel(r.widebandLevel) && UsableLoudness(r.loudness);
+        for (int k = 0; k < bands; ++k) usable = usable && UsableMeterLevel(r.bandLevel[k]);
         set->slots_[std::size_t(i)] = r;
     }
     if (!usable) return Refuse("Bad .otr file data");

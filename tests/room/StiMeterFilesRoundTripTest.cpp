@@ -3,15 +3,14 @@
 // "signal includes noise" and imported noise at the level bound. Each file the meter's
 // record gives (.osn, the octave export, the speech levels handed over and exported) goes
 // back through the program's own reader.
-#include "audio/AudioDevicesDlgModel.h"
 #include "audio/LevelMeterEngine.h"
-#include "core/SettingsRecords.h"
 #include "dsp/MathConstants.h"
 #include "room/SpeechLevelFiles.h"
 #include "room/StiLevels.h"
 #include "room/StiOctSplData.h"
 #include "room/StiOctSplMeter.h"
 
+#include "support/MeterCalibrations.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 
@@ -24,49 +23,11 @@
 
 namespace {
 
-// A calibration as the Audio devices dialog stores it.
-struct Calibration {
-    float fullScaleMv = 1000;
-    float gain = 1;
-    float micSensMvPerPa = 5;
-    float channelDifferenceDb = 0;  // the right channel's full scale lies this far below the left's
-    int channel = 0;
-};
-
-float DialogLimit(float CalibrationRecord::*value, bool highest) {
-    for (const AudioDevicesField& field : AudioDevicesFields())
-        if (field.value == value)
-            return highest ? field.max : field.min;
-    ADD_FAILURE() << "no such field in the Audio devices dialog";
-    return 1;
-}
-
-// The right channel at the dialog's limits, in the direction that raises the offset or
-// lowers it.
-Calibration ExtremeCalibration(bool largestOffset) {
-    Calibration c;
-    c.fullScaleMv = DialogLimit(&CalibrationRecord::LineInFSmV, largestOffset);
-    c.gain = DialogLimit(&CalibrationRecord::ExtLeftGain, !largestOffset);
-    c.micSensMvPerPa = DialogLimit(&CalibrationRecord::MicSens, !largestOffset);
-    c.channelDifferenceDb = DialogLimit(&CalibrationRecord::LRdiffdB, !largestOffset);
-    c.channel = 1;
-    return c;
-}
-
-float OffsetOf(const Calibration& c) {
-    DeviceSettings device;
-    device.LineInFSmV = c.fullScaleMv;
-    device.RightLineInFSmV = c.fullScaleMv / std::pow(10.0f, c.channelDifferenceDb / 20);
-    device.ExtLeftGain = device.ExtRightGain = c.gain;
-    device.MicSens = c.micSensMvPerPa;
-    return MeterCalibrationOffset(device, c.channel, MeterLevelUnit::Spl);
-}
-
 constexpr double kMeasuredNoise = std::numeric_limits<double>::quiet_NaN();
 
 struct Case {
     const char* name;
-    Calibration calibration;
+    MeterCalibration calibration;
     double signalPeak;  // of a 1 kHz tone, re full scale; 0 is silence
     double noisePeak;
     bool signalIncludesNoise;
@@ -79,9 +40,9 @@ std::vector<Case> Cases() {
         {"microphone 0.001 mV/Pa, a full-scale tone", {1000, 1, 0.001f}, 1, 0.01, true},
         {"full scale 100,000 mV at 0.1 mV/Pa", {100000, 1, 0.1f}, 1, 0.1, false},
         {"full scale 1 mV, gain 1e7, 10,000 mV/Pa", {1, 1e7f, 10000}, 1.4e-5, 1e-4, true},
-        {"the largest offset the dialog allows, a full-scale tone", ExtremeCalibration(true), 1, 0.001, true},
-        {"the largest offset, a float input far beyond full scale", ExtremeCalibration(true), 1e30, 1e29, true},
-        {"the smallest offset the dialog allows, an input 200 dB down", ExtremeCalibration(false), 1e-10, 1e-9, true},
+        {"the largest offset the dialog allows, a full-scale tone", ExtremeMeterCalibration(true), 1, 0.001, true},
+        {"the largest offset, a float input far beyond full scale", ExtremeMeterCalibration(true), 1e30, 1e29, true},
+        {"the smallest offset the dialog allows, an input 200 dB down", ExtremeMeterCalibration(false), 1e-10, 1e-9, true},
         {"noise imported at 200 dB a band", {}, 0.1, 0, true, 200},
         {"noise imported at 1000 dB a band, a silent signal", {}, 0, 0, true, 1000},
         {"noise imported at -1000 dB a band", {}, 0.1, 0, false, -1000},
@@ -98,7 +59,7 @@ protected:
         meter = StiOctSplMeter();
         meter.intgTime = 1;
         meter.data.signalIncludesNoise = c.signalIncludesNoise ? 1 : 0;
-        const float offset = OffsetOf(c.calibration);
+        const float offset = MeterOffsetOf(c.calibration);
         if (std::isnan(c.importedNoiseDb)) {
             meter.generateSpeech = false;
             FeedTone(c.noisePeak, offset);

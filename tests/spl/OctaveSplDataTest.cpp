@@ -169,6 +169,9 @@ TEST_F(OctaveSplFiles, EveryRefusalLeavesTheRecordAsItWasWithItsMessage) {
     b = valid;
     Poke<double>(b, 16 + 80 + 3 * 8, std::numeric_limits<double>::quiet_NaN());
     cases.push_back({"a level that is no number", b, "Bad .oc1 file data"});
+    b = valid;
+    Poke<double>(b, 16 + 80 + 3 * 8, 1001);
+    cases.push_back({"a level beyond the bound the meters hold theirs to", b, "Bad .oc1 file data"});
     cases.push_back({"empty file", "", "Bad .oc1 file signature"});
 
     for (const Case& c : cases) {

@@ -131,7 +131,7 @@ TEST(SplFile, EveryRefusalLeavesRecordAndNameUntouched) {
          }(), "Bad .spl file data"},
         // Levels the statistics and logs would print as "inf" or "nan".
         {"second 100 ms level +inf", with(120 + 4, 0x7F800000u), "Bad .spl file data"},
-        {"one-second Leq of 250 dB", with(120 + 4 * 111, 0x437A0000u), "Bad .spl file data"},
+        {"one-second Leq of 1250 dB", with(120 + 4 * 111, 0x449C4000u), "Bad .spl file data"},
         {"C-peak maximum not a number", with(116, 0x7FC00000u), "Bad .spl file data"},
         {"seconds recorded in no time", [&] {
              std::string b = good;

@@ -104,6 +104,8 @@ TEST(ThirdOct2ChFile, RefusalsLeaveTheRecordAlone) {
         {"cut in note", valid.substr(0, valid.size() - 1), "Unexpected end of .VL3 file"},
         {"empty file", "", "Bad .VL3 file signature"},
         {"NaN level", with([&](std::string& b) { PutDouble(b, 16 + 8 * 30 + 8 * 4, nan); }), "Bad .VL3 file data"},
+        {"level beyond the meters' bound", with([&](std::string& b) { PutDouble(b, 16 + 8 * 30 + 8 * 4, 1001); }),
+         "Bad .VL3 file data"},
         {"zero time weighting", with([&](std::string& b) { PutDouble(b, 32 + 24 * 30, 0); }), "Bad .VL3 file data"},
         {"weighting letter", with([](std::string& b) { PutLe32(b, 40 + 24 * 30, 'X'); }), "Bad .VL3 file data"},
     };

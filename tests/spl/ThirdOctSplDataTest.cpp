@@ -93,7 +93,11 @@ TEST(ThirdOctSplFile, RefusalsLeaveTheRecordAlone) {
         {"NaN band level", with([&](std::string& b) { PutDouble(b, 16 + 8 * 30 + 8 * 7, nan); }), "Bad .oc3 file data"},
         {"negative time constant", with([&](std::string& b) { PutDouble(b, afterLevels, -1); }), "Bad .oc3 file data"},
         {"weighting letter", with([&](std::string& b) { PutLe32(b, afterLevels + 16, 'B'); }), "Bad .oc3 file data"},
+        {"band level beyond the meters' bound",
+         with([&](std::string& b) { PutDouble(b, 16 + 8 * 30 + 8 * 7, -1001); }), "Bad .oc3 file data"},
         {"negative loudness", with([&](std::string& b) { PutDouble(b, afterLevels + 20, -2); }), "Bad .oc3 file data"},
+        {"loudness beyond what bands at the meters' bound give",
+         with([&](std::string& b) { PutDouble(b, afterLevels + 20, 1e27); }), "Bad .oc3 file data"},
         {"infinite specific loudness",
          with([&](std::string& b) { PutDouble(b, afterLevels + 32 + 8 * 12, HUGE_VAL); }), "Bad .oc3 file data"},
     };

@@ -123,6 +123,10 @@ TEST(ThirdOctTimeFile, RefusalsLeaveTheSetAlone) {
         {"cut in header", valid.substr(0, 30), "Unexpected end of .otr file"},
         {"zero interval", with([](std::string& b) { PutLe32(b, 36, 0); }), "Bad .otr file data"},
         {"NaN level", with([](std::string& b) { std::memset(&b[168 + 16], 0xff, 8); }), "Bad .otr file data"},
+        {"level beyond the meters' bound", with([](std::string& b) {
+             const double level = 1001;
+             std::memcpy(&b[168 + 16], &level, 8);
+         }), "Bad .otr file data"},
     };
     TempFolder folder;
     for (const Case& c : cases) {
