@@ -35,6 +35,7 @@ CMeterDlgBase::CMeterDlgBase(wxWindow* parent, wxWindowID id, const wxString& ti
       engine_(engine) {
     Bind(wxEVT_SOUND_BLOCK_READY, [this](wxThreadEvent&) { OnBlockReady(); });
     Bind(wxEVT_SOUND_OVERRUN, [this](wxThreadEvent&) { OnOverrun(); });
+    Bind(wxEVT_SOUND_SERVER_LOST, [this](wxThreadEvent&) { OnServerLost(); });
 }
 
 CMeterDlgBase::~CMeterDlgBase() {
@@ -103,11 +104,20 @@ void CMeterDlgBase::OnBlockReady() {
 void CMeterDlgBase::OnOverrun() {
     if (!running_)
         return;
+    // A server that shut down ends its stream with an overrun too: the computer is not slow.
+    if (SoundStreamLost()) {
+        OnServerLost();
+        return;
+    }
     SoundCloseInputIfOpen();
     running_ = false;
     EnableSetupControls(true);
     OnIdle();
     ShowMessage(OverrunMessage());
+}
+
+void CMeterDlgBase::OnServerLost() {
+    StopOnServerLost([this] { StopMeter(); });
 }
 
 void CMeterDlgBase::OnAudioDevices() {

@@ -1,7 +1,7 @@
 // audio/MeterDlgBase.h — the dialog every live level meter builds on: starts and stops the
 // ring recording, hands each whole block to the level-meter engine, shows the input peaks,
-// closes the input on an overrun, runs the device and calibration dialogs, and keeps the
-// setup controls locked while a measurement runs.
+// closes the input on an overrun, stops when the sound server goes away, runs the device
+// and calibration dialogs, and keeps the setup controls locked while a measurement runs.
 //
 // How a meter is built on it:
 //   1. Derive the dialog, create its controls (the peak meter through CreatePeakMeter) and
@@ -57,6 +57,8 @@ public:
     // The engine's messages, also called directly by tests.
     void OnBlockReady();
     void OnOverrun();
+    // The server of the meter's stream went away: stops as Stop does and says so once.
+    void OnServerLost();
 
     // Stop, run the audio-device or calibration dialog, take the device settings again.
     void OnAudioDevices();

@@ -311,6 +311,16 @@ int SoundMeasureResponse(int format, const PirHeader* header, wxWindow* window, 
 }
 
 void SoundRequestStop() { GetSoundEngineState().stopRequest.store(1, std::memory_order_release); }
+
+SoundAveragingCutShort SoundAveragedSoFar()
+{
+    // The averaging's first pass clears the buffers and sums nothing: the periods summed
+    // are those after it, and the one in progress counts only in part.
+    const SoundEngineState& s = GetSoundEngineState();
+    if (s.periodCount < 1) return {};
+    return {s.periodCount - 1, s.writeIndex};
+}
+
 float SoundGetLeftPeak() { return GetSoundEngineState().leftPeak.load(); }
 float SoundGetRightPeak() { return GetSoundEngineState().rightPeak.load(); }
 

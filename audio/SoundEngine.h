@@ -56,6 +56,14 @@ void SoundSetCaptureDelay(int samples);
 int SoundBeginAveraging(int format, const PirHeader* header, wxWindow* window);
 int SoundMeasureResponse(int format, const PirHeader* header, wxWindow* window, int prePulse);
 void SoundRequestStop();
+// An averaging whose stream closed before it finished (its server went away): the whole
+// periods its capture buffers hold summed, and the samples of the next period (from sample
+// 0) already added on top of them. Read once the input is closed.
+struct SoundAveragingCutShort {
+    int wholePeriods = 0;
+    int partialSamples = 0;
+};
+SoundAveragingCutShort SoundAveragedSoFar();
 float SoundGetLeftPeak();
 float SoundGetRightPeak();
 int SoundStartRingRecording(int channels, int rate, int format, wxWindow* window,

@@ -109,6 +109,20 @@ void MlsRecorder::OnPeakLevel(float& left, float& right) {
     result_.MaxRightPeak = std::max(result_.MaxRightPeak, right);
 }
 
+bool MlsRecorder::TakeCutShort(float* leftSums, float* rightSums, int wholePeriods, int partialSamples) {
+    if (wholePeriods < 1) return false;
+    // The MLS repeats, so every period adds the same response at a sample: a sample's sum
+    // over one period more is scaled to what the whole periods alone summed there.
+    const int n = std::min(partialSamples, result_.ResultHeader.NumSamples);
+    const float scale = float(wholePeriods) / float(wholePeriods + 1);
+    for (int k = 0; k < n; ++k) {
+        leftSums[k] *= scale;
+        rightSums[k] *= scale;
+    }
+    BlockCount = wholePeriods;
+    return true;
+}
+
 int MlsRecorder::Finish(const float* leftSums, const float* rightSums, float* work, const DeviceSettings& device) {
     PirHeader& h = result_.ResultHeader;
     const int n = h.NumSamples;

@@ -66,6 +66,12 @@ public:
     // New input peaks: each raised to 1e-5 when smaller, and the maxima raised to them.
     void OnPeakLevel(float& left, float& right);
 
+    // The averaging was cut short (its server went away) after `wholePeriods` periods, with
+    // the first `partialSamples` samples of one more summed on top: those samples are scaled
+    // back to the whole periods, which become the count Finish divides by. False, with the
+    // sums untouched, when not one whole period was summed.
+    bool TakeCutShort(float* leftSums, float* rightSums, int wholePeriods, int partialSamples);
+
     // The averaging finished: divides the sums by the summed periods, deconvolves,
     // calibrates and places the main impulse at sample 300; ResultReady becomes 1.
     // `work` holds 2^19 floats. Returns the index the main impulse was found at.

@@ -35,6 +35,13 @@ PirStopOutcome MlsPageSteps::Stop() {
     return PirStopOutcome::WaitForEngine;
 }
 
+// As Stop keeps the periods summed, so does a server that went away: only the whole ones.
+bool MlsPageSteps::KeepCutShort() {
+    const SoundAveragingCutShort summed = SoundAveragedSoFar();
+    return Recorder.TakeCutShort(GetLeftCaptureBuffer(), GetRightCaptureBuffer(), summed.wholePeriods,
+                                 summed.partialSamples);
+}
+
 bool MlsPageSteps::HoldPage() { return RequestStopIfSumming(Recorder.BlockCount); }
 
 void MlsPageSteps::Finish() {

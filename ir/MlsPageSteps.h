@@ -21,6 +21,7 @@ public:
     PirBlockOutcome OnBlock(PirPageView& view) override;
     void OnPeaks(float& left, float& right) override;
     PirStopOutcome Stop() override;
+    bool KeepCutShort() override;
     bool HoldPage() override;
     void Finish() override;
 

@@ -125,7 +125,13 @@ void PirPageFlow::OnFinished() {
 void PirPageFlow::OnStreamLost() {
     // As Record released, but a page that would wait for the engine's finish waits in vain.
     Stop();
-    if (state_ != PirFlowState::Idle) DropMeasurement();
+    if (state_ == PirFlowState::Idle) return;
+    DropPending();
+    steps_.CloseStreams();  // what the engine summed is final once nothing records
+    if (steps_.KeepCutShort())
+        FinishMeasurement();
+    else
+        DropMeasurement();
 }
 
 void PirPageFlow::OnWaitOver() {

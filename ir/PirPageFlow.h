@@ -69,6 +69,10 @@ public:
     virtual void OnPeaks(float& left, float& right) = 0;
     // Record released while measuring.
     virtual PirStopOutcome Stop() = 0;
+    // The stream's server went away while the page waited for the engine's finish, and the
+    // streams are closed: true when what the engine summed so far makes a result, which
+    // Finish then turns into it. A page whose engine leaves nothing whole keeps nothing.
+    virtual bool KeepCutShort() { return false; }
     // The page is to be left while measuring: true when the measurement holds the page
     // (the engine has been asked to stop, and its result is taken by the next OK).
     virtual bool HoldPage() = 0;
@@ -119,8 +123,9 @@ public:
     void OnBlock();
     void OnPeaks(float left, float right);
     void OnFinished();
-    // The stream's server went away: the engine will not finish. The run ends at once as a
-    // failed one does; what a page can finish without the engine stays as after Stop.
+    // The stream's server went away: the engine will not finish. The run ends at once as
+    // Stop ends it; a page that would wait for the engine's finish keeps what it summed
+    // when it can (KeepCutShort), otherwise the run is dropped as a failed one.
     void OnStreamLost();
     // The wait a step asked for is over.
     void OnWaitOver();

@@ -112,6 +112,47 @@ TEST_F(MlsFinish, AveragesInvertsAndCalibratesEachChannel) {
     }
 }
 
+// An averaging cut short by a server that went away leaves its whole periods summed and the
+// start of one more on top: the response is that of the whole periods alone, wherever the cut
+// fell; with not one whole period there is nothing to finish and the sums stay as they are.
+TEST_F(MlsFinish, ACutShortAveragingKeepsItsWholePeriods) {
+    struct Case {
+        int wholePeriods, partialSamples;
+    };
+    for (Case c : {Case{3, 5000}, Case{1, kL - 1}, Case{2, 0}, Case{0, 7000}}) {
+        auto sums = Sums(mls, {{300, 0.5f}}, c.wholePeriods);
+        const auto onePeriod = Sums(mls, {{300, 0.5f}}, 1);
+        for (int k = 0; k < c.partialSamples; ++k) sums[k] += onePeriod[k];
+        const auto asLeft = sums;
+        auto rightSums = sums;
+        recorder.Settings.InputChannel = 1;
+        recorder.Settings.InvertPhase = 0;
+        recorder.Settings.DualChannel = 0;
+        recorder.BlockCount = 99;  // the messages' count, which the cut makes wrong
+        result.ResultReady = 0;
+        const std::string what = std::to_string(c.wholePeriods) + " whole, " + std::to_string(c.partialSamples);
+
+        const bool kept = recorder.TakeCutShort(sums.data(), rightSums.data(), c.wholePeriods, c.partialSamples);
+
+        EXPECT_EQ(kept, c.wholePeriods > 0) << what;
+        if (!kept) {
+            EXPECT_EQ(sums, asLeft) << what;
+            EXPECT_EQ(rightSums, asLeft) << what;
+            continue;
+        }
+        // Both channels are scaled back to the whole periods; the right one is the primary here.
+        const auto whole = Sums(mls, {{300, 0.5f}}, c.wholePeriods);
+        for (int k : {0, c.partialSamples / 2, c.partialSamples - 1, kL - 1}) {
+            if (k >= 0) {
+                EXPECT_NEAR(sums[std::size_t(k)], whole[std::size_t(k)], 1e-4f) << what << " at " << k;
+            }
+        }
+        recorder.Finish(sums.data(), rightSums.data(), work.data(), device);
+        EXPECT_EQ(result.ResultHeader.NumAverages, c.wholePeriods) << what;
+        ExpectImpulse(samples.data(), 300, 0.5f * 0.0625f, what.c_str());
+    }
+}
+
 TEST_F(MlsFinish, NoBlockMessageUsesTheSumsUndivided) {
     RecordingMessages shown;
     const auto sums = Sums(mls, {{300, 0.25f}}, 3);

@@ -44,6 +44,7 @@ public:
     PirBlockOutcome blockOutcome;
     PirStopOutcome stopOutcome = PirStopOutcome::WaitForEngine;
     bool hold = false;
+    bool keepCutShort = false;
     std::function<void()> duringStep;  // run inside "step 0", as a message box's event loop might
 
     bool StartExcitation() override {
@@ -83,6 +84,10 @@ public:
     bool HoldPage() override {
         log_.push_back("hold?");
         return hold;
+    }
+    bool KeepCutShort() override {
+        log_.push_back("keep?");
+        return keepCutShort;
     }
     void CloseStreams() override { log_.push_back("close"); }
     void Finish() override { log_.push_back("finish"); }
@@ -182,6 +187,34 @@ TEST_F(PirPageFlowTest, StopWhileMeasuringDoesWhatThePageSays) {
         flow.OnFinished();  // ends a stopping run; nothing for the others
         Take();
         EXPECT_EQ(flow.State(), PirFlowState::Idle) << index;
+    }
+}
+
+// A server that went away ends the run as Stop does; a page that would wait for the engine's
+// finish keeps what was summed when it can, from streams already closed, or drops the run.
+TEST_F(PirPageFlowTest, ALostServerEndsTheRunAsStopDoesAndKeepsWhatThePageCan) {
+    struct Case {
+        PirStopOutcome outcome;
+        bool keep;
+        Log log;
+    };
+    const Case cases[] = {
+        {PirStopOutcome::WaitForEngine, true, Join({"stop", "close", "keep?"}, kFinish)},
+        {PirStopOutcome::WaitForEngine, false, Join({"stop", "close", "keep?"}, kDrop)},
+        {PirStopOutcome::FinishNow, true, Join({"stop"}, kFinish)},
+        {PirStopOutcome::NothingToFinish, true, Join({"stop"}, kDrop)},
+    };
+    for (const Case& c : cases) {
+        const int index = int(&c - cases);
+        steps.stopOutcome = c.outcome;
+        steps.keepCutShort = c.keep;
+        StartRunning();
+        flow.OnStreamLost();
+        EXPECT_EQ(Take(), c.log) << index;
+        EXPECT_EQ(flow.State(), PirFlowState::Idle) << index;
+        flow.OnFinished();  // a finish that comes after all is passed over
+        flow.OnStreamLost();
+        EXPECT_TRUE(log.empty()) << index;
     }
 }
 

@@ -1,12 +1,21 @@
-// Kelvo's sweep measurement and a sound server that is not there: a chosen server gone before
-// Record is refused with one message, and a server that shuts down during a sweep ends the
-// measurement at once with the engine's text, said once; with the server back under its name
-// the next Record measures.
+// Kelvo and a sound server that is not there: a chosen server gone before Record is refused
+// with one message, and a server that shuts down under a sweep, an MLS averaging, the
+// analyser or a live meter ends the run at once with the engine's text, said once (an MLS
+// averaging keeps the whole periods it summed); with the server back under its name the next
+// start measures.
+#include "analyser/RtaView.h"
 #include "audio/AudioDevicesDlgModel.h"
 #include "core/SettingsRecords.h"
+#include "kelvo/MainFrameRules.h"
+#include "room/StiOctSplDlg.h"
+#include "spl/DlgChLevels.h"
+#include "spl/DlgSPL.h"
+#include "spl/OctaveSplDlg.h"
+#include "spl/ThirdOctTimeRecDlg.h"
 #include "support/ChildProcess.h"
 #include "support/FrameCommands.h"
 #include "support/KelvoAppStart.h"
+#include "support/KelvoRun.h"
 #include "support/RecordingMessages.h"
 #include "support/ServerShutdown.h"
 #include "support/SweepMeasurement.h"
@@ -15,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
@@ -23,22 +34,24 @@ namespace {
 
 constexpr int kSweepSheet = 172;  // the measurement sheet, on its last page (the sweep)
 
-// Opens the measurement sheet on the sweep page, presses Record and runs `during` inside the
-// sheet's loop; the sheet is then cancelled unless it closed. False when no sweep page came.
-bool RecordOnSweepPage(const std::function<void(CSweepPage&)>& during) {
+// Opens the measurement sheet on its last page, which must be a Page, presses its Record
+// (`recordId`) and runs `during` inside the sheet's loop; the sheet is then cancelled unless
+// it closed. False when no such page came.
+template <typename Page>
+bool RecordOnPage(int recordId, const std::function<void(Page&)>& during) {
     bool ran = false;
     wxTheApp->CallAfter([&] {
         CPirMeasSheet* sheet = Modal<CPirMeasSheet>();
-        auto* page = sheet ? dynamic_cast<CSweepPage*>(sheet->GetBookCtrl()->GetCurrentPage()) : nullptr;
+        auto* page = sheet ? dynamic_cast<Page*>(sheet->GetBookCtrl()->GetCurrentPage()) : nullptr;
         if (!page) {
             if (sheet)
                 sheet->EndModal(wxID_CANCEL);
             return;
         }
         ran = true;
-        auto* record = dynamic_cast<wxToggleButton*>(page->FindWindow(IDC_SWEEP_RECORD));
+        auto* record = dynamic_cast<wxToggleButton*>(page->FindWindow(recordId));
         record->SetValue(true);
-        wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, IDC_SWEEP_RECORD);
+        wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, recordId);
         toggle.SetEventObject(record);
         toggle.SetInt(1);
         record->HandleWindowEvent(toggle);
@@ -49,6 +62,10 @@ bool RecordOnSweepPage(const std::function<void(CSweepPage&)>& during) {
     FrameCommand(kSweepSheet);
     WaitUntilIdle();
     return ran;
+}
+
+bool RecordOnSweepPage(const std::function<void(CSweepPage&)>& during) {
+    return RecordOnPage<CSweepPage>(IDC_SWEEP_RECORD, during);
 }
 
 // Kelvo started in a child with fresh settings, measuring log sweeps through `server`.
@@ -77,6 +94,113 @@ bool ChooseInDevicesDialog(const std::string& name, const std::function<void()>&
     beforeOk();
     CoreAudioDeviceRecords().Store(model);
     return true;
+}
+
+// A window that streams, on the private server `own`: Run is true when the server that shut
+// down under it stopped it with one message and, back under its name, it measured again.
+struct StreamingWindow {
+    const char* name;
+    std::function<bool(CRtaApp*, jacktest::PrivateServer&, const RecordingMessages&)> run;
+};
+
+bool Failed(const char* why) {
+    std::fprintf(stderr, "%s\n", why);
+    return false;
+}
+
+// A live meter from the frame's command `id`: Record/Reset, the server shuts down, and with it
+// back Record/Reset takes blocks again.
+template <typename Meter>
+bool MeterRun(int id, jacktest::PrivateServer& own, const RecordingMessages& messages) {
+    bool said = false, again = false;
+    const bool opened = WithCommandDialog<Meter>(id, [&](Meter& meter) {
+        meter.RecordReset();
+        said = ShutDownWhileRecording(
+            own, [&] { return meter.Running() && meter.Engine().BlockCount() > 0; }, [&] { return !meter.Running(); },
+            messages);
+        if (!said || !own.Restart())
+            return;
+        meter.RecordReset();
+        again = WaitUntil([&] { return meter.Engine().BlockCount() > 0; }, 5000) && meter.Running();
+        meter.Stop();
+    });
+    return opened && said && (again || Failed("the meter did not measure again"));
+}
+
+// MLS averaging through the loopback simulator's room-like response: the periods summed
+// before the server went make the response the sheet hands over, the simulator's taps; with
+// the server back the next Record measures.
+bool MlsRun(CRtaApp* app, jacktest::PrivateServer& own, const RecordingMessages& messages) {
+    app->LastMeasurementPage = 2;
+    UseServerForMls(own.Name(), 16383, 48000);  // a period lasts 0.34 s
+    GetPirMeasurementSettings()->NumAverages = 100;
+    bool said = false;
+    int xruns = 0;
+    {
+        jacktest::Simulator simulator(own.Name(), {"--fir", jacktest::SparseResponse::FirArgument(), "--watch", "kelvo"});
+        jacktest::XrunWatch watch(own.Name());
+        if (!simulator.Ready())
+            return Failed("no simulator");
+        // The page closes the sheet with its result, as UseServerForMls set it to.
+        const bool ran = RecordOnPage<CMlsPage>(IDC_MLS_RECORD, [&](CMlsPage& page) {
+            said = ShutDownWhileRecording(
+                own, [&] { return page.BlockCount() >= 4; }, [&] { return !page.Measuring(); }, messages);
+            xruns = watch.Count();
+        });
+        if (!ran || !said)
+            return false;
+    }
+    // Three whole periods at least were summed, and the sheet closed with them.
+    auto* doc = wxDynamicCast(CurrentPirView(app)->GetDocument(), CRtaDoc);
+    if (doc->Header.NumSamples != 16383 || doc->Header.NumAverages < 3)
+        return Failed("the sheet handed over no averaged response");
+    // A lost server cycle shifts the periods summed after it: the response is then not judged.
+    if (xruns == 0) {
+        const auto& h = jacktest::SparseResponse::kTaps;
+        const auto& at = jacktest::SparseResponse::kAt;
+        const double L = 16383, sum = jacktest::SparseResponse::TapSum();
+        for (int i = 0; i < 6; ++i) {
+            const double expected = ((L + 1) * h[i] - sum) / L;
+            if (std::fabs(doc->Samples[300 + at[i]] - expected) > 1e-3) {
+                std::fprintf(stderr, "tap %d: %g, expected %g\n", i, doc->Samples[300 + at[i]], expected);
+                return false;
+            }
+        }
+    }
+    if (!own.Restart())
+        return Failed(own.Why().c_str());
+    GetPirMeasurementSettings()->NumAverages = 1;
+    return MeasureWithMlsPage([] { FrameCommand(kSweepSheet); }) || Failed("the MLS did not measure again");
+}
+
+// The analyser's Run: the capture ends as Stop ends it (Run is offered again), and with the
+// server back Run takes blocks again.
+bool AnalyserRun(CRtaApp* app, jacktest::PrivateServer& own, const RecordingMessages& messages) {
+    FrameCommand(kModeSpectrumAnalyzer);
+    if (!wxDynamicCast(app->DocManager()->GetCurrentView(), CRtaView))
+        return Failed("no analyser");
+    auto* doc = wxDynamicCast(app->DocManager()->GetCurrentView()->GetDocument(), CRtaDoc);
+    GetGeneratorSettings()->SpectrumGenType = 0;
+    AnalyzerSettings& rta = *GetRtaSettings();
+    rta.SampleRate = 48000;
+    rta.FftLength = 8192;
+    rta.AveragingType = 0;
+    rta.InputChannel = 0;
+    auto runUntilBlock = [&] {
+        doc->Params.BlockPeakL = -1;
+        FrameCommand(32772);  // Recorder > Run
+        return WaitUntil([&] { return doc->Params.BlockPeakL >= 0; }, 5000);
+    };
+    if (!runUntilBlock())
+        return Failed("the analyser took no block");
+    if (!ShutDownWhileRecording(own, [] { return true; }, [] { return !SoundIsInputOpen(); }, messages))
+        return false;
+    if (!own.Restart())
+        return Failed(own.Why().c_str());
+    const bool again = runUntilBlock();
+    FrameCommand(32774);  // Recorder > Stop
+    FrameCommand(kModeImpulseResponse);
+    return again || Failed("the analyser did not measure again");
 }
 
 }  // namespace
@@ -139,6 +263,47 @@ TEST(ServerLossApp, AServerThatShutsDownDuringASweepEndsItAndIsSaidOnce) {
         CHILD_CHECK(MeasureWithSweepPage([] { FrameCommand(kSweepSheet); }));
         CHILD_CHECK(messages.shown.size() == 1);
         CHILD_CHECK(CurrentPirView(app) != nullptr);
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// The server shuts down under each window that streams: each stops as its Stop stops it,
+// says "The sound server has shut down (...)." once (a meter never calls it an overrun), and
+// with a server of that name back it measures again.
+TEST(ServerLossApp, EveryStreamingWindowStopsOnceAndMeasuresAgain) {
+    const std::string server = jacktest::SharedServer();
+    KELVO_NEED_SOUND_SERVER(server);
+    jacktest::SharedServerLock lock;
+    TempFolder config;
+    const StreamingWindow windows[] = {
+        {"SPL meter", [](CRtaApp*, auto& own, auto& m) { return MeterRun<CDlgSPL>(kFrameSplMeter, own, m); }},
+        {"octave meter", [](CRtaApp*, auto& own, auto& m) { return MeterRun<COctaveSplDlg>(kFrameOctaveSpl, own, m); }},
+        {"third-octave time record",
+         [](CRtaApp*, auto& own, auto& m) {
+             return MeterRun<CThirdOctTimeRecDlg>(kFrameThirdOctaveTimeRecord, own, m);
+         }},
+        {"two-channel meter",
+         [](CRtaApp*, auto& own, auto& m) { return MeterRun<CDlgChLevels>(kFrameChannelLevels, own, m); }},
+        {"speech and noise meter",
+         [](CRtaApp*, auto& own, auto& m) { return MeterRun<CStiOctSplDlg>(kFrameStiLevels, own, m); }},
+        {"MLS averaging", MlsRun},
+        {"analyser", AnalyserRun},
+    };
+    const int code = RunKelvo(config, [&](CRtaApp* app, RecordingMessages& messages) {
+        jacktest::PrivateServer own("sl_c");
+        CHILD_CHECK(own.Running());
+        UseServerForMeters(own.Name());
+        for (const StreamingWindow& window : windows) {
+            const std::size_t shownBefore = messages.shown.size();
+            const bool stoppedOnce = window.run(app, own, messages);
+            if (!stoppedOnce || messages.shown.size() != shownBefore + 1)
+                std::fprintf(stderr, "%s: %s\n", window.name,
+                             stoppedOnce ? "more than the one message" : "did not stop once and measure again");
+            CHILD_CHECK(stoppedOnce);
+            CHILD_CHECK(messages.shown.size() == shownBefore + 1);
+            CHILD_CHECK(!GetSoundAsio().IsStreamOpen());
+        }
         return 0;
     });
     EXPECT_EQ(code, 0);
