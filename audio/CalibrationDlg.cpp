@@ -17,6 +17,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 using namespace setupdlg;
 
@@ -201,6 +202,23 @@ CCalibrateDlg::CCalibrateDlg(wxWindow* parent, CalibrationHost& host)
     Bind(wxEVT_SOUND_PEAKS, [this](wxThreadEvent&) { OnPeakLevels(); });
     // Another program's engine posts its own message numbers.
     Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CCalibrateDlg::OnEngineMessage, this);
+    // A server gone under a measurement ends it as its own button would; the estimates made
+    // before stay.
+    Bind(wxEVT_SOUND_SERVER_LOST, [this](wxThreadEvent&) { StopOnServerLost([this] { StopMeasurements(); }); });
+}
+
+void CCalibrateDlg::StopMeasurements()
+{
+    const std::pair<wxCheckBox*, void (CCalibrateDlg::*)()> running[] = {
+        {estimateInput_, &CCalibrateDlg::OnEstimateInput},
+        {estimateMic_, &CCalibrateDlg::OnEstimateMicSensitivity},
+        {generate_, &CCalibrateDlg::OnGenerateSine},
+    };
+    for (const auto& [box, release] : running) {
+        if (!box->GetValue()) continue;
+        box->SetValue(false);
+        (this->*release)();
+    }
 }
 
 void CCalibrateDlg::OnEngineMessage(wxThreadEvent& event)
