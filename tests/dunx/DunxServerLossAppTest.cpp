@@ -33,13 +33,7 @@ using OwnServerBody =
 // chosen in its devices dialog, for a test that stops that server. After a body that passed,
 // the document is let go unsaved and the program closed. The child's exit code.
 int RunDunxOnOwnServer(const OwnServerBody& body) {
-    TempFolder config;
-    return InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        jacktest::SharedServerLock lock;
-        jacktest::PrivateServer own("sl_dunx");
-        CHILD_CHECK(own.Running());
-        RecordingMessages messages;
+    return InChildOnOwnServer("sl_dunx", [&](jacktest::PrivateServer& own, RecordingMessages& messages) {
         CDunxApp* app = nullptr;
         CHILD_CHECK(StartDunx(app));
         dunx::CMainFrame* frame = app->MainFrame();

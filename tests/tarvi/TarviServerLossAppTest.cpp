@@ -43,13 +43,7 @@ using OwnServerBody = std::function<int(CTarviApp* app, CMainFrame* frame, Recor
 // Tarvi started whole in a child process on fresh settings, with a server of the child's own
 // chosen in its audio-devices dialog, for a test that stops that server. The child's exit code.
 int RunTarviOnOwnServer(const OwnServerBody& body) {
-    TempFolder config;
-    return InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        jacktest::SharedServerLock lock;
-        jacktest::PrivateServer own("sl_tarvi");
-        CHILD_CHECK(own.Running());
-        RecordingMessages messages;
+    return InChildOnOwnServer("sl_tarvi", [&](jacktest::PrivateServer& own, RecordingMessages& messages) {
         CTarviApp* app = nullptr;
         CHILD_CHECK(StartTarvi(app));
         CMainFrame* frame = app->MainFrame();
@@ -75,33 +69,13 @@ int RunTarviOnOwnServer(const OwnServerBody& body) {
     });
 }
 
-// The button that starts and stops a dialog's measurement, pressed as a person presses it.
-void Toggle(wxWindow& dialog, int id, bool on) {
-    auto* button = wxDynamicCast(dialog.FindWindow(id), wxToggleButton);
-    ASSERT_NE(button, nullptr) << id;
-    button->SetValue(on);
-    wxCommandEvent event(wxEVT_TOGGLEBUTTON, id);
-    event.SetInt(on);
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-}
-
-bool Pressed(wxWindow& dialog, int id) {
-    auto* button = dialog.FindWindow(id);
-    if (auto* toggle = wxDynamicCast(button, wxToggleButton))
-        return toggle->GetValue();
-    auto* box = wxDynamicCast(button, wxCheckBox);
-    return box && box->GetValue();
-}
-
-// A dialog that measures through its own stream: how it opens, the control that starts and
-// stops it, and what it has measured so far (the points of its record; a monitor's are the
-// engine's messages it received).
+// A dialog that measures through its own stream: how it opens, the check box or toggle
+// button that starts and stops it, and what it has measured so far (the points of its record;
+// a monitor's are the engine's messages it received).
 struct MeasuringDialog {
     const char* name;
     std::function<wxDialog*(wxWindow* parent)> open;
     int button;
-    bool checkBox;
     std::function<int()> points;
 };
 
@@ -177,18 +151,18 @@ TEST(TarviServerLossApp, AServerThatShutsDownUnderADialogsMeasurementStopsItAndI
         displacement.DisplacementIntraDelay = 0;
         int messagesToMonitor = 0;
         const MeasuringDialog dialogs[] = {
-            {"level monitor", [](wxWindow* parent) { return new CTarviSetup(parent); }, ID_SETUP_GENERATE, false,
+            {"level monitor", [](wxWindow* parent) { return new CTarviSetup(parent); }, ID_SETUP_GENERATE,
              [&] { return messagesToMonitor; }},
             {"calibration", [](wxWindow* parent) { return new CCalibrateDlg(parent, TarviCalibrationHost()); },
-             CCalibrateDlg::ID_ESTIMATE_INPUT, true, [&] { return messagesToMonitor; }},
+             CCalibrateDlg::ID_ESTIMATE_INPUT, [&] { return messagesToMonitor; }},
             {"linearity", [](wxWindow* parent) { return new CLinearityDlg(parent); }, CVoltageStepDlg::IDC_RECORD,
-             false, [] { return GetLinearityTarviData().count; }},
+             [] { return GetLinearityTarviData().count; }},
             {"distortion-limited level", [](wxWindow* parent) { return new CDlgDistLimitInput(parent); },
-             CVoltageStepDlg::IDC_RECORD, false, [] { return GetSplDistLimitData().count; }},
+             CVoltageStepDlg::IDC_RECORD, [] { return GetSplDistLimitData().count; }},
             {"displacement", [](wxWindow* parent) { return new CDisplaceDlg(parent); }, IDC_DD_RECORD,
-             false, [] { return GetDisplacementData().count; }},
+             [] { return GetDisplacementData().count; }},
             {"distortion against voltage", [](wxWindow* parent) { return new CDistortionVStepDlg(parent); },
-             CVoltageStepDlg::IDC_RECORD, false, [] { return GetDistortionTarviData().count; }},
+             CVoltageStepDlg::IDC_RECORD, [] { return GetDistortionTarviData().count; }},
         };
         const std::vector<std::string> divider = {"--fir", "1", "--channel-fir", "1", "0.5", "--watch", "tarvi"};
         auto loop = std::make_unique<jacktest::Simulator>(own.Name(), divider);
@@ -200,16 +174,11 @@ TEST(TarviServerLossApp, AServerThatShutsDownUnderADialogsMeasurementStopsItAndI
                 ++messagesToMonitor;
                 event.Skip();
             });
-            if (row.checkBox)
+            if (dynamic_cast<CCalibrateDlg*>(dialog))
                 Choose(*dialog, CCalibrateDlg::ID_RATE, 1);  // the server's 48000 Hz
-            auto press = [&](bool on) {
-                if (row.checkBox)
-                    Tick(*dialog, row.button, on);
-                else
-                    Toggle(*dialog, row.button, on);
-            };
+            auto press = [&](bool on) { Tick(*dialog, row.button, on); };
             auto stopped = [&] {
-                return !Pressed(*dialog, row.button) && MeasurementRunning == 0 && !SoundIsInputOpen() &&
+                return !Ticked(*dialog, row.button) && MeasurementRunning == 0 && !SoundIsInputOpen() &&
                        !SoundIsOutputOpen();
             };
             const std::size_t shownBefore = messages.shown.size();
@@ -233,7 +202,7 @@ TEST(TarviServerLossApp, AServerThatShutsDownUnderADialogsMeasurementStopsItAndI
             CHILD_CHECK_OR_EXIT(loop->Ready());
             messagesToMonitor = 0;
             press(true);
-            CHILD_CHECK_OR_EXIT(WaitUntil([&] { return row.points() >= 1 && Pressed(*dialog, row.button); }, 20000));
+            CHILD_CHECK_OR_EXIT(WaitUntil([&] { return row.points() >= 1 && Ticked(*dialog, row.button); }, 20000));
             press(false);
             CHILD_CHECK_OR_EXIT(WaitUntil(stopped, 10000));
             CHILD_CHECK_OR_EXIT(messages.shown.size() == shownBefore + 1);
