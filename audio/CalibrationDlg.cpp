@@ -5,6 +5,7 @@
 #include "audio/SetupDlgControls.h"
 #include "audio/SetupDlgModel.h"
 #include "audio/SoundEngine.h"
+#include "audio/SoundMessages.h"
 #include "audio/SoundMessagesWx.h"
 #include "core/SampleBuffers.h"
 #include "dsp/SignalGenerator.h"
@@ -309,6 +310,10 @@ void CCalibrateDlg::EnableMeasurements(bool input, bool generator, bool mic)
 bool CCalibrateDlg::StartSine()
 {
     host_.CloseOutput();
+    // The sine alone records nothing, yet the loss of its server must reach this dialog, not
+    // the window that last recorded (which may be gone).
+    SoundRegisterWindow(this);
+    SoundSetStreamWindow(this);
     const int length = host_.GenerateSine(kCalibrationSineFrequency, static_cast<float>(Model.OutputFactor()),
                                           Model.WorkingRate());
     return host_.PlayLoop(host_.ExcitationBuffer(), length, Model.WorkingRate());

@@ -71,12 +71,13 @@ int RunTarviOnOwnServer(const OwnServerBody& body) {
 
 // A dialog that measures through its own stream: how it opens, the check box or toggle
 // button that starts and stops it, and what it has measured so far (the points of its record;
-// a monitor's are the engine's messages it received).
+// a monitor's are the engine's messages it received; a generator's, its playing).
 struct MeasuringDialog {
     const char* name;
     std::function<wxDialog*(wxWindow* parent)> open;
     int button;
     std::function<int()> points;
+    bool records = true;  // else it only plays
 };
 
 }  // namespace
@@ -155,6 +156,8 @@ TEST(TarviServerLossApp, AServerThatShutsDownUnderADialogsMeasurementStopsItAndI
              [&] { return messagesToMonitor; }},
             {"calibration", [](wxWindow* parent) { return new CCalibrateDlg(parent, TarviCalibrationHost()); },
              CCalibrateDlg::ID_ESTIMATE_INPUT, [&] { return messagesToMonitor; }},
+            {"calibration's sine", [](wxWindow* parent) { return new CCalibrateDlg(parent, TarviCalibrationHost()); },
+             CCalibrateDlg::ID_GENERATE_SINE, [] { return SoundIsOutputOpen(); }, false},
             {"linearity", [](wxWindow* parent) { return new CLinearityDlg(parent); }, CVoltageStepDlg::IDC_RECORD,
              [] { return GetLinearityTarviData().count; }},
             {"distortion-limited level", [](wxWindow* parent) { return new CDlgDistLimitInput(parent); },
@@ -189,12 +192,12 @@ TEST(TarviServerLossApp, AServerThatShutsDownUnderADialogsMeasurementStopsItAndI
                 own,
                 [&] {
                     measured = row.points();
-                    return measured >= 1 && SoundIsInputOpen() != 0;
+                    return measured >= 1 && (SoundIsInputOpen() != 0 || !row.records);
                 },
                 stopped, messages));
             CHILD_CHECK_OR_EXIT(messages.shown.size() == shownBefore + 1);
-            // A monitor's readings stop with it; a run's points stay.
-            CHILD_CHECK_OR_EXIT(row.points() >= measured);
+            // A run's points stay.
+            CHILD_CHECK_OR_EXIT(!row.records || row.points() >= measured);
 
             loop.reset();
             CHILD_CHECK_OR_EXIT(own.Restart());
