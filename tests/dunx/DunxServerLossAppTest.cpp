@@ -52,14 +52,14 @@ int RunDunxOnOwnServer(const OwnServerBody& body) {
     });
 }
 
-// Steps of the stepped sine long enough for the server to go while one records.
-void UseLongSteps() {
+// The stepped sine at the server's rate from 100 Hz to 10 kHz, with steps of these times.
+void UseSteps(float integration, float transit) {
     dunx::ImpMeasurementSettings& s = *dunx::GetImpMeasurementSettings();
     s.SampleRate = 48000;
     s.LowCutOffHz = 100;
     s.HighCutOffHz = 10000;
-    s.IntgTime = 1.0f;
-    s.TransitTime = 1.0f;
+    s.IntgTime = integration;
+    s.TransitTime = transit;
 }
 
 // The message sink of a person who leaves the exchanged-inputs warning open for a while:
@@ -92,7 +92,8 @@ TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnc
     const int code = RunDunxOnOwnServer([&](CDunxApp* app, dunx::CMainFrame* frame, RecordingMessages& messages,
                                             jacktest::PrivateServer& own) {
         dunx::ImpMeasurementSettings& s = *dunx::GetImpMeasurementSettings();
-        UseLongSteps();
+        // Steps of more than two seconds: the server goes while a step records.
+        UseSteps(1.0f, 1.0f);
         Choose(frame, dunx::ID_GENERATOR_TYPE, 0);  // stepped sine
         auto* doc = dynamic_cast<CDunxDoc*>(app->DocManager()->GetCurrentDocument());
         CHILD_CHECK(doc);
@@ -191,10 +192,7 @@ TEST(DunxServerLossApp, AServerThatShutsDownUnderTheExchangedInputsWarningIsSaid
     const int code = RunDunxOnOwnServer([&](CDunxApp* app, dunx::CMainFrame* frame, RecordingMessages&,
                                             jacktest::PrivateServer& own) {
         WarningLeftOpen messages(own);
-        UseLongSteps();
-        dunx::ImpMeasurementSettings& s = *dunx::GetImpMeasurementSettings();
-        s.IntgTime = 0.2f;
-        s.TransitTime = 0.1f;
+        UseSteps(0.2f, 0.1f);
         Choose(frame, dunx::ID_GENERATOR_TYPE, 0);  // stepped sine
         auto* doc = dynamic_cast<CDunxDoc*>(app->DocManager()->GetCurrentDocument());
         CHILD_CHECK(doc);
