@@ -5,6 +5,7 @@
 #include "audio/SetupDlgControls.h"
 #include "audio/SetupDlgModel.h"
 #include "audio/SoundEngine.h"
+#include "audio/SoundMessages.h"
 #include "audio/SoundMessagesWx.h"
 #include "core/SampleBuffers.h"
 #include "dsp/SignalGenerator.h"
@@ -17,6 +18,7 @@
 #include <cfloat>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 using namespace setupdlg;
 
@@ -201,6 +203,23 @@ CCalibrateDlg::CCalibrateDlg(wxWindow* parent, CalibrationHost& host)
     Bind(wxEVT_SOUND_PEAKS, [this](wxThreadEvent&) { OnPeakLevels(); });
     // Another program's engine posts its own message numbers.
     Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CCalibrateDlg::OnEngineMessage, this);
+    // A server gone under a measurement ends it as its own button would; the estimates made
+    // before stay.
+    Bind(wxEVT_SOUND_SERVER_LOST, [this](wxThreadEvent&) { StopOnServerLost([this] { StopMeasurements(); }); });
+}
+
+void CCalibrateDlg::StopMeasurements()
+{
+    const std::pair<wxCheckBox*, void (CCalibrateDlg::*)()> running[] = {
+        {estimateInput_, &CCalibrateDlg::OnEstimateInput},
+        {estimateMic_, &CCalibrateDlg::OnEstimateMicSensitivity},
+        {generate_, &CCalibrateDlg::OnGenerateSine},
+    };
+    for (const auto& [box, release] : running) {
+        if (!box->GetValue()) continue;
+        box->SetValue(false);
+        (this->*release)();
+    }
 }
 
 void CCalibrateDlg::OnEngineMessage(wxThreadEvent& event)
@@ -291,6 +310,10 @@ void CCalibrateDlg::EnableMeasurements(bool input, bool generator, bool mic)
 bool CCalibrateDlg::StartSine()
 {
     host_.CloseOutput();
+    // The sine alone records nothing, yet the loss of its server must reach this dialog, not
+    // the window that last recorded (which may be gone).
+    SoundRegisterWindow(this);
+    SoundSetStreamWindow(this);
     const int length = host_.GenerateSine(kCalibrationSineFrequency, static_cast<float>(Model.OutputFactor()),
                                           Model.WorkingRate());
     return host_.PlayLoop(host_.ExcitationBuffer(), length, Model.WorkingRate());

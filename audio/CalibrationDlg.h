@@ -102,6 +102,8 @@ private:
     void ShowMembers();
     void ShowResults();
     bool StartSine();
+    // Each measurement that runs released as its own button releases it.
+    void StopMeasurements();
     void EnableMeasurements(bool input, bool generator, bool mic);
     void OnOK(wxCommandEvent& event);
     void OnEngineMessage(wxThreadEvent& event);

@@ -63,5 +63,5 @@ void StopOnServerLost(const std::function<void()>& stop)
     stop();
     SoundCloseInputIfOpen();
     SoundCloseOutputIfOpen();
-    ShowMessage(text, MessageKind::Error);
+    ShowMessageAfterOpenBoxes(text, MessageKind::Error);
 }

@@ -22,5 +22,6 @@ void InstallWxSoundMessageForwarder(bool install = true);
 // The handler of wxEVT_SOUND_SERVER_LOST in a window that measures: while a stream is still
 // open on the server that went, `stop` ends the measurement as a failed one ends, both
 // streams are closed and the engine's text ("The sound server has shut down (...).") is
-// shown. A later notice of the same loss finds no stream open and says nothing again.
+// shown, after a message box that is open then. A later notice of the same loss finds no
+// stream open and says nothing again.
 void StopOnServerLost(const std::function<void()>& stop);

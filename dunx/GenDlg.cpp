@@ -123,6 +123,8 @@ CGenDlg::CGenDlg(wxWindow* parent)
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCalibrate(0); }, kCalibrateLeft);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCalibrate(1); }, kCalibrateRight);
     Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CGenDlg::OnEngineMessage, this);
+    // A server gone under the monitor stops it as Stop does: the voltages read stay shown.
+    Bind(wxEVT_SOUND_SERVER_LOST, [this](wxThreadEvent&) { StopOnServerLost([this] { SetStartStop(false); }); });
     Bind(wxEVT_BUTTON, &CGenDlg::OnOk, this, wxID_OK);
     Bind(wxEVT_BUTTON, &CGenDlg::OnCancel, this, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, &CGenDlg::OnClose, this);

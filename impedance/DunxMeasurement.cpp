@@ -145,6 +145,10 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
     doc.m_measured.Append(frequency_, r.magnitude, r.phase);
     if (doc.m_measured.count > 0)
         doc.m_measured.cursor = doc.m_measured.count - 1;
+    // Stopped while the warning was open (the server went): the step measured stays, no
+    // further step starts.
+    if (!running_)
+        return false;
 
     SleepMs(static_cast<int>(s.IntraDelay * 1000) + 10);
     ++stepIndex_;

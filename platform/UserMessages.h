@@ -21,5 +21,9 @@ UserMessageSink* SetUserMessageSink(UserMessageSink* sink);
 bool HasUserMessageSink();
 
 void ShowMessage(const std::string& text, MessageKind kind = MessageKind::Error);
+// For a handler that may run while a box is open (its events go on under the box): the
+// message waits until the last open box is closed, instead of a second box stacked on the
+// one the user is answering; with none open it is shown at once.
+void ShowMessageAfterOpenBoxes(const std::string& text, MessageKind kind = MessageKind::Error);
 bool AskYesNo(const std::string& text);
 bool AskOkCancel(const std::string& text);

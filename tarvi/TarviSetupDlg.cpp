@@ -147,6 +147,13 @@ CTarviSetup::CTarviSetup(wxWindow* parent)
     Bind(wxEVT_SPIN_UP, &CTarviSetup::OnLevelSpin, this, ID_SETUP_LEVEL_SPIN);
     Bind(wxEVT_SPIN_DOWN, &CTarviSetup::OnLevelSpin, this, ID_SETUP_LEVEL_SPIN);
     Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CTarviSetup::OnEngineMessage, this);
+    // A server gone under the test tone stops it as Stop does.
+    Bind(wxEVT_SOUND_SERVER_LOST, [this](wxThreadEvent&) {
+        StopOnServerLost([this] {
+            generate_->SetValue(false);
+            StopTestTone();
+        });
+    });
 }
 
 CTarviSetup::~CTarviSetup() { StopStreams(); }
@@ -299,12 +306,16 @@ void CTarviSetup::OnGenerate(wxCommandEvent&) {
         meter_->ResetPeakHold();
         generate_->SetLabel("Stop");
     } else {
-        SoundCloseInputIfOpen();
-        SoundCloseOutputIfOpen();
-        SleepMs(100);
-        meter_->SetLevels(1e-12f, 1e-12f);
-        generate_->SetLabel("Generate");
+        StopTestTone();
     }
+}
+
+void CTarviSetup::StopTestTone() {
+    SoundCloseInputIfOpen();
+    SoundCloseOutputIfOpen();
+    SleepMs(100);
+    meter_->SetLevels(1e-12f, 1e-12f);
+    generate_->SetLabel("Generate");
 }
 
 // Up raises the level by 1 dB to at most 0, down lowers it to at least -50; a playing tone

@@ -71,6 +71,8 @@ private:
     // is refused.
     bool Exchange(Fields& f);
     void StopStreams();
+    // The tone and the meter stopped, the button back to Generate.
+    void StopTestTone();
     void ShowLevel();
 
     void OnOk(wxCommandEvent& event);

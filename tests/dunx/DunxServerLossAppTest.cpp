@@ -1,9 +1,13 @@
-// Dunx's stepped sine and a sound server that shuts down in the middle of it: the run ends
-// at once with the engine's text, said once, the points measured stay, and with a server of
-// that name back the next Start measures. Dunx is on the server under its own name.
+// Dunx's stepped sine, its generator monitor and its calibration, and a sound server that
+// shuts down in the middle of one: it ends at once with the engine's text, said once, what
+// was measured stays, and with a server of that name back the next Start measures. Dunx is
+// on the server under its own name.
 #include "DunxAppStart.h"
 
+#include "audio/SoundMessagesWx.h"
+#include "dunx/DunxCalibrateDlg.h"
 #include "dunx/DunxDoc.h"
+#include "dunx/GenDlg.h"
 #include "dunx/DunxMeasureBar.h"
 #include "impedance/DunxEngine.h"
 #include "impedance/DunxSettings.h"
@@ -11,6 +15,7 @@
 #include "support/ServerShutdown.h"
 
 #include <gtest/gtest.h>
+#include <wx/tglbtn.h>
 
 #include <functional>
 #include <memory>
@@ -28,13 +33,7 @@ using OwnServerBody =
 // chosen in its devices dialog, for a test that stops that server. After a body that passed,
 // the document is let go unsaved and the program closed. The child's exit code.
 int RunDunxOnOwnServer(const OwnServerBody& body) {
-    TempFolder config;
-    return InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        jacktest::SharedServerLock lock;
-        jacktest::PrivateServer own("sl_dunx");
-        CHILD_CHECK(own.Running());
-        RecordingMessages messages;
+    return InChildOnOwnServer("sl_dunx", [&](jacktest::PrivateServer& own, RecordingMessages& messages) {
         CDunxApp* app = nullptr;
         CHILD_CHECK(StartDunx(app));
         dunx::CMainFrame* frame = app->MainFrame();
@@ -53,6 +52,38 @@ int RunDunxOnOwnServer(const OwnServerBody& body) {
     });
 }
 
+// The stepped sine at the server's rate from 100 Hz to 10 kHz, with steps of these times.
+void UseSteps(float integration, float transit) {
+    dunx::ImpMeasurementSettings& s = *dunx::GetImpMeasurementSettings();
+    s.SampleRate = 48000;
+    s.LowCutOffHz = 100;
+    s.HighCutOffHz = 10000;
+    s.IntgTime = integration;
+    s.TransitTime = transit;
+}
+
+// The message sink of a person who leaves the exchanged-inputs warning open for a while:
+// the box's events go on meanwhile, and the server shuts down under it once.
+class WarningLeftOpen : public RecordingMessages {
+public:
+    explicit WarningLeftOpen(jacktest::PrivateServer& server) : server_(server) {}
+    void Show(const std::string& text, MessageKind kind) override {
+        RecordingMessages::Show(text, kind);
+        if (text != "Warning: Maybe you need to exchange input channels" || killed)
+            return;
+        killed = true;
+        server_.Kill();
+        const std::size_t before = shown.size();
+        WaitUntil([] { return false; }, 2500);
+        shownUnderTheBox = shown.size() - before;
+    }
+    bool killed = false;
+    std::size_t shownUnderTheBox = 0;
+
+private:
+    jacktest::PrivateServer& server_;
+};
+
 }  // namespace
 
 TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnce) {
@@ -61,12 +92,8 @@ TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnc
     const int code = RunDunxOnOwnServer([&](CDunxApp* app, dunx::CMainFrame* frame, RecordingMessages& messages,
                                             jacktest::PrivateServer& own) {
         dunx::ImpMeasurementSettings& s = *dunx::GetImpMeasurementSettings();
-        s.SampleRate = 48000;
-        s.LowCutOffHz = 100;
-        s.HighCutOffHz = 10000;
         // Steps of more than two seconds: the server goes while a step records.
-        s.IntgTime = 1.0f;
-        s.TransitTime = 1.0f;
+        UseSteps(1.0f, 1.0f);
         Choose(frame, dunx::ID_GENERATOR_TYPE, 0);  // stepped sine
         auto* doc = dynamic_cast<CDunxDoc*>(app->DocManager()->GetCurrentDocument());
         CHILD_CHECK(doc);
@@ -104,6 +131,95 @@ TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnc
         CHILD_CHECK(WaitUntil([&] { return doc->m_measured.count >= 2; }, 20000));
         Command(frame, dunx::CMainFrame::ID_RECORD_STOP);
         CHILD_CHECK(messages.shown.size() == 1);
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// The monitor's and the calibration's streams report to their dialog: it hears of the loss,
+// releases its button as Stop does and says so once.
+TEST(DunxServerLossApp, AServerThatShutsDownUnderTheMonitorOrTheCalibrationStopsItAndIsSaidOnce) {
+    const std::string shared = jacktest::SharedServer();
+    KELVO_NEED_SOUND_SERVER(shared);
+    const int code = RunDunxOnOwnServer([&](CDunxApp* app, dunx::CMainFrame* frame, RecordingMessages& messages,
+                                            jacktest::PrivateServer& own) {
+        dunx::GetImpMeasurementSettings()->SampleRate = 48000;
+        struct MonitoringDialog {
+            std::function<wxDialog*()> open;
+            int button;
+            std::function<void(wxDialog&, bool)> press;
+        };
+        const MonitoringDialog dialogs[] = {
+            {[&] { return new dunx::CGenDlg(frame); }, dunx::CGenDlg::kStartStop,
+             [](wxDialog& d, bool on) { static_cast<dunx::CGenDlg&>(d).SetStartStop(on); }},
+            {[&] { return new dunx::CCalibrateDlg(frame); }, dunx::CCalibrateDlg::kGenerate,
+             [](wxDialog& d, bool on) { static_cast<dunx::CCalibrateDlg&>(d).SetGenerate(on); }},
+        };
+        for (const MonitoringDialog& row : dialogs) {
+            wxDialog* dialog = row.open();
+            int received = 0;  // the engine's messages to the dialog: the monitor reads
+            dialog->Bind(wxEVT_SOUND_ENGINE_MESSAGE, [&](wxThreadEvent& event) {
+                ++received;
+                event.Skip();
+            });
+            auto pressed = [&] { return wxDynamicCast(dialog->FindWindow(row.button), wxToggleButton)->GetValue(); };
+            auto stopped = [&] { return !pressed() && !dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen(); };
+            const std::size_t shownBefore = messages.shown.size();
+            row.press(*dialog, true);
+            CHILD_CHECK_OR_EXIT(ShutDownWhileRecording(
+                own, [&] { return received >= 1 && dunx::SoundIsInputOpen() != 0; }, stopped, messages));
+            CHILD_CHECK_OR_EXIT(app->MeasurementRunning == 0);
+
+            CHILD_CHECK_OR_EXIT(own.Restart());
+            received = 0;
+            row.press(*dialog, true);
+            CHILD_CHECK_OR_EXIT(WaitUntil([&] { return received >= 1 && pressed(); }, 10000));
+            row.press(*dialog, false);
+            CHILD_CHECK_OR_EXIT(WaitUntil(stopped, 10000));
+            CHILD_CHECK_OR_EXIT(messages.shown.size() == shownBefore + 1);
+            CHILD_CHECK_OR_EXIT(DestroyAndWait(dialog));
+        }
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// The first step warns of exchanged inputs and the server shuts down while that box is open:
+// the run stops with the step measured, and the loss is said once, after the box, not on it.
+TEST(DunxServerLossApp, AServerThatShutsDownUnderTheExchangedInputsWarningIsSaidOnceAfterIt) {
+    const std::string shared = jacktest::SharedServer();
+    KELVO_NEED_SOUND_SERVER(shared);
+    const int code = RunDunxOnOwnServer([&](CDunxApp* app, dunx::CMainFrame* frame, RecordingMessages&,
+                                            jacktest::PrivateServer& own) {
+        WarningLeftOpen messages(own);
+        UseSteps(0.2f, 0.1f);
+        Choose(frame, dunx::ID_GENERATOR_TYPE, 0);  // stepped sine
+        auto* doc = dynamic_cast<CDunxDoc*>(app->DocManager()->GetCurrentDocument());
+        CHILD_CHECK(doc);
+        const dunx::DunxMeasurement& run = frame->Measurement();
+        // The reference input far quieter than the loudspeaker's.
+        const std::vector<std::string> quietReference = {"--fir", "1", "--channel-fir", "1", "0.05", "--watch", "dunx"};
+        auto loop = std::make_unique<jacktest::Simulator>(own.Name(), quietReference);
+        CHILD_CHECK(loop->Ready());
+        Command(frame, dunx::CMainFrame::ID_RECORD_START);
+        CHILD_CHECK(WaitUntil([&] { return messages.killed; }, 20000));
+        CHILD_CHECK(messages.shownUnderTheBox == 0);
+        CHILD_CHECK(WaitUntil([&] { return !run.Running() && !dunx::SoundIsInputOpen(); }, 2000));
+        WaitUntil([] { return false; }, 2000);  // when a second notice or a next step would have come
+        CHILD_CHECK(!run.Running() && app->MeasurementRunning == 0);
+        CHILD_CHECK(!dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen());
+        CHILD_CHECK(doc->m_measured.count == 1);
+        CHILD_CHECK(messages.shown.size() == 2);
+        CHILD_CHECK(messages.shown.back().rfind("The sound server has shut down (", 0) == 0);
+
+        loop.reset();
+        CHILD_CHECK(own.Restart());
+        loop = std::make_unique<jacktest::Simulator>(own.Name(), quietReference);
+        CHILD_CHECK(loop->Ready());
+        Command(frame, dunx::CMainFrame::ID_RECORD_START);
+        CHILD_CHECK(WaitUntil([&] { return doc->m_measured.count >= 2; }, 20000));
+        Command(frame, dunx::CMainFrame::ID_RECORD_STOP);
+        CHILD_CHECK(messages.shown.size() == 3);  // the new run's own warning
         return 0;
     });
     EXPECT_EQ(code, 0);

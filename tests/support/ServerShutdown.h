@@ -3,12 +3,33 @@
 // say so once.
 #pragma once
 
+#include "support/ChildProcess.h"
 #include "support/GuiWait.h"
 #include "support/RecordingMessages.h"
 #include "support/SoundServer.h"
+#include "support/TempFolder.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+
+// Runs `body` in a child process on fresh settings, with a server of the child's own (named
+// after `label`) for a test that stops it, and the messages recorded. The child's exit code.
+inline int InChildOnOwnServer(const char* label,
+                              const std::function<int(jacktest::PrivateServer& own, RecordingMessages& messages)>& body) {
+    TempFolder config;
+    return InChild([&] {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        jacktest::SharedServerLock lock;
+        jacktest::PrivateServer own(label);
+        if (!own.Running()) {
+            std::fprintf(stderr, "the server of the test's own did not start\n");
+            return 1;
+        }
+        RecordingMessages messages;
+        return body(own, messages);
+    });
+}
 
 // Waits until `recording` holds, lets the stream run 300 ms more and ends `server`. True when
 // `stopped` holds within two seconds and still holds two seconds later (when a second notice

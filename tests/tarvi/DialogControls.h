@@ -6,6 +6,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 
 inline void Choose(wxWindow& dialog, int id, int index) {
     auto* choice = wxDynamicCast(dialog.FindWindow(id), wxChoice);
@@ -17,14 +18,30 @@ inline void Choose(wxWindow& dialog, int id, int index) {
     choice->GetEventHandler()->ProcessEvent(event);
 }
 
+// A check box, or a toggle button that starts and stops a measurement, each with its own event.
 inline void Tick(wxWindow& dialog, int id, bool on) {
-    auto* box = wxDynamicCast(dialog.FindWindow(id), wxCheckBox);
-    ASSERT_NE(box, nullptr) << id;
-    box->SetValue(on);
-    wxCommandEvent event(wxEVT_CHECKBOX, id);
+    wxWindow* control = dialog.FindWindow(id);
+    wxEventType type = wxEVT_CHECKBOX;
+    if (auto* box = wxDynamicCast(control, wxCheckBox)) {
+        box->SetValue(on);
+    } else if (auto* button = wxDynamicCast(control, wxToggleButton)) {
+        button->SetValue(on);
+        type = wxEVT_TOGGLEBUTTON;
+    } else {
+        FAIL() << "no check box or toggle button " << id;
+    }
+    wxCommandEvent event(type, id);
     event.SetInt(on);
-    event.SetEventObject(box);
-    box->GetEventHandler()->ProcessEvent(event);
+    event.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(event);
+}
+
+inline bool Ticked(wxWindow& dialog, int id) {
+    wxWindow* control = dialog.FindWindow(id);
+    if (auto* button = wxDynamicCast(control, wxToggleButton))
+        return button->GetValue();
+    auto* box = wxDynamicCast(control, wxCheckBox);
+    return box && box->GetValue();
 }
 
 // Typed text sends no event: the dialogs read their edits when a button asks.

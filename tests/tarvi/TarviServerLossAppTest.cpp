@@ -1,57 +1,92 @@
-// Tarvi's stepped sine and a sound server that shuts down in the middle of it: the run ends
-// at once with the engine's text, said once, the points measured stay, and with a server of
-// that name back the next Run measures. Tarvi is on the server under its own name.
+// Tarvi's measurements and a sound server that shuts down in the middle of one: the stepped
+// sine, the level monitor of the measurement setup, the calibration and the four runs against
+// voltage or level each stop at once with the engine's text, said once, keep what they
+// measured, and with a server of that name back the next start measures. Tarvi is on the
+// server under its own name.
 #include "audio/AudioDevicesDlg.h"
+#include "audio/CalibrationDlg.h"
+#include "audio/SoundMessagesWx.h"
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviSettings.h"
+#include "steppedsine/VoltageSweepRecords.h"
+#include "tarvi/DisplaceDlg.h"
+#include "tarvi/DistLimitDlg.h"
+#include "tarvi/DistortionVStepDlg.h"
+#include "tarvi/LinearityDlg.h"
 #include "tarvi/TarviAudioDevicesDlg.h"
+#include "tarvi/TarviCalibrateDlg.h"
 #include "tarvi/TarviDoc.h"
+#include "tarvi/TarviSetupDlg.h"
+#include "DialogControls.h"
 #include "TarviAppStart.h"
 #include "support/ModalDialogs.h"
 #include "support/ServerShutdown.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>
+#include <wx/tglbtn.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 wxIMPLEMENT_APP_NO_MAIN(CTarviApp);
 
 using namespace tarvi;
 
-TEST(TarviServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnce) {
-    const std::string shared = jacktest::SharedServer();
-    KELVO_NEED_SOUND_SERVER(shared);
-    TempFolder config;
-    const int code = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        jacktest::SharedServerLock lock;
-        jacktest::PrivateServer own("sl_tarvi");
-        CHILD_CHECK(own.Running());
-        RecordingMessages messages;
+namespace {
+
+using OwnServerBody = std::function<int(CTarviApp* app, CMainFrame* frame, RecordingMessages& messages,
+                                        jacktest::PrivateServer& own)>;
+
+// Tarvi started whole in a child process on fresh settings, with a server of the child's own
+// chosen in its audio-devices dialog, for a test that stops that server. The child's exit code.
+int RunTarviOnOwnServer(const OwnServerBody& body) {
+    return InChildOnOwnServer("sl_tarvi", [&](jacktest::PrivateServer& own, RecordingMessages& messages) {
         CTarviApp* app = nullptr;
         CHILD_CHECK(StartTarvi(app));
         CMainFrame* frame = app->MainFrame();
         CHILD_CHECK(frame);
         CHILD_CHECK(WaitUntilIdle());
-
-        // The server, chosen in the audio-devices dialog.
         bool chosen = false;
         CHILD_CHECK(InNextModal<mmdevice>([&] { Command(frame, ID_AUDIO_DEVICES); }, [&](mmdevice& d) {
             auto* driver = Control<wxChoice>(d, mmdevice::kDriver);
             const int index = driver ? driver->FindString(own.Name(), true) : wxNOT_FOUND;
             if (index == wxNOT_FOUND)
                 return;
-            driver->SetSelection(index);
-            wxCommandEvent event(wxEVT_CHOICE, mmdevice::kDriver);
-            event.SetInt(index);
-            event.SetEventObject(driver);
-            driver->GetEventHandler()->ProcessEvent(event);
+            Choose(d, mmdevice::kDriver, index);
             Click(d, wxID_OK);
             chosen = !d.IsModal();
         }));
         CHILD_CHECK(chosen);
+        if (const int code = body(app, frame, messages, own); code != 0)
+            return code;
+        app->DocManager()->GetCurrentDocument()->Modify(false);
+        frame->Destroy();
+        app->OnExit();
+        return 0;
+    });
+}
 
+// A dialog that measures through its own stream: how it opens, the check box or toggle
+// button that starts and stops it, and what it has measured so far (the points of its record;
+// a monitor's are the engine's messages it received; a generator's, its playing).
+struct MeasuringDialog {
+    const char* name;
+    std::function<wxDialog*(wxWindow* parent)> open;
+    int button;
+    std::function<int()> points;
+    bool records = true;  // else it only plays
+};
+
+}  // namespace
+
+TEST(TarviServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnce) {
+    const std::string shared = jacktest::SharedServer();
+    KELVO_NEED_SOUND_SERVER(shared);
+    const int code = RunTarviOnOwnServer([&](CTarviApp* app, CMainFrame* frame, RecordingMessages& messages,
+                                             jacktest::PrivateServer& own) {
         // Steps of a second's integration: the server goes while a step records.
         TarviSettings& s = *GetTarviSettings();
         s.SampleRate = 48000;
@@ -87,10 +122,95 @@ TEST(TarviServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOn
         Command(frame, ID_STOP);
         CHILD_CHECK(WaitUntil([&] { return MeasurementRunning == 0 && !SoundIsInputOpen(); }, 10000));
         CHILD_CHECK(messages.shown.size() == 1);
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
 
-        doc->Modify(false);
-        frame->Destroy();
-        app->OnExit();
+// Each dialog's stream reports to the dialog itself: the dialog hears of the loss, releases
+// its button as Stop does and keeps what it measured.
+TEST(TarviServerLossApp, AServerThatShutsDownUnderADialogsMeasurementStopsItAndIsSaidOnce) {
+    const std::string shared = jacktest::SharedServer();
+    KELVO_NEED_SOUND_SERVER(shared);
+    const int code = RunTarviOnOwnServer([&](CTarviApp*, CMainFrame* frame, RecordingMessages& messages,
+                                             jacktest::PrivateServer& own) {
+        // Low voltages, many steps and no distortion break: every run outlasts the shutdown.
+        LinearitySettings& linearity = *GetLinearitySettings();
+        linearity.LinearityStart = 0.01f;
+        linearity.LinearityStop = 0.1f;
+        linearity.LinearityNumSteps = 50;
+        VStepDistSettings& distortion = *GetVStepDistSettings();
+        distortion.VStepDistStart = 0.01f;
+        distortion.VStepDistStop = 0.1f;
+        distortion.VStepDistNumSteps = 50;
+        DisplacementSettings& displacement = *GetDisplacementSettings();
+        displacement.DisplacementVoltageStart = 0.01f;
+        displacement.DisplacementVoltageStop = 0.1f;
+        displacement.DisplacementNumVoltageSteps = 50;
+        displacement.DisplacementTHDbreak = 100;
+        displacement.DisplacementF1 = 1000;
+        displacement.DisplacementIntraDelay = 0;
+        int messagesToMonitor = 0;
+        const MeasuringDialog dialogs[] = {
+            {"level monitor", [](wxWindow* parent) { return new CTarviSetup(parent); }, ID_SETUP_GENERATE,
+             [&] { return messagesToMonitor; }},
+            {"calibration", [](wxWindow* parent) { return new CCalibrateDlg(parent, TarviCalibrationHost()); },
+             CCalibrateDlg::ID_ESTIMATE_INPUT, [&] { return messagesToMonitor; }},
+            {"calibration's sine", [](wxWindow* parent) { return new CCalibrateDlg(parent, TarviCalibrationHost()); },
+             CCalibrateDlg::ID_GENERATE_SINE, [] { return SoundIsOutputOpen(); }, false},
+            {"linearity", [](wxWindow* parent) { return new CLinearityDlg(parent); }, CVoltageStepDlg::IDC_RECORD,
+             [] { return GetLinearityTarviData().count; }},
+            {"distortion-limited level", [](wxWindow* parent) { return new CDlgDistLimitInput(parent); },
+             CVoltageStepDlg::IDC_RECORD, [] { return GetSplDistLimitData().count; }},
+            {"displacement", [](wxWindow* parent) { return new CDisplaceDlg(parent); }, IDC_DD_RECORD,
+             [] { return GetDisplacementData().count; }},
+            {"distortion against voltage", [](wxWindow* parent) { return new CDistortionVStepDlg(parent); },
+             CVoltageStepDlg::IDC_RECORD, [] { return GetDistortionTarviData().count; }},
+        };
+        const std::vector<std::string> divider = {"--fir", "1", "--channel-fir", "1", "0.5", "--watch", "tarvi"};
+        auto loop = std::make_unique<jacktest::Simulator>(own.Name(), divider);
+        CHILD_CHECK(loop->Ready());
+        for (const MeasuringDialog& row : dialogs) {
+            std::fprintf(stderr, "%s\n", row.name);
+            wxDialog* dialog = row.open(frame);
+            dialog->Bind(wxEVT_SOUND_ENGINE_MESSAGE, [&](wxThreadEvent& event) {
+                ++messagesToMonitor;
+                event.Skip();
+            });
+            if (dynamic_cast<CCalibrateDlg*>(dialog))
+                Choose(*dialog, CCalibrateDlg::ID_RATE, 1);  // the server's 48000 Hz
+            auto press = [&](bool on) { Tick(*dialog, row.button, on); };
+            auto stopped = [&] {
+                return !Ticked(*dialog, row.button) && MeasurementRunning == 0 && !SoundIsInputOpen() &&
+                       !SoundIsOutputOpen();
+            };
+            const std::size_t shownBefore = messages.shown.size();
+            messagesToMonitor = 0;
+            press(true);
+            int measured = 0;
+            CHILD_CHECK_OR_EXIT(ShutDownWhileRecording(
+                own,
+                [&] {
+                    measured = row.points();
+                    return measured >= 1 && (SoundIsInputOpen() != 0 || !row.records);
+                },
+                stopped, messages));
+            CHILD_CHECK_OR_EXIT(messages.shown.size() == shownBefore + 1);
+            // A run's points stay.
+            CHILD_CHECK_OR_EXIT(!row.records || row.points() >= measured);
+
+            loop.reset();
+            CHILD_CHECK_OR_EXIT(own.Restart());
+            loop = std::make_unique<jacktest::Simulator>(own.Name(), divider);
+            CHILD_CHECK_OR_EXIT(loop->Ready());
+            messagesToMonitor = 0;
+            press(true);
+            CHILD_CHECK_OR_EXIT(WaitUntil([&] { return row.points() >= 1 && Ticked(*dialog, row.button); }, 20000));
+            press(false);
+            CHILD_CHECK_OR_EXIT(WaitUntil(stopped, 10000));
+            CHILD_CHECK_OR_EXIT(messages.shown.size() == shownBefore + 1);
+            CHILD_CHECK_OR_EXIT(DestroyAndWait(dialog));
+        }
         return 0;
     });
     EXPECT_EQ(code, 0);
