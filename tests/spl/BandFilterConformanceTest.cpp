@@ -185,12 +185,15 @@ const Limit kClass1[] = {{0, -0.3, 0.3},    {0.125, -0.3, 0.4}, {0.25, -0.3, 0.6
                          {2, 42.0, kNone},   {3, 61.0, kNone},   {4, 70.0, kNone}};
 constexpr double kBandwidthToleranceDb = 0.4;
 
-// The points where a band cannot meet the limits by design, as README.md names them: the 16 kHz
-// octave's upper edge lies beyond half the rate (its filter is cut below it), and near half the
-// rate the bilinear map widens the third-order Butterworth's lower skirt, so the top third
-// octaves (and the two-channel meter's 6.3 kHz band, behind its decimator at half the rate)
-// fall short two and three octaves below mid-band. kBandwidth stands for the effective
-// bandwidth; the other points are signed, below mid-band negative.
+// The points where a meter's band cannot meet the limits by design, as README.md names them:
+// near half the rate the bilinear map of the third-order Butterworth squeezes a band's upper
+// skirt and widens its lower one. The 16 kHz octave falls short at 48 kHz (its upper edge,
+// 22.39 kHz, lies below half the rate) and at 44.1 kHz, where that edge lies beyond half the
+// rate and its filter is cut below it; the top third octaves (and the two-channel meter's
+// 6.3 kHz band, behind its decimator at half the rate) fall short two and three octaves below
+// mid-band. The room analyses, which run whole responses, filter such bands at twice the rate
+// and meet the limits. kBandwidth stands for the effective bandwidth; the other points are
+// signed, below mid-band negative.
 constexpr double kBandwidth = -100;
 struct Exemption {
     std::vector<std::string> analyses;
