@@ -49,7 +49,7 @@ private:
 // once, and read back at every second sample: near half the rate the bilinear map widens the
 // lower skirt of the third-order design until its lower stop band falls short of class 1,
 // while at twice the rate the same design meets it. The upsampler is flat within 0.001 dB
-// up to 0.44 fs and 90 dB down from 0.56 fs on, so the band is not changed otherwise, and
+// up to 0.44 fs and about 90 dB down from 0.56 fs on, so the band is not changed otherwise, and
 // the output keeps buf's samples in time.
 void FilterBand(float* buf, int n, int b, double fc, double fs);
 // The same design from cleared states, filtering from buf[n-1] back to buf[0]; after
