@@ -208,7 +208,10 @@ void CLevelMeterEngine::ProcessBlock(int channel, const float* x, int n) {
             const double v = filter.Process(in[i]);
             squares[i] = v * v;
         }
+        // The stored copy is flushed (a silent input would leave it in subnormal numbers): the
+        // local one must not leave the loop, or it no longer stays in registers.
         c.filters[std::size_t(b)] = filter;
+        c.filters[std::size_t(b)].FlushTinyStates();
         AveragerSet& averagers = c.bands[std::size_t(b)];
         averagers.AddAll(squares, count);
     }

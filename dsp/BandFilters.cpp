@@ -1,10 +1,13 @@
 // dsp/BandFilters.cpp — design of the bandwidth-corrected third-order Butterworth band-pass.
 #include "dsp/BandFilters.h"
 #include "dsp/MathConstants.h"
+#include "dsp/Resampler.h"
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -16,6 +19,55 @@ double ExactMidBand(int b, double f) {
     const double steps = b * std::log10(f / 1000) / 0.3;  // 1/b-octave steps from 1 kHz
     const double k = b % 2 ? std::round(steps) : std::round(steps - 0.5) + 0.5;
     return 1000 * std::pow(10.0, 0.3 * k / b);
+}
+
+// The band's upper edge lies above a quarter of the rate, and its lower edge below half of it
+// (a band wholly beyond what the rate carries passes silence at the rate itself).
+bool FiltersAtTwiceTheRate(int b, double fc, double fs) {
+    const double fm = ExactMidBand(b, fc), edge = std::pow(10.0, 0.3 / (2.0 * b));
+    return fm * edge > fs / 4 && fm / edge < fs / 2;
+}
+
+// x[0 .. n-1] at twice its rate, x[i] at 2i: the interpolator's delay is dropped, and zeros
+// after x bring out its last samples.
+std::vector<float> UpsampledOnce(const float* x, int n) {
+    CResample upsampler;
+    upsampler.Init(2, 1, 1.0f, 1.0f);  // only the ratio shapes an upsampler
+    const int delay = upsampler.TapCount() / 2;
+    const int flush = delay / 2 + 1;
+    std::vector<float> up(2 * std::size_t(n + flush) + 1);
+    int written = upsampler.Process(up.data(), x, unsigned(n));
+    const std::vector<float> zeros(std::size_t(flush), 0.0f);
+    written += upsampler.Process(up.data() + written, zeros.data(), unsigned(flush));
+    up.erase(up.begin(), up.begin() + delay);
+    up.resize(2 * std::size_t(n));
+    return up;
+}
+
+// Filters buf[0 .. n-1] in place, from the first sample or from the last, in blocks.
+void Run(CBandFilter& filter, float* buf, int n, bool reversed) {
+    constexpr int kBlock = 4096;
+    for (int from = 0; from < n; from += kBlock) {
+        const int to = std::min(n, from + kBlock);
+        if (reversed)
+            for (int i = n - 1 - from; i >= n - to; --i) buf[i] = float(filter.Process(buf[i]));
+        else
+            for (int i = from; i < to; ++i) buf[i] = float(filter.Process(buf[i]));
+        filter.FlushTinyStates();
+    }
+}
+
+void FilterBandRun(float* buf, int n, int b, double fc, double fs, bool reversed) {
+    if (n <= 0) return;
+    if (!FiltersAtTwiceTheRate(b, fc, fs)) {
+        g_sharedFilter.Design(b, fc, fs);
+        Run(g_sharedFilter, buf, n, reversed);
+        return;
+    }
+    std::vector<float> up = UpsampledOnce(buf, n);
+    g_sharedFilter.Design(b, fc, 2 * fs);
+    Run(g_sharedFilter, up.data(), 2 * n, reversed);
+    for (int i = 0; i < n; ++i) buf[i] = up[2 * std::size_t(i)];
 }
 
 } // namespace
@@ -80,19 +132,20 @@ void CBandFilter::Reset() {
     for (int k = 0; k < kMaxSections; ++k) x1_[k] = x2_[k] = y1_[k] = y2_[k] = 0;
 }
 
+void CBandFilter::FlushTinyStates() {
+    constexpr double kTiny = 1e-200;
+    for (double* states : {x1_, x2_, y1_, y2_})
+        for (int k = 0; k < kMaxSections; ++k)
+            if (std::fabs(states[k]) < kTiny) states[k] = 0;
+}
+
 void CBandFilter::Section(int k, double* b1, double* b2, double* a1, double* a2) const {
     *b1 = b1_[k], *b2 = b2_[k], *a1 = a1_[k], *a2 = a2_[k];
 }
 
-void FilterBand(float* buf, int n, int b, double fc, double fs) {
-    g_sharedFilter.Design(b, fc, fs);
-    for (int i = 0; i < n; ++i) buf[i] = float(g_sharedFilter.Process(buf[i]));
-}
+void FilterBand(float* buf, int n, int b, double fc, double fs) { FilterBandRun(buf, n, b, fc, fs, false); }
 
-void FilterBandReverse(float* buf, int n, int b, double fc, double fs) {
-    g_sharedFilter.Design(b, fc, fs);
-    for (int i = n - 1; i >= 0; --i) buf[i] = float(g_sharedFilter.Process(buf[i]));
-}
+void FilterBandReverse(float* buf, int n, int b, double fc, double fs) { FilterBandRun(buf, n, b, fc, fs, true); }
 
 float BandFilterQ(int b) {
     return float(1.047198 / (std::pow(2.0, 1.0 / (2.0 * b)) - std::pow(2.0, -1.0 / (2.0 * b))));

@@ -15,6 +15,12 @@ public:
     // inline and unrolled, as the meters run every sample of every band through it.
     double Process(double x) { return Step(2, Step(1, Step(0, gain_ * x))); }
     void Reset();
+    // Sets to zero every state below 1e-200 in magnitude, which holds nothing a level could
+    // show. Left on digital silence, the recursion decays into subnormal numbers and circles
+    // there for good, never reaching zero, and many processors take a slow path for every
+    // operation on them: a caller running blocks of samples calls this after each block (a
+    // test on every sample would lengthen the recursion the meters wait on).
+    void FlushTinyStates();
 
     // Read access for callers that evaluate the response (gain, then b1 b2 a1 a2 per section).
     int SectionCount() const { return sectionCount_; }
@@ -38,7 +44,13 @@ private:
     double y1_[kMaxSections] = {}, y2_[kMaxSections] = {};
 };
 
-// Designs the shared filter and filters buf[0 .. n-1] in place, forward in time.
+// Designs the shared filter and filters buf[0 .. n-1] in place, forward in time. A band whose
+// upper edge lies above a quarter of fs is filtered at twice the rate, from buf upsampled
+// once, and read back at every second sample: near half the rate the bilinear map widens the
+// lower skirt of the third-order design until its lower stop band falls short of class 1,
+// while at twice the rate the same design meets it. The upsampler is flat within 0.001 dB
+// up to 0.44 fs and about 90 dB down from 0.56 fs on, so the band is not changed otherwise, and
+// the output keeps buf's samples in time.
 void FilterBand(float* buf, int n, int b, double fc, double fs);
 // The same design from cleared states, filtering from buf[n-1] back to buf[0]; after
 // FilterBand this gives a zero-phase band signal with the squared magnitude response.

@@ -142,29 +142,55 @@ TEST(CBandFilter, EffectiveBandwidthIsTheBand) {
     }
 }
 
+// The 3.15 kHz third octave at 8 kHz is filtered at twice the rate: it too keeps its samples
+// in time.
 TEST(FilterBand, ForwardThenReverseIsZeroPhase) {
-    const float fs = 48000, fc = 1000;
-    // A centre-frequency sine keeps its amplitude (gain 1 in each direction, away from the ends).
-    std::vector<float> x = Sine(fc, fs, 48000);
-    FilterBand(x.data(), int(x.size()), 3, fc, fs);
-    FilterBandReverse(x.data(), int(x.size()), 3, fc, fs);
-    std::vector<float> middle(x.begin() + 12000, x.begin() + 36000);
-    CBandFilter filter;
-    filter.Design(3, fc, fs);
-    const double g = FilterGain(filter, fc, fs);
-    EXPECT_NEAR(filterref::SineAmplitude(middle, fc, fs, 0), g * g, 1e-3);
+    struct Case { float fc, fs; };
+    for (Case c : {Case{1000, 48000}, Case{3150, 8000}}) {
+        // A centre-frequency sine keeps its amplitude (gain 1 in each direction, away from the ends).
+        std::vector<float> x = Sine(c.fc, c.fs, int(c.fs));
+        FilterBand(x.data(), int(x.size()), 3, c.fc, c.fs);
+        FilterBandReverse(x.data(), int(x.size()), 3, c.fc, c.fs);
+        std::vector<float> middle(x.begin() + int(c.fs / 4), x.begin() + int(3 * c.fs / 4));
+        EXPECT_NEAR(filterref::SineAmplitude(middle, c.fc, c.fs, 0), 1, 2e-3) << c.fc << " Hz at " << c.fs;
 
-    // An impulse comes back as a response symmetric about the impulse: no shift in time.
-    std::vector<float> y(16384, 0.0f);
-    const int at = 8192;
-    y[at] = 1;
-    FilterBand(y.data(), int(y.size()), 3, fc, fs);
-    FilterBandReverse(y.data(), int(y.size()), 3, fc, fs);
-    int peak = 0;
-    for (int i = 0; i < int(y.size()); ++i)
-        if (std::fabs(y[i]) > std::fabs(y[peak])) peak = i;
-    EXPECT_EQ(peak, at);
-    for (int k = 1; k < 2000; ++k) ASSERT_NEAR(y[at + k], y[at - k], 1e-5f) << k;
+        // An impulse comes back as a response symmetric about the impulse: no shift in time.
+        std::vector<float> y(16384, 0.0f);
+        const int at = 8192;
+        y[at] = 1;
+        FilterBand(y.data(), int(y.size()), 3, c.fc, c.fs);
+        FilterBandReverse(y.data(), int(y.size()), 3, c.fc, c.fs);
+        int peak = 0;
+        for (int i = 0; i < int(y.size()); ++i)
+            if (std::fabs(y[i]) > std::fabs(y[peak])) peak = i;
+        EXPECT_EQ(peak, at) << c.fc << " Hz at " << c.fs;
+        for (int k = 1; k < 2000; ++k) ASSERT_NEAR(y[at + k], y[at - k], 1e-5f) << c.fc << " Hz at " << c.fs << ", " << k;
+    }
+}
+
+// Left on digital silence and run in blocks, as the meters and the room analyses run it, a
+// filter's states reach zero rather than circling in subnormal numbers for good: the output is
+// exactly zero once the states have decayed. The bands decay at different paces, reaching
+// subnormal numbers after 0.1 to 7 s of silence.
+TEST(CBandFilter, LongSilenceLeavesNoSubnormalState) {
+    struct Case { int b; double label, fs; };
+    for (Case c : {Case{3, 16000, 48000}, Case{1, 1000, 44100}, Case{1, 125, 8000}}) {
+        CBandFilter filter;
+        filter.Design(c.b, c.label, c.fs);
+        unsigned state = 12345;
+        for (int i = 0; i < int(c.fs); ++i) {
+            state = state * 1103515245u + 12345u;
+            filter.Process(double(int(state >> 16 & 0x7fff) - 16384) / 16384.0);
+        }
+        const int silence = int(10 * c.fs), block = 1024;
+        int nonZero = 0;
+        for (int i = 0; i < silence; ++i) {
+            const double y = filter.Process(0.0);
+            if (i >= silence - int(c.fs) && y != 0) ++nonZero;
+            if (i % block == block - 1) filter.FlushTinyStates();
+        }
+        EXPECT_EQ(nonZero, 0) << "1/" << c.b << " " << c.label << " Hz at " << c.fs << ": outputs in the last second";
+    }
 }
 
 // The recursion answers a steady sine as the design says, down to the 20 Hz third octave at

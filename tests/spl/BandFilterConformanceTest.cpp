@@ -1,13 +1,15 @@
 // Class 1 conformance of every band filter a meter or a room analysis runs, at every rate it
 // runs at: the relative attenuation at the fractional-octave standard's normalised frequencies
-// and the effective bandwidth, of the whole path from the input to the band (the meter's DC
-// blocker, the half-band decimators the band sits behind, the band filter at its own rate),
-// evaluated from the designed coefficients.
+// and the effective bandwidth, of the whole path from the input to the band. A meter's path
+// (its DC blocker, the half-band decimators the band sits behind, the band filter at its own
+// rate) is evaluated from the designed coefficients; a room analysis's band run, which may
+// filter at twice the response's rate, from what it makes of an impulse.
 #include "audio/LevelMeterEngine.h"
 #include "dsp/BandFilters.h"
 #include "dsp/HalfBandDecimator.h"
 #include "dsp/MathConstants.h"
 #include "room/RevEstData.h"
+#include "room/SpatialMeasurement.h"
 #include "room/SpatialParameters.h"
 #include "room/StiOctSplMeter.h"
 #include "spl/ChannelLevels.h"
@@ -53,6 +55,18 @@ Complex DecimatorResponse(const CHalfBandDecimator& d, double f, double fs) {
     return (a + z1 * b) / 2.0;
 }
 
+// The transform of h (at rate fs) at f, the phasor turned on sample by sample.
+Complex Spectrum(const std::vector<double>& h, double f, double fs) {
+    const Complex turn = Z1(f, fs);
+    Complex z = 1, sum = 0;
+    for (std::size_t i = 0; i < h.size(); ++i) {
+        sum += h[i] * z;
+        z *= turn;
+        if (i % 1024 == 1023) z /= std::abs(z);
+    }
+    return sum;
+}
+
 // The path of one band from the input at rate fs: what reaches its averagers of an input sine
 // at f, which a decimation folds into the lower rate's band.
 struct BandPath {
@@ -64,8 +78,10 @@ struct BandPath {
     int stages = 0;
     CHalfBandDecimator decimator;
     CBandFilter filter;
+    std::vector<double> impulseResponse;  // when measured rather than designed
 
     double Gain(double f) const {
+        if (!impulseResponse.empty()) return std::abs(Spectrum(impulseResponse, f, rate));
         double fs = rate;
         double g = 1;
         if (dcBlocker) g *= std::sqrt(bands::DcBlockerPower(f, fs));
@@ -98,7 +114,9 @@ std::vector<BandPath> MeterPaths(const std::string& analysis, const LevelMeterCo
     return paths;
 }
 
-// The room analyses filter whole responses at the file's rate, band by band.
+// The room analyses filter whole responses band by band. The impulse stands clear of the start,
+// as an upsampler answers before its input, and the response runs on until the band's ringing
+// has died away far below the float samples' resolution.
 std::vector<BandPath> RoomPaths(const std::string& analysis, int rate, int b, const double* centres, int count) {
     std::vector<BandPath> paths;
     for (int i = 0; i < count; ++i) {
@@ -108,7 +126,12 @@ std::vector<BandPath> RoomPaths(const std::string& analysis, int rate, int b, co
         p.rate = rate;
         p.b = b;
         p.nominal = centres[i];
-        p.filter.Design(b, centres[i], rate);
+        const bands::Edges e = bands::BandEdges(b, p.nominal);
+        const int lead = 64;
+        std::vector<float> x(std::size_t(lead + std::max(1024.0, 12 * rate / (e.upper - e.lower))), 0.0f);
+        x[lead] = 1;
+        FilterBand(x.data(), int(x.size()), b, p.nominal, rate);
+        p.impulseResponse.assign(x.begin(), x.end());
         paths.push_back(p);
     }
     return paths;
@@ -117,8 +140,11 @@ std::vector<BandPath> RoomPaths(const std::string& analysis, int rate, int b, co
 std::vector<BandPath> ReverberationPaths(int rate, int b) {
     CRevEstData plan;
     plan.SetBandMode(b, 1);  // the extended plan holds the other one
-    return RoomPaths(b == 1 ? "reverberation octaves" : "reverberation third octaves", rate, b, plan.freq,
-                     plan.nBands);
+    // The analysis leaves out the bands whose nominal upper edge lies beyond half the rate.
+    int count = plan.nBands;
+    for (int i = 1; i < plan.nBands; ++i)
+        if (std::pow(2.0, 1.0 / (2 * b)) * plan.freq[i] > rate / 2.0) { count = i; break; }
+    return RoomPaths(b == 1 ? "reverberation octaves" : "reverberation third octaves", rate, b, plan.freq, count);
 }
 
 // Every analysis that filters bands, at the rates it offers or reads. The reverberation plans
@@ -138,11 +164,12 @@ std::vector<BandPath> AllPaths() {
         add(MeterPaths("speech and noise meter", speech.EngineConfig()));
         add(MeterPaths("two-channel meter", ChannelLevelsConfig(rate, 'Z', kChSlow, 10)));
     }
-    for (int rate : {44100, 48000, 96000, 192000}) {
+    for (int rate : {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 192000}) {
         add(ReverberationPaths(rate, 1));
         add(ReverberationPaths(rate, 3));
-        add(RoomPaths("spatial parameters", rate, 1, kSpatialBandCentres, kSpatialBandCount));
     }
+    for (int rate : kSpatialRates)
+        add(RoomPaths("spatial parameters", rate, 1, kSpatialBandCentres, kSpatialBandCount));
     return all;
 }
 
@@ -158,12 +185,15 @@ const Limit kClass1[] = {{0, -0.3, 0.3},    {0.125, -0.3, 0.4}, {0.25, -0.3, 0.6
                          {2, 42.0, kNone},   {3, 61.0, kNone},   {4, 70.0, kNone}};
 constexpr double kBandwidthToleranceDb = 0.4;
 
-// The points where a band cannot meet the limits by design, as README.md names them: the 16 kHz
-// octave's upper edge lies beyond half the rate (its filter is cut below it), and near half the
-// rate the bilinear map widens the third-order Butterworth's lower skirt, so the top third
-// octaves (and the two-channel meter's 6.3 kHz band, behind its decimator at half the rate)
-// fall short two and three octaves below mid-band. kBandwidth stands for the effective
-// bandwidth; the other points are signed, below mid-band negative.
+// The points where a meter's band cannot meet the limits by design, as README.md names them:
+// near half the rate the bilinear map of the third-order Butterworth squeezes a band's upper
+// skirt and widens its lower one. The 16 kHz octave falls short at 48 kHz (its upper edge,
+// 22.39 kHz, lies below half the rate) and at 44.1 kHz, where that edge lies beyond half the
+// rate and its filter is cut below it; the top third octaves (and the two-channel meter's
+// 6.3 kHz band, behind its decimator at half the rate) fall short two and three octaves below
+// mid-band. The room analyses, which run whole responses, filter such bands at twice the rate
+// and meet the limits. kBandwidth stands for the effective bandwidth; the other points are
+// signed, below mid-band negative.
 constexpr double kBandwidth = -100;
 struct Exemption {
     std::vector<std::string> analyses;
@@ -202,15 +232,21 @@ int ExemptPointCount() {
 
 double Db(double gain) { return 20 * std::log10(std::max(gain, 1e-300)); }
 
-// 10 log10 of the integral of |H|^2 over frequency against |H(fm)|^2 (f2 - f1).
+// 10 log10 of the integral of |H|^2 over frequency against |H(fm)|^2 (f2 - f1). Of a measured
+// response, the integral up to half the rate is half the rate times its energy.
 double EffectiveBandwidthDb(const BandPath& p, double fm) {
-    const double lo = std::log(fm / 64), hi = std::log(std::min(fm * 64, p.rate / 2.0));
-    const int steps = 20000;
-    const double step = (hi - lo) / steps;
     double integral = 0;
-    for (int i = 0; i < steps; ++i) {
-        const double f = std::exp(lo + (i + 0.5) * step);
-        integral += std::pow(p.Gain(f), 2) * f * step;
+    if (!p.impulseResponse.empty()) {
+        for (double h : p.impulseResponse) integral += h * h;
+        integral *= p.rate / 2.0;
+    } else {
+        const double lo = std::log(fm / 64), hi = std::log(std::min(fm * 64, p.rate / 2.0));
+        const int steps = 20000;
+        const double step = (hi - lo) / steps;
+        for (int i = 0; i < steps; ++i) {
+            const double f = std::exp(lo + (i + 0.5) * step);
+            integral += std::pow(p.Gain(f), 2) * f * step;
+        }
     }
     const bands::Edges e = bands::BandEdges(p.b, p.nominal);
     return 10 * std::log10(integral / std::pow(p.Gain(fm), 2) / (e.upper - e.lower));
@@ -220,7 +256,9 @@ double EffectiveBandwidthDb(const BandPath& p, double fm) {
 
 TEST(BandFilterConformance, EveryBandOfEveryAnalysisMeetsClass1AtEveryRate) {
     const std::vector<BandPath> paths = AllPaths();
-    ASSERT_EQ(paths.size(), std::size_t(2 * (10 + 30 + 10 + 30) + 4 * (8 + 22 + 7)));
+    // The meters at two rates; the reverberation plans lose their top bands below 32 kHz.
+    ASSERT_EQ(paths.size(), std::size_t(2 * (10 + 30 + 10 + 30) + (6 + 18) + (6 + 19) + (7 + 21) + (7 + 22) +
+                                        6 * (8 + 22) + 5 * 7));
     int exemptionsSeen = 0;
     for (const BandPath& p : paths) {
         const std::string name =
