@@ -1,5 +1,6 @@
 // audio/LevelMeterEngine.cpp — the live level meters' block processing.
 #include "audio/LevelMeterEngine.h"
+#include "dsp/FlushToZero.h"
 #include "dsp/MathConstants.h"
 
 #include "audio/SampleRing.h"
@@ -154,6 +155,7 @@ CLevelMeterEngine::BlockRead CLevelMeterEngine::ReadBlock(CSampleRing& left, CSa
 }
 
 void CLevelMeterEngine::ProcessBlock(int channel, const float* x, int n) {
+    const ScopedFlushToZero flush;
     ChannelState& c = channels_[std::size_t(channel)];
     if (int(stageSamples_[0].size()) < n) {
         for (auto& stage : stageSamples_) stage.resize(std::size_t(n));

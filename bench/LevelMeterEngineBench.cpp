@@ -1,9 +1,11 @@
 // bench/LevelMeterEngineBench.cpp — the live level-meter engine as a fraction of real time at
 // 48, 96 and 192 kHz: as the speech and noise meter runs it (one channel, DC blocker, A weighting,
 // ten octaves, linear averagers) and in the heaviest configuration a meter may ask for (two
-// channels, 30 third-octave bands, half-band decimators, all four averagers of every band).
+// channels, 30 third-octave bands, half-band decimators, all four averagers of every band), the
+// latter also on a silent input after 200 s of silence, which should cost what noise costs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -31,7 +33,9 @@ LevelMeterConfig Heaviest(int rate) {
     return c;
 }
 
-void Run(benchmark::State& state, const LevelMeterConfig& config) {
+// With `silentSeconds` > 0 the meter first measures noise, then that long a silence (an input
+// left unconnected), and is timed on further silence, its states decayed as far as they go.
+void Run(benchmark::State& state, const LevelMeterConfig& config, double silentSeconds = 0) {
     CLevelMeterEngine engine;
     engine.Configure(config);
     const int n = engine.BlockSize();
@@ -40,6 +44,13 @@ void Run(benchmark::State& state, const LevelMeterConfig& config) {
     for (float& v : block) {
         s = s * 1664525u + 1013904223u;
         v = float(int(s >> 8) - (1 << 23)) / float(1 << 23) * 0.3f;
+    }
+    if (silentSeconds > 0) {
+        for (int c = 0; c < config.channels; ++c) engine.ProcessBlock(c, block.data(), n);
+        std::fill(block.begin(), block.end(), 0.0f);
+        const long silentBlocks = std::lround(silentSeconds * config.sampleRate / n);
+        for (long b = 0; b < silentBlocks; ++b)
+            for (int c = 0; c < config.channels; ++c) engine.ProcessBlock(c, block.data(), n);
     }
     for (auto _ : state) {
         for (int c = 0; c < config.channels; ++c) engine.ProcessBlock(c, block.data(), n);
@@ -53,9 +64,11 @@ void Run(benchmark::State& state, const LevelMeterConfig& config) {
 
 void BM_SpeechMeter(benchmark::State& state) { Run(state, SpeechMeter(int(state.range(0)))); }
 void BM_Heaviest(benchmark::State& state) { Run(state, Heaviest(int(state.range(0)))); }
+void BM_HeaviestAfterLongSilence(benchmark::State& state) { Run(state, Heaviest(int(state.range(0))), 200); }
 
 }  // namespace
 
 BENCHMARK(BM_SpeechMeter)->Arg(48000)->Arg(96000)->Arg(192000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Heaviest)->Arg(48000)->Arg(96000)->Arg(192000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaviestAfterLongSilence)->Arg(48000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

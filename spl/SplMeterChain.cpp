@@ -4,6 +4,7 @@
 #include "audio/LevelMeterEngine.h"
 #include "core/LevelLimits.h"
 #include "core/SettingsRecords.h"
+#include "dsp/FlushToZero.h"
 
 #include <cmath>
 
@@ -64,6 +65,7 @@ void CSplMeterChain::ResetMeasurement() {
 }
 
 void CSplMeterChain::ProcessBlock(const float* x, int n, float calibration) {
+    const ScopedFlushToZero flush;
     msPeak_ = 0;
     const double r = dcCoefficient_;
     const int spl = splLetter_, leq = leqLetter_;

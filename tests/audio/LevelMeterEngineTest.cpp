@@ -158,6 +158,22 @@ TEST(LevelMeterEngine, SilentBandsReadMinus200) {
     EXPECT_GT(lowEngine.BandLevel(0, 7, MeterTimeWeighting::Linear, 0), -30);    // 4 kHz, cut at 3.8 kHz
 }
 
+// A silent input decays every state of the meter towards zero; the last stretch, through the
+// subnormal numbers, is taken as zero, whose arithmetic costs no more than any other. An input
+// whose samples are themselves subnormal (the decay of an upstream filter) reads as exact
+// silence, and the caller's floating-point mode is left as it was.
+TEST(LevelMeterEngine, SubnormalNumbersAreTakenAsZero) {
+    CLevelMeterEngine engine;
+    engine.Configure(OctaveMeter(48000));
+    long index = 0;
+    Feed(engine, 0, 0.5, [](long i) { return (i % 2 ? 1 : -1) * 1e-40; }, &index);
+    EXPECT_EQ(engine.WidebandMeanSquare(0, MeterTimeWeighting::Linear), 0.0);
+    for (int b = 0; b < engine.BandCount(); ++b)
+        EXPECT_EQ(engine.BandMeanSquare(0, b, MeterTimeWeighting::Linear), 0.0) << b;
+    volatile double tiny = 1e-300, scale = 1e-10;
+    EXPECT_EQ(std::fpclassify(tiny * scale), FP_SUBNORMAL);
+}
+
 TEST(LevelMeterEngine, ReadsOnlyWholeBlocksOfBothSizes) {
     struct Case {
         int rate;
