@@ -417,7 +417,9 @@ unsigned CSoundAsio::FindDevice(const std::string& name)
 bool CSoundAsio::GetDriverName(unsigned device, std::string& name)
 {
     if (!servers_.empty() && device < servers_.size()) {
-        name = servers_[device].substr(0, 31);
+        // The full name: a cut one would open no server, and two names alike in their first
+        // characters would be one.
+        name = servers_[device];
         return true;
     }
     name.clear();

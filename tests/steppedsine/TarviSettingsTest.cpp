@@ -1,6 +1,9 @@
 // Tarvi's settings: a first start gives every default and writes every value at exit,
 // values of the wrong size or outside their table keep the default, a lost compensation
 // file turns compensation off, and stale device choices fall back.
+#include "audio/AsioWrapper.h"
+#include "audio/SoundEngine.h"
+#include "audio/StoredDeviceChoice.h"
 #include "fr/FrCompData.h"
 #include "platform/SettingsStore.h"
 #include "steppedsine/TarviSettings.h"
@@ -125,7 +128,7 @@ TEST(TarviDeviceChoice, StaleChoicesFallBack) {
     for (const Case& c : {Case{3, 0, 0, 2, 2, 2, 0, 0, 0}, Case{2, 0, 0, 2, 2, 2, 2, 0, 0},
                           Case{0, 5, 1, 0, 2, 2, 0, 1, 1}, Case{0, 5, 5, 0, 0, 0, 0, 0, 0},
                           Case{-1, 1, 0, 1, 3, 3, 0, 1, 0}}) {
-        DeviceSettings d;
+        tarvi::DeviceSettings d;
         d.DeviceDriverType = c.driver;
         d.WDMInpDeviceNum = c.input;
         d.WDMOutDeviceNum = c.output;
@@ -134,6 +137,23 @@ TEST(TarviDeviceChoice, StaleChoicesFallBack) {
         EXPECT_EQ(d.WDMInpDeviceNum, c.wantInput) << c.input << " of " << c.inputs;
         EXPECT_EQ(d.WDMOutDeviceNum, c.wantOutput);
     }
+}
+
+TEST_F(TarviSettingsTest, AServerNotRunningAtTheStartStaysChosenInTheFileWrittenNext) {
+    SettingsStore store;
+    SaveTarviSettings(store);
+    store.WriteProfileInt("Devices", "DeviceDriverType", 2);
+    store.WriteProfileInt("Devices", "AsioDeviceNum", 1);
+    store.WriteProfileString("Devices", "AsioDeviceName", "the user's server");
+    LoadTarviSettings(store, PresentAudioDevices{1, 2, 2, {"default"}});
+    EXPECT_EQ(SoundGetDriverType(), 1);
+    SettingsStore written;
+    SaveTarviSettings(written);
+    SoundSetDriverType(0);
+    AsioSetDevice("", 0, 0);
+    EXPECT_EQ(written.GetProfileInt("Devices", "DeviceDriverType", -1), 2);
+    EXPECT_EQ(written.GetProfileInt("Devices", "AsioDeviceNum", -1), 1);
+    EXPECT_EQ(written.GetProfileString("Devices", "AsioDeviceName", ""), "the user's server");
 }
 
 TEST(TarviBuffers, AllocatedAndZeroed) {
