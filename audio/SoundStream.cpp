@@ -363,6 +363,7 @@ public:
     void ServerShutdown(const char* reason) override
     {
         std::strncpy(owner_.lostReason_, reason ? reason : "", sizeof(owner_.lostReason_) - 1);
+        owner_.lossUnshown_.store(true, std::memory_order_relaxed);
         owner_.serverLost_.store(true, std::memory_order_release);
         sem_post(static_cast<sem_t*>(owner_.drained_));
         SoundNotifyDeviceOverrun();
@@ -516,8 +517,17 @@ bool CSoundAsio::ShowControlPanel(unsigned device)
 
 void CSoundAsio::ReleaseClient()
 {
-    if (client_) client_->Close();
+    if (client_ && !client_->Close() && !serverLost_.load()) LoseUnansweringServer();
     client_.reset();
+}
+
+void CSoundAsio::LoseUnansweringServer()
+{
+    std::strncpy(lostReason_, "it does not answer", sizeof(lostReason_) - 1);
+    lossUnshown_.store(true, std::memory_order_relaxed);
+    serverLost_.store(true, std::memory_order_release);
+    sem_post(static_cast<sem_t*>(drained_));
+    SoundNotifyServerLost();
 }
 
 void CSoundAsio::FreeStreamBuffers()
@@ -552,6 +562,7 @@ bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels
     };
     if (!inputOfOpenOutput) {
         serverLost_.store(false);
+        lossUnshown_.store(false);
         rateChanged_.store(false);
         if (!handler_) handler_ = std::make_unique<Handler>(*this);
         client_ = std::make_unique<JackClient>();
@@ -656,7 +667,7 @@ void CSoundAsio::StopStream()
         }
     }
     stream_.state.store(0, std::memory_order_release);
-    if (client_ && !serverLost_.load()) client_->Deactivate();
+    if (client_ && !serverLost_.load() && !client_->Deactivate()) LoseUnansweringServer();
     rateChanged_.store(false);
 }
 
@@ -679,13 +690,19 @@ void CSoundAsio::CloseStream()
 {
     if (stream_.state.load() == -50) return;
     stream_.state.store(0, std::memory_order_release);
-    // After the deactivation (or the server's end) no cycle runs any more, so the
-    // buffers can go.
-    if (client_ && !serverLost_.load()) client_->Deactivate();
+    // After the deactivation (or the server's end, or a client given up) no cycle runs any
+    // more, so the buffers can go.
+    if (client_ && !serverLost_.load() && !client_->Deactivate()) LoseUnansweringServer();
     ReleaseClient();
     FreeStreamBuffers();
     stream_.mode = -75;
     stream_.state.store(-50);
+}
+
+void CSoundAsio::AbandonStream()
+{
+    if (client_) client_->Abandon();
+    CloseStream();
 }
 
 std::string CSoundAsio::CurrentErrorText() const

@@ -75,11 +75,16 @@ public:
     void Kill(); // ends the server while clients use it, then reaps the process
     // Starts the server again under its name after Kill; false with Why() when it did not.
     bool Restart();
+    // Stops the server's process where it stands, as a hung server does: its socket still
+    // takes connections, and it answers nothing. Resume lets it go on (the destructor does).
+    void Pause();
+    void Resume();
     // Why the server is not running: the command and jackd's last lines.
     const std::string& Why() const { return why_; }
 
 private:
     pid_t pid_ = -1;
+    bool paused_ = false;
     std::string name_;
     std::string why_;
 };
