@@ -1,12 +1,11 @@
 // Dunx's settings: the defaults without a file, every value written under its own name and
 // size, refusals of damaged values, the device-choice check, and the value tables.
-#include "audio/AsioWrapper.h"
-#include "audio/SoundEngine.h"
-#include "audio/StoredDeviceChoice.h"
 #include "impedance/DunxBuffers.h"
 #include "impedance/DunxSettings.h"
 #include "impedance/DunxSettingsPersistence.h"
 #include "platform/SettingsStore.h"
+
+#include "support/KeptServerChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -130,20 +129,10 @@ TEST(DunxDeviceChoice, StaleChoicesFallBack) {
 }
 
 TEST_F(DunxSettingsTest, AServerNotRunningAtTheStartStaysChosenInTheFileWrittenNext) {
-    SettingsStore store;
-    SaveDunxSettings(store);
-    store.WriteProfileInt("Settings", "DeviceDriverType", 2);
-    store.WriteProfileInt("Settings", "AsioDeviceNum", 1);
-    store.WriteProfileString("Settings", "AsioDeviceName", "the user's server");
-    LoadDunxSettings(store, PresentAudioDevices{1, 2, 2, {"default"}});
-    EXPECT_EQ(SoundGetDriverType(), 1);
-    SettingsStore written;
-    SaveDunxSettings(written);
-    SoundSetDriverType(0);
-    AsioSetDevice("", 0, 0);
-    EXPECT_EQ(written.GetProfileInt("Settings", "DeviceDriverType", -1), 2);
-    EXPECT_EQ(written.GetProfileInt("Settings", "AsioDeviceNum", -1), 1);
-    EXPECT_EQ(written.GetProfileString("Settings", "AsioDeviceName", ""), "the user's server");
+    ExpectServerNotRunningStaysChosen("Settings", [](SettingsStore& store) { SaveDunxSettings(store); },
+                                      [](const SettingsStore& store, const PresentAudioDevices& present) {
+                                          LoadDunxSettings(store, present);
+                                      });
 }
 
 TEST(DunxValueTables, StepsAndIndexes) {

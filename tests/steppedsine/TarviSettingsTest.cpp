@@ -1,15 +1,14 @@
 // Tarvi's settings: a first start gives every default and writes every value at exit,
 // values of the wrong size or outside their table keep the default, a lost compensation
 // file turns compensation off, and stale device choices fall back.
-#include "audio/AsioWrapper.h"
-#include "audio/SoundEngine.h"
-#include "audio/StoredDeviceChoice.h"
 #include "fr/FrCompData.h"
 #include "platform/SettingsStore.h"
 #include "steppedsine/TarviSettings.h"
 #include "steppedsine/TarviSettingsPersistence.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
+
+#include "support/KeptServerChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -140,20 +139,10 @@ TEST(TarviDeviceChoice, StaleChoicesFallBack) {
 }
 
 TEST_F(TarviSettingsTest, AServerNotRunningAtTheStartStaysChosenInTheFileWrittenNext) {
-    SettingsStore store;
-    SaveTarviSettings(store);
-    store.WriteProfileInt("Devices", "DeviceDriverType", 2);
-    store.WriteProfileInt("Devices", "AsioDeviceNum", 1);
-    store.WriteProfileString("Devices", "AsioDeviceName", "the user's server");
-    LoadTarviSettings(store, PresentAudioDevices{1, 2, 2, {"default"}});
-    EXPECT_EQ(SoundGetDriverType(), 1);
-    SettingsStore written;
-    SaveTarviSettings(written);
-    SoundSetDriverType(0);
-    AsioSetDevice("", 0, 0);
-    EXPECT_EQ(written.GetProfileInt("Devices", "DeviceDriverType", -1), 2);
-    EXPECT_EQ(written.GetProfileInt("Devices", "AsioDeviceNum", -1), 1);
-    EXPECT_EQ(written.GetProfileString("Devices", "AsioDeviceName", ""), "the user's server");
+    ExpectServerNotRunningStaysChosen("Devices", [](SettingsStore& store) { SaveTarviSettings(store); },
+                                      [](const SettingsStore& store, const PresentAudioDevices& present) {
+                                          LoadTarviSettings(store, present);
+                                      });
 }
 
 TEST(TarviBuffers, AllocatedAndZeroed) {

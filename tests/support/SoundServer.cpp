@@ -418,13 +418,13 @@ bool PrivateServer::Restart()
 
 void PrivateServer::Pause()
 {
-    if (pid_ > 0 && kill(pid_, SIGSTOP) == 0) paused_ = true;
+    if (pid_ > 0) kill(pid_, SIGSTOP);
 }
 
 void PrivateServer::Resume()
 {
-    if (paused_ && pid_ > 0) kill(pid_, SIGCONT);
-    paused_ = false;
+    // Also after a pause made in a child process of the test, which this copy did not see.
+    if (pid_ > 0) kill(pid_, SIGCONT);
 }
 
 PrivateServer::~PrivateServer()
@@ -432,6 +432,15 @@ PrivateServer::~PrivateServer()
     Resume();
     Reap(pid_, SIGTERM);
     RemoveLeftovers(name_);
+}
+
+void PrivateServer::KillStuck()
+{
+    Resume();
+    Reap(pid_, SIGKILL);
+    pid_ = -1;
+    RemoveLeftovers(name_);
+    if (Restart()) Kill();
 }
 
 void PrivateServer::Kill()
