@@ -116,6 +116,31 @@ void CloseStreamQuietly()
 // Whether the stream still runs on the server with nothing gone wrong, so that it may stay.
 bool StreamHealthy(CSoundAsio& s) { return s.IsStreamRunning() && !s.ServerLost() && !s.RateChanged(); }
 
+// Whether the idle stream's cycles still come. Its server's socket is no witness: a stopped
+// server still takes connections into its backlog. Cycles that stood still this long belong
+// to a server that stopped (or whose loop hangs), however loaded the machine.
+bool CyclesGoOn()
+{
+    const unsigned seen = cyclesEnded.load(std::memory_order_acquire);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (cyclesEnded.load(std::memory_order_acquire) == seen) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// An idle stream whose cycles stood still is given up without a call to its server, which
+// does not answer; true when it was.
+bool AbandonStalledIdleStream()
+{
+    CSoundAsio& s = GetSoundAsio();
+    if (!streamIdle || !StreamHealthy(s) || CyclesGoOn()) return false;
+    streamIdle = false;
+    s.AbandonStream();
+    return true;
+}
+
 // Whether the idle stream is the one an open of `channels` at `rate` would make now: the
 // chosen server by name, still answering (its notice of going away may not have arrived
 // yet), at the same rate, channel count and first channels.
@@ -125,12 +150,13 @@ bool IdleStreamServes(CSoundAsio& s, int channels, int rate)
     return streamIdle && StreamHealthy(s) && !driverName.empty() && s.StreamServer() == driverName &&
            info.sampleRate == static_cast<unsigned>(rate) && channelCount == channels &&
            info.channelOffset[0] == static_cast<unsigned>(outputFirst) &&
-           info.channelOffset[1] == static_cast<unsigned>(inputFirst) && JackClient::Answers(driverName);
+           info.channelOffset[1] == static_cast<unsigned>(inputFirst) && JackClient::Answers(driverName) &&
+           !AbandonStalledIdleStream();
 }
 
 void CloseIdleStream()
 {
-    if (streamIdle) CloseStreamQuietly();
+    if (streamIdle && !AbandonStalledIdleStream()) CloseStreamQuietly();
 }
 
 int Attach(std::atomic<int>& open, std::atomic<SoundBufferCallback>& callback,

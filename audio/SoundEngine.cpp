@@ -385,5 +385,7 @@ bool SoundStreamLost()
 {
     if (!Asio()) return false;
     const CSoundAsio& stream = GetSoundAsio();
-    return stream.IsStreamOpen() && stream.ServerLost();
+    return stream.ServerLost() && (stream.IsStreamOpen() || stream.LossUnshown());
 }
+
+void SoundMarkServerLossShown() { GetSoundAsio().MarkLossShown(); }

@@ -80,5 +80,8 @@ void SoundSetStreamWindow(wxWindow* window);
 // Called by the stream driver when its server shut down under an open stream: posts
 // WM_SOUND_SERVER_LOST to that window. Real-time safe.
 void SoundNotifyServerLost();
-// True while a stream is open whose server has gone (its text is SoundGetErrorText's).
+// True while a stream is open whose server has gone or stopped answering, and after such a
+// stream closed until its loss is shown (its text is SoundGetErrorText's).
 bool SoundStreamLost();
+// The loss SoundStreamLost tells of has been shown to the user.
+void SoundMarkServerLossShown();

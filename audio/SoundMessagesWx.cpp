@@ -63,5 +63,6 @@ void StopOnServerLost(const std::function<void()>& stop)
     stop();
     SoundCloseInputIfOpen();
     SoundCloseOutputIfOpen();
+    SoundMarkServerLossShown();
     ShowMessageAfterOpenBoxes(text, MessageKind::Error);
 }

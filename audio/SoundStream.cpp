@@ -363,6 +363,7 @@ public:
     void ServerShutdown(const char* reason) override
     {
         std::strncpy(owner_.lostReason_, reason ? reason : "", sizeof(owner_.lostReason_) - 1);
+        owner_.lossUnshown_.store(true, std::memory_order_relaxed);
         owner_.serverLost_.store(true, std::memory_order_release);
         sem_post(static_cast<sem_t*>(owner_.drained_));
         SoundNotifyDeviceOverrun();
@@ -417,7 +418,9 @@ unsigned CSoundAsio::FindDevice(const std::string& name)
 bool CSoundAsio::GetDriverName(unsigned device, std::string& name)
 {
     if (!servers_.empty() && device < servers_.size()) {
-        name = servers_[device].substr(0, 31);
+        // The full name: a cut one would open no server, and two names alike in their first
+        // characters would be one.
+        name = servers_[device];
         return true;
     }
     name.clear();
@@ -510,8 +513,17 @@ bool CSoundAsio::ShowControlPanel(unsigned device)
 
 void CSoundAsio::ReleaseClient()
 {
-    if (client_) client_->Close();
+    if (client_ && !client_->Close() && !serverLost_.load()) LoseUnansweringServer();
     client_.reset();
+}
+
+void CSoundAsio::LoseUnansweringServer()
+{
+    std::strncpy(lostReason_, "it does not answer", sizeof(lostReason_) - 1);
+    lossUnshown_.store(true, std::memory_order_relaxed);
+    serverLost_.store(true, std::memory_order_release);
+    sem_post(static_cast<sem_t*>(drained_));
+    SoundNotifyServerLost();
 }
 
 void CSoundAsio::FreeStreamBuffers()
@@ -546,6 +558,7 @@ bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels
     };
     if (!inputOfOpenOutput) {
         serverLost_.store(false);
+        lossUnshown_.store(false);
         rateChanged_.store(false);
         if (!handler_) handler_ = std::make_unique<Handler>(*this);
         client_ = std::make_unique<JackClient>();
@@ -650,7 +663,7 @@ void CSoundAsio::StopStream()
         }
     }
     stream_.state.store(0, std::memory_order_release);
-    if (client_ && !serverLost_.load()) client_->Deactivate();
+    if (client_ && !serverLost_.load() && !client_->Deactivate()) LoseUnansweringServer();
     rateChanged_.store(false);
 }
 
@@ -673,13 +686,19 @@ void CSoundAsio::CloseStream()
 {
     if (stream_.state.load() == -50) return;
     stream_.state.store(0, std::memory_order_release);
-    // After the deactivation (or the server's end) no cycle runs any more, so the
-    // buffers can go.
-    if (client_ && !serverLost_.load()) client_->Deactivate();
+    // After the deactivation (or the server's end, or a client given up) no cycle runs any
+    // more, so the buffers can go.
+    if (client_ && !serverLost_.load() && !client_->Deactivate()) LoseUnansweringServer();
     ReleaseClient();
     FreeStreamBuffers();
     stream_.mode = -75;
     stream_.state.store(-50);
+}
+
+void CSoundAsio::AbandonStream()
+{
+    if (client_) client_->Abandon();
+    CloseStream();
 }
 
 std::string CSoundAsio::CurrentErrorText() const

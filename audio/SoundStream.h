@@ -178,12 +178,19 @@ public:
     bool ShowControlPanel(unsigned device);
     // The real-time work of one cycle; false only when the stream is closed.
     bool ProcessBuffers(int frames);
-    // Set when the server went away while the stream was open.
+    // Set when the server went away while the stream was open, or stopped answering it.
     bool ServerLost() const { return serverLost_.load(); }
+    // Set with ServerLost until the loss was shown to the user (MarkLossShown) or the next
+    // stream opens: a stream that lost its server while it closed has its loss still to show.
+    bool LossUnshown() const { return lossUnshown_.load(); }
+    void MarkLossShown() { lossUnshown_.store(false); }
     // Set when the server changed its rate while the stream was open.
     bool RateChanged() const { return rateChanged_.load(); }
     // The server the open stream is on.
     const std::string& StreamServer() const { return serverName_; }
+    // Closes the stream without a call to its server, which is known not to answer: the
+    // client is closed by a thread of its own once the server answers.
+    void AbandonStream();
     // The error text, or the reason the server gave when it went away.
     std::string CurrentErrorText() const;
 
@@ -198,6 +205,9 @@ private:
     SoundDeviceInfo ProbeServer(const std::string& name);
     void FreeStreamBuffers();
     void ReleaseClient();
+    // The server did not answer a call of the stream in time: it counts as gone, as if it had
+    // shut down, and the stream's window hears of it.
+    void LoseUnansweringServer();
     std::vector<std::string> servers_;
     std::unique_ptr<JackClient> client_;
     std::unique_ptr<Handler> handler_;
@@ -206,6 +216,7 @@ private:
     std::atomic<int> drainCounter_{0};
     std::atomic<bool> internalDrain_{false};
     std::atomic<bool> serverLost_{false};
+    std::atomic<bool> lossUnshown_{false};
     std::atomic<bool> rateChanged_{false};
     char lostReason_[128] = {};
     void* drained_ = nullptr; // semaphore posted when the drain has played out

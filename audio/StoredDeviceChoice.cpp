@@ -48,7 +48,10 @@ void AppendDeviceChoiceBindings(std::vector<SettingBinding>& b, const char* sect
 }
 
 void ClampDeviceChoice(const DeviceChoiceFields& choice, int driverCount, int inputCount, int outputCount) {
-    if (choice.driverType > driverCount || choice.driverType < 0)
+    // A server chosen by name stays chosen while it is not running: its opens are refused
+    // until it runs again. Only a choice by number has nothing to wait for.
+    const bool heldByName = choice.driverType > 0 && !choice.asioDeviceName.empty();
+    if (choice.driverType < 0 || (choice.driverType > driverCount && !heldByName))
         choice.driverType = 0;
     choice.inputDevice = ClampedWaveDeviceNumber(choice.inputDevice, inputCount);
     choice.outputDevice = ClampedWaveDeviceNumber(choice.outputDevice, outputCount);
@@ -68,10 +71,8 @@ void ChooseServerByName(const DeviceChoiceFields& choice, const std::vector<std:
         return;
     }
     const auto found = std::find(driverNames.begin(), driverNames.end(), choice.asioDeviceName);
-    if (found == driverNames.end()) {
-        choice.driverType = 0;  // not running: the wave devices, as for a number beyond the list
-        return;
-    }
+    if (found == driverNames.end())
+        return;  // not running now: still the user's server, kept at the place it was last seen
     choice.asioDevice = static_cast<int>(found - driverNames.begin());
     choice.driverType = choice.asioDevice + 1;
 }

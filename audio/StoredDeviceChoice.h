@@ -33,9 +33,10 @@ void AppendDeviceChoiceBindings(std::vector<SettingBinding>& bindings, const cha
 // open fails with the wave layer's error text, as a stale choice should.)
 int ClampedWaveDeviceNumber(int stored, int present);
 
-// The stored choice checked against what is present: a stream driver type above the
-// number of reachable servers falls back to the wave devices (0, and is saved so), and
-// the wave device numbers are clamped as above.
+// The stored choice checked against what is present: a stream driver type chosen by number
+// alone that is above the number of reachable servers falls back to the wave devices (0, and
+// is saved so), one held by a server name stays; the wave device numbers are clamped as
+// above.
 void ClampDeviceChoice(const DeviceChoiceFields& choice, int driverCount, int inputCount, int outputCount);
 void ClampStoredDeviceChoice(DeviceSettings* devices, int driverCount, int inputCount, int outputCount);
 
@@ -51,9 +52,10 @@ struct PresentAudioDevices {
 PresentAudioDevices ProbePresentAudioDevices();
 
 // A stored server name chooses the server by name, whatever its place in today's list (which
-// changes as servers start and stop): the driver type and server number follow its place,
-// and a server that is not running counts as one beyond the list (the wave devices). A
-// choice by number alone takes the name of the server it chose.
+// changes as servers start and stop): the driver type and server number follow its place.
+// A server that is not running stays chosen at the place it was last seen: its opens are
+// refused until it runs again, and the first open after that goes through it. A choice by
+// number alone takes the name of the server it chose.
 void ChooseServerByName(const DeviceChoiceFields& choice, const std::vector<std::string>& driverNames);
 
 // Chooses the server by name, clamps the stored choice against the servers and devices

@@ -85,6 +85,11 @@ SettingsStore* CDunxApp::CollectSettings() {
     return &profile_;
 }
 
+void CDunxApp::SaveMainWindowPlacement() {
+    if (auto* frame = dynamic_cast<dunx::CMainFrame*>(GetTopWindow()))
+        frame->SavePlacement();
+}
+
 void CDunxApp::StopMainWindow() {
     if (auto* frame = dynamic_cast<dunx::CMainFrame*>(GetTopWindow()))
         frame->StopForExit();

@@ -36,6 +36,7 @@ public:
 protected:
     SettingsStore* CollectSettings() override;
     void StopMainWindow() override;
+    void SaveMainWindowPlacement() override;
 
 private:
     SettingsStore profile_;

@@ -42,12 +42,13 @@ public:
     // What a close does before the window goes, which a termination signal also runs: the
     // streams stop and the placement goes into the settings store.
     void StopForExit();
+    // The window's placement into the settings store, nothing stopped.
+    void SavePlacement();
 
 private:
     void CreateMenus();
     void CreateStatusPanes();
     void RestorePlacement();
-    void SavePlacement();
     void OnClose(wxCloseEvent& event);
     void OnSysColourChanged(wxSysColourChangedEvent& event);
 

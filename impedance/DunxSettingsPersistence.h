@@ -19,9 +19,9 @@ struct ImpDeviceSettings;
 std::vector<SettingBinding> DunxSettingBindings();
 
 // Reads every value, then: the generator takes the stream sample format, and the stored
-// device choice is checked against what is present (a stored server chosen by name; one not
-// running, or a driver type above the number of reachable servers, falls back to the ALSA
-// devices; a device number not below the count of its direction becomes 1 when there are
+// device choice is checked against what is present (a stored server is chosen by name and
+// stays chosen while it is not running; a driver type chosen by number alone above the number
+// of reachable servers falls back to the ALSA devices; a device number not below the count of its direction becomes 1 when there are
 // devices, else 0). The first form, the program's start, checks the choice when the engine
 // first needs it (ApplyDeviceChoiceWhenNeeded).
 void LoadDunxSettings(const SettingsStore& store);

@@ -22,7 +22,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -132,9 +134,17 @@ void CDocumentProgramApp::EndOnTerminationSignal() {
     if (ending_)
         return;
     ending_ = true;
-    StopMainWindow();
+    // What the user keeps is written first: stopping the streams waits on the sound server,
+    // which may not answer, and the process ends soon whatever it does.
+    SaveMainWindowPlacement();
     if (SettingsStore* store = CollectSettings())
         store->Save();
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kTerminationStopMs));
+        std::fflush(nullptr);
+        _exit(0);
+    }).detach();
+    StopMainWindow();
     // Ended here, not through the windows' close: that would ask about unsaved documents, and
     // a modal box would outlive its closed parent and keep the process running.
     std::fflush(nullptr);

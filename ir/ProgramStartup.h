@@ -19,6 +19,8 @@ class wxFrame;
 // to date with what the user accepted.
 class CDocumentProgramApp : public wxApp {
 public:
+    // How long the streams may take to stop at a termination signal.
+    static constexpr int kTerminationStopMs = 1500;
     explicit CDocumentProgramApp(const char* name);
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
@@ -32,11 +34,12 @@ public:
     // program that is killed later.
     void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const override;
 
-    // The answer to SIGTERM or SIGINT, on the GUI thread, whatever window is up: the streams
-    // stop and the settings are written as at a close, nothing is asked (an unsaved document
-    // is let go), and the process ends with status 0 without returning into the code below
-    // it, which a modal box or a progress loop may have left waiting. A second signal that
-    // arrives while the first is answered returns at once.
+    // The answer to SIGTERM or SIGINT, on the GUI thread, whatever window is up: the settings
+    // and the main window's placement are written, then the streams stop, nothing is asked
+    // (an unsaved document is let go), and the process ends with status 0 without returning
+    // into the code below it, which a modal box or a progress loop may have left waiting; it
+    // ends within kTerminationStopMs of the write whatever the sound server does. A second
+    // signal that arrives while the first is answered returns at once.
     void EndOnTerminationSignal();
 
     // Writes the settings file if what the program keeps has changed since the start or
@@ -57,6 +60,8 @@ protected:
     // What the main window's close does before the settings are written: the streams stop
     // and the window's placement goes into the settings store.
     virtual void StopMainWindow() = 0;
+    // The main window's placement into the settings store, nothing stopped.
+    virtual void SaveMainWindowPlacement() = 0;
     // Makes `frame` the program's window and opens the first document into it. A refused
     // document ends the start: the frame goes, ExitInstance runs, and the result is false.
     // What the program keeps at this point is what its settings file stands for.

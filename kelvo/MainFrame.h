@@ -65,6 +65,8 @@ public:
     // What a close does before the window goes, which a termination signal also runs: the
     // streams stop and the placement goes into the settings store.
     void StopForExit();
+    // The window's placement into the settings store, nothing stopped.
+    void SavePlacement();
 
     // The dialogs of the Setup and Tools menus live in other folders; the program hands the
     // frame their openers before the frame is built. A command without one is disabled.
@@ -104,7 +106,6 @@ private:
     void SwitchMenu(int menuId);
     wxMenuBar* BuildMenuBar(int menuId);
     void RestorePlacement();
-    void SavePlacement();
     SettingsStore* Profile() const;
     wxView* ActiveView() const;
 

@@ -148,6 +148,11 @@ void CRtaApp::SaveSettings() {
         profile_.Save();
 }
 
+void CRtaApp::SaveMainWindowPlacement() {
+    if (CMainFrame* frame = CMainFrame::Get())
+        frame->SavePlacement();
+}
+
 void CRtaApp::StopMainWindow() {
     if (CMainFrame* frame = CMainFrame::Get())
         frame->StopForExit();

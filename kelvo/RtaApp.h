@@ -48,6 +48,7 @@ public:
 protected:
     SettingsStore* CollectSettings() override;
     void StopMainWindow() override;
+    void SaveMainWindowPlacement() override;
 
 private:
     void LoadRecentFiles();

@@ -4,11 +4,15 @@
 #include <jack/jack.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <map>
+#include <mutex>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -17,12 +21,60 @@
 #include <thread>
 #include <unistd.h>
 
+// What a client's callbacks and the threads of its calls hold: a client given up while a call
+// still waits in the server lives on here until that call returns and closes it, and its
+// callbacks reach no owner any more.
+struct JackClient::Link {
+    std::string server;
+    jack_client_t* client = nullptr;
+    std::atomic<JackClient*> owner{nullptr};
+    std::atomic<int> inCallback{0};
+};
+
 namespace {
 
 jack_client_t* C(void* p) { return static_cast<jack_client_t*>(p); }
 
-std::string StatusText(jack_status_t status)
+const char* const kNoAnswerText = "the server does not answer";
+
+long long NowNs()
 {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Servers on which a call of this process was given up and has not returned yet: they count
+// as gone, so that no later open waits on them again, until the server answers that call.
+std::mutex unansweredMutex;
+std::map<std::string, int> unansweredCalls;
+
+bool HasUnansweredCall(const std::string& server)
+{
+    std::lock_guard<std::mutex> lock(unansweredMutex);
+    auto found = unansweredCalls.find(server);
+    return found != unansweredCalls.end() && found->second > 0;
+}
+
+void CountUnanswered(const std::string& server, int change)
+{
+    std::lock_guard<std::mutex> lock(unansweredMutex);
+    if ((unansweredCalls[server] += change) <= 0) unansweredCalls.erase(server);
+}
+
+// A callback of the server's threads, passed on while the client has its owner.
+template <class Pass>
+void ToOwner(void* arg, Pass&& pass)
+{
+    auto* link = static_cast<JackClient::Link*>(arg);
+    link->inCallback.fetch_add(1);
+    if (JackClient* owner = link->owner.load()) pass(*owner);
+    link->inCallback.fetch_sub(1);
+}
+
+std::string StatusText(int statusBits)
+{
+    if (statusBits & JackClient::kNoAnswer) return kNoAnswerText;
+    const auto status = static_cast<jack_status_t>(statusBits);
     std::string text;
     auto add = [&](jack_status_t bit, const char* what) {
         if (status & bit) {
@@ -59,10 +111,12 @@ void SilenceJackErrors()
 // The list is taken at every stream open, so it opens no client: closing a probe client
 // while another client of the process runs its callbacks can block inside the server
 // library. Whether the server then takes the stream's own client is that open's answer.
+// The connect never waits: a stopped server's backlog takes connections until it is full,
+// and a blocking connect then waits for good.
 bool SocketAnswers(const std::string& name)
 {
     std::string path = "/dev/shm/jack_" + name + "_" + std::to_string(getuid()) + "_0";
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return true;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -108,38 +162,136 @@ std::vector<std::string> JackClient::ReachableServers()
     }
     std::vector<std::string> servers;
     for (const std::string& name : candidates)
-        if (SocketAnswers(name))
+        if (Answers(name))
             servers.push_back(name);
     return servers;
 }
 
-bool JackClient::Answers(const std::string& name) { return SocketAnswers(name); }
+bool JackClient::Answers(const std::string& name) { return !HasUnansweredCall(name) && SocketAnswers(name); }
 
-void* JackClient::OpenInTurn(const std::string& server, const std::string& clientName, int* status)
+bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs)
 {
-    // One lock file for the user's processes; a process that dies lets go of it.
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable returned;
+        bool done = false;
+        bool givenUp = false;
+        int result = 0;
+    };
+    auto wait = std::make_shared<Wait>();
+    std::shared_ptr<Link> link = link_;
+    std::thread([wait, link, call = std::move(call)] {
+        const int r = call(*link);
+        bool givenUp;
+        {
+            std::lock_guard<std::mutex> lock(wait->mutex);
+            wait->done = true;
+            wait->result = r;
+            givenUp = wait->givenUp;
+        }
+        wait->returned.notify_all();
+        if (!givenUp) return;
+        // Nobody waits for this call any more: the client it leaves goes now that the
+        // server answered, and the server counts again.
+        if (link->client) {
+            jack_client_close(link->client);
+            link->client = nullptr;
+        }
+        CountUnanswered(link->server, -1);
+    }).detach();
+    std::unique_lock<std::mutex> lock(wait->mutex);
+    const std::chrono::steady_clock::time_point until{std::chrono::nanoseconds(deadlineNs)};
+    if (wait->returned.wait_until(lock, until, [&] { return wait->done; })) {
+        result = wait->result;
+        return true;
+    }
+    wait->givenUp = true;
+    CountUnanswered(link->server, +1);  // before the call's thread can see it given up
+    lock.unlock();
+    GiveUp();
+    return false;
+}
+
+bool JackClient::Answered(Call call, int& result)
+{
+    return AnsweredInTime(std::move(call), result, NowNs() + kAnswerWaitMs * 1000000LL);
+}
+
+void JackClient::GiveUp()
+{
+    stalled_ = true;
+    if (link_) {
+        // A callback that already reached the owner finishes before the owner's state goes.
+        link_->owner.store(nullptr);
+        for (int i = 0; i < 1000 && link_->inCallback.load() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    Forget();
+}
+
+void JackClient::Forget()
+{
+    link_.reset();
+    client_ = nullptr;
+    active_ = false;
+    outputs_.clear();
+    inputs_.clear();
+}
+
+bool JackClient::OpenLink(const std::string& clientName, int* status)
+{
+    const long long deadline = NowNs() + kAnswerWaitMs * 1000000LL;
+    if (HasUnansweredCall(link_->server)) {
+        *status = kNoAnswer;
+        stalled_ = true;
+        return false;
+    }
+    // One lock file for the user's processes; a process that dies lets go of it. Every open
+    // holds it no longer than its own wait, so half of that is enough to get it; an open
+    // that did not goes on without it.
     const std::string path = "/dev/shm/kelvo-jack-open-" + std::to_string(getuid()) + ".lock";
     const int lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock >= 0)
-        while (flock(lock, LOCK_EX) != 0 && errno == EINTR) {
-        }
-    jack_status_t opened{};
-    jack_client_t* client = nullptr;
+    const long long lockDeadline = NowNs() + kAnswerWaitMs * 500000LL;
+    while (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+           NowNs() < lockDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     // The lock keeps our own opens apart, but not a close or another program's open: the
     // library still fails an open now and then with a communication error while a server
     // answers. That failure passes; a server that is gone fails otherwise, and one that
     // keeps failing is reported after the third try.
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        opened = {};
-        client = jack_client_open(clientName.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                                  &opened, server.c_str());
-        if (client || !(opened & JackServerError))
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    int opened = 0;
+    const bool answered = AnsweredInTime(
+        [clientName](Link& link) {
+            jack_status_t st{};
+            for (int attempt = 1; attempt <= 3; ++attempt) {
+                st = {};
+                link.client = jack_client_open(clientName.c_str(),
+                                               static_cast<jack_options_t>(JackNoStartServer | JackServerName), &st,
+                                               link.server.c_str());
+                if (link.client || !(st & JackServerError))
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return static_cast<int>(st);
+        },
+        opened, deadline);
     if (lock >= 0)
         close(lock);  // and with it the lock
-    *status = static_cast<int>(opened);
+    *status = answered ? opened : kNoAnswer;
+    client_ = answered ? link_->client : nullptr;
+    return client_ != nullptr;
+}
+
+void* JackClient::OpenInTurn(const std::string& server, const std::string& clientName, int* status)
+{
+    SilenceJackErrors();
+    JackClient opening;
+    opening.link_ = std::make_shared<Link>();
+    opening.link_->server = server;
+    if (!opening.OpenLink(clientName, status))
+        return nullptr;
+    void* client = opening.client_;
+    opening.Forget();  // the caller's now
     return client;
 }
 
@@ -148,41 +300,46 @@ bool JackClient::Open(const std::string& server, const std::string& clientName, 
 {
     SilenceJackErrors();
     Close();
+    stalled_ = false;
+    link_ = std::make_shared<Link>();
+    link_->server = server;
     int status = 0;
-    client_ = OpenInTurn(server, clientName, &status);
-    if (!client_) {
-        error = StatusText(static_cast<jack_status_t>(status));
+    if (!OpenLink(clientName, &status)) {
+        Forget();
+        error = StatusText(status);
         return false;
     }
     handler_ = handler;
     server_ = server;
+    link_->owner.store(this);
+    void* const arg = link_.get();
     jack_set_process_callback(
         C(client_),
         [](jack_nframes_t frames, void* arg) -> int {
-            static_cast<JackClient*>(arg)->handler_->Process(static_cast<int>(frames));
+            ToOwner(arg, [frames](JackClient& c) { c.handler_->Process(static_cast<int>(frames)); });
             return 0;
         },
-        this);
+        arg);
     jack_set_xrun_callback(
         C(client_),
         [](void* arg) -> int {
-            static_cast<JackClient*>(arg)->handler_->Xrun();
+            ToOwner(arg, [](JackClient& c) { c.handler_->Xrun(); });
             return 0;
         },
-        this);
+        arg);
     jack_set_sample_rate_callback(
         C(client_),
         [](jack_nframes_t rate, void* arg) -> int {
-            static_cast<JackClient*>(arg)->handler_->SampleRateChanged(static_cast<int>(rate));
+            ToOwner(arg, [rate](JackClient& c) { c.handler_->SampleRateChanged(static_cast<int>(rate)); });
             return 0;
         },
-        this);
+        arg);
     jack_on_info_shutdown(
         C(client_),
         [](jack_status_t, const char* reason, void* arg) {
-            static_cast<JackClient*>(arg)->handler_->ServerShutdown(reason);
+            ToOwner(arg, [reason](JackClient& c) { c.handler_->ServerShutdown(reason); });
         },
-        this);
+        arg);
     return true;
 }
 
@@ -217,45 +374,92 @@ int JackClient::PortLatency(const std::string& port, bool playback) const
 
 bool JackClient::RegisterPorts(int outputs, int inputs, std::string& error)
 {
-    auto add = [&](std::vector<void*>& list, int count, bool output) {
-        while (static_cast<int>(list.size()) < count) {
-            std::string name = (output ? "out_" : "in_") + std::to_string(list.size() + 1);
-            jack_port_t* p = jack_port_register(C(client_), name.c_str(), JACK_DEFAULT_AUDIO_TYPE,
-                                                output ? JackPortIsOutput : JackPortIsInput, 0);
-            if (!p) {
-                error = "cannot register port " + name;
-                return false;
-            }
-            list.push_back(p);
-        }
-        return true;
+    if (!client_) return false;
+    struct Made {
+        std::vector<void*> outputs, inputs;
+        std::string failed;
     };
-    return client_ && add(outputs_, outputs, true) && add(inputs_, inputs, false);
+    auto made = std::make_shared<Made>();
+    const int haveOutputs = OutputCount(), haveInputs = InputCount();
+    int result = 0;
+    const bool answered = Answered(
+        [made, haveOutputs, outputs, haveInputs, inputs](Link& link) {
+            auto add = [&](std::vector<void*>& list, int from, int count, bool output) {
+                for (int k = from; k < count; ++k) {
+                    std::string name = (output ? "out_" : "in_") + std::to_string(k + 1);
+                    jack_port_t* p = jack_port_register(link.client, name.c_str(), JACK_DEFAULT_AUDIO_TYPE,
+                                                        output ? JackPortIsOutput : JackPortIsInput, 0);
+                    if (!p) {
+                        made->failed = name;
+                        return false;
+                    }
+                    list.push_back(p);
+                }
+                return true;
+            };
+            return add(made->outputs, haveOutputs, outputs, true) && add(made->inputs, haveInputs, inputs, false) ? 0 : 1;
+        },
+        result);
+    if (!answered) {
+        error = kNoAnswerText;
+        return false;
+    }
+    outputs_.insert(outputs_.end(), made->outputs.begin(), made->outputs.end());
+    inputs_.insert(inputs_.end(), made->inputs.begin(), made->inputs.end());
+    if (result != 0) {
+        error = "cannot register port " + made->failed;
+        return false;
+    }
+    return true;
 }
 
 bool JackClient::ConnectPhysical(int firstOutput, int firstInput, std::string& error)
 {
+    if (!client_) {
+        error = stalled_ ? kNoAnswerText : "no client";
+        return false;
+    }
+    // Source and destination of every connection, and the text of each failure.
+    struct Wiring {
+        std::vector<std::pair<std::string, std::string>> pairs;
+        std::vector<std::string> failures;
+        size_t failedAt = 0;
+    };
+    auto wiring = std::make_shared<Wiring>();
     std::vector<std::string> playback = PhysicalPorts(true);
     std::vector<std::string> capture = PhysicalPorts(false);
     for (size_t i = 0; i < outputs_.size(); ++i) {
         size_t k = firstOutput + i;
         if (k >= playback.size()) break;
-        int r = jack_connect(C(client_), jack_port_name(static_cast<jack_port_t*>(outputs_[i])),
-                             playback[k].c_str());
-        if (r != 0 && r != EEXIST) {
-            error = "cannot connect to " + playback[k];
-            return false;
-        }
+        wiring->pairs.emplace_back(jack_port_name(static_cast<jack_port_t*>(outputs_[i])), playback[k]);
+        wiring->failures.push_back("cannot connect to " + playback[k]);
     }
     for (size_t i = 0; i < inputs_.size(); ++i) {
         size_t k = firstInput + i;
         if (k >= capture.size()) break;
-        int r = jack_connect(C(client_), capture[k].c_str(),
-                             jack_port_name(static_cast<jack_port_t*>(inputs_[i])));
-        if (r != 0 && r != EEXIST) {
-            error = "cannot connect from " + capture[k];
-            return false;
-        }
+        wiring->pairs.emplace_back(capture[k], jack_port_name(static_cast<jack_port_t*>(inputs_[i])));
+        wiring->failures.push_back("cannot connect from " + capture[k]);
+    }
+    int result = 0;
+    const bool answered = Answered(
+        [wiring](Link& link) {
+            for (size_t i = 0; i < wiring->pairs.size(); ++i) {
+                int r = jack_connect(link.client, wiring->pairs[i].first.c_str(), wiring->pairs[i].second.c_str());
+                if (r != 0 && r != EEXIST) {
+                    wiring->failedAt = i;
+                    return 1;
+                }
+            }
+            return 0;
+        },
+        result);
+    if (!answered) {
+        error = kNoAnswerText;
+        return false;
+    }
+    if (result != 0) {
+        error = wiring->failures[wiring->failedAt];
+        return false;
     }
     if (connectedHook) connectedHook(*this);
     return true;
@@ -316,21 +520,29 @@ void JackClient::WatchGraph()
     if (!client_) return;
     jack_set_port_registration_callback(
         C(client_),
-        [](jack_port_id_t, int, void* arg) { static_cast<JackClient*>(arg)->handler_->GraphChanged(); }, this);
+        [](jack_port_id_t, int, void* arg) { ToOwner(arg, [](JackClient& c) { c.handler_->GraphChanged(); }); },
+        link_.get());
     jack_set_port_connect_callback(
         C(client_),
-        [](jack_port_id_t, jack_port_id_t, int, void* arg) { static_cast<JackClient*>(arg)->handler_->GraphChanged(); },
-        this);
+        [](jack_port_id_t, jack_port_id_t, int, void* arg) {
+            ToOwner(arg, [](JackClient& c) { c.handler_->GraphChanged(); });
+        },
+        link_.get());
 }
 
 bool JackClient::Activate(std::string& error)
 {
     if (!client_) {
-        error = "no client";
+        error = stalled_ ? kNoAnswerText : "no client";
         return false;
     }
     if (active_) return true;
-    if (jack_activate(C(client_)) != 0) {
+    int result = 0;
+    if (!Answered([](Link& link) { return jack_activate(link.client); }, result)) {
+        error = kNoAnswerText;
+        return false;
+    }
+    if (result != 0) {
         error = "cannot activate the client";
         return false;
     }
@@ -338,20 +550,48 @@ bool JackClient::Activate(std::string& error)
     return true;
 }
 
-void JackClient::Deactivate()
+bool JackClient::Deactivate()
 {
-    if (client_ && active_) jack_deactivate(C(client_));
+    int result = 0;
+    if (client_ && active_ && !Answered([](Link& link) { return jack_deactivate(link.client); }, result))
+        return false;
     active_ = false;
+    return true;
 }
 
-void JackClient::Close()
+bool JackClient::Close()
+{
+    if (!client_) {
+        link_.reset();
+        return true;
+    }
+    const bool wasActive = active_;
+    int result = 0;
+    const bool answered = Answered(
+        [wasActive](Link& link) {
+            if (wasActive) jack_deactivate(link.client);
+            jack_client_close(link.client);
+            link.client = nullptr;
+            return 0;
+        },
+        result);
+    if (answered) Forget();
+    return answered;
+}
+
+void JackClient::Abandon()
 {
     if (!client_) return;
-    Deactivate();
-    jack_client_close(C(client_));
-    client_ = nullptr;
-    outputs_.clear();
-    inputs_.clear();
+    int result = 0;
+    // A deadline already past: the close goes on by itself, unless it was done at once.
+    if (AnsweredInTime(
+            [](Link& link) {
+                jack_client_close(link.client);
+                link.client = nullptr;
+                return 0;
+            },
+            result, NowNs()))
+        Forget();
 }
 
 float* JackClient::OutputBuffer(int port, int frames)

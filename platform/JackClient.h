@@ -2,6 +2,8 @@
 // driver's device side (server list, physical ports, latency, process callback).
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,21 +34,34 @@ public:
     JackClient& operator=(const JackClient&) = delete;
 
     // The server names one can reach, the default server first (JACK_DEFAULT_SERVER or
-    // "default"); a name counts when its server's socket takes a connection.
+    // "default"); a name counts when its server's socket takes a connection and no call of
+    // this process on it has gone unanswered past its wait (until that call returns).
     static std::vector<std::string> ReachableServers();
-    // Whether the server `name` takes a connection now, asked without opening a client.
+    // Whether the server `name` takes a connection now, asked without opening a client and
+    // without waiting. A server that is stopped may still take one into its backlog: only a
+    // call or a client's cycles tell that it answers.
     static bool Answers(const std::string& name);
+
+    // How long a call that needs the server's answer is waited for: past it the server counts
+    // as gone and the client is given up (closed by the call's own thread once it returns).
+    static constexpr int kAnswerWaitMs = 2000;
 
     // Opens a bare client of `server` (a jack_client_t*, nullptr with the library's status in
     // `status`) without starting a server, while no other process of this user opens one: two
     // processes opening clients of two servers at the same moment make the server library
     // fail now and then ("server communication error"). An open failed so is tried again,
-    // three times in all.
+    // three times in all. Waits for the server like Open; a server that did not answer gives
+    // nullptr with kNoAnswer in `status`.
     static void* OpenInTurn(const std::string& server, const std::string& clientName, int* status);
+    static constexpr int kNoAnswer = 1 << 30;  // beside the library's own status bits
 
     // Opens a client without starting a server. Returns false with the reason in `error`.
+    // Every call below that needs the server's answer waits for it at most kAnswerWaitMs; one
+    // that had none gives the client up: the call fails ("the server does not answer"),
+    // Stalled() is true and the client is no longer open.
     bool Open(const std::string& server, const std::string& clientName, Handler* handler,
               std::string& error);
+    bool Stalled() const { return stalled_; }
     bool IsOpen() const { return client_ != nullptr; }
     // The server Open reached.
     const std::string& ServerName() const { return server_; }
@@ -75,14 +90,33 @@ public:
     // Asks for the handler's GraphChanged; before Activate.
     void WatchGraph();
     bool Activate(std::string& error);
-    void Deactivate();
-    void Close();
+    // False when the server did not answer (the client is then given up).
+    bool Deactivate();
+    bool Close();
+    // Gives the client up without waiting for the server (one known not to answer): it is
+    // closed on a thread of its own once the server answers, and the server counts as gone
+    // until then.
+    void Abandon();
 
     // Inside Process only.
     float* OutputBuffer(int port, int frames);
     const float* InputBuffer(int port, int frames);
 
+    struct Link;  // what the server's threads and the calls' threads may still hold
+
 private:
+    // Runs `call` (given the client) on a thread of its own and waits for it until
+    // `deadline`; false when it did not return by then, and the client is given up.
+    using Call = std::function<int(Link&)>;
+    bool AnsweredInTime(Call call, int& result, long long deadlineNs);
+    bool Answered(Call call, int& result);
+    void GiveUp();
+    void Forget();
+    // Opens the link's client of the link's server in turn with the user's other opens.
+    bool OpenLink(const std::string& clientName, int* status);
+
+    std::shared_ptr<Link> link_;
+    bool stalled_ = false;
     void* client_ = nullptr; // jack_client_t
     std::vector<void*> outputs_;
     std::vector<void*> inputs_;

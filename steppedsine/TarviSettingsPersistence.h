@@ -19,8 +19,8 @@ struct DeviceSettings;
 // stored number is not one the program has; every other value is taken as stored.
 std::vector<SettingBinding> TarviSettingBindings();
 
-// The stored device choice against what is present: a driver type above the number of
-// reachable servers (or below 0) falls back to the ALSA devices, and a device number not
+// The stored device choice against what is present: a driver type chosen by number alone
+// above the number of reachable servers (or below 0) falls back to the ALSA devices, and a device number not
 // below the count of its direction becomes 1 when there are devices, else 0.
 void ClampTarviDeviceChoice(DeviceSettings& device, int driverCount, int inputCount, int outputCount);
 

@@ -89,6 +89,11 @@ void CTarviApp::SaveSettings() {
         profile_.Save();
 }
 
+void CTarviApp::SaveMainWindowPlacement() {
+    if (auto* frame = dynamic_cast<tarvi::CMainFrame*>(GetTopWindow()))
+        frame->SavePlacement();
+}
+
 void CTarviApp::StopMainWindow() {
     if (auto* frame = dynamic_cast<tarvi::CMainFrame*>(GetTopWindow()))
         frame->StopForExit();

@@ -41,6 +41,7 @@ public:
 protected:
     SettingsStore* CollectSettings() override;
     void StopMainWindow() override;
+    void SaveMainWindowPlacement() override;
 
 private:
     SettingsStore profile_;

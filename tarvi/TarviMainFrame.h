@@ -41,6 +41,8 @@ public:
     // What a close does before the window goes, which a termination signal also runs: the
     // streams stop and the placement goes into the settings store.
     void StopForExit();
+    // The window's placement into the settings store, nothing stopped.
+    void SavePlacement();
 
 private:
     void CreateMenus();
@@ -48,7 +50,6 @@ private:
     void BindDeviceDialogs();
     void CreateStatusPanes();
     void RestorePlacement();
-    void SavePlacement();
     void OnFrCompensation(wxCommandEvent& event);
     void OnUpdateFrCompensation(wxUpdateUIEvent& event);
     void OnClose(wxCloseEvent& event);

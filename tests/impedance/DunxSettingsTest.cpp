@@ -5,6 +5,8 @@
 #include "impedance/DunxSettingsPersistence.h"
 #include "platform/SettingsStore.h"
 
+#include "support/KeptServerChoice.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -124,6 +126,13 @@ TEST(DunxDeviceChoice, StaleChoicesFallBack) {
         EXPECT_EQ(device.WDMInpDeviceNum, c.inputAfter) << c.input << " of " << c.inputs;
         EXPECT_EQ(device.WDMOutDeviceNum, c.outputAfter) << c.output << " of " << c.outputs;
     }
+}
+
+TEST_F(DunxSettingsTest, AServerNotRunningAtTheStartStaysChosenInTheFileWrittenNext) {
+    ExpectServerNotRunningStaysChosen("Settings", [](SettingsStore& store) { SaveDunxSettings(store); },
+                                      [](const SettingsStore& store, const PresentAudioDevices& present) {
+                                          LoadDunxSettings(store, present);
+                                      });
 }
 
 TEST(DunxValueTables, StepsAndIndexes) {

@@ -8,6 +8,8 @@
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 
+#include "support/KeptServerChoice.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -125,7 +127,7 @@ TEST(TarviDeviceChoice, StaleChoicesFallBack) {
     for (const Case& c : {Case{3, 0, 0, 2, 2, 2, 0, 0, 0}, Case{2, 0, 0, 2, 2, 2, 2, 0, 0},
                           Case{0, 5, 1, 0, 2, 2, 0, 1, 1}, Case{0, 5, 5, 0, 0, 0, 0, 0, 0},
                           Case{-1, 1, 0, 1, 3, 3, 0, 1, 0}}) {
-        DeviceSettings d;
+        tarvi::DeviceSettings d;
         d.DeviceDriverType = c.driver;
         d.WDMInpDeviceNum = c.input;
         d.WDMOutDeviceNum = c.output;
@@ -134,6 +136,13 @@ TEST(TarviDeviceChoice, StaleChoicesFallBack) {
         EXPECT_EQ(d.WDMInpDeviceNum, c.wantInput) << c.input << " of " << c.inputs;
         EXPECT_EQ(d.WDMOutDeviceNum, c.wantOutput);
     }
+}
+
+TEST_F(TarviSettingsTest, AServerNotRunningAtTheStartStaysChosenInTheFileWrittenNext) {
+    ExpectServerNotRunningStaysChosen("Devices", [](SettingsStore& store) { SaveTarviSettings(store); },
+                                      [](const SettingsStore& store, const PresentAudioDevices& present) {
+                                          LoadTarviSettings(store, present);
+                                      });
 }
 
 TEST(TarviBuffers, AllocatedAndZeroed) {

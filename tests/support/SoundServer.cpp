@@ -398,7 +398,7 @@ PrivateServer::PrivateServer(const std::string& label)
 {
     // Named after this process, so that test runs beside each other do not meet and a server
     // left running by a test that failed and left its process at once does not stand in for
-    // the next test's. Short: the device list shows a server's name in at most 31 characters.
+    // the next test's.
     name_ = "kelvo_" + label + "_" + std::to_string(getpid());
     Restart();
 }
@@ -416,14 +416,36 @@ bool PrivateServer::Restart()
     return true;
 }
 
+void PrivateServer::Pause()
+{
+    if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void PrivateServer::Resume()
+{
+    // Also after a pause made in a child process of the test, which this copy did not see.
+    if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
 PrivateServer::~PrivateServer()
 {
+    Resume();
     Reap(pid_, SIGTERM);
     RemoveLeftovers(name_);
 }
 
+void PrivateServer::KillStuck()
+{
+    Resume();
+    Reap(pid_, SIGKILL);
+    pid_ = -1;
+    RemoveLeftovers(name_);
+    if (Restart()) Kill();
+}
+
 void PrivateServer::Kill()
 {
+    Resume();
     // A terminating server tells its clients it is going; it also frees its place in the
     // server registry, which a killed one would hold for good.
     Reap(pid_, SIGTERM);

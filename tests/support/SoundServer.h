@@ -75,6 +75,16 @@ public:
     void Kill(); // ends the server while clients use it, then reaps the process
     // Starts the server again under its name after Kill; false with Why() when it did not.
     bool Restart();
+    // Stops the server's process where it stands, as a hung server does: its socket still
+    // takes connections, and it answers nothing. Resume lets it go on (the destructor and
+    // Kill do), also after a pause made in a child process.
+    void Pause();
+    void Resume();
+    // Ends a server that may no longer end when asked (a client whose process died while the
+    // server stood still leaves it so): killed outright, then its place in the server
+    // registry, which a killed server holds for good, freed by one of the same name that ends
+    // as asked.
+    void KillStuck();
     // Why the server is not running: the command and jackd's last lines.
     const std::string& Why() const { return why_; }
 

@@ -1,8 +1,10 @@
 // Tarvi started whole in a child process per start: what a setup dialog accepted is in the
 // settings file at once, so a program killed right afterwards starts again with it; a
 // termination signal while Tarvi asks whether to save an unsaved measurement ends the program
-// at once, asking nothing more, with its settings written.
+// at once, asking nothing more, with its settings written; so does one while a stream runs on
+// a sound server that stopped answering, soon after the signal.
 #include "TarviAppStart.h"
+#include "audio/SoundEngine.h"
 #include "audio/AudioDevicesDlg.h"
 #include "platform/SettingsStore.h"
 #include "steppedsine/TarviBarRules.h"
@@ -23,7 +25,12 @@
 #include <wx/choice.h>
 #include <wx/docview.h>
 
+#include <chrono>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 wxIMPLEMENT_APP_NO_MAIN(CTarviApp);
 
@@ -100,6 +107,62 @@ TEST(TarviSettingsKeptApp, TerminationSignalWhileAskingToSaveEndsTheProgramWithI
     SettingsStore saved(SettingsFileIn(config, "Tarvi"));
     ASSERT_TRUE(saved.Load());
     EXPECT_EQ(saved.GetProfileFloat("Settings", "TarviGenLevel", 0), -33.0f);
+}
+
+namespace {
+
+long long MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);  // the same clock in the child and here
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+int PlaySilence(void* buffer, int bytes, int, int) {
+    std::memset(buffer, 0, static_cast<std::size_t>(bytes));
+    return 1;
+}
+
+}  // namespace
+
+TEST(TarviSettingsKeptApp, TerminationSignalWhileTheServerDoesNotAnswerEndsTheProgramSoonWithItsSettings) {
+    jacktest::PrivateServer server("term");
+    ASSERT_TRUE(server.Running()) << server.Why();
+    TempFolder config;
+    const auto signalledAt = config.Path() / "signalled";
+    const int code = InChildOnSettings(config, [&] {
+        alarm(15);  // a child that hangs in the server ends all the same
+        BlockTerminationSignals();  // for the program's own watcher, as its main does
+        RecordingMessages messages;
+        CTarviApp* app = nullptr;
+        CHILD_CHECK(StartTarvi(app));
+        GetTarviSettings()->TarviGenLevel = -27.0f;  // in the records only
+        SoundSetDriverType(1);
+        CHILD_CHECK(jacktest::ChooseServer(server.Name()));
+        CHILD_CHECK(SoundOpenOutput(2, 5, 48000, PlaySilence, 0) == 0);
+        CHILD_CHECK(SoundStartOutput() == 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        server.Pause();
+        std::ofstream(signalledAt) << MonotonicNs();
+        kill(getpid(), SIGTERM);
+        for (int i = 0; i < 1500; ++i) {  // the answer to the signal ends the process
+            wxTheApp->ProcessPendingEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return kStillRunningChild;
+    });
+    const double seconds = (MonotonicNs() - [&] {
+        long long at = 0;
+        std::ifstream(signalledAt) >> at;
+        return at;
+    }()) / 1e9;
+    // The child's client died while the server stood still, which leaves the server unable
+    // to end as asked.
+    server.KillStuck();
+    ASSERT_EQ(code, 0);
+    EXPECT_LT(seconds, 2.5);
+    SettingsStore saved(SettingsFileIn(config, "Tarvi"));
+    ASSERT_TRUE(saved.Load());
+    EXPECT_EQ(saved.GetProfileFloat("Settings", "TarviGenLevel", 0), -27.0f);
 }
 
 int main(int argc, char** argv) {

@@ -1,0 +1,172 @@
+// tests/audio/StalledServerJackTest.cpp — a sound server that runs but does not answer (its
+// process stopped, as a hung server stands): no call of the stream waits on it much longer
+// than the stream's wait, the server then counts as gone and the stream's window hears of
+// it, and once the server goes on its next open runs through it. Also servers whose names
+// are alike in their first characters.
+#include "support/SoundServer.h"
+#include "MessageLog.h"
+#include "audio/AsioWrapper.h"
+#include "audio/SoundEngine.h"
+#include "audio/SoundMessages.h"
+#include "audio/SoundStream.h"
+#include "platform/JackClient.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The stream's own wait and a margin for a loaded machine.
+constexpr double kMostSeconds = JackClient::kAnswerWaitMs / 1000.0 + 1.0;
+
+std::atomic<int> cycles{0};
+
+int Silence(void* buffer, int bytes, int, int) {
+    std::memset(buffer, 0, static_cast<std::size_t>(bytes));
+    cycles.fetch_add(1);
+    return 1;
+}
+
+int Take(void*, int, int, int) { return 1; }
+
+double SecondsOf(const std::function<void()>& call) {
+    const auto start = Clock::now();
+    call();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
+    for (int i = 0; i < milliseconds / 10 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
+
+class StalledServerJack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KELVO_NEED_SOUND_SERVER(jacktest::SharedServer());
+        messagelog::Start();
+        SoundRegisterWindow(messagelog::FakeWindow(7));
+        SoundSetStreamWindow(messagelog::FakeWindow(7));
+        ::SoundSetDriverType(1);
+    }
+    void TearDown() override {
+        own.Resume();
+        ::SoundCloseInputIfOpen();
+        ::SoundCloseOutputIfOpen();
+        ::SoundKeepStreamBetweenSteps(0);
+        GetSoundAsio().MarkLossShown();
+        ::SoundSetDriverType(0);
+        AsioSetDevice("", 0, 0);
+        SoundUnregisterWindow(messagelog::FakeWindow(7));
+    }
+    // Output and input open and running on the private server.
+    void Run() {
+        ASSERT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText();
+        ASSERT_EQ(::SoundStartOutput(), 0);
+        ASSERT_EQ(::SoundOpenInput(2, 5, 48000, Take, 0), 0) << ::SoundGetErrorText();
+        ASSERT_EQ(::SoundStartInput(), 1);
+        const int seen = cycles.load();
+        ASSERT_TRUE(WaitUntil([&] { return cycles.load() >= seen + 3; }, 5000));
+    }
+    // Once the server goes on, the call given up on it returns and it counts again.
+    void ExpectOpenAfterResume() {
+        own.Resume();
+        ASSERT_TRUE(WaitUntil([&] { return jacktest::DriverIndexOf(own.Name()) >= 0; }, 5000));
+        EXPECT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText();
+        EXPECT_TRUE(jacktest::HasClient(own.Name(), GetSoundAsio().ClientName()));
+    }
+    jacktest::SharedServerLock lock;
+    jacktest::PrivateServer own{"stall"};
+};
+
+}  // namespace
+
+TEST_F(StalledServerJack, AnOpenIsGivenUpInTimeAndTheServerCountsAsGoneUntilItAnswers) {
+    ASSERT_TRUE(own.Running()) << own.Why();
+    ASSERT_TRUE(jacktest::ChooseServer(own.Name()));
+    own.Pause();
+    EXPECT_LT(SecondsOf([] { EXPECT_NE(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0); }), kMostSeconds);
+    EXPECT_NE(::SoundGetErrorText().find("does not answer"), std::string::npos) << ::SoundGetErrorText();
+    // The next open does not wait on it again: the chosen server is refused as one not there.
+    EXPECT_LT(SecondsOf([] { EXPECT_NE(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0); }), 0.5);
+    EXPECT_EQ(::SoundGetErrorText(), "Requested output device is invalid.");
+    ExpectOpenAfterResume();
+}
+
+TEST_F(StalledServerJack, ClosingARunningStreamIsGivenUpInTimeAndTheLossIsPostedOnce) {
+    ASSERT_TRUE(own.Running()) << own.Why();
+    ASSERT_TRUE(jacktest::ChooseServer(own.Name()));
+    Run();
+    messagelog::Clear();
+    own.Pause();
+    EXPECT_LT(SecondsOf([] {
+                  ::SoundCloseInput();
+                  ::SoundCloseOutput();
+              }),
+              kMostSeconds);
+    EXPECT_TRUE(messagelog::WaitFor(messagelog::FakeWindow(7), WM_SOUND_SERVER_LOST, 1, 2000));
+    // Closed, the stream still has its loss to show, with its text, until it is shown.
+    EXPECT_TRUE(::SoundStreamLost());
+    EXPECT_NE(::SoundGetErrorText().find("does not answer"), std::string::npos) << ::SoundGetErrorText();
+    ::SoundMarkServerLossShown();
+    EXPECT_FALSE(::SoundStreamLost());
+    EXPECT_EQ(messagelog::Count(messagelog::FakeWindow(7), WM_SOUND_SERVER_LOST), 1);
+    ExpectOpenAfterResume();
+}
+
+TEST_F(StalledServerJack, AnIdleKeptStreamWhoseCyclesStandStillIsNotTakenUp) {
+    ASSERT_TRUE(own.Running()) << own.Why();
+    ASSERT_TRUE(jacktest::ChooseServer(own.Name()));
+    ::SoundKeepStreamBetweenSteps(1);
+    Run();
+    ::SoundCloseInput();
+    ::SoundCloseOutput();
+    own.Pause();
+    EXPECT_LT(SecondsOf([] { EXPECT_NE(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0); }), kMostSeconds);
+    EXPECT_EQ(::SoundIsOutputOpen(), 0);
+    ExpectOpenAfterResume();
+}
+
+TEST_F(StalledServerJack, LookingForServersNeverWaitsOnAStoppedOne) {
+    ASSERT_TRUE(own.Running()) << own.Why();
+    own.Pause();
+    // Each look connects to the server's socket: a stopped server's backlog fills up, and a
+    // look that waited for room would wait for good.
+    std::atomic<bool> done{false};
+    std::thread looks([&] {
+        for (int i = 0; i < 300; ++i)
+            JackClient::Answers(own.Name());
+        done.store(true);
+    });
+    const bool inTime = WaitUntil([&] { return done.load(); }, 2000);
+    own.Resume();  // lets a look that waits go on
+    looks.join();
+    EXPECT_TRUE(inTime);
+}
+
+TEST(ServerNamesJack, NamesAlikeInTheirFirstCharactersAreListedAndOpenedWhole) {
+    KELVO_NEED_SOUND_SERVER(jacktest::SharedServer());
+    jacktest::SharedServerLock lock;
+    jacktest::PrivateServer first("a_name_longer_than_a_short_list_shows_1");
+    jacktest::PrivateServer second("a_name_longer_than_a_short_list_shows_2");
+    ASSERT_TRUE(first.Running()) << first.Why();
+    ASSERT_TRUE(second.Running()) << second.Why();
+    ::SoundSetDriverType(1);
+    for (const jacktest::PrivateServer* server : {&first, &second}) {
+        ASSERT_GE(jacktest::DriverIndexOf(server->Name()), 0) << server->Name();
+        ASSERT_TRUE(jacktest::ChooseServer(server->Name()));
+        EXPECT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText();
+        EXPECT_TRUE(jacktest::HasClient(server->Name(), GetSoundAsio().ClientName())) << server->Name();
+        ::SoundCloseOutputIfOpen();
+    }
+    ::SoundSetDriverType(0);
+    AsioSetDevice("", 0, 0);
+}
