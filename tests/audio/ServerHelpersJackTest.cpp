@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,24 +49,29 @@ private:
 // EXPECT_NONFATAL_FAILURE's statement may not name the test's locals.
 std::string listedServer;
 
-TEST(ServerPortListing, AJackLspThatFailedIsRunAgain) {
-    const std::string server = jacktest::SharedServer();
-    KELVO_NEED_SOUND_SERVER(server);
-    jacktest::SharedServerLock lock;
-    // A client under Tarvi's name with two ports each way.
-    jacktest::Simulator tarvi(server, {"--name", "tarvi", "--watch", "nobody"});
-    ASSERT_TRUE(tarvi.Ready());
+// A client under Tarvi's name with two ports each way on the shared server.
+class ServerPortListing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = jacktest::SharedServer();
+        KELVO_NEED_SOUND_SERVER(server);
+        lock = std::make_unique<jacktest::SharedServerLock>();
+        const std::vector<std::string> client = {"--name", "tarvi", "--watch", "nobody"};
+        tarvi = std::make_unique<jacktest::Simulator>(server, client);
+        ASSERT_TRUE(tarvi->Ready());
+    }
+    std::string server;
+    std::unique_ptr<jacktest::SharedServerLock> lock;
+    std::unique_ptr<jacktest::Simulator> tarvi;
+};
+
+TEST_F(ServerPortListing, AJackLspThatFailedIsRunAgain) {
     FailingJackLsp lsp(1);
     EXPECT_EQ(jacktest::ProgramPorts(server).size(), 4u) << "a failed listing read as a server without them";
     EXPECT_EQ(lsp.Runs(), 2);
 }
 
-TEST(ServerPortListing, AListingThatKeepsFailingIsToldFromAnEmptyOne) {
-    const std::string server = jacktest::SharedServer();
-    KELVO_NEED_SOUND_SERVER(server);
-    jacktest::SharedServerLock lock;
-    jacktest::Simulator tarvi(server, {"--name", "tarvi", "--watch", "nobody"});
-    ASSERT_TRUE(tarvi.Ready());
+TEST_F(ServerPortListing, AListingThatKeepsFailingIsToldFromAnEmptyOne) {
     EXPECT_EQ(jacktest::HasClient(server, "tarvi"), jacktest::OnServer::Yes);
     EXPECT_EQ(jacktest::HasClient(server, "dunx"), jacktest::OnServer::No);
 
