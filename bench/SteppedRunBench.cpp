@@ -5,12 +5,18 @@
 // The runs follow the sound-server tests' conditions (tests/support/sound-server-options;
 // JACK_DEFAULT_SERVER names the server, or one of the process's own is started). Counters:
 //   over_ms      mean time per step beyond what the procedure prescribes: the interval
-//                between two steps' ends less the pause, the lead-in blocks and the blocks
-//                the capture (with its margin) fills, at the server's period
+//                between two steps' ends less the pause and the time the server takes to hand
+//                over the lead-in blocks and the blocks the capture (with its margin) fills.
+//                The first of those blocks comes with the server's first cycle after the
+//                opens and the block-ready message leaves with the last, so that time is one
+//                period less than the blocks' count
 //   over_max_ms  the largest of those
 //   handler_ms   mean time of a step's handler beyond its pause: closing, the fade wait, the
-//                analysis and the next step's opens (the rest of over_ms is the wait for the
-//                server's next cycle after the opens)
+//                analysis and the next step's opens
+//   cycle_wait_ms  mean wait from the end of a step's handler (its opens) to the server's
+//                first cycle after them; over_ms is handler_ms and this wait. A mean outside
+//                0 up to one period means the blocks counted are not those the capture takes,
+//                and the run is reported as an error
 //   lost_cycles  xruns the server reported during the run
 //   lost_between those of them reported between the first step's end and the last's, where
 //                only the steps' closes and opens happen (the rest fell in the run's first
@@ -62,28 +68,39 @@ struct StepEnd {
 struct RunFigures {
     bool finished = false;
     int steps = 0;
-    double overMs = 0, overMaxMs = 0, handlerMs = 0;
+    double overMs = 0, overMaxMs = 0, handlerMs = 0, cycleWaitMs = 0;
+    double periodMs = 0;
     int lostCycles = 0, lostBetween = 0;
 };
 
 // The prescribed part of the interval that ends with step `i`: the pause after the step
-// before, the lead-in blocks and the blocks the capture fills.
+// before, and the server's handing over of the lead-in blocks and the blocks the capture
+// fills. The capture lets the lead-in blocks pass in its first calls, one a cycle from the
+// first cycle after the opens, and posts the block-ready message in the call that fills its
+// last block: from the opens, the message leaves a period less than all those blocks after
+// that first cycle.
 RunFigures Judge(const std::vector<StepEnd>& ends, double pauseMs, int sampleRate) {
     RunFigures f;
     f.steps = static_cast<int>(ends.size());
     const int frames = loopengine::BufferFrames();
     const int leadIn = loopengine::CaptureSkipBlocks();
+    const double periodMs = 1000.0 * frames / sampleRate;
+    f.periodMs = periodMs;
     double sum = 0;
     for (std::size_t i = 1; i < ends.size(); ++i) {
         const int captureBlocks = (ends[i].captureLength + frames - 1) / frames;
-        const double prescribedMs = pauseMs + 1000.0 * (leadIn + captureBlocks) * frames / sampleRate;
+        const double handedOverMs = (leadIn + captureBlocks - 1) * periodMs;
         const double ms = std::chrono::duration<double, std::milli>(ends[i].at - ends[i - 1].at).count();
-        sum += ms - prescribedMs;
-        f.overMaxMs = std::max(f.overMaxMs, ms - prescribedMs);
+        const double over = ms - pauseMs - handedOverMs;
+        sum += over;
+        f.overMaxMs = std::max(f.overMaxMs, over);
         f.handlerMs += ends[i - 1].handlerMs - pauseMs;
+        f.cycleWaitMs += ms - ends[i - 1].handlerMs - handedOverMs;
     }
-    f.overMs = ends.size() > 1 ? sum / double(ends.size() - 1) : 0;
-    f.handlerMs = ends.size() > 1 ? f.handlerMs / double(ends.size() - 1) : 0;
+    const double intervals = ends.size() > 1 ? double(ends.size() - 1) : 1;
+    f.overMs = sum / intervals;
+    f.handlerMs /= intervals;
+    f.cycleWaitMs /= intervals;
     return f;
 }
 
@@ -133,10 +150,18 @@ void Report(benchmark::State& state, const RunFigures& f, int expectedSteps) {
         state.SkipWithError(f.finished ? "the run took another number of steps" : "the run did not finish");
         return;
     }
+    if (f.cycleWaitMs < 0 || f.cycleWaitMs >= f.periodMs) {
+        state.SkipWithError(("the blocks came " + std::to_string(f.cycleWaitMs) +
+                             " ms after the first cycle the opens could meet: the lead-in and capture blocks "
+                             "counted are not those the capture takes")
+                                .c_str());
+        return;
+    }
     state.counters["steps"] = f.steps;
     state.counters["over_ms"] = f.overMs;
     state.counters["over_max_ms"] = f.overMaxMs;
     state.counters["handler_ms"] = f.handlerMs;
+    state.counters["cycle_wait_ms"] = f.cycleWaitMs;
     state.counters["lost_cycles"] = f.lostCycles;
     state.counters["lost_between"] = f.lostBetween;
     state.counters["period"] = loopengine::BufferFrames();

@@ -27,8 +27,10 @@
 // server's port notifications, not by a poll). --rewire-delay MS makes it wait that long
 // before each move: a device slow to be wired, for tests that a measurement waits for it.
 //
-// It prints "ready" once active and runs until SIGTERM or SIGINT, or until the process
-// that started it is gone (a test that crashed must not leave it rewiring the server).
+// It prints "ready" once active and runs until SIGTERM or SIGINT, until the process that
+// started it is gone (a test that crashed must not leave it rewiring the server), or until its
+// server goes: a server started again under the same name is a new one, which this client
+// could no longer serve.
 #include "platform/JackClient.h"
 
 #include <algorithm>
@@ -161,6 +163,24 @@ public:
         }
         graphWake_.notify_one();
     }
+    // The server is going: the main loop ends (its wait wakes at once) and says why.
+    void ServerShutdown(const char* reason) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(graphMutex_);
+            std::snprintf(goneReason_, sizeof goneReason_, "%s", reason ? reason : "");
+            serverGone_ = true;
+            graphChanged_ = true;
+        }
+        graphWake_.notify_one();
+    }
+    bool ServerGone(std::string& reason)
+    {
+        std::lock_guard<std::mutex> lock(graphMutex_);
+        reason = goneReason_;
+        return serverGone_;
+    }
+
     // Returns once the graph changed since the last call, or after `timeout`.
     void WaitForGraphChange(std::chrono::milliseconds timeout)
     {
@@ -231,6 +251,8 @@ private:
     std::mutex graphMutex_;
     std::condition_variable graphWake_;
     bool graphChanged_ = false;
+    bool serverGone_ = false;
+    char goneReason_[128] = {};
 };
 
 std::vector<float> ReadFirFile(const std::string& path)
@@ -355,10 +377,15 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     const pid_t parent = getppid();
     // The timeout only bounds how soon a signal or a parent gone is noticed.
-    while (!quit && getppid() == parent) {
+    std::string goneReason;
+    while (!quit && getppid() == parent && !simulator.ServerGone(goneReason)) {
         Rewire(client, o);
         simulator.WaitForGraphChange(std::chrono::milliseconds(50));
     }
     client.Close();
+    if (simulator.ServerGone(goneReason)) {
+        std::fprintf(stderr, "LoopbackSimulator: the server %s has gone (%s)\n", o.server.c_str(), goneReason.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "audio/SoundStream.h"
 #include "audio/WaveLayer.h"
 #include "core/SettingsRecords.h"
+#include "support/ServerPorts.h"
 #include "support/SoundServer.h"
 
 #include "EngineDeviceChoice.h"
@@ -158,8 +159,9 @@ TEST_F(AudioDevicesModelTest, TheServerChosenInTheDialogIsTheOneTheStreamOpensOn
             change();
 
         ASSERT_EQ(AsioOpenPlay(2, 5, 48000, Silence), 0) << AsioGetErrorText();
-        EXPECT_TRUE(jacktest::HasClient(chosen.Name(), client));
-        EXPECT_FALSE(jacktest::HasClient(earlier.Name(), client)) << "opened on another server";
+        EXPECT_EQ(jacktest::HasClient(chosen.Name(), client), jacktest::OnServer::Yes);
+        if (earlier.Running())  // a server that stopped lists nothing, and holds no client either
+            EXPECT_EQ(jacktest::HasClient(earlier.Name(), client), jacktest::OnServer::No) << "opened on another server";
         AsioClosePlay();
     }
 }
@@ -195,12 +197,13 @@ TEST_F(AudioDevicesModelTest, AChosenServerThatHasGoneIsRefusedNotReplaced) {
         EXPECT_EQ(AsioGetErrorText(), "Requested output device is invalid.");
         EXPECT_EQ(AsioIsPlayOpen() + AsioIsRecordOpen(), 0);
         EXPECT_FALSE(GetSoundAsio().IsStreamOpen());
-        EXPECT_FALSE(jacktest::HasClient(later.Name(), client)) << "opened on the server at the chosen one's place";
+        EXPECT_EQ(jacktest::HasClient(later.Name(), client), jacktest::OnServer::No)
+            << "opened on the server at the chosen one's place";
     }
 
     // Back under its name, the chosen server takes the next open.
     ASSERT_TRUE(chosen.Restart()) << chosen.Why();
     ASSERT_EQ(AsioOpenPlay(2, 5, 48000, Silence), 0) << AsioGetErrorText();
-    EXPECT_TRUE(jacktest::HasClient(chosen.Name(), client));
+    EXPECT_EQ(jacktest::HasClient(chosen.Name(), client), jacktest::OnServer::Yes);
     AsioClosePlay();
 }

@@ -12,6 +12,7 @@
 #include "impedance/DunxEngine.h"
 #include "impedance/DunxSettings.h"
 #include "support/GuiWait.h"
+#include "support/ServerPorts.h"
 #include "support/ServerShutdown.h"
 
 #include <gtest/gtest.h>
@@ -105,8 +106,8 @@ TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnc
         CHILD_CHECK(loop->Ready());
         Command(frame, dunx::CMainFrame::ID_RECORD_START);
         CHILD_CHECK(run.Running());
-        CHILD_CHECK(jacktest::HasClient(own.Name(), "dunx"));
-        CHILD_CHECK(!jacktest::HasClient(own.Name(), "kelvo"));
+        CHILD_CHECK(jacktest::HasClient(own.Name(), "dunx") == jacktest::OnServer::Yes);
+        CHILD_CHECK(jacktest::HasClient(own.Name(), "kelvo") == jacktest::OnServer::No);
         // A step after the first one records.
         int measured = 0;
         CHILD_CHECK(ShutDownWhileRecording(

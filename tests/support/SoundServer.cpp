@@ -360,18 +360,6 @@ bool ChooseServer(const std::string& server)
     return true;
 }
 
-bool HasClient(const std::string& server, const std::string& client)
-{
-    FILE* list = popen(("jack_lsp --server '" + server + "' 2>/dev/null").c_str(), "r");
-    if (!list) return false;
-    bool found = false;
-    char line[512];
-    while (std::fgets(line, sizeof line, list))
-        found = found || std::string(line).rfind(client + ":", 0) == 0;
-    pclose(list);
-    return found;
-}
-
 SharedServerLock::SharedServerLock()
 {
     // One lock per shared server (test runs on other servers go on undisturbed); children
@@ -665,6 +653,17 @@ Simulator::~Simulator()
                        standIns.end());
     }
     Reap(pid_, SIGTERM);
+}
+
+bool Simulator::EndsWithin(std::chrono::milliseconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) != pid_) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pid_ = -1;
+    return true;
 }
 
 double SparseResponse::TapSum() {

@@ -6,6 +6,7 @@
 // and a lock that keeps tests on one server apart.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,10 +48,6 @@ int DriverIndexOf(const std::string& server);
 // Hands the engine `server` as its stream driver, with the first channels each way; false
 // when the server is not in the list.
 bool ChooseServer(const std::string& server);
-
-// Whether a client named `client` has ports on `server`, asked of the server by jack_lsp:
-// where a stream really opened, whatever this process believes.
-bool HasClient(const std::string& server, const std::string& client);
 
 // Held while a test plays through the shared server, so that tests running in parallel
 // processes do not rewire or disturb each other.
@@ -166,6 +163,8 @@ public:
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
     bool Ready() const { return ready_; }
+    // Whether the simulator's process ended by itself within `limit` (it is reaped then).
+    bool EndsWithin(std::chrono::milliseconds limit);
 
 private:
     pid_t pid_ = -1;

@@ -20,6 +20,7 @@
 #include "DialogControls.h"
 #include "TarviAppStart.h"
 #include "support/ModalDialogs.h"
+#include "support/ServerPorts.h"
 #include "support/ServerShutdown.h"
 
 #include <gtest/gtest.h>
@@ -100,8 +101,8 @@ TEST(TarviServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOn
 
         Command(frame, ID_RUN);
         CHILD_CHECK(MeasurementRunning == 1);
-        CHILD_CHECK(jacktest::HasClient(own.Name(), "tarvi"));
-        CHILD_CHECK(!jacktest::HasClient(own.Name(), "kelvo"));
+        CHILD_CHECK(jacktest::HasClient(own.Name(), "tarvi") == jacktest::OnServer::Yes);
+        CHILD_CHECK(jacktest::HasClient(own.Name(), "kelvo") == jacktest::OnServer::No);
         // A step after the first one records.
         int measured = 0;
         CHILD_CHECK(ShutDownWhileRecording(
