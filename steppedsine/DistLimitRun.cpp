@@ -118,6 +118,9 @@ bool DistLimitRun::OnStepReady(SplDistLimitData& record, const std::function<voi
             Stop();
             return false;
         }
+        // The run may have ended while the question was up (its server gone, Stop pressed).
+        if (MeasurementRunning == 0)
+            return EndSteppedRun();
         move = search_->ExcitationClipped();
     } else {
         move = search_->Measured(step.thd, thdLimit_);

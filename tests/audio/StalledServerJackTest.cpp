@@ -3,6 +3,7 @@
 // than the stream's wait, the server then counts as gone and the stream's window hears of
 // it, and once the server goes on its next open runs through it. Also servers whose names
 // are alike in their first characters.
+#include "support/ServerPorts.h"
 #include "support/SoundServer.h"
 #include "MessageLog.h"
 #include "audio/AsioWrapper.h"
@@ -81,7 +82,7 @@ protected:
         own.Resume();
         ASSERT_TRUE(WaitUntil([&] { return jacktest::DriverIndexOf(own.Name()) >= 0; }, 5000));
         EXPECT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText();
-        EXPECT_TRUE(jacktest::HasClient(own.Name(), GetSoundAsio().ClientName()));
+        EXPECT_EQ(jacktest::HasClient(own.Name(), GetSoundAsio().ClientName()), jacktest::OnServer::Yes);
     }
     jacktest::SharedServerLock lock;
     jacktest::PrivateServer own{"stall"};
@@ -164,7 +165,7 @@ TEST(ServerNamesJack, NamesAlikeInTheirFirstCharactersAreListedAndOpenedWhole) {
         ASSERT_GE(jacktest::DriverIndexOf(server->Name()), 0) << server->Name();
         ASSERT_TRUE(jacktest::ChooseServer(server->Name()));
         EXPECT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText();
-        EXPECT_TRUE(jacktest::HasClient(server->Name(), GetSoundAsio().ClientName())) << server->Name();
+        EXPECT_EQ(jacktest::HasClient(server->Name(), GetSoundAsio().ClientName()), jacktest::OnServer::Yes) << server->Name();
         ::SoundCloseOutputIfOpen();
     }
     ::SoundSetDriverType(0);

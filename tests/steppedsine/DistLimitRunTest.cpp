@@ -172,6 +172,23 @@ TEST_F(DistLimitRunTest, TheClippingQuestionStopsOrLowersTheTop) {
     RunThrough(clean, clip);
     EXPECT_EQ(messages.asked, std::vector<std::string>{"It seems that excitation is clipped!\nDo you want to stop measurement?"});
     EXPECT_EQ(record.count, 1);
+
+    // The run stopped while the question was up (its server went, handled in the box's loop):
+    // answered No, it starts no further step.
+    SetUp();
+    asked = 0;
+    int startsAtQuestion = -1;
+    run.askStopOnClipping = [&] {
+        ++asked;
+        startsAtQuestion = starts;
+        run.Stop();
+        return false;
+    };
+    RunThrough(clean, clip);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(starts, startsAtQuestion);
+    EXPECT_EQ(MeasurementRunning, 0);
+    EXPECT_EQ(record.count, 1) << "the step that raised the question stays";
 }
 
 TEST_F(DistLimitRunTest, ARefusedStartKeepsTheRecordAndAStoppedStepAddsNothing) {
