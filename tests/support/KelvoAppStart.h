@@ -10,6 +10,9 @@
 
 #include <wx/init.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 // Installs a new CRtaApp, starts the toolkit and runs its start-up; true when the main
 // frame is up. Call it in a child process (tests/support/ChildProcess.h).
 inline bool StartApplication(CRtaApp*& app) {
@@ -23,5 +26,16 @@ inline bool StartApplication(CRtaApp*& app) {
     static int argc = 1;
     static char name[] = "kelvo";
     static char* argv[] = {name, nullptr};
-    return wxEntryStart(argc, argv) && app->CallOnInit();
+    // A start that fails says where, so that a test failing on it tells the display from the
+    // program's own refusal.
+    if (!wxEntryStart(argc, argv)) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "the toolkit did not start on display %s\n", display ? display : "(none)");
+        return false;
+    }
+    if (!app->CallOnInit()) {
+        std::fprintf(stderr, "Kelvo's start-up ended early\n");
+        return false;
+    }
+    return true;
 }
