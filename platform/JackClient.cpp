@@ -12,6 +12,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <map>
+#include <set>
 #include <mutex>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -29,6 +30,10 @@ struct JackClient::Link {
     jack_client_t* client = nullptr;
     std::atomic<JackClient*> owner{nullptr};
     std::atomic<int> inCallback{0};
+    // Under the account's lock. A client is given up at most once, and then for good.
+    bool givenUp = false;
+    bool waitingForTurn = false;  // a call of it waits for the library's turn
+    bool blamed = false;          // its given-up call counts against its server
 };
 
 namespace {
@@ -43,22 +48,92 @@ long long NowNs()
         .count();
 }
 
-// Servers on which a call of this process was given up and has not returned yet: they count
-// as gone, so that no later open waits on them again, until the server answers that call.
-std::mutex unansweredMutex;
-std::map<std::string, int> unansweredCalls;
+// The one account of the servers this process calls. The client library holds one lock for
+// the whole process across every open and close of a client, of any server: an open or close
+// waiting on a stopped server keeps every other from starting. So the account also knows
+// whose open or close holds that turn, to tell a server that does not answer from one that
+// only waits behind it.
+struct Account {
+    std::mutex mutex;
+    std::condition_variable changed;  // a call returned, was given up or left the turn
+    // Servers on which a call was given up and has not returned yet: they do not answer, so
+    // no later open waits on them again, until the server answers that call.
+    std::map<std::string, int> unanswered;
+    std::set<std::string> seenRunning;  // a server that no longer runs is gone, not absent
+    const JackClient::Link* inTurn = nullptr;  // whose open or close is in the library now
+    // Once the process exits, calls that return find nothing of theirs left to do.
+    std::atomic<bool> exiting{false};
+    bool watchingExit = false;
+};
+
+// Never destroyed: the threads of calls given up may return while the process exits, after
+// the static objects are gone.
+Account& TheAccount()
+{
+    static Account* const account = new Account;
+    return *account;
+}
+
+// From the first given-up call on: the exit handler registered then runs before the
+// destructors of the client library's static objects, which were made before it.
+void WatchExitLocked(Account& account)
+{
+    if (account.watchingExit) return;
+    account.watchingExit = true;
+    std::atexit([] {
+        Account& account = TheAccount();
+        account.exiting.store(true);
+        account.changed.notify_all();
+    });
+}
+
+bool HasUnansweredCallLocked(const Account& account, const std::string& server)
+{
+    auto found = account.unanswered.find(server);
+    return found != account.unanswered.end() && found->second > 0;
+}
+
+void CountUnansweredLocked(Account& account, const std::string& server, int change)
+{
+    if ((account.unanswered[server] += change) <= 0) account.unanswered.erase(server);
+}
 
 bool HasUnansweredCall(const std::string& server)
 {
-    std::lock_guard<std::mutex> lock(unansweredMutex);
-    auto found = unansweredCalls.find(server);
-    return found != unansweredCalls.end() && found->second > 0;
+    Account& account = TheAccount();
+    std::lock_guard<std::mutex> lock(account.mutex);
+    return HasUnansweredCallLocked(account, server);
 }
 
-void CountUnanswered(const std::string& server, int change)
+// Makes `call` (an open or a close of the link's client) in the library's turn, one at a time
+// in this process. A call whose client was given up while it waited is not made, unless
+// `evenGivenUp` (the close that ends a given-up client); none is made once the exit began.
+bool InTurn(JackClient::Link& link, bool evenGivenUp, const std::function<void()>& call)
 {
-    std::lock_guard<std::mutex> lock(unansweredMutex);
-    if ((unansweredCalls[server] += change) <= 0) unansweredCalls.erase(server);
+    Account& account = TheAccount();
+    std::unique_lock<std::mutex> lock(account.mutex);
+    link.waitingForTurn = true;
+    account.changed.notify_all();
+    const auto refused = [&] { return account.exiting.load() || (link.givenUp && !evenGivenUp); };
+    account.changed.wait(lock, [&] { return !account.inTurn || refused(); });
+    link.waitingForTurn = false;
+    if (refused()) return false;
+    account.inTurn = &link;
+    lock.unlock();
+    call();
+    lock.lock();
+    account.inTurn = nullptr;
+    account.changed.notify_all();
+    return true;
+}
+
+// Closes the link's client in the library's turn, as InTurn makes a call.
+void CloseInTurn(JackClient::Link& link, bool evenGivenUp)
+{
+    InTurn(link, evenGivenUp, [&] {
+        jack_client_close(link.client);
+        link.client = nullptr;
+    });
 }
 
 // A callback of the server's threads, passed on while the client has its owner.
@@ -167,46 +242,66 @@ std::vector<std::string> JackClient::ReachableServers()
     return servers;
 }
 
-bool JackClient::Answers(const std::string& name) { return !HasUnansweredCall(name) && SocketAnswers(name); }
+JackClient::ServerState JackClient::StateOf(const std::string& name)
+{
+    const bool answers = SocketAnswers(name);
+    Account& account = TheAccount();
+    std::lock_guard<std::mutex> lock(account.mutex);
+    if (answers) account.seenRunning.insert(name);
+    if (HasUnansweredCallLocked(account, name)) return ServerState::NotAnswering;
+    if (answers) return ServerState::Running;
+    return account.seenRunning.count(name) ? ServerState::Gone : ServerState::Absent;
+}
+
+bool JackClient::Answers(const std::string& name) { return StateOf(name) == ServerState::Running; }
 
 bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs)
 {
-    struct Wait {
-        std::mutex mutex;
-        std::condition_variable returned;
+    struct Wait {  // under the account's lock
         bool done = false;
-        bool givenUp = false;
         int result = 0;
     };
     auto wait = std::make_shared<Wait>();
     std::shared_ptr<Link> link = link_;
+    blockedBy_.clear();
     std::thread([wait, link, call = std::move(call)] {
         const int r = call(*link);
-        bool givenUp;
-        {
-            std::lock_guard<std::mutex> lock(wait->mutex);
-            wait->done = true;
-            wait->result = r;
-            givenUp = wait->givenUp;
-        }
-        wait->returned.notify_all();
-        if (!givenUp) return;
+        Account& account = TheAccount();
+        std::unique_lock<std::mutex> lock(account.mutex);
+        if (account.exiting.load()) return;
+        wait->done = true;
+        wait->result = r;
+        account.changed.notify_all();
+        if (!link->givenUp) return;
+        lock.unlock();
         // Nobody waits for this call any more: the client it leaves goes now that the
         // server answered, and the server counts again.
-        if (link->client) {
-            jack_client_close(link->client);
-            link->client = nullptr;
-        }
-        CountUnanswered(link->server, -1);
+        if (link->client) CloseInTurn(*link, true);
+        lock.lock();
+        if (link->blamed && !account.exiting.load()) CountUnansweredLocked(account, link->server, -1);
     }).detach();
-    std::unique_lock<std::mutex> lock(wait->mutex);
+    Account& account = TheAccount();
+    std::unique_lock<std::mutex> lock(account.mutex);
+    // A call that waits for the turn held by a given-up call waits on that call's server, for
+    // as long as that server does not answer: it is given up at once.
+    const auto behindUnanswered = [&] {
+        return link->waitingForTurn && account.inTurn && account.inTurn->givenUp;
+    };
     const std::chrono::steady_clock::time_point until{std::chrono::nanoseconds(deadlineNs)};
-    if (wait->returned.wait_until(lock, until, [&] { return wait->done; })) {
+    account.changed.wait_until(lock, until, [&] { return wait->done || behindUnanswered(); });
+    if (wait->done) {
         result = wait->result;
         return true;
     }
-    wait->givenUp = true;
-    CountUnanswered(link->server, +1);  // before the call's thread can see it given up
+    link->givenUp = true;
+    if (link->waitingForTurn && account.inTurn) {
+        blockedBy_ = account.inTurn->server;
+    } else {
+        link->blamed = true;
+        CountUnansweredLocked(account, link->server, +1);
+    }
+    WatchExitLocked(account);
+    account.changed.notify_all();
     lock.unlock();
     GiveUp();
     return false;
@@ -219,7 +314,7 @@ bool JackClient::Answered(Call call, int& result)
 
 void JackClient::GiveUp()
 {
-    stalled_ = true;
+    stalled_ = blockedBy_.empty();
     if (link_) {
         // A callback that already reached the owner finishes before the owner's state goes.
         link_->owner.store(nullptr);
@@ -265,10 +360,12 @@ bool JackClient::OpenLink(const std::string& clientName, int* status)
             jack_status_t st{};
             for (int attempt = 1; attempt <= 3; ++attempt) {
                 st = {};
-                link.client = jack_client_open(clientName.c_str(),
-                                               static_cast<jack_options_t>(JackNoStartServer | JackServerName), &st,
-                                               link.server.c_str());
-                if (link.client || !(st & JackServerError))
+                const bool made = InTurn(link, false, [&] {
+                    link.client = jack_client_open(clientName.c_str(),
+                                                   static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                                   &st, link.server.c_str());
+                });
+                if (!made || link.client || !(st & JackServerError))
                     break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -306,7 +403,7 @@ bool JackClient::Open(const std::string& server, const std::string& clientName, 
     int status = 0;
     if (!OpenLink(clientName, &status)) {
         Forget();
-        error = StatusText(status);
+        error = blockedBy_.empty() ? StatusText(status) : "the server " + blockedBy_ + " does not answer";
         return false;
     }
     handler_ = handler;
@@ -570,13 +667,13 @@ bool JackClient::Close()
     const bool answered = Answered(
         [wasActive](Link& link) {
             if (wasActive) jack_deactivate(link.client);
-            jack_client_close(link.client);
-            link.client = nullptr;
+            CloseInTurn(link, false);
             return 0;
         },
         result);
     if (answered) Forget();
-    return answered;
+    // Its server answered: only the turn was taken, and the close is made once it is free.
+    return answered || !blockedBy_.empty();
 }
 
 void JackClient::Abandon()
@@ -586,8 +683,7 @@ void JackClient::Abandon()
     // A deadline already past: the close goes on by itself, unless it was done at once.
     if (AnsweredInTime(
             [](Link& link) {
-                jack_client_close(link.client);
-                link.client = nullptr;
+                CloseInTurn(link, false);
                 return 0;
             },
             result, NowNs()))

@@ -33,13 +33,22 @@ public:
     JackClient(const JackClient&) = delete;
     JackClient& operator=(const JackClient&) = delete;
 
+    // What this process knows of a server, asked without opening a client and without
+    // waiting: every path that chooses, opens, runs or closes on a server reads it here.
+    enum class ServerState {
+        Running,       // its socket takes a connection and no call on it is left unanswered
+        Absent,        // no server of that name runs, nor did one while this process looked
+        NotAnswering,  // a call of this process on it went unanswered past its wait and has
+                       // not returned yet (a stopped or hung server)
+        Gone,          // it ran while this process looked, and its socket is gone or refuses
+    };
+    static ServerState StateOf(const std::string& name);
+
     // The server names one can reach, the default server first (JACK_DEFAULT_SERVER or
-    // "default"); a name counts when its server's socket takes a connection and no call of
-    // this process on it has gone unanswered past its wait (until that call returns).
+    // "default"): those whose state is Running.
     static std::vector<std::string> ReachableServers();
-    // Whether the server `name` takes a connection now, asked without opening a client and
-    // without waiting. A server that is stopped may still take one into its backlog: only a
-    // call or a client's cycles tell that it answers.
+    // Whether the server `name` is Running. A server that is stopped may still take a
+    // connection into its backlog: only a call or a client's cycles tell that it answers.
     static bool Answers(const std::string& name);
 
     // How long a call that needs the server's answer is waited for: past it the server counts
@@ -59,6 +68,10 @@ public:
     // Every call below that needs the server's answer waits for it at most kAnswerWaitMs; one
     // that had none gives the client up: the call fails ("the server does not answer"),
     // Stalled() is true and the client is no longer open.
+    // The client library lets one open or close at a time into the whole process: while a
+    // call on another server that went unanswered holds that turn, an open is refused at once
+    // ("the server <name> does not answer", naming that server) and its own server is not
+    // blamed (Stalled() is false); a close is left to be made once the turn is free.
     bool Open(const std::string& server, const std::string& clientName, Handler* handler,
               std::string& error);
     bool Stalled() const { return stalled_; }
@@ -92,10 +105,11 @@ public:
     bool Activate(std::string& error);
     // False when the server did not answer (the client is then given up).
     bool Deactivate();
+    // False when the server did not answer (the client is then given up).
     bool Close();
     // Gives the client up without waiting for the server (one known not to answer): it is
     // closed on a thread of its own once the server answers, and the server counts as gone
-    // until then.
+    // until then. A call that returns once the process exits does nothing more.
     void Abandon();
 
     // Inside Process only.
@@ -117,6 +131,9 @@ private:
 
     std::shared_ptr<Link> link_;
     bool stalled_ = false;
+    // The server whose unanswered open or close held the library's turn when a call of this
+    // client was given up waiting for it; empty when the call's own server did not answer.
+    std::string blockedBy_;
     void* client_ = nullptr; // jack_client_t
     std::vector<void*> outputs_;
     std::vector<void*> inputs_;

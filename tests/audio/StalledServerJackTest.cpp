@@ -102,6 +102,28 @@ TEST_F(StalledServerJack, AnOpenIsGivenUpInTimeAndTheServerCountsAsGoneUntilItAn
     ExpectOpenAfterResume();
 }
 
+// The client library lets one open or close at a time into the process: a close stuck on the
+// stopped server keeps the other from opening, and the refusal names the one that is stopped.
+TEST_F(StalledServerJack, AnOpenOnAnotherServerWhileACloseIsStuckIsRefusedAtOnceNamingTheStoppedOne) {
+    ASSERT_TRUE(own.Running()) << own.Why();
+    const std::string other = jacktest::SharedServer();
+    struct Idle : JackClient::Handler {
+        void Process(int) override {}
+    } idle;
+    JackClient stuck;
+    std::string error;
+    ASSERT_TRUE(stuck.Open(own.Name(), "stuck", &idle, error)) << error;
+    own.Pause();
+    ASSERT_FALSE(stuck.Close());
+    ASSERT_TRUE(jacktest::ChooseServer(other));
+    EXPECT_LT(SecondsOf([] { EXPECT_NE(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0); }), 0.5);
+    EXPECT_EQ(::SoundGetErrorText(),
+              "Error (the server " + own.Name() + " does not answer) initializing driver (" + other + ").");
+    own.Resume();
+    ASSERT_TRUE(WaitUntil([&] { return jacktest::DriverIndexOf(own.Name()) >= 0; }, 5000));
+    EXPECT_LT(SecondsOf([] { EXPECT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText(); }), 0.5);
+}
+
 TEST_F(StalledServerJack, ClosingARunningStreamIsGivenUpInTimeAndTheLossIsPostedOnce) {
     ASSERT_TRUE(own.Running()) << own.Why();
     ASSERT_TRUE(jacktest::ChooseServer(own.Name()));
