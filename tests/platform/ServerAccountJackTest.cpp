@@ -71,11 +71,18 @@ TEST(ServerAccountJack, ACloseStuckOnAStoppedServerRefusesAnOpenElsewhereAtOnceA
         KELVO_NEED_PRIVATE_SERVER(healthy);
         Idle idle;
         std::string error;
-        JackClient stuck;
+        JackClient stuck, earlier;
         ASSERT_TRUE(stuck.Open(stopped.Name(), "stuck", &idle, error)) << error;
+        ASSERT_TRUE(earlier.Open(healthy.Name(), "earlier", &idle, error)) << error;
         stopped.Pause();
         // Given up past its wait, the close stays inside the library's lock until it returns.
         ASSERT_FALSE(stuck.Close());
+
+        // The healthy server answered: its close is left to be made once the lock is free.
+        bool closed = false;
+        EXPECT_LT(SecondsOf([&] { closed = earlier.Close(); }), kAtOnceSeconds);
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(earlier.Stalled());
 
         JackClient other;
         bool opened = true;
