@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -123,7 +124,10 @@ void RtaModel::ComputeLevels() {
     double top = -1e30;
     L_[0] = -200;
     for (int i = 1; i < m; ++i) {
-        float level = float(l0 + 10.0 * std::log10(double(P_[i])));
+        // An exponential mean that a long silence decayed to zero reads as the smallest power
+        // it held on the way, not as an infinite level in the cursor line and the exports.
+        const double power = std::max(double(P_[i]), double(std::numeric_limits<float>::min()));
+        float level = float(l0 + 10.0 * std::log10(power));
         if (useComp_ && level > -200 && level < 200)
             level -= compDb_[i];
         L_[i] = level;

@@ -17,8 +17,10 @@ void TransferAndCoherence(int n, bool averaged, const TfSpectra& s) {
     for (int j = 1; j < n / 2; ++j) {
         const double re = s.Gab[2 * j], im = s.Gab[2 * j + 1];
         const double gaa = s.Gaa[j];
-        s.H[2 * j] = float(re / gaa);
-        s.H[2 * j + 1] = float(im / gaa);
+        // A reference whose exponential mean has decayed to zero (a long silence) has no
+        // transfer to estimate; dividing would make it 0/0.
+        s.H[2 * j] = gaa == 0 ? 0.0f : float(re / gaa);
+        s.H[2 * j + 1] = gaa == 0 ? 0.0f : float(im / gaa);
         if (averaged) {
             const double cross = std::max(re * re + im * im, 1e-30);
             s.Coherence[j] = float(std::min(cross / (gaa * double(s.Gbb[j])), 1.0));

@@ -3,31 +3,39 @@
 
 #include <cstdint>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <xmmintrin.h>
-#endif
-
 // While it lives, the calling thread's floating-point unit flushes subnormal results to zero
 // and reads subnormal operands as zero; the caller's mode comes back at its end. A live meter
 // left on a silent input decays every recursive state (filters, decimators, averagers, the DC
 // blocker) into subnormal numbers, which many processors compute on a slow path, many times
-// the meter's budget; below 1e-308 nothing a meter shows changes.
+// the meter's budget; below 1e-308 nothing a meter shows changes. On a processor without
+// such a mode (Supported() false) it does nothing.
+//
+// The mode switches clobber memory: the compiler may then move no load or store of the
+// block across them, so the block's arithmetic runs in the mode meant for it.
 class ScopedFlushToZero {
 public:
     ScopedFlushToZero() {
 #if defined(__x86_64__) || defined(__i386__)
-        saved_ = _mm_getcsr();
-        _mm_setcsr(saved_ | kFlushToZero | kDenormalsAreZero);
+        __asm__ volatile("stmxcsr %0" : "=m"(saved_) : : "memory");
+        const unsigned flushing = saved_ | kFlushToZero | kDenormalsAreZero;
+        __asm__ volatile("ldmxcsr %0" : : "m"(flushing) : "memory");
 #elif defined(__aarch64__)
-        __asm__ volatile("mrs %0, fpcr" : "=r"(saved_));
-        __asm__ volatile("msr fpcr, %0" : : "r"(saved_ | kFlushToZero));
+        __asm__ volatile("mrs %0, fpcr" : "=r"(saved_) : : "memory");
+        __asm__ volatile("msr fpcr, %0" : : "r"(saved_ | kFlushToZero) : "memory");
 #endif
     }
     ~ScopedFlushToZero() {
 #if defined(__x86_64__) || defined(__i386__)
-        _mm_setcsr(saved_);
+        __asm__ volatile("ldmxcsr %0" : : "m"(saved_) : "memory");
 #elif defined(__aarch64__)
-        __asm__ volatile("msr fpcr, %0" : : "r"(saved_));
+        __asm__ volatile("msr fpcr, %0" : : "r"(saved_) : "memory");
+#endif
+    }
+    static constexpr bool Supported() {
+#if defined(__x86_64__) || defined(__i386__) || defined(__aarch64__)
+        return true;
+#else
+        return false;
 #endif
     }
     ScopedFlushToZero(const ScopedFlushToZero&) = delete;

@@ -3,6 +3,7 @@
 #include "dsp/MathConstants.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <new>
 
@@ -15,6 +16,14 @@ constexpr float kUnwrapRise = 3.4557519f;  // 1.1 pi
 
 inline float Power(const float* S, int k) {
     return S[2 * k] * S[2 * k] + S[2 * k + 1] * S[2 * k + 1];
+}
+
+// A running mean fed silence decays by its weight each block; below the smallest normal
+// float it would sink into the subnormal numbers and stay there for good (rounding holds a
+// few steps above the smallest one), slow on many processors and never the zero that
+// silence is. Such a mean is taken as zero here, whatever the processor's mode.
+inline float ZeroIfSubnormal(float mean) {
+    return std::fabs(mean) < std::numeric_limits<float>::min() ? 0.0f : mean;
 }
 
 // A work array that may be missing (the callers then zero their output).
@@ -269,7 +278,7 @@ void AveragePowerSpectrum(int k, int n, const float* S, float* out, float minimu
     const float c = 1.0f / float(k);
     const float d = c * float(k - 1);
     out[0] = 0;
-    for (int b = 1; b < n / 2; ++b) out[b] = c * Power(S, b) + d * out[b];
+    for (int b = 1; b < n / 2; ++b) out[b] = ZeroIfSubnormal(c * Power(S, b) + d * out[b]);
 }
 
 void PeakHoldPowerSpectrum(int k, int n, const float* S, float* out, float minimum) {
@@ -311,12 +320,12 @@ void AverageCrossSpectrum(int k, int n, const float* A, const float* B, float* o
     }
     const float c = 1.0f / float(k);
     const float d = c * float(k - 1);
-    out[0] = c * (A[0] * B[0]) + d * out[0];
-    out[1] = c * (A[1] * B[1]) + d * out[1];
+    out[0] = ZeroIfSubnormal(c * (A[0] * B[0]) + d * out[0]);
+    out[1] = ZeroIfSubnormal(c * (A[1] * B[1]) + d * out[1]);
     for (int b = 1; b < n / 2; ++b) {
         const float ar = A[2 * b], ai = A[2 * b + 1], br = B[2 * b], bi = B[2 * b + 1];
-        out[2 * b] = c * (ar * br + ai * bi) + d * out[2 * b];
-        out[2 * b + 1] = c * (ar * bi - ai * br) + d * out[2 * b + 1];
+        out[2 * b] = ZeroIfSubnormal(c * (ar * br + ai * bi) + d * out[2 * b]);
+        out[2 * b + 1] = ZeroIfSubnormal(c * (ar * bi - ai * br) + d * out[2 * b + 1]);
     }
 }
 

@@ -41,6 +41,8 @@ void GroupDelayTimeWeighted(int n, float fs, const float* S, float* out);
 void NormalizeSpectrumMagnitude(int n, float* S);
 
 // Averaging of powers into a bin array; k counts blocks from 1 and k <= 1 starts afresh.
+// The running means (here and AverageCrossSpectrum) hold a value below the smallest normal
+// float as exact zero.
 void AveragePowerSpectrum(int k, int n, const float* S, float* out, float minimum);   // running mean
 void PeakHoldPowerSpectrum(int k, int n, const float* S, float* out, float minimum);  // running maximum
 void AccumulatePowerSpectrum(int k, int n, const float* S, float* out, float minimum); // running sum

@@ -85,6 +85,13 @@ bool IsUserChoice(const wxEvent& event) {
     return std::find(std::begin(kChoices), std::end(kChoices), type) != std::end(kChoices);
 }
 
+// The user's choices that come many a second while a control is held or typed into.
+bool KeepsChanging(const wxEvent& event) {
+    static const wxEventType kRepeating[] = {wxEVT_SPIN, wxEVT_SPIN_UP, wxEVT_SPIN_DOWN, wxEVT_SPINCTRL,
+                                             wxEVT_SPINCTRLDOUBLE, wxEVT_SLIDER, wxEVT_TEXT};
+    return std::find(std::begin(kRepeating), std::end(kRepeating), event.GetEventType()) != std::end(kRepeating);
+}
+
 // The modal dialog an event's window sits in, if any.
 wxDialog* ModalDialogOf(const wxEvent& event) {
     auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
@@ -117,17 +124,74 @@ void CDocumentProgramApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor
         acceptedDepth_ = 0;
     // Otherwise a command inside a dialog's loop belongs to a choice not yet accepted, and one
     // handler inside another is kept with the outer one.
-    if (openerDone || (commandDepth_ == 0 && wxEventLoopBase::GetActive() == GetMainLoop()))
-        const_cast<CDocumentProgramApp*>(this)->KeepChangedSettings();  // the toolkit's hook is const
+    auto* self = const_cast<CDocumentProgramApp*>(this);  // the toolkit's hook is const
+    if (openerDone)
+        self->KeepChangedSettings();
+    else if (commandDepth_ == 0 && wxEventLoopBase::GetActive() == GetMainLoop())
+        KeepsChanging(event) ? self->KeepChangedSettingsSoon() : self->KeepChangedSettings();
 }
 
 void CDocumentProgramApp::KeepChangedSettings() {
+    if (SettingsStore* store = CollectSettings())
+        SaveIfChanged(*store);
+}
+
+void CDocumentProgramApp::KeepChangedSettingsSoon() {
     SettingsStore* store = CollectSettings();
     if (!store)
         return;
-    std::string text = store->Print();
-    if (text != keptSettings_ && store->Save())
+    if (store->Print() == keptSettings_) {
+        settingsThrottle_.Drop();  // back to what the file holds
+        return;
+    }
+    if (settingsThrottle_.Change(SettingsWriteThrottle::Clock::now())) {
+        SaveIfChanged(*store);
+        return;
+    }
+    waitingSettings_ = store;
+    ArmSettingsTimer();
+}
+
+void CDocumentProgramApp::SaveIfChanged(SettingsStore& store) {
+    std::string text = store.Print();
+    if (text == keptSettings_) {
+        settingsThrottle_.Drop();  // nothing waits to be written
+        return;
+    }
+    if (store.Save())
         keptSettings_ = std::move(text);
+    // A save that failed is tried again at the next change, as soon as the interval allows.
+    settingsThrottle_.Written(SettingsWriteThrottle::Clock::now());
+}
+
+void CDocumentProgramApp::ArmSettingsTimer() {
+    if (!settingsTimer_) {
+        settingsTimer_ = std::make_unique<wxTimer>();
+        settingsTimer_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { OnSettingsTimer(); });
+    }
+    if (settingsTimer_->IsRunning())
+        return;
+    const auto wait = settingsThrottle_.Due() - SettingsWriteThrottle::Clock::now();
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+    settingsTimer_->StartOnce(int(std::max<long long>(ms, 1)));
+}
+
+void CDocumentProgramApp::OnSettingsTimer() {
+    if (settingsThrottle_.TakeDue(SettingsWriteThrottle::Clock::now())) {
+        // The store as collected at the last change: a dialog open now has accepted nothing.
+        if (waitingSettings_)
+            SaveIfChanged(*waitingSettings_);
+        waitingSettings_ = nullptr;
+    } else if (settingsThrottle_.Pending()) {
+        ArmSettingsTimer();  // woken a little early
+    }
+}
+
+int CDocumentProgramApp::OnExit() {
+    settingsTimer_.reset();
+    settingsThrottle_.Drop();
+    waitingSettings_ = nullptr;
+    return ExitInstance();
 }
 
 void CDocumentProgramApp::EndOnTerminationSignal() {
@@ -137,6 +201,9 @@ void CDocumentProgramApp::EndOnTerminationSignal() {
     // What the user keeps is written first: stopping the streams waits on the sound server,
     // which may not answer, and the process ends soon whatever it does.
     SaveMainWindowPlacement();
+    if (settingsTimer_)
+        settingsTimer_->Stop();  // what waits for it is in this write
+    settingsThrottle_.Drop();
     if (SettingsStore* store = CollectSettings())
         store->Save();
     std::thread([] {

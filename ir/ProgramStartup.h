@@ -4,9 +4,12 @@
 #pragma once
 
 #include "ir/RtaDoc.h"
+#include "platform/SettingsWriteThrottle.h"
 
 #include <wx/app.h>
+#include <wx/timer.h>
 
+#include <memory>
 #include <string>
 
 class SettingsStore;
@@ -25,13 +28,17 @@ public:
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
-    int OnExit() override { return ExitInstance(); }
+    // Nothing waits for the settings timer any more: the exit writes the settings itself.
+    int OnExit() override;
 
     // Runs every event handler. Once a command (a menu item, a tool, a button, a choice in a
     // main window's list, box, spin button or field) has been handled outside every dialog's
     // loop, or a dialog was accepted inside another modal window, the settings file is
     // written if what the program keeps has changed: an accepted setup dialog outlives a
-    // program that is killed later.
+    // program that is killed later. A control that keeps changing (a spin button or an arrow
+    // key held, typing into a field, a slider) is written at most once every
+    // SettingsWriteThrottle interval, and what it last changed one interval after the last
+    // write, by a timer.
     void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const override;
 
     // The answer to SIGTERM or SIGINT, on the GUI thread, whatever window is up: the settings
@@ -45,6 +52,9 @@ public:
     // Writes the settings file if what the program keeps has changed since the start or
     // since it was last written so.
     void KeepChangedSettings();
+    // The same for a control that keeps changing: written now, or by the settings timer once
+    // the interval since the last write has passed.
+    void KeepChangedSettingsSoon();
 
 protected:
     // Shows computational code's messages as message boxes (unless a test installed a sink of
@@ -68,10 +78,19 @@ protected:
     bool ShowWithFirstDocument(wxFrame* frame, wxDocManager* manager);
 
 private:
+    // Writes `store` if its text differs from the file's as last kept.
+    void SaveIfChanged(SettingsStore& store);
+    // Starts the settings timer for the throttle's due time, unless it runs already.
+    void ArmSettingsTimer();
+    void OnSettingsTimer();
+
     wxString commandLineFile_;
     mutable int commandDepth_ = 0;  // command handlers running, one inside another
     mutable int acceptedDepth_ = 0;  // the command depth of an OK not yet kept, or 0
     std::string keptSettings_;      // the settings file's text as last kept
+    SettingsWriteThrottle settingsThrottle_;
+    SettingsStore* waitingSettings_ = nullptr;  // collected, to be written by the timer
+    std::unique_ptr<wxTimer> settingsTimer_;    // made once the toolkit runs
     bool ending_ = false;
 };
 

@@ -8,7 +8,7 @@
 
 // Starts arguments[0] (searched on PATH when it has no '/') with the argument vector as
 // given, never through a shell, in `workingFolder` (empty: the current one), with no signal
-// blocked and SIGTERM and SIGINT at their default action. The child's process id, or -1
+// blocked and every signal at its default action. The child's process id, or -1
 // when it could not be started.
 pid_t StartProgram(const std::vector<std::string>& arguments, const std::string& workingFolder = {});
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
 namespace {
 
 // A block whose bin 10 holds the power p (the packed pair (sqrt p, 0)).
@@ -83,6 +86,30 @@ TEST(RtaAveraging, NoNewBlockLeavesTheSpectrum) {
     EXPECT_FALSE(b.model.TakeBlock(b.doc, b.analyzer));
     EXPECT_NEAR(b.P[10], 4, 1e-6);
     EXPECT_EQ(b.model.BlockCount(), 1);
+}
+
+// A long silence after a tone decays the exponential mean to exact zero, the same spectrum
+// that a run from silence ends in: no bin is left among the subnormal numbers (slow, and
+// never reaching zero), and every level stays a number.
+TEST(RtaAveraging, ExponentialMeanOfALongSilenceIsZero) {
+    const int n = 64;
+    auto runEndingInSilence = [&](bool toneFirst) {
+        auto b = std::make_unique<RtaBench>(n, 48000, 0, 2);
+        for (int i = 0; toneFirst && i < 20; ++i)
+            EXPECT_TRUE(FeedPacked(*b, PackedWithPower(n, 10, 1e4)));
+        for (int i = 0; i < 1000; ++i)
+            EXPECT_TRUE(FeedPacked(*b, std::vector<float>(n, 0.0f)));
+        return b;
+    };
+    const auto afterTone = runEndingInSilence(true);
+    const auto fromSilence = runEndingInSilence(false);
+    for (int i = 1; i < n / 2; ++i) {
+        EXPECT_NE(std::fpclassify(afterTone->P[i]), FP_SUBNORMAL) << "bin " << i << ": " << afterTone->P[i];
+        EXPECT_EQ(afterTone->P[i], 0.0f) << "bin " << i;
+        EXPECT_EQ(afterTone->P[i], fromSilence->P[i]) << "bin " << i;
+        EXPECT_TRUE(std::isfinite(afterTone->L[i])) << "bin " << i;
+        EXPECT_EQ(afterTone->L[i], fromSilence->L[i]) << "bin " << i;
+    }
 }
 
 // Fit: the top stays when the maximum lies in the top division, else it becomes the next

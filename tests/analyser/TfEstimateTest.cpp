@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -171,6 +172,46 @@ TEST(TfEstimate, PackingAndSilence) {
     EXPECT_FLOAT_EQ(s.h[1], s.h[n - 2]);
     EXPECT_FLOAT_EQ(s.h[2 * 3], 0.25f);
     EXPECT_FLOAT_EQ(s.h[2 * 3 + 1], -0.125f);
+}
+
+// Exponential weighting over a long silence after a measured block ends where a run from
+// silence ends: every auto and cross spectrum exactly zero, none left among the subnormal
+// numbers, and a transfer function and coherence that are numbers.
+TEST(TfEstimate, ExponentialWeightingOfALongSilenceIsZero) {
+    const int n = 32;
+    auto runEndingInSilence = [&](bool signalFirst) {
+        auto s = std::make_unique<Spectra>(n);
+        std::vector<float> A(n, 0.0f), B(n, 0.0f);
+        int k = 1;
+        for (int i = 0; signalFirst && i < 20; ++i) {
+            for (int j = 0; j < n; ++j) {
+                A[j] = float(100 * std::sin(0.7 * j + i));
+                B[j] = float(-30 * std::cos(1.3 * j - i));
+            }
+            k = EstimateTransferFunction(kTfAvgExp, k, n, A.data(), B.data(), s->View());
+        }
+        std::fill(A.begin(), A.end(), 0.0f);
+        std::fill(B.begin(), B.end(), 0.0f);
+        for (int i = 0; i < 1000; ++i)
+            k = EstimateTransferFunction(kTfAvgExp, k, n, A.data(), B.data(), s->View());
+        return s;
+    };
+    const auto afterSignal = runEndingInSilence(true);
+    const auto fromSilence = runEndingInSilence(false);
+    struct Array { const char* name; const std::vector<float>& after; const std::vector<float>& silent; bool zero; };
+    for (const Array& a : {Array{"Gab", afterSignal->gab, fromSilence->gab, true},
+                           Array{"Gaa", afterSignal->gaa, fromSilence->gaa, true},
+                           Array{"Gbb", afterSignal->gbb, fromSilence->gbb, true},
+                           Array{"H", afterSignal->h, fromSilence->h, true},
+                           Array{"coherence", afterSignal->coh, fromSilence->coh, false}}) {
+        for (size_t i = 0; i < a.after.size(); ++i) {
+            EXPECT_NE(std::fpclassify(a.after[i]), FP_SUBNORMAL) << a.name << "[" << i << "] = " << a.after[i];
+            EXPECT_TRUE(std::isfinite(a.after[i])) << a.name << "[" << i << "]";
+            if (a.zero)
+                EXPECT_EQ(a.after[i], 0.0f) << a.name << "[" << i << "]";
+            EXPECT_EQ(a.after[i], a.silent[i]) << a.name << "[" << i << "]";
+        }
+    }
 }
 
 TEST(TfEstimate, CalibrationRatioAndUnitOffsets) {

@@ -7,6 +7,7 @@
 
 #include "audio/SampleRing.h"
 #include "core/SettingsRecords.h"
+#include "dsp/FlushToZero.h"
 #include "dsp/FrequencyWeighting.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,8 @@ TEST(LevelMeterEngine, SilentBandsReadMinus200) {
 // whose samples are themselves subnormal (the decay of an upstream filter) reads as exact
 // silence, and the caller's floating-point mode is left as it was.
 TEST(LevelMeterEngine, SubnormalNumbersAreTakenAsZero) {
+    if (!ScopedFlushToZero::Supported())
+        GTEST_SKIP() << "this processor has no mode that takes subnormal numbers as zero";
     CLevelMeterEngine engine;
     engine.Configure(OctaveMeter(48000));
     long index = 0;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -61,6 +62,32 @@ TEST(ProgramStart, StartedProgramsTakeTheUsersSignalsWhateverTheSuiteBlocks) {
                     return 1;
                 }
             }
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// A signal the suite ignores (a write to a closed pipe, a hang-up) is no business of the
+// programs it starts: each ends by the signal as any program started from a desktop does.
+TEST(ProgramStart, StartedProgramsIgnoreNoSignalTheSuiteIgnores) {
+    const int code = InChild([] {
+        const int ignored[] = {SIGPIPE, SIGHUP, SIGUSR1, SIGALRM};
+        for (int signal : ignored)
+            std::signal(signal, SIG_IGN);
+        for (int signal : ignored) {
+            // A shell keeps ignoring what it was started ignoring; otherwise it ends by the signal.
+            const std::string command = "kill -" + std::to_string(signal) + " $$; exit 0";
+            const pid_t pid = StartProgram({"/bin/sh", "-c", command});
+            int status = 0;
+            if (pid <= 0 || waitpid(pid, &status, 0) != pid) {
+                std::fprintf(stderr, "no shell started for signal %d\n", signal);
+                return 1;
+            }
+            if (!WIFSIGNALED(status) || WTERMSIG(status) != signal) {
+                std::fprintf(stderr, "the started program ignored signal %d\n", signal);
+                return 1;
+            }
+        }
         return 0;
     });
     EXPECT_EQ(code, 0);

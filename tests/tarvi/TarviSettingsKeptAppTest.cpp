@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/docview.h>
+#include <wx/spinbutt.h>
 
 #include <chrono>
 #include <cstring>
@@ -31,6 +32,8 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+
+#include <sys/inotify.h>
 
 wxIMPLEMENT_APP_NO_MAIN(CTarviApp);
 
@@ -107,6 +110,81 @@ TEST(TarviSettingsKeptApp, TerminationSignalWhileAskingToSaveEndsTheProgramWithI
     SettingsStore saved(SettingsFileIn(config, "Tarvi"));
     ASSERT_TRUE(saved.Load());
     EXPECT_EQ(saved.GetProfileFloat("Settings", "TarviGenLevel", 0), -33.0f);
+}
+
+namespace {
+
+// The settings files renamed into place in `folder` since the last call (each save ends so).
+// The temporaries' creations are watched too: the kernel merges a rename into the same name
+// with the one before it when nothing else came between.
+class SettingsWrites {
+public:
+    explicit SettingsWrites(const std::filesystem::path& folder)
+        : fd_(inotify_init1(IN_NONBLOCK)), watch_(inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO)) {}
+    ~SettingsWrites() { close(fd_); }
+    bool Watching() const { return fd_ >= 0 && watch_ >= 0; }
+    int Count(const std::string& file) {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = read(fd_, buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                count += (event->mask & IN_MOVED_TO) && event->len > 0 && file == event->name;
+                at += sizeof(inotify_event) + event->len;
+            }
+        return count;
+    }
+
+private:
+    int fd_;
+    int watch_;
+};
+
+}  // namespace
+
+// An arrow held on the start frequency's spin button steps it some thirty times a second; the
+// settings file is written a few times a second meanwhile, not at every step, and holds the
+// last step soon after the arrow is let go.
+TEST(TarviSettingsKeptApp, AHeldArrowWritesTheSettingsAFewTimesASecond) {
+    TempFolder config;
+    const int killed = KilledAfter(config, [&] {
+        RecordingMessages messages;
+        CTarviApp* app = nullptr;
+        CHILD_CHECK(StartTarvi(app));
+        auto* spin = dynamic_cast<wxSpinButton*>(app->MainFrame()->FindWindow(ID_BAR_START_SPIN));
+        CHILD_CHECK(spin);
+        const auto folder = SettingsFileIn(config, "Tarvi").parent_path();
+        std::filesystem::create_directories(folder);
+        SettingsWrites writes(folder);
+        CHILD_CHECK(writes.Watching());
+        GetTarviSettings()->TarviStartFr = 10.0f;  // room for every step below the stop frequency
+        int steps = 0;
+        const auto heldFrom = std::chrono::steady_clock::now();
+        for (int i = 0; i < 30; ++i) {
+            const float before = GetTarviSettings()->TarviStartFr;
+            wxSpinEvent event(wxEVT_SPIN_UP, ID_BAR_START_SPIN);  // the arrow that raises it
+            event.SetEventObject(spin);
+            spin->ProcessWindowEvent(event);
+            steps += GetTarviSettings()->TarviStartFr != before;
+            WaitUntil([] { return false; }, 30);
+        }
+        const auto held = std::chrono::steady_clock::now() - heldFrom;
+        const int writesWhileHeld = writes.Count("Tarvi.reg");
+        WaitUntil([] { return false; }, 700);  // the arrow rests
+        const int writesInAll = writesWhileHeld + writes.Count("Tarvi.reg");
+        // One at the first step, at most one each 300 ms while held, one after the rest.
+        const int bound = 2 + int(held / std::chrono::milliseconds(300));
+        std::fprintf(stderr, "%d steps in %d ms, %d writes while held, %d in all (at most %d)\n", steps,
+                     int(held / std::chrono::milliseconds(1)), writesWhileHeld, writesInAll, bound);
+        CHILD_CHECK(steps >= 25);  // the arrow changed the setting nearly every time
+        CHILD_CHECK(writesInAll <= bound);
+        SettingsStore saved(SettingsFileIn(config, "Tarvi"));
+        CHILD_CHECK(saved.Load());
+        CHILD_CHECK(saved.GetProfileFloat("Settings", "TarviStartFr", 0) == GetTarviSettings()->TarviStartFr);
+        CHILD_CHECK(messages.shown.empty());
+        return 0;
+    });
+    EXPECT_EQ(killed, kKilledChild);
 }
 
 namespace {
