@@ -99,14 +99,19 @@ AudioDeviceRecords& CoreAudioDeviceRecords() {
 }
 
 const std::vector<AudioDevicesField>& AudioDevicesFields() {
+    // The ranges are the calibration record's, which its reader and the calibration share.
+    auto field = [](int controlId, float CalibrationRecord::*value) {
+        const CalibrationRange range = CalibrationRangeOf(value);
+        return AudioDevicesField{controlId, range.min, range.max, value};
+    };
     static const std::vector<AudioDevicesField> fields = {
-        {1031, 1e-7f, 10000000.0f, &CalibrationRecord::ExtLeftGain},
-        {1026, 1.0f, 100000.0f, &CalibrationRecord::LineInFSmV},
-        {1027, kLowestMicSensMvPerPa, kHighestMicSensMvPerPa, &CalibrationRecord::MicSens},
-        {1034, 0.0001f, 10000.0f, &CalibrationRecord::PowerAmpGain},
-        {1033, 0.1f, 100000.0f, &CalibrationRecord::LineOutFSmV},
-        {1037, 1e-7f, 10000000.0f, &CalibrationRecord::ExtRightGain},
-        {1304, -50.0f, 50.0f, &CalibrationRecord::LRdiffdB},
+        field(1031, &CalibrationRecord::ExtLeftGain),
+        field(1026, &CalibrationRecord::LineInFSmV),
+        field(1027, &CalibrationRecord::MicSens),
+        field(1034, &CalibrationRecord::PowerAmpGain),
+        field(1033, &CalibrationRecord::LineOutFSmV),
+        field(1037, &CalibrationRecord::ExtRightGain),
+        field(1304, &CalibrationRecord::LRdiffdB),
     };
     return fields;
 }
@@ -239,9 +244,7 @@ void AudioDevicesModel::SetCalibration(const CalibrationRecord& record) { calibr
 
 int AudioDevicesModel::CheckRanges(std::string* message) const {
     for (const AudioDevicesField& f : AudioDevicesFields()) {
-        const float v = calibration_.*f.value;
-        // Written so that a value that is not a number fails too.
-        if (!(v >= f.min && v <= f.max)) {
+        if (!CalibrationRange{f.min, f.max}.Holds(calibration_.*f.value)) {
             if (message)
                 *message = NumberRangeMessage(f.min, f.max);
             return f.controlId;

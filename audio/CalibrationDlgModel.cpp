@@ -1,7 +1,7 @@
 // audio/CalibrationDlgModel.cpp
 #include "audio/CalibrationDlgModel.h"
 
-#include "core/LevelLimits.h"
+#include "audio/CalibrationFile.h"
 #include "platform/UserMessages.h"
 
 #include <cmath>
@@ -82,19 +82,28 @@ bool CalibrationModel::HandleCapture(const float* samples, int count)
         // Every record measured with the microphone stores this sensitivity, and its readers
         // take only what the setting does: one beyond it would be measured and then lost.
         const float estimate = static_cast<float>(EstimateMicSensitivity(r, CalibratorLevel, fullScale, MicGain));
-        if (!UsableMicSensSetting(estimate)) {
+        if (!CalibrationRangeOf(&CalibrationRecord::MicSens).Holds(estimate)) {
             ShowMessage(kCalibrationMicOutOfRange, MessageKind::Warning);
             return false;
         }
         EstimatedMic = estimate;
         return true;
     }
-    const double fullScale = EstimateFullScaleInput(KnownInputMv, InputUnits == 1, r);
-    if (InputChannel == 1)
-        EstimatedRight = static_cast<float>(fullScale);
-    else
-        EstimatedLeft = static_cast<float>(fullScale);
-    EstimatedDiff = static_cast<float>(20.0 * std::log10(static_cast<double>(EstimatedLeft) / EstimatedRight));
+    const float fullScale = static_cast<float>(EstimateFullScaleInput(KnownInputMv, InputUnits == 1, r));
+    const float left = InputChannel == 1 ? EstimatedLeft : fullScale;
+    const float right = InputChannel == 1 ? fullScale : EstimatedRight;
+    const float diff = static_cast<float>(20.0 * std::log10(static_cast<double>(left) / right));
+    // OK stores the left full scale and the difference; the devices dialog refuses its own OK
+    // when either lies outside its range (a quiet capture of a usual known voltage gives a full
+    // scale of 10^6 mV and more).
+    if (!CalibrationRangeOf(&CalibrationRecord::LineInFSmV).Holds(left) ||
+        !CalibrationRangeOf(&CalibrationRecord::LRdiffdB).Holds(diff)) {
+        ShowMessage(kCalibrationInputOutOfRange, MessageKind::Warning);
+        return false;
+    }
+    EstimatedLeft = left;
+    EstimatedRight = right;
+    EstimatedDiff = diff;
     return true;
 }
 

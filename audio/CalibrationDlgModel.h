@@ -15,6 +15,9 @@ inline constexpr const char* kCalibrationLowLevel = "Input level < -60 dBFS\nCon
 inline constexpr const char* kCalibrationMicOutOfRange =
     "Estimated microphone sensitivity is out of range (0.0001 to 10000 mV/Pa)!\n"
     "Please check the input full scale, the gain and the calibrator level.";
+inline constexpr const char* kCalibrationInputOutOfRange =
+    "Estimated input full scale is out of range (1 to 100000 mV, L/R difference -50 to 50 dB)!\n"
+    "Please check the known input voltage and the input level.";
 
 // Output level factor of the level list: -3, -6, -9, -12, -20 dB.
 double CalibrationLevelFactor(int index);
@@ -49,8 +52,9 @@ public:
     void EstimateOutput();
     // A finished capture of the channel in use: steps from the clipping and level checks
     // to the estimates. Shows the clipping message or asks about a low level through the
-    // user messages; false when no estimate was made. A microphone sensitivity outside
-    // what the sensitivity setting takes is no estimate either, and says so.
+    // user messages; false when no estimate was made. A microphone sensitivity, an input
+    // full scale or a channel difference outside what the audio devices dialog takes is no
+    // estimate either, and says so.
     bool HandleCapture(const float* samples, int count);
 
     void AcceptOutput();

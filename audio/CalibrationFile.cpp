@@ -1,6 +1,8 @@
 // audio/CalibrationFile.cpp — reading and writing ".cal" calibration records.
 #include "audio/CalibrationFile.h"
 
+#include "core/LevelLimits.h"
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -34,7 +36,37 @@ float GetFloat(const unsigned char* at) {
     return f;
 }
 
+struct ValueRange {
+    float CalibrationRecord::*value;
+    CalibrationRange range;
+};
+
+// Full scales in mV peak, gains as factors, the difference in dB, the sensitivity in mV/Pa.
+constexpr ValueRange kValueRanges[] = {
+    {&CalibrationRecord::LineInFSmV, {1.0f, 100000.0f}},
+    {&CalibrationRecord::LineOutFSmV, {0.1f, 100000.0f}},
+    {&CalibrationRecord::LRdiffdB, {-50.0f, 50.0f}},
+    {&CalibrationRecord::ExtLeftGain, {1e-7f, 10000000.0f}},
+    {&CalibrationRecord::ExtRightGain, {1e-7f, 10000000.0f}},
+    {&CalibrationRecord::PowerAmpGain, {0.0001f, 10000.0f}},
+    {&CalibrationRecord::MicSens, {kLowestMicSensMvPerPa, kHighestMicSensMvPerPa}},
+};
+
 }  // namespace
+
+CalibrationRange CalibrationRangeOf(float CalibrationRecord::*value) {
+    for (const ValueRange& v : kValueRanges)
+        if (v.value == value)
+            return v.range;
+    return {0, 0};
+}
+
+bool CalibrationInRange(const CalibrationRecord& record) {
+    for (const ValueRange& v : kValueRanges)
+        if (!v.range.Holds(record.*v.value))
+            return false;
+    return true;
+}
 
 std::string CalibrationFileMessage(CalibrationFileResult result) {
     switch (result) {
@@ -42,7 +74,8 @@ std::string CalibrationFileMessage(CalibrationFileResult result) {
     case CalibrationFileResult::CannotOpen: return "Can't open the file";
     case CalibrationFileResult::NotCalibrationFile: return "This is not a calibration file!";
     case CalibrationFileResult::NewerVersion: return "Can't read newer version of .cal file!";
-    case CalibrationFileResult::TooShort: return "Unexpected file format.";
+    case CalibrationFileResult::TooShort:
+    case CalibrationFileResult::ValueOutOfRange: return "Unexpected file format.";
     }
     return {};
 }
@@ -99,6 +132,9 @@ CalibrationFileResult ReadCalibrationRecord(std::istream& in, CalibrationRecord*
     r.MicSens = GetFloat(bytes + 32);
     r.UseMic = static_cast<int>(GetU32(bytes + 36));
     r.MicChannel = static_cast<int>(GetU32(bytes + 40));
+    // The audio devices dialog would show such a value and then refuse its own OK.
+    if (!CalibrationInRange(r))
+        return CalibrationFileResult::ValueOutOfRange;
     *record = r;
     return CalibrationFileResult::Ok;
 }

@@ -18,10 +18,25 @@ struct CalibrationRecord {
     int MicChannel = 0; // 0 left, 1 right
 };
 
+// The range of one calibration value as the audio devices dialog confirms it. Every value
+// that reaches the device settings (a loaded file, an estimate of the calibration) passes the
+// same range, so that the dialog never shows a value that its own OK refuses.
+struct CalibrationRange {
+    float min;
+    float max;
+    // Written so that a value that is not a number fails too.
+    bool Holds(float value) const { return value >= min && value <= max; }
+};
+
+// The range of one of the record's seven floats.
+CalibrationRange CalibrationRangeOf(float CalibrationRecord::*value);
+// Whether every float of the record lies within its range.
+bool CalibrationInRange(const CalibrationRecord& record);
+
 inline constexpr int kCalibrationFileSize = 44;
 inline constexpr unsigned kCalibrationFileVersion = 256;
 
-enum class CalibrationFileResult { Ok, CannotOpen, NotCalibrationFile, NewerVersion, TooShort };
+enum class CalibrationFileResult { Ok, CannotOpen, NotCalibrationFile, NewerVersion, TooShort, ValueOutOfRange };
 
 // The text the user sees for a refusal; empty for Ok.
 std::string CalibrationFileMessage(CalibrationFileResult result);
@@ -30,7 +45,8 @@ std::string CalibrationFileMessage(CalibrationFileResult result);
 bool WriteCalibrationRecord(std::ostream& out, const CalibrationRecord& record);
 CalibrationFileResult WriteCalibrationFile(const std::string& path, const CalibrationRecord& record);
 
-// Any version up to 256 is read with the one layout; a newer one is refused. `record` is
-// changed only when the whole record was read.
+// Any version up to 256 is read with the one layout; a newer one is refused, and so is a
+// record with a value outside its range. `record` is changed only when the whole record was
+// read and accepted.
 CalibrationFileResult ReadCalibrationRecord(std::istream& in, CalibrationRecord* record);
 CalibrationFileResult ReadCalibrationFile(const std::string& path, CalibrationRecord* record);

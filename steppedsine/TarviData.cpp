@@ -31,7 +31,14 @@ void ForEachMovedLevel(TarviData& r, bool alsoDistortion, F f) {
             f(r.Harmonic(h)[i], i);
 }
 
-float MovedLevel(float db, float offsetDb) { return db <= -kLevelLimitDb ? db : db + offsetDb; }
+// A level at the floor marks a step that rose above no noise and stays there; a level that
+// an edit takes below the floor is held at it, as a measurement writes a vanished level.
+float MovedLevel(float db, float offsetDb) {
+    if (db <= -kLevelLimitDb)
+        return db;
+    const float moved = db + offsetDb;
+    return moved < -kLevelLimitDb ? static_cast<float>(-kLevelLimitDb) : moved;
+}
 
 }  // namespace
 

@@ -64,9 +64,10 @@ struct TarviData {
     int ShiftLevel(float offsetDb, int alsoDistortion);
     // Adds offsetAt(i) dB to the levels of point i: the fundamental's and, with
     // `alsoDistortion`, the THD and each harmonic level the point has. A level at the -200 dB
-    // floor marks a step that rose above no noise and stays there. Refused (0, nothing
-    // changed) when a moved level would leave the +-200 dB that every reader of a record
-    // takes: a measured level is never cut or held, and the record saved can be read back.
+    // floor marks a step that rose above no noise and stays there; a level moved below the
+    // floor is held at it. Refused (0, nothing changed) when a moved level would rise above
+    // the +200 dB that every reader of a record takes (or is no number), so the record saved
+    // can be read back.
     int OffsetLevels(const std::function<float(int)>& offsetAt, bool alsoDistortion);
     // The new cursor index, or -1 (cursor unchanged) above the last point or without points.
     int SetCursorAtFrequency(float f);

@@ -64,8 +64,8 @@ public:
     bool CutBelowCursor();
     bool CutAboveCursor();
     // Scaling, the baffle-step correction and the compensation move levels under
-    // TarviData::OffsetLevels; one that would leave a level beyond +-200 dB says so and
-    // changes nothing.
+    // TarviData::OffsetLevels: a level taken below -200 dB is held there, and an edit that
+    // would take one above +200 dB says so and changes nothing.
     bool ShiftLevel(float offsetDb, int alsoDistortion);
     bool ApplyBoxDiffraction(float widthMetres, int boxForm);
     // Subtracts the compensation curve from every level (asking first when the record is

@@ -1,5 +1,6 @@
 // The calibration dialog's arithmetic against tones of known level, its refusals of a
 // clipped or too quiet capture, and what OK stores.
+#include "audio/AudioDevicesDlgModel.h"
 #include "audio/CalibrationDlgModel.h"
 #include "audio/CalibrationFile.h"
 #include "core/PirFile.h"
@@ -216,6 +217,60 @@ TEST(CalibrationDlg, QuietCaptureAsksAndGoesOnOnlyWhenTold)
     std::vector<float> silence(1024, 0.0f);
     EXPECT_FALSE(model.HandleCapture(silence.data(), 1024));
     EXPECT_EQ(model.EstimatedLeft, 2000.0f);
+}
+
+// An input estimate is taken only when what OK then stores (the left full scale and the
+// channel difference) lies within the audio devices dialog's ranges; otherwise it says so and
+// the previous estimates stay. A quiet capture that the user goes on with gives such an
+// estimate for any usual known voltage. The previous full scales are 2000 mV on both channels.
+TEST(CalibrationDlg, InputEstimatesOutsideTheDevicesDialogsRangesAreRefused)
+{
+    const std::vector<std::string> outOfRange = {
+        "Estimated input full scale is out of range (1 to 100000 mV, L/R difference -50 to 50 dB)!\n"
+        "Please check the known input voltage and the input level."};
+    struct Case { const char* name; int channel; float knownMvRms; double rms; bool accepted; };
+    const Case cases[] = {
+        {"quiet left at -61 dBFS: 555,556 mV", 0, 500, 0.0009, false},
+        {"quiet left at -120 dBFS: 5e8 mV", 0, 500, 1e-6, false},
+        {"quiet left at -200 dBFS: 5e12 mV", 0, 500, 1e-10, false},
+        {"quiet right at -100 dBFS: -88 dB difference", 1, 500, 1e-5, false},
+        {"left just above the top, 101,000 mV", 0, 1010, 0.01, false},
+        {"left 2 mV, -60 dB from the right", 0, 1, 0.5, false},
+        {"right 2 mV, +60 dB from the left", 1, 1, 0.5, false},
+        {"left just below the top, 99,000 mV", 0, 990, 0.01, true},
+        {"quiet left of a small known voltage, 4000 mV", 0, 2, 0.0005, true},
+        {"quiet right at -61 dBFS: 555,556 mV, -48.9 dB", 1, 500, 0.0009, true},
+        {"right 10 mV, +46 dB from the left", 1, 5, 0.5, true},
+    };
+    for (const Case& c : cases) {
+        RecordingMessages messages;
+        messages.answer = true;  // "Continue calibration anyway"
+        CalibrationModel model = Model();
+        model.Mode = CalibrationModel::kInputEstimate;
+        model.InputChannel = c.channel;
+        model.KnownInputMv = c.knownMvRms;
+        const auto x = Tone(c.rms);
+        const bool estimated = model.HandleCapture(x.data(), static_cast<int>(x.size()));
+        EXPECT_EQ(estimated, c.accepted) << c.name;
+        EXPECT_EQ(messages.shown, estimated ? std::vector<std::string>{} : outOfRange) << c.name;
+        if (!estimated) {
+            EXPECT_EQ(model.EstimatedLeft, 2000.0f) << c.name;
+            EXPECT_EQ(model.EstimatedRight, 2000.0f) << c.name;
+            EXPECT_EQ(model.EstimatedDiff, 0.0f) << c.name;
+        } else {
+            const double expectedMv = c.knownMvRms / c.rms;
+            EXPECT_NEAR(c.channel == 1 ? model.EstimatedRight : model.EstimatedLeft, expectedMv, 1e-3 * expectedMv)
+                << c.name;
+        }
+
+        // Whatever OK then stores, the audio devices dialog confirms again.
+        model.AcceptInput();
+        DeviceSettings devices;
+        CalibrationSettings calibration;
+        model.Store(&devices, &calibration);
+        std::string refusal;
+        EXPECT_EQ(AudioDevicesModel(devices).CheckRanges(&refusal), 0) << c.name << ": " << refusal;
+    }
 }
 
 TEST(CalibrationDlg, MembersStartFromTheSettings)

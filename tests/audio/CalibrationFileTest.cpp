@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iomanip>
+#include <limits>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -95,4 +99,56 @@ TEST(CalibrationFile, UnwritablePlaceCannotBeOpened) {
     EXPECT_EQ(WriteCalibrationFile((folder / "missing folder" / "x.cal").string(), ScriptRecord()),
               CalibrationFileResult::CannotOpen);
     EXPECT_EQ(WriteCalibrationFile(folder.Path().string(), ScriptRecord()), CalibrationFileResult::CannotOpen);
+}
+
+// A value the audio devices dialog would refuse on OK is refused by the reader, so the
+// dialog never shows a loaded value it cannot confirm; the bounds themselves are kept.
+TEST(CalibrationFile, ValuesOutsideTheDialogsRangesAreRefused) {
+    struct Field { const char* name; float CalibrationRecord::*value; float min, max; };
+    const Field fields[] = {
+        {"input full scale", &CalibrationRecord::LineInFSmV, 1, 100000},
+        {"output full scale", &CalibrationRecord::LineOutFSmV, 0.1f, 100000},
+        {"L/R difference", &CalibrationRecord::LRdiffdB, -50, 50},
+        {"left gain", &CalibrationRecord::ExtLeftGain, 1e-7f, 1e7f},
+        {"right gain", &CalibrationRecord::ExtRightGain, 1e-7f, 1e7f},
+        {"power amplifier gain", &CalibrationRecord::PowerAmpGain, 0.0001f, 10000},
+        {"microphone sensitivity", &CalibrationRecord::MicSens, 0.0001f, 10000},
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Field& f : fields) {
+        struct Value { float v; bool accepted; };
+        const Value values[] = {
+            {std::numeric_limits<float>::quiet_NaN(), false},
+            {inf, false},
+            {-inf, false},
+            {0, f.min <= 0},
+            {1e-40f, f.min <= 0},
+            {-1, f.min <= -1},
+            {2e9f, false},
+            {f.min, true},
+            {f.max, true},
+            {std::nextafter(f.min, inf), true},
+            {std::nextafter(f.max, -inf), true},
+            {std::nextafter(f.min, -inf), false},
+            {std::nextafter(f.max, inf), false},
+        };
+        for (const Value& c : values) {
+            CalibrationRecord file = ScriptRecord();
+            file.*f.value = c.v;
+            std::stringstream bytes;
+            ASSERT_TRUE(WriteCalibrationRecord(bytes, file));
+            CalibrationRecord record;
+            record.MicSens = 99;
+            const CalibrationFileResult result = ReadCalibrationRecord(bytes, &record);
+            std::ostringstream label;
+            label << f.name << " = " << std::setprecision(9) << c.v;
+            if (c.accepted) {
+                EXPECT_EQ(result, CalibrationFileResult::Ok) << label.str();
+                ExpectSameRecord(record, file, label.str());
+            } else {
+                EXPECT_EQ(CalibrationFileMessage(result), "Unexpected file format.") << label.str();
+                EXPECT_EQ(record.MicSens, 99.0f) << label.str();
+            }
+        }
+    }
 }

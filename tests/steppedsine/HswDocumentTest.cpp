@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -333,11 +334,13 @@ TEST(TarviDocument, FrCompensation) {
 }
 
 // Every level edit (scale, baffle step, compensation) leaves a record that its own file
-// reads back: a silent step stays at the -200 dB floor, and an edit that would push a
-// measured level beyond +-200 dB is refused with a message, changing nothing.
+// reads back: a silent step stays at the -200 dB floor, a level taken below the floor is held
+// there, and an edit that would push a level above +200 dB is refused with a message,
+// changing nothing.
 TEST(TarviDocument, LevelEditsAtTheExtremesSaveFilesThatReadBack) {
     const char* outOfRange = "Levels would be out of range(-200dB..200dB)!\nThe record is left as it was.";
-    // Scale offsets, then the baffle step, then a flat compensation curve (0: none).
+    // Scale offsets, then the baffle step, then a flat compensation curve (0: none); the
+    // level of point four before the edits (0: as made) and after them (unset: not checked).
     struct Case {
         const char* name;
         std::vector<float> offsets;
@@ -345,17 +348,22 @@ TEST(TarviDocument, LevelEditsAtTheExtremesSaveFilesThatReadBack) {
         float compensationDb;
         float pointFour;
         int accepted;
+        std::optional<float> pointFourAfter = std::nullopt;
     };
     const Case cases[] = {
         {"silent step scaled by -1 dB", {-1}, false, 0, 0, 1},
         {"silent step scaled by +1 dB", {1}, false, 0, 0, 1},
+        {"silent step scaled by +100 dB", {100}, false, 0, -200, 1, -200},
         {"+100 dB twice", {100, 100}, false, 0, 0, 1},
-        {"-100 dB three times", {-100, -100, -100}, false, 0, 0, 2},
-        {"a level just above the floor scaled by -1 dB", {-1}, false, 0, -199.5f, 0},
-        {"a level at the top scaled by +0.5 dB", {0.5f}, false, 0, 199.5f, 1},
+        {"-100 dB three times", {-100, -100, -100}, false, 0, 0, 3, -200},
+        {"a step at -195 dB scaled by -10 dB", {-10}, false, 0, -195, 1, -200},
+        {"a level just above the floor scaled by -1 dB", {-1}, false, 0, -199.5f, 1, -200},
+        {"a level at the top scaled by +0.5 dB", {0.5f}, false, 0, 199.5f, 1, 200},
+        {"a level at the top scaled by +1 dB", {1}, false, 0, 199.5f, 0},
         {"baffle step on a silent step", {}, true, 0, 0, 1},
-        {"baffle step on a level just above the floor", {}, true, 0, -199.5f, 0},
+        {"baffle step on a level just above the floor", {}, true, 0, -199.5f, 1, -200},
         {"compensation of 1 dB on a silent step", {}, false, 1, 0, 1},
+        {"a step at -195 dB under a +10 dB compensation curve", {}, false, 10, -195, 1, -200},
         {"compensation of -150 dB", {}, false, -150, 0, 0},
     };
     for (const Case& c : cases) {
@@ -385,6 +393,9 @@ TEST(TarviDocument, LevelEditsAtTheExtremesSaveFilesThatReadBack) {
         EXPECT_EQ(messages.shown, std::vector<std::string>(refused, outOfRange)) << c.name;
         EXPECT_EQ(doc.m_current.magnitude[2], -200) << c.name;
         EXPECT_EQ(doc.m_current.d3[1], -200) << c.name;
+        if (c.pointFourAfter) {
+            EXPECT_EQ(doc.m_current.magnitude[4], *c.pointFourAfter) << c.name;
+        }
 
         const std::string saved = HswBytes(doc.m_current);
         TarviDocData reader;
