@@ -43,6 +43,10 @@ std::atomic<unsigned> cyclesEnded{0};
 // client. GUI thread only.
 bool keepStream = false;
 bool streamIdle = false;
+// The cycles ended when the stream went idle, and when that was: its cycles are judged
+// against them.
+unsigned idleCycles = 0;
+std::chrono::steady_clock::time_point idleSince;
 // A side taken up on an idle stream runs from its own start, not from its open: its callback
 // waits here until then.
 SoundBufferCallback playPending = nullptr;
@@ -116,18 +120,14 @@ void CloseStreamQuietly()
 // Whether the stream still runs on the server with nothing gone wrong, so that it may stay.
 bool StreamHealthy(CSoundAsio& s) { return s.IsStreamRunning() && !s.ServerLost() && !s.RateChanged(); }
 
-// Whether the idle stream's cycles still come. Its server's socket is no witness: a stopped
-// server still takes connections into its backlog. Cycles that stood still this long belong
-// to a server that stopped (or whose loop hangs), however loaded the machine.
-bool CyclesGoOn()
+// Whether the idle stream's cycles have stood still since it went idle for as long as a
+// server is given to answer. Its server's socket is no witness: a stopped server still takes
+// connections into its backlog. Nothing waits for a cycle here: a step's gap may be shorter
+// than a cycle, and a loaded machine's cycles come late; a count that moved tells at once.
+bool IdleCyclesStandStill()
 {
-    const unsigned seen = cyclesEnded.load(std::memory_order_acquire);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (cyclesEnded.load(std::memory_order_acquire) == seen) {
-        if (std::chrono::steady_clock::now() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return cyclesEnded.load(std::memory_order_acquire) == idleCycles &&
+           std::chrono::steady_clock::now() - idleSince >= std::chrono::milliseconds(JackClient::kAnswerWaitMs);
 }
 
 // An idle stream whose cycles stood still is given up without a call to its server, which
@@ -135,7 +135,7 @@ bool CyclesGoOn()
 bool AbandonStalledIdleStream()
 {
     CSoundAsio& s = GetSoundAsio();
-    if (!streamIdle || !StreamHealthy(s) || CyclesGoOn()) return false;
+    if (!streamIdle || !StreamHealthy(s) || !IdleCyclesStandStill()) return false;
     streamIdle = false;
     s.AbandonStream();
     return true;
@@ -202,6 +202,8 @@ int Detach(std::atomic<int>& open, std::atomic<SoundBufferCallback>& callback, S
     } else if (keepStream && StreamHealthy(GetSoundAsio())) {
         WaitForCycleInFlight();
         streamIdle = true;
+        idleCycles = cyclesEnded.load(std::memory_order_acquire);
+        idleSince = std::chrono::steady_clock::now();
     } else {
         CloseStreamQuietly();
     }

@@ -20,8 +20,9 @@ int AsioCloseRecord();
 // silence and the input is not read. The next open on the same server at the same rate,
 // channel count and first channels takes it up again; its sides then run from their starts.
 // Any other open, a change of device, a server that went away or changed its rate while
-// idle, and the end of keeping close the idle stream for good. One whose cycles stand still
-// (its server stopped answering) is given up without waiting on the server.
+// idle, and the end of keeping close the idle stream for good. One whose cycles have stood
+// still since it went idle for JackClient::kAnswerWaitMs (its server stopped answering) is
+// given up without waiting on the server; no open waits for a cycle to judge it.
 void AsioKeepStream(bool keep);
 void AsioCloseIdleStream();
 // Whether closing the stream's sides now would leave it running on its server.

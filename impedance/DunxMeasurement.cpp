@@ -122,6 +122,9 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
     std::memcpy(left, GetLeftCaptureBuffer() + timing_.transientSamples, sizeof(float) * size_t(n));
     std::memcpy(right, GetRightCaptureBuffer() + timing_.transientSamples, sizeof(float) * size_t(n));
     SoundCloseInputIfOpen();
+    // The pause between steps counts from the fade's start: the fade and the analysis take
+    // their time within it, not before it.
+    const auto pauseFrom = std::chrono::steady_clock::now();
     SoundCloseOutputWithFade();
     if (!running_) {
         ::SoundKeepStreamBetweenSteps(0);
@@ -150,7 +153,8 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
     if (!running_)
         return false;
 
-    SleepMs(static_cast<int>(s.IntraDelay * 1000) + 10);
+    const std::chrono::milliseconds pause(static_cast<int>(s.IntraDelay * 1000) + 10);
+    std::this_thread::sleep_until(pauseFrom + pause);
     ++stepIndex_;
     if (stepIndex_ < int(table_.size())) {
         frequency_ = table_[size_t(stepIndex_)];

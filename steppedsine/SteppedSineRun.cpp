@@ -238,6 +238,9 @@ void SteppedSineRun::Stop() {
 
 bool SteppedSineRun::OnStepReady(TarviDocData& doc, const std::function<void()>& analysed) {
     SoundCloseInputIfOpen();
+    // The pause between steps counts from the fade's start: the fade and the analysis take
+    // their time within it, not before it.
+    const auto pauseFrom = std::chrono::steady_clock::now();
     SoundCloseOutputWithFade();
     const TarviSettings& s = *GetTarviSettings();
     const int fs = s.SampleRate;
@@ -270,7 +273,8 @@ bool SteppedSineRun::OnStepReady(TarviDocData& doc, const std::function<void()>&
     if (analysed)
         analysed();
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(s.TarviIntraPause * 1000 + 1)));
+    const std::chrono::milliseconds pause(static_cast<int>(s.TarviIntraPause * 1000 + 1));
+    std::this_thread::sleep_until(pauseFrom + pause);
     if (++stepIndex_ < static_cast<int>(table_.size())) {
         stepFrequency_ = table_[stepIndex_];
         MeasurementRunning = StartStep() ? 1 : 0;

@@ -66,8 +66,9 @@ public:
     bool Start(TarviDocData& doc, wxWindow* target);
     // The block-ready handler: closes the streams, analyses the step into the current record
     // (unless Stop came meanwhile), pauses, and starts the next step. Returns whether the
-    // run goes on.
-    // `analysed` runs after a step's point went into the record, before the pause (the
+    // run goes on. The pause counts from the output's fade: the fade and the analysis fall
+    // within it.
+    // `analysed` runs after a step's point went into the record, before the pause ends (the
     // frame redraws there).
     bool OnStepReady(TarviDocData& doc, const std::function<void()>& analysed = {});
     // Clears the flag: the step in flight finishes recording and is not analysed.

@@ -77,6 +77,16 @@ protected:
         const int seen = cycles.load();
         ASSERT_TRUE(WaitUntil([&] { return cycles.load() >= seen + 3; }, 5000));
     }
+    // A kept stream left idle by its closed sides, on the private server, which then stops.
+    void IdleOnStoppedServer() {
+        ASSERT_TRUE(own.Running()) << own.Why();
+        ASSERT_TRUE(jacktest::ChooseServer(own.Name()));
+        ::SoundKeepStreamBetweenSteps(1);
+        Run();
+        ::SoundCloseInput();
+        ::SoundCloseOutput();
+        own.Pause();
+    }
     // Once the server goes on, the call given up on it returns and it counts again.
     void ExpectOpenAfterResume() {
         own.Resume();
@@ -146,16 +156,25 @@ TEST_F(StalledServerJack, ClosingARunningStreamIsGivenUpInTimeAndTheLossIsPosted
 }
 
 TEST_F(StalledServerJack, AnIdleKeptStreamWhoseCyclesStandStillIsNotTakenUp) {
-    ASSERT_TRUE(own.Running()) << own.Why();
-    ASSERT_TRUE(jacktest::ChooseServer(own.Name()));
-    ::SoundKeepStreamBetweenSteps(1);
-    Run();
-    ::SoundCloseInput();
-    ::SoundCloseOutput();
-    own.Pause();
+    ASSERT_NO_FATAL_FAILURE(IdleOnStoppedServer());
+    // Its cycles stand still since it went idle for as long as a server is given to answer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(JackClient::kAnswerWaitMs + 200));
     EXPECT_LT(SecondsOf([] { EXPECT_NE(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0); }), kMostSeconds);
     EXPECT_EQ(::SoundIsOutputOpen(), 0);
     ExpectOpenAfterResume();
+}
+
+// A step's gap can be shorter than a cycle, and a loaded machine's cycles come late: an idle
+// stream whose cycles have not stood still for a server's answer wait is taken up at once,
+// without waiting for a cycle (none comes here while the server stands still).
+TEST_F(StalledServerJack, AnIdleKeptStreamIsTakenUpWithoutWaitingForACycleAndRunsOnWithItsServer) {
+    ASSERT_NO_FATAL_FAILURE(IdleOnStoppedServer());
+    ASSERT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText();
+    EXPECT_EQ(::SoundStartOutput(), 0);
+    const int seen = cycles.load();
+    own.Resume();
+    EXPECT_TRUE(WaitUntil([&] { return cycles.load() >= seen + 3; }, 5000));
+    EXPECT_FALSE(::SoundStreamLost());
 }
 
 TEST_F(StalledServerJack, LookingForServersNeverWaitsOnAStoppedOne) {
