@@ -7,6 +7,7 @@
 #include "impedance/DunxDocData.h"
 #include "impedance/DunxEngine.h"
 #include "impedance/DunxSettings.h"
+#include "impedance/ImpCurve.h"
 #include "impedance/ImpGenerators.h"
 #include "platform/UserMessages.h"
 
@@ -176,6 +177,14 @@ bool DunxMeasurement::StartFftMeasurement(DunxDocData& doc, wxWindow* target) {
     ImpGeneratorSettings& g = *GetImpGeneratorSettings();
     s.SteppedSineMode = 0;
     running_ = false;
+    // Pink pseudo-noise lays its curve on the grid of the cut-offs: refuse cut-offs that leave
+    // it no band at this rate and FFT size rather than measure a curve they do not ask for.
+    const ImpGridBand band = GridBandOf(float(s.SampleRate), s.FFTLength, s.LowCutOffHz, s.HighCutOffHz);
+    if (g.GeneratorType == 4 && band.cutOffsLeaveNoBand) {
+        ShowMessage(Format("Start and stop frequencies must overlap %.2f - %.0f Hz at this sampling rate and FFT size!",
+                           band.lower, band.upper));
+        return false;
+    }
     target_ = target;
     doc.ResetForNewDocument();
 

@@ -37,7 +37,9 @@ public:
 
     // --- FFT measurements (multitone and PN pink)
     // Starts the generator (unless it plays already) and the first frame's capture, and
-    // makes the document ready for spectra. False when the capture could not start.
+    // makes the document ready for spectra. False when the capture could not start, and,
+    // with a message and nothing started, when pink pseudo-noise's cut-offs leave its grid
+    // no band at the rate and FFT size (GridBandOf).
     bool StartFftMeasurement(DunxDocData& doc, wxWindow* target);
     // The block-ready handler: the frame into the document's spectra, then the next frame,
     // a restart for frequency-domain averaging, or the end once the averages are in.
