@@ -173,13 +173,15 @@ TEST(CResample, LongestRecordFromHugeRatesHasItsLengthAndABoundedTable) {
             }
 }
 
-// A sine both rates carry (in the flat part of the pass band) keeps its frequency and level once the filter's span (about 31
-// outputs at cut-off 0.9) lies inside the signal; the input comes in blocks, as a long record
-// would.
+// A sine both rates carry (in the flat part of the pass band) keeps its frequency and level
+// once the filter's span (about 31 outputs at cut-off 0.9) lies inside the signal; the input
+// comes in blocks, as a long record would. Two coprime rates near each other take the same
+// table in output time: there an input falls between its phases, and taking the nearest
+// phase instead of interpolating leaves -71 dB.
 TEST(CResample, SineFromHugeRatesKeepsItsFrequencyAndLevel) {
     struct Case { unsigned rateIn, rateOut; double f; };
     for (Case c : {Case{34200001, 1000, 210}, Case{40000001, 48000, 10000}, Case{100000007, 199999, 45000},
-                   Case{2147483647, 48000, 10000}, Case{2147483647, 199999, 45000}}) {
+                   Case{2147483647, 48000, 10000}, Case{2147483647, 199999, 45000}, Case{199999, 199998, 45000}}) {
         SCOPED_TRACE(testing::Message() << c.rateIn << " -> " << c.rateOut << ", " << c.f << " Hz");
         const int wanted = 200;
         const std::uint64_t inputs = std::uint64_t(wanted) * c.rateIn / c.rateOut + 1;
@@ -211,8 +213,8 @@ TEST(CResample, SineFromHugeRatesKeepsItsFrequencyAndLevel) {
             residual += std::pow(out[i] - (a * std::sin(w) + b * std::cos(w)), 2);
         }
         residual = std::sqrt(residual / double(to - from));
-        EXPECT_NEAR(filterref::Db(std::hypot(a, b)), 0.0, 0.05);
-        EXPECT_LT(filterref::Db(residual / (std::hypot(a, b) / std::sqrt(2.0))), -60);
+        EXPECT_NEAR(filterref::Db(std::hypot(a, b)), 0.0, 0.01);
+        EXPECT_LT(filterref::Db(residual / (std::hypot(a, b) / std::sqrt(2.0))), -100);
     }
 }
 
