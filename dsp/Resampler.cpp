@@ -1,81 +1,146 @@
-// dsp/Resampler.cpp — table design and the three conversion loops (up, down, fractional).
+// dsp/Resampler.cpp — table design and the conversion loops (up, down, fractional, and
+// down-conversion in output-sample time).
 #include "dsp/Resampler.h"
 #include "dsp/MathConstants.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <numeric>
 
 namespace {
+
+// The five-term window over one table, u = 2 pi i / n.
+double TableWindow(double u) {
+    return 0.32321537 - 0.47149214 * std::cos(u) + 0.17553413 * std::cos(2 * u) - 0.02849699 * std::cos(3 * u) +
+           0.00126135 * std::cos(4 * u);
 }
+
+double Sinc(double x) { return x == 0 ? 1.0 : std::sin(x) / x; }
+
+} // namespace
 
 CResample::CResample() = default;
 
-CResample::~CResample() {
-    delete[] table_;
-    delete[] history_;
-}
+CResample::~CResample() = default;
 
 void CResample::Init(unsigned rateOut, unsigned rateIn, float cutoff, float gain) {
     rateOut_ = rateOut;
     rateIn_ = rateIn;
+    table_.clear();
+    history_.clear();
+    pending_.clear();
+    outputTime_ = false;
     if (rateOut == 0 || rateIn == 0) { // no conversion: Process writes nothing
         l_ = m_ = 1;
         return;
     }
-    // Reduce the ratio by trial division.
-    unsigned out = rateOut, in = rateIn, l = 1, m = 1;
-    for (unsigned d = 2; d <= out || d <= in; ++d) {
-        while (out % d == 0 && in % d == 0) out /= d, in /= d;
-        while (out % d == 0 && out >= d) l *= d, out /= d;
-        while (in % d == 0 && in >= d) m *= d, in /= d;
-    }
-    l_ = l * out;
-    m_ = m * in;
-    if (l_ == 0) l_ = 1;
-    if (m_ == 0) m_ = 1;
+    const unsigned g = std::gcd(rateOut, rateIn);
+    l_ = rateOut / g;
+    m_ = rateIn / g;
 
     const bool down = rateOut < rateIn;
     const double fc = down ? double(cutoff) * rateOut / rateIn : 1.0;
-    k_ = down ? (int(kPi * rateIn / ((1.0 - cutoff) * rateOut)) | 1) : 71;
-
-    const int n = k_ * int(l_);
-    delete[] table_;
-    delete[] history_;
-    table_ = new float[n];
-    history_ = new float[k_]();
-
-    double sum = 0;
-    for (int i = 0; i < n; ++i) {
-        const double x = kPi * fc * (i - n / 2) / l_;
-        const double s = x == 0 ? 1.0 : std::sin(x) / x;
-        const double u = 2 * kPi * i / n;
-        const double w = 0.32321537 - 0.47149214 * std::cos(u) + 0.17553413 * std::cos(2 * u) -
-                         0.02849699 * std::cos(3 * u) + 0.00126135 * std::cos(4 * u);
-        table_[(i % int(l_)) * k_ + i / int(l_)] = float(s * w);
-        sum += s * w;
+    const std::int64_t taps = down ? (std::int64_t(kPi * rateIn / ((1.0 - cutoff) * rateOut)) | 1) : 71;
+    if (down && std::uint64_t(taps) * l_ > kMaxExactTaps)
+        DesignInOutputTime(taps, cutoff, gain);
+    else {
+        k_ = int(taps);
+        DesignExact(fc, gain);
     }
-    const double scale = l_ * double(gain) / sum;
-    for (int i = 0; i < n; ++i) table_[i] = float(table_[i] * scale);
     outputs_ = inputs_ = 0;
 }
 
+// Tap i of the full filter lies at i / L input samples; it is stored at its branch position.
+void CResample::DesignExact(double fc, double gain) {
+    const std::int64_t n = std::int64_t(k_) * l_;
+    table_.assign(std::size_t(n), 0.0f);
+    history_.assign(2 * std::size_t(k_), 0.0f);
+    oldest_ = 0;
+    double sum = 0;
+    for (std::int64_t i = 0; i < n; ++i) {
+        const double sw = Sinc(kPi * fc * double(i - n / 2) / l_) * TableWindow(2 * kPi * double(i) / double(n));
+        table_[std::size_t(i % l_) * k_ + std::size_t(i / l_)] = float(sw);
+        sum += sw;
+    }
+    const double scale = l_ * gain / sum;
+    for (float& tap : table_) tap = float(tap * scale);
+}
+
+// The same windowed sinc as a function of time in output samples: it spans T = K L / M of them
+// (about pi / (1 - cutoff), whatever the rates), with zero crossings 1/cutoff apart. Row s holds
+// it at s / phases + k, k = 0 .. K' - 1 (K' = ceil T); the last row closes the interpolation.
+void CResample::DesignInOutputTime(std::int64_t inputTaps, float cutoff, double gain) {
+    outputTime_ = true;
+    const double span = double(inputTaps) * l_ / m_;
+    k_ = int(std::ceil(span));
+    const int phases = kOutputTimePhases;
+    table_.assign(std::size_t(phases + 1) * k_, 0.0f);
+    double sum = 0;
+    for (int s = 0; s <= phases; ++s)
+        for (int k = 0; k < k_; ++k) {
+            const double t = double(s) / phases + k;
+            if (t >= span) continue;
+            const double sw = Sinc(kPi * cutoff * (t - span / 2)) * TableWindow(2 * kPi * t / span);
+            table_[std::size_t(s) * k_ + k] = float(sw);
+            if (s < phases) sum += sw;
+        }
+    // An output sums about M / L inputs a unit of time apart: sum / phases is the area.
+    const double scale = gain * l_ / m_ / (sum / phases);
+    for (float& tap : table_) tap = float(tap * scale);
+    pending_.assign(2 * std::size_t(k_), 0.0);
+    pendingStart_ = 0;
+}
+
 void CResample::Shift(float x) {
-    std::memmove(history_, history_ + 1, sizeof(float) * (k_ - 1));
-    history_[k_ - 1] = x;
+    history_[std::size_t(oldest_)] = x;
+    history_[std::size_t(oldest_) + k_] = x;
+    if (++oldest_ == k_) oldest_ = 0;
     ++inputs_;
 }
 
 // Branch p is taps p, p + L, p + 2L, ... of the full filter, convolved with the history
 // (newest last): the output at p/L of an input sample after the newest input, less the delay.
 float CResample::Branch(unsigned p) const {
-    const float* taps = table_ + p * k_;
+    const float* taps = table_.data() + std::size_t(p) * k_;
+    const float* window = history_.data() + oldest_;
     double acc = 0;
-    for (int k = 0; k < k_; ++k) acc += double(taps[k]) * history_[k_ - 1 - k];
+    for (int k = 0; k < k_; ++k) acc += double(taps[k]) * window[k_ - 1 - k];
     return float(acc);
 }
 
+// Input i, at i L / M output samples, adds its weighted value to each output whose filter
+// covers it: those from the next one due, at a distance d = (next M - i L) / M in [0, 1), on.
+// Output j is written once every input at or before it (i <= j M / L) is in.
+int CResample::ProcessInOutputTime(float* out, const float* in, unsigned n) {
+    int written = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        const double phase = double(outputs_ * m_ - inputs_ * l_) / m_ * kOutputTimePhases;
+        const int row = std::min(int(phase), kOutputTimePhases - 1);
+        const double fraction = phase - row;
+        const float* before = table_.data() + std::size_t(row) * k_;
+        const float* after = before + k_;
+        double* sums = pending_.data() + pendingStart_;
+        // The input's share of the two neighbouring phases.
+        const double toBefore = in[i] * (1 - fraction), toAfter = in[i] * fraction;
+        for (int k = 0; k < k_; ++k) sums[k] += toBefore * before[k] + toAfter * after[k];
+        ++inputs_;
+        while (outputs_ * m_ < inputs_ * l_) {
+            out[written++] = float(pending_[std::size_t(pendingStart_)]);
+            pending_[std::size_t(pendingStart_)] = 0;
+            ++outputs_;
+            if (++pendingStart_ == k_) {
+                std::copy(pending_.begin() + k_, pending_.end(), pending_.begin());
+                std::fill(pending_.begin() + k_, pending_.end(), 0.0);
+                pendingStart_ = 0;
+            }
+        }
+    }
+    return written;
+}
+
 int CResample::Process(float* out, const float* in, unsigned n) {
-    if (!table_ || l_ == m_) return 0;
+    if (table_.empty() || l_ == m_) return 0;
+    if (outputTime_) return ProcessInOutputTime(out, in, n);
     int written = 0;
     if (m_ == 1) { // integer up-sampling by L
         for (unsigned i = 0; i < n; ++i) {

@@ -346,6 +346,8 @@ void CMainFrame::OnStart(wxCommandEvent&) {
         doc->UpdateAllViews();
         return;
     }
+    if (!measurement_.CheckFftCutOffs())
+        return;
     ClearDocumentForMeasurement();
     measurement_.StartFftMeasurement(*doc, this);
     ResetAveraging();

@@ -7,6 +7,7 @@
 #include "impedance/DunxDocData.h"
 #include "impedance/DunxEngine.h"
 #include "impedance/DunxSettings.h"
+#include "impedance/ImpCurve.h"
 #include "impedance/ImpGenerators.h"
 #include "platform/UserMessages.h"
 
@@ -174,12 +175,26 @@ void DunxMeasurement::Stop() {
     running_ = false;
 }
 
+// Pink pseudo-noise lays its curve on the grid of the cut-offs: cut-offs that leave it no band
+// at this rate and FFT size are refused rather than measured over a band they do not ask for.
+bool DunxMeasurement::CheckFftCutOffs() const {
+    const ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    const ImpGridBand band = GridBandOf(float(s.SampleRate), s.FFTLength, s.LowCutOffHz, s.HighCutOffHz);
+    if (GetImpGeneratorSettings()->GeneratorType != 4 || !band.cutOffsLeaveNoBand)
+        return true;
+    ShowMessage(Format("Start and stop frequencies must overlap %.2f - %.0f Hz at this sampling rate and FFT size!",
+                       band.lower, band.upper));
+    return false;
+}
+
 bool DunxMeasurement::StartFftMeasurement(DunxDocData& doc, wxWindow* target) {
     ImpMeasurementSettings& s = *GetImpMeasurementSettings();
     const ImpDeviceSettings& d = *GetImpDeviceSettings();
     ImpGeneratorSettings& g = *GetImpGeneratorSettings();
     s.SteppedSineMode = 0;
     running_ = false;
+    if (!CheckFftCutOffs())
+        return false;
     target_ = target;
     doc.ResetForNewDocument();
 

@@ -36,8 +36,12 @@ public:
     void Stop();
 
     // --- FFT measurements (multitone and PN pink)
+    // False, with a message that names the band, when pink pseudo-noise's cut-offs leave its
+    // grid no band at the rate and FFT size (GridBandOf); the multitone takes any cut-offs.
+    bool CheckFftCutOffs() const;
     // Starts the generator (unless it plays already) and the first frame's capture, and
-    // makes the document ready for spectra. False when the capture could not start.
+    // makes the document ready for spectra. False when the capture could not start, and,
+    // with nothing started, when CheckFftCutOffs refuses.
     bool StartFftMeasurement(DunxDocData& doc, wxWindow* target);
     // The block-ready handler: the frame into the document's spectra, then the next frame,
     // a restart for frequency-domain averaging, or the end once the averages are in.

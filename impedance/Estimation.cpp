@@ -18,6 +18,11 @@ constexpr char kBadData[] = "Bad Measurement Data!";
 
 bool HasPoints(const CImpCurve* curve) { return curve && curve->count > 0; }
 
+// A magnitude of the curves' report line: ohms with two decimals, and from a megohm on (open
+// terminals read up to the 10^30 bound) in %g, as the RLC report prints what lies beyond its
+// units, not thirty digits of which a float holds seven.
+std::string OhmText(double ohm) { return ohm < 1e6 ? PrintfText("%.2f ohm", ohm) : PrintfText("%g ohm", ohm); }
+
 // The resonance moved to the linear zero crossing of the phase when the phase changes sign
 // between the point below and the resonance point.
 float ResonanceFrequency(const CImpCurve& curve, int index) {
@@ -86,17 +91,17 @@ TspEstimation::TspEstimation(EstimationMethod method, const CImpCurve* measured,
     bad_ = badResonance(first_);
     std::string& text = initialReport_;
     text = "Impedance data:\r\n";
-    text += PrintfText("Z1max =  %.2f ohm\r\n", first_.zmax);
+    text += "Z1max =  " + OhmText(first_.zmax) + "\r\n";
     text += PrintfText("Fso1 = %.1f Hz\r\n", first_.fs);
-    text += PrintfText("Z1min = %.2f ohm\r\n", first_.zmin);
+    text += "Z1min = " + OhmText(first_.zmin) + "\r\n";
     text += "\r\n";
     if (!overlay_) return;
     second_ = ResonanceOf(*overlay_);
     bad_ = bad_ || badResonance(second_);
     text += "Overly data:\r\n";
-    text += PrintfText("Z2max =  %.2f ohm\r\n", second_.zmax);
+    text += "Z2max =  " + OhmText(second_.zmax) + "\r\n";
     text += PrintfText("Fso2 = %.1f Hz\r\n", second_.fs);
-    text += PrintfText("Z2min = %.2f ohm\r\n", second_.zmin);
+    text += "Z2min = " + OhmText(second_.zmin) + "\r\n";
     if (first_.fs == second_.fs) bad_ = true;
     if (bad_) {
         text += "\r\nBad measurement data!\r\n";

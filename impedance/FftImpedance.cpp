@@ -5,6 +5,7 @@
 #include "core/LevelLimits.h"
 #include "impedance/DunxDocData.h"
 #include "impedance/DunxSettings.h"
+#include "impedance/ReferenceDivider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,8 +80,8 @@ void FftImpedance::ComputeImpedance(DunxDocData& doc, const ImpMeasurementSettin
 
         const double c2 = std::max(crossRe_[k] * crossRe_[k] + crossIm_[k] * crossIm_[k], 1e-38);
         const double dRe = crossRe_[k] * power_[k] / c2 - 1, dIm = -crossIm_[k] * power_[k] / c2;
-        const double d2 = std::max(dRe * dRe + dIm * dIm, 1e-38);
-        double zRe = rref * dRe / d2, zIm = -rref * dIm / d2;
+        double zRe = 0, zIm = 0;
+        DividerImpedance(rref, dRe, dIm, 1e-38, zRe, zIm);
         if (cable.enabled) {
             zRe -= cable.CableR;
             zIm -= 2 * kPi * k * binWidth * cable.CableL;

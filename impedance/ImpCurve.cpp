@@ -10,16 +10,27 @@
 
 CImpCurve::CImpCurve() { SetGrid(48000.0f, 65536, 5.0f, 20000.0f); }
 
+ImpGridBand GridBandOf(float rate, int size, float low, float high) {
+    ImpGridBand band;
+    // 0.90703 = 40000/44100: 20 kHz at 44.1 kHz, the upper edge of the converters' flat band.
+    band.upper = rate / 2.0 * 0.9070294784580499;
+    band.lower = size > 0 ? 2.0 * rate / size : band.upper / 2;
+    if (high > low) {
+        const double upper = std::min<double>(band.upper, high), lower = std::max<double>(band.lower, low);
+        band.cutOffsLeaveNoBand = lower > upper;
+        if (!band.cutOffsLeaveNoBand) {
+            band.upper = upper;
+            band.lower = lower;
+        }
+    }
+    return band;
+}
+
 void CImpCurve::SetGrid(float rate, int size, float low, float high) {
     sampleRate = rate;
     fftSize = size;
-    // 0.90703 = 40000/44100: 20 kHz at 44.1 kHz, the upper edge of the converters' flat band.
-    double upper = rate / 2.0 * 0.9070294784580499;
-    double lower = size > 0 ? 2.0 * rate / size : upper / 2;
-    if (high > low) {
-        upper = std::min<double>(upper, high);
-        lower = std::max<double>(lower, low);
-    }
+    const ImpGridBand band = GridBandOf(rate, size, low, high);
+    const double upper = band.upper, lower = band.lower;
     int octaves = 0;
     if (lower > 0)
         for (double f = lower; f < upper && octaves < kImpCurveMaxPoints; f *= 2.0)

@@ -4,14 +4,22 @@
 
 constexpr int kImpCurveMaxPoints = 1000;
 
+// The band of the grid: from two bins (or `low`) to 0.90703 of Nyquist (or `high`). Cut-offs
+// that leave no band there (`high` <= `low`, `low` above the top, `high` below two bins) keep
+// the first limits, so the frequencies never fall; `cutOffsLeaveNoBand` tells the last two.
+struct ImpGridBand {
+    double lower = 0, upper = 0;
+    bool cutOffsLeaveNoBand = false;
+};
+ImpGridBand GridBandOf(float sampleRate, int fftSize, float low, float high);
+
 class CImpCurve {
 public:
     // 576 points from 5 Hz to 20000 Hz for 48000 Hz and FFT size 65536, every value 0.
     CImpCurve();
 
-    // Stores the rate and FFT size and lays the grid: from two bins (or `low`) to
-    // 0.90703 of Nyquist (or `high`), 48 points per octave, 48 to 1000 points.
-    // Magnitudes and phases stay as they are. `high` <= `low` keeps the first limits.
+    // Stores the rate and FFT size and lays the grid over ImpGridBand, 48 points per octave,
+    // 48 to 1000 points. Magnitudes and phases stay as they are.
     void SetGrid(float sampleRate, int fftSize, float low, float high);
     // Spreads the points in use evenly on a logarithmic scale from `lower` to `upper`.
     void SetLogFrequencies(float lower, float upper);

@@ -4,6 +4,7 @@
 
 #include "core/LevelLimits.h"
 #include "impedance/DunxSettings.h"
+#include "impedance/ReferenceDivider.h"
 #include "platform/UserMessages.h"
 
 #include <algorithm>
@@ -145,9 +146,8 @@ StepResult AnalyseSteppedSineStep(float* left, float* right, int n, double f, do
         }
     }
     const double dRe = ratio * std::cos(angle) - 1, dIm = ratio * std::sin(angle);
-    const double d2 = std::max(dRe * dRe + dIm * dIm, kLevelFloor);
-    double zRe = settings.ReferenceResistor * dRe / d2;
-    double zIm = -settings.ReferenceResistor * dIm / d2;
+    double zRe = 0, zIm = 0;
+    DividerImpedance(settings.ReferenceResistor, dRe, dIm, kLevelFloor, zRe, zIm);
     if (cable.enabled) {
         zRe -= cable.CableR;
         zIm -= 2 * kPi * f * cable.CableL;

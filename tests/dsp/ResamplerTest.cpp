@@ -144,3 +144,78 @@ TEST(CResample, FractionalConversionIsCleanInTime) {
 }
 
 } // namespace
+
+namespace {
+
+// Rates the record readers take, far above any target: at 62.8 taps per input sample (cut-off
+// 0.95) an exact table overflows from about 34 MHz, and a prime rate shares no factor with
+// any target.
+constexpr unsigned kHugeRates[] = {34200001, 40000001, 100000007, 2147483647};
+constexpr unsigned kTargets[] = {1000, 48000, 199999};
+
+std::uint64_t OutputsOf(std::uint64_t inputs, unsigned rateOut, unsigned rateIn) {
+    return (inputs * rateOut + rateIn - 1) / rateIn; // outputs j with j rateIn / rateOut < inputs
+}
+
+TEST(CResample, LongestRecordFromHugeRatesHasItsLengthAndABoundedTable) {
+    const std::vector<float> record(524288, 0.5f);
+    for (unsigned rateIn : kHugeRates)
+        for (unsigned rateOut : kTargets)
+            for (float cutoff : {0.5f, 0.95f}) {
+                SCOPED_TRACE(testing::Message() << rateIn << " -> " << rateOut << " at " << cutoff);
+                CResample r;
+                r.Init(rateOut, rateIn, cutoff, float(rateIn) / rateOut);
+                EXPECT_LE(std::uint64_t(r.TapCount()), CResample::kMaxExactTaps);
+                std::vector<float> out(record.size() + 1, -1.0f);
+                const int written = r.Process(out.data(), record.data(), unsigned(record.size()));
+                EXPECT_EQ(std::uint64_t(written), OutputsOf(record.size(), rateOut, rateIn));
+                for (int i = 0; i < written; ++i) ASSERT_TRUE(std::isfinite(out[i])) << i;
+            }
+}
+
+// A sine both rates carry (in the flat part of the pass band) keeps its frequency and level
+// once the filter's span (about 31 outputs at cut-off 0.9) lies inside the signal; the input
+// comes in blocks, as a long record would. Two coprime rates near each other take the same
+// table in output time: there an input falls between its phases, and taking the nearest
+// phase instead of interpolating leaves -71 dB.
+TEST(CResample, SineFromHugeRatesKeepsItsFrequencyAndLevel) {
+    struct Case { unsigned rateIn, rateOut; double f; };
+    for (Case c : {Case{34200001, 1000, 210}, Case{40000001, 48000, 10000}, Case{100000007, 199999, 45000},
+                   Case{2147483647, 48000, 10000}, Case{2147483647, 199999, 45000}, Case{199999, 199998, 45000}}) {
+        SCOPED_TRACE(testing::Message() << c.rateIn << " -> " << c.rateOut << ", " << c.f << " Hz");
+        const int wanted = 200;
+        const std::uint64_t inputs = std::uint64_t(wanted) * c.rateIn / c.rateOut + 1;
+        CResample r;
+        r.Init(c.rateOut, c.rateIn, 0.9f, 1);
+        std::vector<float> out;
+        std::vector<float> block(1 << 16), converted(block.size() + 1);
+        for (std::uint64_t at = 0; at < inputs; at += block.size()) {
+            const unsigned n = unsigned(std::min<std::uint64_t>(block.size(), inputs - at));
+            for (unsigned i = 0; i < n; ++i)
+                block[i] = float(std::sin(2 * kPi * std::fmod(c.f * double(at + i) / c.rateIn, 1.0)));
+            const int written = r.Process(converted.data(), block.data(), n);
+            out.insert(out.end(), converted.begin(), converted.begin() + written);
+        }
+        ASSERT_EQ(out.size(), OutputsOf(inputs, c.rateOut, c.rateIn));
+        // Least squares for a sine at f at the output rate over the outputs past the span.
+        const size_t from = 60, to = out.size();
+        double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0;
+        for (size_t i = from; i < to; ++i) {
+            const double w = 2 * kPi * std::fmod(c.f * double(i) / c.rateOut, 1.0);
+            const double s = std::sin(w), co = std::cos(w);
+            ss += s * s, sc += s * co, cc += co * co, ys += out[i] * s, yc += out[i] * co;
+        }
+        const double det = ss * cc - sc * sc;
+        const double a = (ys * cc - yc * sc) / det, b = (yc * ss - ys * sc) / det;
+        double residual = 0;
+        for (size_t i = from; i < to; ++i) {
+            const double w = 2 * kPi * std::fmod(c.f * double(i) / c.rateOut, 1.0);
+            residual += std::pow(out[i] - (a * std::sin(w) + b * std::cos(w)), 2);
+        }
+        residual = std::sqrt(residual / double(to - from));
+        EXPECT_NEAR(filterref::Db(std::hypot(a, b)), 0.0, 0.01);
+        EXPECT_LT(filterref::Db(residual / (std::hypot(a, b) / std::sqrt(2.0))), -100);
+    }
+}
+
+} // namespace

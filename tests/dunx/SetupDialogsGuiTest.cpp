@@ -442,4 +442,28 @@ TEST_F(DunxFrameSetupGui, ColorsCommandHandsTheEditedSetToTheGraphs) {
     EXPECT_EQ(GetIsBwBkgColor(), 1);
 }
 
+// Start with pink pseudo-noise and cut-offs that leave its grid no band at the rate: refused
+// with the band in the message before the document is renamed or marked, and nothing opens,
+// as the stepped sine refuses its range.
+TEST_F(DunxFrameSetupGui, PinkNoiseStartRefusesCutOffsWithoutABandAndKeepsTheDocument) {
+    CDunxDoc* doc = wxDynamicCast(manager_->GetCurrentDocument(), CDunxDoc);
+    ASSERT_NE(doc, nullptr);
+    doc->SetTitle("kept");
+    doc->Modify(false);
+    ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    s.SampleRate = 48000;
+    s.FFTLength = 32768;
+    s.LowCutOffHz = 50000;
+    s.HighCutOffHz = 100000;
+    GetImpGeneratorSettings()->GeneratorType = 4;
+    RecordingMessages messages;
+    Command(CMainFrame::ID_RECORD_START);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find("2.93 - 21769 Hz"), std::string::npos) << messages.shown[0];
+    EXPECT_EQ(doc->GetTitle(), "kept");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(dunx::SoundIsInputOpen());
+    EXPECT_FALSE(dunx::SoundIsOutputOpen());
+}
+
 }  // namespace dunx

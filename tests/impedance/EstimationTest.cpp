@@ -2,6 +2,7 @@
 // relations: the box raises resonance and Q by sqrt(1 + Vas/Vb), an added mass lowers Fs by
 // sqrt(Mms/(Mms + Madd)). Also the data checks, the questions and messages, the report and
 // the CSV lines.
+#include "core/LevelLimits.h"
 #include "impedance/Estimation.h"
 #include "dsp/MathConstants.h"
 
@@ -375,4 +376,20 @@ TEST(TspEstimation, AFitWithoutFinitePhysicalValuesIsRefused) {
     ASSERT_TRUE(estimation.Calculate(in));
     EXPECT_NEAR(estimation.Model().Re, driver.Re, 0.05);
     EXPECT_NEAR(estimation.Model().Fs, driver.Fs, 0.5);
+}
+
+// Open terminals measure up to the files' bound: the report's impedance lines print such a
+// magnitude in a few digits, and ordinary ones with two decimals as before.
+TEST(TspEstimation, ReportPrintsLargeImpedancesShort) {
+    struct Case { float peak; const char* printed; };
+    for (Case c : {Case{kImpedanceLimitOhm, "1e+30 ohm"}, Case{1.6e9f, "1.6e+09 ohm"}, Case{999999.5f, "999999.50 ohm"},
+                   Case{123.25f, "123.25 ohm"}}) {
+        CImpCurve curve = synth::CurveOf(synth::Driver(0));
+        curve.magnitude[ResonanceOf(curve).index] = c.peak;
+        ASSERT_EQ(ResonanceOf(curve).zmax, c.peak);
+        TspEstimation estimation(EstimationMethod::ClosedBox, &curve, &curve);
+        const std::string& text = estimation.InitialReport();
+        for (const char* line : {"\r\nZ1max =  ", "\r\nZ2max =  "})
+            EXPECT_NE(text.find(line + std::string(c.printed) + "\r\n"), std::string::npos) << line << "\n" << text;
+    }
 }

@@ -2,6 +2,7 @@
 // a known reference-resistor divider: the multitone's tone bins and pink pseudo-noise's grid
 // against the true impedance of a resistor and a voice-coil model, the averaging, and the
 // channel calibration's conditions.
+#include "core/LevelLimits.h"
 #include "dsp/Fft.h"
 #include "impedance/DunxDocData.h"
 #include "impedance/DunxSettings.h"
@@ -218,5 +219,27 @@ TEST(FftImpedance, CalibrationAppliesOnlyAtItsOwnSizeAndRate) {
         } else {
             EXPECT_GT(std::fabs(doc.m_measured.magnitude[tone] - truth), truth * 0.05) << c.fftSize << "/" << c.rate;
         }
+    }
+}
+
+// Identical channels put nothing across the reference resistor: the load is open terminals,
+// the files' bound, in every bin and through either averaging, not the 0 ohm of a zero numerator
+// over the floored denominator.
+TEST(FftImpedance, IdenticalChannelsAreOpenTerminals) {
+    const Excitation e = Multitone();
+    for (int avgType : {0, 1, 2}) {
+        DunxDocData doc;
+        std::copy(e.signal.begin(), e.signal.end(), doc.m_spectrumA.begin());
+        RealFft(doc.m_spectrumA.data(), kN);
+        std::copy(doc.m_spectrumA.begin(), doc.m_spectrumA.begin() + kN, doc.m_spectrumB.begin());
+        doc.m_fftLength = kN;
+        doc.m_streamFormat.sampleRate = int(kFs);
+        doc.m_newSpectra = 1;
+        ImpMeasurementSettings s = Measurement();
+        s.AvgType = avgType;
+        FftImpedance fft;
+        fft.PrepareImpedance(doc, s, e.generator, ChannelCalibration{}, CableCompSettings{});
+        for (int i = 0; i < e.generator.toneCount; ++i)
+            ASSERT_EQ(doc.m_measured.magnitude[i], kImpedanceLimitOhm) << "averaging " << avgType << ", tone " << i;
     }
 }

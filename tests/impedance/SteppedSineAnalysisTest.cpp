@@ -1,6 +1,7 @@
 // The stepped-sine run's arithmetic: the frequency table and step timing of the settings, the
 // single-frequency DFT on sines of known amplitude and phase, the harmonic sum, and one step's
 // impedance from two synthetic channels of a known divider.
+#include "core/LevelLimits.h"
 #include "impedance/DunxSettings.h"
 #include "impedance/SteppedSineAnalysis.h"
 #include "support/RecordingMessages.h"
@@ -194,5 +195,28 @@ TEST(SteppedSineStep, CalibrationCableAndSilentInputs) {
         r = AnalyseSteppedSineStep(dut.data(), ref.data(), n, f, fs, s, none, cable);
         EXPECT_TRUE(std::isfinite(r.magnitude) && std::isfinite(r.phase) && std::isfinite(r.thd)) << silentDut;
         EXPECT_EQ(r.referenceNotLouder, !silentDut);
+    }
+}
+
+// Channels that agree leave the divider nothing across the reference: open terminals. Exactly
+// identical ones give the files' bound, not the 0 ohm of a zero over the floored denominator,
+// and a load just short of them stays in the tens of megohms and beyond.
+TEST(SteppedSineStep, IdenticalChannelsAreOpenTerminals) {
+    const double fs = 48000, f = 1000;
+    const int n = 4800;
+    struct Case { float dutScale; int refChannel; float atLeast; };
+    for (Case c : {Case{1.0f, 1, kImpedanceLimitOhm}, Case{1.0f, 0, kImpedanceLimitOhm},
+                   Case{1.0f - 1.0f / (1 << 24), 1, 1e7f}}) {
+        ImpMeasurementSettings s = Settings();
+        s.ReferenceResistor = 10;
+        s.RefChannel = c.refChannel;
+        std::vector<float> ref = Sine(n, fs, {{f, 0.4, 30}}), dut(ref);
+        for (float& v : dut) v *= c.dutScale;
+        float* left = c.refChannel ? dut.data() : ref.data();
+        float* right = c.refChannel ? ref.data() : dut.data();
+        const StepResult r = AnalyseSteppedSineStep(left, right, n, f, fs, s, ChannelCalibration{}, CableCompSettings{});
+        EXPECT_GE(r.magnitude, c.atLeast) << c.dutScale << " ref " << c.refChannel;
+        EXPECT_LE(r.magnitude, kImpedanceLimitOhm) << c.dutScale << " ref " << c.refChannel;
+        EXPECT_TRUE(std::isfinite(r.phase));
     }
 }

@@ -478,3 +478,43 @@ TEST(NewDocument, ClearsTheMeasurementAndKeepsOverlayAndTargets) {
     EXPECT_EQ(doc.m_overlay.count, 3);
     EXPECT_EQ(doc.m_targets.size(), 1u);
 }
+
+// Pink pseudo-noise at every FFT size and rate the set-up offers, with cut-offs at the set-up
+// dialog's bounds (and a stop the spins reach below two bins of 32768 at 88.2 and 96 kHz): the
+// grid never falls, so the document the measurement leaves reads back.
+TEST(ZcvDocument, PinkNoiseGridOfEverySetupReadsBack) {
+    struct CutOffs { float low, high; };
+    for (int fft : {32768, 65536, 131072})
+        for (int rate : {8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000})
+            for (CutOffs c : {CutOffs{2, 100000}, CutOffs{50000, 100000}, CutOffs{2, 3}, CutOffs{50000, 2}}) {
+                SCOPED_TRACE(testing::Message() << fft << " at " << rate << " Hz, " << c.low << ".." << c.high);
+                DunxDocData saved;
+                saved.m_fftLength = fft;
+                saved.m_streamFormat.sampleRate = rate;
+                for (int k = 0; k < fft / 2; ++k) {  // a load equal to the reference, right channel the reference
+                    saved.m_spectrumB[2 * k] = 1.0f;
+                    saved.m_spectrumA[2 * k] = 0.5f;
+                    saved.m_spectrumA[2 * k + 1] = saved.m_spectrumB[2 * k + 1] = 0.0f;
+                }
+                saved.m_newSpectra = 1;
+                dunx::ImpMeasurementSettings s;
+                s.RefChannel = 1;
+                s.ReferenceResistor = 8;
+                s.LowCutOffHz = c.low;
+                s.HighCutOffHz = c.high;
+                dunx::ImpGeneratorSettings pink;
+                pink.GeneratorType = 4;
+                dunx::FftImpedance impedance;
+                impedance.PrepareImpedance(saved, s, pink, dunx::ChannelCalibration(), dunx::CableCompSettings());
+                const CImpCurve& curve = saved.m_measured;
+                ASSERT_GE(curve.count, 48);
+                ASSERT_TRUE(FrequenciesNeverFall(curve.frequency, curve.count));
+                EXPECT_GT(curve.frequency[curve.count - 1], curve.frequency[0]);
+                std::ostringstream out;
+                ASSERT_TRUE(saved.WriteDocument(out));
+                DunxDocData loaded;
+                RecordingMessages messages;
+                EXPECT_TRUE(ReadDocumentBytes(loaded, out.str()));
+                EXPECT_EQ(messages.shown, std::vector<std::string>{});
+            }
+}
