@@ -140,6 +140,8 @@ std::vector<std::string> TransientTimeItems() {
     return items;
 }
 
+std::string NotRunningServerLabel(const std::string& server) { return server + " (not running)"; }
+
 std::vector<std::string> WaveFormatItems() { return {"16-bit", "24-bit", "32-bit", "Float"}; }
 
 std::vector<std::string> ChannelPairItems(unsigned channels) {
@@ -157,6 +159,8 @@ AudioDevicesModel::AudioDevicesModel(const DeviceSettings& d)
       storedOutput_(d.OutDeviceNum),
       storedAsioInput_(d.AsioInpOffset),
       storedAsioOutput_(d.AsioOutOffset),
+      storedDriverType_(d.DeviceDriverType),
+      storedAsioDevice_(d.AsioDeviceNum),
       storedServerName_(d.AsioDeviceName) {
     calibration_.LineInFSmV = d.LineInFSmV;
     calibration_.LineOutFSmV = d.LineOutFSmV;
@@ -184,10 +188,16 @@ void AudioDevicesModel::FillDriverList(AudioDeviceSource& source) {
         drivers_.push_back(name);
     }
     // A server stored by name is found by name (the list's order changes as servers start
-    // and stop); one that is not running is treated as a number beyond the list.
+    // and stop). One that is not running is still the user's server, as at the start: it
+    // gets an entry of its own at the end, selected, so that OK does not trade it for the
+    // sound card.
+    absentServer_ = -1;
     if (driver_ > 0 && !storedServerName_.empty()) {
-        const auto found = std::find(drivers_.begin() + 1, drivers_.end(), storedServerName_);
-        driver_ = found == drivers_.end() ? 0 : static_cast<int>(found - drivers_.begin());
+        driver_ = static_cast<int>(std::find(drivers_.begin() + 1, drivers_.end(), storedServerName_) - drivers_.begin());
+        if (driver_ == static_cast<int>(drivers_.size())) {
+            absentServer_ = driver_;
+            drivers_.push_back(NotRunningServerLabel(storedServerName_));
+        }
     }
     if (driver_ < 0 || driver_ >= static_cast<int>(drivers_.size()))
         driver_ = 0;
@@ -222,10 +232,16 @@ void AudioDevicesModel::FillAsioChannels(AudioDeviceSource& source, int driverIn
 }
 
 void AudioDevicesModel::FillDevicesOfDriver(AudioDeviceSource& source) {
-    if (driver_ == 0)
+    if (driver_ == 0) {
         FillWdmDevices(source);
-    else
+    } else if (driver_ == absentServer_) {
+        // Nothing to ask a server that is not there; its stored channels stay as they are.
+        inputs_.assign(1, kNotDetected);
+        outputs_.assign(1, kNotDetected);
+        input_ = output_ = 0;
+    } else {
         FillAsioChannels(source, driver_ - 1);
+    }
 }
 
 void AudioDevicesModel::InitDialog(AudioDeviceSource& source) {
@@ -261,6 +277,15 @@ void AudioDevicesModel::Apply(DeviceSettings* d, GeneratorSettings* generator) c
         d->OutDeviceNum = output_;
         WdmSetInputDevice(input_);
         WdmSetOutputDevice(output_);
+    } else if (driver_ == absentServer_) {
+        // The server that is not running is kept as the settings hold it: by its name, at
+        // the place it was last seen, with its channels.
+        d->AsioDeviceName = storedServerName_;
+        d->DeviceDriverType = storedDriverType_;
+        d->AsioDeviceNum = storedAsioDevice_;
+        d->AsioInpOffset = storedAsioInput_;
+        d->AsioOutOffset = storedAsioOutput_;
+        AsioSetDevice(d->AsioDeviceName, d->AsioInpOffset, d->AsioOutOffset);
     } else {
         // The choice is the name shown: the engine opens that server wherever it stands in
         // the list when it opens. The numbers the settings file keeps are its place in the

@@ -64,6 +64,8 @@ bool ParseFieldValue(const std::string& text, float* value);
 // The first driver: the ALSA devices (the stored driver number 0 still means them).
 inline constexpr const char* kAlsaDriverName = "ALSA - sound card devices";
 inline constexpr const char* kNotDetected = "Not detected";
+// The driver list's entry for the stored server while it is not running.
+std::string NotRunningServerLabel(const std::string& server);
 // "0 ms" .. "2400 ms"; the index is ADDAtransientsIdx.
 std::vector<std::string> TransientTimeItems();
 // "16-bit", "24-bit", "32-bit", "Float"; the index is PcmFormat - 2.
@@ -85,6 +87,8 @@ public:
     void SelectDriver(AudioDeviceSource& source, int driver);
     void SetUseMic(bool use);
 
+    // The sound card devices first, then the servers running; a server the settings choose
+    // by name that is not running comes last, labelled so, and stays selected.
     void FillDriverList(AudioDeviceSource& source);
     void FillWdmDevices(AudioDeviceSource& source);
     void FillAsioChannels(AudioDeviceSource& source, int driverIndex);
@@ -134,7 +138,10 @@ private:
     int storedOutput_;
     int storedAsioInput_;
     int storedAsioOutput_;
+    int storedDriverType_;
+    int storedAsioDevice_;
     std::string storedServerName_;
+    int absentServer_ = -1;  // the driver list's entry of the stored server not running, or -1
     std::vector<std::string> drivers_;
     std::vector<std::string> inputs_;
     std::vector<std::string> outputs_;

@@ -21,10 +21,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
-#include <thread>
 #include <string>
 #include <unistd.h>
 #include <utility>
@@ -64,7 +63,7 @@ void CDocumentProgramApp::StartProgramServices() {
         InstallWxUserMessageSink();
     // The request is queued to the GUI thread, where it is also handled inside the loop of
     // a modal box or a dialog.
-    StartTerminationWatcher([this] { CallAfter([this] { EndOnTerminationSignal(); }); });
+    StartTerminationWatcher([this] { CallAfter([this] { EndOnTerminationSignal(); }); }, kTerminationStopMs);
 }
 
 namespace {
@@ -199,18 +198,13 @@ void CDocumentProgramApp::EndOnTerminationSignal() {
         return;
     ending_ = true;
     // What the user keeps is written first: stopping the streams waits on the sound server,
-    // which may not answer, and the process ends soon whatever it does.
+    // which may not answer; the signal's watcher ends the process soon whatever it does.
     SaveMainWindowPlacement();
     if (settingsTimer_)
         settingsTimer_->Stop();  // what waits for it is in this write
     settingsThrottle_.Drop();
     if (SettingsStore* store = CollectSettings())
         store->Save();
-    std::thread([] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kTerminationStopMs));
-        std::fflush(nullptr);
-        _exit(0);
-    }).detach();
     StopMainWindow();
     // Ended here, not through the windows' close: that would ask about unsaved documents, and
     // a modal box would outlive its closed parent and keep the process running.

@@ -22,7 +22,8 @@ class wxFrame;
 // to date with what the user accepted.
 class CDocumentProgramApp : public wxApp {
 public:
-    // How long the streams may take to stop at a termination signal.
+    // How long after a termination signal the process ends at the latest, whatever its GUI
+    // thread or the sound server does meanwhile.
     static constexpr int kTerminationStopMs = 1500;
     explicit CDocumentProgramApp(const char* name);
     void OnInitCmdLine(wxCmdLineParser& parser) override;
@@ -44,9 +45,10 @@ public:
     // The answer to SIGTERM or SIGINT, on the GUI thread, whatever window is up: the settings
     // and the main window's placement are written, then the streams stop, nothing is asked
     // (an unsaved document is let go), and the process ends with status 0 without returning
-    // into the code below it, which a modal box or a progress loop may have left waiting; it
-    // ends within kTerminationStopMs of the write whatever the sound server does. A second
-    // signal that arrives while the first is answered returns at once.
+    // into the code below it, which a modal box or a progress loop may have left waiting.
+    // The signal's watcher ends it kTerminationStopMs after the signal if this has not (a
+    // GUI thread busy in a long analysis, a write that hangs, a server that does not
+    // answer), and at once at a second signal. Called again, it returns at once.
     void EndOnTerminationSignal();
 
     // Writes the settings file if what the program keeps has changed since the start or

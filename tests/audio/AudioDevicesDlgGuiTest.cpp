@@ -197,3 +197,53 @@ TEST_F(AudioDevicesDlgTest, CalibrationFilesSaveAndLoadTheShownValues) {
     EXPECT_FALSE(dialog.SaveSetupTo((folder / "no folder" / "x.cal").string()));
     EXPECT_EQ(messages.shown, std::vector<std::string>{"Can't open the file"});
 }
+
+namespace {
+
+// A machine whose only sound server is not the one the settings chose.
+class OtherServerRunning : public AudioDeviceSource {
+public:
+    std::vector<std::string> WaveDeviceNames(bool) override { return {"default"}; }
+    int DriverCount() override { return 1; }
+    bool DriverName(int, std::string& name) override {
+        name = "other";
+        return true;
+    }
+    SoundDeviceInfo ProbeDriver(int) override {
+        SoundDeviceInfo info;
+        info.probed = true;
+        info.inputChannels = info.outputChannels = 2;
+        return info;
+    }
+    bool ShowDriverControlPanel(int, std::string&) override { return false; }
+};
+
+}  // namespace
+
+TEST_F(AudioDevicesDlgTest, OkWithTheStoredServerNotRunningKeepsItAndTheCalibrationChange) {
+    DeviceSettings* d = GetDeviceSettings();
+    d->DeviceDriverType = 2;
+    d->AsioDeviceNum = 1;
+    d->AsioDeviceName = "studio";
+    d->AsioInpOffset = 2;
+    d->AsioOutOffset = 4;
+    OtherServerRunning machine;
+    mmdevice dialog(nullptr, machine);
+    dialog.InitDialog();
+    wxChoice* driver = Choice(dialog, mmdevice::kDriver);
+    ASSERT_EQ(driver->GetCount(), 3u);
+    EXPECT_EQ(driver->GetString(1), "other");
+    EXPECT_EQ(driver->GetStringSelection(), "studio (not running)");
+    Text(dialog, mmdevice::kLineInFS)->ChangeValue("2000");
+    Click(dialog, wxID_OK);
+
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
+    EXPECT_EQ(d->DeviceDriverType, 2);
+    EXPECT_EQ(d->AsioDeviceNum, 1);
+    EXPECT_EQ(d->AsioDeviceName, "studio");
+    EXPECT_EQ(d->AsioInpOffset, 2);
+    EXPECT_EQ(d->AsioOutOffset, 4);
+    EXPECT_EQ(d->LineInFSmV, 2000.0f);
+    EXPECT_EQ(SoundGetDriverType(), 1);
+}

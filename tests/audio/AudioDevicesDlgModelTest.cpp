@@ -213,6 +213,77 @@ TEST_F(AudioDevicesModelTest, OkWritesTheStreamDriverChoiceAndTheFormatShown) {
     EXPECT_EQ(SoundGetDriverType(), 1);
 }
 
+TEST_F(AudioDevicesModelTest, StoredServerIsListedAndKeptByOkWhetherOrNotItRuns) {
+    struct Case {
+        const char* label;
+        int storedType, storedNum;
+        const char* storedName;
+        std::vector<std::string> listed;
+        int selected;
+        int wantType, wantNum;
+        const char* wantName;
+        int wantInputOffset, wantOutputOffset;  // stored 4 and 6; a running server's first pair
+        int wantEngineDriver;
+    };
+    const std::string alsa = kAlsaDriverName;
+    const Case cases[] = {
+        {"running, moved in the list", 1, 0, "server two", {alsa, "server one", "server two"}, 2, 2, 1, "server two", 0, 0, 1},
+        {"absent", 2, 1, "studio", {alsa, "server one", "server two", "studio (not running)"}, 3, 2, 1, "studio", 4, 6, 1},
+        // Its old place now holds another server, which OK must not take for it.
+        {"absent, its place taken", 1, 0, "studio", {alsa, "server one", "server two", "studio (not running)"}, 3, 1, 0, "studio", 4, 6, 1},
+        {"none stored", 0, 0, "", {alsa, "server one", "server two"}, 0, 0, 0, "", 4, 6, 0},
+        {"ALSA stored, a server remembered", 0, 1, "studio", {alsa, "server one", "server two"}, 0, 0, 1, "studio", 4, 6, 0},
+    };
+    for (const Case& c : cases) {
+        machine.probed.clear();
+        DeviceSettings settings;
+        settings.DeviceDriverType = c.storedType;
+        settings.AsioDeviceNum = c.storedNum;
+        settings.AsioDeviceName = c.storedName;
+        settings.AsioInpOffset = 4;
+        settings.AsioOutOffset = 6;
+        settings.MicSens = 10;
+        AudioDevicesModel model(settings);
+        model.InitDialog(machine);
+        EXPECT_EQ(model.Drivers(), c.listed) << c.label;
+        EXPECT_EQ(model.Driver(), c.selected) << c.label;
+        if (c.selected == 3) {  // the server not running: nothing to ask
+            EXPECT_TRUE(machine.probed.empty()) << c.label;
+            EXPECT_EQ(model.Inputs(), std::vector<std::string>{"Not detected"}) << c.label;
+        }
+        // OK with a calibration change and the driver as shown.
+        model.Value(&CalibrationRecord::MicSens) = 12.5f;
+        SoundSetDriverType(1 - c.wantEngineDriver);
+        model.Apply(&settings, nullptr);
+        EXPECT_EQ(settings.DeviceDriverType, c.wantType) << c.label;
+        EXPECT_EQ(settings.AsioDeviceNum, c.wantNum) << c.label;
+        EXPECT_EQ(settings.AsioDeviceName, c.wantName) << c.label;
+        EXPECT_EQ(settings.AsioInpOffset, c.wantInputOffset) << c.label;
+        EXPECT_EQ(settings.AsioOutOffset, c.wantOutputOffset) << c.label;
+        EXPECT_EQ(settings.MicSens, 12.5f) << c.label;
+        EXPECT_EQ(SoundGetDriverType(), c.wantEngineDriver) << c.label;
+    }
+}
+
+TEST_F(AudioDevicesModelTest, ServerNotRunningChosenAgainAfterAnotherDriverIsKept) {
+    DeviceSettings settings;
+    settings.DeviceDriverType = 3;
+    settings.AsioDeviceNum = 2;
+    settings.AsioDeviceName = "studio";
+    settings.AsioInpOffset = 2;
+    AudioDevicesModel model(settings);
+    model.InitDialog(machine);
+    model.SelectDriver(machine, 1);
+    EXPECT_EQ(model.Inputs(), (std::vector<std::string>{"1 / 2"}));
+    model.SelectDriver(machine, 3);
+    EXPECT_EQ(model.Inputs(), std::vector<std::string>{"Not detected"});
+    model.Apply(&settings, nullptr);
+    EXPECT_EQ(settings.DeviceDriverType, 3);
+    EXPECT_EQ(settings.AsioDeviceNum, 2);
+    EXPECT_EQ(settings.AsioDeviceName, "studio");
+    EXPECT_EQ(settings.AsioInpOffset, 2);
+}
+
 TEST_F(AudioDevicesModelTest, EveryValueIsRangeChecked) {
     struct Case { float CalibrationRecord::*field; float bad; int control; const char* message; };
     const float nan = std::numeric_limits<float>::quiet_NaN();

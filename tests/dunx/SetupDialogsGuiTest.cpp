@@ -286,6 +286,27 @@ TEST_F(SetupDialogsGui, ControlPanelStartsTheSoundSettingsOrSaysWhyNot) {
     EXPECT_EQ(messages.shown[1], "Error opening control panel for server.");
 }
 
+TEST_F(SetupDialogsGui, DevicesOkKeepsTheStoredServerThatIsNotRunning) {
+    OneServer machine;
+    ImpDeviceSettings& d = *GetImpDeviceSettings();
+    d.DeviceDriverType = 2;
+    d.AsioDeviceNum = 1;
+    d.AsioDeviceName = "studio";
+    d.AsioInpOffset = 2;
+    CDunxDevicesDlg dialog(nullptr, machine);
+    const int result = RunModal(dialog, [&] {
+        EXPECT_EQ(ChoiceText(dialog, CDunxDevicesDlg::kDriver), "studio (not running)");
+        Click(dialog, wxID_OK);
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(d.DeviceDriverType, 2);
+    EXPECT_EQ(d.AsioDeviceNum, 1);
+    EXPECT_EQ(d.AsioDeviceName, "studio");
+    EXPECT_EQ(d.AsioInpOffset, 2);
+    EXPECT_EQ(SoundGetDriverType(), 1);
+    SoundSetDriverType(0);
+}
+
 namespace {
 
 LoopbackPcm loopback;

@@ -143,6 +143,27 @@ TEST_F(TarviDeviceDialogs, CsvFormatCommandChangesWhatTarvisCsvExportsWrite) {
     delete frame;
 }
 
+TEST_F(TarviDeviceDialogs, AudioDevicesOkKeepsTheStoredServerThatIsNotRunning) {
+    FakeDevices machine;
+    tarvi::DeviceSettings& d = *tarvi::GetDeviceSettings();
+    d.DeviceDriverType = 1;  // the place "tarvi_server" holds now
+    d.AsioDeviceNum = 0;
+    d.AsioDeviceName = "studio";
+    d.AsioOutOffset = 2;
+    ASSERT_TRUE(InNextModal<mmdevice>([&] { ShowTarviAudioDevicesDialog(nullptr, machine); }, [&](mmdevice& dialog) {
+        EXPECT_EQ(wxDynamicCast(dialog.FindWindow(mmdevice::kDriver), wxChoice)->GetStringSelection(),
+                  "studio (not running)");
+        Type(dialog, mmdevice::kMicSens, "12.5");
+        Click(dialog, wxID_OK);
+    }));
+    EXPECT_EQ(d.DeviceDriverType, 1);
+    EXPECT_EQ(d.AsioDeviceNum, 0);
+    EXPECT_EQ(d.AsioDeviceName, "studio");
+    EXPECT_EQ(d.AsioOutOffset, 2);
+    EXPECT_EQ(d.MicSens, 12.5f);
+    EXPECT_EQ(::SoundGetDriverType(), 1);
+}
+
 TEST_F(TarviDeviceDialogs, AudioDevicesOkWritesTarvisRecordAndSelectsTheEnginesBackEnd) {
     FakeDevices machine;
     tarvi::DeviceSettings& d = *tarvi::GetDeviceSettings();

@@ -1,0 +1,58 @@
+// Kelvo started whole in a child process whose window thread is busy (in a long analysis,
+// say) when SIGTERM comes: the program ends soon all the same, with the status of an
+// answered termination.
+#include "kelvo/RtaApp.h"
+#include "support/KeptSettings.h"
+#include "support/KelvoAppStart.h"
+#include "support/RecordingMessages.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
+
+namespace {
+
+long long MonotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();  // the same clock in the child and here
+}
+
+}  // namespace
+
+TEST(TerminationApp, TerminationSignalEndsTheProgramSoonWhileItsWindowThreadIsBusy) {
+    TempFolder config;
+    const auto signalledAt = config.Path() / "signalled";
+    const int code = InChildOnSettings(config, [&] {
+        alarm(40);  // a child that nothing ends ends all the same
+        BlockTerminationSignals();  // for the program's own watcher, as its main does
+        RecordingMessages messages;
+        CRtaApp* app = nullptr;
+        CHILD_CHECK(StartApplication(app));
+        std::ofstream(signalledAt) << MonotonicNs();
+        kill(getpid(), SIGTERM);
+        // The window thread does not come back to its loop for twenty seconds.
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        return kStillRunningChild;
+    });
+    const double seconds = (MonotonicNs() - [&] {
+        long long at = 0;
+        std::ifstream(signalledAt) >> at;
+        return at;
+    }()) / 1e9;
+    EXPECT_EQ(code, 0);
+    // Ended by the deadline of 1.5 s from the signal; the bound leaves room for a loaded machine.
+    EXPECT_LT(seconds, 5.0);
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
