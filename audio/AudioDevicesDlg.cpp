@@ -212,7 +212,15 @@ void mmdevice::OnUseMicrophone(wxCommandEvent&) {
 }
 
 bool mmdevice::SaveSetupTo(const std::string& path) {
-    ReadControls(false);
+    // A setup file holds only what OK would take: the reader refuses anything else, so a
+    // value out of range is refused here as OK refuses it, before the file is touched.
+    if (!ReadControls(true))
+        return false;
+    std::string message;
+    if (const int failed = model_.CheckRanges(&message)) {
+        RefuseEdit(Field(failed), message);
+        return false;
+    }
     const CalibrationFileResult result = WriteCalibrationFile(path, model_.Calibration());
     if (result != CalibrationFileResult::Ok) {
         ShowMessage(CalibrationFileMessage(result));

@@ -8,6 +8,7 @@
 #include "support/SoundServer.h"
 #include "support/TempFolder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -150,6 +151,44 @@ TEST_F(AudioDevicesDlgTest, RefusedValueKeepsTheDialogOpenAndStoresNothing) {
         EXPECT_EQ(GetDeviceSettings()->PowerAmpGain, 1.0f) << c.text;
         EXPECT_EQ(GetDeviceSettings()->PcmFormat, 2) << c.text;
     }
+}
+
+// Save setup writes only what OK would take, so that its own Load setup never refuses the file.
+TEST_F(AudioDevicesDlgTest, SaveSetupRefusesWhatOkRefusesAndWritesNothing) {
+    TempFolder folder;
+    struct Case { int control; const char* text; const char* message; };
+    const Case cases[] = {
+        {mmdevice::kLineInFS, "1e9", "Please enter a number between 1 and 100000."},
+        {mmdevice::kLrDiff, "60", "Please enter a number between -50 and 50."},
+        {mmdevice::kMicSens, "0", nullptr},
+        {mmdevice::kPowerAmpGain, "nan", nullptr},
+        {mmdevice::kLineOutFS, "", "Please enter a number."},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (folder / "refused.cal").string();
+        messages.shown.clear();
+        mmdevice dialog(nullptr);
+        dialog.InitDialog();
+        Text(dialog, c.control)->ChangeValue(c.text);
+        EXPECT_FALSE(dialog.SaveSetupTo(path)) << c.text;
+        ASSERT_EQ(messages.shown.size(), 1u) << c.text;
+        if (c.message)
+            EXPECT_EQ(messages.shown[0], c.message) << c.text;
+        EXPECT_FALSE(std::filesystem::exists(path)) << c.text;
+    }
+    // At the bounds the file is written and read back as it was shown.
+    const std::string path = (folder / "bounds.cal").string();
+    mmdevice dialog(nullptr);
+    dialog.InitDialog();
+    Text(dialog, mmdevice::kLineInFS)->ChangeValue("100000");
+    Text(dialog, mmdevice::kLrDiff)->ChangeValue("-50");
+    messages.shown.clear();
+    ASSERT_TRUE(dialog.SaveSetupTo(path));
+    Text(dialog, mmdevice::kLineInFS)->ChangeValue("333");
+    ASSERT_TRUE(dialog.LoadSetupFrom(path));
+    EXPECT_EQ(Text(dialog, mmdevice::kLineInFS)->GetValue(), "100000");
+    EXPECT_EQ(Text(dialog, mmdevice::kLrDiff)->GetValue(), "-50");
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(AudioDevicesDlgTest, CalibrationFilesSaveAndLoadTheShownValues) {
