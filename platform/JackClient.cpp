@@ -169,6 +169,8 @@ std::vector<std::string> JackClient::ReachableServers()
 
 bool JackClient::Answers(const std::string& name) { return !HasUnansweredCall(name) && SocketAnswers(name); }
 
+bool JackClient::AwaitsAnswer(const std::string& name) { return HasUnansweredCall(name); }
+
 bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs)
 {
     struct Wait {

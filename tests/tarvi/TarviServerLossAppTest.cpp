@@ -18,7 +18,7 @@
 #include "tarvi/TarviDoc.h"
 #include "tarvi/TarviSetupDlg.h"
 #include "DialogControls.h"
-#include "TarviAppStart.h"
+#include "TarviOwnServer.h"
 #include "support/ModalDialogs.h"
 #include "support/ServerPorts.h"
 #include "support/ServerShutdown.h"
@@ -37,38 +37,6 @@ wxIMPLEMENT_APP_NO_MAIN(CTarviApp);
 using namespace tarvi;
 
 namespace {
-
-using OwnServerBody = std::function<int(CTarviApp* app, CMainFrame* frame, RecordingMessages& messages,
-                                        jacktest::PrivateServer& own)>;
-
-// Tarvi started whole in a child process on fresh settings, with a server of the child's own
-// chosen in its audio-devices dialog, for a test that stops that server. The child's exit code.
-int RunTarviOnOwnServer(const OwnServerBody& body) {
-    return InChildOnOwnServer("sl_tarvi", [&](jacktest::PrivateServer& own, RecordingMessages& messages) {
-        CTarviApp* app = nullptr;
-        CHILD_CHECK(StartTarvi(app));
-        CMainFrame* frame = app->MainFrame();
-        CHILD_CHECK(frame);
-        CHILD_CHECK(WaitUntilIdle());
-        bool chosen = false;
-        CHILD_CHECK(InNextModal<mmdevice>([&] { Command(frame, ID_AUDIO_DEVICES); }, [&](mmdevice& d) {
-            auto* driver = Control<wxChoice>(d, mmdevice::kDriver);
-            const int index = driver ? driver->FindString(own.Name(), true) : wxNOT_FOUND;
-            if (index == wxNOT_FOUND)
-                return;
-            Choose(d, mmdevice::kDriver, index);
-            Click(d, wxID_OK);
-            chosen = !d.IsModal();
-        }));
-        CHILD_CHECK(chosen);
-        if (const int code = body(app, frame, messages, own); code != 0)
-            return code;
-        app->DocManager()->GetCurrentDocument()->Modify(false);
-        frame->Destroy();
-        app->OnExit();
-        return 0;
-    });
-}
 
 // A dialog that measures through its own stream: how it opens, the check box or toggle
 // button that starts and stops it, and what it has measured so far (the points of its record;
@@ -89,13 +57,7 @@ TEST(TarviServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOn
     const int code = RunTarviOnOwnServer([&](CTarviApp* app, CMainFrame* frame, RecordingMessages& messages,
                                              jacktest::PrivateServer& own) {
         // Steps of a second's integration: the server goes while a step records.
-        TarviSettings& s = *GetTarviSettings();
-        s.SampleRate = 48000;
-        s.TarviStartFr = 500;
-        s.TarviStopFr = 4000;
-        s.TarviResolution = 6;
-        s.TarviIntgTime = 1.0f;
-        s.TarviIntraPause = 0;
+        TarviSettings& s = UseSteps(1.0f);
         auto* doc = dynamic_cast<CTarviDoc*>(app->DocManager()->GetCurrentDocument());
         CHILD_CHECK(doc);
 
