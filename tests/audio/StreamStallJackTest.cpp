@@ -46,7 +46,7 @@ double SecondsOf(const std::function<void()>& call) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-wxWindow* StreamWindow() { return messagelog::FakeWindow(9); }
+wxWindow* StreamWindow() { return messagelog::FakeWindow(7); }
 
 }  // namespace
 
