@@ -57,35 +57,10 @@ TEST(TarviServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOn
     const int code = RunTarviOnOwnServer([&](CTarviApp* app, CMainFrame* frame, RecordingMessages& messages,
                                              jacktest::PrivateServer& own) {
         // Steps of a second's integration: the server goes while a step records.
-        TarviSettings& s = UseSteps(1.0f);
-        auto* doc = dynamic_cast<CTarviDoc*>(app->DocManager()->GetCurrentDocument());
-        CHILD_CHECK(doc);
-
-        Command(frame, ID_RUN);
-        CHILD_CHECK(MeasurementRunning == 1);
-        CHILD_CHECK(jacktest::HasClient(own.Name(), "tarvi") == jacktest::OnServer::Yes);
-        CHILD_CHECK(jacktest::HasClient(own.Name(), "kelvo") == jacktest::OnServer::No);
-        // A step after the first one records.
-        int measured = 0;
-        CHILD_CHECK(ShutDownWhileRecording(
-            own,
-            [&] {
-                measured = doc->m_current.count;
-                return measured >= 1 && SoundIsInputOpen() != 0;
-            },
-            [&] { return MeasurementRunning == 0 && !SoundIsInputOpen() && !SoundIsOutputOpen(); }, messages));
-        CHILD_CHECK(doc->m_current.count == measured);
-        CHILD_CHECK(messages.shown.size() == 1);
-
-        CHILD_CHECK(own.Restart());
-        s.TarviIntgTime = 0.05f;
-        Command(frame, ID_RUN);
-        CHILD_CHECK(MeasurementRunning == 1);
-        CHILD_CHECK(WaitUntil([&] { return doc->m_current.count >= 2; }, 20000));
-        Command(frame, ID_STOP);
-        CHILD_CHECK(WaitUntil([&] { return MeasurementRunning == 0 && !SoundIsInputOpen(); }, 10000));
-        CHILD_CHECK(messages.shown.size() == 1);
-        return 0;
+        return SteppedSineLosesItsServer(app, frame, messages, own,
+                                         {ShutDownWhileRecording, [](jacktest::PrivateServer& server) {
+                                              return server.Restart();
+                                          }});
     });
     EXPECT_EQ(code, 0);
 }

@@ -4,11 +4,9 @@
 // next run measures.
 #include "TarviOwnServer.h"
 
-#include "steppedsine/TarviEngine.h"
-#include "steppedsine/TarviSettings.h"
-#include "tarvi/TarviDoc.h"
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 wxIMPLEMENT_APP_NO_MAIN(CTarviApp);
 
@@ -18,32 +16,16 @@ TEST(TarviStalledServerApp, ASteppedSineEndsOnceKeepsItsStepsAndMeasuresAgainWhe
     KELVO_NEED_SOUND_SERVER(jacktest::SharedServer());
     const int code = RunTarviOnOwnServer([&](CTarviApp* app, CMainFrame* frame, RecordingMessages& messages,
                                              jacktest::PrivateServer& own) {
-        // Steps of a second's integration: the server stops while a step records.
-        TarviSettings& s = UseSteps(1.0f);
-        auto* doc = dynamic_cast<CTarviDoc*>(app->DocManager()->GetCurrentDocument());
-        CHILD_CHECK(doc);
-        Command(frame, ID_RUN);
-        CHILD_CHECK(MeasurementRunning == 1);
-        int measured = 0;
-        CHILD_CHECK(StallWhileRecording(
-            own,
-            [&] {
-                measured = doc->m_current.count;
-                return measured >= 1 && SoundIsInputOpen() != 0;
-            },
-            [&] { return MeasurementRunning == 0 && !SoundIsInputOpen() && !SoundIsOutputOpen(); }, messages));
-        CHILD_CHECK(doc->m_current.count == measured);
-
-        own.Resume();
-        CHILD_CHECK(WaitUntil([&] { return jacktest::DriverIndexOf(own.Name()) >= 0; }, 10000));
-        s.TarviIntgTime = 0.05f;
-        Command(frame, ID_RUN);
-        CHILD_CHECK(MeasurementRunning == 1);
-        CHILD_CHECK(WaitUntil([&] { return doc->m_current.count >= 2; }, 20000));
-        Command(frame, ID_STOP);
-        CHILD_CHECK(WaitUntil([&] { return MeasurementRunning == 0 && !SoundIsInputOpen(); }, 10000));
-        CHILD_CHECK(messages.shown.size() == 1);
-        return 0;
+        auto stall = [](jacktest::PrivateServer& server, const std::function<bool()>& recording,
+                        const std::function<bool()>& stopped, const RecordingMessages& shown) {
+            return StallWhileRecording(server, recording, stopped, shown);
+        };
+        // Going on, the server answers the calls given up on it and is listed again.
+        auto goOn = [](jacktest::PrivateServer& server) {
+            server.Resume();
+            return WaitUntil([&] { return jacktest::DriverIndexOf(server.Name()) >= 0; }, 10000);
+        };
+        return SteppedSineLosesItsServer(app, frame, messages, own, {stall, goOn});
     });
     EXPECT_EQ(code, 0);
 }
