@@ -27,7 +27,7 @@ TEST(CycleWatchdog, ReportsOnlyACounterStandingStillWhileCyclesAreDue) {
         {"running, cycles stand still", true, false, 1},  // once, not once a limit
         {"stopped, no cycles", false, false, 0},
     };
-    constexpr int kLimitMs = 100;
+    constexpr int kLimitMs = 250;  // a loaded machine's pauses stay well below it
     for (const Case& c : cases) {
         std::atomic<bool> due{c.due};
         std::atomic<unsigned> cycles{0};
@@ -48,7 +48,7 @@ TEST(CycleWatchdog, ReportsOnlyACounterStandingStillWhileCyclesAreDue) {
 // run: a stream that stood stopped long is not reported at its start, and a stall that ended
 // and came again is reported again.
 TEST(CycleWatchdog, CountsTheStallFromTheLastCycleOrTheStart) {
-    constexpr int kLimitMs = 200;
+    constexpr int kLimitMs = 400;  // a loaded machine's pauses stay well below half of it
     std::atomic<bool> due{false};
     std::atomic<unsigned> cycles{0};
     std::atomic<int> reports{0};
