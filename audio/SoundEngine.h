@@ -77,8 +77,9 @@ void SoundNotifyDeviceOverrun();
 // The window that hears of a server that went away: the last one given to this engine or to
 // another program's engine on the same layer (each sets it with its message target).
 void SoundSetStreamWindow(wxWindow* window);
-// Called by the stream driver when its server shut down under an open stream: posts
-// WM_SOUND_SERVER_LOST to that window. Real-time safe.
+// Called by the stream driver when its server shut down under an open stream, or stopped
+// answering (its cycles stood still): posts WM_SOUND_SERVER_LOST to that window. Real-time
+// safe.
 void SoundNotifyServerLost();
 // True while a stream is open whose server has gone or stopped answering, and after such a
 // stream closed until its loss is shown (its text is SoundGetErrorText's).

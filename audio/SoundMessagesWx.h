@@ -23,5 +23,7 @@ void InstallWxSoundMessageForwarder(bool install = true);
 // open on the server that went, `stop` ends the measurement as a failed one ends, both
 // streams are closed and the engine's text ("The sound server has shut down (...).") is
 // shown, after a message box that is open then. A later notice of the same loss finds no
-// stream open and says nothing again.
+// stream open and says nothing again. A window that closed its streams itself (its Cancel)
+// calls it with nothing to stop, to say a loss the close found, which would otherwise come to
+// it as a notice after it has gone.
 void StopOnServerLost(const std::function<void()>& stop);

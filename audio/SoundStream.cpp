@@ -1,6 +1,7 @@
 // audio/SoundStream.cpp — the stream classes and the stream driver over a JACK server.
 #include "audio/SoundStream.h"
 
+#include "audio/CycleWatchdog.h"
 #include "audio/SampleConvert.h"
 #include "audio/SoundEngine.h"
 #include "platform/JackClient.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -15,6 +17,7 @@
 #include <limits>
 #include <semaphore.h>
 #include <sys/wait.h>
+#include <thread>
 
 std::atomic<int> AsioOverrunFlag{0};
 
@@ -154,11 +157,13 @@ void CSoundApi::OpenStream(const SoundStreamParameters* out, const SoundStreamPa
         in = &inNamed;
     }
     if (out && out->deviceId >= count) {
-        errorText_ = "Requested output device is invalid.";
+        errorText_ = UnansweringDeviceText(out->deviceName);
+        if (errorText_.empty()) errorText_ = "Requested output device is invalid.";
         RaiseError(CSoundErrorEx::kInvalidParameter);
     }
     if (in && in->deviceId >= count) {
-        errorText_ = "Requested input device is invalid.";
+        errorText_ = UnansweringDeviceText(in->deviceName);
+        if (errorText_.empty()) errorText_ = "Requested input device is invalid.";
         RaiseError(CSoundErrorEx::kInvalidParameter);
     }
     ClearStreamInfo();
@@ -360,15 +365,7 @@ public:
     explicit Handler(CSoundAsio& owner) : owner_(owner) {}
     void Process(int frames) override { owner_.ProcessBuffers(frames); }
     void Xrun() override { AsioOverrunFlag.store(1, std::memory_order_relaxed); }
-    void ServerShutdown(const char* reason) override
-    {
-        std::strncpy(owner_.lostReason_, reason ? reason : "", sizeof(owner_.lostReason_) - 1);
-        owner_.lossUnshown_.store(true, std::memory_order_relaxed);
-        owner_.serverLost_.store(true, std::memory_order_release);
-        sem_post(static_cast<sem_t*>(owner_.drained_));
-        SoundNotifyDeviceOverrun();
-        SoundNotifyServerLost();
-    }
+    void ServerShutdown(const char* reason) override { owner_.LoseServer(reason ? reason : ""); }
     void SampleRateChanged(int rate) override
     {
         // Only flagged here: stopping waits for the stream's own thread, so the stop is
@@ -391,6 +388,7 @@ CSoundAsio::CSoundAsio()
 
 CSoundAsio::~CSoundAsio()
 {
+    watchdog_.reset();
     try {
         CloseStream();
     } catch (...) {
@@ -405,6 +403,13 @@ unsigned CSoundAsio::GetDeviceCount()
     if (stream_.state.load() == -50)
         servers_ = JackClient::ReachableServers();
     return static_cast<unsigned>(servers_.size());
+}
+
+std::string CSoundAsio::UnansweringDeviceText(const std::string& name)
+{
+    // Left out of the list while a call of ours waits on it: it is there, and does not answer.
+    if (name.empty() || !JackClient::AwaitsAnswer(name)) return {};
+    return "Error (the server does not answer) initializing driver (" + name + ").";
 }
 
 unsigned CSoundAsio::FindDevice(const std::string& name)
@@ -513,17 +518,75 @@ bool CSoundAsio::ShowControlPanel(unsigned device)
 
 void CSoundAsio::ReleaseClient()
 {
-    if (client_ && !client_->Close() && !serverLost_.load()) LoseUnansweringServer();
+    // A close waits for the server's answer, which a stalled server would not give in time.
+    if (client_ && stalled_.load()) client_->Abandon();
+    else if (client_ && !client_->Close() && !serverLost_.load()) LoseUnansweringServer();
     client_.reset();
+}
+
+namespace {
+
+const char* const kNoAnswerReason = "it does not answer";
+
+} // namespace
+
+bool CSoundAsio::TakeLoss(const char* reason)
+{
+    // The server's notice, the watchdog and a call that had no answer may each find the loss:
+    // the first one tells it, with its reason.
+    if (lossTaken_.exchange(true)) return false;
+    std::strncpy(lostReason_, reason, sizeof(lostReason_) - 1);
+    lossUnshown_.store(true, std::memory_order_relaxed);
+    serverLost_.store(true, std::memory_order_release);
+    sem_post(static_cast<sem_t*>(drained_));
+    return true;
 }
 
 void CSoundAsio::LoseUnansweringServer()
 {
-    std::strncpy(lostReason_, "it does not answer", sizeof(lostReason_) - 1);
-    lossUnshown_.store(true, std::memory_order_relaxed);
-    serverLost_.store(true, std::memory_order_release);
-    sem_post(static_cast<sem_t*>(drained_));
+    if (TakeLoss(kNoAnswerReason)) SoundNotifyServerLost();
+}
+
+void CSoundAsio::LoseServer(const char* reason)
+{
+    if (!TakeLoss(reason)) return;
+    SoundNotifyDeviceOverrun();
     SoundNotifyServerLost();
+}
+
+void CSoundAsio::LoseStalledServer()
+{
+    stalled_.store(true);
+    LoseServer(kNoAnswerReason);
+}
+
+void CSoundAsio::AwaitNextCycle()
+{
+    if (stream_.state.load() != 1 || serverLost_.load()) return;
+    // A cycle comes every few milliseconds from a server that answers. The watchdog counts
+    // the stall from the last cycle; should it not have by the end of a whole wait from now,
+    // the stall is counted here.
+    const unsigned seen = cycles_.load(std::memory_order_relaxed);
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(JackClient::kAnswerWaitMs + 500);
+    while (cycles_.load(std::memory_order_relaxed) == seen && !serverLost_.load()) {
+        if (std::chrono::steady_clock::now() >= until) {
+            LoseStalledServer();
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void CSoundAsio::WatchCycles()
+{
+    if (watchdog_) return;
+    // Not a call on the server: a stopped server would not answer it. The stream only counts
+    // as stalled once, and is then treated as one whose server shut down.
+    watchdog_ = std::make_unique<CCycleWatchdog>(
+        [this] { return stream_.state.load(std::memory_order_acquire) == 1 && !serverLost_.load(); },
+        [this] { return cycles_.load(std::memory_order_relaxed); }, [this] { LoseStalledServer(); },
+        JackClient::kAnswerWaitMs);
 }
 
 void CSoundAsio::FreeStreamBuffers()
@@ -560,6 +623,8 @@ bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels
         serverLost_.store(false);
         lossUnshown_.store(false);
         rateChanged_.store(false);
+        stalled_.store(false);
+        lossTaken_.store(false);
         if (!handler_) handler_ = std::make_unique<Handler>(*this);
         client_ = std::make_unique<JackClient>();
         std::string why;
@@ -638,12 +703,14 @@ void CSoundAsio::StartStream()
     AsioOverrunFlag.store(0);
     while (sem_trywait(static_cast<sem_t*>(drained_)) == 0) {
     }
+    WatchCycles();
     stream_.state.store(1, std::memory_order_release);
 }
 
 void CSoundAsio::StopStream()
 {
     CheckStreamOpen();
+    AwaitNextCycle();
     if (stream_.state.load() == 0 && !(client_ && !serverLost_.load())) return;
     if (stream_.state.load() == 1 && (stream_.mode == 0 || stream_.mode == 2) &&
         drainCounter_.load() == 0 && !serverLost_.load() && !rateChanged_.load()) {
@@ -685,6 +752,7 @@ long CSoundAsio::GetStreamLatency()
 void CSoundAsio::CloseStream()
 {
     if (stream_.state.load() == -50) return;
+    AwaitNextCycle();
     stream_.state.store(0, std::memory_order_release);
     // After the deactivation (or the server's end, or a client given up) no cycle runs any
     // more, so the buffers can go.
@@ -698,12 +766,15 @@ void CSoundAsio::CloseStream()
 void CSoundAsio::AbandonStream()
 {
     if (client_) client_->Abandon();
+    // Its cycles are known to stand still: the close does not wait for one.
+    stream_.state.store(0, std::memory_order_release);
     CloseStream();
 }
 
 std::string CSoundAsio::CurrentErrorText() const
 {
-    if (serverLost_.load(std::memory_order_acquire))
+    // A loss shown and done with (its stream closed) gives way to what went wrong since.
+    if (serverLost_.load(std::memory_order_acquire) && (IsStreamOpen() || lossUnshown_.load()))
         return std::string("The sound server has shut down (") + lostReason_ + ").";
     return errorText_;
 }
@@ -712,12 +783,15 @@ bool CSoundAsio::ProcessBuffers(int frames)
 {
     const int state = stream_.state.load(std::memory_order_acquire);
     if (state == -50) return false;
+    cycles_.fetch_add(1, std::memory_order_relaxed);
     const unsigned nOut = client_ ? static_cast<unsigned>(client_->OutputCount()) : 0;
     auto silence = [&] {
         for (unsigned k = 0; k < nOut; ++k)
             std::memset(client_->OutputBuffer(k, frames), 0, sizeof(float) * frames);
     };
-    if (state != 1 || rateChanged_.load(std::memory_order_relaxed) ||
+    // A stream counted lost takes nothing more, should its server go on after all: what the
+    // window keeps of the run is what it had when it heard of the loss.
+    if (state != 1 || rateChanged_.load(std::memory_order_relaxed) || serverLost_.load(std::memory_order_relaxed) ||
         static_cast<unsigned>(frames) != stream_.bufferSize) {
         silence();
         return true;

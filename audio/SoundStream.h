@@ -142,6 +142,9 @@ protected:
     // The place of the device named `name` in the list GetDeviceCount read last; a place past
     // the list when it holds no such device (the base knows no names: always).
     virtual unsigned FindDevice(const std::string& name);
+    // The error text for the device named `name` that the list left out because it exists but
+    // does not answer; empty when it is simply not there (the base knows no such device).
+    virtual std::string UnansweringDeviceText(const std::string&) { return {}; }
     void CheckStreamOpen();
     void RaiseError(int type);
     void AdvanceStreamTime();
@@ -154,6 +157,7 @@ protected:
 };
 
 class JackClient;
+class CCycleWatchdog;
 
 class CSoundAsio : public CSoundApi {
 public:
@@ -178,7 +182,9 @@ public:
     bool ShowControlPanel(unsigned device);
     // The real-time work of one cycle; false only when the stream is closed.
     bool ProcessBuffers(int frames);
-    // Set when the server went away while the stream was open, or stopped answering it.
+    // Set when the server went away while the stream was open, or stopped answering it: a
+    // call of the stream had no answer in time, or the running stream's cycles stood still
+    // for JackClient::kAnswerWaitMs.
     bool ServerLost() const { return serverLost_.load(); }
     // Set with ServerLost until the loss was shown to the user (MarkLossShown) or the next
     // stream opens: a stream that lost its server while it closed has its loss still to show.
@@ -191,7 +197,8 @@ public:
     // Closes the stream without a call to its server, which is known not to answer: the
     // client is closed by a thread of its own once the server answers.
     void AbandonStream();
-    // The error text, or the reason the server gave when it went away.
+    // The error text, or the reason the server gave when it went away (while the stream it
+    // went from is open or its loss unshown).
     std::string CurrentErrorText() const;
 
 protected:
@@ -199,6 +206,7 @@ protected:
                        unsigned sampleRate, unsigned long format, unsigned* bufferFrames,
                        SoundStreamOptions* options) override;
     unsigned FindDevice(const std::string& name) override;
+    std::string UnansweringDeviceText(const std::string& name) override;
 
 private:
     class Handler;
@@ -208,6 +216,22 @@ private:
     // The server did not answer a call of the stream in time: it counts as gone, as if it had
     // shut down, and the stream's window hears of it.
     void LoseUnansweringServer();
+    // Marks the server gone for `reason` unless its loss was already taken; true when it was
+    // not. Any thread.
+    bool TakeLoss(const char* reason);
+    // The server is gone for the reason given (its own words, or that it does not answer):
+    // the stream's window hears of it as of an overrun and a loss. Any thread.
+    void LoseServer(const char* reason);
+    // The running stream's cycles stood still: lost as a server that does not answer, its
+    // client to be given up rather than closed.
+    void LoseStalledServer();
+    // Returns once the running stream ran a cycle, or once it counts as lost (its cycles
+    // stood still for the watchdog's limit from the last one). A stop or close of a stream
+    // whose server stopped answering so finds the loss and tells it, instead of asking the
+    // server.
+    void AwaitNextCycle();
+    // Watches the running stream's cycles from the first start on.
+    void WatchCycles();
     std::vector<std::string> servers_;
     std::unique_ptr<JackClient> client_;
     std::unique_ptr<Handler> handler_;
@@ -218,6 +242,12 @@ private:
     std::atomic<bool> serverLost_{false};
     std::atomic<bool> lossUnshown_{false};
     std::atomic<bool> rateChanged_{false};
+    // Set when the running stream's cycles stood still: its client is then given up, never
+    // closed through the server.
+    std::atomic<bool> stalled_{false};
+    std::atomic<bool> lossTaken_{false};
+    std::atomic<unsigned> cycles_{0}; // cycles the server ran for the stream's client
+    std::unique_ptr<CCycleWatchdog> watchdog_;
     char lostReason_[128] = {};
     void* drained_ = nullptr; // semaphore posted when the drain has played out
 };

@@ -48,7 +48,12 @@ bool CPirFlowPage::OnKillActive() {
     return flow_->Leave();
 }
 
-void CPirFlowPage::OnCancel() { flow_->Cancel(); }
+void CPirFlowPage::OnCancel() {
+    flow_->Cancel();
+    // A server that stopped answering is found as the streams close; its notice would come to
+    // this page, which goes now: the loss is said here, once.
+    StopOnServerLost([] {});
+}
 
 void CPirFlowPage::LoadSettings() {
     Settings() = *GetPirMeasurementSettings();

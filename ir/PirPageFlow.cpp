@@ -1,11 +1,14 @@
 // ir/PirPageFlow.cpp — the run every measurement page shares, without a window.
 #include "ir/PirPageFlow.h"
 
+#include <memory>
 #include <utility>
 
 #include "audio/SoundEngine.h"
 
 bool PirPageSteps::ExcitationPlays() { return SoundIsOutputOpen() != 0; }
+
+bool PirPageSteps::InputOnExcitationDevice() { return SoundGetDriverType() == 1; }
 
 void PirPageSteps::StopExcitation() { SoundCloseOutputIfOpen(); }
 
@@ -41,9 +44,15 @@ void PirPageFlow::Generate(bool on) {
                 nullptr);
         return;
     }
-    // An excitation that fails to start has said why; the input is watched all the same.
-    Enqueue({[this] { return steps_.StartExcitation() ? kExcitationLeadMs : 0; },
-             [this] {
+    // An excitation that fails to start has said why; the input is watched all the same,
+    // unless it is on the device that has just refused, which would only say it again.
+    auto started = std::make_shared<bool>(false);
+    Enqueue({[this, started] {
+                 *started = steps_.StartExcitation();
+                 return *started ? kExcitationLeadMs : 0;
+             },
+             [this, started] {
+                 if (!*started && steps_.InputOnExcitationDevice()) return 0;
                  view_.ResetPeakHold();
                  steps_.StartLevelMonitor();
                  return 0;

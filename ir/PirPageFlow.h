@@ -57,6 +57,9 @@ public:
     virtual bool StartExcitation() { return false; }
     // Starts watching the input levels while the excitation plays (peak messages only).
     virtual void StartLevelMonitor() {}
+    // Whether the input is on the device the excitation plays to (the sound server takes
+    // both sides): a refusal of the one is the refusal of the other.
+    virtual bool InputOnExcitationDevice();
     // Whether the excitation plays, and stopping it: the engine's output, by default.
     virtual bool ExcitationPlays();
     virtual void StopExcitation();

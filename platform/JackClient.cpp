@@ -255,6 +255,8 @@ JackClient::ServerState JackClient::StateOf(const std::string& name)
 
 bool JackClient::Answers(const std::string& name) { return StateOf(name) == ServerState::Running; }
 
+bool JackClient::AwaitsAnswer(const std::string& name) { return HasUnansweredCall(name); }
+
 bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs)
 {
     struct Wait {  // under the account's lock

@@ -50,6 +50,9 @@ public:
     // Whether the server `name` is Running. A server that is stopped may still take a
     // connection into its backlog: only a call or a client's cycles tell that it answers.
     static bool Answers(const std::string& name);
+    // Whether a call of this process on the server `name` was given up and has not returned:
+    // the server exists and does not answer.
+    static bool AwaitsAnswer(const std::string& name);
 
     // How long a call that needs the server's answer is waited for: past it the server counts
     // as gone and the client is given up (closed by the call's own thread once it returns).

@@ -4,12 +4,14 @@
 #include "MessageLog.h"
 #include "audio/SampleRing.h"
 #include "audio/SoundCallbacks.h"
+#include "audio/SoundEngine.h"
 #include "audio/SoundEngineState.h"
 #include "core/SampleBuffers.h"
 #include "dsp/Random.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -406,6 +408,62 @@ TEST_F(CallbackTest, AveragingPostsOneBlockReadyPerSummedPeriodBeforeFinished)
         std::vector<int> expected(c.blockReady, WM_SOUND_BLOCK_READY);
         expected.push_back(WM_SOUND_FINISHED);
         EXPECT_EQ(Flow(), expected) << "N " << c.n;
+    }
+}
+
+// A run cut short (its stream closed, say by a server that went away) is read through
+// SoundAveragedSoFar: wherever the cut falls, the capture must hold the whole periods it names,
+// as a run completed after that many periods holds them, plus the named samples of the next
+// period added on top.
+TEST_F(CallbackTest, AveragedSoFarNamesWhatTheCaptureHoldsWhereverTheRunIsCut)
+{
+    constexpr int kPeriod = 300;
+    constexpr int kBuffer = 128; // buffers end inside periods
+    std::vector<float> x(kPeriod);
+    for (int i = 0; i < kPeriod; ++i) x[i] = 0.3f * float(std::sin(0.05 * i * i)) + 0.001f * float(i);
+    // Feeds `frames` frames of the periodic signal (left x, right -x) from its start, stopping
+    // where the callback ends.
+    auto run = [&](int averages, int frames) {
+        SetUp();
+        S().blockLength = kPeriod;
+        S().averages = averages;
+        std::vector<float> buffer(2 * kBuffer);
+        for (int fed = 0; fed < frames; fed += kBuffer) {
+            for (int i = 0; i < kBuffer; ++i) {
+                buffer[2 * i] = x[(fed + i) % kPeriod];
+                buffer[2 * i + 1] = -x[(fed + i) % kPeriod];
+            }
+            if (!AveragingCallback(buffer.data(), 2 * kBuffer * 4, 2, 5)) return;
+        }
+    };
+    struct Case { int cutAfterFrames; int wholePeriods; int partialSamples; };
+    const Case cases[] = {
+        {256, 0, 0},       // still in the first pass, which only clears
+        {384, 0, 84},      // inside the first summed period
+        {640, 1, 40},      // just past its end
+        {1280, 3, 80},
+        {9600, 31, 0},     // exactly at the end of a period
+    };
+    for (const Case& c : cases) {
+        run(1000, c.cutAfterFrames);
+        const SoundAveragingCutShort cut = SoundAveragedSoFar();
+        EXPECT_EQ(cut.wholePeriods, c.wholePeriods) << c.cutAfterFrames;
+        EXPECT_EQ(cut.partialSamples, c.partialSamples) << c.cutAfterFrames;
+        const std::vector<float> left(GetLeftCaptureBuffer(), GetLeftCaptureBuffer() + kPeriod);
+        const std::vector<float> right(GetRightCaptureBuffer(), GetRightCaptureBuffer() + kPeriod);
+        std::vector<float> completedLeft(kPeriod, 0.0f), completedRight(kPeriod, 0.0f);
+        if (cut.wholePeriods > 0) {
+            run(cut.wholePeriods, 1 << 20);
+            ASSERT_EQ(Flow().back(), WM_SOUND_FINISHED) << c.cutAfterFrames;
+            completedLeft.assign(GetLeftCaptureBuffer(), GetLeftCaptureBuffer() + kPeriod);
+            completedRight.assign(GetRightCaptureBuffer(), GetRightCaptureBuffer() + kPeriod);
+        }
+        // A cut inside the first pass has cleared only what it passed.
+        for (int i = 0; i < std::min(kPeriod, c.cutAfterFrames); ++i) {
+            const float extra = i < cut.partialSamples ? x[i] : 0.0f;
+            ASSERT_FLOAT_EQ(left[i], completedLeft[i] + extra) << c.cutAfterFrames << " at " << i;
+            ASSERT_FLOAT_EQ(right[i], completedRight[i] - extra) << c.cutAfterFrames << " at " << i;
+        }
     }
 }
 

@@ -106,9 +106,9 @@ TEST_F(StalledServerJack, AnOpenIsGivenUpInTimeAndTheServerCountsAsGoneUntilItAn
     own.Pause();
     EXPECT_LT(SecondsOf([] { EXPECT_NE(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0); }), kMostSeconds);
     EXPECT_NE(::SoundGetErrorText().find("does not answer"), std::string::npos) << ::SoundGetErrorText();
-    // The next open does not wait on it again: the chosen server is refused as one not there.
+    // The next open does not wait on it again, and says why: the server is there, not invalid.
     EXPECT_LT(SecondsOf([] { EXPECT_NE(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0); }), 0.5);
-    EXPECT_EQ(::SoundGetErrorText(), "Requested output device is invalid.");
+    EXPECT_EQ(::SoundGetErrorText(), "Error (the server does not answer) initializing driver (" + own.Name() + ").");
     ExpectOpenAfterResume();
 }
 

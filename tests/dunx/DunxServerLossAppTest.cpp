@@ -2,7 +2,7 @@
 // shuts down in the middle of one: it ends at once with the engine's text, said once, what
 // was measured stays, and with a server of that name back the next Start measures. Dunx is
 // on the server under its own name.
-#include "DunxAppStart.h"
+#include "DunxOwnServer.h"
 
 #include "audio/SoundMessagesWx.h"
 #include "dunx/DunxCalibrateDlg.h"
@@ -26,42 +26,6 @@
 wxIMPLEMENT_APP_NO_MAIN(CDunxApp);
 
 namespace {
-
-using OwnServerBody =
-    std::function<int(CDunxApp* app, dunx::CMainFrame* frame, RecordingMessages& messages, jacktest::PrivateServer& own)>;
-
-// Dunx started whole in a child process on fresh settings, with a server of the child's own
-// chosen in its devices dialog, for a test that stops that server. After a body that passed,
-// the document is let go unsaved and the program closed. The child's exit code.
-int RunDunxOnOwnServer(const OwnServerBody& body) {
-    return InChildOnOwnServer("sl_dunx", [&](jacktest::PrivateServer& own, RecordingMessages& messages) {
-        CDunxApp* app = nullptr;
-        CHILD_CHECK(StartDunx(app));
-        dunx::CMainFrame* frame = app->MainFrame();
-        CHILD_CHECK(frame);
-        {
-            dunx::CDunxDevicesDlg devices(frame);
-            Choose(&devices, dunx::CDunxDevicesDlg::kDriver, jacktest::DriverIndexOf(own.Name()) + 1);
-            devices.TakeChoice();
-        }
-        if (const int code = body(app, frame, messages, own); code != 0)
-            return code;
-        app->DocManager()->GetCurrentDocument()->Modify(false);
-        frame->Destroy();
-        app->OnExit();
-        return 0;
-    });
-}
-
-// The stepped sine at the server's rate from 100 Hz to 10 kHz, with steps of these times.
-void UseSteps(float integration, float transit) {
-    dunx::ImpMeasurementSettings& s = *dunx::GetImpMeasurementSettings();
-    s.SampleRate = 48000;
-    s.LowCutOffHz = 100;
-    s.HighCutOffHz = 10000;
-    s.IntgTime = integration;
-    s.TransitTime = transit;
-}
 
 // The message sink of a person who leaves the exchanged-inputs warning open for a while:
 // the box's events go on meanwhile, and the server shuts down under it once.

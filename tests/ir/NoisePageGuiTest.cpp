@@ -23,6 +23,7 @@
 #include <functional>
 #include <set>
 
+#include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundMessagesWx.h"
 #include "audio/WaveLayer.h"
@@ -321,6 +322,26 @@ TEST_F(NoisePageTest, GenerateRestartsOnANewSpectrumAndCancelCloses) {
     EXPECT_TRUE(changed);
     EXPECT_TRUE(replaying);
     EXPECT_EQ(code, wxID_CANCEL);
+    EXPECT_FALSE(SoundIsOutputOpen());
+    EXPECT_FALSE(SoundIsInputOpen());
+}
+
+// Generate on the sound server's driver with a chosen server that is not there: the refusal
+// is said once, though the input that would be watched is on the same server.
+TEST_F(NoisePageTest, GenerateOnAServerThatIsNotThereIsRefusedOnce) {
+    RecordingMessages shown;
+    SoundSetDriverType(1);
+    AsioSetDevice("no server has this name", 0, 0);
+    const int code = RunSheet([&] {
+        Toggle(IDC_NOISE_GENERATE, true);
+        // Long enough for the input's start after the excitation's lead.
+        WaitUntil([] { return false; }, 1000);
+        PressSheetButton(wxID_CANCEL);
+    });
+    SoundSetDriverType(0);
+    AsioSetDevice("", 0, 0);
+    EXPECT_EQ(code, wxID_CANCEL);
+    EXPECT_EQ(shown.shown, std::vector<std::string>{"Requested output device is invalid."});
     EXPECT_FALSE(SoundIsOutputOpen());
     EXPECT_FALSE(SoundIsInputOpen());
 }

@@ -41,6 +41,7 @@ public:
     std::vector<int> recordWaits{80, 300, 0};
     bool excitationStarts = true;
     bool plays = false;
+    bool oneDevice = false;  // input and excitation on one device
     PirBlockOutcome blockOutcome;
     PirStopOutcome stopOutcome = PirStopOutcome::WaitForEngine;
     bool hold = false;
@@ -53,6 +54,7 @@ public:
         return excitationStarts;
     }
     void StartLevelMonitor() override { log_.push_back("monitor"); }
+    bool InputOnExcitationDevice() override { return oneDevice; }
     bool ExcitationPlays() override { return plays; }
     void StopExcitation() override {
         log_.push_back("stop excitation");
@@ -299,6 +301,25 @@ TEST_F(PirPageFlowTest, GenerateAndReplay) {
     flow.OnWaitOver();
     flow.Generate(false);
     EXPECT_EQ(Take(), (Log{"close", "levels 0 0"}));
+}
+
+// Generate on a device that refuses: the input is watched only when it is on another device
+// than the one that refused the excitation (which would refuse it too, and say so again).
+TEST_F(PirPageFlowTest, GenerateRefusedWatchesTheInputOnlyOnAnotherDevice) {
+    struct Case { bool oneDevice; bool excitationStarts; Log log; };
+    const Case cases[] = {
+        {true, false, {"start excitation"}},
+        {false, false, {"start excitation", "reset peaks", "monitor"}},
+        {true, true, {"start excitation", "wait 80", "reset peaks", "monitor"}},
+    };
+    for (const Case& c : cases) {
+        PirPageFlow generating(steps, view);
+        steps.oneDevice = c.oneDevice;
+        steps.excitationStarts = c.excitationStarts;
+        generating.Generate(true);
+        while (generating.Waiting()) generating.OnWaitOver();
+        EXPECT_EQ(Take(), c.log) << "one device " << c.oneDevice << ", excitation starts " << c.excitationStarts;
+    }
 }
 
 // A block may finish the measurement, or start the next block through steps of its own;

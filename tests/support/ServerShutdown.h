@@ -1,6 +1,6 @@
-// tests/support/ServerShutdown.h — a sound server that shuts down under a program's
-// measurement while a stream records, and what the program must do then: stop at once and
-// say so once.
+// tests/support/ServerShutdown.h — a sound server that shuts down or stops answering under a
+// program's measurement while a stream records, and what the program must do then: stop
+// soon and say so once.
 #pragma once
 
 #include "support/ChildProcess.h"
@@ -31,29 +31,54 @@ inline int InChildOnOwnServer(const char* label,
     });
 }
 
-// Waits until `recording` holds, lets the stream run 300 ms more and ends `server`. True when
-// `stopped` holds within two seconds and still holds two seconds later (when a second notice
-// would have come), and the one message shown since is the engine's "The sound server has
-// shut down (...)."; otherwise false with the reason on standard error.
-inline bool ShutDownWhileRecording(jacktest::PrivateServer& server, const std::function<bool()>& recording,
-                                   const std::function<bool()>& stopped, const RecordingMessages& messages) {
+// Waits until `recording` holds, lets the stream run 300 ms more and disturbs the server
+// (`disturb`). True when `stopped` holds within `stopWithinMs` and still holds two seconds
+// later (when a second notice would have come), and the one message shown since begins with
+// `said`; otherwise false with the reason on standard error.
+inline bool DisturbWhileRecording(const std::function<void()>& disturb, int stopWithinMs, const char* said,
+                                  const std::function<bool()>& recording, const std::function<bool()>& stopped,
+                                  const RecordingMessages& messages) {
     auto fail = [](const char* why) {
-        std::fprintf(stderr, "server shut down during a measurement: %s\n", why);
+        std::fprintf(stderr, "server lost during a measurement: %s\n", why);
         return false;
     };
     if (!WaitUntil(recording, 20000))
         return fail("the stream did not record");
     WaitUntil([] { return false; }, 300);
     const std::size_t shownBefore = messages.shown.size();
-    server.Kill();
-    if (!WaitUntil(stopped, 2000))
+    disturb();
+    if (!WaitUntil(stopped, stopWithinMs))
         return fail("the measurement went on");
     WaitUntil([] { return false; }, 2000);
     if (!stopped())
         return fail("the measurement started again");
     if (messages.shown.size() != shownBefore + 1)
         return fail("not one message");
-    if (messages.shown.back().rfind("The sound server has shut down (", 0) != 0)
+    if (messages.shown.back().rfind(said, 0) != 0)
         return fail(messages.shown.back().c_str());
     return true;
+}
+
+// The server ends while `recording` holds: "The sound server has shut down (...)." within two
+// seconds, as DisturbWhileRecording tells.
+inline bool ShutDownWhileRecording(jacktest::PrivateServer& server, const std::function<bool()>& recording,
+                                   const std::function<bool()>& stopped, const RecordingMessages& messages) {
+    return DisturbWhileRecording([&] { server.Kill(); }, 2000, "The sound server has shut down (", recording, stopped,
+                                 messages);
+}
+
+// The server stops answering (its process stopped) while `recording` holds, and then, when
+// given, the user ends the run at once (`userStops`, a Stop or Cancel): the run ends within
+// the stream's wait and a margin, and "The sound server has shut down (it does not answer)."
+// is said once, as DisturbWhileRecording tells. The server stays stopped.
+inline bool StallWhileRecording(jacktest::PrivateServer& server, const std::function<bool()>& recording,
+                                const std::function<bool()>& stopped, const RecordingMessages& messages,
+                                const std::function<void()>& userStops = {}) {
+    auto stall = [&] {
+        server.Pause();
+        if (userStops)
+            userStops();
+    };
+    return DisturbWhileRecording(stall, 5000, "The sound server has shut down (it does not answer).", recording,
+                                 stopped, messages);
 }

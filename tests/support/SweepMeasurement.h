@@ -76,6 +76,16 @@ inline void UseServerForMls(const std::string& server, int length, int sampleRat
     s.NumAverages = 1;
 }
 
+// Presses (`on`) or releases the page's record button `recordId` as a click does.
+inline void ToggleRecord(wxWindow& page, int recordId, bool on) {
+    auto* record = dynamic_cast<wxToggleButton*>(page.FindWindow(recordId));
+    record->SetValue(on);
+    wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, recordId);
+    toggle.SetEventObject(record);
+    toggle.SetInt(on ? 1 : 0);
+    record->HandleWindowEvent(toggle);
+}
+
 // `openSheet` opens the measurement sheet on a page of class Page; `prepare` sets the page
 // up, its record button (`recordId`) is pressed and the sheet closes with the result. False
 // when the sheet did not open on such a page or no result came within `timeoutMs`.
@@ -94,12 +104,7 @@ bool MeasureWithPage(const std::function<void()>& openSheet, int recordId, const
         }
         if (prepare)
             prepare(*page);
-        auto* record = dynamic_cast<wxToggleButton*>(page->FindWindow(recordId));
-        record->SetValue(true);
-        wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, recordId);
-        toggle.SetEventObject(record);
-        toggle.SetInt(1);
-        record->HandleWindowEvent(toggle);
+        ToggleRecord(*page, recordId, true);
         finished = WaitUntil([&] { return page->ResultReady == 1; }, timeoutMs);
         if (!finished && sheet->IsModal())
             sheet->EndModal(wxID_CANCEL);

@@ -18,7 +18,7 @@
 #include "tarvi/TarviDoc.h"
 #include "tarvi/TarviSetupDlg.h"
 #include "DialogControls.h"
-#include "TarviAppStart.h"
+#include "TarviOwnServer.h"
 #include "support/ModalDialogs.h"
 #include "support/ServerPorts.h"
 #include "support/ServerShutdown.h"
@@ -37,38 +37,6 @@ wxIMPLEMENT_APP_NO_MAIN(CTarviApp);
 using namespace tarvi;
 
 namespace {
-
-using OwnServerBody = std::function<int(CTarviApp* app, CMainFrame* frame, RecordingMessages& messages,
-                                        jacktest::PrivateServer& own)>;
-
-// Tarvi started whole in a child process on fresh settings, with a server of the child's own
-// chosen in its audio-devices dialog, for a test that stops that server. The child's exit code.
-int RunTarviOnOwnServer(const OwnServerBody& body) {
-    return InChildOnOwnServer("sl_tarvi", [&](jacktest::PrivateServer& own, RecordingMessages& messages) {
-        CTarviApp* app = nullptr;
-        CHILD_CHECK(StartTarvi(app));
-        CMainFrame* frame = app->MainFrame();
-        CHILD_CHECK(frame);
-        CHILD_CHECK(WaitUntilIdle());
-        bool chosen = false;
-        CHILD_CHECK(InNextModal<mmdevice>([&] { Command(frame, ID_AUDIO_DEVICES); }, [&](mmdevice& d) {
-            auto* driver = Control<wxChoice>(d, mmdevice::kDriver);
-            const int index = driver ? driver->FindString(own.Name(), true) : wxNOT_FOUND;
-            if (index == wxNOT_FOUND)
-                return;
-            Choose(d, mmdevice::kDriver, index);
-            Click(d, wxID_OK);
-            chosen = !d.IsModal();
-        }));
-        CHILD_CHECK(chosen);
-        if (const int code = body(app, frame, messages, own); code != 0)
-            return code;
-        app->DocManager()->GetCurrentDocument()->Modify(false);
-        frame->Destroy();
-        app->OnExit();
-        return 0;
-    });
-}
 
 // A dialog that measures through its own stream: how it opens, the check box or toggle
 // button that starts and stops it, and what it has measured so far (the points of its record;
@@ -89,41 +57,10 @@ TEST(TarviServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOn
     const int code = RunTarviOnOwnServer([&](CTarviApp* app, CMainFrame* frame, RecordingMessages& messages,
                                              jacktest::PrivateServer& own) {
         // Steps of a second's integration: the server goes while a step records.
-        TarviSettings& s = *GetTarviSettings();
-        s.SampleRate = 48000;
-        s.TarviStartFr = 500;
-        s.TarviStopFr = 4000;
-        s.TarviResolution = 6;
-        s.TarviIntgTime = 1.0f;
-        s.TarviIntraPause = 0;
-        auto* doc = dynamic_cast<CTarviDoc*>(app->DocManager()->GetCurrentDocument());
-        CHILD_CHECK(doc);
-
-        Command(frame, ID_RUN);
-        CHILD_CHECK(MeasurementRunning == 1);
-        CHILD_CHECK(jacktest::HasClient(own.Name(), "tarvi") == jacktest::OnServer::Yes);
-        CHILD_CHECK(jacktest::HasClient(own.Name(), "kelvo") == jacktest::OnServer::No);
-        // A step after the first one records.
-        int measured = 0;
-        CHILD_CHECK(ShutDownWhileRecording(
-            own,
-            [&] {
-                measured = doc->m_current.count;
-                return measured >= 1 && SoundIsInputOpen() != 0;
-            },
-            [&] { return MeasurementRunning == 0 && !SoundIsInputOpen() && !SoundIsOutputOpen(); }, messages));
-        CHILD_CHECK(doc->m_current.count == measured);
-        CHILD_CHECK(messages.shown.size() == 1);
-
-        CHILD_CHECK(own.Restart());
-        s.TarviIntgTime = 0.05f;
-        Command(frame, ID_RUN);
-        CHILD_CHECK(MeasurementRunning == 1);
-        CHILD_CHECK(WaitUntil([&] { return doc->m_current.count >= 2; }, 20000));
-        Command(frame, ID_STOP);
-        CHILD_CHECK(WaitUntil([&] { return MeasurementRunning == 0 && !SoundIsInputOpen(); }, 10000));
-        CHILD_CHECK(messages.shown.size() == 1);
-        return 0;
+        return SteppedSineLosesItsServer(app, frame, messages, own,
+                                         {ShutDownWhileRecording, [](jacktest::PrivateServer& server) {
+                                              return server.Restart();
+                                          }});
     });
     EXPECT_EQ(code, 0);
 }

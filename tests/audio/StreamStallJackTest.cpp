@@ -1,0 +1,119 @@
+// tests/audio/StreamStallJackTest.cpp — a server that stops answering while a stream of it
+// runs or stands idle between steps: without any call on the server, the stream counts as lost
+// after the stream's wait, its window hears of it as of a shutdown, with the reason that the
+// server does not answer; the stream then closes without waiting, an open meanwhile says that
+// the server does not answer, and once the server goes on the next open runs through it.
+#include "support/ServerPorts.h"
+#include "support/SoundServer.h"
+#include "MessageLog.h"
+#include "audio/AsioWrapper.h"
+#include "audio/SoundEngine.h"
+#include "audio/SoundMessages.h"
+#include "audio/SoundStream.h"
+#include "platform/JackClient.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::atomic<int> cycles{0};
+
+int Silence(void* buffer, int bytes, int, int) {
+    std::memset(buffer, 0, static_cast<std::size_t>(bytes));
+    cycles.fetch_add(1);
+    return 1;
+}
+
+int Take(void*, int, int, int) { return 1; }
+
+bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
+    for (int i = 0; i < milliseconds / 10 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
+
+double SecondsOf(const std::function<void()>& call) {
+    const auto start = Clock::now();
+    call();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+wxWindow* StreamWindow() { return messagelog::FakeWindow(7); }
+
+}  // namespace
+
+TEST(StreamStallJack, AStreamWhoseServerStopsAnsweringIsLostWithoutACall) {
+    KELVO_NEED_SOUND_SERVER(jacktest::SharedServer());
+    jacktest::SharedServerLock lock;
+    messagelog::Start();
+    SoundRegisterWindow(StreamWindow());
+    SoundSetStreamWindow(StreamWindow());
+    ::SoundSetDriverType(1);
+    struct Case {
+        const char* name;
+        bool idle;  // both sides closed, the stream kept for a stepped run's next step
+    };
+    for (const Case c : {Case{"running", false}, Case{"kept idle between steps", true}}) {
+        SCOPED_TRACE(c.name);
+        jacktest::PrivateServer own("stall_run");
+        ASSERT_TRUE(own.Running()) << own.Why();
+        ASSERT_TRUE(jacktest::ChooseServer(own.Name()));
+        ::SoundKeepStreamBetweenSteps(c.idle ? 1 : 0);
+        ASSERT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText();
+        ASSERT_EQ(::SoundStartOutput(), 0);
+        ASSERT_EQ(::SoundOpenInput(2, 5, 48000, Take, 0), 0) << ::SoundGetErrorText();
+        ASSERT_EQ(::SoundStartInput(), 1);
+        const int seen = cycles.load();
+        ASSERT_TRUE(WaitUntil([&] { return cycles.load() >= seen + 3; }, 5000));
+        if (c.idle) {
+            ::SoundCloseInput();
+            ::SoundCloseOutput();
+            ASSERT_TRUE(GetSoundAsio().IsStreamRunning());
+        }
+        messagelog::Clear();
+        own.Pause();
+        // Nothing is asked of the stream: the loss comes by itself, a little after the wait.
+        const double waitSeconds = JackClient::kAnswerWaitMs / 1000.0;
+        const auto paused = Clock::now();
+        ASSERT_TRUE(messagelog::WaitFor(StreamWindow(), WM_SOUND_SERVER_LOST, 1, 8000));
+        const double after = std::chrono::duration<double>(Clock::now() - paused).count();
+        EXPECT_GE(after, waitSeconds - 0.2);
+        EXPECT_LT(after, waitSeconds + 1.5);
+        EXPECT_TRUE(::SoundStreamLost());
+        EXPECT_EQ(::SoundGetErrorText(), "The sound server has shut down (it does not answer).");
+        // Closing asks nothing of the server that does not answer.
+        EXPECT_LT(SecondsOf([] {
+                      ::SoundCloseInputIfOpen();
+                      ::SoundCloseOutputIfOpen();
+                      ::SoundKeepStreamBetweenSteps(0);
+                  }),
+                  0.5);
+        EXPECT_FALSE(GetSoundAsio().IsStreamOpen());
+        ::SoundMarkServerLossShown();
+        // Meanwhile the server is not called invalid: it is there and does not answer.
+        EXPECT_LT(SecondsOf([] { EXPECT_NE(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0); }), 0.5);
+        EXPECT_EQ(::SoundGetErrorText(), "Error (the server does not answer) initializing driver (" + own.Name() + ").");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(messagelog::Count(StreamWindow(), WM_SOUND_SERVER_LOST), 1);
+        // Going on, the server answers the given-up client's close and counts again.
+        own.Resume();
+        ASSERT_TRUE(WaitUntil([&] { return jacktest::DriverIndexOf(own.Name()) >= 0; }, 5000));
+        ASSERT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText();
+        ASSERT_EQ(::SoundStartOutput(), 0);
+        const int again = cycles.load();
+        EXPECT_TRUE(WaitUntil([&] { return cycles.load() >= again + 3; }, 5000));
+        EXPECT_FALSE(::SoundStreamLost());
+        ::SoundCloseOutputIfOpen();
+    }
+    ::SoundSetDriverType(0);
+    AsioSetDevice("", 0, 0);
+    SoundUnregisterWindow(StreamWindow());
+}
