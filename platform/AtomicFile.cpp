@@ -1,19 +1,80 @@
 // platform/AtomicFile.cpp — temporary file, fsync, rename, fsync of the folder.
 #include "platform/AtomicFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <ext/stdio_filebuf.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
 constexpr char kTemporarySuffix[] = ".tmp-";
-constexpr std::size_t kUniqueLength = 6;  // mkstemp's XXXXXX
+constexpr std::size_t kUniqueLength = 6;  // as mkstemp's XXXXXX
+constexpr int kNameAttempts = 100;
+
+// Drawn afresh from the kernel for each name, so that processes forked from one another do
+// not draw the same names.
+std::string UniqueEnding() {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char bytes[kUniqueLength] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
+        return {};
+    std::string ending;
+    for (unsigned char byte : bytes)
+        ending += kLetters[byte % (sizeof kLetters - 1)];
+    return ending;
+}
+
+// A load removes every temporary it can lock (RemoveStaleTemporaries), so a live save's
+// temporary must never be seen unlocked. The file is made unnamed, locked, and only then
+// given its temporary name; `fd` carries the lock (and its dups do). -1 when the folder's
+// file system makes no unnamed files or the name cannot be given.
+int OpenLockedThenNamed(const std::filesystem::path& folder, const std::string& prefix,
+                        std::string& tempName) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX) == 0) {
+        // Linking an open unnamed file needs no privilege through its /proc link.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+            const std::string ending = UniqueEnding();
+            if (ending.empty())
+                break;
+            tempName = prefix + ending;
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tempName.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                return fd;
+            if (errno != EEXIST)
+                break;
+        }
+    }
+    ::close(fd);
+    return -1;
+}
+
+// For file systems without unnamed files: the name comes first, and a load may take the
+// lock in the moment before this save does and remove the file. The save then holds an
+// unlinked file, which it notices and replaces.
+int OpenNamedThenLocked(const std::string& prefix, std::string& tempName) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string pattern = prefix + std::string(kUniqueLength, 'X');
+        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        struct stat held {};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 && held.st_nlink > 0) {
+            tempName = pattern;
+            return fd;
+        }
+        ::close(fd);
+    }
+    return -1;
+}
 
 }  // namespace
 
@@ -24,18 +85,16 @@ bool WriteFileAtomically(const std::filesystem::path& path,
     if (!folder.empty())
         std::filesystem::create_directories(folder, error);
 
-    std::string pattern = path.string() + kTemporarySuffix + std::string(kUniqueLength, 'X');
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int fd = ::mkstemp(name.data());
+    const std::string prefix = path.string() + kTemporarySuffix;
+    std::string tempName;
+    int fd = OpenLockedThenNamed(folder.empty() ? "." : folder, prefix, tempName);
+    if (fd < 0)
+        fd = OpenNamedThenLocked(prefix, tempName);
     if (fd < 0)
         return false;
-    const std::string tempName(name.data());
     // Locked until the rename is done: a temporary whose lock can be taken belongs to a write
-    // that was killed (RemoveStaleTemporaries). The copy keeps the lock past the stream's close.
-    const int lockFd = ::dup(fd);
-    if (lockFd >= 0)
-        ::flock(lockFd, LOCK_EX);
+    // that was killed. The copy keeps the lock past the stream's close.
+    const int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     struct LockRelease {
         int fd;
         ~LockRelease() {

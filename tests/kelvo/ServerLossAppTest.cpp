@@ -115,16 +115,33 @@ bool MeterRun(int id, jacktest::PrivateServer& own, const RecordingMessages& mes
     bool said = false, again = false;
     const bool opened = WithCommandDialog<Meter>(id, [&](Meter& meter) {
         meter.RecordReset();
-        said = ShutDownWhileRecording(
-            own, [&] { return meter.Running() && meter.Engine().BlockCount() > 0; }, [&] { return !meter.Running(); },
-            messages);
+        // A meter stopped by a lost cycle before its first block ends the run at once.
+        const auto recording = [&] { return meter.Running() && meter.Engine().BlockCount() > 0; };
+        if (!WaitUntil([&] { return recording() || !meter.Running(); }, 20000)) {
+            Failed("the meter took no block within 20 s of its start");
+            return;
+        }
+        if (!meter.Running()) {
+            Failed("the meter stopped before its first block");
+            return;
+        }
+        said = ShutDownWhileRecording(own, recording, [&] { return !meter.Running(); }, messages);
         if (!said || !own.Restart())
             return;
         meter.RecordReset();
-        again = WaitUntil([&] { return meter.Engine().BlockCount() > 0; }, 5000) && meter.Running();
+        // As long as the first start may take on a loaded machine.
+        again = WaitUntil([&] { return meter.Engine().BlockCount() > 0 || !meter.Running(); }, 20000) &&
+                meter.Running();
         meter.Stop();
     });
-    return opened && said && (again || Failed("the meter did not measure again"));
+    return opened && said && (again || Failed("the meter did not take a block within 20 s of its start on the server back"));
+}
+
+// Whether one of `messages` from `first` on is a meter's overrun message: the server lost a
+// cycle under the run (a loaded machine), and the meter stopped as it must.
+bool Disturbed(const RecordingMessages& messages, std::size_t first) {
+    return std::any_of(messages.shown.begin() + static_cast<std::ptrdiff_t>(first), messages.shown.end(),
+                       [](const std::string& text) { return text.rfind("This computer is", 0) == 0; });
 }
 
 // MLS averaging through the loopback simulator's room-like response: the periods summed
@@ -294,9 +311,17 @@ TEST(ServerLossApp, EveryStreamingWindowStopsOnceAndMeasuresAgain) {
         jacktest::PrivateServer own("sl_c");
         CHILD_CHECK(own.Running());
         UseServerForMeters(own.Name());
+        constexpr int kRuns = 20;
         for (const StreamingWindow& window : windows) {
-            const std::size_t shownBefore = messages.shown.size();
-            const bool stoppedOnce = window.run(app, own, messages);
+            // A run the server disturbed by a lost cycle is made again, as the user would.
+            std::size_t shownBefore = messages.shown.size();
+            bool stoppedOnce = window.run(app, own, messages);
+            for (int run = 2; run <= kRuns && Disturbed(messages, shownBefore); ++run) {
+                std::fprintf(stderr, "%s: the server lost a cycle; run %d of at most %d\n", window.name, run, kRuns);
+                CHILD_CHECK(own.Running() || own.Restart());
+                shownBefore = messages.shown.size();
+                stoppedOnce = window.run(app, own, messages);
+            }
             if (!stoppedOnce || messages.shown.size() != shownBefore + 1)
                 std::fprintf(stderr, "%s: %s\n", window.name,
                              stoppedOnce ? "more than the one message" : "did not stop once and measure again");

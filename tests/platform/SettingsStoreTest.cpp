@@ -149,7 +149,18 @@ TEST(AtomicFile, SaveIntoAnUnwritablePlaceFailsWithoutHarm) {
     EXPECT_EQ(ReadWholeFile(folder / "blocker"), "a file where a folder should be");
 }
 
-// Saves killed at random moments leave their temporaries; the next load removes those, and
+// Ends the given processes when the test leaves, also on a failed assertion.
+struct KilledAtEnd {
+    std::vector<pid_t> children;
+    ~KilledAtEnd() {
+        for (const pid_t child : children) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+    }
+};
+
+// Saves killed while they write leave their temporaries; the next load removes those, and
 // only those: not a save in progress (its lock held), not another program's, not a file
 // that merely resembles one.
 TEST(AtomicFile, LoadRemovesTheTemporariesOfKilledSavesOnly) {
@@ -158,22 +169,36 @@ TEST(AtomicFile, LoadRemovesTheTemporariesOfKilledSavesOnly) {
     SettingsStore store(file);
     for (int i = 0; i < 400; ++i) store.WriteProfileInt("Settings", "Value" + std::to_string(i), i);
     ASSERT_TRUE(store.Save());
-    int killedMidWrite = 0;
-    for (int run = 0; run < 40; ++run) {
+    constexpr int kKilledSaves = 3;
+    for (int run = 0; run < kKilledSaves; ++run) {
+        // The child says through the pipe that it holds its temporary and has written part of
+        // it; it is killed then, not after a guessed time.
+        int halfway[2];
+        ASSERT_EQ(pipe(halfway), 0);
+        std::fflush(nullptr);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (;;) store.Save();
+            close(halfway[0]);
+            WriteFileAtomically(file, [&](std::ostream& out) {
+                out << "[Settings]\n" << std::flush;
+                if (write(halfway[1], "w", 1) == 1)
+                    for (;;) pause();
+                return false;
+            });
+            _exit(0);
         }
-        usleep(300 + 97 * run);
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        killedMidWrite = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
-            killedMidWrite += entry.path().filename().string().rfind("Tarvi.reg.tmp-", 0) == 0;
-        if (killedMidWrite >= 3) break;
+        KilledAtEnd killed{{child}};
+        close(halfway[1]);
+        char writing = 0;
+        const bool halfWritten = read(halfway[0], &writing, 1) == 1; // 0 when the child ended instead
+        close(halfway[0]);
+        ASSERT_TRUE(halfWritten) << "save " << run + 1 << " ended before it wrote its temporary";
     }
-    ASSERT_GT(killedMidWrite, 0) << "no save was killed halfway";
+    int temporaries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        temporaries += entry.path().filename().string().rfind("Tarvi.reg.tmp-", 0) == 0;
+    ASSERT_EQ(temporaries, kKilledSaves) << "each killed save leaves its temporary";
 
     const auto live = folder / "Tarvi.reg.tmp-Ab3xYz";
     const auto others = {folder / "Kelvo.reg.tmp-q1w2e3", folder / "Tarvi.reg.tmp-toolong1", folder / "Tarvi.reg.bak"};
@@ -192,4 +217,45 @@ TEST(AtomicFile, LoadRemovesTheTemporariesOfKilledSavesOnly) {
     EXPECT_EQ(left, (std::vector<std::string>{"Kelvo.reg.tmp-q1w2e3", "Tarvi.reg", "Tarvi.reg.bak",
                                               "Tarvi.reg.tmp-Ab3xYz", "Tarvi.reg.tmp-toolong1"}));
     ::close(held);
+}
+
+// A copy of the program that starts (and so loads) while another saves must never take the
+// live save's temporary for a dead one and remove it: that save would be lost. Several
+// saving processes meet two that do nothing but remove temporaries, so that a moment in which
+// a temporary can be seen unlocked is met many times.
+TEST(AtomicFile, SavesBesideLoadsAllSucceed) {
+    TempFolder folder;
+    const auto file = folder / "Tarvi.reg";
+    KilledAtEnd loaders;
+    for (int i = 0; i < 2; ++i) {
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            for (;;) RemoveStaleTemporaries(file);
+        loaders.children.push_back(child);
+    }
+    constexpr int kSavers = 4, kSavesEach = 150;
+    KilledAtEnd savers;
+    for (int i = 0; i < kSavers; ++i) {
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int failed = 0;
+            for (int save = 0; save < kSavesEach; ++save)
+                failed += !WriteFileAtomically(file, [](std::ostream& out) { return bool(out << "saved\n"); });
+            _exit(failed);
+        }
+        savers.children.push_back(child);
+    }
+    int failed = 0;
+    for (const pid_t saver : savers.children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(saver, &status, 0), saver);
+        failed += WIFEXITED(status) ? WEXITSTATUS(status) : kSavesEach;
+    }
+    savers.children.clear();
+    EXPECT_EQ(failed, 0) << "saves that failed of " << kSavers * kSavesEach;
+    EXPECT_EQ(ReadWholeFile(file), "saved\n");
 }

@@ -78,4 +78,18 @@ TEST(SoundServerStart, AServerEndsWithTheTestProcessThatStartedItWhenThatIsKille
         kill(server, SIGTERM);  // not for the next run to meet
 }
 
+// A killed server holds its place in JACK's registry of eight for good; the test support takes
+// the places of its dead servers back, so that such servers cannot fill the registry.
+TEST(SoundServerStart, ThePlaceOfAKilledServerIsFreed) {
+    const std::string name = "kelvo_killed_" + std::to_string(getpid());
+    std::string why;
+    const pid_t server = jacktest::StartServer(jacktest::ServerCommand(name), name, why);
+    ASSERT_GT(server, 0) << why;
+    kill(server, SIGKILL);
+    waitpid(server, nullptr, 0);
+    ASSERT_TRUE(jacktest::RegistryHolds(name)) << "the killed server " << name << " left no place to free";
+    EXPECT_GE(jacktest::FreePlacesOfDeadServers(), 1);
+    EXPECT_FALSE(jacktest::RegistryHolds(name)) << "the place of the killed server " << name << " is still held";
+}
+
 }  // namespace

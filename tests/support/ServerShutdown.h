@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 // Runs `body` in a child process on fresh settings, with a server of the child's own (named
 // after `label`) for a test that stops it, and the messages recorded. The child's exit code.
@@ -42,18 +43,30 @@ inline bool DisturbWhileRecording(const std::function<void()>& disturb, int stop
         std::fprintf(stderr, "server lost during a measurement: %s\n", why);
         return false;
     };
-    if (!WaitUntil(recording, 20000))
-        return fail("the stream did not record");
+    const std::size_t shownAtStart = messages.shown.size();
+    if (!WaitUntil(recording, 20000)) {
+        // A start that was refused said why.
+        const std::string why = "the stream did not record within 20 s" +
+                                (messages.shown.size() > shownAtStart ? "; said: " + messages.shown.back() : std::string());
+        return fail(why.c_str());
+    }
     WaitUntil([] { return false; }, 300);
     const std::size_t shownBefore = messages.shown.size();
     disturb();
-    if (!WaitUntil(stopped, stopWithinMs))
-        return fail("the measurement went on");
+    if (!WaitUntil(stopped, stopWithinMs)) {
+        const std::string why = "the measurement went on for " + std::to_string(stopWithinMs) +
+                                " ms after the server was disturbed";
+        return fail(why.c_str());
+    }
     WaitUntil([] { return false; }, 2000);
     if (!stopped())
-        return fail("the measurement started again");
-    if (messages.shown.size() != shownBefore + 1)
-        return fail("not one message");
+        return fail("the measurement started again within 2 s of its stop");
+    if (messages.shown.size() != shownBefore + 1) {
+        const std::string why = std::to_string(messages.shown.size() - shownBefore) +
+                                " messages instead of one in the 2 s after the stop" +
+                                (messages.shown.size() > shownBefore ? "; the last: " + messages.shown.back() : std::string());
+        return fail(why.c_str());
+    }
     if (messages.shown.back().rfind(said, 0) != 0)
         return fail(messages.shown.back().c_str());
     return true;

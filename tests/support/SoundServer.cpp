@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -224,7 +227,10 @@ int UnnamedFile()
 
 } // namespace
 
-pid_t StartServer(const std::vector<std::string>& command, const std::string& name, std::string& why)
+namespace {
+
+// One start of `command`; StartServer's contract.
+pid_t StartOnce(const std::vector<std::string>& command, const std::string& name, std::string& why)
 {
     if (command.empty()) {
         why = "no server command in " KELVO_SOUND_SERVER_OPTIONS;
@@ -262,6 +268,97 @@ pid_t StartServer(const std::vector<std::string>& command, const std::string& na
     if (output >= 0) close(output);
     if (errors >= 0) close(errors);
     return -1;
+}
+
+// A place in JACK's registry of servers: the server's process and its name.
+struct RegistryPlace {
+    pid_t pid = 0;
+    std::string server;
+};
+
+// The registry's places, read from its shared memory: a header of six 32-bit fields (the
+// fifth its length), then eight places of a process id and "jack-<uid>:<server>:" each, the
+// process id 0 in a free place. Empty when there is no registry or it reads otherwise.
+std::vector<RegistryPlace> RegistryPlaces()
+{
+    constexpr int kPlaces = 8;
+    constexpr std::size_t kFirstPlace = 24;
+    std::ifstream in("/dev/shm/jack-shm-registry", std::ios::binary);
+    std::vector<char> header(kFirstPlace);
+    if (!in.read(header.data(), static_cast<std::streamsize>(header.size())) || std::string(header.data(), 4) != "KCAJ")
+        return {};
+    std::uint32_t headerLength = 0;
+    std::memcpy(&headerLength, header.data() + 16, sizeof headerLength);
+    const std::size_t placeSize = (headerLength - kFirstPlace) / kPlaces;
+    if (headerLength <= kFirstPlace || placeSize <= sizeof(pid_t) || placeSize > 4096) return {};
+    header.resize(headerLength);
+    if (!in.read(header.data() + kFirstPlace, static_cast<std::streamsize>(headerLength - kFirstPlace))) return {};
+    std::vector<RegistryPlace> places;
+    const std::string ours = "jack-" + std::to_string(getuid()) + ":";
+    for (int i = 0; i < kPlaces; ++i) {
+        const char* place = header.data() + kFirstPlace + i * placeSize;
+        RegistryPlace p;
+        std::memcpy(&p.pid, place, sizeof p.pid);
+        const std::string name(place + sizeof(pid_t), strnlen(place + sizeof(pid_t), placeSize - sizeof(pid_t)));
+        if (name.rfind(ours, 0) == 0 && name.size() > ours.size() && name.back() == ':')
+            p.server = name.substr(ours.size(), name.size() - ours.size() - 1);
+        places.push_back(p);
+    }
+    return places;
+}
+
+bool RegistryFull()
+{
+    const std::vector<RegistryPlace> places = RegistryPlaces();
+    return !places.empty() && std::none_of(places.begin(), places.end(), [](const RegistryPlace& p) { return p.pid == 0; });
+}
+
+bool ProcessGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
+
+} // namespace
+
+int FreePlacesOfDeadServers()
+{
+    int freed = 0;
+    for (const RegistryPlace& place : RegistryPlaces()) {
+        if (place.pid == 0 || place.server.rfind("kelvo_", 0) != 0 || !ProcessGone(place.pid)) continue;
+        // A server of the dead one's name takes over its place, and frees it when it ends as asked.
+        RemoveLeftovers(place.server);
+        std::string why;
+        const pid_t pid = StartOnce(ServerCommand(place.server), place.server, why);
+        if (pid <= 0) continue;
+        Reap(pid, SIGTERM);
+        RemoveLeftovers(place.server);
+        ++freed;
+    }
+    return freed;
+}
+
+bool RegistryHolds(const std::string& name)
+{
+    const std::vector<RegistryPlace> places = RegistryPlaces();
+    return std::any_of(places.begin(), places.end(), [&](const RegistryPlace& p) { return p.pid != 0 && p.server == name; });
+}
+
+pid_t StartServer(const std::vector<std::string>& command, const std::string& name, std::string& why)
+{
+    // Under CI a server that finds no place waits for one: other tests' servers end, and those
+    // that died are taken back, rather than the test skipping.
+    constexpr auto kPlaceWait = std::chrono::seconds(120);
+    const auto since = std::chrono::steady_clock::now();
+    for (;;) {
+        const pid_t pid = StartOnce(command, name, why);
+        if (pid > 0 || !RegistryFull()) return pid;
+        if (FreePlacesOfDeadServers() > 0) continue;
+        const auto waited = std::chrono::steady_clock::now() - since;
+        if (!ServerRequired() || waited >= kPlaceWait) {
+            why += "\n    JACK's registry of eight servers had no free place (waited " +
+                   std::to_string(std::chrono::duration_cast<std::chrono::seconds>(waited).count()) +
+                   " s for one; a test that may skip does not wait)";
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
 }
 
 namespace {

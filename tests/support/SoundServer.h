@@ -36,8 +36,17 @@ std::vector<std::string> ServerCommand(const std::string& name);
 // Starts the server `command` (named `name` in it) and waits until it takes clients, at most ten
 // seconds. Returns its process, or -1 with `why` telling the command, how it ended and jackd's
 // own last lines (a registry full of the places of servers that died, a name in use, a driver
-// that failed): a start that fails names its cause.
+// that failed): a start that fails names its cause. When JACK's registry of eight servers has no
+// free place, the places of the tests' dead servers are freed and the start is made again; a
+// test that must not skip (ServerRequired) waits up to two minutes for a place.
 pid_t StartServer(const std::vector<std::string>& command, const std::string& name, std::string& why);
+
+// Frees the registry places that the tests' servers (named "kelvo_...") hold after they were
+// killed, which no server gives back but one of the same name that ends as asked. The number
+// of places freed.
+int FreePlacesOfDeadServers();
+// Whether a place of JACK's registry holds the server `name`, running or dead.
+bool RegistryHolds(const std::string& name);
 
 // The period (frames per cycle) `server` runs with, asked of the server itself; 0 when it
 // does not answer. For checks whose slack is a cycle of the loop.

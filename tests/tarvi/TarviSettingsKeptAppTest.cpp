@@ -208,11 +208,13 @@ TEST(TarviSettingsKeptApp, TerminationSignalWhileTheServerDoesNotAnswerEndsThePr
     TempFolder config;
     const auto signalledAt = config.Path() / "signalled";
     const int code = InChildOnSettings(config, [&] {
-        alarm(15);  // a child that hangs in the server ends all the same
         BlockTerminationSignals();  // for the program's own watcher, as its main does
         RecordingMessages messages;
         CTarviApp* app = nullptr;
         CHILD_CHECK(StartTarvi(app));
+        // A child that hangs in the server ends all the same; counted from here, so that a start
+        // slowed by a loaded machine takes none of it.
+        alarm(15);
         GetTarviSettings()->TarviGenLevel = -27.0f;  // in the records only
         SoundSetDriverType(1);
         CHILD_CHECK(jacktest::ChooseServer(server.Name()));
@@ -236,8 +238,11 @@ TEST(TarviSettingsKeptApp, TerminationSignalWhileTheServerDoesNotAnswerEndsThePr
     // The child's client died while the server stood still, which leaves the server unable
     // to end as asked.
     server.KillStuck();
+    ASSERT_NE(code, kStillRunningChild) << "the program still ran 15 s after the signal";
+    ASSERT_NE(code, 100 + SIGALRM) << "the program hung for 15 s on the stream or the signal";
     ASSERT_EQ(code, 0);
-    EXPECT_LT(seconds, 2.5);
+    // It ends within its 1.5 s of the signal; the rest is for a loaded machine.
+    EXPECT_LT(seconds, 2.5) << "the program ended " << seconds << " s after the signal";
     SettingsStore saved(SettingsFileIn(config, "Tarvi"));
     ASSERT_TRUE(saved.Load());
     EXPECT_EQ(saved.GetProfileFloat("Settings", "TarviGenLevel", 0), -27.0f);
