@@ -137,13 +137,6 @@ bool MeterRun(int id, jacktest::PrivateServer& own, const RecordingMessages& mes
     return opened && said && (again || Failed("the meter did not take a block within 20 s of its start on the server back"));
 }
 
-// Whether one of `messages` from `first` on is a meter's overrun message: the server lost a
-// cycle under the run (a loaded machine), and the meter stopped as it must.
-bool Disturbed(const RecordingMessages& messages, std::size_t first) {
-    return std::any_of(messages.shown.begin() + static_cast<std::ptrdiff_t>(first), messages.shown.end(),
-                       [](const std::string& text) { return text.rfind("This computer is", 0) == 0; });
-}
-
 // MLS averaging through the loopback simulator's room-like response: the periods summed
 // before the server went make the response the sheet hands over, the simulator's taps; with
 // the server back the next Record measures.
@@ -316,7 +309,7 @@ TEST(ServerLossApp, EveryStreamingWindowStopsOnceAndMeasuresAgain) {
             // A run the server disturbed by a lost cycle is made again, as the user would.
             std::size_t shownBefore = messages.shown.size();
             bool stoppedOnce = window.run(app, own, messages);
-            for (int run = 2; run <= kRuns && Disturbed(messages, shownBefore); ++run) {
+            for (int run = 2; run <= kRuns && ServerLostACycle(messages, shownBefore); ++run) {
                 std::fprintf(stderr, "%s: the server lost a cycle; run %d of at most %d\n", window.name, run, kRuns);
                 CHILD_CHECK(own.Running() || own.Restart());
                 shownBefore = messages.shown.size();

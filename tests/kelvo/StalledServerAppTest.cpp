@@ -208,19 +208,33 @@ TEST(StalledServerApp, EveryStreamingWindowEndsItsRunOnceAndMeasuresAgainWhenThe
         {"analyser stopped", AnalyserStopped},
         {"SPL meter", SplMeterRun},
     };
+    // A run under which the server lost a cycle (a loaded machine) stopped with the overrun
+    // message and tells nothing of the stall: it is made again, on a fresh server.
+    constexpr int kDisturbed = 3;
+    constexpr int kRuns = 20;
     for (const StreamingWindow& window : windows) {
-        const int code = InChildOnOwnServer("stall_k", [&](jacktest::PrivateServer& own, RecordingMessages& messages) {
-            CRtaApp* app = nullptr;
-            CHILD_CHECK(StartApplication(app));
-            app->LastMeasurementPage = 1;
-            const std::size_t shownBefore = messages.shown.size();
-            const bool stoppedOnce = window.run(app, own, messages);
-            CHILD_CHECK(stoppedOnce);
-            CHILD_CHECK(messages.shown.size() == shownBefore + 1);
-            CHILD_CHECK(!GetSoundAsio().IsStreamOpen() || !GetSoundAsio().ServerLost());
-            CloseSoundAndExit(app);
-            return 0;
-        });
+        int code = kDisturbed;
+        for (int run = 1; run <= kRuns && code == kDisturbed; ++run) {
+            if (run > 1)
+                std::fprintf(stderr, "%s: the server lost a cycle; run %d of at most %d\n", window.name, run, kRuns);
+            code = InChildOnOwnServer("stall_k", [&](jacktest::PrivateServer& own, RecordingMessages& messages) {
+                CRtaApp* app = nullptr;
+                CHILD_CHECK(StartApplication(app));
+                app->LastMeasurementPage = 1;
+                const std::size_t shownBefore = messages.shown.size();
+                const bool stoppedOnce = window.run(app, own, messages);
+                if (ServerLostACycle(messages, shownBefore)) {
+                    own.Resume();
+                    CloseSoundAndExit(app);
+                    return kDisturbed;
+                }
+                CHILD_CHECK(stoppedOnce);
+                CHILD_CHECK(messages.shown.size() == shownBefore + 1);
+                CHILD_CHECK(!GetSoundAsio().IsStreamOpen() || !GetSoundAsio().ServerLost());
+                CloseSoundAndExit(app);
+                return 0;
+            });
+        }
         EXPECT_EQ(code, 0) << window.name;
     }
 }
