@@ -6,6 +6,7 @@
 #include "support/ServerPorts.h"
 #include "support/SoundServer.h"
 #include "MessageLog.h"
+#include "StreamRun.h"
 #include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundMessages.h"
@@ -22,32 +23,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // The stream's own wait and a margin for a loaded machine.
 constexpr double kMostSeconds = JackClient::kAnswerWaitMs / 1000.0 + 1.0;
-
-std::atomic<int> cycles{0};
-
-int Silence(void* buffer, int bytes, int, int) {
-    std::memset(buffer, 0, static_cast<std::size_t>(bytes));
-    cycles.fetch_add(1);
-    return 1;
-}
-
-int Take(void*, int, int, int) { return 1; }
-
-double SecondsOf(const std::function<void()>& call) {
-    const auto start = Clock::now();
-    call();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
-    for (int i = 0; i < milliseconds / 10 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
-}
 
 class StalledServerJack : public ::testing::Test {
 protected:
@@ -68,21 +45,12 @@ protected:
         AsioSetDevice("", 0, 0);
         SoundUnregisterWindow(messagelog::FakeWindow(7));
     }
-    // Output and input open and running on the private server.
-    void Run() {
-        ASSERT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText();
-        ASSERT_EQ(::SoundStartOutput(), 0);
-        ASSERT_EQ(::SoundOpenInput(2, 5, 48000, Take, 0), 0) << ::SoundGetErrorText();
-        ASSERT_EQ(::SoundStartInput(), 1);
-        const int seen = cycles.load();
-        ASSERT_TRUE(WaitUntil([&] { return cycles.load() >= seen + 3; }, 5000));
-    }
     // A kept stream left idle by its closed sides, on the private server, which then stops.
     void IdleOnStoppedServer() {
         ASSERT_TRUE(own.Running()) << own.Why();
         ASSERT_TRUE(jacktest::ChooseServer(own.Name()));
         ::SoundKeepStreamBetweenSteps(1);
-        Run();
+        RunBothSides();
         ::SoundCloseInput();
         ::SoundCloseOutput();
         own.Pause();
@@ -137,7 +105,7 @@ TEST_F(StalledServerJack, AnOpenOnAnotherServerWhileACloseIsStuckIsRefusedAtOnce
 TEST_F(StalledServerJack, ClosingARunningStreamIsGivenUpInTimeAndTheLossIsPostedOnce) {
     ASSERT_TRUE(own.Running()) << own.Why();
     ASSERT_TRUE(jacktest::ChooseServer(own.Name()));
-    Run();
+    RunBothSides();
     messagelog::Clear();
     own.Pause();
     EXPECT_LT(SecondsOf([] {
@@ -171,9 +139,9 @@ TEST_F(StalledServerJack, AnIdleKeptStreamIsTakenUpWithoutWaitingForACycleAndRun
     ASSERT_NO_FATAL_FAILURE(IdleOnStoppedServer());
     ASSERT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText();
     EXPECT_EQ(::SoundStartOutput(), 0);
-    const int seen = cycles.load();
+    const int seen = silenceCycles.load();
     own.Resume();
-    EXPECT_TRUE(WaitUntil([&] { return cycles.load() >= seen + 3; }, 5000));
+    EXPECT_TRUE(WaitUntil([&] { return silenceCycles.load() >= seen + 3; }, 5000));
     EXPECT_FALSE(::SoundStreamLost());
 }
 

@@ -6,6 +6,7 @@
 #include "support/ServerPorts.h"
 #include "support/SoundServer.h"
 #include "MessageLog.h"
+#include "StreamRun.h"
 #include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundMessages.h"
@@ -23,28 +24,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::atomic<int> cycles{0};
-
-int Silence(void* buffer, int bytes, int, int) {
-    std::memset(buffer, 0, static_cast<std::size_t>(bytes));
-    cycles.fetch_add(1);
-    return 1;
-}
-
-int Take(void*, int, int, int) { return 1; }
-
-bool WaitUntil(const std::function<bool()>& done, int milliseconds) {
-    for (int i = 0; i < milliseconds / 10 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
-}
-
-double SecondsOf(const std::function<void()>& call) {
-    const auto start = Clock::now();
-    call();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 wxWindow* StreamWindow() { return messagelog::FakeWindow(7); }
 
@@ -67,12 +46,7 @@ TEST(StreamStallJack, AStreamWhoseServerStopsAnsweringIsLostWithoutACall) {
         ASSERT_TRUE(own.Running()) << own.Why();
         ASSERT_TRUE(jacktest::ChooseServer(own.Name()));
         ::SoundKeepStreamBetweenSteps(c.idle ? 1 : 0);
-        ASSERT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText();
-        ASSERT_EQ(::SoundStartOutput(), 0);
-        ASSERT_EQ(::SoundOpenInput(2, 5, 48000, Take, 0), 0) << ::SoundGetErrorText();
-        ASSERT_EQ(::SoundStartInput(), 1);
-        const int seen = cycles.load();
-        ASSERT_TRUE(WaitUntil([&] { return cycles.load() >= seen + 3; }, 5000));
+        ASSERT_NO_FATAL_FAILURE(RunBothSides());
         if (c.idle) {
             ::SoundCloseInput();
             ::SoundCloseOutput();
@@ -108,8 +82,8 @@ TEST(StreamStallJack, AStreamWhoseServerStopsAnsweringIsLostWithoutACall) {
         ASSERT_TRUE(WaitUntil([&] { return jacktest::DriverIndexOf(own.Name()) >= 0; }, 5000));
         ASSERT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText();
         ASSERT_EQ(::SoundStartOutput(), 0);
-        const int again = cycles.load();
-        EXPECT_TRUE(WaitUntil([&] { return cycles.load() >= again + 3; }, 5000));
+        const int again = silenceCycles.load();
+        EXPECT_TRUE(WaitUntil([&] { return silenceCycles.load() >= again + 3; }, 5000));
         EXPECT_FALSE(::SoundStreamLost());
         ::SoundCloseOutputIfOpen();
     }
