@@ -11,21 +11,10 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <thread>
 #include <unistd.h>
 
 wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
-
-namespace {
-
-long long MonotonicNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();  // the same clock in the child and here
-}
-
-}  // namespace
 
 TEST(TerminationApp, TerminationSignalEndsTheProgramSoonWhileItsWindowThreadIsBusy) {
     TempFolder config;
@@ -36,17 +25,13 @@ TEST(TerminationApp, TerminationSignalEndsTheProgramSoonWhileItsWindowThreadIsBu
         RecordingMessages messages;
         CRtaApp* app = nullptr;
         CHILD_CHECK(StartApplication(app));
-        std::ofstream(signalledAt) << MonotonicNs();
+        MarkSignalled(signalledAt);
         kill(getpid(), SIGTERM);
         // The window thread does not come back to its loop for twenty seconds.
         std::this_thread::sleep_for(std::chrono::seconds(20));
         return kStillRunningChild;
     });
-    const double seconds = (MonotonicNs() - [&] {
-        long long at = 0;
-        std::ifstream(signalledAt) >> at;
-        return at;
-    }()) / 1e9;
+    const double seconds = SecondsSinceSignalled(signalledAt);
     EXPECT_EQ(code, 0);
     // Ended by the deadline of 1.5 s from the signal; the bound leaves room for a loaded machine.
     EXPECT_LT(seconds, 5.0);

@@ -14,10 +14,12 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +53,22 @@ inline int KilledAfter(const TempFolder& config, const std::function<int()>& bod
 // The settings file of `program` ("Kelvo", "Dunx", "Tarvi") in the folder `config`.
 inline std::filesystem::path SettingsFileIn(const TempFolder& config, const std::string& program) {
     return config.Path() / "KelvoSoftware" / (program + ".reg");
+}
+
+// Now on the monotonic clock, in nanoseconds: the same clock in a child and in the test.
+inline long long MonotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Writes into `file` the moment a child sends itself a termination signal.
+inline void MarkSignalled(const std::filesystem::path& file) { std::ofstream(file) << MonotonicNs(); }
+
+// The seconds since the moment MarkSignalled wrote into `file`.
+inline double SecondsSinceSignalled(const std::filesystem::path& file) {
+    long long at = 0;
+    std::ifstream(file) >> at;
+    return (MonotonicNs() - at) / 1e9;
 }
 
 // An item of the choice `id` inside `parent` selected as the user's click selects it, with

@@ -28,9 +28,7 @@
 
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include <sys/inotify.h>
@@ -189,12 +187,6 @@ TEST(TarviSettingsKeptApp, AHeldArrowWritesTheSettingsAFewTimesASecond) {
 
 namespace {
 
-long long MonotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);  // the same clock in the child and here
-    return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
 int PlaySilence(void* buffer, int bytes, int, int) {
     std::memset(buffer, 0, static_cast<std::size_t>(bytes));
     return 1;
@@ -222,7 +214,7 @@ TEST(TarviSettingsKeptApp, TerminationSignalWhileTheServerDoesNotAnswerEndsThePr
         CHILD_CHECK(SoundStartOutput() == 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         server.Pause();
-        std::ofstream(signalledAt) << MonotonicNs();
+        MarkSignalled(signalledAt);
         kill(getpid(), SIGTERM);
         for (int i = 0; i < 1500; ++i) {  // the answer to the signal ends the process
             wxTheApp->ProcessPendingEvents();
@@ -230,11 +222,7 @@ TEST(TarviSettingsKeptApp, TerminationSignalWhileTheServerDoesNotAnswerEndsThePr
         }
         return kStillRunningChild;
     });
-    const double seconds = (MonotonicNs() - [&] {
-        long long at = 0;
-        std::ifstream(signalledAt) >> at;
-        return at;
-    }()) / 1e9;
+    const double seconds = SecondsSinceSignalled(signalledAt);
     // The child's client died while the server stood still, which leaves the server unable
     // to end as asked.
     server.KillStuck();
