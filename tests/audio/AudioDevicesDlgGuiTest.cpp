@@ -4,6 +4,7 @@
 #include "audio/AudioDevicesDlg.h"
 #include "audio/SoundEngine.h"
 #include "core/SettingsRecords.h"
+#include "support/OneServerMachine.h"
 #include "support/RecordingMessages.h"
 #include "support/SoundServer.h"
 #include "support/TempFolder.h"
@@ -237,28 +238,6 @@ TEST_F(AudioDevicesDlgTest, CalibrationFilesSaveAndLoadTheShownValues) {
     EXPECT_EQ(messages.shown, std::vector<std::string>{"Can't open the file"});
 }
 
-namespace {
-
-// A machine whose only sound server is not the one the settings chose.
-class OtherServerRunning : public AudioDeviceSource {
-public:
-    std::vector<std::string> WaveDeviceNames(bool) override { return {"default"}; }
-    int DriverCount() override { return 1; }
-    bool DriverName(int, std::string& name) override {
-        name = "other";
-        return true;
-    }
-    SoundDeviceInfo ProbeDriver(int) override {
-        SoundDeviceInfo info;
-        info.probed = true;
-        info.inputChannels = info.outputChannels = 2;
-        return info;
-    }
-    bool ShowDriverControlPanel(int, std::string&) override { return false; }
-};
-
-}  // namespace
-
 TEST_F(AudioDevicesDlgTest, OkWithTheStoredServerNotRunningKeepsItAndTheCalibrationChange) {
     DeviceSettings* d = GetDeviceSettings();
     d->DeviceDriverType = 2;
@@ -266,7 +245,7 @@ TEST_F(AudioDevicesDlgTest, OkWithTheStoredServerNotRunningKeepsItAndTheCalibrat
     d->AsioDeviceName = "studio";
     d->AsioInpOffset = 2;
     d->AsioOutOffset = 4;
-    OtherServerRunning machine;
+    OneServerMachine machine("other");  // the only server is not the one the settings chose
     mmdevice dialog(nullptr, machine);
     dialog.InitDialog();
     wxChoice* driver = Choice(dialog, mmdevice::kDriver);

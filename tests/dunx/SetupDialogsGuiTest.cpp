@@ -24,6 +24,7 @@
 #include "ir/RtaDoc.h"
 #include "support/GuiWait.h"
 #include "support/ModalDialogs.h"
+#include "support/OneServerMachine.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 #include "ui/ColorDialogs.h"
@@ -208,29 +209,6 @@ TEST_F(SetupDialogsGui, ColorDialogInBlackAndWhiteEditsOnlyThatSetAndDefaultsToW
 
 namespace {
 
-// A machine with one sound server whose panel cannot open.
-class OneServer : public AudioDeviceSource {
-public:
-    std::vector<int> panels;
-    std::vector<std::string> WaveDeviceNames(bool) override { return {"default"}; }
-    int DriverCount() override { return 1; }
-    bool DriverName(int, std::string& name) override {
-        name = "server";
-        return true;
-    }
-    SoundDeviceInfo ProbeDriver(int) override {
-        SoundDeviceInfo info;
-        info.probed = true;
-        info.inputChannels = info.outputChannels = 2;
-        return info;
-    }
-    bool ShowDriverControlPanel(int driver, std::string& error) override {
-        panels.push_back(driver);
-        error = "Error opening control panel for server.";
-        return false;
-    }
-};
-
 // PATH pointed at one folder for the test's time.
 class PathOnly {
 public:
@@ -254,7 +232,7 @@ void FakeProgram(const std::filesystem::path& path) {
 
 TEST_F(SetupDialogsGui, ControlPanelStartsTheSoundSettingsOrSaysWhyNot) {
     RecordingMessages messages;
-    OneServer machine;
+    OneServerMachine machine("server");
     TempFolder bin;
     CDunxDevicesDlg dialog(nullptr, machine);
     ASSERT_EQ(dialog.Model().Driver(), 0);
@@ -287,7 +265,7 @@ TEST_F(SetupDialogsGui, ControlPanelStartsTheSoundSettingsOrSaysWhyNot) {
 }
 
 TEST_F(SetupDialogsGui, DevicesOkKeepsTheStoredServerThatIsNotRunning) {
-    OneServer machine;
+    OneServerMachine machine("server");
     ImpDeviceSettings& d = *GetImpDeviceSettings();
     d.DeviceDriverType = 2;
     d.AsioDeviceNum = 1;
