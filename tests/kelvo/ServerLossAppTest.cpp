@@ -3,7 +3,6 @@
 // analyser or a live meter ends the run at once with the engine's text, said once (an MLS
 // averaging keeps the whole periods it summed); with the server back under its name the next
 // start measures.
-#include "analyser/RtaView.h"
 #include "audio/AudioDevicesDlgModel.h"
 #include "core/SettingsRecords.h"
 #include "kelvo/MainFrameRules.h"
@@ -12,6 +11,7 @@
 #include "spl/DlgSPL.h"
 #include "spl/OctaveSplDlg.h"
 #include "spl/ThirdOctTimeRecDlg.h"
+#include "support/AnalyserRun.h"
 #include "support/ChildProcess.h"
 #include "support/FrameCommands.h"
 #include "support/KelvoAppStart.h"
@@ -34,38 +34,10 @@ namespace {
 
 constexpr int kSweepSheet = 172;  // the measurement sheet, on its last page (the sweep)
 
-// Opens the measurement sheet on its last page, which must be a Page, presses its Record
-// (`recordId`) and runs `during` inside the sheet's loop; the sheet is then cancelled unless
-// it closed. False when no such page came.
-template <typename Page>
-bool RecordOnPage(int recordId, const std::function<void(Page&)>& during) {
-    bool ran = false;
-    wxTheApp->CallAfter([&] {
-        CPirMeasSheet* sheet = Modal<CPirMeasSheet>();
-        auto* page = sheet ? dynamic_cast<Page*>(sheet->GetBookCtrl()->GetCurrentPage()) : nullptr;
-        if (!page) {
-            if (sheet)
-                sheet->EndModal(wxID_CANCEL);
-            return;
-        }
-        ran = true;
-        auto* record = dynamic_cast<wxToggleButton*>(page->FindWindow(recordId));
-        record->SetValue(true);
-        wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, recordId);
-        toggle.SetEventObject(record);
-        toggle.SetInt(1);
-        record->HandleWindowEvent(toggle);
-        during(*page);
-        if (sheet->IsModal())
-            sheet->EndModal(wxID_CANCEL);
-    });
-    FrameCommand(kSweepSheet);
-    WaitUntilIdle();
-    return ran;
-}
+void OpenSheet() { FrameCommand(kSweepSheet); }
 
 bool RecordOnSweepPage(const std::function<void(CSweepPage&)>& during) {
-    return RecordOnPage<CSweepPage>(IDC_SWEEP_RECORD, during);
+    return RecordOnPage<CSweepPage>(OpenSheet, IDC_SWEEP_RECORD, during);
 }
 
 // Kelvo started in a child with fresh settings, measuring log sweeps through `server`.
@@ -152,7 +124,7 @@ bool MlsRun(CRtaApp* app, jacktest::PrivateServer& own, const RecordingMessages&
         if (!simulator.Ready())
             return Failed("no simulator");
         // The page closes the sheet with its result, as UseServerForMls set it to.
-        const bool ran = RecordOnPage<CMlsPage>(IDC_MLS_RECORD, [&](CMlsPage& page) {
+        const bool ran = RecordOnPage<CMlsPage>(OpenSheet, IDC_MLS_RECORD, [&](CMlsPage& page) {
             said = ShutDownWhileRecording(
                 own, [&] { return page.BlockCount() >= 4; }, [&] { return !page.Measuring(); }, messages);
             xruns = watch.Count();
@@ -180,36 +152,23 @@ bool MlsRun(CRtaApp* app, jacktest::PrivateServer& own, const RecordingMessages&
     if (!own.Restart())
         return Failed(own.Why().c_str());
     GetPirMeasurementSettings()->NumAverages = 1;
-    return MeasureWithMlsPage([] { FrameCommand(kSweepSheet); }) || Failed("the MLS did not measure again");
+    return MeasureWithMlsPage(OpenSheet) || Failed("the MLS did not measure again");
 }
 
 // The analyser's Run: the capture ends as Stop ends it (Run is offered again), and with the
 // server back Run takes blocks again.
 bool AnalyserRun(CRtaApp* app, jacktest::PrivateServer& own, const RecordingMessages& messages) {
-    FrameCommand(kModeSpectrumAnalyzer);
-    if (!wxDynamicCast(app->DocManager()->GetCurrentView(), CRtaView))
+    CRtaDoc* doc = OpenAnalyser(app);
+    if (!doc)
         return Failed("no analyser");
-    auto* doc = wxDynamicCast(app->DocManager()->GetCurrentView()->GetDocument(), CRtaDoc);
-    GetGeneratorSettings()->SpectrumGenType = 0;
-    AnalyzerSettings& rta = *GetRtaSettings();
-    rta.SampleRate = 48000;
-    rta.FftLength = 8192;
-    rta.AveragingType = 0;
-    rta.InputChannel = 0;
-    auto runUntilBlock = [&] {
-        doc->Params.BlockPeakL = -1;
-        FrameCommand(32772);  // Recorder > Run
-        return WaitUntil([&] { return doc->Params.BlockPeakL >= 0; }, 5000);
-    };
-    if (!runUntilBlock())
+    if (!RunAnalyserUntilBlock(*doc))
         return Failed("the analyser took no block");
     if (!ShutDownWhileRecording(own, [] { return true; }, [] { return !SoundIsInputOpen(); }, messages))
         return false;
     if (!own.Restart())
         return Failed(own.Why().c_str());
-    const bool again = runUntilBlock();
-    FrameCommand(32774);  // Recorder > Stop
-    FrameCommand(kModeImpulseResponse);
+    const bool again = RunAnalyserUntilBlock(*doc);
+    StopAnalyserAndLeave();
     return again || Failed("the analyser did not measure again");
 }
 
@@ -270,7 +229,7 @@ TEST(ServerLossApp, AServerThatShutsDownDuringASweepEndsItAndIsSaidOnce) {
 
         CHILD_CHECK(own.Restart());
         GetPirMeasurementSettings()->Length = 16384;
-        CHILD_CHECK(MeasureWithSweepPage([] { FrameCommand(kSweepSheet); }));
+        CHILD_CHECK(MeasureWithSweepPage(OpenSheet));
         CHILD_CHECK(messages.shown.size() == 1);
         CHILD_CHECK(CurrentPirView(app) != nullptr);
         return 0;

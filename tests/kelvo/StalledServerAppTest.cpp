@@ -3,10 +3,10 @@
 // within a few seconds with "The sound server has shut down (it does not answer).", said
 // once, also when the user cancels or stops the run as the server stops; the MLS averaging
 // keeps the whole periods it summed; once the server goes on, the window measures again.
-#include "analyser/RtaView.h"
 #include "audio/SoundStream.h"
 #include "kelvo/MainFrameRules.h"
 #include "spl/DlgSPL.h"
+#include "support/AnalyserRun.h"
 #include "support/ChildProcess.h"
 #include "support/FrameCommands.h"
 #include "support/KelvoAppStart.h"
@@ -31,30 +31,7 @@ bool Failed(const char* why) {
     return false;
 }
 
-// Opens the measurement sheet on its last page, which must be a Page, presses its Record
-// (`recordId`) and runs `during` inside the sheet's loop; the sheet is then cancelled unless
-// it closed. False when no such page came.
-template <typename Page>
-bool RecordOnPage(int recordId, const std::function<void(Page&)>& during) {
-    bool ran = false;
-    wxTheApp->CallAfter([&] {
-        CPirMeasSheet* sheet = Modal<CPirMeasSheet>();
-        auto* page = sheet ? dynamic_cast<Page*>(sheet->GetBookCtrl()->GetCurrentPage()) : nullptr;
-        if (!page) {
-            if (sheet)
-                sheet->EndModal(wxID_CANCEL);
-            return;
-        }
-        ran = true;
-        ToggleRecord(*page, recordId, true);
-        during(*page);
-        if (sheet->IsModal())
-            sheet->EndModal(wxID_CANCEL);
-    });
-    FrameCommand(kSweepSheet);
-    WaitUntilIdle();
-    return ran;
-}
+void OpenSheet() { FrameCommand(kSweepSheet); }
 
 // The server goes on and is listed again once it answered the calls given up on it.
 bool ResumeAndList(jacktest::PrivateServer& own) {
@@ -68,7 +45,7 @@ bool ResumeAndList(jacktest::PrivateServer& own) {
 bool SweepRun(jacktest::PrivateServer& own, const RecordingMessages& messages, bool cancelled) {
     UseServerForLogSweep(own.Name(), 262144, 48000);  // plays for more than five seconds
     bool said = false, nothingDelivered = false;
-    const bool ran = RecordOnPage<CSweepPage>(IDC_SWEEP_RECORD, [&](CSweepPage& page) {
+    const bool ran = RecordOnPage<CSweepPage>(OpenSheet, IDC_SWEEP_RECORD, [&](CSweepPage& page) {
         std::function<void()> cancel;
         if (cancelled)
             cancel = [] {  // the sheet's Cancel, as clicked
@@ -87,7 +64,7 @@ bool SweepRun(jacktest::PrivateServer& own, const RecordingMessages& messages, b
     if (!ResumeAndList(own))
         return false;
     GetPirMeasurementSettings()->Length = 16384;
-    return MeasureWithSweepPage([] { FrameCommand(kSweepSheet); }) || Failed("the sweep did not measure again");
+    return MeasureWithSweepPage(OpenSheet) || Failed("the sweep did not measure again");
 }
 
 // An MLS averaging that the stall ends, or whose Record the user releases as the server
@@ -97,7 +74,7 @@ bool MlsRun(CRtaApp* app, jacktest::PrivateServer& own, const RecordingMessages&
     UseServerForMls(own.Name(), 16383, 48000);  // a period lasts 0.34 s
     GetPirMeasurementSettings()->NumAverages = 100;
     bool said = false;
-    const bool ran = RecordOnPage<CMlsPage>(IDC_MLS_RECORD, [&](CMlsPage& page) {
+    const bool ran = RecordOnPage<CMlsPage>(OpenSheet, IDC_MLS_RECORD, [&](CMlsPage& page) {
         std::function<void()> release;
         if (released)
             release = [&] { ToggleRecord(page, IDC_MLS_RECORD, false); };
@@ -113,7 +90,7 @@ bool MlsRun(CRtaApp* app, jacktest::PrivateServer& own, const RecordingMessages&
     if (!ResumeAndList(own))
         return false;
     GetPirMeasurementSettings()->NumAverages = 1;
-    return MeasureWithMlsPage([] { FrameCommand(kSweepSheet); }) || Failed("the MLS did not measure again");
+    return MeasureWithMlsPage(OpenSheet) || Failed("the MLS did not measure again");
 }
 
 bool SweepEndedByTheStall(CRtaApp*, jacktest::PrivateServer& own, const RecordingMessages& messages) {
@@ -127,22 +104,10 @@ bool SweepCancelled(CRtaApp*, jacktest::PrivateServer& own, const RecordingMessa
 // The analyser's Run, ended by the stall or by its Stop as the server stops.
 bool AnalyserRun(CRtaApp* app, jacktest::PrivateServer& own, const RecordingMessages& messages, bool stopped) {
     UseServerForMeters(own.Name());
-    FrameCommand(kModeSpectrumAnalyzer);
-    if (!wxDynamicCast(app->DocManager()->GetCurrentView(), CRtaView))
+    CRtaDoc* doc = OpenAnalyser(app);
+    if (!doc)
         return Failed("no analyser");
-    auto* doc = wxDynamicCast(app->DocManager()->GetCurrentView()->GetDocument(), CRtaDoc);
-    GetGeneratorSettings()->SpectrumGenType = 0;
-    AnalyzerSettings& rta = *GetRtaSettings();
-    rta.SampleRate = 48000;
-    rta.FftLength = 8192;
-    rta.AveragingType = 0;
-    rta.InputChannel = 0;
-    auto runUntilBlock = [&] {
-        doc->Params.BlockPeakL = -1;
-        FrameCommand(32772);  // Recorder > Run
-        return WaitUntil([&] { return doc->Params.BlockPeakL >= 0; }, 5000);
-    };
-    if (!runUntilBlock())
+    if (!RunAnalyserUntilBlock(*doc))
         return Failed("the analyser took no block");
     std::function<void()> stop;
     if (stopped)
@@ -151,9 +116,8 @@ bool AnalyserRun(CRtaApp* app, jacktest::PrivateServer& own, const RecordingMess
         return false;
     if (!ResumeAndList(own))
         return false;
-    const bool again = runUntilBlock();
-    FrameCommand(32774);  // Recorder > Stop
-    FrameCommand(kModeImpulseResponse);
+    const bool again = RunAnalyserUntilBlock(*doc);
+    StopAnalyserAndLeave();
     return again || Failed("the analyser did not measure again");
 }
 

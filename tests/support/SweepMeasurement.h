@@ -86,6 +86,31 @@ inline void ToggleRecord(wxWindow& page, int recordId, bool on) {
     record->HandleWindowEvent(toggle);
 }
 
+// `openSheet` opens the measurement sheet on a page of class Page; its record button
+// (`recordId`) is pressed and `during` runs inside the sheet's loop; the sheet is then
+// cancelled unless it closed. False when the sheet did not open on such a page.
+template <typename Page>
+bool RecordOnPage(const std::function<void()>& openSheet, int recordId, const std::function<void(Page&)>& during) {
+    bool ran = false;
+    wxTheApp->CallAfter([&] {
+        CPirMeasSheet* sheet = Modal<CPirMeasSheet>();
+        auto* page = sheet ? dynamic_cast<Page*>(sheet->GetBookCtrl()->GetCurrentPage()) : nullptr;
+        if (!page) {
+            if (sheet)
+                sheet->EndModal(wxID_CANCEL);
+            return;
+        }
+        ran = true;
+        ToggleRecord(*page, recordId, true);
+        during(*page);
+        if (sheet->IsModal())
+            sheet->EndModal(wxID_CANCEL);
+    });
+    openSheet();
+    WaitUntilIdle();
+    return ran;
+}
+
 // `openSheet` opens the measurement sheet on a page of class Page; `prepare` sets the page
 // up, its record button (`recordId`) is pressed and the sheet closes with the result. False
 // when the sheet did not open on such a page or no result came within `timeoutMs`.
