@@ -8,6 +8,7 @@
 #include "dunx/DunxDevicesDlg.h"
 #include "dunx/DunxMainFrame.h"
 #include "support/ChildProcess.h"
+#include "support/CloseUnsaved.h"
 #include "support/MeasureUndisturbed.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -47,6 +48,23 @@ inline void Choose(wxWindow* parent, int id, int selection) {
     choice->ProcessWindowEvent(event);
 }
 
+// Dunx started whole in this process with the server `server` chosen in its devices dialog
+// as a user chooses it, and `body` run on it as RunThenCloseUnsaved runs it. `body`'s code,
+// or 1 when Dunx did not start.
+inline int RunDunxChoosing(const std::string& server,
+                           const std::function<int(CDunxApp* app, dunx::CMainFrame* frame)>& body) {
+    CDunxApp* app = nullptr;
+    CHILD_CHECK(StartDunx(app));
+    dunx::CMainFrame* frame = app->MainFrame();
+    CHILD_CHECK(frame);
+    {
+        dunx::CDunxDevicesDlg devices(frame);
+        Choose(&devices, dunx::CDunxDevicesDlg::kDriver, jacktest::DriverIndexOf(server) + 1);
+        devices.TakeChoice();
+    }
+    return RunThenCloseUnsaved(app, frame, [&] { return body(app, frame); });
+}
+
 // A test's part of a run through the sound server: the program, its frame, the messages it
 // showed and a folder of its own (where its settings are kept). Returns what InChild
 // returns: 0, or 1 after a failed CHILD_CHECK.
@@ -63,20 +81,8 @@ inline int RunDunxOnServer(const std::string& server, const DunxServerBody& body
         setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
         jacktest::SharedServerLock lock;
         RecordingMessages messages;
-        CDunxApp* app = nullptr;
-        CHILD_CHECK(StartDunx(app));
-        dunx::CMainFrame* frame = app->MainFrame();
-        CHILD_CHECK(frame);
-        {
-            dunx::CDunxDevicesDlg devices(frame);
-            Choose(&devices, dunx::CDunxDevicesDlg::kDriver, jacktest::DriverIndexOf(server) + 1);
-            devices.TakeChoice();
-        }
-        if (const int code = body(app, frame, messages, config.Path()); code != 0)
-            return code;
-        app->DocManager()->GetCurrentDocument()->Modify(false);
-        frame->Destroy();
-        app->OnExit();
-        return 0;
+        return RunDunxChoosing(server, [&](CDunxApp* app, dunx::CMainFrame* frame) {
+            return body(app, frame, messages, config.Path());
+        });
     });
 }

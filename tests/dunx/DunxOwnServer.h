@@ -19,21 +19,9 @@ using OwnServerBody =
 // the document is let go unsaved and the program closed. The child's exit code.
 inline int RunDunxOnOwnServer(const OwnServerBody& body) {
     return InChildOnOwnServer("sl_dunx", [&](jacktest::PrivateServer& own, RecordingMessages& messages) {
-        CDunxApp* app = nullptr;
-        CHILD_CHECK(StartDunx(app));
-        dunx::CMainFrame* frame = app->MainFrame();
-        CHILD_CHECK(frame);
-        {
-            dunx::CDunxDevicesDlg devices(frame);
-            Choose(&devices, dunx::CDunxDevicesDlg::kDriver, jacktest::DriverIndexOf(own.Name()) + 1);
-            devices.TakeChoice();
-        }
-        if (const int code = body(app, frame, messages, own); code != 0)
-            return code;
-        app->DocManager()->GetCurrentDocument()->Modify(false);
-        frame->Destroy();
-        app->OnExit();
-        return 0;
+        return RunDunxChoosing(own.Name(), [&](CDunxApp* app, dunx::CMainFrame* frame) {
+            return body(app, frame, messages, own);
+        });
     });
 }
 

@@ -9,6 +9,7 @@
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviSettings.h"
 #include "tarvi/TarviDoc.h"
+#include "support/CloseUnsaved.h"
 #include "support/ModalDialogs.h"
 #include "support/ServerPorts.h"
 #include "support/ServerShutdown.h"
@@ -41,12 +42,7 @@ inline int RunTarviOnOwnServer(const OwnServerBody& body) {
             chosen = !d.IsModal();
         }));
         CHILD_CHECK(chosen);
-        if (const int code = body(app, frame, messages, own); code != 0)
-            return code;
-        app->DocManager()->GetCurrentDocument()->Modify(false);
-        frame->Destroy();
-        app->OnExit();
-        return 0;
+        return RunThenCloseUnsaved(app, frame, [&] { return body(app, frame, messages, own); });
     });
 }
 
