@@ -173,8 +173,9 @@ TEST_F(AudioDevicesDlgTest, SaveSetupRefusesWhatOkRefusesAndWritesNothing) {
         Text(dialog, c.control)->ChangeValue(c.text);
         EXPECT_FALSE(dialog.SaveSetupTo(path)) << c.text;
         ASSERT_EQ(messages.shown.size(), 1u) << c.text;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(messages.shown[0], c.message) << c.text;
+        }
         EXPECT_FALSE(std::filesystem::exists(path)) << c.text;
     }
     // At the bounds the file is written and read back as it was shown.
