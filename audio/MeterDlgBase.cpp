@@ -92,8 +92,9 @@ void CMeterDlgBase::OnBlockReady() {
         return;  // a late message of a recording already closed
     const float left = std::max(SoundGetLeftPeak(), kPeakFloor);
     const float right = std::max(SoundGetRightPeak(), kPeakFloor);
-    maxLeftPeak_ = std::max(maxLeftPeak_, left);
-    maxRightPeak_ = std::max(maxRightPeak_, right);
+    // The largest of every block, also of one followed by others before this message came.
+    maxLeftPeak_ = std::max(maxLeftPeak_, std::max(SoundGetHeldLeftPeak(), kPeakFloor));
+    maxRightPeak_ = std::max(maxRightPeak_, std::max(SoundGetHeldRightPeak(), kPeakFloor));
     if (peakMeter_)
         peakMeter_->SetLevels(left, right);
     const CLevelMeterEngine::BlockRead read = engine_->ReadBlock(leftRing_, rightRing_, device_->MicChannel);

@@ -25,10 +25,19 @@ void Post(int message)
         SoundPostMessage(window, message);
 }
 
+void RaiseHeld(std::atomic<float>& held, float peak)
+{
+    float seen = held.load(std::memory_order_relaxed);
+    while (peak > seen && !held.compare_exchange_weak(seen, peak, std::memory_order_relaxed)) {
+    }
+}
+
 void StorePeaks(float left, float right)
 {
     St().leftPeak.store(left, std::memory_order_relaxed);
     St().rightPeak.store(right, std::memory_order_relaxed);
+    RaiseHeld(St().heldLeftPeak, left);
+    RaiseHeld(St().heldRightPeak, right);
 }
 
 // Samples in the buffer (all channels); 0 for a format that has no size.

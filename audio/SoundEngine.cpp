@@ -35,6 +35,15 @@ void SetTarget(wxWindow* window)
     SoundSetStreamWindow(window);
 }
 
+// A stream that starts counts its peaks from nothing.
+void ClearPeaks(SoundEngineState& s)
+{
+    s.leftPeak.store(0);
+    s.rightPeak.store(0);
+    s.heldLeftPeak.store(0);
+    s.heldRightPeak.store(0);
+}
+
 // Input buffers to discard before the first one that counts.
 int SkipBlocksForStart()
 {
@@ -157,8 +166,7 @@ int SoundPlaySilence(int channels, int format, int rate)
 int SoundStartLevelMonitor(int format, int rate, wxWindow* window)
 {
     SoundEngineState& s = GetSoundEngineState();
-    s.leftPeak.store(0);
-    s.rightPeak.store(0);
+    ClearPeaks(s);
     SetTarget(window);
     if (SoundOpenInput(2, format, rate, LevelMonitorCallback, 0) != 0) {
         ShowError();
@@ -191,8 +199,7 @@ int SoundStartCapture(int blockLength, int channels, int rate, int format, wxWin
                       int skipOneBlock, double delayMs)
 {
     SoundEngineState& s = GetSoundEngineState();
-    s.leftPeak.store(0);
-    s.rightPeak.store(0);
+    ClearPeaks(s);
     s.skipBlocks = 1;
     s.phaseCounter = 0;
     s.alignPeriod = blockLength;
@@ -244,8 +251,7 @@ int SoundBeginAveraging(int format, const PirHeader* header, wxWindow* window)
     SoundEngineState& s = GetSoundEngineState();
     s.blockLength = header->NumSamples;
     s.averages = header->NumAverages;
-    s.leftPeak.store(0);
-    s.rightPeak.store(0);
+    ClearPeaks(s);
     s.writeIndex = 0;
     s.stopRequest.store(0);
     s.periodCount = 0;
@@ -263,6 +269,7 @@ int SoundBeginAveraging(int format, const PirHeader* header, wxWindow* window)
 int SoundMeasureResponse(int format, const PirHeader* header, wxWindow* window, int prePulse)
 {
     SoundEngineState& s = GetSoundEngineState();
+    ClearPeaks(s);
     SetTarget(window);
     s.writeIndex = 0;
     s.averages = header->NumAverages;
@@ -323,13 +330,14 @@ SoundAveragingCutShort SoundAveragedSoFar()
 
 float SoundGetLeftPeak() { return GetSoundEngineState().leftPeak.load(); }
 float SoundGetRightPeak() { return GetSoundEngineState().rightPeak.load(); }
+float SoundGetHeldLeftPeak() { return GetSoundEngineState().heldLeftPeak.load(); }
+float SoundGetHeldRightPeak() { return GetSoundEngineState().heldRightPeak.load(); }
 
 int SoundStartRingRecording(int channels, int rate, int format, wxWindow* window, CSampleRing* left,
                             CSampleRing* right, int invert)
 {
     SoundEngineState& s = GetSoundEngineState();
-    s.leftPeak.store(0);
-    s.rightPeak.store(0);
+    ClearPeaks(s);
     s.leftRing = left;
     s.rightRing = right;
     const int blockSize = WdmGetBufferFrames();

@@ -64,8 +64,13 @@ struct SoundAveragingCutShort {
     int partialSamples = 0;
 };
 SoundAveragingCutShort SoundAveragedSoFar();
+// The peaks of the newest block, for a level display.
 float SoundGetLeftPeak();
 float SoundGetRightPeak();
+// The largest peaks of every block since the stream started, for a reader that keeps the
+// largest peak of a run: it sees a short pulse also when it took the block's message late.
+float SoundGetHeldLeftPeak();
+float SoundGetHeldRightPeak();
 int SoundStartRingRecording(int channels, int rate, int format, wxWindow* window,
                             CSampleRing* left, CSampleRing* right, int invert);
 

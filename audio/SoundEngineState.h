@@ -31,6 +31,10 @@ struct SoundEngineState {
     std::atomic<int> interChannelDelay{0};
     std::atomic<float> leftPeak{0};
     std::atomic<float> rightPeak{0};
+    // The largest peaks of every block since the stream started: the window thread may take a
+    // block's message after later blocks came, when the latest peaks above no longer hold it.
+    std::atomic<float> heldLeftPeak{0};
+    std::atomic<float> heldRightPeak{0};
     int periodCount = 0;
     int averages = 0;
     std::atomic<int> stopRequest{0};

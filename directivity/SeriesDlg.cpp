@@ -190,7 +190,8 @@ CDlgSpatialIrRec::CDlgSpatialIrRec(CPirView* view, CEt250Link& link)
     Bind(wxEVT_SOUND_BLOCK_READY, [this](wxThreadEvent&) { if (flow_) flow_->OnBlock(); });
     Bind(wxEVT_SOUND_FINISHED, [this](wxThreadEvent&) { if (flow_) flow_->OnFinished(); });
     Bind(wxEVT_SOUND_PEAKS, [this](wxThreadEvent&) {
-        if (flow_) flow_->OnPeaks(SoundGetLeftPeak(), SoundGetRightPeak());
+        if (flow_)
+            flow_->OnPeaks(SoundGetLeftPeak(), SoundGetRightPeak(), SoundGetHeldLeftPeak(), SoundGetHeldRightPeak());
     });
     // Enter does not close the dialog: a series runs for a long time. Esc is Cancel.
     SetDefaultItem(nullptr);

@@ -76,7 +76,9 @@ void CPirFlowPage::OnBlockReady() { flow_->OnBlock(); }
 
 void CPirFlowPage::OnMeasurementDone() { flow_->OnFinished(); }
 
-void CPirFlowPage::OnPeakLevel() { flow_->OnPeaks(SoundGetLeftPeak(), SoundGetRightPeak()); }
+void CPirFlowPage::OnPeakLevel() {
+    flow_->OnPeaks(SoundGetLeftPeak(), SoundGetRightPeak(), SoundGetHeldLeftPeak(), SoundGetHeldRightPeak());
+}
 
 void CPirFlowPage::OnRecord(wxCommandEvent&) {
     if (!controls_.record->GetValue()) {

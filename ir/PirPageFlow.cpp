@@ -121,8 +121,11 @@ void PirPageFlow::OnBlock() {
     }
 }
 
-void PirPageFlow::OnPeaks(float left, float right) {
+void PirPageFlow::OnPeaks(float left, float right, float heldLeft, float heldRight) {
     steps_.OnPeaks(left, right);
+    // A pulse whose block a later one followed before this message came is kept too.
+    if (heldLeft > left || heldRight > right)
+        steps_.OnPeaks(heldLeft, heldRight);
     view_.ShowLevels(left, right);
 }
 

@@ -124,7 +124,11 @@ public:
 
     // The engine's messages; block and finish messages count only while measuring.
     void OnBlock();
-    void OnPeaks(float left, float right);
+    // `left`, `right`: the newest block's peaks, which are shown; `heldLeft`, `heldRight`: the
+    // largest of every block since the stream started, which the run keeps (a pulse's block
+    // may be followed by others before its message comes).
+    void OnPeaks(float left, float right, float heldLeft, float heldRight);
+    void OnPeaks(float left, float right) { OnPeaks(left, right, left, right); }
     void OnFinished();
     // The stream's server went away: the engine will not finish. The run ends at once as
     // Stop ends it; a page that would wait for the engine's finish keeps what it summed

@@ -1,6 +1,7 @@
 // ir/SigRecDlg.cpp — the signal generation and recording dialog.
 #include "ir/SigRecDlg.h"
 
+#include <algorithm>
 #include <chrono>
 #include <initializer_list>
 
@@ -388,17 +389,19 @@ void CSigRecDlg::OnRecord(wxCommandEvent&) {
     }
 }
 
+// The meter shows the newest block; the record keeps the largest peak of every block, also of
+// a pulse whose block was followed by others before its message came.
 void CSigRecDlg::OnPeakLevels() {
-    float left = SoundGetLeftPeak(), right = SoundGetRightPeak();
-    recorder_.RaisePeaks(left, right, kPeakFloor);
-    meter_->SetLevels(left, right);
+    float heldLeft = SoundGetHeldLeftPeak(), heldRight = SoundGetHeldRightPeak();
+    recorder_.RaisePeaks(heldLeft, heldRight, kPeakFloor);
+    meter_->SetLevels(std::max(SoundGetLeftPeak(), kPeakFloor), std::max(SoundGetRightPeak(), kPeakFloor));
 }
 
 void CSigRecDlg::OnBlockReady() {
     if (!recording_) return;  // a late message of a recording already closed
-    float left = SoundGetLeftPeak(), right = SoundGetRightPeak();
-    recorder_.RaisePeaks(left, right, 1e-12f);
-    meter_->SetLevels(left, right);
+    float heldLeft = SoundGetHeldLeftPeak(), heldRight = SoundGetHeldRightPeak();
+    recorder_.RaisePeaks(heldLeft, heldRight, 1e-12f);
+    meter_->SetLevels(std::max(SoundGetLeftPeak(), 1e-12f), std::max(SoundGetRightPeak(), 1e-12f));
     const TransientBlockOutcome outcome = recorder_.OnBlock(leftRing_, rightRing_, SecondsNow());
     if (outcome.finish) FinishRecording(*outcome.finish);
 }

@@ -1,6 +1,7 @@
 // ir/TransientPageSteps.cpp — the external excitation page's part of the measurement-page flow.
 #include "ir/TransientPageSteps.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "audio/SoundEngine.h"
@@ -44,9 +45,11 @@ std::vector<PirStep> TransientPageSteps::RecordSteps() {
 }
 
 PirBlockOutcome TransientPageSteps::OnBlock(PirPageView& view) {
-    float left = SoundGetLeftPeak(), right = SoundGetRightPeak();
-    Recorder.RaisePeaks(left, right, kBlockPeakFloor);
-    view.ShowLevels(left, right);
+    // The record keeps the largest peak of every block, also of a pulse whose block was
+    // followed by others before this message came; the levels show the newest block.
+    float heldLeft = SoundGetHeldLeftPeak(), heldRight = SoundGetHeldRightPeak();
+    Recorder.RaisePeaks(heldLeft, heldRight, kBlockPeakFloor);
+    view.ShowLevels(std::max(SoundGetLeftPeak(), kBlockPeakFloor), std::max(SoundGetRightPeak(), kBlockPeakFloor));
     const TransientBlockOutcome outcome = Recorder.OnBlock(leftRing_, rightRing_, SecondsNow());
     if (outcome.recordCompleted) view.ShowProgress(TransientAveragesText(Recorder.AveragesDone()));
     if (!outcome.finish) return {};

@@ -235,8 +235,9 @@ void CSpatialMeasureDlg::OnBlockReady() { ++periods_; }
 void CSpatialMeasureDlg::OnPeaks() {
     const float left = std::max(SoundGetLeftPeak(), kPeakFloor);
     const float right = std::max(SoundGetRightPeak(), kPeakFloor);
-    leftPeak_ = std::max(leftPeak_, left);
-    rightPeak_ = std::max(rightPeak_, right);
+    // The largest of every block, also of one followed by others before this message came.
+    leftPeak_ = std::max(leftPeak_, std::max(SoundGetHeldLeftPeak(), kPeakFloor));
+    rightPeak_ = std::max(rightPeak_, std::max(SoundGetHeldRightPeak(), kPeakFloor));
     meter_->SetLevels(left, right);
 }
 

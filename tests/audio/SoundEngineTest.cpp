@@ -17,6 +17,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -224,6 +226,39 @@ TEST_F(EngineTest, RingRecordingKeepsEveryFrameUntilTheRingsAreFull)
     for (int i = 0; i < 31 * 4096; i += 331) EXPECT_EQ(samples[i] * -1048576.0f, first + i) << i;
     EXPECT_EQ(messagelog::Count(window, WM_SOUND_BLOCK_READY), 31);
     EXPECT_FLOAT_EQ(left.minLevel.load(), -(32 * 4096 - 1) / 1048576.0f);
+}
+
+// The window thread may take a block's message after later blocks came: the held peaks keep a
+// pulse that the newest block's peaks no longer show, and a new stream starts them again.
+TEST_F(EngineTest, HeldPeaksKeepAPulseOfAnEarlierBlockUntilTheNextStream)
+{
+    struct Start {
+        std::function<int()> start;
+        int message;  // the one each block brings
+    };
+    CSampleRing left, right;
+    const Start starts[] = {
+        {[&] { return SoundStartLevelMonitor(5, 48000, window); }, WM_SOUND_PEAKS},
+        {[&] { return SoundStartRingRecording(2, 48000, 5, window, &left, &right, 0); }, WM_SOUND_BLOCK_READY},
+    };
+    for (size_t kind = 0; kind < std::size(starts); ++kind) {
+        messagelog::Clear();
+        // One pulse in the second and third buffers of 4096 frames (the first may be skipped).
+        loopback.source = [](long frame) { return frame == 4200 || frame == 8500 ? 0.75f : 0.125f; };
+        ASSERT_EQ(starts[kind].start(), 1) << kind;
+        ASSERT_TRUE(messagelog::WaitFor(window, starts[kind].message, 4, 10000)) << kind;
+        SoundCloseInput();
+        EXPECT_FLOAT_EQ(SoundGetLeftPeak(), 0.125f) << kind;
+        EXPECT_FLOAT_EQ(SoundGetHeldLeftPeak(), 0.75f) << kind;
+        EXPECT_FLOAT_EQ(SoundGetHeldRightPeak(), 0.75f) << kind;
+
+        messagelog::Clear();
+        loopback.source = [](long) { return 0.25f; };
+        ASSERT_EQ(starts[kind].start(), 1) << kind;
+        ASSERT_TRUE(messagelog::WaitFor(window, starts[kind].message, 2, 10000)) << kind;
+        SoundCloseInput();
+        EXPECT_FLOAT_EQ(SoundGetHeldLeftPeak(), 0.25f) << kind;
+    }
 }
 
 TEST_F(EngineTest, ClosingAnInputThatDeliversNothingReturns)

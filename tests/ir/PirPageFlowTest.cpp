@@ -75,7 +75,9 @@ public:
         return blockOutcome;
     }
     void OnPeaks(float& left, float& right) override {
-        log_.push_back("peaks");
+        char text[64];
+        std::snprintf(text, sizeof text, "peaks %g %g", double(left), double(right));
+        log_.push_back(text);
         left = left < 0.5f ? 0.5f : left;  // the page's floor
         right = right < 0.5f ? 0.5f : right;
     }
@@ -156,7 +158,11 @@ TEST_F(PirPageFlowTest, EngineMessagesCountOnlyWhileMeasuring) {
     flow.OnFinished();
     EXPECT_TRUE(log.empty()) << "while starting";
     flow.OnPeaks(0.25f, 0.75f);
-    EXPECT_EQ(Take(), (Log{"peaks", "levels 0.5 0.75"}));
+    EXPECT_EQ(Take(), (Log{"peaks 0.25 0.75", "levels 0.5 0.75"}));
+    // A pulse that later blocks hid before the message came reaches the run beside the newest
+    // peaks, which alone are shown.
+    flow.OnPeaks(0.25f, 0.75f, 0.875f, 0.75f);
+    EXPECT_EQ(Take(), (Log{"peaks 0.25 0.75", "peaks 0.875 0.75", "levels 0.5 0.75"}));
 
     while (flow.Waiting()) flow.OnWaitOver();
     Take();
