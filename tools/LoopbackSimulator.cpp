@@ -31,6 +31,7 @@
 // started it is gone (a test that crashed must not leave it rewiring the server), or until its
 // server goes: a server started again under the same name is a new one, which this client
 // could no longer serve.
+#include "PartitionedConvolver.h"
 #include "platform/JackClient.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@
 #include <cstdlib>
 #include <condition_variable>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -138,6 +140,17 @@ public:
         }
         historyLength_ = o.delay + static_cast<int>(longest);
         history_.assign(o.channels, std::vector<float>(historyLength_, 0.0f));
+        // A long response is convolved in partitions: tap by tap it took a third of a period
+        // and more, so that a busy machine made the server late.
+        convolvers_.resize(o.channels);
+        for (int c = 0; c < o.channels; ++c)
+            if (taps_[c].size() > kDirectTapsAtMost) {
+                std::vector<float> delayed(static_cast<std::size_t>(o.delay), 0.0f);
+                const std::vector<float>& fir = FirOf(c);
+                delayed.insert(delayed.end(), fir.begin(), fir.end());
+                convolvers_[c] = std::make_unique<PartitionedConvolver>(delayed, kPartition);
+            }
+        shaped_.assign(kMostFramesConvolved, 0.0f);
         noiseState_ = o.seed ? o.seed : 1;
         pink_.resize(o.channels);
     }
@@ -207,20 +220,31 @@ public:
             const float* in = client_.InputBuffer(c, frames);
             float* out = client_.OutputBuffer(c, frames);
             std::vector<float>& h = history_[c];
+            PartitionedConvolver* convolver = convolvers_[c].get();
+            if (convolver && (frames % kPartition != 0 || frames > kMostFramesConvolved))
+                convolver = nullptr;  // a period the partitions do not fit: tap by tap
             int pos = position_;
             for (int n = 0; n < frames; ++n) {
                 const float x = in[n];
                 h[pos] = x + o_.square * x * x + o_.cube * x * x * x;
-                float y = 0.0f;
-                for (const Tap& tap : taps_[c]) {
-                    int idx = pos - o_.delay - tap.index;
-                    if (idx < 0) idx += historyLength_;
-                    y += tap.value * h[idx];
+                if (convolver) {
+                    shaped_[n] = h[pos];
+                } else {
+                    float y = 0.0f;
+                    for (const Tap& tap : taps_[c]) {
+                        int idx = pos - o_.delay - tap.index;
+                        if (idx < 0) idx += historyLength_;
+                        y += tap.value * h[idx];
+                    }
+                    out[n] = y;
                 }
-                y *= o_.gain;
+                if (++pos == historyLength_) pos = 0;
+            }
+            if (convolver) convolver->Process(shaped_.data(), out, frames);
+            for (int n = 0; n < frames; ++n) {
+                float y = out[n] * o_.gain;
                 if (o_.noise > 0.0f) y += o_.noise * (2.0f * NextUniform() - 1.0f);
                 out[n] = y;
-                if (++pos == historyLength_) pos = 0;
             }
             if (c == o_.channels - 1) position_ = pos;
         }
@@ -240,9 +264,17 @@ private:
         float value;
     };
 
+    // Responses of more taps than this are convolved in partitions of kPartition frames,
+    // whenever the period is a multiple of it and at most kMostFramesConvolved.
+    static constexpr std::size_t kDirectTapsAtMost = 64;
+    static constexpr int kPartition = 256;
+    static constexpr int kMostFramesConvolved = 16384;
+
     JackClient& client_;
     const Options& o_;
     std::vector<std::vector<Tap>> taps_; // per channel
+    std::vector<std::unique_ptr<PartitionedConvolver>> convolvers_; // per channel; none: tap by tap
+    std::vector<float> shaped_;
     std::vector<std::vector<float>> history_;
     int historyLength_ = 1;
     int position_ = 0;
