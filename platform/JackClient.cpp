@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
@@ -37,6 +38,16 @@ struct JackClient::Link {
 };
 
 namespace {
+
+// The client library writes to the server's socket, also from a call given up on a stopped
+// server that is then killed: the write must fail as that call's error, not end the process
+// with SIGPIPE, which it does by default. Children started by the programs get the default
+// action back (platform/ProgramStart).
+void IgnoreBrokenPipes()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+}
 
 jack_client_t* C(void* p) { return static_cast<jack_client_t*>(p); }
 
@@ -337,6 +348,7 @@ void JackClient::Forget()
 
 bool JackClient::OpenLink(const std::string& clientName, int* status)
 {
+    IgnoreBrokenPipes();
     const long long deadline = NowNs() + kAnswerWaitMs * 1000000LL;
     if (HasUnansweredCall(link_->server)) {
         *status = kNoAnswer;

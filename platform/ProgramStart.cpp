@@ -17,9 +17,10 @@ pid_t StartProgram(const std::vector<std::string>& arguments, const std::string&
     argv.push_back(nullptr);
 
     // The programs block SIGTERM and SIGINT in every thread to take them on a thread of their
-    // own, and ignore SIGPIPE; a child would inherit the mask and every ignored signal, and
-    // then neither end at the user's kill nor at a write to a pipe whose reader is gone. It
-    // starts as from a desktop: nothing blocked, every signal at its default action.
+    // own, and ignore SIGPIPE once they open a sound-server client; a child would inherit the
+    // mask and every ignored signal, and then neither end at the user's kill nor at a write to
+    // a pipe whose reader is gone. It starts as from a desktop: nothing blocked, every signal
+    // at its default action.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none, defaults;

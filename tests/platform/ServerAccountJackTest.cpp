@@ -110,6 +110,22 @@ TEST(ServerAccountJack, ACloseStuckOnAStoppedServerRefusesAnOpenElsewhereAtOnceA
     }
 }
 
+// A close given up on a stopped server that is then killed writes to the server's closed
+// socket when it returns: that ended the test process by SIGPIPE on a loaded machine. Once a
+// client was opened, refused or not, the signal is ignored and the write fails as an error.
+TEST(ServerAccountJack, AfterAnOpenAWriteToAServerThatWentAwayCannotEndTheProcess) {
+    struct sigaction before {};
+    sigaction(SIGPIPE, nullptr, &before);
+    ASSERT_EQ(before.sa_handler, SIG_DFL);  // as every test process starts
+    Idle idle;
+    std::string error;
+    JackClient client;
+    EXPECT_FALSE(client.Open("kelvo_never_" + std::to_string(getpid()), "probe", &idle, error));
+    struct sigaction after {};
+    sigaction(SIGPIPE, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);
+}
+
 // An open on the healthy server that starts while a call on the stopped one still waits out
 // its time: it ends when that call is given up, not a whole wait later, and blames that server.
 TEST(ServerAccountJack, AnOpenQueuedBehindACallThatIsThenGivenUpEndsWithItAndBlamesItsServer) {
