@@ -99,7 +99,9 @@ TEST_F(StalledServerJack, AnOpenOnAnotherServerWhileACloseIsStuckIsRefusedAtOnce
               "Error (the server " + own.Name() + " does not answer) initializing driver (" + other + ").");
     own.Resume();
     ASSERT_TRUE(WaitUntil([&] { return jacktest::DriverIndexOf(own.Name()) >= 0; }, 5000));
-    EXPECT_LT(SecondsOf([] { EXPECT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText(); }), 0.5);
+    // This open does the server's work, which a machine busy on every processor slows (0.54 s
+    // was seen); it is still far from the two seconds a wait on the stopped server would take.
+    EXPECT_LT(SecondsOf([] { EXPECT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText(); }), 1.0);
 }
 
 TEST_F(StalledServerJack, ClosingARunningStreamIsGivenUpInTimeAndTheLossIsPostedOnce) {
