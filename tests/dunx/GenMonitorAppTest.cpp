@@ -30,6 +30,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 wxIMPLEMENT_APP_NO_MAIN(CDunxApp);
 
@@ -69,6 +71,26 @@ double PlayedRms(int length) {
     return std::sqrt(sum / length);
 }
 
+// The smallest and largest RMS of the played period over any window of the monitor's capture
+// length. The monitor averages whole captures, and which parts of the period they cover
+// depends on when the window thread re-armed each one: a busy machine skips more frames
+// between them. Its reading of a signal that repeats the period lies between these two.
+std::pair<double, double> CaptureRmsRange(int length) {
+    std::vector<double> sums(length + 1, 0.0);  // of squares, over one period
+    for (int i = 0; i < length; ++i)
+        sums[i + 1] = sums[i] + double(dunx::GetGeneratorBuffer()[i]) * dunx::GetGeneratorBuffer()[i];
+    const int frames = dunx::kMonitorFrames;
+    double lowest = 1e300, highest = 0;
+    for (int start = 0; start < length; ++start) {
+        const int end = start + frames;  // the capture may wrap into the next period
+        const double sum = end <= length ? sums[end] - sums[start]
+                                         : sums[length] - sums[start] + sums[end - length];
+        lowest = std::min(lowest, sum);
+        highest = std::max(highest, sum);
+    }
+    return {std::sqrt(lowest / frames), std::sqrt(highest / frames)};
+}
+
 // The number of a voltage text such as "561.68mV" in volts.
 double ShownVolts(const wxString& text) {
     double number = 0;
@@ -102,6 +124,7 @@ TEST(GenMonitorApp, ReadsTheGeneratorsVoltagesAndOneCalibrationSetsTheFullScale)
         Command(frame, dunx::CMainFrame::ID_RECORD_START);
         CHILD_CHECK(dunx::SoundIsInputOpen());
         double leftBefore = 0, rightBefore = 0, leftAfter = 0, fullScale = 0, multitoneLeft = 0, multitoneRms = 0;
+        std::pair<double, double> multitoneRange;
         wxString leftText;
         float leftPeakDb = -100;
         bool calibrationOpened = false;
@@ -133,6 +156,7 @@ TEST(GenMonitorApp, ReadsTheGeneratorsVoltagesAndOneCalibrationSetsTheFullScale)
                 // its periods wanders by a few tenths of a percent.
                 CHILD_CHECK_OR_EXIT(SettledUndisturbed(server, [&] { dialog.SetSignalType(1); }));
                 multitoneRms = PlayedRms(s.FFTLength);
+                multitoneRange = CaptureRmsRange(s.FFTLength);
                 multitoneLeft = dialog.Model().Volts(0);
                 dialog.SetSignalType(0);  // the frame goes on with the stepped sine
                 Click(dialog, wxID_OK);
@@ -150,10 +174,16 @@ TEST(GenMonitorApp, ReadsTheGeneratorsVoltagesAndOneCalibrationSetsTheFullScale)
         CHILD_CHECK(messages.shown.empty());
         CHILD_CHECK(Near(fullScale, 707 / sineRms, 1e-3));
         CHILD_CHECK(Near(leftAfter, 0.707, 1e-3));
-        std::fprintf(stderr, "multitone: left %.6f V (expected %.6f), played RMS %.6f\n", multitoneLeft,
-                     multitoneRms * fullScale / 1000, multitoneRms);
+        const double toVolts = fullScale / 1000;
+        std::fprintf(stderr, "multitone: left %.6f V (%.6f .. %.6f over one capture), played RMS %.6f\n",
+                     multitoneLeft, multitoneRange.first * toVolts, multitoneRange.second * toVolts, multitoneRms);
         CHILD_CHECK(Near(multitoneRms, 0.2, 0.01));
-        CHILD_CHECK(Near(multitoneLeft, multitoneRms * fullScale / 1000, 1e-2));
+        // Within a capture the exponential mean of about a second weighs its first frames a
+        // sixth more than its last, which can move the reading a little beyond the windows'
+        // range: half a percent is left for that. A wrong full scale or mean is caught still:
+        // the range is about 8 % wide, where the sine above holds to a tenth of a percent.
+        CHILD_CHECK(multitoneLeft > multitoneRange.first * toVolts * 0.995);
+        CHILD_CHECK(multitoneLeft < multitoneRange.second * toVolts * 1.005);
 
         // The edit shows six digits, and OK stores what the edit shows.
         CHILD_CHECK(Near(dunx::GetImpDeviceSettings()->LineInFSmVleft, fullScale, 1e-5));
