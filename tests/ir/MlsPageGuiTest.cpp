@@ -113,12 +113,14 @@ TEST_F(MlsPageTest, OkWhileSummingKeepsTheSheetOpenAndStops) {
 // settings locked, the page handles events meanwhile, and releasing Record during the
 // wait drops the run: both sides close, and the averaging never starts.
 TEST_F(MlsPageTest, SettlingWaitKeepsThePageResponsive) {
-    GetDeviceSettings()->ADDAtransientsIdx = 6;  // 1800 ms less one period of 341 ms
+    // The longest wait, 2400 ms less one period of 341 ms: a Record that waited through it
+    // would take twice the second that a busy machine may take to open the streams.
+    GetDeviceSettings()->ADDAtransientsIdx = 8;
     bool quick = false, stillSettling = false, averagedLater = true;
     const int code = RunSheet([&] {
         const auto start = std::chrono::steady_clock::now();
         Toggle(IDC_MLS_RECORD, true);
-        quick = std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500);
+        quick = std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1000);
         stillSettling = !WaitUntil([&] { return page->FlowState() != PirFlowState::Starting; }, 400);
         EXPECT_TRUE(SoundIsOutputOpen());
         EXPECT_FALSE(SoundIsInputOpen());

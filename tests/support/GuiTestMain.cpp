@@ -1,4 +1,7 @@
 // tests/support/GuiTestMain.cpp — runs GoogleTest inside an initialised wx application.
+#include <cstdio>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
@@ -42,7 +45,8 @@ int main(int argc, char** argv) {
     wxSetAssertHandler(FailOnAssert);
     wxApp::SetInstance(new wxApp);
     if (!wxEntryStart(argc, argv)) {
-        fprintf(stderr, "cannot start the toolkit: is there a display?\n");
+        const char* display = std::getenv("DISPLAY");
+        fprintf(stderr, "cannot start the toolkit on display \"%s\": is there a display?\n", display ? display : "");
         return 2;
     }
     wxTheApp->CallOnInit();
