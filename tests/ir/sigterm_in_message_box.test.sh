@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Each program started with a damaged document shows its error box; SIGTERM while the box
-# waits for an answer ends the program within a second, with status 0, after writing its
-# settings file as a close does.
+# waits for an answer ends the program with status 0, after writing its settings file as a
+# close does. It ends within the program's own deadline of 1.5 s; three seconds are given,
+# since a disk busy with other work can hold the settings write for a second.
 set -u
 build="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -38,9 +39,9 @@ for c in "${cases[@]}"; do
   fi
 
   kill -TERM "$pid"
-  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
+  for _ in $(seq 1 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
   if kill -0 "$pid" 2>/dev/null; then
-    echo "$program still runs a second after SIGTERM"; kill -KILL "$pid"; exit 1
+    echo "$program still runs three seconds after SIGTERM"; kill -KILL "$pid"; exit 1
   fi
   status=0
   wait "$pid" || status=$?

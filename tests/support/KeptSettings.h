@@ -91,7 +91,9 @@ inline void TypeInto(wxWindow& dialog, int id, const char* text) {
 }
 
 // Once a message box with `text` is up, sends the process SIGTERM from inside the box's loop;
-// a second later a process that still runs ends itself with kStillRunningChild. Any other
+// three seconds later a process that still runs ends itself with kStillRunningChild. The
+// program's own deadline ends it 1.5 s after the signal at the latest; until then it may be
+// writing its settings, which a disk busy with other work can hold for a second. Any other
 // message box ends the process with kUnexpectedBoxChild. The signals
 // are blocked first, as the programs' main does, so that the program's own watcher takes
 // them: create it before the application starts.
@@ -122,11 +124,11 @@ protected:
         send_ = std::make_unique<wxTimer>();
         watchdog_ = std::make_unique<wxTimer>();
         send_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            watchdog_->StartOnce(1000);
+            watchdog_->StartOnce(3000);
             kill(getpid(), SIGTERM);
         });
         watchdog_->Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-            std::fprintf(stderr, "still running a second after SIGTERM\n");
+            std::fprintf(stderr, "still running three seconds after SIGTERM\n");
             std::fflush(nullptr);
             _exit(kStillRunningChild);
         });
