@@ -27,15 +27,9 @@ for c in "${cases[@]}"; do
   read -r program title document value <<< "$c"
   config="$work/config-$program"
   mkdir -p "$config"
-  XDG_CONFIG_HOME="$config" "$build/bin/$program" "$work/$document" &
-  pid=$!
-
-  for _ in $(seq 1 100); do
-    xwininfo -name "$title" 2>/dev/null | grep -q IsViewable && break
-    sleep 0.1
-  done
-  if ! xwininfo -name "$title" 2>/dev/null | grep -q IsViewable; then
-    echo "$program showed no error box for $document"; kill -KILL "$pid"; exit 1
+  if ! start_with_window 10 "xwininfo -name \"$title\" 2>/dev/null | grep -q IsViewable" \
+      env XDG_CONFIG_HOME="$config" "$build/bin/$program" "$work/$document"; then
+    echo "$program showed no error box for $document"; kill -KILL "$pid" 2>/dev/null; exit 1
   fi
 
   kill -TERM "$pid"

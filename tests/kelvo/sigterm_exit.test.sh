@@ -7,15 +7,9 @@ bin="$1/bin/kelvo"
 config="$(mktemp -d)"
 trap 'rm -rf "$config"' EXIT
 
-XDG_CONFIG_HOME="$config" "$bin" &
-pid=$!
-
-for _ in $(seq 1 100); do
-  xwininfo -root -tree 2>/dev/null | grep -q '"Untitled - Kelvo"' && break
-  sleep 0.1
-done
-if ! xwininfo -root -tree | grep -q '"Untitled - Kelvo"'; then
-  echo "the main frame did not show"; kill -KILL "$pid"; exit 1
+if ! start_with_window 10 "xwininfo -root -tree 2>/dev/null | grep -q '\"Untitled - Kelvo\"'" \
+    env XDG_CONFIG_HOME="$config" "$bin"; then
+  echo "the main frame did not show"; kill -KILL "$pid" 2>/dev/null; exit 1
 fi
 
 kill -TERM "$pid"

@@ -1,6 +1,10 @@
 // tests/support/GuiTestMain.cpp — runs GoogleTest inside an initialised wx application.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -38,6 +42,8 @@ class WindowsLeftForDeletion : public ::testing::EmptyTestEventListener {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // GoogleTest takes its own options out of argv: a second start needs them all.
+    const std::vector<char*> startArguments(argv, argv + argc + 1);
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests needs no display.
     if (::testing::GTEST_FLAG(list_tests))
@@ -47,6 +53,13 @@ int main(int argc, char** argv) {
     if (!wxEntryStart(argc, argv)) {
         const char* display = std::getenv("DISPLAY");
         fprintf(stderr, "cannot start the toolkit on display \"%s\": is there a display?\n", display ? display : "");
+        // Under load the virtual display has refused a toolkit now and then and answered again
+        // at once: the program starts once more, fresh, and says so above.
+        if (!std::getenv("KELVO_TOOLKIT_RETRIED")) {
+            setenv("KELVO_TOOLKIT_RETRIED", "1", 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            execv("/proc/self/exe", startArguments.data());
+        }
         return 2;
     }
     wxTheApp->CallOnInit();

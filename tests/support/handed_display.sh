@@ -12,3 +12,30 @@ for ((group = 0; group < ${CTEST_RESOURCE_GROUP_COUNT:-0}; ++group)); do
   fi
 done
 unset group share_name share
+
+# start_with_window <seconds> <check> <command...>
+#   Starts <command> in the background (its pid in $pid) and waits up to <seconds> for
+#   <check>, a shell condition that holds once its window shows; true when it held. Under
+#   load the virtual display has refused a program's toolkit now and then ("Unable to
+#   initialize GTK+", the display answering again at once): such a start is said, with what
+#   the display answers, and made once more. Any other early end is the program's own.
+start_with_window() {
+  local seconds="$1" check="$2" attempt output
+  shift 2
+  output="$(mktemp)"
+  for attempt in 1 2; do
+    "$@" > "$output" 2>&1 &
+    pid=$!
+    for _ in $(seq 1 $((seconds * 10))); do
+      if eval "$check"; then cat "$output"; rm -f "$output"; return 0; fi
+      kill -0 "$pid" 2> /dev/null || break
+      sleep 0.1
+    done
+    cat "$output"
+    if kill -0 "$pid" 2> /dev/null || ! grep -q "Unable to initialize GTK" "$output"; then break; fi
+    wait "$pid" 2> /dev/null
+    echo "the toolkit did not reach display $DISPLAY; it answers: $(xdpyinfo 2>&1 | head -n 1)"
+  done
+  rm -f "$output"
+  eval "$check"
+}

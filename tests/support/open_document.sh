@@ -14,17 +14,11 @@ open_document_then_terminate() {
   mkdir -p "$work/config"
   cp "$fixture" "$work/$name"
 
-  XDG_CONFIG_HOME="$work/config" "$build/bin/$program" "$work/$name" &
-  local pid=$!
-
   title="\"$name - $shown\""
-  for _ in $(seq 1 100); do
-    xwininfo -root -tree 2>/dev/null | grep -qF "$title" && break
-    sleep 0.1
-  done
-  if ! xwininfo -root -tree | grep -qF "$title"; then
+  if ! start_with_window 10 'xwininfo -root -tree 2>/dev/null | grep -qF "$title"' \
+      env XDG_CONFIG_HOME="$work/config" "$build/bin/$program" "$work/$name"; then
     echo "no window titled $title; windows:"; xwininfo -root -tree | grep -F "$shown"
-    kill -KILL "$pid"; exit 1
+    kill -KILL "$pid" 2>/dev/null; exit 1
   fi
   if xwininfo -root -tree | grep -qF "\"Untitled - $shown\""; then
     echo "an untitled document was shown as well"; kill -KILL "$pid"; exit 1
