@@ -1,4 +1,4 @@
-// ui/MessageText.cpp — invalid UTF-8 replaced and wide lines shortened in the middle.
+// ui/MessageText.cpp — invalid UTF-8 replaced and words too wide for a box shortened in their middle.
 #include "ui/MessageText.h"
 
 #include <vector>
@@ -39,7 +39,7 @@ std::size_t CharacterLength(std::string_view s, std::size_t i) {
     return length;
 }
 
-// The line cut to its first `head` and last `tail` characters around the ellipsis.
+// The word cut to its first `head` and last `tail` characters around the ellipsis.
 std::string Joined(const std::vector<std::string_view>& chars, std::size_t head, std::size_t tail) {
     std::string out;
     for (std::size_t i = 0; i < head; ++i)
@@ -50,17 +50,44 @@ std::string Joined(const std::vector<std::string_view>& chars, std::size_t head,
     return out;
 }
 
-std::string ShortenLine(const std::string& line, int maxWidth, const std::function<int(const std::string&)>& width) {
-    if (width(line) <= maxWidth)
-        return line;
-    if (line.empty())
-        return line;
+bool IsDigit(std::string_view c) { return c.size() == 1 && c[0] >= '0' && c[0] <= '9'; }
+
+// Whether characters[at] belongs to a number: a digit, or a decimal or thousands separator
+// between two digits.
+bool InNumber(const std::vector<std::string_view>& characters, std::size_t at) {
+    if (IsDigit(characters[at]))
+        return true;
+    const bool separator = characters[at] == "." || characters[at] == ",";
+    return separator && at > 0 && at + 1 < characters.size() && IsDigit(characters[at - 1]) &&
+           IsDigit(characters[at + 1]);
+}
+
+// Whether a cut between characters[at - 1] and characters[at] would split a number.
+bool SplitsNumber(const std::vector<std::string_view>& characters, std::size_t at) {
+    return at > 0 && at < characters.size() && InNumber(characters, at - 1) && InNumber(characters, at);
+}
+
+// A word that reads as a number: a digit and no letter but an exponent's (bracketed, signed,
+// with a per cent sign or a unit's punctuation around it).
+bool IsNumberWord(std::string_view word) {
+    bool digit = false;
+    for (char c : word) {
+        digit = digit || (c >= '0' && c <= '9');
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (letter && c != 'e' && c != 'E')
+            return false;
+    }
+    return digit;
+}
+
+std::string ShortenWord(std::string_view word, int maxWidth, const std::function<int(const std::string&)>& width) {
+    if (word.empty() || IsNumberWord(word) || width(std::string(word)) <= maxWidth)
+        return std::string(word);
     std::vector<std::string_view> chars;
-    const std::string_view s = line;
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = CharacterLength(s, i);
+    for (std::size_t i = 0; i < word.size();) {
+        const std::size_t n = CharacterLength(word, i);
         const std::size_t take = n == 0 ? 1 : n;
-        chars.push_back(s.substr(i, take));
+        chars.push_back(word.substr(i, take));
         i += take;
     }
     // The longest cut that fits, found by halving over the characters kept; the head takes
@@ -73,8 +100,16 @@ std::string ShortenLine(const std::string& line, int maxWidth, const std::functi
         else
             high = kept - 1;
     }
-    return Joined(chars, low - low / 2, low / 2);
+    // A number the cut would split goes whole with the middle: "2...9" would read as a value.
+    std::size_t head = low - low / 2, tail = low / 2;
+    while (SplitsNumber(chars, head))
+        --head;
+    while (SplitsNumber(chars, chars.size() - tail))
+        --tail;
+    return Joined(chars, head, tail);
 }
+
+bool IsWordBreak(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 }  // namespace
 
@@ -94,17 +129,23 @@ std::string ReplaceInvalidUtf8(std::string_view bytes) {
     return out;
 }
 
-std::string ShortenWideLines(const std::string& text, int maxWidth,
+std::string ShortenWideWords(const std::string& text, int maxWidth,
                              const std::function<int(const std::string&)>& width) {
     std::string out;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find('\n', start);
-        out += ShortenLine(text.substr(start, end == std::string::npos ? std::string::npos : end - start), maxWidth,
-                           width);
-        if (end == std::string::npos)
-            return out;
-        out += '\n';
-        start = end + 1;
+    out.reserve(text.size());
+    const std::string_view s = text;
+    for (std::size_t at = 0; at < s.size();) {
+        std::size_t end = at;
+        if (IsWordBreak(s[at])) {
+            while (end < s.size() && IsWordBreak(s[end]))
+                ++end;
+            out += s.substr(at, end - at);
+        } else {
+            while (end < s.size() && !IsWordBreak(s[end]))
+                ++end;
+            out += ShortenWord(s.substr(at, end - at), maxWidth, width);
+        }
+        at = end;
     }
+    return out;
 }

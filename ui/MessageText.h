@@ -1,5 +1,5 @@
 // ui/MessageText.h — a message's text made fit to show: bytes that are not UTF-8 replaced, and
-// lines too wide for the screen shortened in the middle (no wx).
+// words too wide for the box shortened in their middle (no wx).
 #pragma once
 
 #include <functional>
@@ -10,8 +10,11 @@
 // may hold any bytes) replaced by U+FFFD, so the rest of the text is still shown.
 std::string ReplaceInvalidUtf8(std::string_view bytes);
 
-// Each line of `text` (split at '\n') whose `width` exceeds `maxWidth` keeps as much of its
-// start and end as fits around "...", so that a long path keeps its folder and its file
-// name. Characters of valid UTF-8 are never split.
-std::string ShortenWideLines(const std::string& text, int maxWidth,
+// `text` with each word (a run between spaces, tabs and line ends) whose `width` exceeds
+// `maxWidth` cut to as much of its start and end as fits around "...". A message box wraps
+// its lines at the spaces, so only such a word (a long path, a long name) can widen the box;
+// a path keeps its folder and its file name. A word that is a number is never cut, and no cut
+// falls inside a number, so no fragment of one reads as another. The other words, the spaces
+// and the line ends stay as they are; characters of valid UTF-8 are never split.
+std::string ShortenWideWords(const std::string& text, int maxWidth,
                              const std::function<int(const std::string&)>& width);

@@ -10,16 +10,28 @@
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
 
+// The toolkit's box wraps its text at about this many characters of average width.
+constexpr int kBoxWrapCharacters = 60;
+
 // Half the width of the screen the program's window is on.
-int MessageBoxLineLimit() {
+int HalfScreenWidth() {
     const wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
     const int index = top ? wxDisplay::GetFromWindow(top) : wxNOT_FOUND;
     const wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
     return area.width / 2;
+}
+
+// The width at which the box wraps its lines: a word no wider than that keeps the box as
+// narrow as any wrapped text does.
+int BoxWrapWidth(wxDC& dc) {
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    const wxString sample = "The quick brown fox jumps over the lazy dog.";
+    return dc.GetTextExtent(sample).x * kBoxWrapCharacters / static_cast<int>(sample.length());
 }
 
 wxFont MessageBoxFont() {
@@ -30,8 +42,9 @@ wxFont MessageBoxFont() {
 }
 
 // What a box shows of `text`: bytes that are not UTF-8 replaced (a path may hold any bytes),
-// and each line no wider than the limit, long paths shortened in the middle, so that no box
-// grows past the screen.
+// and each word that cannot wrap (a long path) no wider than the box's own wrapping nor half
+// the screen, shortened in its middle, so that no box grows past the screen. Every other word
+// and every number is shown whole, for the box to wrap.
 wxString MessageBoxText(const std::string& text) {
     // Some texts keep the line ends of the files they describe; a message box wants plain newlines.
     std::string plain = ReplaceInvalidUtf8(text);
@@ -40,9 +53,10 @@ wxString MessageBoxText(const std::string& text) {
     wxMemoryDC probe;
     wxBitmap one(1, 1, 24);
     probe.SelectObject(one);
+    const int limit = std::min(HalfScreenWidth(), BoxWrapWidth(probe));
     probe.SetFont(MessageBoxFont());
-    const auto width = [&](const std::string& line) { return probe.GetTextExtent(wxString::FromUTF8(line)).x; };
-    return wxString::FromUTF8(ShortenWideLines(plain, MessageBoxLineLimit(), width));
+    const auto width = [&](const std::string& word) { return probe.GetTextExtent(wxString::FromUTF8(word)).x; };
+    return wxString::FromUTF8(ShortenWideWords(plain, limit, width));
 }
 
 class WxUserMessageSink : public UserMessageSink {

@@ -1,8 +1,11 @@
 // The message boxes of all three programs as the toolkit shows them: a message that carries
-// a path shows it even when the path's bytes are not UTF-8, and a box with a very long path
-// stays narrower than the screen, the path shortened in the middle. The box is found among
-// the toolkit's own windows (it is not a wx window) while it is up, measured and answered.
+// a path shows it even when the path's bytes are not UTF-8, a box with a very long path stays
+// narrower than the screen, the path shortened in the middle, and a long refusal keeps every
+// word and number for the box to wrap. Each holds on the display the test runs on, whatever
+// its size. The box is found among the toolkit's own windows (it is not a wx window) while it
+// is up, measured and answered.
 #include "platform/UserMessages.h"
+#include "ui/MessageText.h"
 #include "ui/WxUserMessages.h"
 
 #include <gtest/gtest.h>
@@ -98,13 +101,38 @@ TEST(MessageBoxGui, ABoxWithALongPathStaysNarrowerThanTheScreen) {
         const ShownBox box = ShowThroughTheSink("Can't open file: " + path);
         ASSERT_TRUE(box.found) << folder;
         EXPECT_LT(box.width, screen) << folder;
-        EXPECT_EQ(box.text.rfind("Can't open file: /home/user/", 0), 0u) << box.text;
-        ASSERT_GT(box.text.size(), 20u);
-        EXPECT_EQ(box.text.substr(box.text.size() - 10), "/curve.txt") << box.text;
-        EXPECT_NE(box.text.find("a...a"), std::string::npos) << box.text;
+        // The words before the path stay; the path keeps its start and its end around "...".
+        const std::string prefix = "Can't open file: ";
+        ASSERT_EQ(box.text.rfind(prefix + "/home/user/", 0), 0u) << box.text;
+        const std::string shown = box.text.substr(prefix.size());
+        const std::size_t cut = shown.find("...");
+        ASSERT_NE(cut, std::string::npos) << shown;
+        const std::string shownPath = ReplaceInvalidUtf8(path);
+        EXPECT_EQ(shownPath.rfind(shown.substr(0, cut), 0), 0u) << shown;
+        const std::string tail = shown.substr(cut + 3);
+        ASSERT_GE(tail.size(), 10u) << shown;
+        EXPECT_EQ(shownPath.substr(shownPath.size() - tail.size()), tail) << shown;
     }
     // A message that fits is shown as it is.
     const ShownBox plain = ShowThroughTheSink("Can't open file: /home/user/curve.txt");
     ASSERT_TRUE(plain.found);
     EXPECT_EQ(plain.text, "Can't open file: /home/user/curve.txt");
+}
+
+// The longest refusals and server errors the programs show: the box wraps them, every word and
+// every number as it was written, and stays on the screen.
+TEST(MessageBoxGui, LongRefusalsAreShownWholeWithinTheScreen) {
+    const int screen = wxDisplay(0u).GetClientArea().width;
+    const char* const messages[] = {
+        "Start and stop frequencies must overlap 2.93 - 21769 Hz at this sampling rate and FFT size!",
+        "Estimated input full scale is out of range (1 to 100000 mV, L/R difference -50 to 50 dB)!\n"
+        "Please check the known input voltage and the input level.",
+        "Error (the server studio-interface-main-48k does not answer) initializing driver (studio-interface-main-48k).",
+    };
+    for (const char* message : messages) {
+        const ShownBox box = ShowThroughTheSink(message);
+        ASSERT_TRUE(box.found) << message;
+        EXPECT_EQ(box.text, message);
+        EXPECT_LT(box.width, screen) << message;
+    }
 }
