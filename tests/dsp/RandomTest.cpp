@@ -83,6 +83,7 @@ TEST(Random, PinkFilterFallsThreeDbPerOctave) {
     std::vector<double> psd(nfft / 2, 0.0);
     std::vector<float> hann(nfft), block(nfft);
     MakeWindow(1, hann.data(), nfft);
+    SeedRandom(12345);  // not the state another test left: see StartFromTheFreshState
     for (int k = 0; k < 100000; ++k) PinkNoiseSample();  // past the start-up of the slow terms
     for (int s = 0; s < segments; ++s) {
         for (int i = 0; i < nfft; ++i) block[i] = PinkNoiseSample() * hann[i];
@@ -130,15 +131,25 @@ TEST(Random, LevelStateAndBlockFunctions) {
     SetTargetCrestFactor(3);
 }
 
+// The sequence and the level state are process-wide, and other tests of this program (run
+// before these, or between them under --gtest_shuffle) leave them changed; the generator
+// stepped from two threads at once may even be left with its lags out of step, after which
+// its words run towards zero. Each test here starts from the fresh process's state.
+void StartFromTheFreshState() {
+    SeedRandom(12345);
+    SetGenAmplitude(0.25f, 0);
+    SetGenPeakLevel(0);
+    SetPinkCutoff(20);
+    SetTargetCrestFactor(3);
+    SetSpeechLevelCompensation(nullptr);
+}
+
 class PnBuilders : public testing::Test {
 protected:
     // The spectrum scratch the builders shape the noise in (the program passes its generator work buffer).
     std::vector<float> work = std::vector<float>(1 << 19);
-    void TearDown() override {
-        SetGenAmplitude(0.25f, 0);
-        SetPinkCutoff(20);
-        SetTargetCrestFactor(3);
-    }
+    void SetUp() override { StartFromTheFreshState(); }
+    void TearDown() override { StartFromTheFreshState(); }
 
     // Magnitudes of the bins 0 .. n/2-1 of a block (bin 0 the DC value).
     static std::vector<double> Magnitudes(const std::vector<float>& x) {
@@ -227,9 +238,8 @@ void LowerBy3dBAt1kHz(const float* frequencies, float* levels, int count) {
 TEST_F(PnBuilders, SpeechNoiseAppliesTheInstalledCompensation) {
     const int n = 16384, fs = 40960;
     std::vector<float> out(n);
-    SetSpeechLevelCompensation(LowerBy3dBAt1kHz);
+    SetSpeechLevelCompensation(LowerBy3dBAt1kHz);  // TearDown takes it away
     GenerateSpeechPn(n, out.data(), fs, 0, work.data());
-    SetSpeechLevelCompensation(nullptr);
     const auto m = Magnitudes(out);
     // 1 kHz now 3 dB below 1.25 kHz, where the table has equal levels.
     const double at1000 = 20 * std::log10(m[400] / std::sqrt(24.0 / 400));
@@ -268,6 +278,7 @@ TEST(Random, ConcurrentUseStaysInRange) {
     a.join();
     b.join();
     SetGenPeakLevel(0);
+    SeedRandom(12345);  // the race may have put the lags out of step; leave no such generator behind
     EXPECT_TRUE(ok1);
     EXPECT_TRUE(ok2);
 }

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Each program started with a damaged document shows its error box; SIGTERM while the box
 # waits for an answer ends the program with status 0, after writing its settings file as a
-# close does. It ends within the program's own deadline of 1.5 s; three seconds are given,
-# since a disk busy with other work can hold the settings write for a second.
+# close does. It ends within the program's own deadline of 1.5 s from the signal; two
+# seconds are given, the rest for a loaded machine.
 set -u
 build="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/../support/handed_display.sh"
+source "$here/../support/terminate_within.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -32,10 +33,8 @@ for c in "${cases[@]}"; do
     echo "$program showed no error box for $document"; kill -KILL "$pid" 2>/dev/null; exit 1
   fi
 
-  kill -TERM "$pid"
-  for _ in $(seq 1 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.02; done
-  if kill -0 "$pid" 2>/dev/null; then
-    echo "$program still runs three seconds after SIGTERM"; kill -KILL "$pid"; exit 1
+  if ! terminate_within "$pid" 2000; then
+    echo "$program still runs two seconds after SIGTERM"; kill -KILL "$pid"; exit 1
   fi
   status=0
   wait "$pid" || status=$?
@@ -43,5 +42,5 @@ for c in "${cases[@]}"; do
 
   settings="$config/KelvoSoftware/$title.reg"
   grep -qF "$value" "$settings" 2>/dev/null || { echo "$program: no \"$value\" in its settings"; exit 1; }
-  echo "$program: its error box up, ended on SIGTERM with its settings written"
+  echo "$program: its error box up, ended $ended_ms ms after SIGTERM with its settings written"
 done

@@ -33,8 +33,11 @@ TEST(TerminationApp, TerminationSignalEndsTheProgramSoonWhileItsWindowThreadIsBu
     });
     const double seconds = SecondsSinceSignalled(signalledAt);
     EXPECT_EQ(code, 0);
-    // Ended by the deadline of 1.5 s from the signal; the bound leaves room for a loaded machine.
-    EXPECT_LT(seconds, 5.0);
+    // Ended by the program's deadline from the signal, as its window thread never answered.
+    const double deadline = CRtaApp::kTerminationStopMs / 1000.0;
+    EXPECT_GE(seconds, deadline);
+    EXPECT_LT(seconds, deadline + kLateAfterDeadlineSeconds)
+        << "the program ended " << seconds << " s after the signal";
 }
 
 int main(int argc, char** argv) {

@@ -71,6 +71,11 @@ inline double SecondsSinceSignalled(const std::filesystem::path& file) {
     return (MonotonicNs() - at) / 1e9;
 }
 
+// How late past its deadline after a termination signal a program may end: its watcher
+// waking from a timed wait, the exit and the test's wait for the child, on a loaded two-core
+// machine. A program that misses its deadline by a wide margin goes past it.
+inline constexpr double kLateAfterDeadlineSeconds = 0.4;
+
 // An item of the choice `id` inside `parent` selected as the user's click selects it, with
 // the choice's event.
 inline void ChooseItem(wxWindow& parent, int id, int index) {
@@ -91,10 +96,9 @@ inline void TypeInto(wxWindow& dialog, int id, const char* text) {
 }
 
 // Once a message box with `text` is up, sends the process SIGTERM from inside the box's loop;
-// three seconds later a process that still runs ends itself with kStillRunningChild. The
-// program's own deadline ends it 1.5 s after the signal at the latest; until then it may be
-// writing its settings, which a disk busy with other work can hold for a second. Any other
-// message box ends the process with kUnexpectedBoxChild. The signals
+// two seconds later a process that still runs ends itself with kStillRunningChild. The
+// program's own deadline ends it 1.5 s after the signal at the latest; the rest is for a
+// loaded machine. Any other message box ends the process with kUnexpectedBoxChild. The signals
 // are blocked first, as the programs' main does, so that the program's own watcher takes
 // them: create it before the application starts.
 class TerminateInMessageBox : public wxModalDialogHook {
@@ -124,11 +128,11 @@ protected:
         send_ = std::make_unique<wxTimer>();
         watchdog_ = std::make_unique<wxTimer>();
         send_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            watchdog_->StartOnce(3000);
+            watchdog_->StartOnce(2000);
             kill(getpid(), SIGTERM);
         });
         watchdog_->Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-            std::fprintf(stderr, "still running three seconds after SIGTERM\n");
+            std::fprintf(stderr, "still running two seconds after SIGTERM\n");
             std::fflush(nullptr);
             _exit(kStillRunningChild);
         });

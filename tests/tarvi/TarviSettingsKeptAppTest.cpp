@@ -229,8 +229,9 @@ TEST(TarviSettingsKeptApp, TerminationSignalWhileTheServerDoesNotAnswerEndsThePr
     ASSERT_NE(code, kStillRunningChild) << "the program still ran 15 s after the signal";
     ASSERT_NE(code, 100 + SIGALRM) << "the program hung for 15 s on the stream or the signal";
     ASSERT_EQ(code, 0);
-    // It ends within its 1.5 s of the signal; the rest is for a loaded machine.
-    EXPECT_LT(seconds, 2.5) << "the program ended " << seconds << " s after the signal";
+    // It ends within its deadline from the signal.
+    EXPECT_LT(seconds, CTarviApp::kTerminationStopMs / 1000.0 + kLateAfterDeadlineSeconds)
+        << "the program ended " << seconds << " s after the signal";
     SettingsStore saved(SettingsFileIn(config, "Tarvi"));
     ASSERT_TRUE(saved.Load());
     EXPECT_EQ(saved.GetProfileFloat("Settings", "TarviGenLevel", 0), -27.0f);
