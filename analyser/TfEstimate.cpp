@@ -22,8 +22,12 @@ void TransferAndCoherence(int n, bool averaged, const TfSpectra& s) {
         s.H[2 * j] = gaa == 0 ? 0.0f : float(re / gaa);
         s.H[2 * j + 1] = gaa == 0 ? 0.0f : float(im / gaa);
         if (averaged) {
-            const double cross = std::max(re * re + im * im, 1e-30);
-            s.Coherence[j] = float(std::min(cross / (gaa * double(s.Gbb[j])), 1.0));
+            // A silent channel has no cross spectrum with the other, so no coherence: 0. The
+            // cross spectrum is not floored (over auto spectra at their floor, or decayed to
+            // 0 by exponential averaging, a floor would read as a perfect 1).
+            const double autos = gaa * double(s.Gbb[j]);
+            const double cross = re * re + im * im;
+            s.Coherence[j] = autos > 0 ? float(std::min(cross / autos, 1.0)) : 0.0f;
         } else {
             s.Coherence[j] = 1;
         }

@@ -3,6 +3,7 @@
 #include "impedance/Estimation.h"
 #include "dsp/MathConstants.h"
 
+#include "impedance/ImpedanceReport.h"
 #include "impedance/ParameterFit.h"
 #include "impedance/PrintfText.h"
 #include "platform/UserMessages.h"
@@ -18,10 +19,8 @@ constexpr char kBadData[] = "Bad Measurement Data!";
 
 bool HasPoints(const CImpCurve* curve) { return curve && curve->count > 0; }
 
-// A magnitude of the curves' report line: ohms with two decimals, and from a megohm on (open
-// terminals read up to the 10^30 bound) in %g, as the RLC report prints what lies beyond its
-// units, not thirty digits of which a float holds seven.
-std::string OhmText(double ohm) { return ohm < 1e6 ? PrintfText("%.2f ohm", ohm) : PrintfText("%g ohm", ohm); }
+// A magnitude of the curves' report lines, short from a megohm on as the read-outs print it.
+std::string OhmText(double ohm) { return OhmNumberText(ohm) + " ohm"; }
 
 // The resonance moved to the linear zero crossing of the phase when the phase changes sign
 // between the point below and the resonance point.

@@ -12,11 +12,6 @@
 
 namespace dunx {
 
-namespace {
-
-
-}  // namespace
-
 void FftImpedance::PrepareImpedance(DunxDocData& doc, const ImpMeasurementSettings& s,
                                     const ImpGeneratorSettings& generator, const ChannelCalibration& calibration,
                                     const CableCompSettings& cable) {
@@ -78,10 +73,10 @@ void FftImpedance::ComputeImpedance(DunxDocData& doc, const ImpMeasurementSettin
         crossIm_[k] = (1 - weight) * crossIm_[k] + weight * xIm;
         power_[k] = std::max((1 - weight) * power_[k] + weight * p, 1e-30);
 
-        const double c2 = std::max(crossRe_[k] * crossRe_[k] + crossIm_[k] * crossIm_[k], 1e-38);
-        const double dRe = crossRe_[k] * power_[k] / c2 - 1, dIm = -crossIm_[k] * power_[k] / c2;
+        // H = L/R = conj(R) L / |R|^2: a silent channel on either side leaves a zero cross
+        // spectrum, which the divider reads as a short.
         double zRe = 0, zIm = 0;
-        DividerImpedance(rref, dRe, dIm, 1e-38, zRe, zIm);
+        DividerImpedance(rref, crossRe_[k] / power_[k], crossIm_[k] / power_[k], 1e-38, zRe, zIm);
         if (cable.enabled) {
             zRe -= cable.CableR;
             zIm -= 2 * kPi * k * binWidth * cable.CableL;

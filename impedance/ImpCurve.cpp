@@ -5,8 +5,28 @@
 #include "core/LevelLimits.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
+
+namespace {
+
+void RiseStrictly(float* frequency, int count, float lower, float upper) {
+    // Rounded to floats, neighbouring points of a narrow band can meet: each is moved up past
+    // the one below, then down under the one above, within [lower, upper]. The band holds
+    // `count` floats at least, so both passes end strictly rising.
+    const float inf = std::numeric_limits<float>::infinity();
+    for (int i = 1; i < count; ++i)
+        frequency[i] = std::max(frequency[i], std::nextafter(frequency[i - 1], inf));
+    if (count > 0)
+        frequency[count - 1] = std::min(frequency[count - 1], upper);
+    for (int i = count - 2; i >= 0; --i)
+        frequency[i] = std::max(lower, std::min(frequency[i], std::nextafter(frequency[i + 1], -inf)));
+}
+
+}  // namespace
 
 CImpCurve::CImpCurve() { SetGrid(48000.0f, 65536, 5.0f, 20000.0f); }
 
@@ -17,7 +37,9 @@ ImpGridBand GridBandOf(float rate, int size, float low, float high) {
     band.lower = size > 0 ? 2.0 * rate / size : band.upper / 2;
     if (high > low) {
         const double upper = std::min<double>(band.upper, high), lower = std::max<double>(band.lower, low);
-        band.cutOffsLeaveNoBand = lower > upper;
+        // A cut-off that meets the other end exactly leaves a band of no width, as the
+        // points store it (floats): one frequency, no band to lay a grid over.
+        band.cutOffsLeaveNoBand = !(static_cast<float>(lower) < static_cast<float>(upper));
         if (!band.cutOffsLeaveNoBand) {
             band.upper = upper;
             band.lower = lower;
@@ -36,7 +58,15 @@ void CImpCurve::SetGrid(float rate, int size, float low, float high) {
         for (double f = lower; f < upper && octaves < kImpCurveMaxPoints; f *= 2.0)
             ++octaves;
     count = std::clamp(48 * std::max(octaves, 1), 48, kImpCurveMaxPoints);
-    SetLogFrequencies(static_cast<float>(lower), static_cast<float>(upper));
+    const float lowerPoint = static_cast<float>(lower), upperPoint = static_cast<float>(upper);
+    // A band that holds fewer floats than points (cut-offs a fraction of a hertz apart high
+    // up) gets one point per float. Positive floats count up with their bit patterns.
+    if (!std::signbit(lowerPoint) && lowerPoint <= upperPoint) {
+        const std::uint32_t floats = std::bit_cast<std::uint32_t>(upperPoint) - std::bit_cast<std::uint32_t>(lowerPoint) + 1;
+        count = static_cast<int>(std::min<std::uint32_t>(static_cast<std::uint32_t>(count), floats));
+    }
+    SetLogFrequencies(lowerPoint, upperPoint);
+    RiseStrictly(frequency, count, lowerPoint, upperPoint);
     if (cursor >= count)
         cursor = count - 1;
 }

@@ -5,8 +5,9 @@
 constexpr int kImpCurveMaxPoints = 1000;
 
 // The band of the grid: from two bins (or `low`) to 0.90703 of Nyquist (or `high`). Cut-offs
-// that leave no band there (`high` <= `low`, `low` above the top, `high` below two bins) keep
-// the first limits, so the frequencies never fall; `cutOffsLeaveNoBand` tells the last two.
+// that leave no band there (`high` <= `low`, `low` at or above the top, `high` at or below two
+// bins) keep the first limits, so the frequencies never fall nor meet; `cutOffsLeaveNoBand`
+// tells the last two.
 struct ImpGridBand {
     double lower = 0, upper = 0;
     bool cutOffsLeaveNoBand = false;
@@ -19,7 +20,8 @@ public:
     CImpCurve();
 
     // Stores the rate and FFT size and lays the grid over ImpGridBand, 48 points per octave,
-    // 48 to 1000 points. Magnitudes and phases stay as they are.
+    // 48 to 1000 points (fewer only in a band that holds fewer floats), strictly rising.
+    // Magnitudes and phases stay as they are.
     void SetGrid(float sampleRate, int fftSize, float low, float high);
     // Spreads the points in use evenly on a logarithmic scale from `lower` to `upper`.
     void SetLogFrequencies(float lower, float upper);

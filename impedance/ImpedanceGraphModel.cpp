@@ -4,6 +4,8 @@
 #include "impedance/DunxDocData.h"
 #include "impedance/DunxSettings.h"
 #include "impedance/ImpCurve.h"
+#include "impedance/ImpedanceReport.h"
+#include "impedance/PrintfText.h"
 #include "ui/DrawableValues.h"
 #include "ui/PlotLayout.h"
 
@@ -217,16 +219,15 @@ bool ImpedanceGraphModel::CursorAtPixel(int x, int y, CImpCurve& curve) const {
 }
 
 std::string ImpedanceGraphModel::CursorReadout(const CImpCurve& curve, std::string& statusText) const {
-    char text[160] = "";
+    std::string readout;
     if (curve.count > 0) {
         const int i = std::clamp(curve.cursor, 0, curve.count - 1);
+        // Open terminals (up to the 10^30 bound) print short, as the reports print them.
+        readout = PrintfText("Cursor: %.2f Hz, ", curve.frequency[i]) + OhmNumberText(curve.magnitude[i]) + " Ohm";
         if (phaseView_)
-            std::snprintf(text, sizeof text, "Cursor: %.2f Hz, %.2f Ohm, %.1f deg", curve.frequency[i], curve.magnitude[i],
-                          curve.phase[i]);
-        else
-            std::snprintf(text, sizeof text, "Cursor: %.2f Hz, %.2f Ohm", curve.frequency[i], curve.magnitude[i]);
+            readout += PrintfText(", %.1f deg", curve.phase[i]);
     }
-    std::string readout = text + statusText;
+    readout += statusText;
     statusText.clear();
     return readout;
 }

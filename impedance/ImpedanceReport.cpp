@@ -8,9 +8,10 @@
 
 namespace {
 
-
-
+// Beyond a million megohms (open terminals) the megohm line would print up to 25 digits and
+// lose its unit off the dialog's edge: R is printed in %g, as below a microhm.
 std::string ResistanceLine(double r) {
+    if (r >= 1e12) return PrintfText("R = %g Ohm", r);
     if (r > 1000000) return PrintfText("R = %.2f MOhm", r / 1000000);
     if (r > 1000) return PrintfText("R = %.2f kOhm", r / 1000);
     if (r > 1) return PrintfText("R = %.2f Ohm", r);
@@ -29,6 +30,8 @@ std::string ReactiveLine(const char* symbol, const char* base, double value) {
 }
 
 }  // namespace
+
+std::string OhmNumberText(double ohm) { return ohm < 1e6 ? PrintfText("%.2f", ohm) : PrintfText("%g", ohm); }
 
 ImpReportLines MakeImpReport(double magnitude, double phaseDegrees, double frequency) {
     ImpReportLines lines;

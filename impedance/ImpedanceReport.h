@@ -1,5 +1,6 @@
 // impedance/ImpedanceReport.h — the impedance at one point read as R in series with C or L,
-// in the five lines the RLC dialog shows, and the File Info summary of a curve.
+// in the five lines the RLC dialog shows, the File Info summary of a curve, and how a
+// magnitude in ohms prints in the read-outs and reports.
 #pragma once
 
 #include "impedance/ImpCurve.h"
@@ -9,6 +10,11 @@
 struct ImpReportLines {
     std::string title, frequency, resistance, reactive, factor;
 };
+
+// A magnitude in ohms as the read-outs and reports print it, without its unit: two decimals
+// below a megohm, and from there (open terminals read up to the 10^30 bound) in %g, not
+// thirty digits of which a float holds seven.
+std::string OhmNumberText(double ohm);
 
 // |Z| in ohm, phase in degrees, frequency in Hz.
 ImpReportLines MakeImpReport(double magnitude, double phaseDegrees, double frequency);

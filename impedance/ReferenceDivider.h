@@ -6,19 +6,27 @@
 
 namespace dunx {
 
-// Z = rref / D for D = (reference voltage / loudspeaker voltage) - 1, written as
-// rref conj(D) / |D|^2. As D vanishes the load tends to open terminals, so a |D|^2 at or under
-// `floor` (identical channels give exactly 0) is the bound, not the 0 ohm that dividing a zero
-// numerator by the floor would give.
-inline void DividerImpedance(double rref, double dRe, double dIm, double floor, double& zRe, double& zIm) {
-    const double d2 = dRe * dRe + dIm * dIm;
-    if (!(d2 > floor)) {
+// Z = rref H / (1 - H) for H = loudspeaker voltage / reference voltage, written as
+// rref H conj(1 - H) / |1 - H|^2. The two ends of the divider are the circuit's own:
+// - H = 0, nothing across the loudspeaker terminals (a short, or both channels silent), is
+//   0 ohm at 0 degrees, whatever the reference carries;
+// - as H tends to 1 the load tends to open terminals, so a |1 - H|^2 at or under `floor`
+//   (identical channels give exactly 0) is the bound, not the 0 ohm that dividing a zero
+//   numerator by the floor would give.
+inline void DividerImpedance(double rref, double hRe, double hIm, double floor, double& zRe, double& zIm) {
+    if (hRe == 0 && hIm == 0) {
+        zRe = zIm = 0;  // +0 both: the phase of -0 would read as +-180 degrees
+        return;
+    }
+    const double aRe = 1 - hRe, aIm = -hIm;
+    const double a2 = aRe * aRe + aIm * aIm;
+    if (!(a2 > floor)) {
         zRe = kImpedanceLimitOhm;
         zIm = 0;
         return;
     }
-    zRe = rref * dRe / d2;
-    zIm = -rref * dIm / d2;
+    zRe = rref * (hRe * aRe + hIm * aIm) / a2;
+    zIm = rref * (hIm * aRe - hRe * aIm) / a2;
 }
 
 }  // namespace dunx

@@ -126,28 +126,31 @@ StepResult AnalyseSteppedSineStep(float* left, float* right, int n, double f, do
     const double phDut = GoertzelMagPhase(loudspeaker, f, fs, n, mDut) * kPi / 180;
     StepResult result;
     result.referenceNotLouder = mRef <= mDut;
+    // A channel this quiet carries nothing: the divider reads a short, as the FFT
+    // measurement's zero cross spectrum does (neither can tell which channel fell silent).
+    const bool silent = !(mRef > kLevelFloor) || !(mDut > kLevelFloor);
     // A shorted or unplugged loudspeaker input must not put inf or NaN into the curve.
-    mDut = std::max(mDut, kLevelFloor);
-    result.thd = HarmonicDistortion(loudspeaker, f, fs, n) / mDut;
+    result.thd = HarmonicDistortion(loudspeaker, f, fs, n) / std::max(mDut, kLevelFloor);
 
-    double ratio = mRef / mDut;
-    double angle = phRef - phDut;
+    // H = loudspeaker / reference, corrected by the calibration of the right channel.
+    double gain = silent ? 0.0 : mDut / mRef;
+    double angle = phDut - phRef;
     if (calibration.fftSize != 0 && calibration.spectrum && f < calibration.sampleRate / 2.2) {
         const int k = static_cast<int>(f / (double(calibration.sampleRate) / calibration.fftSize) + 0.5);
         const double re = calibration.spectrum[2 * k], im = calibration.spectrum[2 * k + 1];
         const double theta = std::atan2(im, re);  // keeps the quadrant, and takes re = 0
         const double size = std::sqrt(std::max(re * re + im * im, kLevelFloor));
         if (settings.RefChannel == 1) {
-            angle += theta;
-            ratio *= size;
-        } else {
             angle -= theta;
-            ratio /= size;
+            gain /= size;
+        } else {
+            angle += theta;
+            gain *= size;
         }
     }
-    const double dRe = ratio * std::cos(angle) - 1, dIm = ratio * std::sin(angle);
     double zRe = 0, zIm = 0;
-    DividerImpedance(settings.ReferenceResistor, dRe, dIm, kLevelFloor, zRe, zIm);
+    DividerImpedance(settings.ReferenceResistor, gain * std::cos(angle), gain * std::sin(angle), kLevelFloor, zRe,
+                     zIm);
     if (cable.enabled) {
         zRe -= cable.CableR;
         zIm -= 2 * kPi * f * cable.CableL;

@@ -47,8 +47,9 @@ struct StepResult {
     bool referenceNotLouder = false;  // the reference channel is not above the loudspeaker's
 };
 // One step from the windowed-to-be analysis samples (`left`, `right`, n each; both are
-// windowed in place): the reference channel is the right one when RefChannel is set. The
-// loudspeaker channel's level is floored so that a silent input gives a finite curve.
+// windowed in place): the reference channel is the right one when RefChannel is set. A
+// silent channel on either side reads a short, 0 ohm at 0 degrees, as the FFT measurement
+// reads it; the distortion of a silent loudspeaker channel stays finite.
 StepResult AnalyseSteppedSineStep(float* left, float* right, int n, double f, double fs,
                                   const ImpMeasurementSettings& settings, const ChannelCalibration& calibration,
                                   const CableCompSettings& cable);

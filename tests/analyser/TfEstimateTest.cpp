@@ -149,6 +149,44 @@ TEST(TfEstimate, CoherenceStaysWithinZeroAndOne) {
         }
 }
 
+// A channel that carries nothing has no coherence with the other: 0 in every bin, whether it
+// was silent from the first block or fell silent after noise long enough for the exponential
+// mean to forget. Floored or decayed auto spectra must not read as a perfect 1.
+TEST(TfEstimate, SilenceHasNoCoherence) {
+    const int n = 32;
+    const std::vector<float> silent(n, 0.0f);
+    auto noise = [&](int block, double scale) {
+        std::vector<float> x(n, 0.0f);
+        for (int j = 1; j < n / 2; ++j) {
+            x[2 * j] = float(scale * std::sin(1.7 * j + 0.9 * block));
+            x[2 * j + 1] = float(scale * std::cos(2.3 * j - 1.1 * block));
+        }
+        return x;
+    };
+    struct Case { const char* name; int averaging; int noiseBlocks, silentBlocks; bool referenceSounds, measuredSounds; };
+    for (Case c : {Case{"both silent from the start", kTfAvgLinear, 0, 3, false, false},
+                   Case{"both silent from the start", kTfAvgExp, 0, 3, false, false},
+                   Case{"silent measured channel", kTfAvgLinear, 0, 3, true, false},
+                   Case{"silent measured channel", kTfAvgExp, 0, 3, true, false},
+                   Case{"silent reference", kTfAvgLinear, 0, 3, false, true},
+                   Case{"silent reference", kTfAvgExp, 0, 3, false, true},
+                   Case{"both silent after noise", kTfAvgExp, 20, 1000, false, false}}) {
+        Spectra s(n);
+        int k = 1;
+        for (int block = 0; block < c.noiseBlocks; ++block) {
+            std::vector<float> A = noise(block, 100), B = noise(block + 7, 30);
+            k = EstimateTransferFunction(c.averaging, k, n, A.data(), B.data(), s.View());
+        }
+        for (int block = 0; block < c.silentBlocks; ++block) {
+            std::vector<float> A = c.referenceSounds ? noise(block, 0.01) : silent;
+            std::vector<float> B = c.measuredSounds ? noise(block, 0.01) : silent;
+            k = EstimateTransferFunction(c.averaging, k, n, A.data(), B.data(), s.View());
+        }
+        for (int j = 1; j < n / 2; ++j)
+            ASSERT_EQ(s.coh[j], 0.0f) << c.name << ", averaging " << c.averaging << ", bin " << j;
+    }
+}
+
 TEST(TfEstimate, PackingAndSilence) {
     const int n = 16;
     Spectra s(n);
@@ -176,7 +214,7 @@ TEST(TfEstimate, PackingAndSilence) {
 
 // Exponential weighting over a long silence after a measured block ends where a run from
 // silence ends: every auto and cross spectrum exactly zero, none left among the subnormal
-// numbers, and a transfer function and coherence that are numbers.
+// numbers, and a transfer function and coherence of 0.
 TEST(TfEstimate, ExponentialWeightingOfALongSilenceIsZero) {
     const int n = 32;
     auto runEndingInSilence = [&](bool signalFirst) {
@@ -198,17 +236,16 @@ TEST(TfEstimate, ExponentialWeightingOfALongSilenceIsZero) {
     };
     const auto afterSignal = runEndingInSilence(true);
     const auto fromSilence = runEndingInSilence(false);
-    struct Array { const char* name; const std::vector<float>& after; const std::vector<float>& silent; bool zero; };
-    for (const Array& a : {Array{"Gab", afterSignal->gab, fromSilence->gab, true},
-                           Array{"Gaa", afterSignal->gaa, fromSilence->gaa, true},
-                           Array{"Gbb", afterSignal->gbb, fromSilence->gbb, true},
-                           Array{"H", afterSignal->h, fromSilence->h, true},
-                           Array{"coherence", afterSignal->coh, fromSilence->coh, false}}) {
+    struct Array { const char* name; const std::vector<float>& after; const std::vector<float>& silent; };
+    for (const Array& a : {Array{"Gab", afterSignal->gab, fromSilence->gab},
+                           Array{"Gaa", afterSignal->gaa, fromSilence->gaa},
+                           Array{"Gbb", afterSignal->gbb, fromSilence->gbb},
+                           Array{"H", afterSignal->h, fromSilence->h},
+                           Array{"coherence", afterSignal->coh, fromSilence->coh}}) {
         for (size_t i = 0; i < a.after.size(); ++i) {
             EXPECT_NE(std::fpclassify(a.after[i]), FP_SUBNORMAL) << a.name << "[" << i << "] = " << a.after[i];
             EXPECT_TRUE(std::isfinite(a.after[i])) << a.name << "[" << i << "]";
-            if (a.zero)
-                EXPECT_EQ(a.after[i], 0.0f) << a.name << "[" << i << "]";
+            EXPECT_EQ(a.after[i], 0.0f) << a.name << "[" << i << "]";
             EXPECT_EQ(a.after[i], a.silent[i]) << a.name << "[" << i << "]";
         }
     }

@@ -14,10 +14,12 @@ TEST(DunxMeasurementStart, PinkNoiseRefusesCutOffsThatLeaveNoBand) {
     ImpGeneratorSettings& g = *GetImpGeneratorSettings();
     const ImpMeasurementSettings keptSettings = s;
     const int keptType = g.GeneratorType;
-    // Above the grid's top (0.90703 of Nyquist), and below its two bins (5.86 Hz at 96 kHz).
+    // Above the grid's top (0.90703 of Nyquist), below its two bins (5.86 Hz at 96 kHz), and
+    // on its top (a band of no width).
     struct Case { int fft, rate; float low, high; const char* band; };
     for (Case c : {Case{131072, 96000, 50000, 100000, "1.46 - 43537 Hz"}, Case{32768, 96000, 2, 3, "5.86 - 43537 Hz"},
-                   Case{65536, 8000, 50000, 100000, "0.24 - 3628 Hz"}}) {
+                   Case{65536, 8000, 50000, 100000, "0.24 - 3628 Hz"},
+                   Case{65536, 44100, 20000, 22000, "1.35 - 20000 Hz"}, Case{32768, 11025, 5000, 6000, "0.67 - 5000 Hz"}}) {
         SCOPED_TRACE(testing::Message() << c.fft << " at " << c.rate << " Hz, " << c.low << ".." << c.high);
         s.FFTLength = c.fft;
         s.SampleRate = c.rate;

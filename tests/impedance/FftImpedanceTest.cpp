@@ -243,3 +243,35 @@ TEST(FftImpedance, IdenticalChannelsAreOpenTerminals) {
             ASSERT_EQ(doc.m_measured.magnitude[i], kImpedanceLimitOhm) << "averaging " << avgType << ", tone " << i;
     }
 }
+
+// Nothing across the loudspeaker terminals is a short: 0 ohm at 0 degrees in every bin, as
+// the stepped sine reads it, not the reference resistor that a floored cross spectrum gave.
+// A silent reference leaves the same zero cross spectrum, so it reads the same.
+TEST(FftImpedance, SilentChannelsReadAShort) {
+    const Excitation e = Multitone();
+    std::vector<float> excitation(e.signal);
+    RealFft(excitation.data(), kN);
+    const std::vector<float> silence(kN, 0.0f);
+    struct Case { const char* name; const std::vector<float>& reference; const std::vector<float>& loudspeaker; };
+    for (Case c : {Case{"silent loudspeaker channel", excitation, silence}, Case{"both channels silent", silence, silence},
+                   Case{"silent reference", silence, excitation}})
+        for (int avgType : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", averaging " << avgType);
+            DunxDocData doc;
+            std::copy(c.loudspeaker.begin(), c.loudspeaker.end(), doc.m_spectrumA.begin());  // left
+            std::copy(c.reference.begin(), c.reference.end(), doc.m_spectrumB.begin());      // right
+            doc.m_fftLength = kN;
+            doc.m_streamFormat.sampleRate = int(kFs);
+            ImpMeasurementSettings s = Measurement();
+            s.AvgType = avgType;
+            FftImpedance fft;
+            for (int frame = 0; frame < 2; ++frame) {
+                doc.m_newSpectra = 1;
+                fft.PrepareImpedance(doc, s, e.generator, ChannelCalibration{}, CableCompSettings{});
+            }
+            for (int k = 1; k < kN / 2; ++k) {
+                ASSERT_EQ(fft.Magnitudes()[k], 0.0f) << "bin " << k;
+                ASSERT_EQ(fft.Phases()[k], 0.0f) << "bin " << k;
+            }
+        }
+}

@@ -1,8 +1,11 @@
 // The impedance curve record: its grid, cursor, resonance search, Akima interpolation and the
 // reduction of FFT-resolution spectra, against the committed scipy/numpy reference.
+#include "impedance/DunxSettings.h"
 #include "impedance/ImpCurve.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cmath>
 #include <fstream>
@@ -53,6 +56,70 @@ TEST(ImpCurveGrid, PointCountsAndLimits) {
         EXPECT_EQ(curve.sampleRate, c.rate);
         EXPECT_EQ(curve.fftSize, c.fft);
     }
+}
+
+// A cut-off that meets the band's own end leaves one frequency: no band, as cut-offs past
+// the end leave none. 0.90703 of Nyquist is exactly 5, 10, 20 and 40 kHz at these rates.
+TEST(ImpCurveGrid, BandOfNoWidthIsNoBand) {
+    struct Case { float rate; int fft; float low, high; bool noBand; };
+    for (Case c : {Case{11025, 32768, 5000, 6000, true}, Case{22050, 65536, 10000, 12000, true},
+                   Case{44100, 65536, 20000, 22000, true}, Case{88200, 131072, 40000, 50000, true},
+                   Case{48000, 65536, 0.5f, 1.46484375f, true},   // the stop frequency on the two bins
+                   Case{44100, 65536, 19999, 22000, false}, Case{48000, 65536, 0.5f, 1.5f, false}}) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.fft << ", " << c.low << ".." << c.high);
+        const ImpGridBand band = GridBandOf(c.rate, c.fft, c.low, c.high);
+        EXPECT_EQ(band.cutOffsLeaveNoBand, c.noBand);
+        if (c.noBand) {  // the rate's own band, as for cut-offs that leave none
+            EXPECT_NEAR(band.lower, 2.0 * c.rate / c.fft, 1e-9);
+            EXPECT_NEAR(band.upper, c.rate / 2 * 0.9070294784580499, 1e-6);
+        }
+    }
+}
+
+// Over every offered rate and FFT length, with cut-offs from the spin table, pairs a fraction
+// of a hertz apart across the range, and cut-offs at, just inside and just past both ends of
+// the band: the points rise strictly from the band's lower edge to its upper one.
+TEST(ImpCurveGrid, PointsRiseStrictlyForEveryRateLengthAndCutOffs) {
+    std::vector<std::pair<float, float>> cutOffs;
+    const float table[] = {2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 15000, 20000, 40000, 50000};
+    for (float low : table)
+        for (float high : table)
+            cutOffs.push_back({low, high});
+    for (float f : {1.0f, 3.0f, 47.0f, 999.9f, 3000.0f, 9999.0f, 17000.0f, 21000.0f, 39000.0f, 43000.0f})
+        for (float width : {0.001f, 0.01f, 0.1f, 0.5f, 0.999f})
+            cutOffs.push_back({f, f + width});
+    int grids = 0, narrowed = 0;
+    for (int rateIndex = 0; rateIndex < 9; ++rateIndex)
+        for (int sizeIndex = 0; sizeIndex < 3; ++sizeIndex) {
+            const float rate = float(dunx::IndexToSampleRate(rateIndex));
+            const int fft = dunx::IndexToFftSize(sizeIndex);
+            const float top = float(rate / 2.0 * 0.9070294784580499), bottom = float(2.0 * rate / fft);
+            std::vector<std::pair<float, float>> cases = cutOffs;
+            for (float end : {top, bottom})
+                for (float step : {-1.0f, 0.0f, 1.0f}) {
+                    const float at = step == 0 ? end : std::nextafter(end, step * 1e9f);
+                    cases.push_back({at, at + 0.25f});
+                    cases.push_back({at - 0.25f, at});
+                    cases.push_back({at, 1e6f});
+                    cases.push_back({0.0f, at});
+                }
+            for (auto [low, high] : cases) {
+                CImpCurve curve;
+                curve.SetGrid(rate, fft, low, high);
+                ++grids;
+                const ImpGridBand band = GridBandOf(rate, fft, low, high);
+                SCOPED_TRACE(testing::Message() << rate << " Hz, " << fft << ", " << low << ".." << high);
+                ASSERT_GE(curve.count, 2);
+                ASSERT_LE(curve.count, kImpCurveMaxPoints);
+                narrowed += curve.count < 48;
+                EXPECT_EQ(curve.frequency[0], float(band.lower));
+                EXPECT_LE(curve.frequency[curve.count - 1], float(band.upper));
+                for (int i = 1; i < curve.count; ++i)
+                    ASSERT_GT(curve.frequency[i], curve.frequency[i - 1]) << "point " << i << " of " << curve.count;
+            }
+        }
+    EXPECT_GT(grids, 7000);
+    EXPECT_GT(narrowed, 0);  // the sweep reaches bands that hold fewer floats than 48 points
 }
 
 TEST(ImpCurveGrid, NewCurveIsTheDefaultGridAtZero) {

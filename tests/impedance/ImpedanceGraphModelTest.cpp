@@ -2,6 +2,7 @@
 // bounds, the fit, what is stored back for the next start, and the readout texts; and the
 // graph in pixels: margins, magnitude, frequency and phase scales with their labels, the
 // curves in their pens, and the cursor placed by a click.
+#include "core/LevelLimits.h"
 #include "impedance/DunxDocData.h"
 #include "impedance/DunxSettings.h"
 #include "impedance/ImpCurve.h"
@@ -102,6 +103,28 @@ TEST(ImpedanceGraphModel, FitKeepsThePhaseBandClear) {
         EXPECT_FLOAT_EQ(model.MagnitudeMax(), c.fittedMax) << c.phase << "/" << c.min;
         EXPECT_FLOAT_EQ(model.MagnitudeMin(), c.fittedMin) << c.phase << "/" << c.min;
         EXPECT_FLOAT_EQ(stored.ZPlotImpMax, c.fittedMax);
+    }
+}
+
+// Open terminals measure up to the files' bound (a float just above 10^30): the read-out
+// prints such a magnitude in a few digits, and ordinary ones with two decimals.
+TEST(ImpedanceGraphModel, ReadoutPrintsLargeImpedancesShort) {
+    struct Case { float magnitude; const char* readout; };
+    for (Case c : {Case{kImpedanceLimitOhm, "Cursor: 1000.00 Hz, 1e+30 Ohm, 0.0 deg"},
+                   Case{1.6e9f, "Cursor: 1000.00 Hz, 1.6e+09 Ohm, 0.0 deg"},
+                   Case{1e6f, "Cursor: 1000.00 Hz, 1e+06 Ohm, 0.0 deg"},
+                   Case{999999.5f, "Cursor: 1000.00 Hz, 999999.50 Ohm, 0.0 deg"},
+                   Case{0.0f, "Cursor: 1000.00 Hz, 0.00 Ohm, 0.0 deg"}}) {
+        CImpCurve curve;
+        curve.count = 1;
+        curve.cursor = 0;
+        curve.frequency[0] = 1000;
+        curve.magnitude[0] = c.magnitude;
+        curve.phase[0] = 0;
+        ZPlotSettings stored = Plot(20, 20000, 0, 50, 1);
+        ImpedanceGraphModel model(stored);
+        std::string status;
+        EXPECT_EQ(model.CursorReadout(curve, status), c.readout);
     }
 }
 

@@ -1,4 +1,5 @@
 // The RLC reading of one impedance point and the File Info summary.
+#include "core/LevelLimits.h"
 #include "impedance/ImpedanceReport.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,21 @@ TEST(ImpReport, LinesByPhaseAndSize) {
         EXPECT_EQ(lines.factor, c.factor) << label;
     }
     EXPECT_EQ(MakeImpReport(8, 0, 1234.567).frequency, "F = 1234.57 Hz");
+}
+
+// Open terminals read up to the files' bound: R prints in a few digits with its unit, not the
+// 25 digits of megohms that push the unit off the dialog; the megohm line holds up to a
+// million of them. Every value line of such a point stays short, whatever its phase.
+TEST(ImpReport, LargeResistancesPrintShort) {
+    struct Case { double magnitude; const char* resistance; };
+    for (Case c : {Case{kImpedanceLimitOhm, "R = 1e+30 Ohm"}, Case{1e12, "R = 1e+12 Ohm"},
+                   Case{999999e6, "R = 999999.00 MOhm"}, Case{1.6e9, "R = 1600.00 MOhm"}})
+        EXPECT_EQ(MakeImpReport(c.magnitude, 0, 1000).resistance, c.resistance) << c.magnitude;
+    for (double phase : {-89.99, -45.0, -0.5, 0.0, 0.5, 45.0, 89.99}) {
+        const ImpReportLines lines = MakeImpReport(kImpedanceLimitOhm, phase, 1000);
+        for (const std::string& line : {lines.frequency, lines.resistance, lines.reactive, lines.factor})
+            EXPECT_LE(line.size(), 24u) << phase << ": " << line;
+    }
 }
 
 TEST(ImpReport, CopiedTextHasFiveLinesAndNoEndAfterTheLast) {

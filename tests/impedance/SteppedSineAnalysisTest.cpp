@@ -220,3 +220,26 @@ TEST(SteppedSineStep, IdenticalChannelsAreOpenTerminals) {
         EXPECT_TRUE(std::isfinite(r.phase));
     }
 }
+
+// Nothing across the loudspeaker terminals is a short: exactly 0 ohm at 0 degrees, as the FFT
+// measurement reads it, with either reference channel. A silent reference reads the same (the
+// FFT's cross spectrum cannot tell it from a silent loudspeaker channel).
+TEST(SteppedSineStep, SilentChannelsReadAShort) {
+    const double fs = 48000, f = 1000;
+    const int n = 4800;
+    const std::vector<float> tone = Sine(n, fs, {{f, 0.4, 30}}), silence(n, 0.0f);
+    struct Case { const char* name; const std::vector<float>& reference; const std::vector<float>& loudspeaker; };
+    for (Case c : {Case{"silent loudspeaker channel", tone, silence}, Case{"both channels silent", silence, silence},
+                   Case{"silent reference", silence, tone}})
+        for (int refChannel : {0, 1}) {
+            ImpMeasurementSettings s = Settings();
+            s.ReferenceResistor = 10;
+            s.RefChannel = refChannel;
+            std::vector<float> reference = c.reference, loudspeaker = c.loudspeaker;
+            float* left = refChannel ? loudspeaker.data() : reference.data();
+            float* right = refChannel ? reference.data() : loudspeaker.data();
+            const StepResult r = AnalyseSteppedSineStep(left, right, n, f, fs, s, ChannelCalibration{}, CableCompSettings{});
+            EXPECT_EQ(r.magnitude, 0.0f) << c.name << ", ref " << refChannel;
+            EXPECT_EQ(r.phase, 0.0f) << c.name << ", ref " << refChannel;
+        }
+}
