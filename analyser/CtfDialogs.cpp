@@ -12,6 +12,7 @@
 #include "ui/EditRefusal.h"
 #include "ui/GraphDrawing.h"
 #include "ui/GraphImage.h"
+#include "ui/OkButton.h"
 #include "ui/TextHelpers.h"
 #include "ui/SaveFileDialog.h"
 
@@ -142,7 +143,7 @@ void CCtfViewPar::Build() {
     for (auto [id, label] : {std::pair{int(IDC_FIT), "&Fit to graph top"}, std::pair{int(IDC_VIEW_ALL), "View &all"},
                              std::pair{int(IDC_DEFAULT), "&Default"}, std::pair{int(IDC_UPDATE), "&Update"},
                              std::pair{int(wxID_OK), "OK"}, std::pair{int(wxID_CANCEL), "Cancel"}})
-        buttons->Add(new wxButton(this, id, label), 0, wxEXPAND | wxALL, 2);
+        buttons->Add(id == wxID_OK ? NewOkButton(this, label) : new wxButton(this, id, label), 0, wxEXPAND | wxALL, 2);
     auto* left = new wxBoxSizer(wxVERTICAL);
     for (wxSizer* s : {static_cast<wxSizer*>(freq), static_cast<wxSizer*>(dyn), static_cast<wxSizer*>(axisBox),
                        static_cast<wxSizer*>(unitsBox)})

@@ -5,6 +5,7 @@
 #include "core/ViewSettingsRecords.h"
 #include "platform/UserMessages.h"
 #include "ui/DialogHelpers.h"
+#include "ui/OkButton.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,7 +53,7 @@ void SetFloat(wxTextCtrl* edit, float value) {
 wxSizer* Buttons(wxWindow* parent, std::initializer_list<std::pair<int, const char*>> buttons) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     for (auto [id, label] : buttons)
-        row->Add(new wxButton(parent, id, label), 0, wxALL, 3);
+        row->Add(id == wxID_OK ? NewOkButton(parent, label) : new wxButton(parent, id, label), 0, wxALL, 3);
     return row;
 }
 

@@ -4,6 +4,7 @@
 #include "core/ViewSettingsRecords.h"
 #include "fr/FrDialogControls.h"
 #include "ui/DialogHelpers.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -55,7 +56,7 @@ CTranSpectrumViewPar::CTranSpectrumViewPar(wxWindow* parent, TranSpectrumModel* 
         buttons->Add(new wxButton(this, id, label), 0, wxALL, 3);
     column->Add(buttons, 0, wxALL, 3);
     auto* closing = new wxBoxSizer(wxHORIZONTAL);
-    closing->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALL, 3);
+    closing->Add(NewOkButton(this), 0, wxALL, 3);
     closing->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxALL, 3);
     column->Add(closing, 0, wxALL | wxALIGN_RIGHT, 3);
     SetSizerAndFit(column);

@@ -6,6 +6,7 @@
 #include "platform/UserMessages.h"
 #include "ui/EditChecks.h"
 #include "ui/EditRefusal.h"
+#include "ui/OkButton.h"
 #include "ui/SaveFileDialog.h"
 
 #include <wx/button.h>
@@ -121,7 +122,7 @@ mmdevice::mmdevice(wxWindow* parent, AudioDeviceSource& source, AudioDeviceRecor
     buttons->Add(new wxButton(this, kSaveSetup, "Save setup"), 0, wxRIGHT, 6);
     buttons->Add(new wxButton(this, kControlPanel, "Control Panel"), 0, wxRIGHT, 6);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, 6);
+    buttons->Add(NewOkButton(this), 0, wxRIGHT, 6);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0);
     top->Add(buttons, 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(top);

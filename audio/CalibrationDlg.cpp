@@ -35,10 +35,12 @@ wxString Number(double value, const char* format = "%.2f")
     return text;
 }
 
-void SetNumber(wxWindow* dialog, int id, double value)
+void SetValueText(wxWindow* dialog, int id, const wxString& value)
 {
-    if (auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow(id))) text->SetLabel(Number(value));
+    if (auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow(id))) text->SetLabel(value);
 }
+
+void SetNumber(wxWindow* dialog, int id, double value) { SetValueText(dialog, id, Number(value)); }
 
 wxStaticText* Value(wxWindow* parent, int id)
 {
@@ -264,8 +266,8 @@ void CCalibrateDlg::ShowResults()
     SetNumber(this, ID_CUR_RIGHT, Model.CurrentRight);
     SetNumber(this, ID_EST_DIFF, Model.EstimatedDiff);
     SetNumber(this, ID_CUR_DIFF, Model.CurrentDiff);
-    SetNumber(this, ID_EST_MIC, Model.EstimatedMic);
-    SetNumber(this, ID_CUR_MIC, Model.CurrentMic);
+    SetValueText(this, ID_EST_MIC, MicSensitivityText(Model.EstimatedMic));
+    SetValueText(this, ID_CUR_MIC, MicSensitivityText(Model.CurrentMic));
 }
 
 bool CCalibrateDlg::ReadControls(bool showRefusal)

@@ -5,6 +5,8 @@
 #include "platform/UserMessages.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 double CalibrationLevelFactor(int index)
 {
@@ -46,6 +48,20 @@ double EstimateMicSensitivity(double rms, double levelDb, double inputFSmV, doub
 {
     const double pressure = std::pow(10.0, levelDb / 20.0) * 0.00002;
     return rms * inputFSmV / gain / pressure;
+}
+
+std::string MicSensitivityText(double mvPerPa)
+{
+    // The decimals follow the leading digit of the value as a float holds it (six digits), so
+    // that 0.0001f, stored a hair below 0.0001, does not gain a fourth digit.
+    char text[64];
+    int decimals = 2;
+    std::snprintf(text, sizeof text, "%.6g", mvPerPa);
+    const double held = std::strtod(text, nullptr);
+    if (held > 0 && held < 1)
+        decimals = 2 - static_cast<int>(std::floor(std::log10(held)));
+    std::snprintf(text, sizeof text, "%.*f", decimals, mvPerPa);
+    return text;
 }
 
 CalibrationModel::CalibrationModel(const DeviceSettings& d, const CalibrationSettings& c)
@@ -95,8 +111,11 @@ bool CalibrationModel::HandleCapture(const float* samples, int count)
     const float diff = static_cast<float>(20.0 * std::log10(static_cast<double>(left) / right));
     // OK stores the left full scale and the difference; the devices dialog refuses its own OK
     // when either lies outside its range (a quiet capture of a usual known voltage gives a full
-    // scale of 10^6 mV and more).
-    if (!CalibrationRangeOf(&CalibrationRecord::LineInFSmV).Holds(left) ||
+    // scale of 10^6 mV and more). The right full scale that OK derives from them is an input's
+    // full scale as well, held to the same range, though the difference alone would let it
+    // reach 316 times the left's.
+    const CalibrationRange fullScales = CalibrationRangeOf(&CalibrationRecord::LineInFSmV);
+    if (!fullScales.Holds(left) || !fullScales.Holds(right) ||
         !CalibrationRangeOf(&CalibrationRecord::LRdiffdB).Holds(diff)) {
         ShowMessage(kCalibrationInputOutOfRange, MessageKind::Warning);
         return false;

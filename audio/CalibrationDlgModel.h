@@ -38,6 +38,10 @@ double EstimateFullScaleInput(double knownMv, bool knownIsPeak, double rms);
 // through a channel of full scale inputFSmV and a preamplifier of gain `gain`.
 double EstimateMicSensitivity(double rms, double levelDb, double inputFSmV, double gain);
 
+// A microphone sensitivity as the dialog shows it: two decimals, and more below 1 mV/Pa so
+// that three significant digits remain (0.000998 shows as such, not as "0.00").
+std::string MicSensitivityText(double mvPerPa);
+
 class CalibrationModel {
 public:
     enum Mode { kInputEstimate = 0, kGenerator = 1, kMicEstimate = 2 };

@@ -132,8 +132,10 @@ CalibrationFileResult ReadCalibrationRecord(std::istream& in, CalibrationRecord*
     r.MicSens = GetFloat(bytes + 32);
     r.UseMic = static_cast<int>(GetU32(bytes + 36));
     r.MicChannel = static_cast<int>(GetU32(bytes + 40));
-    // The audio devices dialog would show such a value and then refuse its own OK.
-    if (!CalibrationInRange(r))
+    // The audio devices dialog would show such a value and then refuse its own OK; the two
+    // integers are a check box and a choice of "Left Ch" or "Right Ch", which show no other.
+    const auto flag = [](int value) { return value == 0 || value == 1; };
+    if (!CalibrationInRange(r) || !flag(r.UseMic) || !flag(r.MicChannel))
         return CalibrationFileResult::ValueOutOfRange;
     *record = r;
     return CalibrationFileResult::Ok;

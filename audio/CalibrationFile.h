@@ -46,7 +46,7 @@ bool WriteCalibrationRecord(std::ostream& out, const CalibrationRecord& record);
 CalibrationFileResult WriteCalibrationFile(const std::string& path, const CalibrationRecord& record);
 
 // Any version up to 256 is read with the one layout; a newer one is refused, and so is a
-// record with a value outside its range. `record` is changed only when the whole record was
-// read and accepted.
+// record with a value outside its range or a microphone flag or channel other than 0 and 1.
+// `record` is changed only when the whole record was read and accepted.
 CalibrationFileResult ReadCalibrationRecord(std::istream& in, CalibrationRecord* record);
 CalibrationFileResult ReadCalibrationFile(const std::string& path, CalibrationRecord* record);

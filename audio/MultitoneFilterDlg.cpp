@@ -4,6 +4,7 @@
 #include "audio/SetupDlgControls.h"
 #include "dsp/Multitone.h"
 #include "ui/PlotMapping.h"
+#include "ui/OkButton.h"
 
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
@@ -213,7 +214,7 @@ CDlgMultitoneFilter::CDlgMultitoneFilter(wxWindow* parent)
                                   wxDefaultPosition, wxSize(180, 60));
     note->Wrap(175);
     place(note, 70);
-    place(new wxButton(this, wxID_OK, "OK"), 32);
+    place(NewOkButton(this), 32);
     AddControl(ID_GRAPH, kAnchorStretchX | kAnchorStretchY);
 
     AskFileName = [this]() -> std::string {

@@ -7,6 +7,7 @@
 #include "platform/CLocaleText.h"
 #include "ui/EditChecks.h"
 #include "ui/EditRefusal.h"
+#include "ui/OkButton.h"
 
 #include <algorithm>
 
@@ -90,7 +91,7 @@ CDlgMakeDirectivity::CDlgMakeDirectivity(wxWindow* parent)
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, ID_DEFAULT, "Default"), 0, wxALL, 4);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALL, 4);
+    buttons->Add(NewOkButton(this), 0, wxALL, 4);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxALL, 4);
     top->Add(buttons, 0, wxEXPAND);
     SetSizerAndFit(top);

@@ -160,7 +160,9 @@ int CResample::Process(float* out, const float* in, unsigned n) {
         return written;
     }
     // Fractional: output j lies at j M / L input samples; g whole inputs and the branch of the
-    // remaining fraction, both from exact integer arithmetic.
+    // remaining fraction, both from exact integer arithmetic. An output is written only once
+    // input g, the first at or after it, exists: otherwise it lies past the signal's end, and
+    // a record would grow one sample beyond ceil(n L / M) that the integer paths never write.
     unsigned next = 0;
     for (;;) {
         const std::uint64_t position = outputs_ * m_;
@@ -170,6 +172,7 @@ int CResample::Process(float* out, const float* in, unsigned n) {
             if (next == n) return written;
             Shift(in[next++]);
         }
+        if (next == n) return written;
         out[written++] = Branch(p);
         ++outputs_;
     }

@@ -20,7 +20,8 @@ public:
     void Init(unsigned rateOut, unsigned rateIn, float cutoff, float gain);
     // Converts n input samples; returns the number of outputs written (0 for equal rates,
     // with out untouched). The history and counters run on across calls, so a long signal may
-    // be converted in blocks. out must hold ceil(n * L / M) + 1 samples.
+    // be converted in blocks. Every path writes the outputs that lie before the end of the
+    // input, ceil(n * L / M) of them over a whole signal; out must hold that many.
     int Process(float* out, const float* in, unsigned n);
 
     static constexpr std::uint64_t kMaxExactTaps = 1u << 20;

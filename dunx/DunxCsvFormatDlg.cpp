@@ -6,7 +6,8 @@
 namespace dunx {
 
 CsvFormatRecords& DunxCsvFormatRecords() {
-    static SeparatorCsvFormatRecords records(GetDecimalSeparatorChar, SetDecimalSeparatorChar);
+    static SeparatorCsvFormatRecords records(GetDecimalSeparatorChar, SetDecimalSeparatorChar,
+                                             {163, "CSV decimal format", "CSV (Excel) files decimal separator character"});
     return records;
 }
 

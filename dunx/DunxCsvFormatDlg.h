@@ -1,4 +1,4 @@
-// dunx/DunxCsvFormatDlg.h — Dunx's "CSV format" dialog: the shared dialog over Dunx's
+// dunx/DunxCsvFormatDlg.h — Dunx's "CSV decimal format" dialog: the shared dialog over Dunx's
 // decimal-separator setting, which is all Dunx offers there.
 #pragma once
 

@@ -4,6 +4,7 @@
 #include "impedance/ImpCurve.h"
 #include "impedance/ImpedanceGraphModel.h"
 #include "ui/EditRefusal.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -46,7 +47,7 @@ CDunxViewPar::CDunxViewPar(wxWindow* parent, ImpedanceGraphModel& graph, const C
     ranges->Add(frequency, 1, wxEXPAND | wxALL, 6);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, IDC_ZPLOT_UPDATE, "Update"), 0, wxRIGHT, 8);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, 8);
+    buttons->Add(NewOkButton(this), 0, wxRIGHT, 8);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(ranges, 0, wxEXPAND);

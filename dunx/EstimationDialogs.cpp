@@ -7,6 +7,7 @@
 #include "platform/UserMessages.h"
 #include "ui/EditChecks.h"
 #include "ui/SaveFileDialog.h"
+#include "ui/OkButton.h"
 
 #include <algorithm>
 
@@ -86,7 +87,7 @@ CDlgEstTsp::CDlgEstTsp(wxWindow* parent, CDunxDoc* document, EstimationMethod me
     buttons->Add(new wxButton(this, IDC_TSP_EXPORT, "Export"), 0, wxALL, 4);
     column->Add(buttons, 0, wxALL, 4);
     auto* closing = new wxBoxSizer(wxHORIZONTAL);
-    closing->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALL, 4);
+    closing->Add(NewOkButton(this), 0, wxALL, 4);
     closing->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxALL, 4);
     column->Add(closing, 0, wxALL, 4);
 

@@ -7,6 +7,7 @@
 #include "platform/UserMessages.h"
 #include "ui/DialogHelpers.h"
 #include "ui/SaveFileDialog.h"
+#include "ui/OkButton.h"
 
 #include <algorithm>
 
@@ -131,7 +132,7 @@ CDlgImpReport::CDlgImpReport(wxWindow* parent, const CImpCurve& curve)
         column->Add(label, 0, wxALL | wxEXPAND, 4);
     }
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALL, 4);
+    buttons->Add(NewOkButton(this), 0, wxALL, 4);
     buttons->Add(new wxButton(this, 1096, "Copy"), 0, wxALL, 4);
     column->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
     SetSizerAndFit(column);

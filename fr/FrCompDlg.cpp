@@ -7,6 +7,7 @@
 #include "platform/UserMessages.h"
 #include "ui/DialogHelpers.h"
 #include "ui/GraphDialogLayout.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -62,7 +63,7 @@ CFrCompDlg::CFrCompDlg(wxWindow* parent, const FrCompDialogConfig& config)
     layout.AddGap();
     layout.AddToColumn(new wxButton(this, config.CopyId, "Copy"));
     layout.Column()->AddStretchSpacer();
-    layout.AddToColumn(new wxButton(this, wxID_OK, "OK"));
+    layout.AddToColumn(NewOkButton(this));
     layout.AddToColumn(new wxButton(this, wxID_CANCEL, "Cancel"));
     layout.Apply();
 
@@ -90,6 +91,7 @@ bool CFrCompDlg::OnInitDialog() {
     CGraphHostDialog::OnInitDialog();
     if (graph_) {
         graph_->Model().SetLowestFrequency(config.LowestFrequency);
+        graph_->Model().SetProgramName(config.ProgramName);
         graph_->Model().SetSpanDb(model_.SpanDb());
         graph_->SetCurve(&model_.Curve());
     }

@@ -24,6 +24,7 @@ const FrCompDialogConfig& MicFrCompDialogConfig() {
         "Use for frequency response compensation", "Use for spectrum",
         "Show", "values", "interpolated",
         kKelvoFilter, 5.0f, false, "Can't create MtfView object...\n", &micRangeIndex, &GetMicFrComp,
+        "KELVO",
     };
     return config;
 }
@@ -35,6 +36,7 @@ const FrCompDialogConfig& MouthFrCompDialogConfig() {
         "Use for artificial mouth frequency response  compensation", nullptr,
         "Show", "values", "interpolated",
         kKelvoFilter, 20.0f, false, "Can't create MtfView object...\n", &mouthRangeIndex, &GetMouthFrComp,
+        "KELVO",
     };
     return config;
 }
@@ -46,6 +48,7 @@ const FrCompDialogConfig& TarviFrCompDialogConfig() {
         "Use frequency response compensation", nullptr,
         "Show spline", "data", "interpolated",
         "Mic. FR Files (*.mic)|*.mic;*.MIC", 5.0f, true, "Can't create FrCompGraph object...\n", &tarviRangeIndex, &GetMicFrComp,
+        "TARVI",
     };
     return config;
 }

@@ -31,6 +31,7 @@ struct FrCompDialogConfig {
     const char* AttachFailure;     // shown when the graph cannot take its place
     int* RangeIndex;               // kept for the program's run, from 1 (20 dB)
     CFrCompData& (*Curve)();       // the process-wide curve the dialog shows and loads
+    const char* ProgramName;       // runs down beside the graph: the program the dialog serves
 };
 
 // "Frequency response for compensation" (dialog 213) on the microphone curve.

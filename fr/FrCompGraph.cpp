@@ -71,7 +71,8 @@ void CFrCompGraph::DrawGraph(wxDC& dc) {
         DrawCursorAndMarker(dc);
     }
     if (compModel.SideCaptionFits({}))
-        DrawVerticalText(dc, NormalFont(), LabelText(), g.plot.right + 2, g.plot.top, true);
+        DrawVerticalText(dc, NormalFont(), LabelText(), g.plot.right + 2, g.plot.top, true,
+                         wxString::FromUTF8(compModel.ProgramName()));
     painting_ = false;
 }
 

@@ -6,6 +6,7 @@
 #include "ui/FrequencyGraphModel.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class CFrCompData;
@@ -28,6 +29,9 @@ public:
     float SpanDb() const { return span_; }
     void SetShowInterpolated(bool on) { showInterpolated_ = on; }
     bool ShowInterpolated() const { return showInterpolated_; }
+    // The name beside the plot: each program's dialog shows its own.
+    void SetProgramName(std::string name) { programName_ = std::move(name); }
+    const std::string& ProgramName() const { return programName_; }
 
     // Before each paint: the axis's top from the curve's last point, and the interpolated
     // curve made again when it is shown for the first time or the spline changed.
@@ -76,6 +80,7 @@ private:
     bool PlacePointAt(int x, int y);
 
     CFrCompData* curve_ = nullptr;
+    std::string programName_ = "KELVO";
     float lowest_ = 5;
     float highest_ = 30000;
     float span_ = 20;

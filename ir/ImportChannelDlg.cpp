@@ -5,6 +5,7 @@
 #include "platform/UserMessages.h"
 #include "ui/EditChecks.h"
 #include "ui/EditRefusal.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -37,7 +38,7 @@ CImportChDlg::CImportChDlg(int channelCount, wxWindow* parent)
     startFrame_ = new wxTextCtrl(this, IDC_IMPORT_START_FRAME, "0");
     top->Add(startFrame_, 0, wxALL, 10);
     top->Add(new wxStaticText(this, wxID_ANY, "512k (or less) samples will be imported"), 0, wxLEFT | wxRIGHT, 10);
-    top->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALIGN_RIGHT | wxALL, 10);
+    top->Add(NewOkButton(this), 0, wxALIGN_RIGHT | wxALL, 10);
     // Without a Cancel button the toolkit would turn Esc and the close box into OK.
     SetEscapeId(wxID_CANCEL);
     SetSizerAndFit(top);

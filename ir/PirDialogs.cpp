@@ -8,6 +8,7 @@
 #include "ui/EditRefusal.h"
 
 #include "ui/DialogHelpers.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -146,7 +147,7 @@ CPirInfo::CPirInfo(wxWindow* parent, CRtaDoc* document) : wxDialog(parent, kDial
     if (document)
         note_->ChangeValue(wxString::FromUTF8(Cp1252ToUtf8(document->Note)));
     top->Add(note_, 1, wxEXPAND | wxALL, 10);
-    top->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    top->Add(NewOkButton(this), 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
     CentreOnParent();
     Bind(wxEVT_BUTTON, &CPirInfo::OnOK, this, wxID_OK);

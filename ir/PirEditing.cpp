@@ -92,6 +92,12 @@ std::string EditedRecordTitle(const std::string& title, const std::string& suffi
     return title.substr(0, dot) + suffix;
 }
 
+std::string EditedRecordPath(const std::string& documentPath, const std::string& title) {
+    const std::size_t slash = documentPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : documentPath.substr(0, slash + 1);
+    return folder + title + ".pir";
+}
+
 int ResampleRecord(PirHeader& header, const float* samples, unsigned newRate, float antialiasing, float* out) {
     const int rate = header.SampleRate;
     if (rate <= 0 || newRate >= static_cast<unsigned>(rate)) {

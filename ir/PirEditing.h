@@ -38,6 +38,9 @@ float ScaledPeakMagnitude(float peakMagnitude, float factor);
 // The document's title without its last extension (from the last '.' on, unless that '.'
 // is the first character) followed by `suffix`.
 std::string EditedRecordTitle(const std::string& title, const std::string& suffix);
+// Where the first Save proposes to write an edited record: its title with the ".pir"
+// extension, in the folder of the file it came from (none when that had no folder).
+std::string EditedRecordPath(const std::string& documentPath, const std::string& title);
 
 // Resamples the header.NumSamples `samples` to `newRate` into `out` (room for
 // header.NumSamples + 1 floats). An impulse response is multiplied by old rate / new rate

@@ -824,8 +824,12 @@ void CPirView::OnEditScaleAmplitude(wxCommandEvent&) {
 void CPirView::ReplaceWithEditedRecord(const std::string& suffix, const PirHeader& header, const float* samples) {
     CRtaDoc* doc = Document();
     const std::string title = EditedRecordTitle(doc->GetUserReadableName().utf8_string(), suffix);
+    const std::string path = EditedRecordPath(doc->GetFilename().utf8_string(), title);
     doc->OnNewDocument();
+    // Named as the window shows it, beside the file it came from, and never marked as saved:
+    // the first Save asks where to write and proposes that name, not the framework's.
     doc->SetTitle(wxString::FromUTF8(title));
+    doc->SetFilename(wxString::FromUTF8(path), false);
     doc->Header = header;
     doc->Header.NumSamples = std::clamp(header.NumSamples, 0, kPirMaxSamples);
     doc->Header.CursorPos = 0;

@@ -3,6 +3,7 @@
 
 #include "ir/ScaleModelEdits.h"
 #include "ui/EditRefusal.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -56,7 +57,7 @@ CScaleModelDlg::CScaleModelDlg(wxWindow* parent)
     distance->Add(estimateDistance_, 0, wxALL, 4);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, 6);
+    buttons->Add(NewOkButton(this), 0, wxRIGHT, 6);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
 
     auto* top = new wxBoxSizer(wxVERTICAL);

@@ -30,6 +30,7 @@
 #include "platform/UserMessages.h"
 #include "ui/GraphHostDialog.h"
 #include "ui/GraphImage.h"
+#include "ui/OkButton.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ CSigRecDlg::CSigRecDlg(CPirView* view, wxWindow* parent)
     record_ = new wxToggleButton(this, IDC_SR_RECORD, "&Record");
     generate_ = new wxToggleButton(this, IDC_SR_GENERATE, "&Generate");
     auto* defaults = new wxButton(this, IDC_SR_DEFAULT, "&Default");
-    auto* ok = new wxButton(this, wxID_OK, "OK");
+    auto* ok = NewOkButton(this);
     for (wxWindow* w : std::initializer_list<wxWindow*>{record_, generate_, defaults, ok}) buttons->Add(w, 0, wxALL, 4);
     top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 4);
     SetSizerAndFit(top);

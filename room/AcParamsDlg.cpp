@@ -9,6 +9,7 @@
 #include "room/GridReportDlg.h"
 #include "room/RevEstData.h"
 #include "ui/GraphDialogLayout.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -56,7 +57,7 @@ CAcParmsViewDlg::CAcParmsViewDlg(wxWindow* parent, CRevEstData* record)
         layout.AddToColumn(new wxButton(this, id, text));
     thickGrid_ = new wxCheckBox(this, IDC_ACP_THICK_GRID, "Thick grid");
     layout.AddToColumn(thickGrid_);
-    layout.AddToColumn(new wxButton(this, wxID_OK, "OK"));
+    layout.AddToColumn(NewOkButton(this));
     layout.Apply();
 
     Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SelectKind(kind_->GetSelection()); }, IDC_ACP_KIND);

@@ -7,6 +7,7 @@
 #include "room/AcParamsDlg.h"
 #include "room/AcParamsOverlays.h"
 #include "ui/EditChecks.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -131,7 +132,7 @@ CAcoParGraphSetup::CAcoParGraphSetup(wxWindow* parent, CAcParamsView* view)
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, IDC_ACPS_DEFAULT, "Default"), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, IDC_ACPS_UPDATE, "Update"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, 4);
+    buttons->Add(NewOkButton(this), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
     top->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 6);
     SetSizerAndFit(top);

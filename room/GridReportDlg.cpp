@@ -6,6 +6,7 @@
 #include "room/RevEstData.h"
 #include "room/StiFileDialogs.h"
 #include "ui/SaveFileDialog.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/display.h>
@@ -41,7 +42,7 @@ CDlgGridReport::CDlgGridReport(wxWindow* parent, const CRevEstData* record)
     buttons->Add(new wxButton(this, IDC_GRID_REPORT_COPY, "Copy"), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, IDC_GRID_REPORT_SAVE_TXT, "Save (ASCII)"), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, IDC_GRID_REPORT_SAVE_CSV, "Save (.csv)"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"));
+    buttons->Add(NewOkButton(this));
     top->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 6);
     SetSizer(top);
     SetMinSize(top->ComputeFittingWindowSize(this));

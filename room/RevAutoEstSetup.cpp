@@ -2,6 +2,7 @@
 #include "room/RevAutoEstSetup.h"
 
 #include "core/MeterSettingsRecords.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -24,7 +25,7 @@ CRevAutoEstSetup::CRevAutoEstSetup(wxWindow* parent)
     rangeBox->Add(extended_, 0, wxALL, 4);
     top->Add(rangeBox, 0, wxLEFT | wxRIGHT | wxEXPAND, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, 4);
+    buttons->Add(NewOkButton(this), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
     top->Add(buttons, 0, wxALL | wxALIGN_RIGHT, 8);
     SetSizerAndFit(top);

@@ -5,6 +5,7 @@
 #include "ir/RtaDoc.h"
 #include "platform/UserMessages.h"
 #include "room/SpatialMeasureDlg.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -20,7 +21,7 @@ CSpatialAcParDlg::CSpatialAcParDlg(wxWindow* parent, const CRtaDoc* document)
         estimate_);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(table, 1, wxEXPAND | wxALL, 6);
-    top->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALIGN_RIGHT | wxALL, 10);
+    top->Add(NewOkButton(this), 0, wxALIGN_RIGHT | wxALL, 10);
     SetSizerAndFit(top);
     OnModeChanged();
     CentreOnParent();

@@ -10,6 +10,7 @@
 #include "platform/CLocaleText.h"
 #include "room/SpatialMeasurement.h"
 #include "ui/EditChecks.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -92,7 +93,7 @@ CSpatialMeasureDlg::CSpatialMeasureDlg(wxWindow* parent)
         nullptr);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, 6);
+    buttons->Add(NewOkButton(this), 0, wxRIGHT, 6);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
 
     auto* top = new wxBoxSizer(wxVERTICAL);

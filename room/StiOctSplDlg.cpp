@@ -16,6 +16,7 @@
 #include "ui/DialogHelpers.h"
 #include "ui/EditChecks.h"
 #include "ui/SaveFileName.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -102,7 +103,7 @@ CStiOctSplDlg::CStiOctSplDlg(wxWindow* parent, bool hasParent)
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, IDC_SOS_RECORD, "Record/Reset"), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, IDC_SOS_STOP, "Stop"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, wxID_OK, hasParent ? "Apply to STI" : "OK"));
+    buttons->Add(NewOkButton(this, hasParent ? "Apply to STI" : "OK"));
     right->Add(buttons, 0, wxTOP, 4);
     main->Add(right, 0, wxALL, 6);
     top->Add(main, 1, wxEXPAND);

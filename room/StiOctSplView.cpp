@@ -5,6 +5,7 @@
 #include "core/MeterSettingsRecords.h"
 #include "platform/UserMessages.h"
 #include "ui/EditChecks.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -56,7 +57,7 @@ CStiOctSplViewParamsDlg::CStiOctSplViewParamsDlg(wxWindow* parent, CStiOctSplVie
     buttons->Add(new wxButton(this, IDC_OCT_PARAMS_UPDATE, "Update"), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, IDC_OCT_PARAMS_DEFAULT, "Default"), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"));
+    buttons->Add(NewOkButton(this));
     top->Add(buttons, 0, wxALL, 8);
     SetSizerAndFit(top);
     const OctSplSettings* s = GetOctSplSettings();

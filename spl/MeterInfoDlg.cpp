@@ -7,6 +7,7 @@
 #include "spl/OctaveSplExport.h"
 #include "spl/SplHistory.h"
 #include "spl/SplLogs.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -33,7 +34,7 @@ CMeterInfoDlg::CMeterInfoDlg(wxWindow* parent, const wxString& title, const std:
     sizer->Add(user_, 0, wxEXPAND | wxALL, 6);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, IDC_METER_INFO_COPY, "Copy"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, 4);
+    buttons->Add(NewOkButton(this), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
     sizer->Add(buttons, 0, wxALL, 6);
     SetSizerAndFit(sizer);

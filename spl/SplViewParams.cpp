@@ -3,6 +3,7 @@
 
 #include "core/MeterSettingsRecords.h"
 #include "platform/UserMessages.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -75,7 +76,7 @@ CSplViewParams::CSplViewParams(wxWindow* parent, std::function<void()> apply)
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, IDC_SVP_DEFAULT, "Default"), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, IDC_SVP_UPDATE, "Update"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, 4);
+    buttons->Add(NewOkButton(this), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
     sizer->Add(buttons, 0, wxALL, 8);
     SetSizerAndFit(sizer);

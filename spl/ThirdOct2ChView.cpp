@@ -6,6 +6,7 @@
 #include "platform/UserMessages.h"
 #include "ui/CopyHeader.h"
 #include "ui/EditChecks.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -99,7 +100,7 @@ CDlgChLevelsPar::CDlgChLevelsPar(wxWindow* parent, CThirdOct2ChView* view)
     buttons->Add(new wxButton(this, IDC_CHLP_UPDATE, "Update"), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, IDC_CHLP_DEFAULT, "Default"), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"));
+    buttons->Add(NewOkButton(this));
     top->Add(buttons, 0, wxALL, 8);
     SetSizerAndFit(top);
     const TwoCh3OctSettings* s = Get2Ch3OctSettings();

@@ -6,6 +6,7 @@
 #include "platform/UserMessages.h"
 #include "spl/ThirdOctSplExport.h"
 #include "ui/EditChecks.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -107,7 +108,7 @@ CThirdOctSplViewParams::CThirdOctSplViewParams(wxWindow* parent, CThirdOctSplVie
     buttons->Add(new wxButton(this, IDC_TOSP_UPDATE, "Update"), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, IDC_TOSP_DEFAULT, "Default"), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"));
+    buttons->Add(NewOkButton(this));
     top->Add(buttons, 0, wxALL, 8);
     SetSizerAndFit(top);
     const Oct3SplSettings* s = GetOct3SplSettings();

@@ -5,6 +5,7 @@
 #include "platform/UserMessages.h"
 #include "spl/ThirdOctTimeRecView.h"
 #include "ui/EditChecks.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -79,7 +80,7 @@ CThirdOctTimeRecViewParams::CThirdOctTimeRecViewParams(wxWindow* parent, CThirdO
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, IDC_TRP_UPDATE, "Update"), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, IDC_TRP_DEFAULT, "Default"), 0, wxRIGHT, 4);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, 4);
+    buttons->Add(NewOkButton(this), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
     column->Add(buttons, 0, wxALL, 8);
     SetSizerAndFit(column);

@@ -15,6 +15,7 @@
 #include "ui/EditRefusal.h"
 #include "ui/GraphWindow.h"
 #include "ui/SaveFileDialog.h"
+#include "ui/OkButton.h"
 
 #include <wx/accel.h>
 #include <wx/button.h>
@@ -111,7 +112,7 @@ CDisplaceDlg::CDisplaceDlg(wxWindow* parent)
     buttons->Add(thickPen_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     buttons->Add(thickGrid_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, "OK"));
+    buttons->Add(NewOkButton(this));
     auto* graphColumn = new wxBoxSizer(wxVERTICAL);
     graphColumn->Add(view_, 1, wxEXPAND);
     graphColumn->Add(buttons, 0, wxEXPAND | wxTOP, 6);

@@ -4,6 +4,7 @@
 #include "room/StiWindowHelpers.h"
 #include "steppedsine/TarviSettings.h"
 #include "ui/EditRefusal.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -42,7 +43,7 @@ CDisplaceViewPar::CDisplaceViewPar(wxWindow* parent, std::function<void()> redra
     buttons->Add(new wxButton(this, IDC_DVP_DEFAULT, "Default"), 0, wxRIGHT, 8);
     buttons->Add(new wxButton(this, IDC_DVP_UPDATE, "Update"), 0, wxRIGHT, 8);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxRIGHT, 8);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"));
+    buttons->Add(NewOkButton(this));
     auto* body = new wxBoxSizer(wxVERTICAL);
     body->Add(grid, 0, wxALL, 8);
     for (wxCheckBox* box : {logX_, logY_, showD2D3_})

@@ -7,6 +7,7 @@
 #include "ui/DialogHelpers.h"
 #include "ui/GraphImage.h"
 #include "ui/PaintGuard.h"
+#include "ui/OkButton.h"
 
 #include <wx/accel.h>
 #include <wx/button.h>
@@ -369,7 +370,7 @@ void CDistDlg::BuildControls() {
     lower->Add(new wxButton(this, ID_DIST_COPY, "&Copy"), 0, wxLEFT, 4);
     lower->Add(thickGrid_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 8);
     lower->AddStretchSpacer();
-    lower->Add(new wxButton(this, wxID_OK, "OK"), 0, wxLEFT, 8);
+    lower->Add(NewOkButton(this), 0, wxLEFT, 8);
     main->Add(lower, 0, wxEXPAND | wxALL, 4);
     SetSizer(main);
 

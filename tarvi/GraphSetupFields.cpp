@@ -3,6 +3,7 @@
 
 #include "ui/EditChecks.h"
 #include "ui/EditRefusal.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -60,7 +61,7 @@ wxSizer* AddGraphSetupButtons(wxDialog* dialog, int defaultId, int updateId, Gra
     buttons->Add(new wxButton(dialog, defaultId, "Default"), 0, wxRIGHT, 8);
     buttons->Add(new wxButton(dialog, updateId, "Update"), 0, wxRIGHT, 8);
     buttons->Add(new wxButton(dialog, wxID_CANCEL, "Cancel"), 0, wxRIGHT, 8);
-    buttons->Add(new wxButton(dialog, wxID_OK, "OK"));
+    buttons->Add(NewOkButton(dialog));
     dialog->Bind(wxEVT_BUTTON, [show = actions.showDefaults](wxCommandEvent&) { show(); }, defaultId);
     dialog->Bind(wxEVT_BUTTON,
                  [store = actions.store, apply = actions.apply](wxCommandEvent&) {

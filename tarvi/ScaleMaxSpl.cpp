@@ -3,6 +3,7 @@
 
 #include "ui/EditChecks.h"
 #include "ui/EditRefusal.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/sizer.h>
@@ -25,7 +26,7 @@ CScaleMaxSPL::CScaleMaxSPL(wxWindow* parent) : wxDialog(parent, kDialogId, "Scal
     edit_ = new wxTextCtrl(this, IDC_VALUE, text);
     body->Add(edit_, 0, wxLEFT | wxRIGHT | wxEXPAND, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALL, 4);
+    buttons->Add(NewOkButton(this), 0, wxALL, 4);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxALL, 4);
     body->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 6);
     SetSizerAndFit(body);

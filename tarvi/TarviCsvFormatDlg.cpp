@@ -7,7 +7,8 @@ namespace tarvi {
 
 // Tarvi loads no impulse responses: the separator is all it keeps here.
 CsvFormatRecords& TarviCsvFormatRecords() {
-    static SeparatorCsvFormatRecords records(GetDecimalSeparatorChar, SetDecimalSeparatorChar);
+    static SeparatorCsvFormatRecords records(GetDecimalSeparatorChar, SetDecimalSeparatorChar,
+                                             {178, "CSV decimal format", "CSV (Excel) file decimal separator character"});
     return records;
 }
 

@@ -4,6 +4,7 @@
 #include "ir/PirDialogsModel.h"
 #include "tarvi/TarviDoc.h"
 #include "steppedsine/TarviFileInfo.h"
+#include "ui/OkButton.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -25,7 +26,7 @@ CFileInfo::CFileInfo(wxWindow* parent, CTarviDoc* document)
     info_ = new wxTextCtrl(this, IDC_INFO, wxString::FromUTF8(Cp1252ToUtf8(document_->m_info)), wxDefaultPosition,
                            wxSize(380, 140), wxTE_MULTILINE);
     body->Add(info_, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
-    body->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALIGN_RIGHT | wxALL, 8);
+    body->Add(NewOkButton(this), 0, wxALIGN_RIGHT | wxALL, 8);
     SetSizerAndFit(body);
     CentreOnParent();
     Bind(wxEVT_BUTTON, &CFileInfo::OnOK, this, wxID_OK);

@@ -11,6 +11,7 @@
 #include "steppedsine/TarviSettings.h"
 #include "steppedsine/TarviSignal.h"
 #include "ui/EditChecks.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -132,7 +133,7 @@ CTarviSetup::CTarviSetup(wxWindow* parent)
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, ID_SETUP_DEFAULT, "Default"), 0, wxRIGHT, 24);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), 0, wxRIGHT, 4);
+    buttons->Add(NewOkButton(this), 0, wxRIGHT, 4);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0);
     body->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(body);

@@ -3,6 +3,7 @@
 
 #include "steppedsine/TarviSettings.h"
 #include "ui/EditRefusal.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -68,7 +69,7 @@ CTarviViewPar::CTarviViewPar(wxWindow* parent, TarviGraphModel& view, std::funct
     buttons->Add(new wxButton(this, IDC_UPDATE, "Update"), 0, wxRIGHT, 8);
     buttons->Add(new wxButton(this, IDC_DEFAULT, "Default"), 0, wxRIGHT, 8);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxRIGHT, 8);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"));
+    buttons->Add(NewOkButton(this));
     auto* body = new wxBoxSizer(wxVERTICAL);
     body->Add(upper, 0, wxEXPAND);
     body->Add(choices, 0, wxALL, 8);

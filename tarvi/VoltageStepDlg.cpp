@@ -10,6 +10,7 @@
 #include "tarvi/VoltageStepGraphWindow.h"
 #include "ui/GraphImage.h"
 #include "ui/SaveFileDialog.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -45,7 +46,7 @@ void CVoltageStepDlg::Assemble(wxSizer* settings, CVoltageStepGraphWindow* graph
     buttons->Add(thickGrid_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
     buttons->AddStretchSpacer();
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_OK, "OK"));
+    buttons->Add(NewOkButton(this));
 
     // The settings stay put, the graph takes what the dialog grows by, the buttons follow the
     // bottom edge and OK the bottom right corner.

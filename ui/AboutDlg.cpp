@@ -1,5 +1,6 @@
 // ui/AboutDlg.cpp — dialog 100.
 #include "ui/AboutDlg.h"
+#include "ui/OkButton.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -25,7 +26,7 @@ CAboutDlg::CAboutDlg(wxWindow* parent, const wxString& title, std::initializer_l
 
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(row, 1, wxEXPAND);
-    top->Add(new wxButton(this, wxID_OK, "OK"), 0, wxALIGN_RIGHT | wxALL, 10);
+    top->Add(NewOkButton(this), 0, wxALIGN_RIGHT | wxALL, 10);
     SetSizerAndFit(top);
     CentreOnParent();
 }

@@ -1,4 +1,4 @@
-// ui/CsvFormatDlg.cpp — dialog 246 over a program's settings records.
+// ui/CsvFormatDlg.cpp — the CSV format dialog over a program's settings records.
 #include "ui/CsvFormatDlg.h"
 
 #include "core/SettingsRecords.h"
@@ -13,8 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int kCsvFormatDialogId = 246;
 
 class CoreRecords : public CsvFormatRecords {
 public:
@@ -33,13 +31,12 @@ CsvFormatRecords& CoreCsvFormatRecords() {
 }
 
 CCSVformat::CCSVformat(wxWindow* parent, CsvFormatRecords& records)
-    : wxDialog(parent, kCsvFormatDialogId,
-               records.HasCursorPolicy() ? "File loading and CSV export setup" : "CSV format"),
+    : wxDialog(parent, records.Texts().dialogId, records.Texts().caption),
       SeparatorIndex(records.DecimalSeparator() == ',' ? 1 : 0),
       CursorPolicy(records.CursorPolicy()),
       records_(records) {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, wxID_ANY, "Set CSV (Excel) file decimal separator character"), 0,
+    top->Add(new wxStaticText(this, wxID_ANY, records.Texts().separatorText), 0,
              wxLEFT | wxRIGHT | wxTOP, 10);
     const wxString separators[] = {"Dot (.)", "Comma (,)"};
     separator_ = new wxChoice(this, IDC_CSV_SEPARATOR, wxDefaultPosition, wxDefaultSize, 2, separators);

@@ -5,6 +5,7 @@
 #include "platform/SettingsStore.h"
 #include "ui/GraphDialogLayout.h"
 #include "ui/TextHelpers.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -371,7 +372,7 @@ void EscapeClosesWindow(wxTopLevelWindow* window) {
 
 wxSizer* CreateOkCancelRow(wxWindow* parent) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxButton(parent, wxID_OK, "OK"), 0, wxRIGHT, 6);
+    row->Add(NewOkButton(parent), 0, wxRIGHT, 6);
     row->Add(new wxButton(parent, wxID_CANCEL, "Cancel"));
     return row;
 }

@@ -4,6 +4,7 @@
 #include "ui/ColorDialogs.h"
 #include "ui/DialogHelpers.h"
 #include "ui/GraphDrawing.h"
+#include "ui/OkButton.h"
 
 #include <wx/button.h>
 #include <wx/dcmemory.h>
@@ -50,7 +51,7 @@ COverlayManagerDlg::COverlayManagerDlg(wxWindow* parent, int dialogId, const wxS
         Bind(wxEVT_MENU, &COverlayManagerDlg::OnCommand, this, b.id);
     }
     column->AddStretchSpacer();
-    column->Add(new wxButton(this, wxID_OK, options_.okLabel), 0, wxEXPAND | wxBOTTOM, 4);
+    column->Add(NewOkButton(this, options_.okLabel), 0, wxEXPAND | wxBOTTOM, 4);
     column->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0, wxEXPAND);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(list_, 1, wxEXPAND | wxALL, 8);

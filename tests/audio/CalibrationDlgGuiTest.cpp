@@ -166,3 +166,16 @@ TEST_F(CalibrationLoop, ADeviceThatDoesNotStartEndsTheMeasurement)
         DestroyAndWait(dialog);
     }
 }
+
+// A small sensitivity the settings hold shows its digits in the dialog, estimated and current.
+TEST_F(CalibrationLoop, SmallMicrophoneSensitivityShowsItsDigits)
+{
+    GetDeviceSettings()->MicSens = 0.000998f;
+    auto* dialog = new CCalibrateDlg(nullptr);
+    for (int id : {CCalibrateDlg::ID_EST_MIC, CCalibrateDlg::ID_CUR_MIC}) {
+        auto* shown = dynamic_cast<wxStaticText*>(dialog->FindWindow(id));
+        ASSERT_NE(shown, nullptr) << id;
+        EXPECT_EQ(shown->GetLabel().utf8_string(), "0.000998") << id;
+    }
+    DestroyAndWait(dialog);
+}

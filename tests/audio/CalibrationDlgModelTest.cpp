@@ -219,8 +219,9 @@ TEST(CalibrationDlg, QuietCaptureAsksAndGoesOnOnlyWhenTold)
     EXPECT_EQ(model.EstimatedLeft, 2000.0f);
 }
 
-// An input estimate is taken only when what OK then stores (the left full scale and the
-// channel difference) lies within the audio devices dialog's ranges; otherwise it says so and
+// An input estimate is taken only when what OK then stores (the left full scale, the channel
+// difference and the right full scale they give) lies within the audio devices dialog's
+// ranges, each full scale within 1 to 100,000 mV; otherwise it says so and
 // the previous estimates stay. A quiet capture that the user goes on with gives such an
 // estimate for any usual known voltage. The previous full scales are 2000 mV on both channels.
 TEST(CalibrationDlg, InputEstimatesOutsideTheDevicesDialogsRangesAreRefused)
@@ -239,7 +240,10 @@ TEST(CalibrationDlg, InputEstimatesOutsideTheDevicesDialogsRangesAreRefused)
         {"right 2 mV, +60 dB from the left", 1, 1, 0.5, false},
         {"left just below the top, 99,000 mV", 0, 990, 0.01, true},
         {"quiet left of a small known voltage, 4000 mV", 0, 2, 0.0005, true},
-        {"quiet right at -61 dBFS: 555,556 mV, -48.9 dB", 1, 500, 0.0009, true},
+        {"quiet right at -61 dBFS: 555,556 mV, -48.9 dB", 1, 500, 0.0009, false},
+        {"quiet right at -43 dBFS: 101,914 mV, -34.1 dB", 1, 721.5f, 0.0070795, false},
+        {"right just above the top, 100,100 mV", 1, 1001, 0.01, false},
+        {"right just below the top, 99,000 mV, -33.9 dB", 1, 990, 0.01, true},
         {"right 10 mV, +46 dB from the left", 1, 5, 0.5, true},
     };
     for (const Case& c : cases) {
@@ -270,6 +274,8 @@ TEST(CalibrationDlg, InputEstimatesOutsideTheDevicesDialogsRangesAreRefused)
         model.Store(&devices, &calibration);
         std::string refusal;
         EXPECT_EQ(AudioDevicesModel(devices).CheckRanges(&refusal), 0) << c.name << ": " << refusal;
+        EXPECT_TRUE(CalibrationRangeOf(&CalibrationRecord::LineInFSmV).Holds(devices.RightLineInFSmV))
+            << c.name << ": right full scale " << devices.RightLineInFSmV;
     }
 }
 
@@ -296,4 +302,15 @@ TEST(CalibrationDlg, MembersStartFromTheSettings)
     calibration.SampleRate = 96000;
     EXPECT_EQ(CalibrationModel(devices, calibration).WorkingRate(), 48000);
     EXPECT_NEAR(CalibrationLevelFactor(2), 0.354813, 1e-6);
+}
+
+// Every sensitivity the settings take (0.0001 to 10000 mV/Pa) shows with three significant
+// digits at least; small ones must not read as zero.
+TEST(CalibrationDlg, MicSensitivityShowsItsSignificantDigits)
+{
+    struct Case { double mvPerPa; const char* shown; };
+    for (Case c : {Case{0.000998, "0.000998"}, Case{0.0001f, "0.000100"}, Case{0.00012345, "0.000123"},
+                   Case{0.0123, "0.0123"}, Case{0.5, "0.500"}, Case{0.9996, "1.000"}, Case{1, "1.00"},
+                   Case{12.5, "12.50"}, Case{10000, "10000.00"}, Case{0, "0.00"}})
+        EXPECT_EQ(MicSensitivityText(c.mvPerPa), c.shown) << c.mvPerPa;
 }

@@ -152,3 +152,33 @@ TEST(CalibrationFile, ValuesOutsideTheDialogsRangesAreRefused) {
         }
     }
 }
+
+// The microphone flag is a check box and the channel a choice of left or right: a file with
+// any other value is refused as the out-of-range floats are, and the record stays as it was.
+TEST(CalibrationFile, MicrophoneFlagAndChannelOtherThanZeroOrOneAreRefused) {
+    struct Case { int useMic, micChannel; bool accepted; };
+    const Case cases[] = {
+        {0, 0, true}, {1, 0, true}, {0, 1, true}, {1, 1, true},
+        {9, 0, false}, {2, 1, false}, {-1, 0, false},
+        {1, 7, false}, {0, 2, false}, {1, -1, false},  // -1 is 0xFFFFFFFF in the file
+    };
+    for (const Case& c : cases) {
+        CalibrationRecord file = ScriptRecord();
+        file.UseMic = c.useMic;
+        file.MicChannel = c.micChannel;
+        std::stringstream bytes;
+        ASSERT_TRUE(WriteCalibrationRecord(bytes, file));
+        CalibrationRecord record;
+        record.MicSens = 99;
+        const CalibrationFileResult result = ReadCalibrationRecord(bytes, &record);
+        const std::string label = "UseMic " + std::to_string(c.useMic) + ", MicChannel " + std::to_string(c.micChannel);
+        if (c.accepted) {
+            EXPECT_EQ(result, CalibrationFileResult::Ok) << label;
+            ExpectSameRecord(record, file, label);
+        } else {
+            EXPECT_EQ(CalibrationFileMessage(result), "Unexpected file format.") << label;
+            EXPECT_EQ(record.MicSens, 99.0f) << label;
+            EXPECT_EQ(record.UseMic, 0) << label;
+        }
+    }
+}

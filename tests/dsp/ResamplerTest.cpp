@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "FilterFixtures.h"
@@ -216,6 +218,45 @@ TEST(CResample, SineFromHugeRatesKeepsItsFrequencyAndLevel) {
         EXPECT_NEAR(filterref::Db(std::hypot(a, b)), 0.0, 0.01);
         EXPECT_LT(filterref::Db(residual / (std::hypot(a, b) / std::sqrt(2.0))), -100);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every path writes exactly the outputs that lie before the end of the signal, ceil(n L / M),
+// whether the signal comes whole or in blocks: the length a downsampled record gets must not
+// depend on which table the rates happen to need.
+TEST(CResample, EveryPathWritesTheOutputsBeforeTheSignalsEnd) {
+    struct Case { unsigned rateOut, rateIn; const char* path; };
+    const Case cases[] = {
+        {7999, 8000, "fractional, one output less than inputs"},
+        {44100, 48000, "fractional down"},
+        {32000, 44100, "fractional down, cut-off lower"},
+        {48000, 44100, "fractional up"},
+        {24000, 48000, "integer down"},
+        {96000, 48000, "integer up"},
+        {1000, 34200001, "output time"},
+    };
+    for (const Case& c : cases)
+        for (std::uint64_t n : {1u, 2u, 160u, 441u, 4801u, 524288u})
+            for (unsigned block : {4096u, 97u}) {
+                SCOPED_TRACE(testing::Message() << c.path << " " << c.rateIn << " -> " << c.rateOut << ", " << n
+                                                << " inputs in blocks of " << block);
+                CResample r;
+                r.Init(c.rateOut, c.rateIn, 0.9f, 1);
+                const std::vector<float> in(n, 0.5f);
+                std::vector<float> out(OutputsOf(n, c.rateOut, c.rateIn) + 1);
+                std::uint64_t total = 0;
+                for (std::uint64_t at = 0; at < n; at += block) {
+                    const unsigned count = unsigned(std::min<std::uint64_t>(block, n - at));
+                    const std::uint64_t room = OutputsOf(count, c.rateOut, c.rateIn);
+                    const int written = r.Process(out.data() + total, in.data() + at, count);
+                    ASSERT_LE(std::uint64_t(written), room) << "at input " << at;
+                    total += std::uint64_t(written);
+                }
+                EXPECT_EQ(total, OutputsOf(n, c.rateOut, c.rateIn));
+            }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
@@ -259,5 +260,13 @@ TEST_F(DunxViewCopyGui, CsvFormatStoresTheSeparatorOnOkOnly) {
     EXPECT_EQ(dunx::GetDecimalSeparatorChar(), ',');
     ASSERT_TRUE(InNextModal<dunx::CCSVformat>([this] { Command(dunx::ID_CSV_FORMAT); }, [](dunx::CCSVformat& dialog) {
         EXPECT_EQ(dialog.SeparatorChoice()->GetSelection(), 1);
+        // Dunx's own dialog, with its own words.
+        EXPECT_EQ(dialog.GetId(), 163);
+        EXPECT_EQ(dialog.GetTitle(), "CSV decimal format");
+        std::vector<std::string> texts;
+        for (wxWindow* child : dialog.GetChildren())
+            if (auto* text = dynamic_cast<wxStaticText*>(child))
+                texts.push_back(text->GetLabel().utf8_string());
+        EXPECT_EQ(texts, std::vector<std::string>{"CSV (Excel) files decimal separator character"});
     }));
 }

@@ -81,6 +81,7 @@ TEST_F(FrCompDialogs, MicrophoneCurveLoadedShownAndSwitchedOn) {
     const int result = RunModal(dialog, [&] {
         graph = dynamic_cast<CFrCompGraph*>(dialog.FindWindow(c.GraphId));
         ASSERT_NE(graph, nullptr) << "the graph takes the place of its control";
+        EXPECT_EQ(graph->Model().ProgramName(), "KELVO");
         EXPECT_EQ(graph->Model().LowFrequency(), 5.0f);
         EXPECT_EQ(graph->Model().SpanDb(), 20.0f);
         EXPECT_EQ(EditText(dialog, c.FileNameId), "");
@@ -198,7 +199,9 @@ TEST_F(FrCompDialogs, TarviConfigurationStoresItsCheckWithoutACurve) {
     for (int id : {1036, 1033, 1034, 1049, 1043, 1071})
         EXPECT_NE(dialog.FindWindow(id), nullptr) << id;
     RunModal(dialog, [&] {
-        EXPECT_NE(dynamic_cast<CFrCompGraph*>(dialog.FindWindow(1047)), nullptr);
+        auto* graph = dynamic_cast<CFrCompGraph*>(dialog.FindWindow(1047));
+        ASSERT_NE(graph, nullptr);
+        EXPECT_EQ(graph->Model().ProgramName(), "TARVI");  // not the other program's name
         Tick(dialog, 1033, true);
         Click(dialog, wxID_OK);
     });

@@ -6,6 +6,7 @@
 #include "core/SettingsRecords.h"
 #include "ir/PirDialogs.h"
 #include "support/RecordingMessages.h"
+#include "support/KeyboardUse.h"
 #include "support/ModalDialogs.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,27 @@ TEST(PirDialogs, ResampleShowsTheCurrentRateAndChecksTheNewOne) {
     EXPECT_EQ(dialog.CurrentRate, 48000u);
     EXPECT_EQ(dialog.NewRate, 24000u);
     EXPECT_FLOAT_EQ(dialog.Antialiasing, 0.8f);
+}
+
+// Enter in an edit confirms the dialog as OK does: OK is its default button.
+TEST(PirDialogs, ResampleTakesEnterAsOk) {
+    RecordingMessages messages;
+    CResampleDlg dialog(nullptr, 48000);
+    bool closedByEnter = false;
+    const int result = RunModal(dialog, [&] {
+        EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(wxID_OK));
+        ASSERT_TRUE(TakeKeyboard(&dialog));
+        wxTextCtrl* newRate = Edit(dialog, CResampleDlg::ID_NEW_RATE);
+        newRate->SetValue("24000");
+        newRate->SetFocus();
+        WaitUntilIdle();
+        wxUIActionSimulator().Char(WXK_RETURN);
+        closedByEnter = WaitUntil([&] { return !dialog.IsModal(); }, 3000);
+    });
+    EXPECT_TRUE(closedByEnter);
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(dialog.NewRate, 24000u);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 // The current rate is only shown: a record above the edits' 200 kHz can still be brought down.

@@ -17,6 +17,9 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/docview.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/modalhook.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
@@ -235,6 +238,51 @@ TEST_F(PirEditingView, ResampleMakesANewModifiedRecordAtTheLowerRate) {
     const int j = 12000;
     const float expected = 2.0f * (2.0f * j / 48000.0f + 0.25f);
     EXPECT_NEAR(Sample(j), expected, 0.02f);
+}
+
+namespace {
+
+// Answers every file dialog with Cancel, keeping the name and folder it proposed.
+class SaveDialogRecorder : public wxModalDialogHook {
+public:
+    SaveDialogRecorder() { Register(); }
+    ~SaveDialogRecorder() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+        auto* files = wxDynamicCast(dialog, wxFileDialog);
+        if (!files)
+            return wxID_NONE;
+        ++shown;
+        name = files->GetFilename();
+        directory = files->GetDirectory();
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+
+    int shown = 0;
+    wxString name, directory;
+};
+
+}  // namespace
+
+// The first Save of a downsampled record asks where to write it and proposes the name its
+// window shows, beside the file it came from.
+TEST_F(PirEditingView, FirstSaveOfAResampledRecordProposesItsTitle) {
+    RecordingMessages messages;
+    Load(kRecordImpulseResponse, 5000, 3000, 48000, 48000);
+    const wxString folder = wxFileName::GetTempDir();
+    doc->SetFilename(wxFileName(folder, "room.pir").GetFullPath());
+    CommandWithDialog<CResampleDlg>(kResample, [](CResampleDlg& d) {
+        wxDynamicCast(d.FindWindow(CResampleDlg::ID_NEW_RATE), wxTextCtrl)->SetValue("24000");
+        Click(d, wxID_OK);
+    });
+    ASSERT_EQ(doc->GetUserReadableName(), "room-res");
+    SaveDialogRecorder dialogs;
+    Command(wxID_SAVE);
+    EXPECT_EQ(dialogs.shown, 1);
+    EXPECT_EQ(dialogs.name, "room-res.pir");
+    EXPECT_TRUE(wxFileName::DirName(dialogs.directory).SameAs(wxFileName::DirName(folder))) << dialogs.directory;
+    EXPECT_TRUE(doc->IsModified());  // cancelled: nothing written
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 TEST_F(PirEditingView, ScalingTheWholeRecordKeepsItsSizeOnScreen) {

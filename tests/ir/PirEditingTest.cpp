@@ -170,6 +170,15 @@ TEST(PirEditing, EditedTitleDropsTheLastExtension) {
         EXPECT_EQ(EditedRecordTitle(c.title, "-res"), c.expected) << c.title;
 }
 
+TEST(PirEditing, EditedRecordIsProposedBesideItsFileUnderItsTitle) {
+    struct Case { const char* path; const char* title; const char* expected; };
+    for (Case c : {Case{"/data/hall/room.pir", "room-res", "/data/hall/room-res.pir"},
+                   Case{"/data/a.b/room", "room-res", "/data/a.b/room-res.pir"},
+                   Case{"unnamed1", "Untitled-res", "Untitled-res.pir"}, Case{"", "-res", "-res.pir"},
+                   Case{"/room.pir", "room-sm", "/room-sm.pir"}})
+        EXPECT_EQ(EditedRecordPath(c.path, c.title), c.expected) << c.path;
+}
+
 TEST(PirEditing, ResamplingKeepsFrequencyAndScalesAnImpulseResponseByTheRateRatio) {
     struct Case { int kind, rate; unsigned newRate; double frequency; double gain; };
     const Case cases[] = {

@@ -3,7 +3,8 @@
 // the close box (the window manager's close request). A window that stays open, a control given
 // less than the toolkit's minimum size, one beyond its window's edge or showing its text cut (a
 // table: its cells, unless it scrolls to them), a critical or warning of the toolkit, and a
-// stored setting that changed are each a problem. Modal windows are reached from a timer inside
+// stored setting that changed are each a problem, and so is an OK button that is not its window's
+// default (Enter does not press it). Modal windows are reached from a timer inside
 // their own loop; the toolkit's own dialogs (files, colours, printing, message boxes) are
 // cancelled before they show.
 #pragma once
@@ -210,6 +211,16 @@ inline std::vector<std::string> CutControls(wxWindow* parent) {
         cut.insert(cut.end(), inner.begin(), inner.end());
     }
     return cut;
+}
+
+// A window whose OK button Enter does not press: the toolkit presses only the default button,
+// and a user who types a value and presses Enter expects the window to take it. Empty when
+// the window has no OK or OK is its default.
+inline std::string OkNotDefault(wxTopLevelWindow* window) {
+    auto* ok = dynamic_cast<wxButton*>(window->FindWindow(wxID_OK));
+    if (!ok || !ok->IsShown() || window->GetDefaultItem() == ok)
+        return {};
+    return "its OK button is not the default one, so Enter does not press it";
 }
 
 // Cancels the toolkit's own dialogs, which are not the program's windows: a walk that opens
@@ -419,6 +430,8 @@ private:
         s.ticks = 0;
         switch (s.stage) {
         case kShown:
+            if (const std::string fault = OkNotDefault(window); !fault.empty())
+                Add("window \"", s.title, "\": ", fault);
             for (const std::string& control : SqueezedControls(window))
                 Add("window \"", s.title, "\" at its size: ", control);
             for (const std::string& control : CutControls(window))

@@ -30,6 +30,7 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <cmath>
@@ -110,7 +111,14 @@ TEST_F(TarviDeviceDialogs, CsvFormatCommandChangesWhatTarvisCsvExportsWrite) {
                 frame->ProcessWindowEvent(event);
             },
             [&](CCSVformat& d) {
-                EXPECT_EQ(d.GetTitle(), "CSV format");
+                // Tarvi's own dialog, with its own words.
+                EXPECT_EQ(d.GetId(), 178);
+                EXPECT_EQ(d.GetTitle(), "CSV decimal format");
+                std::vector<std::string> texts;
+                for (wxWindow* child : d.GetChildren())
+                    if (auto* text = dynamic_cast<wxStaticText*>(child))
+                        texts.push_back(text->GetLabel().utf8_string());
+                EXPECT_EQ(texts, std::vector<std::string>{"CSV (Excel) file decimal separator character"});
                 EXPECT_EQ(d.FindWindow(IDC_CURSOR_POLICY), nullptr);  // Tarvi loads no impulse responses
                 d.SeparatorChoice()->SetSelection(index);
                 Click(d, button);
