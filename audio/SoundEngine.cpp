@@ -77,9 +77,13 @@ int SoundGetDriverType() {
 std::string SoundGetErrorText() { return Asio() ? AsioGetErrorText() : WdmGetErrorText(); }
 int SoundGetBufferFrames() { return Asio() ? AsioGetBufferFrames() : WdmGetBufferFrames(); }
 
+// An input that opens begins a new run: whatever the streams posted before belongs to runs
+// that have ended (the last capture's blocks, its overrun). An output that opens begins one
+// too, unless it joins an input already open, whose messages still count.
 int SoundOpenOutput(int channels, int format, int rate, SoundBufferCallback callback, int mask)
 {
     CheckPendingDeviceChoice();
+    if (!SoundIsInputOpen()) SoundBeginStreamGeneration();
     return Asio() ? AsioOpenPlay(channels, format, rate, callback)
                   : WdmOpenPlay(channels, format, rate, callback, mask);
 }
@@ -87,6 +91,7 @@ int SoundOpenOutput(int channels, int format, int rate, SoundBufferCallback call
 int SoundOpenInput(int channels, int format, int rate, SoundBufferCallback callback, int mask)
 {
     CheckPendingDeviceChoice();
+    SoundBeginStreamGeneration();
     return Asio() ? AsioOpenRecord(channels, format, rate, callback)
                   : WdmOpenRecord(channels, format, rate, callback, mask);
 }

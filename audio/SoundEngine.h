@@ -17,6 +17,8 @@ int SoundGetDriverType();
 std::string SoundGetErrorText();
 int SoundGetBufferFrames();
 
+// An open begins a new stream generation (SoundMessages.h), so that no message of a stream
+// that ended before reaches the new run; an output opened beside an open input joins its run.
 int SoundOpenOutput(int channels, int format, int rate, SoundBufferCallback callback, int mask);
 int SoundOpenInput(int channels, int format, int rate, SoundBufferCallback callback, int mask);
 int SoundQueryOutputFormat(int channels, int format, int rate, int mask);

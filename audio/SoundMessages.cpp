@@ -76,6 +76,7 @@ struct Forwarder {
     std::thread thread;
     std::atomic<bool> running{false};
     std::atomic<SoundMessageDelivery> delivery{nullptr};
+    std::atomic<std::uint32_t> generation{0};
 
     Forwarder() { sem_init(&wake, 0, 0); }
     ~Forwarder()
@@ -93,8 +94,9 @@ struct Forwarder {
                 std::lock_guard<std::mutex> lock(registryMutex);
                 bool registered =
                     std::find(windows.begin(), windows.end(), item.window) != windows.end();
-                if (registered && deliver && item.window)
-                    deliver(item.window, item.message);
+                bool current = item.stream == generation.load(std::memory_order_acquire);
+                if (registered && current && deliver && item.window)
+                    deliver(item.window, item.message, item.stream);
             }
             forwarded.fetch_add(1, std::memory_order_release);
         }
@@ -147,10 +149,25 @@ Forwarder& TheForwarder()
 
 } // namespace
 
+std::uint32_t SoundBeginStreamGeneration()
+{
+    return TheForwarder().generation.fetch_add(1, std::memory_order_acq_rel) + 1;
+}
+
+std::uint32_t SoundCurrentStreamGeneration() noexcept
+{
+    return TheForwarder().generation.load(std::memory_order_acquire);
+}
+
+bool SoundIsCurrentStream(std::uint32_t generation) noexcept
+{
+    return generation == SoundCurrentStreamGeneration();
+}
+
 void SoundPostMessage(wxWindow* window, int message) noexcept
 {
     Forwarder& f = TheForwarder();
-    if (f.queue.Push({window, message})) {
+    if (f.queue.Push({window, message, f.generation.load(std::memory_order_acquire)})) {
         f.posted.fetch_add(1, std::memory_order_release);
         sem_post(&f.wake);
     }

@@ -1,6 +1,7 @@
 // audio/SoundMessages.h — the engine's posted messages: a lock-free queue filled by the
 // audio threads and drained by a forwarder thread that hands each message, in order, to
-// the window it was posted to (dropped when that window has unregistered itself).
+// the window it was posted to (dropped when that window has unregistered itself, or when
+// the stream that posted it has ended and another begun since).
 #pragma once
 
 #include <atomic>
@@ -17,14 +18,15 @@ inline constexpr int WM_SOUND_OVERRUN = 0x716;
 // of any program's engine is this one).
 inline constexpr int WM_SOUND_SERVER_LOST = 0x717;
 
-// Bounded queue of (window, message) pairs. Push never blocks, locks or allocates, so an
-// audio thread may call it; several producers may push (each producer's order is kept);
-// one consumer pops.
+// Bounded queue of (window, message, stream) triples. Push never blocks, locks or
+// allocates, so an audio thread may call it; several producers may push (each producer's
+// order is kept); one consumer pops.
 class SoundMessageQueue {
 public:
     struct Item {
         wxWindow* window;
         int message;
+        std::uint32_t stream = 0; // the stream generation it was posted in
     };
     explicit SoundMessageQueue(unsigned capacityPowerOfTwo = 8192);
     ~SoundMessageQueue();
@@ -47,12 +49,25 @@ private:
     std::atomic<std::uint64_t> lost_{0};
 };
 
-// Posts to the process-wide queue and wakes the forwarder. Real-time safe.
+// Stream generations. Every message carries the generation in which it was posted; a new
+// stream begins a new one, and a message of an earlier generation belongs to a stream that
+// has ended: no window may act on it in a later run (an overrun of the last run would end
+// the next at once). The forwarder drops such messages, and whoever takes a message later
+// asks SoundIsCurrentStream (the wx events are checked so before any handler sees them:
+// SoundMessagesWx). Beginning is for the thread that opens streams; reading is lock-free
+// and real-time safe.
+std::uint32_t SoundBeginStreamGeneration();
+std::uint32_t SoundCurrentStreamGeneration() noexcept;
+bool SoundIsCurrentStream(std::uint32_t generation) noexcept;
+
+// Posts to the process-wide queue, tagged with the current stream generation, and wakes the
+// forwarder. Real-time safe.
 void SoundPostMessage(wxWindow* window, int message) noexcept;
 
 // The forwarder calls `delivery` on its own thread for every message whose window is
-// registered. Starting replaces a running forwarder; stopping drains what is queued.
-using SoundMessageDelivery = void (*)(wxWindow* window, int message);
+// registered and whose stream is still the current one. Starting replaces a running
+// forwarder; stopping drains what is queued.
+using SoundMessageDelivery = void (*)(wxWindow* window, int message, std::uint32_t stream);
 void SoundStartMessageForwarder(SoundMessageDelivery delivery);
 void SoundStopMessageForwarder();
 

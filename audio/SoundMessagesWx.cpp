@@ -5,7 +5,10 @@
 #include "audio/SoundMessages.h"
 #include "platform/UserMessages.h"
 
+#include <wx/eventfilter.h>
 #include <wx/window.h>
+
+#include <cstdint>
 
 wxDEFINE_EVENT(wxEVT_SOUND_BLOCK_READY, wxThreadEvent);
 wxDEFINE_EVENT(wxEVT_SOUND_FINISHED, wxThreadEvent);
@@ -16,8 +19,31 @@ wxDEFINE_EVENT(wxEVT_SOUND_ENGINE_MESSAGE, wxThreadEvent);
 
 namespace {
 
+// The generation rides in the event's extra long with a mark above its 32 bits, so that an
+// event made without one is told apart.
+constexpr long kStreamTagged = 1L << 32;
+
+bool IsEngineEvent(wxEventType type)
+{
+    return type == wxEVT_SOUND_BLOCK_READY || type == wxEVT_SOUND_FINISHED || type == wxEVT_SOUND_PEAKS ||
+           type == wxEVT_SOUND_OVERRUN || type == wxEVT_SOUND_SERVER_LOST || type == wxEVT_SOUND_ENGINE_MESSAGE;
+}
+
+// Sees every event before its handlers do, on the GUI thread: the check is made when the
+// event is taken, after whatever the window did since it was queued (a new run begun).
+class StaleStreamFilter : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override
+    {
+        if (!IsEngineEvent(event.GetEventType()) || SoundEventIsCurrent(event)) return Event_Skip;
+        return Event_Ignore;
+    }
+};
+
+StaleStreamFilter* installedFilter = nullptr;
+
 // Runs on the forwarder thread; wxQueueEvent is the thread-safe way in.
-void Deliver(wxWindow* window, int message)
+void Deliver(wxWindow* window, int message, std::uint32_t stream)
 {
     wxEventType type;
     switch (message) {
@@ -30,6 +56,7 @@ void Deliver(wxWindow* window, int message)
     }
     auto* event = new wxThreadEvent(type, message);
     event->SetInt(message);
+    event->SetExtraLong(kStreamTagged | long(stream));
     wxQueueEvent(window, event);
 }
 
@@ -47,12 +74,25 @@ void WatchDestruction(wxWindow* window)
 void InstallWxSoundMessageForwarder(bool install)
 {
     if (install) {
+        // Kept for the process once made: the toolkit's list of filters may still hold it
+        // while the application object goes.
+        if (!installedFilter) {
+            installedFilter = new StaleStreamFilter;
+            wxEvtHandler::AddFilter(installedFilter);
+        }
         SoundSetRegisterHook(WatchDestruction);
         SoundStartMessageForwarder(Deliver);
     } else {
         SoundStopMessageForwarder();
         SoundSetRegisterHook(nullptr);
     }
+}
+
+bool SoundEventIsCurrent(const wxEvent& event)
+{
+    const auto* engineEvent = dynamic_cast<const wxThreadEvent*>(&event);
+    if (!engineEvent || !(engineEvent->GetExtraLong() & kStreamTagged)) return true;
+    return SoundIsCurrentStream(std::uint32_t(engineEvent->GetExtraLong() & 0xffffffffL));
 }
 
 void StopOnServerLost(const std::function<void()>& stop)

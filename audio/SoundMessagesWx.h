@@ -1,6 +1,6 @@
 // audio/SoundMessagesWx.h — the engine's posted messages as wx events: one event type per
 // message, queued to the window that started the stream; the event's int and id carry the
-// message number (0x713 to 0x716).
+// message number (0x713 to 0x716), and the event the stream generation it was posted in.
 #pragma once
 
 #include <wx/event.h>
@@ -16,8 +16,14 @@ wxDECLARE_EVENT(wxEVT_SOUND_SERVER_LOST, wxThreadEvent);
 wxDECLARE_EVENT(wxEVT_SOUND_ENGINE_MESSAGE, wxThreadEvent);
 
 // Starts the forwarder with wx delivery and makes every window the engine is given
-// unregister itself when it is destroyed; false stops the forwarder (at exit).
+// unregister itself when it is destroyed; false stops the forwarder (at exit). While it is
+// installed, an engine event whose stream has ended reaches no handler: a window that began
+// a new run while events of its last run still waited in its queue never takes them.
 void InstallWxSoundMessageForwarder(bool install = true);
+
+// Whether an engine event belongs to the current stream. An event the forwarder did not
+// deliver (one a window or a test made itself) counts as current.
+bool SoundEventIsCurrent(const wxEvent& event);
 
 // The handler of wxEVT_SOUND_SERVER_LOST in a window that measures: while a stream is still
 // open on the server that went, `stop` ends the measurement as a failed one ends, both

@@ -40,7 +40,7 @@ public:
     long GetStreamLatency() override { return 0; }
 };
 
-void Deliver(wxWindow*, int) {}
+void Deliver(wxWindow*, int, std::uint32_t) {}
 
 void PrepareEngine(const std::vector<float>& signal)
 {

@@ -63,7 +63,10 @@ void CDocumentProgramApp::StartProgramServices() {
         InstallWxUserMessageSink();
     // The request is queued to the GUI thread, where it is also handled inside the loop of
     // a modal box or a dialog.
-    StartTerminationWatcher([this] { CallAfter([this] { EndOnTerminationSignal(); }); }, kTerminationStopMs);
+    if (terminationRequests_)
+        terminationRequests_->End();
+    terminationRequests_ =
+        StartTerminationWatcher([this] { CallAfter([this] { EndOnTerminationSignal(); }); }, kTerminationStopMs);
 }
 
 namespace {
@@ -240,6 +243,12 @@ void SaveFramePlacement(const wxFrame* frame, SettingsStore& profile, const char
         profile.WriteProfileBinary(section, "MainFrmPos", r, sizeof r);
     }
     profile.WriteProfileInt(section, "MainFrmMax", maximised ? 1 : 0);
+}
+
+CDocumentProgramApp::~CDocumentProgramApp() {
+    // The watcher's hand-over thread outlives this object: it must not queue a call on it.
+    if (terminationRequests_)
+        terminationRequests_->End();
 }
 
 CDocumentProgramApp::CDocumentProgramApp(const char* name) {

@@ -13,6 +13,7 @@
 #include <string>
 
 class SettingsStore;
+class TerminationRequestLink;
 class wxFileHistory;
 class wxFrame;
 
@@ -26,6 +27,8 @@ public:
     // thread or the sound server does meanwhile.
     static constexpr int kTerminationStopMs = 1500;
     explicit CDocumentProgramApp(const char* name);
+    // A termination signal that comes after this object went is handed to no one.
+    ~CDocumentProgramApp() override;
     void OnInitCmdLine(wxCmdLineParser& parser) override;
     bool OnCmdLineParsed(wxCmdLineParser& parser) override;
 
@@ -94,6 +97,7 @@ private:
     SettingsStore* waitingSettings_ = nullptr;  // collected, to be written by the timer
     std::unique_ptr<wxTimer> settingsTimer_;    // made once the toolkit runs
     bool ending_ = false;
+    std::shared_ptr<TerminationRequestLink> terminationRequests_;
 };
 
 // Four recent files, and new documents named the way users of desktop programs know.

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <ctime>
+#include <mutex>
 #include <pthread.h>
 #include <semaphore.h>
 #include <thread>
@@ -55,6 +56,26 @@ long long MonotonicNs() {
     }
 }
 
+// The hand-over thread calls the receiver under the lock that End takes: End so waits for a
+// call in progress, and no call starts after it.
+class RequestLink : public TerminationRequestLink {
+public:
+    explicit RequestLink(std::function<void()> onSignal) : onSignal_(std::move(onSignal)) {}
+    void End() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        onSignal_ = nullptr;
+    }
+    void HandOver() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (onSignal_)
+            onSignal_();
+    }
+
+private:
+    std::mutex mutex_;
+    std::function<void()> onSignal_;
+};
+
 }  // namespace
 
 void BlockTerminationSignals() {
@@ -64,15 +85,17 @@ void BlockTerminationSignals() {
     (void)registered;
 }
 
-void StartTerminationWatcher(std::function<void()> onSignal, int deadlineMs) {
+std::shared_ptr<TerminationRequestLink> StartTerminationWatcher(std::function<void()> onSignal, int deadlineMs) {
     // Handing the request to the GUI thread may wait on the toolkit's locks, so it is done
     // apart from the thread that keeps the deadline. Both live as long as the process.
     auto* requested = new sem_t;
     sem_init(requested, 0, 0);
-    std::thread([requested, onSignal = std::move(onSignal)] {
+    auto link = std::make_shared<RequestLink>(std::move(onSignal));
+    std::thread([requested, link] {
         while (sem_wait(requested) != 0) {
         }
-        onSignal();
+        link->HandOver();
     }).detach();
     std::thread([requested, deadlineMs] { KeepDeadline(requested, deadlineMs); }).detach();
+    return link;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -16,7 +17,7 @@ std::condition_variable changed;
 std::vector<std::pair<wxWindow*, int>> received;
 char windows[8];
 
-void Deliver(wxWindow* window, int message)
+void Deliver(wxWindow* window, int message, std::uint32_t)
 {
     {
         std::lock_guard<std::mutex> lock(mutex);

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -206,6 +207,34 @@ TEST_F(EngineTest, InputXrunPostsOverrun)
     loopback.xrunOnNextRead = true;
     EXPECT_TRUE(messagelog::WaitFor(window, WM_SOUND_OVERRUN, 1, 10000));
     EXPECT_NEAR(SoundGetLeftPeak(), 0.1f, 1.0f / 32767);
+}
+
+// What a run posted is dropped once a later one began: every input that opens begins one,
+// and so does an output opened alone; an output opened beside an open input joins its run
+// (a response measurement opens its input first), whose messages keep reaching the window.
+TEST_F(EngineTest, AnInputOrALoneOutputBeginsARunAnOutputBesideAnInputJoinsIt)
+{
+    loopback.source = [](long) { return 0.1f; };
+    std::uint32_t stream = SoundCurrentStreamGeneration();
+    auto began = [&stream] {
+        const std::uint32_t now = SoundCurrentStreamGeneration();
+        const bool changed = now != stream;
+        stream = now;
+        return changed;
+    };
+    ASSERT_EQ(SoundStartLevelMonitor(2, 48000, window), 1);
+    EXPECT_TRUE(began()) << "input";
+    ASSERT_EQ(SoundPlaySilence(2, 2, 48000), 1);
+    EXPECT_FALSE(began()) << "output beside the input";
+    const int peaks = messagelog::Count(window, WM_SOUND_PEAKS);
+    EXPECT_TRUE(messagelog::WaitFor(window, WM_SOUND_PEAKS, peaks + 2, 10000)) << "the input's run goes on";
+    SoundCloseInput();
+    ASSERT_EQ(SoundStartLevelMonitor(2, 48000, window), 1);
+    EXPECT_TRUE(began()) << "the next input beside the output";
+    SoundCloseInput();
+    SoundCloseOutput();
+    ASSERT_EQ(SoundPlaySilence(2, 2, 48000), 1);
+    EXPECT_TRUE(began()) << "output alone";
 }
 
 TEST_F(EngineTest, RingRecordingKeepsEveryFrameUntilTheRingsAreFull)

@@ -1,11 +1,45 @@
 // tests/audio/SoundMessagesTest.cpp — the posted messages keep their order, are never
-// merged, and stop reaching a window once it has unregistered.
+// merged, and stop reaching a window once it has unregistered or their stream has ended.
 #include "MessageLog.h"
 #include "audio/SoundMessages.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <thread>
+#include <vector>
+
+namespace {
+
+// A delivery that holds the forwarder inside its first delivery until released, so that a
+// test can queue messages behind it and act before they are forwarded.
+namespace held {
+std::mutex mutex;
+std::condition_variable changed;
+bool holding = false;
+bool released = false;
+std::vector<int> delivered;
+
+void Reset()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    holding = released = false;
+    delivered.clear();
+}
+
+void Deliver(wxWindow*, int message, std::uint32_t)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    holding = true;
+    changed.notify_all();
+    changed.wait(lock, [] { return released; });
+    delivered.push_back(message);
+}
+} // namespace held
+
+} // namespace
 
 TEST(SoundMessageQueue, KeepsOrderAndReportsAFullQueue)
 {
@@ -56,4 +90,36 @@ TEST(SoundMessages, ForwarderDeliversEveryMessageInOrderToRegisteredWindows)
     messagelog::Clear();
     SoundPostMessage(a, WM_SOUND_PEAKS);
     EXPECT_TRUE(messagelog::Messages(a).empty());
+}
+
+TEST(SoundMessages, AMessageQueuedBeforeANewStreamBeganIsNotDelivered)
+{
+    wxWindow* window = messagelog::FakeWindow(3);
+    held::Reset();
+    SoundRegisterWindow(window);
+    SoundStartMessageForwarder(held::Deliver);
+    SoundPostMessage(window, WM_SOUND_BLOCK_READY); // the forwarder stops inside this one
+    {
+        std::unique_lock<std::mutex> lock(held::mutex);
+        ASSERT_TRUE(held::changed.wait_for(lock, std::chrono::seconds(5), [] { return held::holding; }));
+    }
+    SoundPostMessage(window, WM_SOUND_OVERRUN); // still queued when the stream ends
+    const std::uint32_t before = SoundCurrentStreamGeneration();
+    const std::uint32_t begun = SoundBeginStreamGeneration();
+    EXPECT_NE(begun, before);
+    EXPECT_FALSE(SoundIsCurrentStream(before));
+    EXPECT_TRUE(SoundIsCurrentStream(begun));
+    SoundPostMessage(window, WM_SOUND_PEAKS); // the new stream's
+    {
+        std::lock_guard<std::mutex> lock(held::mutex);
+        held::released = true;
+    }
+    held::changed.notify_all();
+    ASSERT_TRUE(SoundWaitMessagesForwarded(5000));
+    {
+        std::lock_guard<std::mutex> lock(held::mutex);
+        EXPECT_EQ(held::delivered, (std::vector<int>{WM_SOUND_BLOCK_READY, WM_SOUND_PEAKS}));
+    }
+    SoundUnregisterWindow(window);
+    messagelog::Start();
 }
