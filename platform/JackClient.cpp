@@ -34,7 +34,10 @@ struct JackClient::Link {
     // Under the account's lock. A client is given up at most once, and then for good.
     bool givenUp = false;
     bool waitingForTurn = false;  // a call of it waits for the library's turn
+    bool inLibrary = false;       // a call of it is inside the client library, on its server
     bool blamed = false;          // its given-up call counts against its server
+    bool live = false;            // its client is active, or a given-up call may have left it so
+    std::string refusedFor;       // the server whose active client refused its open
 };
 
 namespace {
@@ -43,10 +46,12 @@ namespace {
 // server that is then killed: the write must fail as that call's error, not end the process
 // with SIGPIPE, which it does by default. Children started by the programs get the default
 // action back (platform/ProgramStart).
+// Asked at every open, not once: whatever set the default action back since is undone, and
+// a handler of the program's own is left alone.
 void IgnoreBrokenPipes()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
+    struct sigaction current {};
+    if (sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
 }
 
 jack_client_t* C(void* p) { return static_cast<jack_client_t*>(p); }
@@ -72,6 +77,11 @@ struct Account {
     std::map<std::string, int> unanswered;
     std::set<std::string> seenRunning;  // a server that no longer runs is gone, not absent
     const JackClient::Link* inTurn = nullptr;  // whose open or close is in the library now
+    // Clients per server that are active, or that a given-up call may have left active. The
+    // library ends the process (in the active client's thread) when it closes a client of one
+    // server beside an active client of another: while a server has one here, no client of
+    // another is opened (refused) or closed (left until it has none).
+    std::map<std::string, int> live;
     // Once the process exits, calls that return find nothing of theirs left to do.
     std::atomic<bool> exiting{false};
     bool watchingExit = false;
@@ -109,6 +119,29 @@ void CountUnansweredLocked(Account& account, const std::string& server, int chan
     if ((account.unanswered[server] += change) <= 0) account.unanswered.erase(server);
 }
 
+void SetLiveLocked(Account& account, JackClient::Link& link, bool live)
+{
+    if (link.live == live) return;
+    link.live = live;
+    if ((account.live[link.server] += live ? 1 : -1) <= 0) account.live.erase(link.server);
+    account.changed.notify_all();
+}
+
+void SetLive(JackClient::Link& link, bool live)
+{
+    Account& account = TheAccount();
+    std::lock_guard<std::mutex> lock(account.mutex);
+    SetLiveLocked(account, link, live);
+}
+
+// A server other than `server` with a client that is or may be active; empty when none.
+std::string LiveElsewhereLocked(const Account& account, const std::string& server)
+{
+    for (const auto& [name, count] : account.live)
+        if (name != server && count > 0) return name;
+    return {};
+}
+
 bool HasUnansweredCall(const std::string& server)
 {
     Account& account = TheAccount();
@@ -116,34 +149,50 @@ bool HasUnansweredCall(const std::string& server)
     return HasUnansweredCallLocked(account, server);
 }
 
+enum class TurnCall { Open, Close };
+
 // Makes `call` (an open or a close of the link's client) in the library's turn, one at a time
-// in this process. A call whose client was given up while it waited is not made, unless
-// `evenGivenUp` (the close that ends a given-up client); none is made once the exit began.
-bool InTurn(JackClient::Link& link, bool evenGivenUp, const std::function<void()>& call)
+// in this process. A close also waits until no other server has an active client; an open is
+// not made then (the link's refusedFor names that server). A call whose client was given up
+// while it waited is not made, unless `evenGivenUp` (the close that ends a given-up client);
+// none is made once the exit began.
+bool InTurn(JackClient::Link& link, bool evenGivenUp, TurnCall kind, const std::function<void()>& call)
 {
     Account& account = TheAccount();
     std::unique_lock<std::mutex> lock(account.mutex);
     link.waitingForTurn = true;
+    link.inLibrary = false;
     account.changed.notify_all();
     const auto refused = [&] { return account.exiting.load() || (link.givenUp && !evenGivenUp); };
-    account.changed.wait(lock, [&] { return !account.inTurn || refused(); });
+    const auto free = [&] {
+        return !account.inTurn && (kind == TurnCall::Open || LiveElsewhereLocked(account, link.server).empty());
+    };
+    account.changed.wait(lock, [&] { return free() || refused(); });
     link.waitingForTurn = false;
     if (refused()) return false;
+    if (kind == TurnCall::Open) {
+        link.refusedFor = LiveElsewhereLocked(account, link.server);
+        if (!link.refusedFor.empty()) return false;
+    }
     account.inTurn = &link;
+    link.inLibrary = true;
     lock.unlock();
     call();
     lock.lock();
     account.inTurn = nullptr;
+    link.inLibrary = false;
     account.changed.notify_all();
     return true;
 }
 
-// Closes the link's client in the library's turn, as InTurn makes a call.
+// Closes the link's client in the library's turn, as InTurn makes a call; a closed client is
+// no longer active.
 void CloseInTurn(JackClient::Link& link, bool evenGivenUp)
 {
-    InTurn(link, evenGivenUp, [&] {
+    InTurn(link, evenGivenUp, TurnCall::Close, [&] {
         jack_client_close(link.client);
         link.client = nullptr;
+        SetLive(link, false);
     });
 }
 
@@ -268,7 +317,7 @@ bool JackClient::Answers(const std::string& name) { return StateOf(name) == Serv
 
 bool JackClient::AwaitsAnswer(const std::string& name) { return HasUnansweredCall(name); }
 
-bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs)
+bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs, bool knownUnanswered)
 {
     struct Wait {  // under the account's lock
         bool done = false;
@@ -278,9 +327,15 @@ bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs)
     std::shared_ptr<Link> link = link_;
     blockedBy_.clear();
     std::thread([wait, link, call = std::move(call)] {
+        {
+            Account& account = TheAccount();
+            std::lock_guard<std::mutex> lock(account.mutex);
+            link->inLibrary = true;  // until a call of the turn waits for it
+        }
         const int r = call(*link);
         Account& account = TheAccount();
         std::unique_lock<std::mutex> lock(account.mutex);
+        link->inLibrary = false;
         if (account.exiting.load()) return;
         wait->done = true;
         wait->result = r;
@@ -295,28 +350,42 @@ bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs)
     }).detach();
     Account& account = TheAccount();
     std::unique_lock<std::mutex> lock(account.mutex);
-    // A call that waits for the turn held by a given-up call waits on that call's server, for
-    // as long as that server does not answer: it is given up at once.
-    const auto behindUnanswered = [&] {
-        return link->waitingForTurn && account.inTurn && account.inTurn->givenUp;
+    // A call that waits for the turn while another server has an active client, or behind a
+    // call whose own server does not answer, waits on that server for as long as it stays so:
+    // it is given up at once, and that server is the one named. Whether the holder of the turn
+    // was given up says nothing: a close left for later holds it given up on a healthy server.
+    const auto waitsOn = [&]() -> std::string {
+        if (!link->waitingForTurn) return {};
+        std::string live = LiveElsewhereLocked(account, link->server);
+        if (!live.empty()) return live;
+        if (account.inTurn && account.inTurn != link.get() && HasUnansweredCallLocked(account, account.inTurn->server))
+            return account.inTurn->server;
+        return {};
     };
     const std::chrono::steady_clock::time_point until{std::chrono::nanoseconds(deadlineNs)};
-    account.changed.wait_until(lock, until, [&] { return wait->done || behindUnanswered(); });
+    account.changed.wait_until(lock, until, [&] { return wait->done || !waitsOn().empty(); });
     if (wait->done) {
         result = wait->result;
         return true;
     }
     link->givenUp = true;
-    if (link->waitingForTurn && account.inTurn) {
-        blockedBy_ = account.inTurn->server;
-    } else {
+    std::string blocker = waitsOn();
+    // Its whole wait behind a call of another server that has not answered yet.
+    if (blocker.empty() && link->waitingForTurn && account.inTurn && account.inTurn != link.get())
+        blocker = account.inTurn->server;
+    // Only a call that was in the library on its own server, and found no answer there,
+    // counts against that server.
+    const bool blamed = knownUnanswered || (blocker.empty() && link->inLibrary);
+    if (blamed) {
         link->blamed = true;
         CountUnansweredLocked(account, link->server, +1);
+    } else {
+        blockedBy_ = blocker;
     }
     WatchExitLocked(account);
     account.changed.notify_all();
     lock.unlock();
-    GiveUp();
+    GiveUp(blamed);
     return false;
 }
 
@@ -325,9 +394,9 @@ bool JackClient::Answered(Call call, int& result)
     return AnsweredInTime(std::move(call), result, NowNs() + kAnswerWaitMs * 1000000LL);
 }
 
-void JackClient::GiveUp()
+void JackClient::GiveUp(bool blamed)
 {
-    stalled_ = blockedBy_.empty();
+    stalled_ = blamed;
     if (link_) {
         // A callback that already reached the owner finishes before the owner's state goes.
         link_->owner.store(nullptr);
@@ -350,10 +419,20 @@ bool JackClient::OpenLink(const std::string& clientName, int* status)
 {
     IgnoreBrokenPipes();
     const long long deadline = NowNs() + kAnswerWaitMs * 1000000LL;
-    if (HasUnansweredCall(link_->server)) {
-        *status = kNoAnswer;
-        stalled_ = true;
-        return false;
+    {
+        Account& account = TheAccount();
+        std::lock_guard<std::mutex> lock(account.mutex);
+        if (HasUnansweredCallLocked(account, link_->server)) {
+            *status = kNoAnswer;
+            stalled_ = true;
+            return false;
+        }
+        // Not even tried: its close could not be made while that client is active.
+        blockedBy_ = LiveElsewhereLocked(account, link_->server);
+        if (!blockedBy_.empty()) {
+            *status = kNoAnswer;
+            return false;
+        }
     }
     // One lock file for the user's processes; a process that dies lets go of it. Every open
     // holds it no longer than its own wait, so half of that is enough to get it; an open
@@ -374,7 +453,7 @@ bool JackClient::OpenLink(const std::string& clientName, int* status)
             jack_status_t st{};
             for (int attempt = 1; attempt <= 3; ++attempt) {
                 st = {};
-                const bool made = InTurn(link, false, [&] {
+                const bool made = InTurn(link, false, TurnCall::Open, [&] {
                     link.client = jack_client_open(clientName.c_str(),
                                                    static_cast<jack_options_t>(JackNoStartServer | JackServerName),
                                                    &st, link.server.c_str());
@@ -388,6 +467,10 @@ bool JackClient::OpenLink(const std::string& clientName, int* status)
         opened, deadline);
     if (lock >= 0)
         close(lock);  // and with it the lock
+    if (answered && !link_->refusedFor.empty()) {
+        blockedBy_ = link_->refusedFor;  // a client of that server became active meanwhile
+        opened = kNoAnswer;
+    }
     *status = answered ? opened : kNoAnswer;
     client_ = answered ? link_->client : nullptr;
     return client_ != nullptr;
@@ -417,7 +500,12 @@ bool JackClient::Open(const std::string& server, const std::string& clientName, 
     int status = 0;
     if (!OpenLink(clientName, &status)) {
         Forget();
-        error = blockedBy_.empty() ? StatusText(status) : "the server " + blockedBy_ + " does not answer";
+        if (blockedBy_.empty())
+            error = StatusText(status);
+        else if (HasUnansweredCall(blockedBy_))
+            error = "the server " + blockedBy_ + " does not answer";
+        else
+            error = "a client of the server " + blockedBy_ + " is active";
         return false;
     }
     handler_ = handler;
@@ -648,12 +736,15 @@ bool JackClient::Activate(std::string& error)
         return false;
     }
     if (active_) return true;
+    // Counted before the call: one given up may still make the client active when it returns.
+    SetLive(*link_, true);
     int result = 0;
     if (!Answered([](Link& link) { return jack_activate(link.client); }, result)) {
         error = kNoAnswerText;
         return false;
     }
     if (result != 0) {
+        SetLive(*link_, false);
         error = "cannot activate the client";
         return false;
     }
@@ -664,7 +755,14 @@ bool JackClient::Activate(std::string& error)
 bool JackClient::Deactivate()
 {
     int result = 0;
-    if (client_ && active_ && !Answered([](Link& link) { return jack_deactivate(link.client); }, result))
+    // Given up, the client counts as active until it is closed.
+    if (client_ && active_ && !Answered(
+                                  [](Link& link) {
+                                      const int r = jack_deactivate(link.client);
+                                      if (r == 0) SetLive(link, false);
+                                      return r;
+                                  },
+                                  result))
         return false;
     active_ = false;
     return true;
@@ -680,14 +778,17 @@ bool JackClient::Close()
     int result = 0;
     const bool answered = Answered(
         [wasActive](Link& link) {
-            if (wasActive) jack_deactivate(link.client);
+            // Deactivated first: a close left until another server's client is no longer
+            // active must not keep this one active meanwhile.
+            if (wasActive && jack_deactivate(link.client) == 0) SetLive(link, false);
             CloseInTurn(link, false);
             return 0;
         },
         result);
     if (answered) Forget();
-    // Its server answered: only the turn was taken, and the close is made once it is free.
-    return answered || !blockedBy_.empty();
+    // Not its server's fault: the turn was held or another server's client is active, and
+    // the close is made once that is over.
+    return answered || !stalled_;
 }
 
 void JackClient::Abandon()
@@ -700,7 +801,7 @@ void JackClient::Abandon()
                 CloseInTurn(link, false);
                 return 0;
             },
-            result, NowNs()))
+            result, NowNs(), true))
         Forget();
 }
 
@@ -714,4 +815,12 @@ const float* JackClient::InputBuffer(int port, int frames)
 {
     return static_cast<const float*>(jack_port_get_buffer(static_cast<jack_port_t*>(inputs_[port]),
                                                           static_cast<jack_nframes_t>(frames)));
+}
+
+void ReportStreamCycles(const std::string& server, bool standStill)
+{
+    Account& account = TheAccount();
+    std::lock_guard<std::mutex> lock(account.mutex);
+    CountUnansweredLocked(account, server, standStill ? +1 : -1);
+    account.changed.notify_all();
 }

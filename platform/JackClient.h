@@ -71,13 +71,20 @@ public:
     // Every call below that needs the server's answer waits for it at most kAnswerWaitMs; one
     // that had none gives the client up: the call fails ("the server does not answer"),
     // Stalled() is true and the client is no longer open.
-    // The client library lets one open or close at a time into the whole process: while a
-    // call on another server that went unanswered holds that turn, an open is refused at once
-    // ("the server <name> does not answer", naming that server) and its own server is not
-    // blamed (Stalled() is false); a close is left to be made once the turn is free.
+    // The client library lets one open or close at a time into the whole process, and ends
+    // the process when it closes a client of one server while a client of another is active.
+    // So while a call on another server that went unanswered holds that turn, or a client of
+    // another server is active (or a call that may have left it active was given up), an open
+    // is refused at once naming that server ("the server <name> does not answer" when it does
+    // not, else "a client of the server <name> is active") and its own server is not blamed
+    // (Stalled() is false, BlockedBy() names the other); a close is left to be made once that
+    // is over (the other server's client closed or deactivated). A second client of the
+    // server with the active one opens as ever.
     bool Open(const std::string& server, const std::string& clientName, Handler* handler,
               std::string& error);
     bool Stalled() const { return stalled_; }
+    // The other server the last call waited on and was given up for; empty when none.
+    const std::string& BlockedBy() const { return blockedBy_; }
     bool IsOpen() const { return client_ != nullptr; }
     // The server Open reached.
     const std::string& ServerName() const { return server_; }
@@ -125,17 +132,20 @@ private:
     // Runs `call` (given the client) on a thread of its own and waits for it until
     // `deadline`; false when it did not return by then, and the client is given up.
     using Call = std::function<int(Link&)>;
-    bool AnsweredInTime(Call call, int& result, long long deadlineNs);
+    // `knownUnanswered`: the server is known not to answer, and is blamed whatever the call
+    // was doing.
+    bool AnsweredInTime(Call call, int& result, long long deadlineNs, bool knownUnanswered = false);
     bool Answered(Call call, int& result);
-    void GiveUp();
+    void GiveUp(bool blamed);
     void Forget();
     // Opens the link's client of the link's server in turn with the user's other opens.
     bool OpenLink(const std::string& clientName, int* status);
 
     std::shared_ptr<Link> link_;
     bool stalled_ = false;
-    // The server whose unanswered open or close held the library's turn when a call of this
-    // client was given up waiting for it; empty when the call's own server did not answer.
+    // The server a call of this client was given up waiting on: one whose unanswered call
+    // held the library's turn, or one with an active client; empty when the call's own
+    // server did not answer.
     std::string blockedBy_;
     void* client_ = nullptr; // jack_client_t
     std::vector<void*> outputs_;
@@ -144,3 +154,8 @@ private:
     std::string server_;
     bool active_ = false;
 };
+
+// A running stream's client of `server` saw its cycles stand still for kAnswerWaitMs
+// (`standStill`), or the stream let go of that client (not `standStill`, once for each time it
+// was told): in between the server counts as not answering, as while a call on it was given up.
+void ReportStreamCycles(const std::string& server, bool standStill);

@@ -1,21 +1,30 @@
 // tests/platform/ServerAccountJackTest.cpp — two servers of the test's own, one stopped (as a hung
-// server stands) while a call on it holds the client library's process-wide lock: the other is
-// neither waited on nor blamed, and opens at once when the stopped one answers or goes. Also a
-// program that exits while such a call is stuck and whose server answers during the exit.
+// server stands) while a call on it holds the client library's process-wide lock, or one with
+// an active client, beside which the library must neither open nor close a client of the
+// other: the other is neither waited on nor blamed, and opens at once when the first answers,
+// goes or lets its client go. Also a program that exits while such a call is stuck and whose
+// server answers during the exit.
 #include "support/SoundServer.h"
 #include "platform/JackClient.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <execinfo.h>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -48,6 +57,72 @@ bool Listed(const std::string& server) {
     } while (0)
 
 using State = JackClient::ServerState;
+
+// Runs `body` in a forked child, where a crash of the client library ends the child, not the
+// test program, and where the account starts from this process's. What the child found
+// wrong it writes on standard error and returns non-zero. The child's exit code, 100 + the
+// signal that ended it, or -1 when it did not end within `limitSeconds` (it is killed).
+int InChildWithin(int limitSeconds, const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        // A crash inside the client library says where, for the failure to be read.
+        std::signal(SIGSEGV, [](int signal) {
+            void* frames[48];
+            backtrace_symbols_fd(frames, backtrace(frames, 48), STDERR_FILENO);
+            _exit(100 + signal);
+        });
+        const int code = body();
+        std::fflush(nullptr);
+        _exit(code);
+    }
+    if (child < 0) return -2;
+    int status = 0;
+    for (int i = 0; i < limitSeconds * 100; ++i) {
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
+}
+
+// What a child found wrong, from any of its threads; each line is written on standard error.
+class Findings {
+public:
+    void Add(const std::string& what) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (++count_ <= 30) std::fprintf(stderr, "%s\n", what.c_str());  // a loop's fault once is enough
+    }
+    void Check(bool holds, const std::string& what) {
+        if (!holds) Add(what);
+    }
+    int ExitCode() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return count_ == 0 ? 0 : 1;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    int count_ = 0;
+};
+
+bool Names(const std::string& error, const std::string& server) { return error.find(server) != std::string::npos; }
+
+// Tries to open a client of `server` until it opens, for at most `seconds`; each refusal on the
+// way is handed to `refused`. Whether it opened (the client is then open).
+bool OpensWithin(JackClient& client, const std::string& server, const char* name, JackClient::Handler* handler,
+                 double seconds, const std::function<void(const std::string& error, bool stalled)>& refused) {
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        std::string error;
+        if (client.Open(server, name, handler, error)) return true;
+        refused(error, client.Stalled());
+        if (Clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
 
 // How the stopped server comes back, or does not: either way the lock is free again.
 struct Return {
@@ -112,18 +187,23 @@ TEST(ServerAccountJack, ACloseStuckOnAStoppedServerRefusesAnOpenElsewhereAtOnceA
 
 // A close given up on a stopped server that is then killed writes to the server's closed
 // socket when it returns: that ended the test process by SIGPIPE on a loaded machine. Once a
-// client was opened, refused or not, the signal is ignored and the write fails as an error.
+// client was opened, refused or not, such a write fails as an error. In a child that starts
+// with the default action, whatever earlier tests of this program left.
 TEST(ServerAccountJack, AfterAnOpenAWriteToAServerThatWentAwayCannotEndTheProcess) {
-    struct sigaction before {};
-    sigaction(SIGPIPE, nullptr, &before);
-    ASSERT_EQ(before.sa_handler, SIG_DFL);  // as every test process starts
-    Idle idle;
-    std::string error;
-    JackClient client;
-    EXPECT_FALSE(client.Open("kelvo_never_" + std::to_string(getpid()), "probe", &idle, error));
-    struct sigaction after {};
-    sigaction(SIGPIPE, nullptr, &after);
-    EXPECT_EQ(after.sa_handler, SIG_IGN);
+    const int code = InChildWithin(20, [] {
+        std::signal(SIGPIPE, SIG_DFL);
+        Idle idle;
+        std::string error;
+        JackClient client;
+        if (client.Open("kelvo_never_" + std::to_string(getpid()), "probe", &idle, error)) return 2;
+        int ends[2];
+        if (pipe(ends) != 0) return 3;
+        close(ends[0]);
+        const char byte = 0;
+        const bool failedAsAnError = write(ends[1], &byte, 1) == -1 && errno == EPIPE;
+        return failedAsAnError ? 0 : 4;
+    });
+    EXPECT_EQ(code, 0) << (code == 100 + SIGPIPE ? "ended by SIGPIPE" : "see the child's exit code");
 }
 
 // An open on the healthy server that starts while a call on the stopped one still waits out
@@ -152,6 +232,245 @@ TEST(ServerAccountJack, AnOpenQueuedBehindACallThatIsThenGivenUpEndsWithItAndBla
     EXPECT_NE(error.find("the server " + stopped.Name() + " does not answer"), std::string::npos) << error;
     EXPECT_TRUE(Listed(healthy.Name()));
     stopped.Resume();
+}
+
+namespace {
+
+// Opens `active` on `activeServer`, then `beside` on `besideServer`, then activates `active`:
+// an active client beside a client of another server, as one comes to be when that other's
+// close is left for later. In this order: with the other server's client opened first, the
+// client library leaves calls on the active client's server unanswered.
+bool OpenedActiveBesideAnother(JackClient& active, const std::string& activeServer, JackClient& beside,
+                               const std::string& besideServer, JackClient::Handler& handler, std::string& error) {
+    return active.Open(activeServer, "running", &handler, error) &&
+           beside.Open(besideServer, "earlier", &handler, error) && active.Activate(error);
+}
+
+std::string ChildStory(int code) {
+    if (code == -1) return "the child did not end in time";
+    if (code >= 100) return "the child ended on signal " + std::to_string(code - 100);
+    return "the child's findings are above (exit code " + std::to_string(code) + ")";
+}
+
+}  // namespace
+
+// The client library ends the process, in the active client's thread, when it closes a client
+// of one server while a client of another is active. Beside an active client, a client of
+// another server is closed only after it, and none is opened meanwhile; a second client of
+// the active one's own server opens as ever.
+TEST(ServerAccountJack, BesideAnActiveClientAClientOfAnotherServerIsClosedOnlyAfterItAndNoneOpens) {
+    jacktest::PrivateServer active("active");
+    jacktest::PrivateServer other("other");
+    KELVO_NEED_PRIVATE_SERVER(active);
+    KELVO_NEED_PRIVATE_SERVER(other);
+    const int code = InChildWithin(60, [&] {
+        Findings found;
+        Idle idle;
+        std::string error;
+        JackClient earlier, running;
+        if (!OpenedActiveBesideAnother(running, active.Name(), earlier, other.Name(), idle, error)) {
+            std::fprintf(stderr, "setting up: %s\n", error.c_str());
+            return 2;
+        }
+        bool closed = false;
+        const double closeSeconds = SecondsOf([&] { closed = earlier.Close(); });
+        found.Check(closeSeconds < kAtOnceSeconds, "the close beside the active client waited");
+        found.Check(closed && !earlier.Stalled(), "the close beside the active client was blamed on its server");
+
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            JackClient refused;
+            bool opened = true;
+            const double seconds = SecondsOf([&] { opened = refused.Open(other.Name(), "refused", &idle, error); });
+            found.Check(!opened, "a client of another server opened beside the active one");
+            found.Check(seconds < kAtOnceSeconds, "the refused open waited");
+            found.Check(error == "a client of the server " + active.Name() + " is active", "the refusal said: " + error);
+            found.Check(!refused.Stalled() && refused.BlockedBy() == active.Name(), "the refusal blamed its own server");
+        }
+        found.Check(JackClient::StateOf(other.Name()) == State::Running, "the other server is not counted running");
+        found.Check(JackClient::StateOf(active.Name()) == State::Running, "the active client's server is not counted running");
+
+        JackClient second;
+        found.Check(second.Open(active.Name(), "second", &idle, error),
+                    "a second client of the active one's server was refused: " + error);
+        second.Close();
+
+        found.Check(running.Close(), "the active client's close was given up");
+        // The close left behind is made now, in the library's turn, before this open.
+        JackClient after;
+        found.Check(after.Open(other.Name(), "after", &idle, error),
+                    "the other server took no client after the active one closed: " + error);
+        after.Close();
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // the library's crash came within this
+        return found.ExitCode();
+    });
+    EXPECT_EQ(code, 0) << ChildStory(code);
+}
+
+// A deactivate or close given up on a stopped server may still leave its client active when the
+// server goes on. Until that client is closed, a client of another server is neither closed
+// (left for later, at once) nor opened: refused at once, both times, naming the stopped server,
+// so that its loss is never told as the healthy one's. Once it answers, its client is closed,
+// the close left for later is made, and the healthy server takes clients again; the process
+// lives through it.
+TEST(ServerAccountJack, AGivenUpCallThatMayLeaveAClientActiveHoldsOtherServersUntilItsClientIsClosed) {
+    struct GivenUp {
+        const char* call;
+        bool (*make)(JackClient& client);
+    };
+    const GivenUp kCalls[] = {
+        {"deactivate", [](JackClient& client) { return client.Deactivate(); }},
+        {"close", [](JackClient& client) { return client.Close(); }},
+    };
+    for (const GivenUp& given : kCalls) {
+        SCOPED_TRACE(given.call);
+        jacktest::PrivateServer stopped("halted");
+        jacktest::PrivateServer healthy("sound");
+        KELVO_NEED_PRIVATE_SERVER(stopped);
+        KELVO_NEED_PRIVATE_SERVER(healthy);
+        const int code = InChildWithin(60, [&] {
+            Findings found;
+            Idle idle;
+            std::string error;
+            JackClient earlier, running;
+            if (!OpenedActiveBesideAnother(running, stopped.Name(), earlier, healthy.Name(), idle, error)) {
+                std::fprintf(stderr, "setting up: %s\n", error.c_str());
+                return 2;
+            }
+            stopped.Pause();
+            found.Check(!given.make(running) && running.Stalled(), "the call on the stopped server was not given up");
+
+            bool closed = false;
+            const double closeSeconds = SecondsOf([&] { closed = earlier.Close(); });
+            found.Check(closeSeconds < kAtOnceSeconds, "the close on the healthy server waited");
+            found.Check(closed && !earlier.Stalled(), "the close on the healthy server was blamed on it");
+            for (int attempt = 1; attempt <= 2; ++attempt) {
+                JackClient refused;
+                bool opened = true;
+                const double seconds =
+                    SecondsOf([&] { opened = refused.Open(healthy.Name(), "refused", &idle, error); });
+                const std::string which = " (open " + std::to_string(attempt) + ")";
+                found.Check(!opened, "a client of the healthy server opened" + which);
+                found.Check(seconds < kAtOnceSeconds, "the refused open waited" + which);
+                found.Check(error == "the server " + stopped.Name() + " does not answer",
+                            "the refusal said: " + error + which);
+                found.Check(!refused.Stalled(), "the refusal blamed the healthy server" + which);
+                found.Check(JackClient::StateOf(healthy.Name()) == State::Running && Listed(healthy.Name()),
+                            "the healthy server is not counted running" + which);
+            }
+            found.Check(JackClient::StateOf(stopped.Name()) == State::NotAnswering,
+                        "the stopped server is not counted as not answering");
+
+            stopped.Resume();
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+            JackClient after;
+            found.Check(OpensWithin(after, healthy.Name(), "after", &idle, 2.0,
+                                    [&](const std::string& refusal, bool stalled) {
+                                        found.Check(!stalled && Names(refusal, stopped.Name()),
+                                                    "after the resume the open was refused: " + refusal);
+                                    }),
+                        "the healthy server took no client after the stopped one went on");
+            after.Close();
+            found.Check(JackClient::StateOf(stopped.Name()) == State::Running,
+                        "the server that went on is not counted running");
+            return found.ExitCode();
+        });
+        stopped.Resume();
+        EXPECT_EQ(code, 0) << ChildStory(code);
+    }
+}
+
+// A close stuck on a stopped server, with or without its client active, while three threads
+// close and open clients of a healthy server: every close returns at once, every refusal comes
+// at once and names the stopped server, never the healthy one, which stays counted running.
+// Once the stopped server goes on (its close then ends, and the closes left for later are
+// made), each thread opens again, and still no refusal is laid on the healthy server.
+TEST(ServerAccountJack, OpensAndClosesFromThreeThreadsBesideAStuckCloseNeverBlameTheirHealthyServer) {
+    struct Stuck {
+        const char* client;
+        bool activated;
+    };
+    for (const Stuck stuck : {Stuck{"idle", false}, Stuck{"active", true}}) {
+        SCOPED_TRACE(stuck.client);
+        jacktest::PrivateServer stopped("frozen");
+        jacktest::PrivateServer healthy("busy");
+        KELVO_NEED_PRIVATE_SERVER(stopped);
+        KELVO_NEED_PRIVATE_SERVER(healthy);
+        const int code = InChildWithin(90, [&] {
+            Findings found;
+            Idle idle;
+            std::string error;
+            constexpr int kThreads = 3;
+            JackClient onStopped;
+            std::vector<std::unique_ptr<JackClient>> clients;
+            // In the order OpenedActiveBesideAnother keeps.
+            bool ready = onStopped.Open(stopped.Name(), "stuck", &idle, error);
+            for (int i = 0; ready && i < kThreads; ++i) {
+                clients.push_back(std::make_unique<JackClient>());
+                ready = clients.back()->Open(healthy.Name(), "user" + std::to_string(i), &idle, error);
+            }
+            ready = ready && (!stuck.activated || onStopped.Activate(error));
+            if (!ready) {
+                std::fprintf(stderr, "setting up: %s\n", error.c_str());
+                return 2;
+            }
+            stopped.Pause();
+            found.Check(!onStopped.Close() && onStopped.Stalled(), "the close on the stopped server was not given up");
+
+            std::atomic<bool> resumed{false};
+            std::atomic<int> running{kThreads};
+            std::vector<std::thread> users;
+            for (int i = 0; i < kThreads; ++i) {
+                users.emplace_back([&, i] {
+                    JackClient& mine = *clients[i];
+                    const std::string name = "user" + std::to_string(i);
+                    const std::string who = " (thread " + std::to_string(i) + ")";
+                    bool reopened = false;
+                    const auto until = Clock::now() + std::chrono::seconds(10);
+                    while (!reopened && Clock::now() < until) {
+                        if (mine.IsOpen()) {
+                            bool closed = false;
+                            const double seconds = SecondsOf([&] { closed = mine.Close(); });
+                            found.Check(closed && !mine.Stalled(), "a close on the healthy server was given up" + who);
+                            found.Check(seconds < kAtOnceSeconds, "a close on the healthy server waited" + who);
+                        }
+                        std::string refusal;
+                        bool opened = false;
+                        const double seconds = SecondsOf([&] { opened = mine.Open(healthy.Name(), name, &idle, refusal); });
+                        if (opened) {
+                            // Set before the server is let go on: an open before it is a fault.
+                            reopened = resumed.load();
+                            found.Check(reopened, "a client of the healthy server opened while the close was stuck" + who);
+                            continue;
+                        }
+                        found.Check(!mine.Stalled(), "the healthy server was blamed: " + refusal + who);
+                        found.Check(!Names(refusal, healthy.Name()), "a refusal names the healthy server: " + refusal + who);
+                        found.Check(Names(refusal, stopped.Name()), "a refusal does not name the stopped server: " + refusal + who);
+                        found.Check(seconds < kAtOnceSeconds, "a refusal waited" + who);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
+                    found.Check(reopened, "no client opened again after the stopped server went on" + who);
+                    mine.Close();
+                    --running;
+                });
+            }
+            const auto watch = [&](std::chrono::milliseconds span) {
+                const auto until = Clock::now() + span;
+                while (Clock::now() < until && running.load() > 0) {
+                    found.Check(JackClient::StateOf(healthy.Name()) == State::Running,
+                                "the healthy server is not counted running");
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            };
+            watch(std::chrono::milliseconds(1500));
+            resumed = true;
+            stopped.Resume();
+            watch(std::chrono::milliseconds(12000));
+            for (std::thread& user : users) user.join();
+            return found.ExitCode();
+        });
+        stopped.Resume();
+        EXPECT_EQ(code, 0) << ChildStory(code);
+    }
 }
 
 namespace {

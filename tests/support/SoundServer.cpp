@@ -501,9 +501,37 @@ bool PrivateServer::Restart()
     return true;
 }
 
+namespace {
+
+// Whether every thread of process `pid` has stopped: the signal stops them one by one, and a
+// request the server's thread is still handling would otherwise be answered after Pause.
+bool AllThreadsStopped(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (!dir) return true;  // gone: nothing runs
+    bool stopped = true;
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        std::ifstream stat(tasks + "/" + e->d_name + "/stat");
+        std::string text;
+        if (!std::getline(stat, text)) continue;  // a thread that just ended
+        const size_t close = text.rfind(')');
+        if (close == std::string::npos || close + 2 >= text.size()) continue;
+        const char state = text[close + 2];
+        if (state != 'T' && state != 't') stopped = false;
+    }
+    closedir(dir);
+    return stopped;
+}
+
+} // namespace
+
 void PrivateServer::Pause()
 {
-    if (pid_ > 0) kill(pid_, SIGSTOP);
+    if (pid_ <= 0 || kill(pid_, SIGSTOP) != 0) return;
+    for (int i = 0; i < 500 && !AllThreadsStopped(pid_); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 void PrivateServer::Resume()

@@ -82,8 +82,9 @@ public:
     // Starts the server again under its name after Kill; false with Why() when it did not.
     bool Restart();
     // Stops the server's process where it stands, as a hung server does: its socket still
-    // takes connections, and it answers nothing. Resume lets it go on (the destructor and
-    // Kill do), also after a pause made in a child process.
+    // takes connections, and it answers nothing (Pause returns once every thread of it has
+    // stopped). Resume lets it go on (the destructor and Kill do), also after a pause made in
+    // a child process.
     void Pause();
     void Resume();
     // Ends a server that may no longer end when asked (a client whose process died while the
