@@ -43,10 +43,6 @@ std::atomic<unsigned> cyclesEnded{0};
 // client. GUI thread only.
 bool keepStream = false;
 bool streamIdle = false;
-// The cycles ended when the stream went idle, and when that was: its cycles are judged
-// against them.
-unsigned idleCycles = 0;
-std::chrono::steady_clock::time_point idleSince;
 // A side taken up on an idle stream runs from its own start, not from its open: its callback
 // waits here until then.
 SoundBufferCallback playPending = nullptr;
@@ -120,43 +116,22 @@ void CloseStreamQuietly()
 // Whether the stream still runs on the server with nothing gone wrong, so that it may stay.
 bool StreamHealthy(CSoundAsio& s) { return s.IsStreamRunning() && !s.ServerLost() && !s.RateChanged(); }
 
-// Whether the idle stream's cycles have stood still since it went idle for as long as a
-// server is given to answer. Its server's socket is no witness: a stopped server still takes
-// connections into its backlog. Nothing waits for a cycle here: a step's gap may be shorter
-// than a cycle, and a loaded machine's cycles come late; a count that moved tells at once.
-bool IdleCyclesStandStill()
-{
-    return cyclesEnded.load(std::memory_order_acquire) == idleCycles &&
-           std::chrono::steady_clock::now() - idleSince >= std::chrono::milliseconds(JackClient::kAnswerWaitMs);
-}
-
-// An idle stream whose cycles stood still is given up without a call to its server, which
-// does not answer; true when it was.
-bool AbandonStalledIdleStream()
-{
-    CSoundAsio& s = GetSoundAsio();
-    if (!streamIdle || !StreamHealthy(s) || !IdleCyclesStandStill()) return false;
-    streamIdle = false;
-    s.AbandonStream();
-    return true;
-}
-
 // Whether the idle stream is the one an open of `channels` at `rate` would make now: the
-// chosen server by name, still answering (its notice of going away may not have arrived
-// yet), at the same rate, channel count and first channels.
+// chosen server by name, still answering as the account knows it (its notice of going away
+// may not have arrived yet; the stream's watchdog tells it when the idle stream's cycles
+// stood still), at the same rate, channel count and first channels.
 bool IdleStreamServes(CSoundAsio& s, int channels, int rate)
 {
     const SoundStreamInfo& info = s.Stream();
     return streamIdle && StreamHealthy(s) && !driverName.empty() && s.StreamServer() == driverName &&
            info.sampleRate == static_cast<unsigned>(rate) && channelCount == channels &&
            info.channelOffset[0] == static_cast<unsigned>(outputFirst) &&
-           info.channelOffset[1] == static_cast<unsigned>(inputFirst) && JackClient::Answers(driverName) &&
-           !AbandonStalledIdleStream();
+           info.channelOffset[1] == static_cast<unsigned>(inputFirst) && JackClient::Answers(driverName);
 }
 
 void CloseIdleStream()
 {
-    if (streamIdle && !AbandonStalledIdleStream()) CloseStreamQuietly();
+    if (streamIdle) CloseStreamQuietly();
 }
 
 int Attach(std::atomic<int>& open, std::atomic<SoundBufferCallback>& callback,
@@ -202,8 +177,6 @@ int Detach(std::atomic<int>& open, std::atomic<SoundBufferCallback>& callback, S
     } else if (keepStream && StreamHealthy(GetSoundAsio())) {
         WaitForCycleInFlight();
         streamIdle = true;
-        idleCycles = cyclesEnded.load(std::memory_order_acquire);
-        idleSince = std::chrono::steady_clock::now();
     } else {
         CloseStreamQuietly();
     }
@@ -304,5 +277,11 @@ std::string AsioGetErrorText()
 }
 
 int AsioQueryFormat(int, int, int, int) { return 0; }
+
+bool AsioStreamAnswers()
+{
+    CSoundAsio& s = GetSoundAsio();
+    return !s.IsStreamRunning() || s.NextCycleCame();
+}
 
 int AsioGetDriverCount() { return static_cast<int>(GetSoundAsio().GetDeviceCount()); }

@@ -20,8 +20,8 @@ int AsioCloseRecord();
 // silence and the input is not read. The next open on the same server at the same rate,
 // channel count and first channels takes it up again; its sides then run from their starts.
 // Any other open, a change of device, a server that went away or changed its rate while
-// idle, and the end of keeping close the idle stream for good. One whose cycles have stood
-// still since it went idle for JackClient::kAnswerWaitMs (its server stopped answering) is
+// idle, and the end of keeping close the idle stream for good. One whose server the stream's
+// watchdog found not answering (its cycles stood still for JackClient::kAnswerWaitMs) is
 // given up without waiting on the server; no open waits for a cycle to judge it.
 void AsioKeepStream(bool keep);
 void AsioCloseIdleStream();
@@ -37,5 +37,10 @@ int AsioGetBufferFrames();
 int AsioGetLatency();
 std::string AsioGetErrorText();
 int AsioQueryFormat(int channels, int format, int rate, int mask);
+// Whether the stream's server still calls it: true while no stream runs, or when a cycle
+// comes within a late cycle's time. A window that waits for the stream to end a block need
+// not wait for one that stopped: it ends the run at once, and the loss is said once the
+// server's wait is over. GUI thread.
+bool AsioStreamAnswers();
 // Reachable servers (the settings loader's count of stream drivers).
 int AsioGetDriverCount();

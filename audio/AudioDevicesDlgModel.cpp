@@ -56,6 +56,7 @@ public:
         error = stream.GetErrorText();
         return false;
     }
+    JackClient::ServerState ServerState(const std::string& name) override { return JackClient::StateOf(name); }
 
 private:
     std::vector<std::string> listed_;  // the names DriverName gave, at their places
@@ -140,7 +141,18 @@ std::vector<std::string> TransientTimeItems() {
     return items;
 }
 
-std::string NotRunningServerLabel(const std::string& server) { return server + " (not running)"; }
+std::string NotRunningServerLabel(const std::string& server, JackClient::ServerState state) {
+    switch (state) {
+    case JackClient::ServerState::NotAnswering: return server + " (not answering)";
+    case JackClient::ServerState::Gone: return server + " (no longer running)";
+    default: return server + " (not running)";
+    }
+}
+
+std::string HeldByServerItem(const std::string& heldBy, JackClient::ServerState state) {
+    return "Not listed while " + heldBy +
+           (state == JackClient::ServerState::NotAnswering ? " does not answer" : " is in use");
+}
 
 std::vector<std::string> WaveFormatItems() { return {"16-bit", "24-bit", "32-bit", "Float"}; }
 
@@ -196,7 +208,7 @@ void AudioDevicesModel::FillDriverList(AudioDeviceSource& source) {
         driver_ = static_cast<int>(std::find(drivers_.begin() + 1, drivers_.end(), storedServerName_) - drivers_.begin());
         if (driver_ == static_cast<int>(drivers_.size())) {
             absentServer_ = driver_;
-            drivers_.push_back(NotRunningServerLabel(storedServerName_));
+            drivers_.push_back(NotRunningServerLabel(storedServerName_, source.ServerState(storedServerName_)));
         }
     }
     if (driver_ < 0 || driver_ >= static_cast<int>(drivers_.size()))
@@ -220,8 +232,15 @@ void AudioDevicesModel::FillAsioChannels(AudioDeviceSource& source, int driverIn
         info.probed = false;
     }
     if (!info.probed) {
-        inputs_.assign(1, kNotDetected);
-        outputs_.assign(1, kNotDetected);
+        // Said as the account knows it: a server that does not answer, or one whose channels
+        // could not be asked for while another server held the sound library's opens.
+        std::string item = kNotDetected;
+        if (info.notAnswering)
+            item = kNotAnswering;
+        else if (!info.heldBy.empty())
+            item = HeldByServerItem(info.heldBy, source.ServerState(info.heldBy));
+        inputs_.assign(1, item);
+        outputs_.assign(1, item);
         input_ = output_ = 0;
         return;
     }
@@ -235,9 +254,11 @@ void AudioDevicesModel::FillDevicesOfDriver(AudioDeviceSource& source) {
     if (driver_ == 0) {
         FillWdmDevices(source);
     } else if (driver_ == absentServer_) {
-        // Nothing to ask a server that is not there; its stored channels stay as they are.
-        inputs_.assign(1, kNotDetected);
-        outputs_.assign(1, kNotDetected);
+        // Nothing to ask a server that is not there or does not answer; its stored channels
+        // stay as they are.
+        const bool answersNot = source.ServerState(storedServerName_) == JackClient::ServerState::NotAnswering;
+        inputs_.assign(1, answersNot ? kNotAnswering : kNotDetected);
+        outputs_.assign(1, answersNot ? kNotAnswering : kNotDetected);
         input_ = output_ = 0;
     } else {
         FillAsioChannels(source, driver_ - 1);

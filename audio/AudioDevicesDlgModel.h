@@ -5,6 +5,7 @@
 
 #include "audio/CalibrationFile.h"
 #include "audio/SoundStream.h"
+#include "platform/JackClient.h"
 
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ public:
     virtual SoundDeviceInfo ProbeDriver(int driver) = 0;
     // Opens the driver's control panel; false with the stream's error text on failure.
     virtual bool ShowDriverControlPanel(int driver, std::string& error) = 0;
+    // What the process knows of the server `name`; a source that knows nothing of servers
+    // has none running.
+    virtual JackClient::ServerState ServerState(const std::string&) { return JackClient::ServerState::Absent; }
 };
 
 // The machine's devices through the wave layer's device list and the stream object.
@@ -64,8 +68,14 @@ bool ParseFieldValue(const std::string& text, float* value);
 // The first driver: the ALSA devices (the stored driver number 0 still means them).
 inline constexpr const char* kAlsaDriverName = "ALSA - sound card devices";
 inline constexpr const char* kNotDetected = "Not detected";
-// The driver list's entry for the stored server while it is not running.
-std::string NotRunningServerLabel(const std::string& server);
+// The channel lists of a server that does not answer.
+inline constexpr const char* kNotAnswering = "Not answering";
+// The driver list's entry for the stored server while it is not listed: it does not run, no
+// longer runs, or does not answer.
+std::string NotRunningServerLabel(const std::string& server,
+                                  JackClient::ServerState state = JackClient::ServerState::Absent);
+// The channel lists of a server whose probe waited on another server `heldBy`, in `state`.
+std::string HeldByServerItem(const std::string& heldBy, JackClient::ServerState state);
 // "0 ms" .. "2400 ms"; the index is ADDAtransientsIdx.
 std::vector<std::string> TransientTimeItems();
 // "16-bit", "24-bit", "32-bit", "Float"; the index is PcmFormat - 2.
@@ -88,7 +98,8 @@ public:
     void SetUseMic(bool use);
 
     // The sound card devices first, then the servers running; a server the settings choose
-    // by name that is not running comes last, labelled so, and stays selected.
+    // by name that is not listed comes last, labelled as the process knows it (not running,
+    // no longer running, not answering), and stays selected.
     void FillDriverList(AudioDeviceSource& source);
     void FillWdmDevices(AudioDeviceSource& source);
     void FillAsioChannels(AudioDeviceSource& source, int driverIndex);

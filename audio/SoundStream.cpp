@@ -473,6 +473,8 @@ SoundDeviceInfo CSoundAsio::ProbeServer(const std::string& name)
     Handler quiet(*this);
     std::string why;
     if (!probe.Open(name, clientName_ + "-probe", &quiet, why)) {
+        info.notAnswering = probe.Stalled();
+        info.heldBy = probe.BlockedBy();
         errorText_ = "ASIO error (" + why + ") initializing (" + name + ").";
         RaiseError(CSoundErrorEx::kWarning);
         return info;
@@ -522,20 +524,26 @@ void CSoundAsio::ReleaseClient()
     if (client_ && stalled_.load()) client_->Abandon();
     else if (client_ && !client_->Close() && !serverLost_.load()) LoseUnansweringServer();
     client_.reset();
+    // The given-up client, while its close is outstanding, now tells the account itself.
+    std::lock_guard<std::mutex> lock(accountMutex_);
+    if (stallReported_) ReportStreamCycles(watchedServer_, false);
+    stallReported_ = false;
+    clientHeld_ = false;
 }
 
-namespace {
+std::string CSoundAsio::UnansweringLossText()
+{
+    std::lock_guard<std::mutex> lock(accountMutex_);
+    return "The sound server " + watchedServer_ + " does not answer.";
+}
 
-const char* const kNoAnswerReason = "it does not answer";
-
-} // namespace
-
-bool CSoundAsio::TakeLoss(const char* reason)
+bool CSoundAsio::TakeLoss(const std::string& text)
 {
     // The server's notice, the watchdog and a call that had no answer may each find the loss:
-    // the first one tells it, with its reason.
+    // the first one tells it.
     if (lossTaken_.exchange(true)) return false;
-    std::strncpy(lostReason_, reason, sizeof(lostReason_) - 1);
+    std::strncpy(lostText_, text.c_str(), sizeof(lostText_) - 1);
+    lostText_[sizeof(lostText_) - 1] = '\0';
     lossUnshown_.store(true, std::memory_order_relaxed);
     serverLost_.store(true, std::memory_order_release);
     sem_post(static_cast<sem_t*>(drained_));
@@ -544,38 +552,77 @@ bool CSoundAsio::TakeLoss(const char* reason)
 
 void CSoundAsio::LoseUnansweringServer()
 {
-    if (TakeLoss(kNoAnswerReason)) SoundNotifyServerLost();
+    if (TakeLoss(UnansweringLossText())) SoundNotifyServerLost();
 }
 
 void CSoundAsio::LoseServer(const char* reason)
 {
-    if (!TakeLoss(reason)) return;
-    SoundNotifyDeviceOverrun();
-    SoundNotifyServerLost();
+    // A loss is not an overrun: no samples were late, the stream ended.
+    if (TakeLoss(std::string("The sound server has shut down (") + reason + ")."))
+        SoundNotifyServerLost();
 }
 
 void CSoundAsio::LoseStalledServer()
 {
+    if (lossTaken_.load()) return;
     stalled_.store(true);
-    LoseServer(kNoAnswerReason);
+    {
+        // While the stream still holds its client, the account learns it from here; a client
+        // already given up is counted by its outstanding close.
+        std::lock_guard<std::mutex> lock(accountMutex_);
+        if (clientHeld_ && !stallReported_) {
+            ReportStreamCycles(watchedServer_, true);
+            stallReported_ = true;
+        }
+    }
+    if (TakeLoss(UnansweringLossText())) SoundNotifyServerLost();
+    verdictPending_.store(false);
 }
 
-void CSoundAsio::AwaitNextCycle()
+bool CSoundAsio::NextCycleCame()
 {
-    if (stream_.state.load() != 1 || serverLost_.load()) return;
-    // A cycle comes every few milliseconds from a server that answers. The watchdog counts
-    // the stall from the last cycle; should it not have by the end of a whole wait from now,
-    // the stall is counted here.
+    // A cycle comes every few milliseconds from a server that answers; a loaded machine's
+    // comes late by a few hundred. Past that the stop does not wait: the server is judged by
+    // the watchdog, from its last cycle, as for a stream that runs on.
     const unsigned seen = cycles_.load(std::memory_order_relaxed);
-    const auto until =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(JackClient::kAnswerWaitMs + 500);
+    if (silenceSeen_ && seen == silentAt_) return false;
+    const long periodMs = 1000L * stream_.bufferSize / std::max(1u, stream_.sampleRate);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300 + 4 * periodMs);
     while (cycles_.load(std::memory_order_relaxed) == seen && !serverLost_.load()) {
         if (std::chrono::steady_clock::now() >= until) {
-            LoseStalledServer();
-            return;
+            silenceSeen_ = true;
+            silentAt_ = seen;
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    silenceSeen_ = false;
+    return true;
+}
+
+void CSoundAsio::LeaveSilentStream()
+{
+    verdictPending_.store(true);
+    stream_.state.store(0, std::memory_order_release);
+    stalled_.store(true);  // given up, not closed: a close would wait on the server
+    ReleaseClient();
+}
+
+bool CSoundAsio::CyclesDue()
+{
+    if (serverLost_.load()) return false;
+    if (stream_.state.load(std::memory_order_acquire) == 1) return true;
+    if (!verdictPending_.load()) return false;
+    // The given-up client's close returned: its server answers after all, and nothing is said.
+    std::string server;
+    {
+        std::lock_guard<std::mutex> lock(accountMutex_);
+        if (clientHeld_) return true;  // still being given up
+        server = watchedServer_;
+    }
+    if (JackClient::AwaitsAnswer(server)) return true;
+    verdictPending_.store(false);
+    return false;
 }
 
 void CSoundAsio::WatchCycles()
@@ -583,10 +630,9 @@ void CSoundAsio::WatchCycles()
     if (watchdog_) return;
     // Not a call on the server: a stopped server would not answer it. The stream only counts
     // as stalled once, and is then treated as one whose server shut down.
-    watchdog_ = std::make_unique<CCycleWatchdog>(
-        [this] { return stream_.state.load(std::memory_order_acquire) == 1 && !serverLost_.load(); },
-        [this] { return cycles_.load(std::memory_order_relaxed); }, [this] { LoseStalledServer(); },
-        JackClient::kAnswerWaitMs);
+    watchdog_ = std::make_unique<CCycleWatchdog>([this] { return CyclesDue(); },
+                                                 [this] { return cycles_.load(std::memory_order_relaxed); },
+                                                 [this] { LoseStalledServer(); }, JackClient::kAnswerWaitMs);
 }
 
 void CSoundAsio::FreeStreamBuffers()
@@ -620,6 +666,10 @@ bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels
         return false;
     };
     if (!inputOfOpenOutput) {
+        // A verdict still due on the last stream is the account's now: it refuses this open
+        // while that server holds the library, and the refusal says so.
+        verdictPending_.store(false);
+        silenceSeen_ = false;
         serverLost_.store(false);
         lossUnshown_.store(false);
         rateChanged_.store(false);
@@ -634,6 +684,9 @@ bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels
             return false;
         }
         serverName_ = name;
+        std::lock_guard<std::mutex> lock(accountMutex_);
+        watchedServer_ = name;
+        clientHeld_ = true;
     }
     std::vector<std::string> ports = client_->PhysicalPorts(direction == 0);
     // Summed in 64 bits: an offset near the top of its type must not wrap into range.
@@ -691,6 +744,7 @@ void CSoundAsio::StartStream()
     if (stream_.state.load() == 1) return;
     std::string why;
     if (serverLost_.load()) why = "the server has shut down";
+    else if (!client_) why = "the server does not answer";  // given up as the stream stopped
     else if (client_->Activate(why) &&
              client_->ConnectPhysical(stream_.channelOffset[0], stream_.channelOffset[1], why))
         why.clear();
@@ -710,10 +764,14 @@ void CSoundAsio::StartStream()
 void CSoundAsio::StopStream()
 {
     CheckStreamOpen();
-    AwaitNextCycle();
     if (stream_.state.load() == 0 && !(client_ && !serverLost_.load())) return;
-    if (stream_.state.load() == 1 && (stream_.mode == 0 || stream_.mode == 2) &&
-        drainCounter_.load() == 0 && !serverLost_.load() && !rateChanged_.load()) {
+    const bool running = stream_.state.load() == 1 && !serverLost_.load();
+    if (running && !NextCycleCame()) {
+        LeaveSilentStream();
+        return;
+    }
+    if (running && (stream_.mode == 0 || stream_.mode == 2) && drainCounter_.load() == 0 &&
+        !rateChanged_.load()) {
         // Let the output play out two buffers of silence, but never wait without end: a
         // server that stops calling us must not hang the caller.
         drainCounter_.store(1);
@@ -726,7 +784,13 @@ void CSoundAsio::StopStream()
             until.tv_sec += 1;
             until.tv_nsec -= 1000000000L;
         }
-        while (sem_timedwait(static_cast<sem_t*>(drained_), &until) != 0 && errno == EINTR) {
+        int waited;
+        while ((waited = sem_timedwait(static_cast<sem_t*>(drained_), &until)) != 0 && errno == EINTR) {
+        }
+        // No cycle played the drain out: the server stopped right after the last one.
+        if (waited != 0 && !serverLost_.load()) {
+            LeaveSilentStream();
+            return;
         }
     }
     stream_.state.store(0, std::memory_order_release);
@@ -752,7 +816,7 @@ long CSoundAsio::GetStreamLatency()
 void CSoundAsio::CloseStream()
 {
     if (stream_.state.load() == -50) return;
-    AwaitNextCycle();
+    if (stream_.state.load() == 1 && !serverLost_.load() && !NextCycleCame()) LeaveSilentStream();
     stream_.state.store(0, std::memory_order_release);
     // After the deactivation (or the server's end, or a client given up) no cycle runs any
     // more, so the buffers can go.
@@ -763,19 +827,11 @@ void CSoundAsio::CloseStream()
     stream_.state.store(-50);
 }
 
-void CSoundAsio::AbandonStream()
-{
-    if (client_) client_->Abandon();
-    // Its cycles are known to stand still: the close does not wait for one.
-    stream_.state.store(0, std::memory_order_release);
-    CloseStream();
-}
-
 std::string CSoundAsio::CurrentErrorText() const
 {
     // A loss shown and done with (its stream closed) gives way to what went wrong since.
     if (serverLost_.load(std::memory_order_acquire) && (IsStreamOpen() || lossUnshown_.load()))
-        return std::string("The sound server has shut down (") + lostReason_ + ").";
+        return lostText_;
     return errorText_;
 }
 

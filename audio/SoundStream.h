@@ -6,6 +6,7 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ struct SoundDeviceInfo {
     bool isDefaultInput = false;
     std::vector<unsigned> sampleRates;
     unsigned long nativeFormats = 0;
+    // Why a server was not probed, when for want of an answer: it does not answer itself, or
+    // another server kept the probe from being made (the sound library's opens wait on it).
+    bool notAnswering = false;
+    std::string heldBy;
 };
 
 struct SoundStreamParameters {
@@ -183,8 +188,9 @@ public:
     // The real-time work of one cycle; false only when the stream is closed.
     bool ProcessBuffers(int frames);
     // Set when the server went away while the stream was open, or stopped answering it: a
-    // call of the stream had no answer in time, or the running stream's cycles stood still
-    // for JackClient::kAnswerWaitMs.
+    // call of the stream had no answer in time, or the stream's cycles stood still for
+    // JackClient::kAnswerWaitMs (also those of a stream stopped meanwhile, until its server
+    // answers the given-up client).
     bool ServerLost() const { return serverLost_.load(); }
     // Set with ServerLost until the loss was shown to the user (MarkLossShown) or the next
     // stream opens: a stream that lost its server while it closed has its loss still to show.
@@ -194,12 +200,15 @@ public:
     bool RateChanged() const { return rateChanged_.load(); }
     // The server the open stream is on.
     const std::string& StreamServer() const { return serverName_; }
-    // Closes the stream without a call to its server, which is known not to answer: the
-    // client is closed by a thread of its own once the server answers.
-    void AbandonStream();
-    // The error text, or the reason the server gave when it went away (while the stream it
-    // went from is open or its loss unshown).
+    // The error text, or what the user reads of the server's loss while the stream it went
+    // from is open or its loss unshown: its end, with the reason it gave, or that it does not
+    // answer, by its name.
     std::string CurrentErrorText() const;
+    // Waits for the running stream's next cycle, no longer than a late cycle takes; false
+    // when none came, and then at once until one comes. Not a verdict on the server (that is
+    // the watchdog's): a window that waits for the stream's cycles need not wait for it.
+    // GUI thread.
+    bool NextCycleCame();
 
 protected:
     bool OpenDirection(unsigned device, int direction, unsigned channels, unsigned firstChannel,
@@ -216,22 +225,28 @@ private:
     // The server did not answer a call of the stream in time: it counts as gone, as if it had
     // shut down, and the stream's window hears of it.
     void LoseUnansweringServer();
-    // Marks the server gone for `reason` unless its loss was already taken; true when it was
-    // not. Any thread.
-    bool TakeLoss(const char* reason);
-    // The server is gone for the reason given (its own words, or that it does not answer):
-    // the stream's window hears of it as of an overrun and a loss. Any thread.
+    // Marks the server gone, with `text` to say, unless its loss was already taken; true when
+    // it was not. Any thread.
+    bool TakeLoss(const std::string& text);
+    // What the user reads of a server that does not answer, by its name.
+    std::string UnansweringLossText();
+    // The server is gone for the reason given (its own words): the stream's window hears of
+    // it as of a loss. Any thread.
     void LoseServer(const char* reason);
-    // The running stream's cycles stood still: lost as a server that does not answer, its
-    // client to be given up rather than closed.
+    // The stream's cycles stood still for the watchdog's limit: lost as a server that does not
+    // answer, its client to be given up rather than closed, and the account hears of it.
+    // The watchdog's thread.
     void LoseStalledServer();
-    // Returns once the running stream ran a cycle, or once it counts as lost (its cycles
-    // stood still for the watchdog's limit from the last one). A stop or close of a stream
-    // whose server stopped answering so finds the loss and tells it, instead of asking the
-    // server.
-    void AwaitNextCycle();
+    // The running stream's cycles stopped while it was stopped or closed: the client is given
+    // up without a call on the server, so the window goes on at once, and the watchdog judges
+    // the server as for a running stream: lost when it does not answer the given-up client
+    // by the end of its limit, else nothing is said.
+    void LeaveSilentStream();
     // Watches the running stream's cycles from the first start on.
     void WatchCycles();
+    // Whether the watchdog still looks for cycles: the stream runs, or a stream that went
+    // silent as it stopped awaits its verdict.
+    bool CyclesDue();
     std::vector<std::string> servers_;
     std::unique_ptr<JackClient> client_;
     std::unique_ptr<Handler> handler_;
@@ -248,7 +263,20 @@ private:
     std::atomic<bool> lossTaken_{false};
     std::atomic<unsigned> cycles_{0}; // cycles the server ran for the stream's client
     std::unique_ptr<CCycleWatchdog> watchdog_;
-    char lostReason_[128] = {};
+    // The text of the loss, written once by the thread that took it.
+    char lostText_[256] = {};
+    // The cycle count at which NextCycleCame last found no cycle coming; GUI thread.
+    bool silenceSeen_ = false;
+    unsigned silentAt_ = 0;
+    // Set when a stream whose cycles stopped as it was stopped or closed awaits the verdict.
+    std::atomic<bool> verdictPending_{false};
+    // The server of the last stream opened, whether the stream still holds its client, and
+    // whether the account was told that its cycles stand still (withdrawn when the client is
+    // released: a given-up client's outstanding close then counts). Under accountMutex_.
+    std::mutex accountMutex_;
+    std::string watchedServer_;
+    bool clientHeld_ = false;
+    bool stallReported_ = false;
     void* drained_ = nullptr; // semaphore posted when the drain has played out
 };
 

@@ -4,20 +4,33 @@
 //
 // The runs follow the sound-server tests' conditions (tests/support/sound-server-options;
 // JACK_DEFAULT_SERVER names the server, or one of the process's own is started), at the
-// server's own rate and period. Counters:
+// server's own rate and period. A step ends when its block-ready message arrives, which
+// leaves with a server cycle: the steps' ends lie on the server's cycle grid, so the time a
+// step takes beyond its pause is a whole number of cycles less the pause. Counters:
 //   over_ms      mean time per step beyond what the procedure prescribes: the interval
 //                between two steps' ends less the pause and the time the server takes to hand
 //                over the lead-in blocks and the blocks the capture (with its margin) fills.
 //                The first of those blocks comes with the server's first cycle after the
 //                opens and the block-ready message leaves with the last, so that time is one
 //                cycle less than the blocks' count, in cycles as long as the server's really
-//                were over the run (a dummy server's run slower than their nominal length)
-//   over_max_ms  the largest of those
-//   handler_ms   mean time of a step's handler beyond its pause: closing, the fade wait, the
-//                analysis and the next step's opens
+//                were (cycle_ms)
+//   floor_ms     mean of what the cycle grid makes of the step's own work past its pause:
+//                ceil((pause + h) / T) * T - pause, with T = cycle_ms and h the step's
+//                handler_ms. No run of those steps can take less than that beyond its pause
+//   excess_ms    mean of over_ms less floor_ms, step by step: the time lost beyond the grid
+//                (messages late, a cycle missed); excess_max_ms the largest of those
+//   excess_undisturbed_ms  the mean of excess_ms over the undisturbed_steps: those for which
+//                the server reported no lost cycle from the end of the step two before to
+//                the end of the step after (a lost cycle makes a step's message late, and
+//                the next interval, measured from it, short; a report may come late)
+//   handler_ms   mean time of a step's handler beyond its pause (h): the fade, the analysis
+//                and the next step's excitation fall within the pause; the input's close
+//                before it and the next step's opens after it do not
 //   cycle_wait_ms  mean wait from the end of a step's handler (its opens) to the server's
 //                first cycle after them; over_ms is handler_ms and this wait
-//   cycle_ms     the time a server cycle really took over the run
+//   cycle_ms     the time a server cycle really took over the run, from the server's own
+//                frame time against the wall clock (a dummy server runs a few percent slow,
+//                more on a loaded machine), whatever cycles the run's stream lost
 //   lost_cycles  xruns the server reported during the run
 //   lost_between those of them reported between the first step's end and the last's, where
 //                only the steps' closes and opens happen (the rest fell in the run's first
@@ -44,13 +57,26 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -63,7 +89,6 @@ const std::vector<std::string> kLoop = {"--fir", "1", "--channel-fir", "0", "0.5
 
 struct StepEnd {
     Clock::time_point at;
-    double streamSeconds; // the stream's own time then: the cycles it ran, in nominal seconds
     int captureLength;    // samples the step recorded
     double handlerMs = 0; // how long the step's handler took
     int xruns = 0;        // the server's xruns reported when the step ended
@@ -71,24 +96,114 @@ struct StepEnd {
 
 struct RunFigures {
     bool finished = false;
+    bool clocked = false;  // the server's frame time was read at the run's start and end
     int steps = 0;
-    double overMs = 0, overMaxMs = 0, handlerMs = 0, cycleWaitMs = 0;
+    double overMs = 0, floorMs = 0, excessMs = 0, excessMaxMs = 0, handlerMs = 0, cycleWaitMs = 0;
+    double excessUndisturbedMs = 0;
+    int undisturbedSteps = 0;
     double cycleMs = 0;
     int lostCycles = 0, lostBetween = 0;
 };
 
-// How long a server cycle of `frames` at `sampleRate` really took between the first and the
-// last step's end: the stream, kept open through the run, counts its cycles in nominal
-// seconds. A dummy server's cycles run late by a few percent, more on a loaded machine, which
-// over a step's dozens of blocks is more than the overhead measured.
-double RealCycleMs(const std::vector<StepEnd>& ends, int frames, int sampleRate) {
-    const double nominalMs = 1000.0 * frames / sampleRate;
-    if (ends.size() < 2)
-        return nominalMs;
-    const double streamSeconds = ends.back().streamSeconds - ends.front().streamSeconds;
-    const double wallMs = std::chrono::duration<double, std::milli>(ends.back().at - ends.front().at).count();
-    // A stream opened anew within the run counts from zero again: its cycles tell nothing.
-    return streamSeconds > 0 ? wallMs * nominalMs / (1000.0 * streamSeconds) : nominalMs;
+// The server's frame time, read through a tool process of its own (ServerFrameClock, beside
+// this program) so that the run's own stream is the only client in this process.
+class ServerFrameClock {
+public:
+    explicit ServerFrameClock(const std::string& server) {
+        int in[2], out[2];
+        if (pipe2(in, O_CLOEXEC) != 0)
+            return;
+        if (pipe2(out, O_CLOEXEC) != 0) {
+            close(in[0]);
+            close(in[1]);
+            return;
+        }
+        const std::string program = ToolPath("ServerFrameClock");
+        std::vector<char*> args{const_cast<char*>(program.c_str()), const_cast<char*>("--server"),
+                                const_cast<char*>(server.c_str()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, args.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        toClock_ = in[1];
+        fromClock_ = out[0];
+        std::string line;
+        ready_ = pid_ > 0 && ReadLine(line, 10000) && line == "ready";
+    }
+    ~ServerFrameClock() {
+        if (toClock_ >= 0)
+            close(toClock_);  // the tool ends when its input closes
+        if (pid_ > 0) {
+            bool ended = false;
+            for (int i = 0; i < 300 && !ended; ++i) {
+                ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
+                if (!ended)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (!ended) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+            }
+        }
+        if (fromClock_ >= 0)
+            close(fromClock_);
+    }
+    ServerFrameClock(const ServerFrameClock&) = delete;
+    ServerFrameClock& operator=(const ServerFrameClock&) = delete;
+
+    struct Reading {
+        Clock::time_point at;  // the middle of the question and its answer
+        std::uint32_t frames = 0;
+    };
+    // False when the tool did not answer.
+    bool Read(Reading& r) {
+        if (!ready_)
+            return false;
+        const Clock::time_point asked = Clock::now();
+        std::string line;
+        if (write(toClock_, "?", 1) != 1 || !ReadLine(line, 2000) || line.empty())
+            return false;
+        r.at = asked + (Clock::now() - asked) / 2;
+        r.frames = static_cast<std::uint32_t>(std::strtoul(line.c_str(), nullptr, 10));
+        return true;
+    }
+
+private:
+    static std::string ToolPath(const char* tool) {
+        char self[4096];
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        const std::string path = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string();
+        const std::size_t slash = path.rfind('/');
+        return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" + tool;
+    }
+    bool ReadLine(std::string& line, int timeoutMs) {
+        line.clear();
+        for (char c;;) {
+            pollfd p{fromClock_, POLLIN, 0};
+            if (poll(&p, 1, timeoutMs) != 1 || read(fromClock_, &c, 1) != 1)
+                return false;
+            if (c == '\n')
+                return true;
+            line += c;
+        }
+    }
+
+    pid_t pid_ = -1;
+    int toClock_ = -1, fromClock_ = -1;
+    bool ready_ = false;
+};
+
+// How long a server cycle of `frames` really took between two readings of the server's frame
+// time: the server counts every cycle it runs, whether or not a client's callback ran in it.
+double RealCycleMs(const ServerFrameClock::Reading& from, const ServerFrameClock::Reading& to, int frames) {
+    const std::uint32_t elapsedFrames = to.frames - from.frames;  // the counter wraps
+    const double wallMs = std::chrono::duration<double, std::milli>(to.at - from.at).count();
+    return elapsedFrames > 0 ? wallMs * frames / elapsedFrames : 0;
 }
 
 // The prescribed part of the interval that ends with step `i`: the pause after the step
@@ -96,39 +211,43 @@ double RealCycleMs(const std::vector<StepEnd>& ends, int frames, int sampleRate)
 // fills. The capture lets the lead-in blocks pass in its first calls, one a cycle from the
 // first cycle after the opens, and posts the block-ready message in the call that fills its
 // last block: from the opens, the message leaves a cycle less than all those blocks after
-// that first cycle.
-RunFigures Judge(const std::vector<StepEnd>& ends, double pauseMs, int sampleRate) {
+// that first cycle. What the step's handler does past its pause (h) puts the opens after
+// the pause, and the first cycle after them lies on the grid: ceil((pause + h) / T) * T
+// after the step before ended, the floor of what the step can take beyond its pause.
+RunFigures Judge(const std::vector<StepEnd>& ends, double pauseMs, double cycleMs) {
     RunFigures f;
     f.steps = static_cast<int>(ends.size());
+    f.cycleMs = cycleMs;
     const int frames = loopengine::BufferFrames();
     const int leadIn = loopengine::CaptureSkipBlocks();
-    const double cycleMs = RealCycleMs(ends, frames, sampleRate);
-    f.cycleMs = cycleMs;
-    double sum = 0;
     for (std::size_t i = 1; i < ends.size(); ++i) {
         const int captureBlocks = (ends[i].captureLength + frames - 1) / frames;
         const double handedOverMs = (leadIn + captureBlocks - 1) * cycleMs;
         const double ms = std::chrono::duration<double, std::milli>(ends[i].at - ends[i - 1].at).count();
         const double over = ms - pauseMs - handedOverMs;
-        sum += over;
-        f.overMaxMs = std::max(f.overMaxMs, over);
-        f.handlerMs += ends[i - 1].handlerMs - pauseMs;
+        const double h = ends[i - 1].handlerMs - pauseMs;
+        const double floor = std::ceil((pauseMs + h) / cycleMs) * cycleMs - pauseMs;
+        f.overMs += over;
+        f.floorMs += floor;
+        f.excessMs += over - floor;
+        f.excessMaxMs = i == 1 ? over - floor : std::max(f.excessMaxMs, over - floor);
+        const std::size_t from = i >= 2 ? i - 2 : 0, to = std::min(i + 1, ends.size() - 1);
+        if (ends[to].xruns == ends[from].xruns) {
+            f.excessUndisturbedMs += over - floor;
+            ++f.undisturbedSteps;
+        }
+        f.handlerMs += h;
         f.cycleWaitMs += ms - ends[i - 1].handlerMs - handedOverMs;
     }
     const double intervals = ends.size() > 1 ? double(ends.size() - 1) : 1;
-    f.overMs = sum / intervals;
+    f.overMs /= intervals;
+    f.floorMs /= intervals;
+    f.excessMs /= intervals;
     f.handlerMs /= intervals;
     f.cycleWaitMs /= intervals;
+    if (f.undisturbedSteps > 0)
+        f.excessUndisturbedMs /= f.undisturbedSteps;
     return f;
-}
-
-// The time the engine's stream has counted since it opened; 0 when none is open.
-double StreamSeconds() {
-    try {
-        return GetSoundAsio().GetStreamTime();
-    } catch (const CSoundErrorEx&) {
-        return 0;
-    }
 }
 
 // Delivers each block-ready message of `message` to `onStep` (which returns whether the run
@@ -138,7 +257,7 @@ bool DeliverSteps(wxWindow* window, int message, const std::function<int()>& cap
     for (int received = 1; received < 2000; ++received) {
         if (!messagelog::WaitFor(window, message, received, 20000))
             return false;
-        ends.push_back({Clock::now(), StreamSeconds(), captureLength(), 0, watch.Count()});
+        ends.push_back({Clock::now(), captureLength(), 0, watch.Count()});
         const bool goesOn = onStep();
         ends.back().handlerMs = std::chrono::duration<double, std::milli>(Clock::now() - ends.back().at).count();
         if (!goesOn)
@@ -157,16 +276,22 @@ struct SteppedRun {
 };
 
 RunFigures MeasureRun(const std::string& server, wxWindow* window, int message, const SteppedRun& run,
-                      double pauseMs, int sampleRate) {
+                      double pauseMs) {
     std::vector<StepEnd> ends;
     messagelog::Clear();
     jacktest::XrunWatch watch(server);
+    ServerFrameClock clock(server);
+    ServerFrameClock::Reading first, last;
+    const bool clockedFirst = clock.Read(first);
     const int before = watch.Count();
     const bool finished = run.start() && DeliverSteps(window, message, run.captureLength, run.onStep, watch, ends);
+    const bool clockedLast = clock.Read(last);
     run.stop();
     const int lost = watch.SettledCount() - before;
-    RunFigures f = Judge(ends, pauseMs, sampleRate);
+    const bool clocked = clockedFirst && clockedLast && last.frames != first.frames;
+    RunFigures f = Judge(ends, pauseMs, clocked ? RealCycleMs(first, last, loopengine::BufferFrames()) : 1);
     f.finished = finished;
+    f.clocked = clocked;
     f.lostCycles = lost;
     f.lostBetween = ends.empty() ? 0 : ends.back().xruns - ends.front().xruns;
     return f;
@@ -177,9 +302,17 @@ void Report(benchmark::State& state, const RunFigures& f, int expectedSteps, int
         state.SkipWithError(f.finished ? "the run took another number of steps" : "the run did not finish");
         return;
     }
+    if (!f.clocked) {
+        state.SkipWithError("the server's frame time could not be read (tools' ServerFrameClock)");
+        return;
+    }
     state.counters["steps"] = f.steps;
     state.counters["over_ms"] = f.overMs;
-    state.counters["over_max_ms"] = f.overMaxMs;
+    state.counters["floor_ms"] = f.floorMs;
+    state.counters["excess_ms"] = f.excessMs;
+    state.counters["excess_max_ms"] = f.excessMaxMs;
+    state.counters["excess_undisturbed_ms"] = f.excessUndisturbedMs;
+    state.counters["undisturbed_steps"] = f.undisturbedSteps;
     state.counters["handler_ms"] = f.handlerMs;
     state.counters["cycle_wait_ms"] = f.cycleWaitMs;
     state.counters["cycle_ms"] = f.cycleMs;
@@ -254,7 +387,7 @@ void BM_DunxSteppedSine(benchmark::State& state) {
         f = MeasureRun(scene.Server(), window, dunx::WM_SOUND_BLOCK_READY,
                        {[&] { return measurement.StartSteppedSine(doc, window); }, captureLength,
                         [&] { return measurement.OnSteppedSineStep(doc); }, [&] { measurement.Stop(); }},
-                       pauseMs, s.SampleRate);
+                       pauseMs);
     }
     Report(state, f, 44, s.SampleRate);
 }
@@ -285,7 +418,7 @@ void BM_TarviSteppedSine(benchmark::State& state) {
                             tarvi::SoundCloseInputIfOpen();
                             tarvi::SoundCloseOutputIfOpen();
                         }},
-                       pauseMs, s.SampleRate);
+                       pauseMs);
     }
     Report(state, f, 61, s.SampleRate);
 }

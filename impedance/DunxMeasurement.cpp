@@ -9,6 +9,7 @@
 #include "impedance/DunxSettings.h"
 #include "impedance/ImpCurve.h"
 #include "impedance/ImpGenerators.h"
+#include "impedance/StepExcitation.h"
 #include "platform/UserMessages.h"
 
 #include <algorithm>
@@ -89,20 +90,34 @@ bool DunxMeasurement::StartSteppedSine(DunxDocData& doc, wxWindow* target) {
     SetBufferSizeForRate(s.SampleRate);
     // The steps close and open their streams; on the sound server one client serves them all.
     ::SoundKeepStreamBetweenSteps(1);
-    running_ = StartStep();
+    running_ = PrepareStep() && OpenStep();
     if (!running_)
         ::SoundKeepStreamBetweenSteps(0);
     return running_;
 }
 
-bool DunxMeasurement::StartStep() {
+bool DunxMeasurement::PrepareStep() {
     const ImpMeasurementSettings& s = *GetImpMeasurementSettings();
-    const ImpDeviceSettings& d = *GetImpDeviceSettings();
     if (!ComputeStepTiming(s, frequency_, timing_))
         return false;
+    // Whatever still plays the generator buffer (the monitor's sine, a noise) stops before the
+    // burst is written; between steps the fade has closed it already.
     SoundCloseOutputIfOpen();
     const float amplitude = static_cast<float>(std::pow(10.0, GetImpGeneratorSettings()->SineGenLevel / 20.0));
-    frequency_ = GenerateBinSine(frequency_, amplitude, GetGeneratorBuffer(), float(s.SampleRate), kBurstSamples);
+    const int played = StepPlayedSamples(timing_.captureLength, 0, s.SampleRate,
+                                         CurrentStepOutputFigures(SoundGetLatencyMs()),
+                                         kBurstSamples);
+    float* burst = GetGeneratorBuffer();
+    frequency_ = GenerateBinSine(frequency_, amplitude, burst, float(s.SampleRate), kBurstSamples,
+                                 played + ExcitationTaperSamples(s.SampleRate));
+    EndExcitationAfter(burst, played, kBurstSamples, s.SampleRate);
+    return true;
+}
+
+bool DunxMeasurement::OpenStep() {
+    const ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    const ImpDeviceSettings& d = *GetImpDeviceSettings();
+    SoundCloseOutputIfOpen();
     if (!SoundPlayLoop(2, d.WDMSampleFormat, GetGeneratorBuffer(), kBurstSamples, s.SampleRate)) {
         SoundCloseOutputIfOpen();
         return false;
@@ -123,10 +138,11 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
     std::memcpy(left, GetLeftCaptureBuffer() + timing_.transientSamples, sizeof(float) * size_t(n));
     std::memcpy(right, GetRightCaptureBuffer() + timing_.transientSamples, sizeof(float) * size_t(n));
     SoundCloseInputIfOpen();
-    // The pause between steps counts from the fade's start: the fade and the analysis take
-    // their time within it, not before it.
+    // The pause between steps counts from the fade's start: the fade, the analysis and the
+    // next step's excitation take their time within it, not before it (StepPauseEnd).
     const auto pauseFrom = std::chrono::steady_clock::now();
     SoundCloseOutputWithFade();
+    const auto outputClosed = std::chrono::steady_clock::now();
     if (!running_) {
         ::SoundKeepStreamBetweenSteps(0);
         return false;
@@ -154,15 +170,18 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
     if (!running_)
         return false;
 
-    const std::chrono::milliseconds pause(static_cast<int>(s.IntraDelay * 1000) + 10);
-    std::this_thread::sleep_until(pauseFrom + pause);
+    // The next step's burst is made while the pause runs (the output is closed and its buffer
+    // free): after the pause only the opens remain, and they meet the server's next cycle
+    // rather than one after it.
     ++stepIndex_;
+    bool prepared = false;
     if (stepIndex_ < int(table_.size())) {
         frequency_ = table_[size_t(stepIndex_)];
-        running_ = StartStep();
-    } else {
-        running_ = false;
+        prepared = PrepareStep();
     }
+    const std::chrono::milliseconds pause(static_cast<int>(s.IntraDelay * 1000) + 10);
+    std::this_thread::sleep_until(StepPauseEnd(pauseFrom, outputClosed, pause, s.SampleRate));
+    running_ = prepared && OpenStep();
     if (!running_)
         ::SoundKeepStreamBetweenSteps(0);
     return running_;

@@ -59,7 +59,11 @@ public:
     const std::vector<float>& Table() const { return table_; }
 
 private:
-    bool StartStep();
+    // The step's timing and its burst, as much of the loop as the step plays: made while the
+    // pause before the step runs, so that the step's opens follow the pause at once.
+    bool PrepareStep();
+    // Play and capture of the prepared step.
+    bool OpenStep();
 
     wxWindow* target_ = nullptr;
     std::vector<float> table_;

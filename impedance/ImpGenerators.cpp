@@ -139,17 +139,18 @@ void GeneratePinkPnSignal(int n, float* out, float fs, float cutoffHz, float* wo
     Clip(out, n, 0.99f);
 }
 
-float GenerateSineOnBin(float f, float amplitude, int n, float* out, float fs) {
+float GenerateSineOnBin(float f, float amplitude, int n, float* out, float fs, int count) {
     const double binWidth = static_cast<double>(fs) / n;
     const int k = std::clamp(static_cast<int>(f / binWidth + 0.5), 1, n / 2 - 1);
-    for (int i = 0; i < n; ++i)
+    const int made = count < 0 ? n : std::min(count, n);
+    for (int i = 0; i < made; ++i)
         out[i] = DitherSample(static_cast<float>(amplitude * std::sin(kTwoPi * (static_cast<double>(k) * i / n))));
     return static_cast<float>(k * binWidth);
 }
 
-float GenerateBinSine(float f, float amplitude, float* out, float fs, int n) {
+float GenerateBinSine(float f, float amplitude, float* out, float fs, int n, int count) {
     const float limited = std::clamp(f, fs / 65536.0f, fs / 2.1f);
-    return GenerateSineOnBin(limited, amplitude * 0.794328f, n, out, fs);
+    return GenerateSineOnBin(limited, amplitude * 0.794328f, n, out, fs, count);
 }
 
 float SnapToBin(float f, int n, float fs) {

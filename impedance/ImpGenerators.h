@@ -26,10 +26,10 @@ void GenerateWhitePnSignal(int n, float* out, float* work);
 void GeneratePinkPnSignal(int n, float* out, float fs, float cutoffHz, float* work);
 
 // n samples of a sine on the bin nearest f (at least bin 1, at most n/2 - 1), dithered;
-// returns the bin's frequency.
-float GenerateSineOnBin(float f, float amplitude, int n, float* out, float fs);
+// returns the bin's frequency. With `count` (below n) only the first count samples are made.
+float GenerateSineOnBin(float f, float amplitude, int n, float* out, float fs, int count = -1);
 // The stepped-sine burst: f limited to fs/65536 .. fs/2.1, amplitude 2 dB below the given.
-float GenerateBinSine(float f, float amplitude, float* out, float fs, int n);
+float GenerateBinSine(float f, float amplitude, float* out, float fs, int n, int count = -1);
 // f rounded to a bin of an n-sample buffer.
 float SnapToBin(float f, int n, float fs);
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
 
 bool PirPageSteps::ExcitationPlays() { return SoundIsOutputOpen() != 0; }
@@ -16,6 +17,8 @@ void PirPageSteps::CloseStreams() {
     SoundCloseInputIfOpen();
     SoundCloseOutputIfOpen();
 }
+
+bool PirPageSteps::StreamAnswers() { return AsioStreamAnswers(); }
 
 PirStep PirPageSteps::BeginWithExcitation(std::function<void()> begin) {
     return [this, begin = std::move(begin)] {
@@ -99,6 +102,9 @@ void PirPageFlow::Stop() {
         switch (steps_.Stop()) {
         case PirStopOutcome::WaitForEngine:
             state_ = PirFlowState::Stopping;
+            // A server that stopped calling the stream sends no finish: the Stop is answered
+            // now, with what was summed, and the loss is said once the server's wait is over.
+            if (!steps_.StreamAnswers()) EndCutShort();
             return;
         case PirStopOutcome::FinishNow:
             FinishMeasurement();
@@ -138,6 +144,10 @@ void PirPageFlow::OnStreamLost() {
     // As Record released, but a page that would wait for the engine's finish waits in vain.
     Stop();
     if (state_ == PirFlowState::Idle) return;
+    EndCutShort();
+}
+
+void PirPageFlow::EndCutShort() {
     DropPending();
     steps_.CloseStreams();  // what the engine summed is final once nothing records
     if (steps_.KeepCutShort())

@@ -81,6 +81,9 @@ public:
     virtual bool HoldPage() = 0;
     // Closes what the page plays and records.
     virtual void CloseStreams();
+    // Whether the running stream's server still calls it (a late cycle is waited for
+    // briefly); one that stopped sends no finish to wait for.
+    virtual bool StreamAnswers();
     // Turns what was measured into the result; ResultReady becomes 1.
     virtual void Finish() = 0;
 
@@ -151,6 +154,9 @@ private:
     void Enqueue(std::vector<PirStep> steps, std::function<void()> failed);
     void Pump();
     void DropPending();
+    // Ends a run whose engine will send no finish, from streams it closes: with what was
+    // summed when the page keeps it, else dropped.
+    void EndCutShort();
     void FinishMeasurement();
     void DropMeasurement();
 

@@ -2,9 +2,11 @@
 // step-by-step hand-over with the engine.
 #include "steppedsine/SteppedSineRun.h"
 
+#include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
 #include "dsp/CurveLevels.h"
 #include "fr/FrCompData.h"
+#include "impedance/StepExcitation.h"
 #include "platform/UserMessages.h"
 #include "steppedsine/TarviData.h"
 #include "steppedsine/TarviDocData.h"
@@ -24,6 +26,7 @@ namespace tarvi {
 namespace {
 
 constexpr int kAnalysisWindow = 2;
+
 constexpr int kHighestHarmonic = 11;
 
 // A level that vanished is written at the -200 dB floor. A ratio against a reference that
@@ -201,21 +204,36 @@ bool SteppedSineRun::Start(TarviDocData& doc, wxWindow* target) {
     SetBufferSizeForRate(settings.SampleRate);
     // The steps close and open their streams; on the sound server one client serves them all.
     ::SoundKeepStreamBetweenSteps(1);
-    MeasurementRunning = StartStep() ? 1 : 0;
+    // Whatever played the excitation buffer stops before the first step writes it.
+    SoundCloseOutputIfOpen();
+    SoundCloseInputIfOpen();
+    MeasurementRunning = PrepareStep() && OpenStep() ? 1 : 0;
     if (MeasurementRunning == 0)
         ::SoundKeepStreamBetweenSteps(0);
     return MeasurementRunning != 0;
 }
 
-bool SteppedSineRun::StartStep() {
+bool SteppedSineRun::PrepareStep() {
+    const TarviSettings& s = *GetTarviSettings();
+    const int fs = s.SampleRate;
+    if (!ComputeStepTiming(stepFrequency_, fs, s.TarviIntgTime, s.TarviTransientTime, s.TarviIOdelay, timing_))
+        return false;
+    const float amplitude = std::pow(10.0f, s.TarviGenLevel / 20);
+    const int played = dunx::StepPlayedSamples(timing_.captureLength, static_cast<int>(fs * s.TarviIOdelay), fs,
+                                               dunx::CurrentStepOutputFigures(SoundGetLatencyMs()),
+                                               kStepBufferLength);
+    float* excitation = GetExcitationBuffer();
+    stepFrequency_ = GenerateBinSine(stepFrequency_, amplitude, excitation, fs, kStepBufferLength,
+                                     played + dunx::ExcitationTaperSamples(fs));
+    dunx::EndExcitationAfter(excitation, played, kStepBufferLength, fs);
+    return true;
+}
+
+bool SteppedSineRun::OpenStep() {
     const TarviSettings& s = *GetTarviSettings();
     const int fs = s.SampleRate;
     SoundCloseOutputIfOpen();
     SoundCloseInputIfOpen();
-    if (!ComputeStepTiming(stepFrequency_, fs, s.TarviIntgTime, s.TarviTransientTime, s.TarviIOdelay, timing_))
-        return false;
-    const float amplitude = std::pow(10.0f, s.TarviGenLevel / 20);
-    stepFrequency_ = GenerateBinSine(stepFrequency_, amplitude, GetExcitationBuffer(), fs, kStepBufferLength);
     const int format = GetDeviceSettings()->PcmFormat;
     if (!SoundPlayLoop(2, format, GetExcitationBuffer(), kStepBufferLength, fs)) {
         SoundCloseOutputIfOpen();
@@ -234,14 +252,21 @@ bool SteppedSineRun::StartStep() {
 void SteppedSineRun::Stop() {
     MeasurementRunning = 0;
     ::SoundKeepStreamBetweenSteps(0);
+    // A server that stopped calling the stream ends no step: the one in flight closes now, as
+    // a loss closes it, and the loss is said once the server's wait is over.
+    if (!AsioStreamAnswers()) {
+        SoundCloseInputIfOpen();
+        SoundCloseOutputIfOpen();
+    }
 }
 
 bool SteppedSineRun::OnStepReady(TarviDocData& doc, const std::function<void()>& analysed) {
     SoundCloseInputIfOpen();
-    // The pause between steps counts from the fade's start: the fade and the analysis take
-    // their time within it, not before it.
+    // The pause between steps counts from the fade's start: the fade, the analysis and the
+    // next step's excitation take their time within it, not before it (StepPauseEnd).
     const auto pauseFrom = std::chrono::steady_clock::now();
     SoundCloseOutputWithFade();
+    const auto outputClosed = std::chrono::steady_clock::now();
     const TarviSettings& s = *GetTarviSettings();
     const int fs = s.SampleRate;
     const int n = timing_.integrationLength, skip = timing_.transientLength;
@@ -273,14 +298,17 @@ bool SteppedSineRun::OnStepReady(TarviDocData& doc, const std::function<void()>&
     if (analysed)
         analysed();
 
-    const std::chrono::milliseconds pause(static_cast<int>(s.TarviIntraPause * 1000 + 1));
-    std::this_thread::sleep_until(pauseFrom + pause);
+    // The next step's excitation is made while the pause runs (the output is closed and its
+    // buffer free): after the pause only the opens remain, and they meet the server's next
+    // cycle rather than one after it.
+    bool prepared = false;
     if (++stepIndex_ < static_cast<int>(table_.size())) {
         stepFrequency_ = table_[stepIndex_];
-        MeasurementRunning = StartStep() ? 1 : 0;
-    } else {
-        MeasurementRunning = 0;
+        prepared = PrepareStep();
     }
+    const std::chrono::milliseconds pause(static_cast<int>(s.TarviIntraPause * 1000 + 1));
+    std::this_thread::sleep_until(dunx::StepPauseEnd(pauseFrom, outputClosed, pause, fs));
+    MeasurementRunning = prepared && OpenStep() ? 1 : 0;
     if (MeasurementRunning == 0)
         ::SoundKeepStreamBetweenSteps(0);
     return MeasurementRunning != 0;

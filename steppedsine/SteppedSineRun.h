@@ -66,8 +66,8 @@ public:
     bool Start(TarviDocData& doc, wxWindow* target);
     // The block-ready handler: closes the streams, analyses the step into the current record
     // (unless Stop came meanwhile), pauses, and starts the next step. Returns whether the
-    // run goes on. The pause counts from the output's fade: the fade and the analysis fall
-    // within it.
+    // run goes on. The pause counts from the output's fade: the fade, the analysis and the
+    // next step's excitation fall within it.
     // `analysed` runs after a step's point went into the record, before the pause ends (the
     // frame redraws there).
     bool OnStepReady(TarviDocData& doc, const std::function<void()>& analysed = {});
@@ -87,7 +87,11 @@ public:
     float RightScale() const { return rightScale_; }
 
 private:
-    bool StartStep();
+    // The step's timing and its excitation, as much of the loop as the step plays: made while
+    // the pause before the step runs, so that the step's opens follow the pause at once.
+    bool PrepareStep();
+    // Play and capture of the prepared step.
+    bool OpenStep();
 
     wxWindow* target_ = nullptr;
     std::vector<float> table_;

@@ -43,22 +43,24 @@ float RoundToBin(float f, int length, int fs) {
     return static_cast<float>(k * df);
 }
 
-float GenerateCycleSine(float f, float amplitude, int length, float* buffer, int fs, float* work) {
+float GenerateCycleSine(float f, float amplitude, int length, float* buffer, int fs, float* work, int count) {
     const double df = static_cast<double>(fs) / length;
     const int k = NearestBin(f, df);
-    for (int i = 0; i < length; ++i)
+    const int made = count < 0 ? length : std::min(count, length);
+    for (int i = 0; i < made; ++i)
         work[i] = static_cast<float>(amplitude * std::sin(kTwoPi * k * i / length));
-    for (int i = 0; i < length; ++i)
+    for (int i = 0; i < made; ++i)
         buffer[i] = work[i] + DitherSample();
     return static_cast<float>(k * df);
 }
 
-float GenerateBinSine(float f, float amplitude, float* buffer, int fs, int length) {
+float GenerateBinSine(float f, float amplitude, float* buffer, int fs, int length, int count) {
     f = LimitFrequency(f, fs);
-    std::unique_ptr<float[]> work(new (std::nothrow) float[length]);
+    const int made = count < 0 ? length : std::min(count, length);
+    std::unique_ptr<float[]> work(new (std::nothrow) float[std::max(made, 1)]);
     if (!work)
         return f;
-    return GenerateCycleSine(f, amplitude, length, buffer, fs, work.get());
+    return GenerateCycleSine(f, amplitude, length, buffer, fs, work.get(), made);
 }
 
 float GenerateExactSine(int h, float amplitude, int* loopLength, float* buffer, int fs, float* work) {

@@ -8,10 +8,12 @@ namespace tarvi {
 // Nearest DFT bin frequency of a length-sample buffer at fs, bins 1 .. length/2 - 1.
 float RoundToBin(float f, int length, int fs);
 // A sine on the nearest bin of the whole buffer (f limited to fs*2^-16 .. fs/2.1), so the
-// buffer loops without a seam; returns the frequency generated.
-float GenerateBinSine(float f, float amplitude, float* buffer, int fs, int length);
-// A whole number of cycles in `length` samples through `work`, plus dither.
-float GenerateCycleSine(float f, float amplitude, int length, float* buffer, int fs, float* work);
+// buffer loops without a seam; returns the frequency generated. With `count` (below length)
+// only the loop's first count samples are made.
+float GenerateBinSine(float f, float amplitude, float* buffer, int fs, int length, int count = -1);
+// A whole number of cycles in `length` samples through `work`, plus dither; with `count`
+// only the first count of them.
+float GenerateCycleSine(float f, float amplitude, int length, float* buffer, int fs, float* work, int count = -1);
 // Calibration and test tones: an integer frequency takes its exact common period with fs
 // (loopLength), any other the whole buffer.
 float GenerateSine(float f, float amplitude, int* loopLength, float* buffer, int fs, int length);

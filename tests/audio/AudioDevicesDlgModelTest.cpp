@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <map>
 #include <stdexcept>
 
 namespace {
@@ -30,6 +31,9 @@ public:
     int readableDrivers = 100;     // names after this many cannot be read
     bool probeThrows = false;
     bool probeFails = false;
+    bool probeNotAnswering = false;  // a failed probe's server did not answer
+    std::string probeHeldBy;         // a failed probe waited on this other server
+    std::map<std::string, JackClient::ServerState> states;  // servers the account knows
     unsigned outputChannels = 2, inputChannels = 2;
     std::vector<int> probed;
 
@@ -47,6 +51,10 @@ public:
             throw CSoundErrorEx("no server", CSoundErrorEx::kDriverError);
         SoundDeviceInfo info;
         info.probed = !probeFails;
+        if (probeFails) {
+            info.notAnswering = probeNotAnswering;
+            info.heldBy = probeHeldBy;
+        }
         info.outputChannels = outputChannels;
         info.inputChannels = inputChannels;
         return info;
@@ -54,6 +62,10 @@ public:
     bool ShowDriverControlPanel(int, std::string& error) override {
         error = "no panel";
         return false;
+    }
+    JackClient::ServerState ServerState(const std::string& name) override {
+        auto found = states.find(name);
+        return found == states.end() ? JackClient::ServerState::Absent : found->second;
     }
 };
 
@@ -262,6 +274,55 @@ TEST_F(AudioDevicesModelTest, StoredServerIsListedAndKeptByOkWhetherOrNotItRuns)
         EXPECT_EQ(settings.AsioOutOffset, c.wantOutputOffset) << c.label;
         EXPECT_EQ(settings.MicSens, 12.5f) << c.label;
         EXPECT_EQ(SoundGetDriverType(), c.wantEngineDriver) << c.label;
+    }
+}
+
+// The dialog says what the process knows of a server: not running, no longer running, or not
+// answering; and a server whose channels could not be asked for because another one held the
+// sound library's opens is not called undetected.
+TEST_F(AudioDevicesModelTest, ServersAreDescribedAsTheAccountKnowsThem) {
+    using State = JackClient::ServerState;
+    struct Case {
+        const char* label;
+        const char* stored;       // the stored server, listed or not
+        State storedState;        // what the account knows of it
+        bool notAnswering;        // the probe of a listed server failed: it did not answer
+        const char* heldBy;       // ... or it waited on this other server
+        State heldByState;
+        const char* driverEntry;  // the selected driver's entry
+        const char* channels;     // the single channel item; empty: the pairs are listed
+    };
+    const Case cases[] = {
+        {"never seen", "studio", State::Absent, false, "", State::Absent, "studio (not running)", "Not detected"},
+        {"gone", "studio", State::Gone, false, "", State::Absent, "studio (no longer running)", "Not detected"},
+        {"stopped", "studio", State::NotAnswering, false, "", State::Absent, "studio (not answering)", "Not answering"},
+        {"listed, stops as probed", "server two", State::Running, true, "", State::Absent, "server two",
+         "Not answering"},
+        {"listed, another stopped", "server two", State::Running, false, "studio", State::NotAnswering, "server two",
+         "Not listed while studio does not answer"},
+        {"listed, another in use", "server two", State::Running, false, "studio", State::Running, "server two",
+         "Not listed while studio is in use"},
+        {"listed, probe fails otherwise", "server two", State::Running, false, "", State::Absent, "server two",
+         "Not detected"},
+        {"listed and probed", "server two", State::Running, false, "", State::Absent, "server two", ""},
+    };
+    for (const Case& c : cases) {
+        machine.states = {{c.stored, c.storedState}};
+        if (*c.heldBy)
+            machine.states[c.heldBy] = c.heldByState;
+        machine.probeFails = *c.channels != '\0';
+        machine.probeNotAnswering = c.notAnswering;
+        machine.probeHeldBy = c.heldBy;
+        DeviceSettings settings;
+        settings.DeviceDriverType = 2;
+        settings.AsioDeviceName = c.stored;
+        AudioDevicesModel model(settings);
+        model.InitDialog(machine);
+        EXPECT_EQ(model.Drivers().at(static_cast<std::size_t>(model.Driver())), c.driverEntry) << c.label;
+        const std::vector<std::string> expected =
+            *c.channels ? std::vector<std::string>{c.channels} : std::vector<std::string>{"1 / 2"};
+        EXPECT_EQ(model.Inputs(), expected) << c.label;
+        EXPECT_EQ(model.Outputs(), expected) << c.label;
     }
 }
 

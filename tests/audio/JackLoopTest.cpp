@@ -220,7 +220,9 @@ TEST_F(JackLoopTest, AServerThatDiesEndsTheStreamWithAnError)
     for (int i = 0; i < 1000 && SoundGetErrorText().find("shut down") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_NE(SoundGetErrorText().find("shut down"), std::string::npos) << SoundGetErrorText();
-    EXPECT_TRUE(messagelog::WaitFor(window, WM_SOUND_OVERRUN, 1, 10000));
+    // Told as a loss, once; not as an overrun, which would call the computer slow.
+    EXPECT_TRUE(messagelog::WaitFor(window, WM_SOUND_SERVER_LOST, 1, 10000));
+    EXPECT_EQ(messagelog::Count(window, WM_SOUND_OVERRUN), 0);
     // Closing must come back although nobody answers any more.
     auto closed = std::make_shared<std::promise<void>>();
     std::future<void> done = closed->get_future();

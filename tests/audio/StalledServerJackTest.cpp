@@ -8,9 +8,11 @@
 #include "MessageLog.h"
 #include "StreamRun.h"
 #include "audio/AsioWrapper.h"
+#include "audio/AudioDevicesDlgModel.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundMessages.h"
 #include "audio/SoundStream.h"
+#include "core/SettingsRecords.h"
 #include "platform/JackClient.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +104,41 @@ TEST_F(StalledServerJack, AnOpenOnAnotherServerWhileACloseIsStuckIsRefusedAtOnce
     // This open does the server's work, which a machine busy on every processor slows (0.54 s
     // was seen); it is still far from the two seconds a wait on the stopped server would take.
     EXPECT_LT(SecondsOf([] { EXPECT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText(); }), 1.0);
+}
+
+// The devices dialog says what it knows: the stopped server does not answer, and the channels
+// of a server that answers could not be asked for while the stopped one holds the library's
+// opens; neither is called undetected or not running.
+TEST_F(StalledServerJack, TheDevicesDialogTellsAServerThatDoesNotAnswerFromOneItHolds) {
+    ASSERT_TRUE(own.Running()) << own.Why();
+    const std::string other = jacktest::SharedServer();
+    struct Idle : JackClient::Handler {
+        void Process(int) override {}
+    } idle;
+    JackClient stuck;
+    std::string error;
+    ASSERT_TRUE(stuck.Open(own.Name(), "stuck", &idle, error)) << error;
+    own.Pause();
+    ASSERT_FALSE(stuck.Close());
+    struct Case {
+        std::string stored;
+        std::string driverEntry;
+        std::string channels;
+    };
+    const Case cases[] = {
+        {own.Name(), own.Name() + " (not answering)", "Not answering"},
+        {other, other, "Not listed while " + own.Name() + " does not answer"},
+    };
+    for (const Case& c : cases) {
+        DeviceSettings settings;
+        settings.DeviceDriverType = 1;
+        settings.AsioDeviceName = c.stored;
+        AudioDevicesModel model(settings);
+        EXPECT_LT(SecondsOf([&] { model.InitDialog(MachineAudioDevices()); }), 0.5) << c.stored;
+        EXPECT_EQ(model.Drivers().at(static_cast<std::size_t>(model.Driver())), c.driverEntry);
+        EXPECT_EQ(model.Inputs(), std::vector<std::string>{c.channels}) << c.stored;
+    }
+    own.Resume();
 }
 
 TEST_F(StalledServerJack, ClosingARunningStreamIsGivenUpInTimeAndTheLossIsPostedOnce) {

@@ -1,14 +1,17 @@
 // tests/audio/StreamStallJackTest.cpp — a server that stops answering while a stream of it
 // runs or stands idle between steps: without any call on the server, the stream counts as lost
-// after the stream's wait, its window hears of it as of a shutdown, with the reason that the
-// server does not answer; the stream then closes without waiting, an open meanwhile says that
-// the server does not answer, and once the server goes on the next open runs through it.
+// after the stream's wait, its window hears of it as a loss (never as an overrun), naming the
+// server that does not answer; the stream then closes without waiting, an open meanwhile says
+// that the server does not answer, and once the server goes on the next open runs through it.
+// A stop or close as the server stops returns at once, and the verdict still comes when the
+// server's wait is over: the loss once if it still does not answer, nothing if it went on.
 #include "support/ServerPorts.h"
 #include "support/SoundServer.h"
 #include "MessageLog.h"
 #include "StreamRun.h"
 #include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
+#include "audio/SoundEngineState.h"
 #include "audio/SoundMessages.h"
 #include "audio/SoundStream.h"
 #include "platform/JackClient.h"
@@ -27,15 +30,30 @@ using Clock = std::chrono::steady_clock;
 
 wxWindow* StreamWindow() { return messagelog::FakeWindow(7); }
 
+// The stream's window is also the engine's, which hears of overruns.
+void ListenToTheStream() {
+    messagelog::Start();
+    SoundRegisterWindow(StreamWindow());
+    SoundSetStreamWindow(StreamWindow());
+    GetSoundEngineState().targetWindow.store(StreamWindow());
+    ::SoundSetDriverType(1);
+}
+
+void StopListening() {
+    GetSoundEngineState().targetWindow.store(nullptr);
+    ::SoundSetDriverType(0);
+    AsioSetDevice("", 0, 0);
+    SoundUnregisterWindow(StreamWindow());
+}
+
+std::string NoAnswerText(const std::string& server) { return "The sound server " + server + " does not answer."; }
+
 }  // namespace
 
 TEST(StreamStallJack, AStreamWhoseServerStopsAnsweringIsLostWithoutACall) {
     KELVO_NEED_SOUND_SERVER(jacktest::SharedServer());
     jacktest::SharedServerLock lock;
-    messagelog::Start();
-    SoundRegisterWindow(StreamWindow());
-    SoundSetStreamWindow(StreamWindow());
-    ::SoundSetDriverType(1);
+    ListenToTheStream();
     struct Case {
         const char* name;
         bool idle;  // both sides closed, the stream kept for a stepped run's next step
@@ -62,7 +80,12 @@ TEST(StreamStallJack, AStreamWhoseServerStopsAnsweringIsLostWithoutACall) {
         EXPECT_GE(after, waitSeconds - 0.2);
         EXPECT_LT(after, waitSeconds + 1.5);
         EXPECT_TRUE(::SoundStreamLost());
-        EXPECT_EQ(::SoundGetErrorText(), "The sound server has shut down (it does not answer).");
+        EXPECT_EQ(::SoundGetErrorText(), NoAnswerText(own.Name()));
+        // The server lost no cycle under a stream: no overrun is told, which a meter would
+        // take for a slow computer in its next run.
+        EXPECT_EQ(messagelog::Count(StreamWindow(), WM_SOUND_OVERRUN), 0);
+        // Every path that asks for the server hears the same: it does not answer.
+        EXPECT_EQ(JackClient::StateOf(own.Name()), JackClient::ServerState::NotAnswering);
         // Closing asks nothing of the server that does not answer.
         EXPECT_LT(SecondsOf([] {
                       ::SoundCloseInputIfOpen();
@@ -87,7 +110,60 @@ TEST(StreamStallJack, AStreamWhoseServerStopsAnsweringIsLostWithoutACall) {
         EXPECT_FALSE(::SoundStreamLost());
         ::SoundCloseOutputIfOpen();
     }
-    ::SoundSetDriverType(0);
-    AsioSetDevice("", 0, 0);
-    SoundUnregisterWindow(StreamWindow());
+    StopListening();
+}
+
+TEST(StreamStallJack, AStopAsTheServerStopsReturnsAtOnceAndTheVerdictComesAfterTheWait) {
+    KELVO_NEED_SOUND_SERVER(jacktest::SharedServer());
+    jacktest::SharedServerLock lock;
+    ListenToTheStream();
+    const double waitSeconds = JackClient::kAnswerWaitMs / 1000.0;
+    struct Case {
+        const char* name;
+        int resumeAfterMs;  // the server goes on this long after it stopped; -1: it stays stopped
+    };
+    for (const Case c : {Case{"stays stopped", -1}, Case{"goes on within the wait", 800}}) {
+        SCOPED_TRACE(c.name);
+        jacktest::PrivateServer own("stall_stop");
+        ASSERT_TRUE(own.Running()) << own.Why();
+        ASSERT_TRUE(jacktest::ChooseServer(own.Name()));
+        ASSERT_NO_FATAL_FAILURE(RunBothSides());
+        messagelog::Clear();
+        own.Pause();
+        const auto paused = Clock::now();
+        // The window's Stop: both sides closed, with nothing known yet of the server.
+        EXPECT_LT(SecondsOf([] {
+                      ::SoundCloseInput();
+                      ::SoundCloseOutput();
+                  }),
+                  0.6);
+        EXPECT_FALSE(GetSoundAsio().IsStreamOpen());
+        if (c.resumeAfterMs < 0) {
+            ASSERT_TRUE(messagelog::WaitFor(StreamWindow(), WM_SOUND_SERVER_LOST, 1, 8000));
+            const double after = std::chrono::duration<double>(Clock::now() - paused).count();
+            EXPECT_GE(after, waitSeconds - 0.2);
+            EXPECT_LT(after, waitSeconds + 1.5);
+            EXPECT_TRUE(::SoundStreamLost());
+            EXPECT_EQ(::SoundGetErrorText(), NoAnswerText(own.Name()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            EXPECT_EQ(messagelog::Count(StreamWindow(), WM_SOUND_SERVER_LOST), 1);
+            ::SoundMarkServerLossShown();
+            own.Resume();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.resumeAfterMs));
+            own.Resume();
+            std::this_thread::sleep_for(std::chrono::milliseconds(JackClient::kAnswerWaitMs + 1000));
+            EXPECT_EQ(messagelog::Count(StreamWindow(), WM_SOUND_SERVER_LOST), 0);
+            EXPECT_FALSE(::SoundStreamLost());
+        }
+        EXPECT_EQ(messagelog::Count(StreamWindow(), WM_SOUND_OVERRUN), 0);
+        // Either way the server runs the next stream.
+        ASSERT_TRUE(WaitUntil([&] { return jacktest::DriverIndexOf(own.Name()) >= 0; }, 5000));
+        ASSERT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText();
+        ASSERT_EQ(::SoundStartOutput(), 0);
+        const int again = silenceCycles.load();
+        EXPECT_TRUE(WaitUntil([&] { return silenceCycles.load() >= again + 3; }, 5000));
+        ::SoundCloseOutputIfOpen();
+    }
+    StopListening();
 }

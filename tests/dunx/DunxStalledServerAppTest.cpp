@@ -1,6 +1,6 @@
 // Dunx's stepped sine and its generator monitor, and a sound server that stops answering (its
 // process stopped) in the middle of one: the run ends within a few seconds with "The sound
-// server has shut down (it does not answer).", said once, what was measured stays, and once
+// server <name> does not answer.", said once, what was measured stays, and once
 // the server goes on the next start measures.
 #include "DunxOwnServer.h"
 

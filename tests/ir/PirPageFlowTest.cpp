@@ -46,6 +46,7 @@ public:
     PirStopOutcome stopOutcome = PirStopOutcome::WaitForEngine;
     bool hold = false;
     bool keepCutShort = false;
+    bool streamAnswers = true;
     std::function<void()> duringStep;  // run inside "step 0", as a message box's event loop might
 
     bool StartExcitation() override {
@@ -94,6 +95,7 @@ public:
         return keepCutShort;
     }
     void CloseStreams() override { log_.push_back("close"); }
+    bool StreamAnswers() override { return streamAnswers; }
     void Finish() override { log_.push_back("finish"); }
 
 private:
@@ -222,6 +224,31 @@ TEST_F(PirPageFlowTest, ALostServerEndsTheRunAsStopDoesAndKeepsWhatThePageCan) {
         EXPECT_EQ(flow.State(), PirFlowState::Idle) << index;
         flow.OnFinished();  // a finish that comes after all is passed over
         flow.OnStreamLost();
+        EXPECT_TRUE(log.empty()) << index;
+    }
+}
+
+// Record released as the server stops calling the stream: no finish will come, so the Stop is
+// answered at once, ending the run as a loss does; the loss's notice later finds it ended.
+TEST_F(PirPageFlowTest, AStopThatWouldWaitForASilentStreamEndsTheRunAtOnce) {
+    struct Case {
+        bool keep;
+        Log log;
+    };
+    const Case cases[] = {
+        {true, Join({"stop", "close", "keep?"}, kFinish)},
+        {false, Join({"stop", "close", "keep?"}, kDrop)},
+    };
+    for (const Case& c : cases) {
+        const int index = int(&c - cases);
+        steps.keepCutShort = c.keep;
+        steps.streamAnswers = false;
+        StartRunning();
+        flow.Stop();
+        EXPECT_EQ(Take(), c.log) << index;
+        EXPECT_EQ(flow.State(), PirFlowState::Idle) << index;
+        flow.OnStreamLost();
+        flow.OnFinished();
         EXPECT_TRUE(log.empty()) << index;
     }
 }

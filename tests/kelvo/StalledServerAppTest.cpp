@@ -1,7 +1,8 @@
 // Kelvo and a sound server that stops answering (its process stopped) while a window streams
 // through it: a sweep, an MLS averaging, the analyser and a live meter each end their run
-// within a few seconds with "The sound server has shut down (it does not answer).", said
-// once, also when the user cancels or stops the run as the server stops; the MLS averaging
+// within a few seconds with "The sound server <name> does not answer.", said once, also when
+// the user cancels or stops the run as the server stops (the window then answers at once, and
+// the loss is said when the server's wait is over); the MLS averaging
 // keeps the whole periods it summed; once the server goes on, the window measures again.
 #include "audio/SoundStream.h"
 #include "kelvo/MainFrameRules.h"

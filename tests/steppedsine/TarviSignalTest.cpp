@@ -48,6 +48,19 @@ TEST(TarviSignal, BurstsHoldWholeCyclesAndLoopWithoutSeam) {
     EXPECT_EQ(loop, kLength);
 }
 
+// A step makes only the start of its loop: the same sine on the same bin of the whole loop,
+// and nothing written past the count.
+TEST(TarviSignal, ABurstMadeInPartIsTheWholeLoopsStart) {
+    std::vector<float> whole(kLength), part(kLength, 7.0f);
+    const int count = 30000;
+    const float f = GenerateBinSine(1234.5f, 0.5f, whole.data(), 48000, kLength);
+    EXPECT_EQ(GenerateBinSine(1234.5f, 0.5f, part.data(), 48000, kLength, count), f);
+    for (int i = 0; i < count; ++i)
+        ASSERT_NEAR(part[i], whole[i], 2e-5f) << i;  // the dither differs, a quarter step either way
+    for (int i = count; i < kLength; ++i)
+        ASSERT_EQ(part[i], 7.0f) << i;
+}
+
 TEST(TarviSignal, TwoToneTakesTheExactCommonPeriodAndItsPeak) {
     std::vector<float> buffer(kLength);
     float f1 = 60, f2 = 7000;

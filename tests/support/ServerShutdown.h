@@ -9,7 +9,10 @@
 #include "support/SoundServer.h"
 #include "support/TempFolder.h"
 
+#include "platform/JackClient.h"
+
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -43,12 +46,14 @@ inline bool ServerLostACycle(const RecordingMessages& messages, std::size_t firs
 }
 
 // Waits until `recording` holds, lets the stream run 300 ms more and disturbs the server
-// (`disturb`). True when `stopped` holds within `stopWithinMs` and still holds two seconds
-// later (when a second notice would have come), and the one message shown since begins with
-// `said`; otherwise false with the reason on standard error.
+// (`disturb`). True when `stopped` holds within `stopWithinMs`, a message is shown within
+// `sayWithinMs` of the disturbance (at least `stopWithinMs`: a run stopped by the user hears
+// of the server later), nothing else is shown and `stopped` still holds two seconds later
+// (when a second notice would have come), and the one message shown since begins with `said`;
+// otherwise false with the reason on standard error.
 inline bool DisturbWhileRecording(const std::function<void()>& disturb, int stopWithinMs, const char* said,
                                   const std::function<bool()>& recording, const std::function<bool()>& stopped,
-                                  const RecordingMessages& messages) {
+                                  const RecordingMessages& messages, int sayWithinMs = 0) {
     auto fail = [](const char* why) {
         std::fprintf(stderr, "server lost during a measurement: %s\n", why);
         return false;
@@ -62,12 +67,16 @@ inline bool DisturbWhileRecording(const std::function<void()>& disturb, int stop
     }
     WaitUntil([] { return false; }, 300);
     const std::size_t shownBefore = messages.shown.size();
+    const auto disturbed = std::chrono::steady_clock::now();
     disturb();
     if (!WaitUntil(stopped, stopWithinMs)) {
         const std::string why = "the measurement went on for " + std::to_string(stopWithinMs) +
                                 " ms after the server was disturbed";
         return fail(why.c_str());
     }
+    const int sinceDisturbed = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - disturbed).count());
+    WaitUntil([&] { return messages.shown.size() > shownBefore; }, std::max(0, sayWithinMs - sinceDisturbed));
     WaitUntil([] { return false; }, 2000);
     if (!stopped())
         return fail("the measurement started again within 2 s of its stop");
@@ -91,9 +100,10 @@ inline bool ShutDownWhileRecording(jacktest::PrivateServer& server, const std::f
 }
 
 // The server stops answering (its process stopped) while `recording` holds, and then, when
-// given, the user ends the run at once (`userStops`, a Stop or Cancel): the run ends within
-// the stream's wait and a margin, and "The sound server has shut down (it does not answer)."
-// is said once, as DisturbWhileRecording tells. The server stays stopped.
+// given, the user ends the run at once (`userStops`, a Stop or Cancel): a run the user ends
+// stops within a second, one left running within the stream's wait and a margin, and
+// "The sound server <name> does not answer." is said once, when the server's wait is over,
+// as DisturbWhileRecording tells. The server stays stopped.
 inline bool StallWhileRecording(jacktest::PrivateServer& server, const std::function<bool()>& recording,
                                 const std::function<bool()>& stopped, const RecordingMessages& messages,
                                 const std::function<void()>& userStops = {}) {
@@ -102,6 +112,7 @@ inline bool StallWhileRecording(jacktest::PrivateServer& server, const std::func
         if (userStops)
             userStops();
     };
-    return DisturbWhileRecording(stall, 5000, "The sound server has shut down (it does not answer).", recording,
-                                 stopped, messages);
+    const std::string said = "The sound server " + server.Name() + " does not answer.";
+    return DisturbWhileRecording(stall, userStops ? 1000 : 5000, said.c_str(), recording, stopped, messages,
+                                 JackClient::kAnswerWaitMs + 3000);
 }

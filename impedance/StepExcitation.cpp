@@ -1,0 +1,54 @@
+// impedance/StepExcitation.cpp — the played length of a step's excitation and its silent rest.
+#include "impedance/StepExcitation.h"
+
+#include "audio/LoopEngine.h"
+#include "dsp/MathConstants.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace dunx {
+
+StepOutputFigures CurrentStepOutputFigures(int latencyMs) {
+    StepOutputFigures f;
+    f.blockFrames = loopengine::BufferFrames();
+    f.leadInBlocks = loopengine::CaptureSkipBlocks();
+    f.latencyMs = latencyMs;
+    return f;
+}
+
+int StepPlayedSamples(int captureLength, int delaySamples, int sampleRate, const StepOutputFigures& f,
+                      int loopLength) {
+    const double leadIn = static_cast<double>(f.leadInBlocks + 1) * f.blockFrames;
+    const double afterCapture = static_cast<double>(sampleRate) * (f.latencyMs + kMessageAllowanceMs) / 1000.0 +
+                                f.blockFrames + kFadeFrames;
+    const double played = leadIn + std::max(captureLength, 0) + std::max(delaySamples, 0) + afterCapture;
+    return static_cast<int>(std::min(played, static_cast<double>(loopLength)));
+}
+
+int StepLeadInSilenceMs(int sampleRate) {
+    if (sampleRate <= 0)
+        return 0;
+    return static_cast<int>(1000LL * loopengine::LeadingSilentBlocks() * loopengine::BufferFrames() / sampleRate);
+}
+
+std::chrono::steady_clock::time_point StepPauseEnd(std::chrono::steady_clock::time_point fadeFrom,
+                                                   std::chrono::steady_clock::time_point outputClosed,
+                                                   std::chrono::milliseconds pause, int sampleRate) {
+    return std::max(fadeFrom + pause, outputClosed + pause - std::chrono::milliseconds(StepLeadInSilenceMs(sampleRate)));
+}
+
+int ExcitationTaperSamples(int sampleRate) { return std::max(sampleRate * kExcitationTaperMs / 1000, 1); }
+
+void EndExcitationAfter(float* loop, int played, int loopLength, int sampleRate) {
+    if (played >= loopLength)
+        return;
+    played = std::max(played, 0);
+    const int taper = std::min(ExcitationTaperSamples(sampleRate), loopLength - played);
+    for (int i = 0; i < taper; ++i)
+        loop[played + i] *= static_cast<float>(0.5 * (1 + std::cos(kPi * (i + 1) / taper)));
+    std::memset(loop + played + taper, 0, sizeof(float) * static_cast<size_t>(loopLength - played - taper));
+}
+
+}  // namespace dunx

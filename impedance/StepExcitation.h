@@ -1,0 +1,47 @@
+// impedance/StepExcitation.h — how much of a stepped run's looped excitation a step can play,
+// the silence that follows it in the loop, and the silence a step's output opens with.
+#pragma once
+
+#include <chrono>
+
+namespace dunx {
+
+// The engine's figures that bound how long a step's output plays.
+struct StepOutputFigures {
+    int blockFrames = 4096;  // frames of one device block (loopengine::BufferFrames)
+    int leadInBlocks = 1;    // input blocks the capture lets pass (loopengine::CaptureSkipBlocks)
+    int latencyMs = 0;       // what the output holds ahead of the device's play
+};
+StepOutputFigures CurrentStepOutputFigures(int latencyMs);
+
+// Samples of the loop a step's output can take before its handler has faded it out: the
+// lead-in blocks and one more, the capture with the response channel's delay, what the
+// output holds ahead of the device's play, the block-ready message's way to its handler
+// (kMessageAllowanceMs), and the fade (kFadeFrames) from the block after the handler lowered
+// the gain. A device that stops calling back takes nothing more. At most loopLength.
+inline constexpr int kMessageAllowanceMs = 250;
+inline constexpr int kFadeFrames = 700;
+int StepPlayedSamples(int captureLength, int delaySamples, int sampleRate, const StepOutputFigures& figures,
+                      int loopLength);
+
+// The silence every step's output opens with (its leading silent blocks), in whole
+// milliseconds, rounded down: it counts toward the silence between two steps' tones.
+int StepLeadInSilenceMs(int sampleRate);
+
+// When the pause between two steps ends. It counts from the fade's start, so that the fade,
+// the analysis and the next excitation fall within it. A device that holds much of the tone
+// ahead plays it, and the fade, until its output closes: the next tone then comes no sooner
+// than the pause after that close, less the silence its own output opens with.
+std::chrono::steady_clock::time_point StepPauseEnd(std::chrono::steady_clock::time_point fadeFrom,
+                                                   std::chrono::steady_clock::time_point outputClosed,
+                                                   std::chrono::milliseconds pause, int sampleRate);
+
+// Past `played` samples the loop fades out over kExcitationTaperMs and stays silent to
+// `loopLength`, so that a handler later than every allowance leaves the loudspeaker a fade and
+// silence, never a step's stale excitation. The first `played` samples are left as they are;
+// the taper multiplies what the generator wrote after them.
+inline constexpr int kExcitationTaperMs = 10;
+int ExcitationTaperSamples(int sampleRate);
+void EndExcitationAfter(float* loop, int played, int loopLength, int sampleRate);
+
+}  // namespace dunx

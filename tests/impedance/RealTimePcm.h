@@ -1,0 +1,163 @@
+// tests/impedance/RealTimePcm.h — a stand-in sound device for the stepped runs' tests through the
+// wave layer: it takes playback no faster than it plays it and records silence in real time,
+// and logs each playback (start, close, the frames that were audible), so that a test can
+// tell when each tone was heard to start and to end.
+#pragma once
+
+#include "platform/PcmDevice.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace realtimepcm {
+
+using Clock = std::chrono::steady_clock;
+
+// Above the dither (a quarter of a 16-bit step) and below the fade's last samples.
+inline constexpr float kAudible = 1e-4f;
+
+// One playback of the output device, from its start to its close, as the device played it.
+struct OutputSession {
+    Clock::time_point start;
+    Clock::time_point closed;
+    long written = 0;
+    long firstAudible = -1;
+    long lastAudible = -1;
+    bool open = true;
+
+    // Frames the device played before its close cut the rest off.
+    long PlayedFrames(int rate) const {
+        const double seconds = std::chrono::duration<double>(closed - start).count();
+        return std::min(written, static_cast<long>(seconds * rate));
+    }
+    Clock::time_point At(long frame, int rate) const {
+        return start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(double(frame) / rate));
+    }
+    // When the last audible frame that played ended; the session's start when none did.
+    Clock::time_point ToneEnd(int rate) const {
+        return lastAudible < 0 ? start : At(std::min(lastAudible + 1, PlayedFrames(rate)), rate);
+    }
+};
+
+struct DeviceLog {
+    std::mutex mutex;
+    std::vector<OutputSession> sessions;
+};
+
+// A device that takes playback no faster than it plays it (a buffer of `bufferFrames` ahead)
+// and records silence in real time. Float samples only, as the test asks for them.
+class RealTimeDevice : public PcmDevice {
+public:
+    explicit RealTimeDevice(DeviceLog& log) : log_(log) {}
+    ~RealTimeDevice() override { Close(); }
+
+    // Grants the period and buffer asked for, as a device that has them does.
+    int Open(int, bool capture, const PcmFormatSpec& format, int&, int& bufferFrames) override {
+        capture_ = capture;
+        format_ = format;
+        bufferFrames_ = bufferFrames;
+        open_ = true;
+        playing_ = false;
+        return format.formatCode == 5 ? 0 : -22;
+    }
+    int Start() override {
+        if (capture_) {
+            start_ = Clock::now();
+            moved_ = 0;
+        } else if (!playing_) {
+            BeginPlayback();
+        }
+        return 0;
+    }
+    int Transfer(void* data, int frames, int) override {
+        if (!capture_ && !playing_)
+            BeginPlayback();
+        // Frame k plays (or is recorded) k / rate after the start.
+        const long ahead = capture_ ? 0 : bufferFrames_;
+        std::this_thread::sleep_until(start_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                                   double(moved_ + frames - ahead) / format_.rate)));
+        if (capture_) {
+            std::memset(data, 0, sizeof(float) * static_cast<size_t>(frames * format_.channels));
+        } else {
+            const auto* x = static_cast<const float*>(data);
+            std::lock_guard<std::mutex> lock(log_.mutex);
+            OutputSession& s = log_.sessions.back();
+            for (int i = 0; i < frames; ++i)
+                if (std::fabs(x[i * format_.channels]) > kAudible) {
+                    if (s.firstAudible < 0)
+                        s.firstAudible = moved_ + i;
+                    s.lastAudible = moved_ + i;
+                }
+            s.written = moved_ + frames;
+        }
+        moved_ += frames;
+        return frames;
+    }
+    bool TakeXrun() override { return false; }
+    int Drop() override {
+        EndPlayback();
+        return 0;
+    }
+    int Close() override {
+        if (open_)
+            EndPlayback();
+        open_ = false;
+        return 0;
+    }
+
+private:
+    void BeginPlayback() {
+        start_ = Clock::now();
+        moved_ = 0;
+        playing_ = true;
+        std::lock_guard<std::mutex> lock(log_.mutex);
+        log_.sessions.push_back({start_, start_});
+    }
+    void EndPlayback() {
+        if (capture_ || !playing_)
+            return;
+        playing_ = false;
+        std::lock_guard<std::mutex> lock(log_.mutex);
+        log_.sessions.back().closed = Clock::now();
+        log_.sessions.back().open = false;
+    }
+
+    DeviceLog& log_;
+    bool capture_ = false;
+    bool open_ = false;
+    bool playing_ = false;
+    PcmFormatSpec format_;
+    int bufferFrames_ = 0;
+    Clock::time_point start_;
+    long moved_ = 0;
+};
+
+class RealTimeBackend : public PcmBackend {
+public:
+    int DeviceCount(bool) override { return 1; }
+    std::string DeviceName(int, bool) override { return "real time"; }
+    int Query(int, bool, const PcmFormatSpec& format) override { return format.formatCode == 5 ? 0 : -22; }
+    std::unique_ptr<PcmDevice> CreateDevice() override { return std::make_unique<RealTimeDevice>(log); }
+    std::string ErrorText(int) override { return "refused"; }
+    DeviceLog log;
+};
+
+
+// The silence between consecutive tones: from the end of what one session played audibly
+// to the first audible frame of the next.
+inline std::vector<std::chrono::steady_clock::duration> SilencesBetweenTones(const std::vector<OutputSession>& sessions,
+                                                                           int rate) {
+    std::vector<std::chrono::steady_clock::duration> silences;
+    for (std::size_t i = 1; i < sessions.size(); ++i)
+        silences.push_back(sessions[i].At(sessions[i].firstAudible, rate) - sessions[i - 1].ToneEnd(rate));
+    return silences;
+}
+
+}  // namespace realtimepcm
