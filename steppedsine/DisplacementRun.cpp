@@ -3,13 +3,9 @@
 #include "steppedsine/DisplacementRun.h"
 
 #include "platform/UserMessages.h"
+#include "steppedsine/StepBurst.h"
 #include "steppedsine/SteppedRunSteps.h"
 #include "steppedsine/TarviEngine.h"
-#include "steppedsine/TarviSignal.h"
-
-#include <chrono>
-#include <cstring>
-#include <thread>
 
 namespace tarvi {
 
@@ -34,25 +30,23 @@ bool DisplacementRun::Start(const DisplacementSettings& settings, const DeviceSe
     f1_ = plan_.tones.f1;
     f2_ = plan_.tones.f2;
     SetBufferSizeForRate(plan_.fs);
-    return StartSteppedRun([this] { return StartStep(); });
+    PrepareStep();
+    return StartSteppedRun([this] { return OpenStep(); });
 }
 
-bool DisplacementRun::StartStep() {
-    SoundCloseOutputIfOpen();
-    const int fs = plan_.fs;
+void DisplacementRun::PrepareStep() {
     const float peak = SweepBurstPeak(voltage_, device_, plan_.crest);
-    float* excitation = GetExcitationBuffer();
-    int loopLength = kSweepBufferSamples;
-    if (plan_.tones.twoTone) {
-        float f1 = plan_.tones.f1, f2 = plan_.tones.f2;
-        GenerateTwoTone(&f1, &f2, peak, plan_.tones.ratio, &loopLength, excitation, fs, kSweepBufferSamples);
-        f1_ = f1;
-        f2_ = f2;
-    } else {
-        f1_ = GenerateBinSine(plan_.tones.f1, peak, excitation, fs, kSweepBufferSamples);
-    }
-    return StartBurstAndCapture(excitation, loopLength, fs, device_.PcmFormat, plan_.timing.captured, target_,
-                                settings_.DisplacementIODelay, settings_.DisplacementResponseChannel);
+    const DistortionTones made = MakeStepBurst(plan_.tones, peak, plan_.fs, plan_.timing.captured,
+                                               settings_.DisplacementIODelay, &loopLength_);
+    f1_ = made.f1;
+    if (plan_.tones.twoTone)
+        f2_ = made.f2;
+}
+
+bool DisplacementRun::OpenStep() {
+    SoundCloseOutputIfOpen();
+    return StartBurstAndCapture(GetExcitationBuffer(), loopLength_, plan_.fs, device_.PcmFormat, plan_.timing.captured,
+                                target_, settings_.DisplacementIODelay, settings_.DisplacementResponseChannel);
 }
 
 void DisplacementRun::Stop() { FadeOutSteppedRun(); }
@@ -64,7 +58,8 @@ bool DisplacementRun::OnStepReady(DisplacementData& record, const std::function<
     float* right = GetRightRecordBuffer();
     PrepareSweepStepChannel(GetLeftCaptureBuffer(), timing, plan_.scale.left, left);
     PrepareSweepStepChannel(GetRightCaptureBuffer(), timing, plan_.scale.right, right);
-    if (!CloseStepStreams())
+    StepFadeTimes fade;
+    if (!CloseStepStreams(&fade))
         return false;  // stopped while the step recorded: no point
 
     const bool response0 = settings_.DisplacementResponseChannel == 0;
@@ -80,12 +75,18 @@ bool DisplacementRun::OnStepReady(DisplacementData& record, const std::function<
     if (analysed)
         analysed();
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(SweepPauseMilliseconds(settings_.DisplacementIntraDelay)));
+    // The next burst is made while the pause runs: after it only the opens remain.
     ++stepIndex_;
-    if (stepIndex_ >= static_cast<int>(plan_.voltages.size()) || step.thd >= settings_.DisplacementTHDbreak)
+    const bool thdBreaks = step.thd >= settings_.DisplacementTHDbreak;
+    const bool next = stepIndex_ < static_cast<int>(plan_.voltages.size()) && !thdBreaks;
+    if (next) {
+        voltage_ = plan_.voltages[stepIndex_];
+        PrepareStep();
+    }
+    WaitStepPause(fade, SweepPauseMilliseconds(settings_.DisplacementIntraDelay), plan_.fs);
+    if (!next)
         return EndSteppedRun();
-    voltage_ = plan_.voltages[stepIndex_];
-    return RunStep([this] { return StartStep(); });
+    return RunStep([this] { return OpenStep(); });
 }
 
 }  // namespace tarvi

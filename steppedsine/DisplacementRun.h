@@ -24,7 +24,8 @@ public:
     // came meanwhile) appends the step's point, pauses and starts the next voltage while the
     // THD stays below the break value. `analysed` runs after the point went in, before the
     // pause (the dialog redraws there, so the curve grows during the run). Returns whether
-    // the run goes on.
+    // the run goes on. The pause counts from the output's fade: the fade, the analysis and
+    // the next burst fall within it.
     bool OnStepReady(DisplacementData& record, const std::function<void()>& analysed = {});
     // Closes the streams and clears the flag: a step in flight is discarded when it arrives.
     void Stop();
@@ -34,7 +35,11 @@ public:
     float StepVoltage() const { return voltage_; }
 
 private:
-    bool StartStep();
+    // The burst of the current voltage, as much of its loop as the step plays: made while the
+    // pause before the step runs, so that the step's opens follow the pause at once.
+    void PrepareStep();
+    // Play and capture of the prepared step.
+    bool OpenStep();
 
     wxWindow* target_ = nullptr;
     DisplacementSettings settings_;
@@ -43,6 +48,7 @@ private:
     int stepIndex_ = 0;
     float voltage_ = 0;
     float f1_ = 0, f2_ = 0;  // as generated: whole cycles of the excitation buffer
+    int loopLength_ = 0;
 };
 
 }  // namespace tarvi

@@ -1,12 +1,12 @@
 // steppedsine/DistLimitRun.cpp
 #include "steppedsine/DistLimitRun.h"
+#include "steppedsine/StepBurst.h"
 #include "steppedsine/SteppedRunSteps.h"
 
 #include "fr/FrCompData.h"
 #include "platform/UserMessages.h"
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviSettings.h"
-#include "steppedsine/TarviSignal.h"
 #include "steppedsine/VoltageSweepRecords.h"
 
 #include <chrono>
@@ -52,16 +52,18 @@ bool DistLimitRun::StartStep() {
     SoundCloseOutputIfOpen();
     SoundCloseInputIfOpen();
     const float peak = static_cast<float>(std::pow(10.0, search_->Level() / 20.0));
-    float* burst = GetExcitationBuffer();
-    frequency_ = GenerateBinSine(plan_.frequencies[index_], peak, burst, s.DistLimitSRate, kSweepBufferSamples);
+    const DistortionTones sine{plan_.frequencies[index_], plan_.frequencies[index_], 1, false};
+    int loopLength = 0;
+    frequency_ = MakeStepBurst(sine, peak, s.DistLimitSRate, timing.captured, s.ioDelay, &loopLength).f1;
+    const float* burst = GetExcitationBuffer();
     lastPauseMs_ = SweepPauseMilliseconds(DistLimitPause(s.DistLimitPowerReduction, timing.stepTime, peak));
     if (wait)
         wait(lastPauseMs_);
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(lastPauseMs_));
     const bool started =
-        startEngine ? startEngine(burst, kSweepBufferSamples, s.DistLimitSRate, timing.captured, responseChannel_)
-                    : StartBurstAndCapture(burst, kSweepBufferSamples, s.DistLimitSRate, GetDeviceSettings()->PcmFormat,
+        startEngine ? startEngine(burst, loopLength, s.DistLimitSRate, timing.captured, responseChannel_)
+                    : StartBurstAndCapture(burst, loopLength, s.DistLimitSRate, GetDeviceSettings()->PcmFormat,
                                            timing.captured, target_,
                                            s.ioDelay, responseChannel_);
     if (!started) {

@@ -1,10 +1,10 @@
 // steppedsine/DistortionVStepRun.cpp
 #include "steppedsine/DistortionVStepRun.h"
+#include "steppedsine/StepBurst.h"
 #include "steppedsine/SteppedRunSteps.h"
 
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviSettings.h"
-#include "steppedsine/TarviSignal.h"
 #include "steppedsine/VoltageSweepRecords.h"
 
 #include <chrono>
@@ -12,6 +12,13 @@
 #include <vector>
 
 namespace tarvi {
+
+namespace {
+
+// The streams rest this long after they close before the next burst starts.
+constexpr int kRestAfterCloseMs = 50;
+
+}  // namespace
 
 bool DistortionVStepRun::Start(DistortionTarviData& record, wxWindow* target) {
     target_ = target;
@@ -31,35 +38,32 @@ bool DistortionVStepRun::Start(DistortionTarviData& record, wxWindow* target) {
     BeginDistortionRecord(record, plan_, mode_);
     stepIndex_ = 0;
     SetBufferSizeForRate(plan_.fs);
-    return StartSteppedRun([this] { return StartStep(); });
+    // The streams closed above; the first burst is made while they rest.
+    const auto closed = std::chrono::steady_clock::now();
+    PrepareStep(0);
+    std::this_thread::sleep_until(closed + std::chrono::milliseconds(kRestAfterCloseMs));
+    return StartSteppedRun([this] { return OpenStep(); });
 }
 
-bool DistortionVStepRun::StartStep() {
+void DistortionVStepRun::PrepareStep(int index) {
+    const float peak = SweepBurstPeak(plan_.voltages[index], *GetDeviceSettings(), plan_.crest);
+    stepTones_ = MakeStepBurst(plan_.tones, peak, plan_.fs, plan_.timing.captured, GetVStepDistSettings()->ioDelay,
+                               &loopLength_);
+}
+
+bool DistortionVStepRun::OpenStep() {
     SoundCloseOutputIfOpen();
     SoundCloseInputIfOpen();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const DeviceSettings& device = *GetDeviceSettings();
-    const float peak = SweepBurstPeak(plan_.voltages[stepIndex_], device, plan_.crest);
-    float* buffer = GetExcitationBuffer();
-    stepTones_ = plan_.tones;
-    int length = kSweepBufferSamples;
-    if (plan_.tones.twoTone) {
-        int loopLength = kSweepBufferSamples;
-        GenerateTwoTone(&stepTones_.f1, &stepTones_.f2, peak, plan_.tones.ratio, &loopLength, buffer, plan_.fs,
-                        kSweepBufferSamples);
-        length = loopLength;
-    } else {
-        stepTones_.f1 = stepTones_.f2 = GenerateBinSine(plan_.tones.f1, peak, buffer, plan_.fs, kSweepBufferSamples);
-    }
-    return StartBurstAndCapture(buffer, length, plan_.fs, device.PcmFormat, plan_.timing.captured, target_,
-                                GetVStepDistSettings()->ioDelay, responseChannel_);
+    return StartBurstAndCapture(GetExcitationBuffer(), loopLength_, plan_.fs, GetDeviceSettings()->PcmFormat,
+                                plan_.timing.captured, target_, GetVStepDistSettings()->ioDelay, responseChannel_);
 }
 
 void DistortionVStepRun::Stop() { StopSteppedRun(); }
 
 bool DistortionVStepRun::OnStepReady(DistortionTarviData& record, const std::function<void()>& analysed) {
     const int n = plan_.timing.analysed, skip = plan_.timing.skipped;
-    if (!TakeCapturedStep(skip, n))
+    StepFadeTimes fade;
+    if (!TakeCapturedStep(skip, n, &fade))
         return false;
     const float* response = responseChannel_ == 0 ? GetLeftRecordBuffer() : GetRightRecordBuffer();
 
@@ -73,8 +77,13 @@ bool DistortionVStepRun::OnStepReady(DistortionTarviData& record, const std::fun
     if (analysed)
         analysed();
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(SweepPauseMilliseconds(GetVStepDistSettings()->pause)));
-    return ContinueSteppedRun(stepIndex_, static_cast<int>(plan_.voltages.size()), [this] { return StartStep(); });
+    // The next burst is made while the pause and the streams' rest run: after them only the
+    // opens remain.
+    const int steps = static_cast<int>(plan_.voltages.size());
+    if (MeasurementRunning != 0 && stepIndex_ + 1 < steps)
+        PrepareStep(stepIndex_ + 1);
+    WaitStepPause(fade, SweepPauseMilliseconds(GetVStepDistSettings()->pause) + kRestAfterCloseMs, plan_.fs);
+    return ContinueSteppedRun(stepIndex_, steps, [this] { return OpenStep(); });
 }
 
 }  // namespace tarvi

@@ -24,7 +24,8 @@ public:
     bool Start(DistortionTarviData& record, wxWindow* target);
     // The block-ready handler: closes the streams, appends the step's point unless Stop came
     // meanwhile, calls `analysed` (the dialog redraws), pauses and starts the next step.
-    // Returns whether the run goes on.
+    // Returns whether the run goes on. The pause, with the streams' rest after their close,
+    // counts from the output's fade: the fade, the analysis and the next burst fall within it.
     bool OnStepReady(DistortionTarviData& record, const std::function<void()>& analysed = {});
     // Clears the flag and stops play and capture: a step still in flight adds nothing.
     void Stop();
@@ -34,11 +35,16 @@ public:
     int StepIndex() const { return stepIndex_; }
 
 private:
-    bool StartStep();
+    // The burst of step `index`, as much of its loop as the step plays: made while the pause
+    // before the step runs, so that the step's opens follow the pause at once.
+    void PrepareStep(int index);
+    // Play and capture of the prepared step.
+    bool OpenStep();
 
     wxWindow* target_ = nullptr;
     VoltageRunPlan plan_;
     DistortionTones stepTones_;  // the frequencies the generator really played
+    int loopLength_ = 0;
     int mode_ = 0;
     int responseChannel_ = 0;
     int stepIndex_ = 0;

@@ -2,10 +2,10 @@
 #include "steppedsine/LinearityRun.h"
 
 #include "steppedsine/DistortionMeasures.h"
+#include "steppedsine/StepBurst.h"
 #include "steppedsine/SteppedRunSteps.h"
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviSettings.h"
-#include "steppedsine/TarviSignal.h"
 #include "steppedsine/VoltageSweepRecords.h"
 
 #include <chrono>
@@ -54,14 +54,15 @@ bool LinearityRun::StartStep() {
     SoundCloseOutputIfOpen();
     const DeviceSettings& device = *GetDeviceSettings();
     const float peak = SweepBurstPeak(plan_.voltages[stepIndex_], device, kSineCrest);
-    float* buffer = GetExcitationBuffer();
-    frequency_ = GenerateBinSine(frequency_, peak, buffer, plan_.fs, kSweepBufferSamples);
+    const LinearitySettings& s = *GetLinearitySettings();
+    int loopLength = 0;
+    const DistortionTones sine{frequency_, frequency_, 1, false};
+    frequency_ = MakeStepBurst(sine, peak, plan_.fs, plan_.timing.captured, s.ioDelay, &loopLength).f1;
     // The device rests longer after louder bursts: at full scale the power-reduction factor
     // times the step.
-    const LinearitySettings& s = *GetLinearitySettings();
     lastPauseMs_ = SweepPauseMilliseconds(LinearityPause(s.LinearityPowerReduction, plan_.timing.stepTime, peak));
     std::this_thread::sleep_for(std::chrono::milliseconds(lastPauseMs_));
-    return StartBurstAndCapture(buffer, kSweepBufferSamples, plan_.fs, device.PcmFormat, plan_.timing.captured,
+    return StartBurstAndCapture(GetExcitationBuffer(), loopLength, plan_.fs, device.PcmFormat, plan_.timing.captured,
                                 target_, s.ioDelay, responseChannel_);
 }
 

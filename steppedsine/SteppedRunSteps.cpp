@@ -2,10 +2,12 @@
 #include "steppedsine/SteppedRunSteps.h"
 
 #include "audio/SoundEngine.h"
+#include "impedance/StepExcitation.h"
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviSettings.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace tarvi {
 
@@ -42,16 +44,24 @@ bool StartBurstAndCapture(const float* burst, int length, int fs, int format, in
     return false;
 }
 
-bool CloseStepStreams() {
+bool CloseStepStreams(StepFadeTimes* fade) {
     SoundCloseInputIfOpen();
+    const auto fadeFrom = std::chrono::steady_clock::now();
     SoundCloseOutputWithFade();
+    if (fade)
+        *fade = {fadeFrom, std::chrono::steady_clock::now()};
     return MeasurementRunning != 0 || EndSteppedRun();
 }
 
-bool TakeCapturedStep(int skipped, int analysed) {
+bool TakeCapturedStep(int skipped, int analysed, StepFadeTimes* fade) {
     std::copy_n(GetLeftCaptureBuffer() + skipped, analysed, GetLeftRecordBuffer());
     std::copy_n(GetRightCaptureBuffer() + skipped, analysed, GetRightRecordBuffer());
-    return CloseStepStreams();
+    return CloseStepStreams(fade);
+}
+
+void WaitStepPause(const StepFadeTimes& fade, int pauseMs, int fs) {
+    std::this_thread::sleep_until(
+        dunx::StepPauseEnd(fade.from, fade.outputClosed, std::chrono::milliseconds(pauseMs), fs));
 }
 
 bool RunStep(const std::function<bool()>& startStep) {

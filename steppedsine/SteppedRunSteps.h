@@ -5,11 +5,20 @@
 // client for them all (SoundKeepStreamBetweenSteps), and every way the run ends lets it go.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 class wxWindow;
 
 namespace tarvi {
+
+// When a step's output began its fade and when it was closed: the pause before the next
+// step counts from them, so that the fade, the analysis and the next step's burst fall
+// within it.
+struct StepFadeTimes {
+    std::chrono::steady_clock::time_point from;
+    std::chrono::steady_clock::time_point outputClosed;
+};
 
 // The run's first step: the streams are kept between steps from here on, and let go again
 // when the step does not start. True when it did.
@@ -20,11 +29,14 @@ void StopSteppedRun();
 // kept stream let go.
 void FadeOutSteppedRun();
 // A step's streams closed, capture at once and play with its fade; false (and the kept
-// stream let go) when Record was released meanwhile.
-bool CloseStepStreams();
+// stream let go) when Record was released meanwhile. `fade`, when given, takes the fade's times.
+bool CloseStepStreams(StepFadeTimes* fade = nullptr);
 // The record buffers take `analysed` samples of the capture after the first `skipped`;
 // then CloseStepStreams.
-bool TakeCapturedStep(int skipped, int analysed);
+bool TakeCapturedStep(int skipped, int analysed, StepFadeTimes* fade = nullptr);
+// Sleeps until `pauseMs` after the step's fade (dunx::StepPauseEnd): a device that still
+// played the tone after the fade began lengthens the wait by as much.
+void WaitStepPause(const StepFadeTimes& fade, int pauseMs, int fs);
 // Plays `length` samples of `burst` in a loop on both outputs and captures `captured` samples
 // of both inputs for `target`, in sample `format`. When either fails, both sides are closed
 // and the result is false.
