@@ -38,6 +38,7 @@ struct JackClient::Link {
     bool blamed = false;          // its given-up call counts against its server
     bool live = false;            // its client is active, or a given-up call may have left it so
     std::string refusedFor;       // the server whose active client refused its open
+    bool refusedAsLost = false;   // its open was refused: the library holds a server as gone
 };
 
 namespace {
@@ -57,6 +58,9 @@ void IgnoreBrokenPipes()
 jack_client_t* C(void* p) { return static_cast<jack_client_t*>(p); }
 
 const char* const kNoAnswerText = "the server does not answer";
+// Beside the library's status bits and kNoAnswer: refused while the library holds a server as
+// gone and a client is open.
+constexpr int kServerLost = 1 << 29;
 
 long long NowNs()
 {
@@ -82,6 +86,14 @@ struct Account {
     // server beside an active client of another: while a server has one here, no client of
     // another is opened (refused) or closed (left until it has none).
     std::map<std::string, int> live;
+    // The library keeps one mark for the whole process that its server runs. A client whose
+    // connection to its server breaks clears it: one whose server went, or the half-made
+    // client of an open that reached a server and then failed. The next open, of any server,
+    // then closes and frees every client the process still has, behind their owners' backs.
+    // So while the mark may be clear and a client is open, no open is made; with no client
+    // open, the next open starts the library afresh.
+    int openClients = 0;        // opened in turn and not closed yet
+    bool serverLost = false;    // the mark may be clear
     // Once the process exits, calls that return find nothing of theirs left to do.
     std::atomic<bool> exiting{false};
     bool watchingExit = false;
@@ -142,6 +154,39 @@ std::string LiveElsewhereLocked(const Account& account, const std::string& serve
     return {};
 }
 
+bool LibraryHoldsAServerLostLocked(const Account& account) { return account.serverLost && account.openClients > 0; }
+
+// An open in turn returned: a client more, or one that may have cleared the library's mark.
+void NoteOpened(bool opened, int status)
+{
+    Account& account = TheAccount();
+    std::lock_guard<std::mutex> lock(account.mutex);
+    if (opened) {
+        ++account.openClients;
+    } else if (status & JackServerError) {
+        account.serverLost = true;
+    }
+}
+
+void NoteClosed()
+{
+    Account& account = TheAccount();
+    std::lock_guard<std::mutex> lock(account.mutex);
+    if (--account.openClients <= 0) {
+        account.openClients = 0;
+        account.serverLost = false;
+        account.changed.notify_all();
+    }
+}
+
+// On the library's notification thread, once it cleared its mark for a client's server.
+void NoteServerLost()
+{
+    Account& account = TheAccount();
+    std::lock_guard<std::mutex> lock(account.mutex);
+    account.serverLost = true;
+}
+
 bool HasUnansweredCall(const std::string& server)
 {
     Account& account = TheAccount();
@@ -172,7 +217,8 @@ bool InTurn(JackClient::Link& link, bool evenGivenUp, TurnCall kind, const std::
     if (refused()) return false;
     if (kind == TurnCall::Open) {
         link.refusedFor = LiveElsewhereLocked(account, link.server);
-        if (!link.refusedFor.empty()) return false;
+        link.refusedAsLost = LibraryHoldsAServerLostLocked(account);
+        if (!link.refusedFor.empty() || link.refusedAsLost) return false;
     }
     account.inTurn = &link;
     link.inLibrary = true;
@@ -192,6 +238,7 @@ void CloseInTurn(JackClient::Link& link, bool evenGivenUp)
     InTurn(link, evenGivenUp, TurnCall::Close, [&] {
         jack_client_close(link.client);
         link.client = nullptr;
+        NoteClosed();
         SetLive(link, false);
     });
 }
@@ -209,6 +256,7 @@ void ToOwner(void* arg, Pass&& pass)
 std::string StatusText(int statusBits)
 {
     if (statusBits & JackClient::kNoAnswer) return kNoAnswerText;
+    if (statusBits & kServerLost) return "the client library holds a server as gone until every client is closed";
     const auto status = static_cast<jack_status_t>(statusBits);
     std::string text;
     auto add = [&](jack_status_t bit, const char* what) {
@@ -429,8 +477,16 @@ bool JackClient::OpenLink(const std::string& clientName, int* status)
         }
         // Not even tried: its close could not be made while that client is active.
         blockedBy_ = LiveElsewhereLocked(account, link_->server);
+        // Nor behind a call that holds the turn on a server that does not answer: refused
+        // before the wait for the other processes' opens below, which could take a second.
+        if (blockedBy_.empty() && account.inTurn && HasUnansweredCallLocked(account, account.inTurn->server))
+            blockedBy_ = account.inTurn->server;
         if (!blockedBy_.empty()) {
             *status = kNoAnswer;
+            return false;
+        }
+        if (LibraryHoldsAServerLostLocked(account)) {
+            *status = kServerLost;
             return false;
         }
     }
@@ -446,19 +502,23 @@ bool JackClient::OpenLink(const std::string& clientName, int* status)
     // The lock keeps our own opens apart, but not a close or another program's open: the
     // library still fails an open now and then with a communication error while a server
     // answers. That failure passes; a server that is gone fails otherwise, and one that
-    // keeps failing is reported after the third try.
+    // keeps failing is reported after the third try. It is tried again only while no other
+    // client is open: the failed try may have cleared the library's mark that its server runs.
     int opened = 0;
     const bool answered = AnsweredInTime(
         [clientName](Link& link) {
             jack_status_t st{};
             for (int attempt = 1; attempt <= 3; ++attempt) {
-                st = {};
+                jack_status_t tried{};
                 const bool made = InTurn(link, false, TurnCall::Open, [&] {
                     link.client = jack_client_open(clientName.c_str(),
                                                    static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                                                   &st, link.server.c_str());
+                                                   &tried, link.server.c_str());
+                    NoteOpened(link.client != nullptr, tried);
                 });
-                if (!made || link.client || !(st & JackServerError))
+                if (!made) break;  // the last try's failure stands
+                st = tried;
+                if (link.client || !(st & JackServerError))
                     break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -470,6 +530,8 @@ bool JackClient::OpenLink(const std::string& clientName, int* status)
     if (answered && !link_->refusedFor.empty()) {
         blockedBy_ = link_->refusedFor;  // a client of that server became active meanwhile
         opened = kNoAnswer;
+    } else if (answered && link_->refusedAsLost && !link_->client && opened == 0) {
+        opened = kServerLost;  // not tried: the library came to hold a server as gone meanwhile
     }
     *status = answered ? opened : kNoAnswer;
     client_ = answered ? link_->client : nullptr;
@@ -485,7 +547,8 @@ void* JackClient::OpenInTurn(const std::string& server, const std::string& clien
     if (!opening.OpenLink(clientName, status))
         return nullptr;
     void* client = opening.client_;
-    opening.Forget();  // the caller's now
+    opening.Forget();  // the caller's now, who closes it before any other open
+    if (client) NoteClosed();
     return client;
 }
 
@@ -536,6 +599,7 @@ bool JackClient::Open(const std::string& server, const std::string& clientName, 
     jack_on_info_shutdown(
         C(client_),
         [](jack_status_t, const char* reason, void* arg) {
+            NoteServerLost();
             ToOwner(arg, [reason](JackClient& c) { c.handler_->ServerShutdown(reason); });
         },
         arg);

@@ -80,6 +80,9 @@ public:
     // (Stalled() is false, BlockedBy() names the other); a close is left to be made once that
     // is over (the other server's client closed or deactivated). A second client of the
     // server with the active one opens as ever.
+    // The library also closes and frees every client of the process at its next open once it
+    // holds a server as gone (a client's server went, or an open reached a server and failed):
+    // until every client is closed, an open is then refused at once, blaming no server.
     bool Open(const std::string& server, const std::string& clientName, Handler* handler,
               std::string& error);
     bool Stalled() const { return stalled_; }

@@ -17,10 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -135,6 +137,25 @@ const Return kReturns[] = {
     {"it goes", [](jacktest::PrivateServer& server) { server.Kill(); }, State::Gone},
 };
 
+// Holds the lock that keeps the opens of this user's processes apart, as another program's
+// open on a stopped server holds it for up to its whole wait.
+class OpenLockOfAnotherProgram {
+public:
+    OpenLockOfAnotherProgram() {
+        const std::string path = "/dev/shm/kelvo-jack-open-" + std::to_string(getuid()) + ".lock";
+        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        held_ = fd_ >= 0 && flock(fd_, LOCK_EX) == 0;
+    }
+    ~OpenLockOfAnotherProgram() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool Held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
+
 }  // namespace
 
 TEST(ServerAccountJack, ACloseStuckOnAStoppedServerRefusesAnOpenElsewhereAtOnceAndBlamesNoOther) {
@@ -160,11 +181,19 @@ TEST(ServerAccountJack, ACloseStuckOnAStoppedServerRefusesAnOpenElsewhereAtOnceA
         EXPECT_FALSE(earlier.Stalled());
 
         JackClient other;
-        bool opened = true;
-        EXPECT_LT(SecondsOf([&] { opened = other.Open(healthy.Name(), "other", &idle, error); }), kAtOnceSeconds);
-        EXPECT_FALSE(opened);
-        EXPECT_NE(error.find("the server " + stopped.Name() + " does not answer"), std::string::npos) << error;
-        EXPECT_FALSE(other.Stalled());
+        // Also while another program's open holds the user's lock: the refusal does not wait
+        // for it.
+        for (const bool lockHeld : {false, true}) {
+            SCOPED_TRACE(lockHeld ? "the open lock held elsewhere" : "the open lock free");
+            std::unique_ptr<OpenLockOfAnotherProgram> held;
+            if (lockHeld) held = std::make_unique<OpenLockOfAnotherProgram>();
+            ASSERT_TRUE(!held || held->Held());
+            bool opened = true;
+            EXPECT_LT(SecondsOf([&] { opened = other.Open(healthy.Name(), "other", &idle, error); }), kAtOnceSeconds);
+            EXPECT_FALSE(opened);
+            EXPECT_NE(error.find("the server " + stopped.Name() + " does not answer"), std::string::npos) << error;
+            EXPECT_FALSE(other.Stalled());
+        }
         EXPECT_TRUE(Listed(healthy.Name()));
         EXPECT_FALSE(Listed(stopped.Name()));
         EXPECT_EQ(JackClient::StateOf(healthy.Name()), State::Running);
@@ -402,13 +431,21 @@ TEST(ServerAccountJack, OpensAndClosesFromThreeThreadsBesideAStuckCloseNeverBlam
             constexpr int kThreads = 3;
             JackClient onStopped;
             std::vector<std::unique_ptr<JackClient>> clients;
-            // In the order OpenedActiveBesideAnother keeps.
-            bool ready = onStopped.Open(stopped.Name(), "stuck", &idle, error);
-            for (int i = 0; ready && i < kThreads; ++i) {
-                clients.push_back(std::make_unique<JackClient>());
-                ready = clients.back()->Open(healthy.Name(), "user" + std::to_string(i), &idle, error);
+            // An open that reaches its server and fails (a communication error, now and then on
+            // a loaded machine) cannot be tried again beside open clients: the set-up starts
+            // over with none open.
+            bool ready = false;
+            for (int attempt = 1; attempt <= 3 && !ready; ++attempt) {
+                clients.clear();
+                onStopped.Close();
+                // In the order OpenedActiveBesideAnother keeps.
+                ready = onStopped.Open(stopped.Name(), "stuck", &idle, error);
+                for (int i = 0; ready && i < kThreads; ++i) {
+                    clients.push_back(std::make_unique<JackClient>());
+                    ready = clients.back()->Open(healthy.Name(), "user" + std::to_string(i), &idle, error);
+                }
+                ready = ready && (!stuck.activated || onStopped.Activate(error));
             }
-            ready = ready && (!stuck.activated || onStopped.Activate(error));
             if (!ready) {
                 std::fprintf(stderr, "setting up: %s\n", error.c_str());
                 return 2;
@@ -471,6 +508,60 @@ TEST(ServerAccountJack, OpensAndClosesFromThreeThreadsBesideAStuckCloseNeverBlam
         stopped.Resume();
         EXPECT_EQ(code, 0) << ChildStory(code);
     }
+}
+
+// When a client's server goes, the client library marks, for the whole process, that its
+// server no longer runs; its next open, of any server, then closes and frees every client the
+// process still has, and the owners' later calls and closes reach freed memory. An open beside
+// such a client is refused at once, blaming no server; the clients still open close, and once
+// none is open a client opens and works again.
+TEST(ServerAccountJack, AfterAClientsServerWentAnOpenBesideTheClientsStillOpenIsRefusedNotMadeToFreeThem) {
+    jacktest::PrivateServer going("going");
+    jacktest::PrivateServer lasting("lasting");
+    KELVO_NEED_PRIVATE_SERVER(going);
+    KELVO_NEED_PRIVATE_SERVER(lasting);
+    const int code = InChildWithin(60, [&] {
+        Findings found;
+        struct Told : JackClient::Handler {
+            std::atomic<bool> shutDown{false};
+            void Process(int) override {}
+            void ServerShutdown(const char*) override { shutDown = true; }
+        } told;
+        Idle idle;
+        std::string error;
+        JackClient onGoing, kept;
+        if (!onGoing.Open(going.Name(), "leaving", &told, error) || !kept.Open(lasting.Name(), "kept", &idle, error)) {
+            std::fprintf(stderr, "setting up: %s\n", error.c_str());
+            return 2;
+        }
+        kill(going.Pid(), SIGTERM);  // the test process reaps it
+        for (int i = 0; i < 500 && !told.shutDown; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        found.Check(told.shutDown, "the client of the server that went was not told");
+
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            JackClient refused;
+            bool opened = true;
+            const double seconds = SecondsOf([&] { opened = refused.Open(lasting.Name(), "refused", &idle, error); });
+            const std::string which = " (open " + std::to_string(attempt) + ")";
+            found.Check(!opened, "a client opened beside the clients still open" + which);
+            found.Check(seconds < kAtOnceSeconds, "the refused open waited" + which);
+            found.Check(!refused.Stalled() && !Names(error, lasting.Name()), "the refusal blamed the server that runs: " + error + which);
+        }
+        // Still this process's own client, not freed: it closes (the library answers no call
+        // of it meanwhile, whatever its server).
+        found.Check(kept.Close(), "the client still open did not close");
+        onGoing.Close();
+
+        JackClient after;
+        const bool reopened = after.Open(lasting.Name(), "after", &idle, error);
+        found.Check(reopened, "no client opened once none was open: " + error);
+        const bool activated = reopened && after.Activate(error);
+        found.Check(activated, "the client opened afterwards does not work: " + error);
+        after.Close();
+        std::this_thread::sleep_for(std::chrono::seconds(1));  // a freed client's thread crashed within this
+        return found.ExitCode();
+    });
+    EXPECT_EQ(code, 0) << ChildStory(code);
 }
 
 namespace {

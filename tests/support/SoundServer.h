@@ -78,6 +78,7 @@ public:
     ~PrivateServer();
     bool Running() const { return !name_.empty() && pid_ > 0; }
     const std::string& Name() const { return name_; }
+    pid_t Pid() const { return pid_; }  // for a child process of the test, which cannot reap it
     void Kill(); // ends the server while clients use it, then reaps the process
     // Starts the server again under its name after Kill; false with Why() when it did not.
     bool Restart();
