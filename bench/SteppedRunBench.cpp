@@ -57,10 +57,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,7 +73,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -110,30 +106,8 @@ struct RunFigures {
 class ServerFrameClock {
 public:
     explicit ServerFrameClock(const std::string& server) {
-        int in[2], out[2];
-        if (pipe2(in, O_CLOEXEC) != 0)
-            return;
-        if (pipe2(out, O_CLOEXEC) != 0) {
-            close(in[0]);
-            close(in[1]);
-            return;
-        }
-        const std::string program = ToolPath("ServerFrameClock");
-        std::vector<char*> args{const_cast<char*>(program.c_str()), const_cast<char*>("--server"),
-                                const_cast<char*>(server.c_str()), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, args.data(), environ) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        close(out[1]);
-        toClock_ = in[1];
-        fromClock_ = out[0];
-        std::string line;
-        ready_ = pid_ > 0 && ReadLine(line, 10000) && line == "ready";
+        pid_ = jacktest::SpawnServerTool("ServerFrameClock", server, toClock_, fromClock_);
+        ready_ = pid_ > 0 && jacktest::ReadLine(fromClock_, 10000) == "ready";
     }
     ~ServerFrameClock() {
         if (toClock_ >= 0)
@@ -166,7 +140,7 @@ public:
             return false;
         const Clock::time_point asked = Clock::now();
         std::string line;
-        if (write(toClock_, "?", 1) != 1 || !ReadLine(line, 2000) || line.empty())
+        if (write(toClock_, "?", 1) != 1 || (line = jacktest::ReadLine(fromClock_, 2000)).empty())
             return false;
         r.at = asked + (Clock::now() - asked) / 2;
         r.frames = static_cast<std::uint32_t>(std::strtoul(line.c_str(), nullptr, 10));
@@ -174,25 +148,6 @@ public:
     }
 
 private:
-    static std::string ToolPath(const char* tool) {
-        char self[4096];
-        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-        const std::string path = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string();
-        const std::size_t slash = path.rfind('/');
-        return (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" + tool;
-    }
-    bool ReadLine(std::string& line, int timeoutMs) {
-        line.clear();
-        for (char c;;) {
-            pollfd p{fromClock_, POLLIN, 0};
-            if (poll(&p, 1, timeoutMs) != 1 || read(fromClock_, &c, 1) != 1)
-                return false;
-            if (c == '\n')
-                return true;
-            line += c;
-        }
-    }
-
     pid_t pid_ = -1;
     int toClock_ = -1, fromClock_ = -1;
     bool ready_ = false;

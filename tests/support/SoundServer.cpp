@@ -106,6 +106,25 @@ bool TakesClients(const std::string& name)
     return true;
 }
 
+// A killed server leaves its socket and semaphore files behind.
+void RemoveLeftovers(const std::string& name)
+{
+    if (name.empty()) return;
+    const std::string uid = std::to_string(getuid());
+    const std::string socketPrefix = "jack_" + name + "_";
+    const std::string semaphorePrefix = "jack_sem." + uid + "_" + name + "_";
+    if (DIR* dir = opendir("/dev/shm")) {
+        while (dirent* e = readdir(dir)) {
+            std::string file = e->d_name;
+            if (file.rfind(socketPrefix, 0) == 0 || file.rfind(semaphorePrefix, 0) == 0)
+                unlink(("/dev/shm/" + file).c_str());
+        }
+        closedir(dir);
+    }
+}
+
+} // namespace
+
 // One line from `fd` without its newline, waiting at most `timeoutMs` for each byte; empty
 // when none came.
 std::string ReadLine(int fd, int timeoutMs)
@@ -147,25 +166,6 @@ pid_t SpawnServerTool(const char* tool, const std::string& server, int& toTool, 
     fromTool = out[0];
     return pid;
 }
-
-// A killed server leaves its socket and semaphore files behind.
-void RemoveLeftovers(const std::string& name)
-{
-    if (name.empty()) return;
-    const std::string uid = std::to_string(getuid());
-    const std::string socketPrefix = "jack_" + name + "_";
-    const std::string semaphorePrefix = "jack_sem." + uid + "_" + name + "_";
-    if (DIR* dir = opendir("/dev/shm")) {
-        while (dirent* e = readdir(dir)) {
-            std::string file = e->d_name;
-            if (file.rfind(socketPrefix, 0) == 0 || file.rfind(semaphorePrefix, 0) == 0)
-                unlink(("/dev/shm/" + file).c_str());
-        }
-        closedir(dir);
-    }
-}
-
-} // namespace
 
 std::vector<std::string> ServerCommand(const std::string& name)
 {

@@ -15,6 +15,15 @@
 
 namespace jacktest {
 
+// Starts the tool `tool` (beside the test programs, in the build's bin folder) as
+// `tool --server server`, with pipes to its standard input (`toTool`) and from its standard
+// output (`fromTool`), neither inherited by later children; -1 when it did not start.
+// Closing `toTool` ends the tools, which read their input until it closes.
+pid_t SpawnServerTool(const char* tool, const std::string& server, int& toTool, int& fromTool);
+// One line from `fd` without its newline, waiting at most `timeoutMs` for each byte; empty
+// when none came.
+std::string ReadLine(int fd, int timeoutMs);
+
 // The server the tests measure through. When JACK_DEFAULT_SERVER names one, that one (the
 // test script starts it); otherwise this process starts its own with the options of
 // tests/support/sound-server-options on first use, names it in JACK_DEFAULT_SERVER for the
