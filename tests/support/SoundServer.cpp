@@ -623,6 +623,19 @@ int XrunWatch::SettledCount() const
     return Count();
 }
 
+void PauseBeforeTheNextRun(int disturbedRuns, std::string& story)
+{
+    // A machine that loses cycles mostly does so in bursts (a virtual machine whose host is
+    // busy, a compiler starting up beside the tests): the runs spread out, 1, 2, 4 and 8 s
+    // apart, so that one burst does not take every one of them.
+    const int pause = 1 << std::min(disturbedRuns - 1, 3);
+    char line[64];
+    std::snprintf(line, sizeof line, "waiting %d s before the next run\n", pause);
+    story += line;
+    std::fputs(line, stderr);
+    std::this_thread::sleep_for(std::chrono::seconds(pause));
+}
+
 UndisturbedRuns::UndisturbedRuns(const std::string& server, int attempts)
     : watch_(std::make_unique<XrunWatch>(server)), attempts_(attempts)
 {
@@ -648,6 +661,7 @@ bool UndisturbedRuns::Run(const std::function<bool()>& measure, const std::funct
         story_ += line;
         std::fputs(line, stderr);
         if (lost == 0) return finished;
+        if (runs_ < attempts_) PauseBeforeTheNextRun(runs_, story_);
     }
     story_ += "every run lost server cycles: none of them is judged\n";
     return false;

@@ -128,9 +128,14 @@ private:
     Impl* impl_;
 };
 
+// Between a run that lost server cycles and the next: a pause that doubles with each such
+// run (`disturbedRuns`, from 1), from 1 s to 8 s, told in `story` and on the error stream.
+void PauseBeforeTheNextRun(int disturbedRuns, std::string& story);
+
 // Runs a measurement until it runs without a lost server cycle. A run that lost cycles is
-// repeated, at most `attempts` runs in all; its result is never accepted. A run that did
-// not finish although no cycle was lost is a fault, and ends the repetition at once.
+// repeated, at most `attempts` runs in all, each after a pause that doubles from 1 s to 8 s;
+// its result is never accepted. A run that did not finish although no cycle was lost is a
+// fault, and ends the repetition at once.
 //
 //     jacktest::UndisturbedRuns runs(server);
 //     ASSERT_TRUE(runs.Run([&] { return Measure(); })) << runs.Story();

@@ -38,10 +38,10 @@ template <class Record> struct StepwiseRuns {
 // `deliver(arrived)` runs the measurement once, calls `arrived` as each step's block-ready
 // message arrives (before the run handles it) and returns the steps delivered (0 or less:
 // it did not finish); the run leaves its record in `record`. The run is taken again while
-// some step has lost cycles in every run so far, at most `attempts` runs; each step is then
-// judged from a run in which it lost none (point i of the record is step i's). A run that
-// did not finish although no cycle was lost is a fault and ends the repetition. True when
-// every step has an undisturbed run.
+// some step has lost cycles in every run so far, at most `attempts` runs, with pauses between
+// them (PauseBeforeTheNextRun); each step is then judged from a run in which it lost none
+// (point i of the record is step i's). A run that did not finish although no cycle was lost
+// is a fault and ends the repetition. True when every step has an undisturbed run.
 template <class Record>
 bool RunStepwise(const std::string& server, const std::function<int(const std::function<void()>&)>& deliver,
                  const Record& record, StepwiseRuns<Record>& runs, int attempts = 5)
@@ -71,13 +71,13 @@ bool RunStepwise(const std::string& server, const std::function<int(const std::f
                       delivered > 0 ? "finished" : "did not finish", lostInAll);
         runs.story += line + perStep + "\n";
         std::fprintf(stderr, "%s%s\n", line, perStep.c_str());
-        if (delivered <= 0) {
-            if (lostInAll == 0) return false;
-            continue;
+        if (delivered <= 0 && lostInAll == 0) return false;
+        if (delivered > 0) {
+            runs.records.push_back(record);
+            runs.lost.push_back(lost);
+            if (runs.EveryStepUndisturbed()) return true;
         }
-        runs.records.push_back(record);
-        runs.lost.push_back(lost);
-        if (runs.EveryStepUndisturbed()) return true;
+        if (n < attempts) PauseBeforeTheNextRun(n, runs.story);
     }
     runs.story += "some step lost server cycles in every run: it is not judged\n";
     return false;
