@@ -197,6 +197,12 @@ std::unique_ptr<PcmDevice> LoopbackPcm::CreateDevice() { return std::make_unique
 
 std::string LoopbackPcm::ErrorText(int error) { return std::strerror(-error); }
 
+bool LoopbackPcm::IsServerPlugin(int, bool, int& onlyRate)
+{
+    onlyRate = serverPlugin ? serverRate.load() : 0;
+    return serverPlugin;
+}
+
 void LoopbackPcm::Reset()
 {
     refusedRate = 0;
@@ -211,4 +217,6 @@ void LoopbackPcm::Reset()
     failDrop = false;
     source = nullptr;
     paceFactor = 0.0;
+    serverPlugin = false;
+    serverRate = 0;
 }
