@@ -1,6 +1,8 @@
 // platform/JackClient.cpp — JACK client: server discovery, ports and callbacks.
 #include "platform/JackClient.h"
 
+#include "platform/ProgramStart.h"
+
 #include <jack/jack.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <mutex>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -163,6 +166,11 @@ std::string LiveElsewhereLocked(const Account& account, const std::string& serve
 bool LibraryHoldsAServerLostLocked(const Account& account) { return account.serverLost && account.openClients > 0; }
 
 // Under the account's lock: the library's word on `server`, now.
+void NoteStateLocked(Account& account, const std::string& server, JackClient::ServerState state)
+{
+    account.verdicts[server] = {state, NowNs()};
+}
+
 void NoteVerdictLocked(Account& account, const std::string& server, bool runs)
 {
     if (runs) account.seenRunning.insert(server);
@@ -314,6 +322,66 @@ void SilenceJackErrors()
     }
 }
 
+// The probe program: beside this program, else where this build put it.
+std::string ProbeProgram()
+{
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+        std::string beside(self, static_cast<size_t>(length));
+        beside = beside.substr(0, beside.rfind('/') + 1) + "kelvo-jack-probe";
+        if (access(beside.c_str(), X_OK) == 0) return beside;
+    }
+    return KELVO_JACK_PROBE;
+}
+
+// Asks the library of each of `names` at once, each in a probe process of its own, and notes
+// its word: a server that does not answer holds a call there, not here. A probe that has not
+// answered by its own wait and the time its start takes is ended, and its server counts as
+// not answering.
+void ProbeInProcessesOfTheirOwn(const std::vector<std::string>& names)
+{
+    const std::string program = ProbeProgram();
+    std::vector<pid_t> probes;
+    for (const std::string& name : names) probes.push_back(StartProgram({program, name}));
+    std::vector<JackClient::ServerState> states(names.size(), JackClient::ServerState::Absent);
+    std::vector<bool> answered(names.size(), false);
+    const long long deadline = NowNs() + (JackClient::kAnswerWaitMs + 1000) * 1000000LL;
+    for (;;) {
+        bool waiting = false;
+        for (size_t i = 0; i < probes.size(); ++i) {
+            if (answered[i]) continue;
+            int status = 0;
+            if (probes[i] <= 0 || waitpid(probes[i], &status, WNOHANG) == probes[i]) {
+                answered[i] = true;
+                const int code = probes[i] > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                if (code == static_cast<int>(JackServerProbeAnswer::Runs)) states[i] = JackClient::ServerState::Running;
+                else if (code == static_cast<int>(JackServerProbeAnswer::NoAnswer))
+                    states[i] = JackClient::ServerState::NotAnswering;
+                continue;
+            }
+            waiting = true;
+        }
+        if (!waiting) break;
+        if (NowNs() >= deadline) {
+            for (size_t i = 0; i < probes.size(); ++i) {
+                if (answered[i]) continue;
+                kill(probes[i], SIGKILL);
+                waitpid(probes[i], nullptr, 0);
+                states[i] = JackClient::ServerState::NotAnswering;
+            }
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Account& account = TheAccount();
+    std::lock_guard<std::mutex> lock(account.mutex);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (states[i] == JackClient::ServerState::NotAnswering) NoteStateLocked(account, names[i], states[i]);
+        else NoteVerdictLocked(account, names[i], states[i] == JackClient::ServerState::Running);
+    }
+}
+
 // Names a classic server leaves in its registry of sockets: only where to look. Whether a
 // server of that name runs is asked of the client library, as for every other name.
 std::vector<std::string> ClassicServerNames()
@@ -366,7 +434,6 @@ void JackClient::SetConnectedHook(ConnectedHook hook) { connectedHook = hook; }
 
 std::vector<std::string> JackClient::ReachableServers()
 {
-    SilenceJackErrors();
     std::vector<std::string> candidates = ClassicServerNames();
     {
         Account& account = TheAccount();
@@ -379,6 +446,17 @@ std::vector<std::string> JackClient::ReachableServers()
     const std::string defaultServer = env && *env ? env : "default";
     candidates.erase(std::remove(candidates.begin(), candidates.end(), defaultServer), candidates.end());
     candidates.insert(candidates.begin(), defaultServer);
+    // Those the account cannot tell are asked all at once.
+    std::vector<std::string> unknown;
+    {
+        Account& account = TheAccount();
+        std::lock_guard<std::mutex> lock(account.mutex);
+        for (const std::string& name : candidates) {
+            ServerState state;
+            if (!KnownStateLocked(account, name, state)) unknown.push_back(name);
+        }
+    }
+    if (!unknown.empty()) ProbeInProcessesOfTheirOwn(unknown);
     std::vector<std::string> servers;
     for (const std::string& name : candidates)
         if (Answers(name))
@@ -394,16 +472,7 @@ JackClient::ServerState JackClient::StateOf(const std::string& name)
         std::lock_guard<std::mutex> lock(account.mutex);
         if (KnownStateLocked(account, name, state)) return state;
     }
-    // Asked of the library: a client opened and closed again, each waited for at most
-    // kAnswerWaitMs; the open notes the library's word. A server that does not answer holds
-    // the call and counts as such; an open refused for another server's sake says nothing of
-    // this one, which keeps its last word.
-    SilenceJackErrors();
-    JackClient probe;
-    probe.link_ = std::make_shared<Link>();
-    probe.link_->server = name;
-    int status = 0;
-    if (probe.OpenLink(std::string(program_invocation_short_name) + "-probe", &status)) probe.Close();
+    ProbeInProcessesOfTheirOwn({name});
     std::lock_guard<std::mutex> lock(account.mutex);
     if (HasUnansweredCallLocked(account, name)) return ServerState::NotAnswering;
     const auto verdict = account.verdicts.find(name);

@@ -165,6 +165,9 @@ private:
     bool active_ = false;
 };
 
+// What kelvo-jack-probe answers (its exit code) of the server it was asked about.
+enum class JackServerProbeAnswer { Runs = 0, NotThere = 1, NoAnswer = 2, Failed = 3 };
+
 // A running stream's client of `server` saw its cycles stand still for kAnswerWaitMs
 // (`standStill`), or the stream let go of that client (not `standStill`, once for each time it
 // was told): in between the server counts as not answering, as while a call on it was given up.

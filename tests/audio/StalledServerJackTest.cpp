@@ -17,11 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -197,11 +199,27 @@ TEST_F(StalledServerJack, LookingForServersWaitsOnAStoppedOneOnceAndNoLongerThan
             JackClient::Answers(own.Name());
         done.store(true);
     });
-    const bool inTime = WaitUntil([&] { return done.load(); }, JackClient::kAnswerWaitMs + 1000);
+    const bool inTime = WaitUntil([&] { return done.load(); }, JackClient::kAnswerWaitMs + 2000);
     EXPECT_EQ(JackClient::StateOf(own.Name()), JackClient::ServerState::NotAnswering);
     own.Resume();  // lets a look that waits go on
     looks.join();
     EXPECT_TRUE(inTime);
+}
+
+// Another program's server that stands still (a user's stopped session, a test's paused one)
+// is asked about when the list is read, but the question holds no call of this process: an
+// open on a healthy server right after is made, and blames nobody.
+TEST_F(StalledServerJack, ListingBesideAStoppedServerHoldsUpNoOpenOnAnother) {
+    ASSERT_TRUE(own.Running()) << own.Why();
+    own.Pause();
+    std::this_thread::sleep_for(std::chrono::milliseconds(JackClient::kVerdictLifetimeMs));
+    const std::vector<std::string> listed = JackClient::ReachableServers();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), own.Name()), 0);
+    EXPECT_EQ(JackClient::StateOf(own.Name()), JackClient::ServerState::NotAnswering);
+    EXPECT_FALSE(JackClient::AwaitsAnswer(own.Name()));
+    ASSERT_TRUE(jacktest::ChooseServer(jacktest::SharedServer()));
+    EXPECT_LT(SecondsOf([] { EXPECT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText(); }),
+              1.0);
 }
 
 TEST(ServerNamesJack, NamesAlikeInTheirFirstCharactersAreListedAndOpenedWhole) {

@@ -1,0 +1,29 @@
+// platform/JackServerProbeMain.cpp — kelvo-jack-probe NAME: asks the JACK library whether the
+// server NAME takes a client, in a process of its own. A server that does not answer keeps a
+// call inside the library until it does, and the library lets one open or close at a time
+// into a process: asked here, such a call holds up no open of the program that asked, which
+// ends this process when its wait is over. Exit codes: JackServerProbeAnswer.
+#include "platform/JackClient.h"
+
+#include <jack/jack.h>
+
+#include <string>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) return static_cast<int>(JackServerProbeAnswer::Failed);
+    int status = 0;
+    auto* client = static_cast<jack_client_t*>(JackClient::OpenInTurn(argv[1], "probe", &status));
+    JackServerProbeAnswer answer = JackServerProbeAnswer::Runs;
+    if (client)
+        jack_client_close(client);
+    else if (status & JackClient::kNoAnswer)
+        answer = JackServerProbeAnswer::NoAnswer;
+    else if (status & JackServerFailed)
+        answer = JackServerProbeAnswer::NotThere;
+    else
+        answer = JackServerProbeAnswer::Failed;
+    // Not through exit: a call given up on the server may still be inside the library.
+    _exit(static_cast<int>(answer));
+}
