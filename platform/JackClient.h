@@ -36,8 +36,9 @@ public:
     // What this process knows of a server: every path that chooses, opens, runs or closes on
     // a server reads it here. Judged through the client library alone, so that any
     // implementation of it serves (the classic server, PipeWire's under `pw-jack`): by a
-    // client of ours open on it, by the last open's word while that is fresh, else by a
-    // client opened and closed again, each call waited for at most kAnswerWaitMs.
+    // client of ours open on it, by the library's last word while that is fresh, else by a
+    // client opened and closed again in a probe process (kelvo-jack-probe), given its own
+    // wait and a second more: a server that does not answer then holds no call of ours.
     enum class ServerState {
         Running,       // the library reached it, and no call on it is left unanswered
         Absent,        // no server of that name runs, nor did one while this process looked
