@@ -1,0 +1,51 @@
+// tests/audio/TransferWatchTest.cpp — when a direction's transfers count as a gap in its
+// frames or as a lost device.
+#include "audio/TransferWatch.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Verdict = TransferWatch::Verdict;
+using std::chrono::milliseconds;
+
+TEST(TransferWatch, APauseIsAGapWhenLongerThanTwoBlocksAndAtLeastAQuarterSecond)
+{
+    struct Case { int blockFrames; int rate; int pauseMs; Verdict verdict; };
+    const Case cases[] = {
+        {4096, 48000, 240, Verdict::Fine}, {4096, 48000, 260, Verdict::Gap},   // the floor
+        {512, 48000, 200, Verdict::Fine},                                       // small blocks: the floor too
+        {24000, 48000, 990, Verdict::Fine}, {24000, 48000, 1010, Verdict::Gap}, // two blocks of 0.5 s
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.blockFrames << " frames at " << c.rate << ", " << c.pauseMs << " ms");
+        TransferWatch watch;
+        watch.Start(c.blockFrames, c.rate);
+        const auto t0 = TransferWatch::Clock::now();
+        EXPECT_EQ(watch.Moved(100, t0), Verdict::Fine);
+        EXPECT_EQ(watch.Moved(0, t0 + milliseconds(c.pauseMs)), Verdict::Fine) << "told before frames came";
+        EXPECT_EQ(watch.Moved(100, t0 + milliseconds(c.pauseMs)), c.verdict);
+        EXPECT_EQ(watch.Moved(100, t0 + milliseconds(c.pauseMs + 10)), Verdict::Fine) << "told twice";
+    }
+}
+
+TEST(TransferWatch, AnXrunIsAGapOnceFramesComeAndALossWhenRecoveriesBringNone)
+{
+    TransferWatch watch;
+    watch.Start(4096, 48000);
+    const auto t0 = TransferWatch::Clock::now();
+    // Before the first frames: an output that ran dry while it was stopped.
+    EXPECT_EQ(watch.Xrun(), Verdict::Fine);
+    EXPECT_EQ(watch.Moved(4096, t0), Verdict::Fine);
+    EXPECT_EQ(watch.Xrun(), Verdict::Fine);
+    EXPECT_EQ(watch.Moved(4096, t0), Verdict::Gap);
+    EXPECT_EQ(watch.Moved(4096, t0), Verdict::Fine);
+    // Three recoveries without a frame between are given a chance; the next xrun is a loss.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(watch.Xrun(), Verdict::Fine) << i;
+    EXPECT_EQ(watch.Xrun(), Verdict::Lost);
+    // A new start judges afresh.
+    watch.Start(4096, 48000);
+    EXPECT_EQ(watch.Xrun(), Verdict::Fine);
+}
+
+} // namespace
