@@ -17,9 +17,6 @@
 #include <mutex>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -58,6 +55,8 @@ void IgnoreBrokenPipes()
 jack_client_t* C(void* p) { return static_cast<jack_client_t*>(p); }
 
 const char* const kNoAnswerText = "the server does not answer";
+// How long the library's last word on a server stands before it is asked again.
+constexpr long long kVerdictLifetimeMs = 2000;
 // Beside the library's status bits and kNoAnswer: refused while the library holds a server as
 // gone and a client is open.
 constexpr int kServerLost = 1 << 29;
@@ -80,6 +79,17 @@ struct Account {
     // no later open waits on them again, until the server answers that call.
     std::map<std::string, int> unanswered;
     std::set<std::string> seenRunning;  // a server that no longer runs is gone, not absent
+    // The library's last word on each server: an open of ours that reached it or failed, or
+    // its notice that it went. Asking again costs a client's open and close (a fifth of a
+    // second on the classic server in synchronous mode), so a word younger than
+    // kVerdictLifetimeMs stands; a client of ours open on a server keeps its word standing
+    // until the library says the server went.
+    struct Verdict {
+        JackClient::ServerState state = JackClient::ServerState::Absent;
+        long long atNs = 0;
+    };
+    std::map<std::string, Verdict> verdicts;
+    std::map<std::string, int> openOn;  // clients of ours open per server
     const JackClient::Link* inTurn = nullptr;  // whose open or close is in the library now
     // Clients per server that are active, or that a given-up call may have left active. The
     // library ends the process (in the active client's thread) when it closes a client of one
@@ -156,22 +166,39 @@ std::string LiveElsewhereLocked(const Account& account, const std::string& serve
 
 bool LibraryHoldsAServerLostLocked(const Account& account) { return account.serverLost && account.openClients > 0; }
 
-// An open in turn returned: a client more, or one that may have cleared the library's mark.
-void NoteOpened(bool opened, int status)
+// Under the account's lock: the library's word on `server`, now.
+void NoteVerdictLocked(Account& account, const std::string& server, bool runs)
+{
+    if (runs) account.seenRunning.insert(server);
+    const JackClient::ServerState state = runs                               ? JackClient::ServerState::Running
+                                          : account.seenRunning.count(server) ? JackClient::ServerState::Gone
+                                                                              : JackClient::ServerState::Absent;
+    account.verdicts[server] = {state, NowNs()};
+}
+
+// An open in turn on `server` returned: a client more, or one that may have cleared the
+// library's mark. Either way the library has said whether the server runs: an open that
+// reached no server says it does not, one that the server failed says nothing of it.
+void NoteOpened(const std::string& server, bool opened, int status)
 {
     Account& account = TheAccount();
     std::lock_guard<std::mutex> lock(account.mutex);
     if (opened) {
         ++account.openClients;
+        ++account.openOn[server];
+        NoteVerdictLocked(account, server, true);
     } else if (status & JackServerError) {
         account.serverLost = true;
+    } else if (status & JackServerFailed) {
+        NoteVerdictLocked(account, server, false);
     }
 }
 
-void NoteClosed()
+void NoteClosed(const std::string& server)
 {
     Account& account = TheAccount();
     std::lock_guard<std::mutex> lock(account.mutex);
+    if (--account.openOn[server] <= 0) account.openOn.erase(server);
     if (--account.openClients <= 0) {
         account.openClients = 0;
         account.serverLost = false;
@@ -179,12 +206,14 @@ void NoteClosed()
     }
 }
 
-// On the library's notification thread, once it cleared its mark for a client's server.
-void NoteServerLost()
+// On the library's notification thread, once it cleared its mark for a client's server: the
+// server went, whatever our clients of it still hold.
+void NoteServerLost(const std::string& server)
 {
     Account& account = TheAccount();
     std::lock_guard<std::mutex> lock(account.mutex);
     account.serverLost = true;
+    NoteVerdictLocked(account, server, false);
 }
 
 bool HasUnansweredCall(const std::string& server)
@@ -238,7 +267,7 @@ void CloseInTurn(JackClient::Link& link, bool evenGivenUp)
     InTurn(link, evenGivenUp, TurnCall::Close, [&] {
         jack_client_close(link.client);
         link.client = nullptr;
-        NoteClosed();
+        NoteClosed(link.server);
         SetLive(link, false);
     });
 }
@@ -289,24 +318,46 @@ void SilenceJackErrors()
     }
 }
 
-// A server that died without cleaning up leaves its socket file behind; a plain connect
-// tells such a leftover from a live server at once, where opening a client would wait.
-// The list is taken at every stream open, so it opens no client: closing a probe client
-// while another client of the process runs its callbacks can block inside the server
-// library. Whether the server then takes the stream's own client is that open's answer.
-// The connect never waits: a stopped server's backlog takes connections until it is full,
-// and a blocking connect then waits for good.
-bool SocketAnswers(const std::string& name)
+// Names a classic server leaves in its registry of sockets: only where to look. Whether a
+// server of that name runs is asked of the client library, as for every other name.
+std::vector<std::string> ClassicServerNames()
 {
-    std::string path = "/dev/shm/jack_" + name + "_" + std::to_string(getuid()) + "_0";
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) return true;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-    bool answers = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    close(fd);
-    return answers;
+    std::vector<std::string> names;
+    const std::string suffix = "_" + std::to_string(getuid()) + "_0";
+    if (DIR* dir = opendir("/dev/shm")) {
+        while (dirent* e = readdir(dir)) {
+            const std::string file = e->d_name;
+            if (file.rfind("jack_", 0) != 0 || file.size() <= 5 + suffix.size() ||
+                file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            names.push_back(file.substr(5, file.size() - 5 - suffix.size()));
+        }
+        closedir(dir);
+    }
+    return names;
+}
+
+// What the account knows of `name` without asking the library; false when it must be asked.
+bool KnownStateLocked(const Account& account, const std::string& name, JackClient::ServerState& state)
+{
+    if (HasUnansweredCallLocked(account, name)) {
+        state = JackClient::ServerState::NotAnswering;
+        return true;
+    }
+    const auto verdict = account.verdicts.find(name);
+    const bool heard = verdict != account.verdicts.end();
+    // A client of ours still open there: the server runs until the library says it went.
+    const auto open = account.openOn.find(name);
+    if (open != account.openOn.end() && open->second > 0 &&
+        (!heard || verdict->second.state == JackClient::ServerState::Running)) {
+        state = JackClient::ServerState::Running;
+        return true;
+    }
+    if (heard && NowNs() - verdict->second.atNs < kVerdictLifetimeMs * 1000000LL) {
+        state = verdict->second.state;
+        return true;
+    }
+    return false;
 }
 
 JackClient::ConnectedHook connectedHook = nullptr;
@@ -320,29 +371,18 @@ void JackClient::SetConnectedHook(ConnectedHook hook) { connectedHook = hook; }
 std::vector<std::string> JackClient::ReachableServers()
 {
     SilenceJackErrors();
-    std::vector<std::string> candidates;
-    const char* env = std::getenv("JACK_DEFAULT_SERVER");
-    candidates.emplace_back(env && *env ? env : "default");
-    // A running server leaves its socket as /dev/shm/jack_<name>_<uid>_0.
-    std::string suffix = "_";
-    suffix += std::to_string(getuid());
-    suffix += "_0";
-    if (DIR* dir = opendir("/dev/shm")) {
-        while (dirent* e = readdir(dir)) {
-            std::string file = e->d_name;
-            if (file.rfind("jack_", 0) != 0 || file.size() <= 5 + suffix.size() ||
-                file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
-                continue;
-            struct stat st{};
-            if (stat(("/dev/shm/" + file).c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))
-                continue;
-            std::string name = file.substr(5, file.size() - 5 - suffix.size());
-            if (std::find(candidates.begin(), candidates.end(), name) == candidates.end())
-                candidates.push_back(name);
-        }
-        closedir(dir);
-        std::sort(candidates.begin() + 1, candidates.end());
+    std::vector<std::string> candidates = ClassicServerNames();
+    {
+        Account& account = TheAccount();
+        std::lock_guard<std::mutex> lock(account.mutex);
+        candidates.insert(candidates.end(), account.seenRunning.begin(), account.seenRunning.end());
     }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    const char* env = std::getenv("JACK_DEFAULT_SERVER");
+    const std::string defaultServer = env && *env ? env : "default";
+    candidates.erase(std::remove(candidates.begin(), candidates.end(), defaultServer), candidates.end());
+    candidates.insert(candidates.begin(), defaultServer);
     std::vector<std::string> servers;
     for (const std::string& name : candidates)
         if (Answers(name))
@@ -352,13 +392,26 @@ std::vector<std::string> JackClient::ReachableServers()
 
 JackClient::ServerState JackClient::StateOf(const std::string& name)
 {
-    const bool answers = SocketAnswers(name);
     Account& account = TheAccount();
+    ServerState state = ServerState::Absent;
+    {
+        std::lock_guard<std::mutex> lock(account.mutex);
+        if (KnownStateLocked(account, name, state)) return state;
+    }
+    // Asked of the library: a client opened and closed again, each waited for at most
+    // kAnswerWaitMs; the open notes the library's word. A server that does not answer holds
+    // the call and counts as such; an open refused for another server's sake says nothing of
+    // this one, which keeps its last word.
+    SilenceJackErrors();
+    JackClient probe;
+    probe.link_ = std::make_shared<Link>();
+    probe.link_->server = name;
+    int status = 0;
+    if (probe.OpenLink(std::string(program_invocation_short_name) + "-probe", &status)) probe.Close();
     std::lock_guard<std::mutex> lock(account.mutex);
-    if (answers) account.seenRunning.insert(name);
     if (HasUnansweredCallLocked(account, name)) return ServerState::NotAnswering;
-    if (answers) return ServerState::Running;
-    return account.seenRunning.count(name) ? ServerState::Gone : ServerState::Absent;
+    const auto verdict = account.verdicts.find(name);
+    return verdict == account.verdicts.end() ? ServerState::Absent : verdict->second.state;
 }
 
 bool JackClient::Answers(const std::string& name) { return StateOf(name) == ServerState::Running; }
@@ -514,7 +567,7 @@ bool JackClient::OpenLink(const std::string& clientName, int* status)
                     link.client = jack_client_open(clientName.c_str(),
                                                    static_cast<jack_options_t>(JackNoStartServer | JackServerName),
                                                    &tried, link.server.c_str());
-                    NoteOpened(link.client != nullptr, tried);
+                    NoteOpened(link.server, link.client != nullptr, tried);
                 });
                 if (!made) break;  // the last try's failure stands
                 st = tried;
@@ -548,7 +601,7 @@ void* JackClient::OpenInTurn(const std::string& server, const std::string& clien
         return nullptr;
     void* client = opening.client_;
     opening.Forget();  // the caller's now, who closes it before any other open
-    if (client) NoteClosed();
+    if (client) NoteClosed(server);
     return client;
 }
 
@@ -599,8 +652,17 @@ bool JackClient::Open(const std::string& server, const std::string& clientName, 
     jack_on_info_shutdown(
         C(client_),
         [](jack_status_t, const char* reason, void* arg) {
-            NoteServerLost();
+            NoteServerLost(static_cast<Link*>(arg)->server);
             ToOwner(arg, [reason](JackClient& c) { c.handler_->ServerShutdown(reason); });
+        },
+        arg);
+    // The classic library calls only the notice with a reason when both are set; PipeWire's
+    // calls only this one.
+    jack_on_shutdown(
+        C(client_),
+        [](void* arg) {
+            NoteServerLost(static_cast<Link*>(arg)->server);
+            ToOwner(arg, [](JackClient& c) { c.handler_->ServerShutdown("it gave no reason"); });
         },
         arg);
     return true;

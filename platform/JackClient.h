@@ -33,22 +33,25 @@ public:
     JackClient(const JackClient&) = delete;
     JackClient& operator=(const JackClient&) = delete;
 
-    // What this process knows of a server, asked without opening a client and without
-    // waiting: every path that chooses, opens, runs or closes on a server reads it here.
+    // What this process knows of a server: every path that chooses, opens, runs or closes on
+    // a server reads it here. Judged through the client library alone, so that any
+    // implementation of it serves (the classic server, PipeWire's under `pw-jack`): by a
+    // client of ours open on it, by the last open's word while that is fresh, else by a
+    // client opened and closed again, each call waited for at most kAnswerWaitMs.
     enum class ServerState {
-        Running,       // its socket takes a connection and no call on it is left unanswered
+        Running,       // the library reached it, and no call on it is left unanswered
         Absent,        // no server of that name runs, nor did one while this process looked
         NotAnswering,  // a call of this process on it went unanswered past its wait and has
                        // not returned yet (a stopped or hung server)
-        Gone,          // it ran while this process looked, and its socket is gone or refuses
+        Gone,          // it ran while this process looked, and the library no longer reaches it
     };
     static ServerState StateOf(const std::string& name);
 
     // The server names one can reach, the default server first (JACK_DEFAULT_SERVER or
-    // "default"): those whose state is Running.
+    // "default"), then those this process has reached and those the classic server's
+    // registry names, in order: those whose state is Running.
     static std::vector<std::string> ReachableServers();
-    // Whether the server `name` is Running. A server that is stopped may still take a
-    // connection into its backlog: only a call or a client's cycles tell that it answers.
+    // Whether the server `name` is Running.
     static bool Answers(const std::string& name);
     // Whether a call of this process on the server `name` was given up and has not returned:
     // the server exists and does not answer.

@@ -1,6 +1,8 @@
 // tests/support/SoundServer.cpp — the sound-server conditions of the tests.
 #include "SoundServer.h"
 
+#include "ChildSpawn.h"
+
 #include "audio/AsioWrapper.h"
 #include "audio/SoundStream.h"
 #include "platform/JackClient.h"
@@ -33,60 +35,8 @@ extern char** environ;
 namespace jacktest {
 namespace {
 
-// The program `name` as the shell would find it on PATH; `name` itself when it holds a slash
-// or is found nowhere (the start then fails as a missing program does).
-std::string OnPath(const std::string& name)
-{
-    if (name.find('/') != std::string::npos) return name;
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "/usr/bin:/bin");
-    for (std::string folder; std::getline(folders, folder, ':');) {
-        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return name;
-}
-
-// Starts `argv` with its standard output on `stdoutFd` and its errors on `stderrFd` (-1:
-// /dev/null). The child is sent SIGTERM when the thread that started it ends, and so when
-// this process ends in whatever way (a crash, SIGKILL, a test's timeout): a server left
-// behind would hold its place in JACK's registry of eight servers for good, and a simulator
-// its client. The tests start them from their main thread, which lives as long as the process.
-pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd, int stderrFd = -1)
-{
-    // All the child needs is made before the fork: the child of a process with threads may only
-    // make calls that take no lock until it runs its program.
-    const std::string program = OnPath(argv[0]);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        // A parent that ended before the request was made would never send the signal.
-        if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent) _exit(127);
-        dup2(stdoutFd >= 0 ? stdoutFd : devNull, STDOUT_FILENO);
-        dup2(stderrFd >= 0 ? stderrFd : devNull, STDERR_FILENO);
-        execv(program.c_str(), args.data());
-        _exit(127);
-    }
-    if (devNull >= 0) close(devNull);
-    return pid;
-}
-
-// Ends a child: the signal, then up to five seconds of waiting, then SIGKILL.
-void Reap(pid_t pid, int signal)
-{
-    if (pid <= 0) return;
-    kill(pid, signal);
-    for (int i = 0; i < 500; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
+using childspawn::Reap;
+using childspawn::Spawn;
 
 bool Reachable(const std::string& name)
 {
@@ -415,13 +365,7 @@ std::string SharedServer()
     return name;
 }
 
-bool ServerRequired()
-{
-    const char* ci = std::getenv("CI");
-    const char* asked = std::getenv("KELVO_REQUIRE_SOUND_SERVER");
-    const auto set = [](const char* v) { return v && *v && std::string(v) != "0" && std::string(v) != "false"; };
-    return set(ci) || set(asked);
-}
+bool ServerRequired() { return childspawn::ServerRequired(); }
 
 std::string NoServerReason() { return LastReason().empty() ? "none was found" : LastReason(); }
 
