@@ -20,18 +20,20 @@ void TransferWatch::Start(int blockFrames, int rate)
     const auto block = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(rate > 0 ? double(blockFrames) / rate : 0.0));
     stallLimit_ = std::max<Clock::duration>(2 * block, kShortestStall);
+    waited_ = {};
     framesSeen_ = false;
     xrunPending_ = false;
     xrunsWithoutFrames_ = 0;
 }
 
-TransferWatch::Verdict TransferWatch::Moved(int frames, Clock::time_point now)
+TransferWatch::Verdict TransferWatch::Moved(int frames, Clock::duration took)
 {
+    waited_ += took;
     if (frames <= 0)
         return Verdict::Fine;
-    const bool gap = xrunPending_ || (framesSeen_ && now - lastFrames_ > stallLimit_);
+    const bool gap = xrunPending_ || (framesSeen_ && waited_ > stallLimit_);
     framesSeen_ = true;
-    lastFrames_ = now;
+    waited_ = {};
     xrunPending_ = false;
     xrunsWithoutFrames_ = 0;
     return gap ? Verdict::Gap : Verdict::Fine;

@@ -212,6 +212,7 @@ void Worker(Direction* d)
             watch.Start(d->frames, d->rate);
         }
         const int frameBytes = d->bufferBytes / d->frames;
+        const auto transferBegan = TransferWatch::Clock::now();
         int moved = d->device->Transfer(d->buffers[current].data() + offset * frameBytes,
                                         d->frames - offset, 100);
         if (IsXrun(moved)) {
@@ -225,7 +226,7 @@ void Worker(Direction* d)
             LoseDevice(*d, moved);
             continue;
         }
-        if (watch.Moved(moved, TransferWatch::Clock::now()) == TransferWatch::Verdict::Gap)
+        if (watch.Moved(moved, TransferWatch::Clock::now() - transferBegan) == TransferWatch::Verdict::Gap)
             SoundNotifyDeviceOverrun();
         offset += moved;
         d->position.fetch_add(moved, std::memory_order_relaxed);

@@ -21,11 +21,11 @@ TEST(TransferWatch, APauseIsAGapWhenLongerThanTwoBlocksAndAtLeastAQuarterSecond)
         SCOPED_TRACE(::testing::Message() << c.blockFrames << " frames at " << c.rate << ", " << c.pauseMs << " ms");
         TransferWatch watch;
         watch.Start(c.blockFrames, c.rate);
-        const auto t0 = TransferWatch::Clock::now();
-        EXPECT_EQ(watch.Moved(100, t0), Verdict::Fine);
-        EXPECT_EQ(watch.Moved(0, t0 + milliseconds(c.pauseMs)), Verdict::Fine) << "told before frames came";
-        EXPECT_EQ(watch.Moved(100, t0 + milliseconds(c.pauseMs)), c.verdict);
-        EXPECT_EQ(watch.Moved(100, t0 + milliseconds(c.pauseMs + 10)), Verdict::Fine) << "told twice";
+        EXPECT_EQ(watch.Moved(100, milliseconds(1)), Verdict::Fine);
+        // The pause spread over transfers that timed out, then the one that brought frames.
+        EXPECT_EQ(watch.Moved(0, milliseconds(c.pauseMs / 2)), Verdict::Fine) << "told before frames came";
+        EXPECT_EQ(watch.Moved(100, milliseconds(c.pauseMs - c.pauseMs / 2)), c.verdict);
+        EXPECT_EQ(watch.Moved(100, milliseconds(10)), Verdict::Fine) << "told twice";
     }
 }
 
@@ -33,13 +33,13 @@ TEST(TransferWatch, AnXrunIsAGapOnceFramesComeAndALossWhenRecoveriesBringNone)
 {
     TransferWatch watch;
     watch.Start(4096, 48000);
-    const auto t0 = TransferWatch::Clock::now();
+    const auto took = milliseconds(1);
     // Before the first frames: an output that ran dry while it was stopped.
     EXPECT_EQ(watch.Xrun(), Verdict::Fine);
-    EXPECT_EQ(watch.Moved(4096, t0), Verdict::Fine);
+    EXPECT_EQ(watch.Moved(4096, took), Verdict::Fine);
     EXPECT_EQ(watch.Xrun(), Verdict::Fine);
-    EXPECT_EQ(watch.Moved(4096, t0), Verdict::Gap);
-    EXPECT_EQ(watch.Moved(4096, t0), Verdict::Fine);
+    EXPECT_EQ(watch.Moved(4096, took), Verdict::Gap);
+    EXPECT_EQ(watch.Moved(4096, took), Verdict::Fine);
     // Three recoveries without a frame between are given a chance; the next xrun is a loss.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(watch.Xrun(), Verdict::Fine) << i;
     EXPECT_EQ(watch.Xrun(), Verdict::Lost);
