@@ -679,8 +679,16 @@ bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels
         client_ = std::make_unique<JackClient>();
         std::string why;
         if (!client_->Open(name, clientName_, handler_.get(), why)) {
+            const bool ownServerSaid = !client_->Stalled() && client_->BlockedBy().empty();
             client_.reset();
-            errorText_ = "Error (" + why + ") initializing driver (" + name + ").";
+            // A server listed a moment ago that the library now finds nowhere is refused as one
+            // the list no longer holds: the open's failure is the library's fresh word on it.
+            const JackClient::ServerState state =
+                ownServerSaid ? JackClient::StateOf(name) : JackClient::ServerState::NotAnswering;
+            if (state == JackClient::ServerState::Gone || state == JackClient::ServerState::Absent)
+                errorText_ = direction == 0 ? "Requested output device is invalid." : "Requested input device is invalid.";
+            else
+                errorText_ = "Error (" + why + ") initializing driver (" + name + ").";
             return false;
         }
         serverName_ = name;

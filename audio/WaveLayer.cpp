@@ -1,6 +1,7 @@
 // audio/WaveLayer.cpp — the wave layer over a PCM backend (ALSA by default).
 #include "audio/WaveLayer.h"
 
+#include "audio/ServerRateWarning.h"
 #include "audio/SoundEngine.h"
 #include "audio/TransferWatch.h"
 #include "platform/PcmDevice.h"
@@ -311,6 +312,7 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
         d.lastError = Code(err);
         return d.lastError;
     }
+    WarnIfServerMayConvertRate(Backend(), device, d.capture, rate);
     d.deviceName = Backend().DeviceName(device, d.capture);
     d.device = Backend().CreateDevice();
     d.grantedPeriod = config.bufferFrames;

@@ -214,7 +214,60 @@ public:
     std::unique_ptr<PcmDevice> CreateDevice() override { return std::make_unique<AlsaPcmDevice>(); }
 
     std::string ErrorText(int error) override { return snd_strerror(error); }
+
+    bool IsServerPlugin(int deviceNumber, bool capture, int& onlyRate) override;
 };
+
+// A sound server's plugin (an external I/O plugin of ALSA) hands the server whatever rate it
+// is given, and the server converts it, though no resampling was asked; ALSA's own PCMs (a
+// card, a plug or a rate converter over one) honour that. ALSA names the type of the top PCM
+// only, so a chain is followed through its description, in which each PCM describes itself
+// and then its slave: the chain ends where the last slave is described.
+bool EndsInServerPlugin(snd_pcm_t* pcm)
+{
+    if (snd_pcm_type(pcm) == SND_PCM_TYPE_IOPLUG)
+        return true;
+    snd_output_t* out = nullptr;
+    if (snd_output_buffer_open(&out) < 0)
+        return false;
+    snd_pcm_dump(pcm, out);
+    char* text = nullptr;
+    const std::size_t length = snd_output_buffer_string(out, &text);
+    const std::string chain(text, length);
+    snd_output_close(out);
+    // A card, directly or under a mixer of ALSA's own.
+    if (chain.find("Hardware PCM card") != std::string::npos)
+        return false;
+    std::size_t last = 0;
+    for (const std::string marker : {"Slave: ", "Plug PCM: "})
+        if (std::size_t at = chain.rfind(marker); at != std::string::npos)
+            last = std::max(last, at + marker.size());
+    const std::string end = chain.substr(last, chain.find('\n', last) - last);
+    // The other ends of ALSA's own that are no server's: the null device and shared memory.
+    return end != "Null PCM" && end != "Shm PCM";
+}
+
+bool AlsaBackend::IsServerPlugin(int deviceNumber, bool capture, int& onlyRate)
+{
+    onlyRate = 0;
+    std::vector<std::string> names = DeviceNames(capture);
+    if (deviceNumber < 0 || deviceNumber >= static_cast<int>(names.size())) return false;
+    snd_pcm_t* pcm = nullptr;
+    if (snd_pcm_open(&pcm, names[deviceNumber].c_str(),
+                     capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+        return false;
+    const bool plugin = EndsInServerPlugin(pcm);
+    snd_pcm_hw_params_t* hw;
+    snd_pcm_hw_params_alloca(&hw);
+    unsigned lowest = 0, highest = 0;
+    // Without resampling a plug over the plugin offers only the plugin's own rates.
+    if (plugin && snd_pcm_hw_params_any(pcm, hw) >= 0 && snd_pcm_hw_params_set_rate_resample(pcm, hw, 0) >= 0 &&
+        snd_pcm_hw_params_get_rate_min(hw, &lowest, nullptr) >= 0 &&
+        snd_pcm_hw_params_get_rate_max(hw, &highest, nullptr) >= 0 && lowest == highest)
+        onlyRate = static_cast<int>(lowest);
+    snd_pcm_close(pcm);
+    return plugin;
+}
 
 } // namespace
 

@@ -55,8 +55,6 @@ void IgnoreBrokenPipes()
 jack_client_t* C(void* p) { return static_cast<jack_client_t*>(p); }
 
 const char* const kNoAnswerText = "the server does not answer";
-// How long the library's last word on a server stands before it is asked again.
-constexpr long long kVerdictLifetimeMs = 2000;
 // Beside the library's status bits and kNoAnswer: refused while the library holds a server as
 // gone and a client is open.
 constexpr int kServerLost = 1 << 29;
@@ -80,10 +78,8 @@ struct Account {
     std::map<std::string, int> unanswered;
     std::set<std::string> seenRunning;  // a server that no longer runs is gone, not absent
     // The library's last word on each server: an open of ours that reached it or failed, or
-    // its notice that it went. Asking again costs a client's open and close (a fifth of a
-    // second on the classic server in synchronous mode), so a word younger than
-    // kVerdictLifetimeMs stands; a client of ours open on a server keeps its word standing
-    // until the library says the server went.
+    // its notice that it went. A word younger than kVerdictLifetimeMs stands; a client of ours
+    // open on a server keeps its word standing until the library says the server went.
     struct Verdict {
         JackClient::ServerState state = JackClient::ServerState::Absent;
         long long atNs = 0;
@@ -353,7 +349,7 @@ bool KnownStateLocked(const Account& account, const std::string& name, JackClien
         state = JackClient::ServerState::Running;
         return true;
     }
-    if (heard && NowNs() - verdict->second.atNs < kVerdictLifetimeMs * 1000000LL) {
+    if (heard && NowNs() - verdict->second.atNs < JackClient::kVerdictLifetimeMs * 1000000LL) {
         state = verdict->second.state;
         return true;
     }

@@ -60,6 +60,10 @@ public:
     // How long a call that needs the server's answer is waited for: past it the server counts
     // as gone and the client is given up (closed by the call's own thread once it returns).
     static constexpr int kAnswerWaitMs = 2000;
+    // How long the library's last word on a server stands before StateOf asks it again (a
+    // client's open and close, a fifth of a second on the classic server in synchronous mode):
+    // a server that ends while no client of ours is on it may be listed that long after.
+    static constexpr int kVerdictLifetimeMs = 1000;
 
     // Opens a bare client of `server` (a jack_client_t*, nullptr with the library's status in
     // `status`) without starting a server, while no other process of this user opens one: two

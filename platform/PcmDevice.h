@@ -44,6 +44,14 @@ public:
     virtual int Query(int deviceNumber, bool capture, const PcmFormatSpec& format) = 0;
     virtual std::unique_ptr<PcmDevice> CreateDevice() = 0;
     virtual std::string ErrorText(int error) = 0;
+    // True when the device is a sound server's plugin: the server may convert whatever rate
+    // it is given, although the device is asked for none. `onlyRate` is then the one rate
+    // the device takes when its parameters allow no other, else 0.
+    virtual bool IsServerPlugin(int /*deviceNumber*/, bool /*capture*/, int& onlyRate)
+    {
+        onlyRate = 0;
+        return false;
+    }
 };
 
 // Devices are numbered "default" first, then the system's PCM hints for that direction.

@@ -9,6 +9,7 @@
 #include "audio/SoundStream.h"
 #include "audio/WaveLayer.h"
 #include "core/SettingsRecords.h"
+#include "platform/JackClient.h"
 #include "support/ServerPorts.h"
 #include "support/SoundServer.h"
 
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -187,6 +189,9 @@ TEST_F(AudioDevicesModelTest, AChosenServerThatHasGoneIsRefusedNotReplaced) {
     const int place = static_cast<int>(shown - drivers.begin());
     model.SelectDriver(MachineAudioDevices(), place);
     chosen.Kill();
+    // No client of ours was on it to hear it go: the library's last word that it runs stands
+    // for a moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(JackClient::kVerdictLifetimeMs));
     ASSERT_EQ(jacktest::DriverIndexOf(later.Name()), place - 1) << "the later server takes the chosen one's place";
     model.Apply(&settings, nullptr);
     EXPECT_EQ(settings.AsioDeviceName, chosen.Name());

@@ -208,6 +208,12 @@ std::unique_ptr<PcmDevice> LoopbackPcm::CreateDevice() { return std::make_unique
 
 std::string LoopbackPcm::ErrorText(int error) { return std::strerror(-error); }
 
+bool LoopbackPcm::IsServerPlugin(int, bool, int& onlyRate)
+{
+    onlyRate = serverPlugin ? serverRate.load() : 0;
+    return serverPlugin;
+}
+
 void LoopbackPcm::Reset()
 {
     refusedRate = 0;
@@ -226,4 +232,6 @@ void LoopbackPcm::Reset()
     failDrop = false;
     source = nullptr;
     paceFactor = 0.0;
+    serverPlugin = false;
+    serverRate = 0;
 }

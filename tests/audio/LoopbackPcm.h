@@ -16,6 +16,7 @@ public:
     int Query(int deviceNumber, bool capture, const PcmFormatSpec& format) override;
     std::unique_ptr<PcmDevice> CreateDevice() override;
     std::string ErrorText(int error) override;
+    bool IsServerPlugin(int deviceNumber, bool capture, int& onlyRate) override;
 
     // Test controls.
     std::atomic<int> refusedRate{0};    // Query and Open fail with -EINVAL for this rate
@@ -38,5 +39,8 @@ public:
     // this many times real time, so a test can act between periods however fast the
     // machine is.
     std::atomic<double> paceFactor{0.0};
+    // The device as a sound server's plugin, which takes only `serverRate` when that is not 0.
+    std::atomic<bool> serverPlugin{false};
+    std::atomic<int> serverRate{0};
     void Reset();
 };

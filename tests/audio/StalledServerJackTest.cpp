@@ -184,18 +184,21 @@ TEST_F(StalledServerJack, AnIdleKeptStreamIsTakenUpWithoutWaitingForACycleAndRun
     EXPECT_FALSE(::SoundStreamLost());
 }
 
-TEST_F(StalledServerJack, LookingForServersNeverWaitsOnAStoppedOne) {
+TEST_F(StalledServerJack, LookingForServersWaitsOnAStoppedOneOnceAndNoLongerThanTheWait) {
     ASSERT_TRUE(own.Running()) << own.Why();
     own.Pause();
-    // Each look connects to the server's socket: a stopped server's backlog fills up, and a
-    // look that waited for room would wait for good.
+    // Once the library's last word on it (the fixture's open) is no longer fresh, the first
+    // look asks the library, which waits on the stopped server and is given up after the wait;
+    // every later look knows it does not answer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(JackClient::kVerdictLifetimeMs));
     std::atomic<bool> done{false};
     std::thread looks([&] {
         for (int i = 0; i < 300; ++i)
             JackClient::Answers(own.Name());
         done.store(true);
     });
-    const bool inTime = WaitUntil([&] { return done.load(); }, 2000);
+    const bool inTime = WaitUntil([&] { return done.load(); }, JackClient::kAnswerWaitMs + 1000);
+    EXPECT_EQ(JackClient::StateOf(own.Name()), JackClient::ServerState::NotAnswering);
     own.Resume();  // lets a look that waits go on
     looks.join();
     EXPECT_TRUE(inTime);

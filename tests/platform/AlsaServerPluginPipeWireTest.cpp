@@ -1,0 +1,31 @@
+// tests/platform/AlsaServerPluginPipeWireTest.cpp — PipeWire's ALSA plugin, directly and
+// under a plug, is judged a sound server's plugin; it names no one rate, since PipeWire
+// converts whatever rate it is given.
+#include "AlsaTestDevices.h"
+#include "support/PipeWire.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(AlsaServerPluginOnPipeWire, ItsPluginIsJudgedASoundServersPluginThroughAPlugToo)
+{
+    ASSERT_TRUE(kAlsaTestDevicesConfigured);
+    pwtest::PrivatePipeWire pw;
+    KELVO_NEED_PIPEWIRE(pw);
+    pw.Export();
+    for (const char* device : {"kelvo_pipewire", "kelvo_plug_over_pipewire"}) {
+        for (bool capture : {false, true}) {
+            SCOPED_TRACE(std::string(device) + (capture ? " capture" : " playback"));
+            const int number = AlsaDeviceNumber(device, capture);
+            ASSERT_GE(number, 0);
+            int onlyRate = -1;
+            EXPECT_TRUE(AlsaPcmBackend().IsServerPlugin(number, capture, onlyRate));
+            EXPECT_EQ(onlyRate, 0);
+        }
+    }
+}
+
+} // namespace
