@@ -396,9 +396,13 @@ void SoundNotifyServerLost()
 
 bool SoundStreamLost()
 {
-    if (!Asio()) return false;
+    if (!Asio()) return WdmStreamLost();
     const CSoundAsio& stream = GetSoundAsio();
     return stream.ServerLost() && (stream.IsStreamOpen() || stream.LossUnshown());
 }
 
-void SoundMarkServerLossShown() { GetSoundAsio().MarkLossShown(); }
+void SoundMarkServerLossShown()
+{
+    if (Asio()) GetSoundAsio().MarkLossShown();
+    else WdmMarkLossShown();
+}

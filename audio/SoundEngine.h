@@ -85,11 +85,11 @@ void SoundNotifyDeviceOverrun();
 // another program's engine on the same layer (each sets it with its message target).
 void SoundSetStreamWindow(wxWindow* window);
 // Called by the stream driver when its server shut down under an open stream, or stopped
-// answering (its cycles stood still): posts WM_SOUND_SERVER_LOST to that window. Real-time
-// safe.
+// answering (its cycles stood still), and by the wave layer when a device failed for good:
+// posts WM_SOUND_SERVER_LOST to that window. Real-time safe.
 void SoundNotifyServerLost();
-// True while a stream is open whose server has gone or stopped answering, and after such a
-// stream closed until its loss is shown (its text is SoundGetErrorText's).
+// True while a stream is open whose server or device has gone or stopped answering, and
+// after such a stream closed until its loss is shown (its text is SoundGetErrorText's).
 bool SoundStreamLost();
 // The loss SoundStreamLost tells of has been shown to the user.
 void SoundMarkServerLossShown();

@@ -3,6 +3,7 @@
 
 #include "audio/ServerRateWarning.h"
 #include "audio/SoundEngine.h"
+#include "audio/TransferWatch.h"
 #include "platform/PcmDevice.h"
 
 #include <atomic>
@@ -81,6 +82,10 @@ struct Direction {
     std::atomic<int> transferFault{0};
     std::atomic<unsigned> transferFaultOrder{0};
     std::atomic<int> refilled{0};
+    // Counts the starts, so that the worker judges each run of the device from its start.
+    std::atomic<unsigned> runs{0};
+    int rate = 0;
+    std::string deviceName; // for the text that tells the device was lost
     int grantedPeriod = 0;
     int grantedBuffer = 0;
 };
@@ -88,6 +93,14 @@ struct Direction {
 Direction output(false);
 Direction input(true);
 std::atomic<unsigned> transferFaultCount{0};
+
+// A device lost ends the run of both directions with one message: the first direction
+// lost tells it, and its text stays the layer's text until the loss is shown.
+std::atomic<Direction*> lostDirection{nullptr};
+std::atomic<int> lostError{0};
+std::atomic<bool> lossUnshown{false};
+
+const char* TransferPrefix(const Direction& d) { return d.capture ? "waveInAddBuffer:" : "waveOutWrite:"; }
 
 // Under errorMutex.
 void WriteErrorLocked(const char* prefix, int error)
@@ -110,7 +123,7 @@ void TakeTransferFaultsLocked()
     for (Direction* d : {&output, &input}) {
         if (int error = d->transferFault.exchange(0, std::memory_order_acquire); error != 0)
             faults[n++] = {d->transferFaultOrder.load(std::memory_order_relaxed),
-                           d->capture ? "waveInAddBuffer:" : "waveOutWrite:", error};
+                           TransferPrefix(*d), error};
     }
     if (n == 2 && faults[1].order < faults[0].order)
         std::swap(faults[0], faults[1]);
@@ -132,24 +145,45 @@ void SetWholeError(const std::string& text)
     errorText = text;
 }
 
-// On the worker: only atomics and the engine's real-time-safe post.
-void ReportTransferFault(Direction& d, int error)
+// On the worker, when the device failed in a way no recovery mends: its direction stops
+// circulating and the engine hears that the device is lost. Only atomics and the engine's
+// real-time-safe post.
+void LoseDevice(Direction& d, int error)
 {
+    d.started.store(0, std::memory_order_release);
     d.lastError.store(Code(error), std::memory_order_release);
     d.transferFaultOrder.store(transferFaultCount.fetch_add(1, std::memory_order_relaxed) + 1,
                                std::memory_order_relaxed);
     d.transferFault.store(error, std::memory_order_release);
-    SoundNotifyDeviceOverrun();
+    Direction* none = nullptr;
+    if (lostDirection.compare_exchange_strong(none, &d, std::memory_order_acq_rel)) {
+        lostError.store(error, std::memory_order_relaxed);
+        lossUnshown.store(true, std::memory_order_release);
+        SoundNotifyServerLost();
+    }
 }
+
+// A new run forgets a loss of the last: its message was shown or its window is gone.
+void ForgetLoss()
+{
+    lostDirection.store(nullptr, std::memory_order_release);
+    lossUnshown.store(false, std::memory_order_release);
+}
+
+bool IsXrun(int result) { return result == -EPIPE || result == -ESTRPIPE; }
 
 // The worker: moves the oldest queued buffer to or from the device (waiting at most
 // 100 ms at a time, so a close is noticed promptly), puts it on the done list, then hands
 // every done buffer to the engine callback and queues it again while the callback wants.
+// Frames lost on the way (an xrun, a stall) are posted as an overrun; a device that fails
+// for good is lost.
 void Worker(Direction* d)
 {
     d->alive.store(1, std::memory_order_release);
     int current = -1;
     int offset = 0;
+    TransferWatch watch;
+    unsigned run = d->runs.load(std::memory_order_acquire) - 1;
     while (d->open.load(std::memory_order_acquire)) {
         if (!d->started.load(std::memory_order_acquire)) {
             std::unique_lock<std::mutex> lock(d->cs);
@@ -174,17 +208,27 @@ void Worker(Direction* d)
             d->wake.wait_for(lock, std::chrono::milliseconds(100));
             continue;
         }
+        if (unsigned started = d->runs.load(std::memory_order_acquire); started != run) {
+            run = started;
+            watch.Start(d->frames, d->rate);
+        }
         const int frameBytes = d->bufferBytes / d->frames;
+        const auto transferBegan = TransferWatch::Clock::now();
         int moved = d->device->Transfer(d->buffers[current].data() + offset * frameBytes,
                                         d->frames - offset, 100);
-        if (d->device->TakeXrun() && d->capture)
-            SoundNotifyDeviceOverrun();
-        if (moved < 0) {
-            // The device failed: no more buffers circulate, and the engine hears why.
-            d->started.store(0, std::memory_order_release);
-            ReportTransferFault(*d, moved);
+        if (IsXrun(moved)) {
+            if (watch.Xrun() == TransferWatch::Verdict::Lost)
+                LoseDevice(*d, moved);
+            else if (int err = d->device->Recover(moved); err < 0)
+                LoseDevice(*d, err);
             continue;
         }
+        if (moved < 0) {
+            LoseDevice(*d, moved);
+            continue;
+        }
+        if (watch.Moved(moved, TransferWatch::Clock::now() - transferBegan) == TransferWatch::Verdict::Gap)
+            SoundNotifyDeviceOverrun();
         offset += moved;
         d->position.fetch_add(moved, std::memory_order_relaxed);
         if (offset < d->frames)
@@ -249,8 +293,12 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
     }
     const int channels = wave.channels;
     const int rate = wave.rate > INT_MAX ? 0 : static_cast<int>(wave.rate);
+    // The other direction open means this one joins its run, and a loss it told.
+    if (!(d.capture ? output : input).open.load())
+        ForgetLoss();
     d.channels = channels;
     d.format = format;
+    d.rate = rate;
     d.callback = callback;
     d.frames = config.bufferFrames;
     if (!IsValidWaveFormat(wave) || !EngineFormat(channels, format, rate)) {
@@ -265,6 +313,7 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
         return d.lastError;
     }
     WarnIfServerMayConvertRate(Backend(), device, d.capture, rate);
+    d.deviceName = Backend().DeviceName(device, d.capture);
     d.device = Backend().CreateDevice();
     d.grantedPeriod = config.bufferFrames;
     d.grantedBuffer = config.bufferFrames * config.bufferCount;
@@ -313,6 +362,7 @@ void MarkStarted(Direction& d)
 {
     std::lock_guard<std::mutex> lock(d.cs);
     d.parked.store(0, std::memory_order_release);
+    d.runs.fetch_add(1, std::memory_order_acq_rel);
     d.started.store(1, std::memory_order_release);
 }
 
@@ -383,8 +433,16 @@ std::string WdmGetErrorText()
 {
     std::lock_guard<std::mutex> lock(errorMutex);
     TakeTransferFaultsLocked();
+    if (lossUnshown.load(std::memory_order_acquire)) {
+        const Direction& d = *lostDirection.load(std::memory_order_acquire);
+        return "The sound device " + d.deviceName + " has stopped working (" + TransferPrefix(d) +
+               Backend().ErrorText(lostError.load(std::memory_order_relaxed)) + ").";
+    }
     return errorText;
 }
+
+bool WdmStreamLost() { return lossUnshown.load(std::memory_order_acquire); }
+void WdmMarkLossShown() { lossUnshown.store(false, std::memory_order_release); }
 
 int WdmGetNumInputDevices() { return Backend().DeviceCount(true); }
 int WdmGetNumOutputDevices() { return Backend().DeviceCount(false); }

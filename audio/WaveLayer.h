@@ -21,11 +21,18 @@ void WdmSetOutputDevice(int device);
 int WdmGetInputDevice();
 int WdmGetOutputDevice();
 // The last failure of either direction: the prefix naming the failed step, then the
-// system's text. A transfer that fails in a worker ("waveOutWrite:", "waveInAddBuffer:")
-// ends the circulation of its direction, keeps its code as the direction's last error and
-// posts WM_SOUND_OVERRUN to the engine's window; its text is composed here, on the
-// reading thread, so that the worker neither allocates nor waits for it.
+// system's text. A device that fails in a worker with an error other than an xrun, or
+// whose recoveries from xruns bring no frames, is lost: its direction stops circulating
+// and keeps the code as its last error ("waveOutWrite:", "waveInAddBuffer:"), and the
+// first direction lost in a run posts WM_SOUND_SERVER_LOST to the stream window; until
+// that loss is shown the text names the device. Texts are composed here, on the reading
+// thread, so that the worker neither allocates nor waits for them. Frames lost while the
+// device goes on (an xrun it recovered from, a pause longer than the block allows) post
+// WM_SOUND_OVERRUN to the engine's window.
 std::string WdmGetErrorText();
+// True from a device's loss until WdmMarkLossShown or the next run's first open.
+bool WdmStreamLost();
+void WdmMarkLossShown();
 
 // Devices present (the settings loader compares the stored numbers with these).
 int WdmGetNumInputDevices();

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -121,7 +122,10 @@ public:
         if (!pcm_) return -EBADFD;
         auto* p = static_cast<unsigned char*>(data);
         int done = 0;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        // Every round that moves nothing passes the deadline check, so a device that fails
+        // or wakes without frames cannot keep the caller here. An error after some frames
+        // moved is left in the device for the next call; the frames are the result.
         while (done < frames) {
             snd_pcm_sframes_t r = capture_ ? snd_pcm_readi(pcm_, p + done * frameBytes_, frames - done)
                                            : snd_pcm_writei(pcm_, p + done * frameBytes_, frames - done);
@@ -129,34 +133,31 @@ public:
                 done += static_cast<int>(r);
                 continue;
             }
-            if (r == -EPIPE || r == -ESTRPIPE) {
-                xrun_ = true;
-                int err = snd_pcm_recover(pcm_, static_cast<int>(r), 1);
-                if (err < 0) return err;
-                if (capture_) snd_pcm_start(pcm_);
-                continue;
-            }
-            if (r < 0 && r != -EAGAIN) return static_cast<int>(r);
+            if (r < 0 && r != -EAGAIN) return done > 0 ? done : static_cast<int>(r);
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now()).count();
             if (left <= 0) break;
             int w = snd_pcm_wait(pcm_, static_cast<int>(left));
-            if (w < 0 && w != -EPIPE && w != -ESTRPIPE) return w;
-            if (w == -EPIPE || w == -ESTRPIPE) {
-                xrun_ = true;
-                int err = snd_pcm_recover(pcm_, w, 1);
-                if (err < 0) return err;
-                if (capture_) snd_pcm_start(pcm_);
-            }
+            if (w < 0) return done > 0 ? done : w;
         }
         return done;
     }
 
-    bool TakeXrun() override
+    int Recover(int error) override
     {
-        bool x = xrun_;
-        xrun_ = false;
-        return x;
+        if (!pcm_) return -EBADFD;
+        // Not snd_pcm_recover: it waits for a suspended device to resume without a limit.
+        // A suspended device gets a few short tries, then is prepared afresh.
+        if (error == -ESTRPIPE) {
+            int err = -EAGAIN;
+            for (int tries = 0; tries < 10 && err == -EAGAIN; ++tries) {
+                err = snd_pcm_resume(pcm_);
+                if (err == -EAGAIN) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            if (err == 0) return 0;
+        }
+        if (int err = snd_pcm_prepare(pcm_); err < 0) return err;
+        return capture_ ? snd_pcm_start(pcm_) : 0;
     }
 
     int Drop() override
@@ -164,7 +165,6 @@ public:
         if (!pcm_) return -EBADFD;
         int err = snd_pcm_drop(pcm_);
         if (err < 0) return err;
-        xrun_ = false;
         return snd_pcm_prepare(pcm_);
     }
 
@@ -180,7 +180,6 @@ public:
 private:
     snd_pcm_t* pcm_ = nullptr;
     bool capture_ = false;
-    bool xrun_ = false;
     int frameBytes_ = 4;
     snd_pcm_uframes_t bufferSize_ = 0;
 };

@@ -20,10 +20,13 @@ public:
                      int& periodFrames, int& bufferFrames) = 0;
     virtual int Start() = 0;
     // Moves up to `frames` frames (writes for playback, reads for capture), waiting at most
-    // `timeoutMs` for the device. Returns the frames moved (fewer on a time-out) or an
-    // error. An over- or underrun is recovered on the spot and remembered for TakeXrun.
+    // `timeoutMs` for the device in all. Returns the frames moved (fewer on a time-out) or an
+    // error; an over- or underrun is -EPIPE (-ESTRPIPE after a suspend) and stays until
+    // Recover, so that the caller decides how often a device may fail before it is given up.
     virtual int Transfer(void* data, int frames, int timeoutMs) = 0;
-    virtual bool TakeXrun() = 0;
+    // Makes the device ready to move frames again after Transfer's -EPIPE or -ESTRPIPE
+    // (a capture is started again). 0 or the error that ended the recovery.
+    virtual int Recover(int error) = 0;
     // Stops the device at once and discards what it holds (frames queued for playback,
     // frames captured and not yet read); it stays open and ready for the next Start or
     // first playback write. Not to be called while a Transfer is running.

@@ -103,6 +103,13 @@ public:
     int Transfer(void* data, int frames, int timeoutMs) override
     {
         if (int error = (capture_ ? owner_.readError : owner_.writeError).load(); error != 0) return error;
+        if ((capture_ ? owner_.xrunOnNextRead : owner_.xrunOnNextWrite).exchange(false)) return -EPIPE;
+        if (owner_.stalled.load()) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+            while (owner_.stalled.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return 0;
+        }
         auto* p = static_cast<unsigned char*>(data);
         const int b = Bytes(format_.formatCode);
         const int ch = format_.channels;
@@ -151,7 +158,11 @@ public:
         std::this_thread::sleep_until(due);
     }
 
-    bool TakeXrun() override { return capture_ && owner_.xrunOnNextRead.exchange(false); }
+    int Recover(int) override
+    {
+        ++owner_.recoveries;
+        return owner_.recoverError.load();
+    }
 
     // The output's frames not yet read by the input are its queue; the input keeps none.
     int Drop() override
@@ -213,7 +224,11 @@ void LoopbackPcm::Reset()
     readError = 0;
     closeError = 0;
     silentInput = false;
+    stalled = false;
     xrunOnNextRead = false;
+    xrunOnNextWrite = false;
+    recoverError = 0;
+    recoveries = 0;
     failDrop = false;
     source = nullptr;
     paceFactor = 0.0;

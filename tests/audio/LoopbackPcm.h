@@ -27,7 +27,12 @@ public:
     std::atomic<int> readError{0};           // when not 0, input transfers fail with it
     std::atomic<int> closeError{0};          // when not 0, a close fails with it (the device goes anyway)
     std::atomic<bool> silentInput{false}; // the input never delivers a frame
+    std::atomic<bool> stalled{false};     // neither direction moves a frame (a stopped server)
+    // The next read or write reports an xrun (-EPIPE), which Recover clears.
     std::atomic<bool> xrunOnNextRead{false};
+    std::atomic<bool> xrunOnNextWrite{false};
+    std::atomic<int> recoverError{0}; // when not 0, Recover fails with it
+    std::atomic<int> recoveries{0};   // Recover calls since the last Reset
     std::atomic<bool> failDrop{false};  // a device's Drop fails with -EIO
     std::function<float(long frame)> source; // the input's signal without an output
     // When above 0, the input (from the output or from `source`) delivers no faster than

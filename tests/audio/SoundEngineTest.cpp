@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -119,14 +120,30 @@ TEST_F(EngineTest, ResponseWithAFailingSideReportsAndClosesBoth)
     }
 }
 
-// A device that fails in the middle of a measurement: the worker of that side ends its
-// circulation and the measurement window hears of it, with the layer's text to show.
-TEST_F(EngineTest, AFailedTransferReachesTheWindowWithTheLayersText)
+// A device that fails for good in the middle of a measurement (its server went away): the
+// run ends with one loss message whose text names the device, whichever side failed and
+// however; the closes return promptly, nothing is retried after the loss, and once the
+// loss is shown the next measurement runs.
+TEST_F(EngineTest, ADeviceThatFailsForGoodIsLostOnceWithItsName)
 {
-    struct Case { const char* name; std::atomic<int>* error; std::string text; };
+    auto lost = [](const char* step, int error) {
+        return std::string("The sound device loopback has stopped working (") + step + std::strerror(error) + ").";
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        std::string text;
+    };
     const Case cases[] = {
-        {"output", &loopback.writeError, std::string("waveOutWrite:") + std::strerror(ENODEV)},
-        {"input", &loopback.readError, std::string("waveInAddBuffer:") + std::strerror(ENODEV)},
+        {"output error", [] { loopback.writeError = -ENODEV; }, lost("waveOutWrite:", ENODEV)},
+        {"input error", [] { loopback.readError = -ENODEV; }, lost("waveInAddBuffer:", ENODEV)},
+        {"both sides: the first one tells",
+         [] { loopback.readError = -EIO; loopback.writeError = -EIO; }, ""},
+        // Every transfer an xrun, and every recovery seemingly fine but bringing no frame.
+        {"output xruns for ever", [] { loopback.writeError = -EPIPE; }, lost("waveOutWrite:", EPIPE)},
+        {"input xruns for ever", [] { loopback.readError = -EPIPE; }, lost("waveInAddBuffer:", EPIPE)},
+        {"input recovery fails", [] { loopback.recoverError = -EBADFD; loopback.readError = -EPIPE; },
+         lost("waveInAddBuffer:", EBADFD)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,12 +152,78 @@ TEST_F(EngineTest, AFailedTransferReachesTheWindowWithTheLayersText)
         PirHeader h = Header(4096, 1000);
         ASSERT_EQ(SoundMeasureResponse(5, &h, window, 0), 1);
         ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, 1, 10000));
-        c.error->store(-ENODEV);
-        ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_OVERRUN, 1, 10000));
-        EXPECT_EQ(SoundGetErrorText(), c.text);
+        c.fail();
+        ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_SERVER_LOST, 1, 10000));
+        EXPECT_TRUE(SoundStreamLost());
+        if (!c.text.empty()) EXPECT_EQ(SoundGetErrorText(), c.text);
+        else EXPECT_EQ(SoundGetErrorText().rfind("The sound device loopback has stopped working (wave", 0), 0u)
+                 << SoundGetErrorText();
+        const int recoveries = loopback.recoveries.load();
+        EXPECT_LE(recoveries, 3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(loopback.recoveries.load(), recoveries) << "recovered after the loss";
+        EXPECT_EQ(messagelog::Count(window, WM_SOUND_SERVER_LOST), 1);
+        EXPECT_EQ(messagelog::Count(window, WM_SOUND_OVERRUN), 0);
         EXPECT_EQ(messagelog::Count(window, WM_SOUND_FINISHED), 0);
+
+        // As a window ends a lost run: the text taken first, both sides closed, the loss shown.
+        const auto closing = std::chrono::steady_clock::now();
         EXPECT_EQ(SoundCloseOutput(), 0);
         EXPECT_EQ(SoundCloseInput(), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(2));
+        EXPECT_TRUE(SoundStreamLost()) << "the loss is told until it is shown";
+        SoundMarkServerLossShown();
+        EXPECT_FALSE(SoundStreamLost());
+
+        loopback.Reset();
+        messagelog::Clear();
+        PirHeader next = Header(4096, 2);
+        ASSERT_EQ(SoundMeasureResponse(5, &next, window, 0), 1);
+        EXPECT_TRUE(messagelog::WaitFor(window, WM_SOUND_FINISHED, 1, 10000));
+        EXPECT_EQ(messagelog::Count(window, WM_SOUND_SERVER_LOST), 0);
+        SoundCloseOutput();
+        SoundCloseInput();
+    }
+}
+
+// Frames lost while the device goes on spoil the measurement: an xrun of either side and a
+// pause longer than the blocks allow post the overrun, once the device moves again; a pause
+// that a busy machine may cause does not.
+TEST_F(EngineTest, AGapInEitherDirectionPostsAnOverrun)
+{
+    auto pause = [](int ms) {
+        return [ms] {
+            loopback.stalled = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            loopback.stalled = false;
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> disturb;
+        bool overrun;
+    };
+    const Case cases[] = {
+        {"output underrun", [] { loopback.xrunOnNextWrite = true; }, true},
+        {"device stalled for 600 ms", pause(600), true},
+        {"device late by 60 ms", pause(60), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messagelog::Clear();
+        loopback.paceFactor = 4.0;
+        PirHeader h = Header(4096, 1000);
+        ASSERT_EQ(SoundMeasureResponse(5, &h, window, 0), 1);
+        ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, 1, 10000));
+        c.disturb();
+        const int blocks = messagelog::Count(window, WM_SOUND_BLOCK_READY);
+        // The run goes on: blocks come after the disturbance, and a gap is told by then.
+        ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, blocks + 3, 10000));
+        EXPECT_EQ(messagelog::Count(window, WM_SOUND_OVERRUN) > 0, c.overrun);
+        EXPECT_EQ(messagelog::Count(window, WM_SOUND_SERVER_LOST), 0);
+        EXPECT_FALSE(SoundStreamLost());
+        SoundCloseOutput();
+        SoundCloseInput();
         loopback.Reset();
     }
 }

@@ -137,7 +137,11 @@ TEST_F(WaveErrorTest, AFailedTransferEndsItsDirectionWithTheStepsTextAndCode)
             loopback.writeError = -ENODEV;
             ASSERT_EQ(WdmStartPlay(), 0);
         }
-        ASSERT_TRUE(WaitUntil([&] { return WdmGetErrorText() == c.text; })) << WdmGetErrorText();
+        // The device is lost: the text names it until the loss is shown, then the step's text.
+        ASSERT_TRUE(WaitUntil([] { return WdmStreamLost(); }));
+        EXPECT_EQ(WdmGetErrorText(), "The sound device loopback has stopped working (" + c.text + ").");
+        WdmMarkLossShown();
+        EXPECT_EQ(WdmGetErrorText(), c.text);
         // The direction stays open, its circulation ends, and its code stays until it is
         // opened again: a start fails with it instead of reading as started.
         const long long position = c.capture ? WdmGetRecordPosition() : WdmGetPlayPosition();

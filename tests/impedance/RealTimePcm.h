@@ -100,7 +100,7 @@ public:
         moved_ += frames;
         return frames;
     }
-    bool TakeXrun() override { return false; }
+    int Recover(int) override { return 0; }
     int Drop() override {
         EndPlayback();
         return 0;

@@ -1,0 +1,31 @@
+// audio/TransferWatch.h — judges the transfers of one running PCM direction: a gap in its
+// frames (an xrun, a stall) and a device that no longer moves frames at all (lost).
+#pragma once
+
+#include <chrono>
+
+class TransferWatch {
+public:
+    using Clock = std::chrono::steady_clock;
+    enum class Verdict { Fine, Gap, Lost };
+
+    // A direction starts: nothing moved yet, so a device that ran dry before it (an output
+    // that finished) and the wait for the first frames count as no gap.
+    void Start(int blockFrames, int rate);
+    // After a transfer that moved `frames` (0 when its wait ran out) and took `took`. Gap
+    // when frames come after an xrun, or after the device kept its transfers waiting longer
+    // than the block allows. Only the time spent in transfers counts: a slow reader of the
+    // frames loses none while the device's buffer holds them.
+    Verdict Moved(int frames, Clock::duration took);
+    // After the device reported an xrun, before it is recovered: Lost when the last
+    // recoveries brought no frame, else Fine (recover; the gap is told when frames come,
+    // so that a device that goes on to fail is told once, as lost).
+    Verdict Xrun();
+
+private:
+    Clock::duration stallLimit_{};
+    Clock::duration waited_{}; // in transfers since the last frames
+    bool framesSeen_ = false;
+    bool xrunPending_ = false;
+    int xrunsWithoutFrames_ = 0;
+};

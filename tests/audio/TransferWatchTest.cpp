@@ -1,0 +1,51 @@
+// tests/audio/TransferWatchTest.cpp — when a direction's transfers count as a gap in its
+// frames or as a lost device.
+#include "audio/TransferWatch.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Verdict = TransferWatch::Verdict;
+using std::chrono::milliseconds;
+
+TEST(TransferWatch, APauseIsAGapWhenLongerThanTwoBlocksAndAtLeastAQuarterSecond)
+{
+    struct Case { int blockFrames; int rate; int pauseMs; Verdict verdict; };
+    const Case cases[] = {
+        {4096, 48000, 240, Verdict::Fine}, {4096, 48000, 260, Verdict::Gap},   // the floor
+        {512, 48000, 200, Verdict::Fine},                                       // small blocks: the floor too
+        {24000, 48000, 990, Verdict::Fine}, {24000, 48000, 1010, Verdict::Gap}, // two blocks of 0.5 s
+    };
+    for (Case c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.blockFrames << " frames at " << c.rate << ", " << c.pauseMs << " ms");
+        TransferWatch watch;
+        watch.Start(c.blockFrames, c.rate);
+        EXPECT_EQ(watch.Moved(100, milliseconds(1)), Verdict::Fine);
+        // The pause spread over transfers that timed out, then the one that brought frames.
+        EXPECT_EQ(watch.Moved(0, milliseconds(c.pauseMs / 2)), Verdict::Fine) << "told before frames came";
+        EXPECT_EQ(watch.Moved(100, milliseconds(c.pauseMs - c.pauseMs / 2)), c.verdict);
+        EXPECT_EQ(watch.Moved(100, milliseconds(10)), Verdict::Fine) << "told twice";
+    }
+}
+
+TEST(TransferWatch, AnXrunIsAGapOnceFramesComeAndALossWhenRecoveriesBringNone)
+{
+    TransferWatch watch;
+    watch.Start(4096, 48000);
+    const auto took = milliseconds(1);
+    // Before the first frames: an output that ran dry while it was stopped.
+    EXPECT_EQ(watch.Xrun(), Verdict::Fine);
+    EXPECT_EQ(watch.Moved(4096, took), Verdict::Fine);
+    EXPECT_EQ(watch.Xrun(), Verdict::Fine);
+    EXPECT_EQ(watch.Moved(4096, took), Verdict::Gap);
+    EXPECT_EQ(watch.Moved(4096, took), Verdict::Fine);
+    // Three recoveries without a frame between are given a chance; the next xrun is a loss.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(watch.Xrun(), Verdict::Fine) << i;
+    EXPECT_EQ(watch.Xrun(), Verdict::Lost);
+    // A new start judges afresh.
+    watch.Start(4096, 48000);
+    EXPECT_EQ(watch.Xrun(), Verdict::Fine);
+}
+
+} // namespace
