@@ -156,6 +156,7 @@ void CSoundApi::OpenStream(const SoundStreamParameters* out, const SoundStreamPa
         inNamed.deviceId = FindDevice(in->deviceName);
         in = &inNamed;
     }
+    count = ListedDeviceCount(count);
     if (out && out->deviceId >= count) {
         errorText_ = UnansweringDeviceText(out->deviceName);
         if (errorText_.empty()) errorText_ = "Requested output device is invalid.";
@@ -414,10 +415,21 @@ std::string CSoundAsio::UnansweringDeviceText(const std::string& name)
 
 unsigned CSoundAsio::FindDevice(const std::string& name)
 {
-    std::string listed;
-    for (unsigned i = 0; i < servers_.size(); ++i)
-        if (GetDriverName(i, listed) && listed == name) return i;
-    return static_cast<unsigned>(servers_.size());
+    const auto find = [&] {
+        std::string listed;
+        for (unsigned i = 0; i < servers_.size(); ++i)
+            if (GetDriverName(i, listed) && listed == name) return i;
+        return static_cast<unsigned>(servers_.size());
+    };
+    unsigned found = find();
+    // The list waits only briefly for servers the library has not spoken of yet: the one
+    // asked for by name is asked of it until it speaks.
+    if (found == servers_.size() && !name.empty() && stream_.state.load() == -50 &&
+        JackClient::StateOf(name) == JackClient::ServerState::Running) {
+        servers_ = JackClient::ReachableServers();
+        found = find();
+    }
+    return found;
 }
 
 bool CSoundAsio::GetDriverName(unsigned device, std::string& name)

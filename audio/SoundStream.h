@@ -147,6 +147,8 @@ protected:
     // The place of the device named `name` in the list GetDeviceCount read last; a place past
     // the list when it holds no such device (the base knows no names: always).
     virtual unsigned FindDevice(const std::string& name);
+    // How many devices the list holds now: FindDevice may have read it again.
+    virtual unsigned ListedDeviceCount(unsigned lastCount) { return lastCount; }
     // The error text for the device named `name` that the list left out because it exists but
     // does not answer; empty when it is simply not there (the base knows no such device).
     virtual std::string UnansweringDeviceText(const std::string&) { return {}; }
@@ -215,6 +217,7 @@ protected:
                        unsigned sampleRate, unsigned long format, unsigned* bufferFrames,
                        SoundStreamOptions* options) override;
     unsigned FindDevice(const std::string& name) override;
+    unsigned ListedDeviceCount(unsigned) override { return static_cast<unsigned>(servers_.size()); }
     std::string UnansweringDeviceText(const std::string& name) override;
 
 private:

@@ -89,6 +89,7 @@ struct Account {
     };
     std::map<std::string, Verdict> verdicts;
     std::map<std::string, int> openOn;  // clients of ours open per server
+    std::set<std::string> probing;      // asked of a probe process that has not answered yet
     const JackClient::Link* inTurn = nullptr;  // whose open or close is in the library now
     // Clients per server that are active, or that a given-up call may have left active. The
     // library ends the process (in the active client's thread) when it closes a client of one
@@ -335,51 +336,84 @@ std::string ProbeProgram()
     return KELVO_JACK_PROBE;
 }
 
+// How long a look waits for a probe beyond the server it asks for: past it the server keeps
+// the library's last word (or is not listed yet) until the probe answers. Another program's
+// server that stands still would otherwise hold every look for the probe's whole wait.
+constexpr long long kShortLookMs = 250;
+
 // Asks the library of each of `names` at once, each in a probe process of its own, and notes
 // its word: a server that does not answer holds a call there, not here. A probe that has not
 // answered by its own wait and the time its start takes is ended, and its server counts as
-// not answering.
-void ProbeInProcessesOfTheirOwn(const std::vector<std::string>& names)
+// not answering. Returns once the library spoke of `waitedFor` and the others had
+// kShortLookMs; the probes go on meanwhile, and their word comes in when they answer.
+void ProbeInProcessesOfTheirOwn(const std::vector<std::string>& names, const std::string& waitedFor)
 {
-    const std::string program = ProbeProgram();
-    std::vector<pid_t> probes;
-    for (const std::string& name : names) probes.push_back(StartProgram({program, name}));
-    std::vector<JackClient::ServerState> states(names.size(), JackClient::ServerState::Absent);
-    std::vector<bool> answered(names.size(), false);
-    const long long deadline = NowNs() + (JackClient::kAnswerWaitMs + 1000) * 1000000LL;
-    for (;;) {
-        bool waiting = false;
-        for (size_t i = 0; i < probes.size(); ++i) {
-            if (answered[i]) continue;
-            int status = 0;
-            if (probes[i] <= 0 || waitpid(probes[i], &status, WNOHANG) == probes[i]) {
-                answered[i] = true;
-                const int code = probes[i] > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                if (code == static_cast<int>(JackServerProbeAnswer::Runs)) states[i] = JackClient::ServerState::Running;
-                else if (code == static_cast<int>(JackServerProbeAnswer::NoAnswer))
-                    states[i] = JackClient::ServerState::NotAnswering;
-                continue;
-            }
-            waiting = true;
-        }
-        if (!waiting) break;
-        if (NowNs() >= deadline) {
-            for (size_t i = 0; i < probes.size(); ++i) {
-                if (answered[i]) continue;
-                kill(probes[i], SIGKILL);
-                waitpid(probes[i], nullptr, 0);
-                states[i] = JackClient::ServerState::NotAnswering;
-            }
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
     Account& account = TheAccount();
-    std::lock_guard<std::mutex> lock(account.mutex);
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (states[i] == JackClient::ServerState::NotAnswering) NoteStateLocked(account, names[i], states[i]);
-        else NoteVerdictLocked(account, names[i], states[i] == JackClient::ServerState::Running);
+    std::vector<std::string> asked;
+    {
+        std::lock_guard<std::mutex> lock(account.mutex);
+        for (const std::string& name : names)
+            if (account.probing.insert(name).second) asked.push_back(name);
     }
+    if (!asked.empty()) {
+        const std::string program = ProbeProgram();
+        std::vector<pid_t> probes;
+        for (const std::string& name : asked) probes.push_back(StartProgram({program, name}));
+        std::thread([asked, probes] {
+            std::vector<JackClient::ServerState> states(asked.size(), JackClient::ServerState::Absent);
+            std::vector<bool> answered(asked.size(), false);
+            const long long deadline = NowNs() + (JackClient::kAnswerWaitMs + 1000) * 1000000LL;
+            const auto note = [&](size_t i) {
+                Account& account = TheAccount();
+                std::lock_guard<std::mutex> lock(account.mutex);
+                if (states[i] == JackClient::ServerState::NotAnswering) NoteStateLocked(account, asked[i], states[i]);
+                else NoteVerdictLocked(account, asked[i], states[i] == JackClient::ServerState::Running);
+                account.probing.erase(asked[i]);
+                account.changed.notify_all();
+            };
+            for (size_t left = asked.size(); left > 0;) {
+                for (size_t i = 0; i < probes.size(); ++i) {
+                    if (answered[i]) continue;
+                    int status = 0;
+                    const bool ended = probes[i] <= 0 || waitpid(probes[i], &status, WNOHANG) == probes[i];
+                    if (!ended && NowNs() < deadline) continue;
+                    if (!ended) {
+                        kill(probes[i], SIGKILL);
+                        waitpid(probes[i], nullptr, 0);
+                        states[i] = JackClient::ServerState::NotAnswering;
+                    } else {
+                        const int code = probes[i] > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                        if (code == static_cast<int>(JackServerProbeAnswer::Runs))
+                            states[i] = JackClient::ServerState::Running;
+                        else if (code == static_cast<int>(JackServerProbeAnswer::NoAnswer))
+                            states[i] = JackClient::ServerState::NotAnswering;
+                    }
+                    answered[i] = true;
+                    --left;
+                    note(i);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }).detach();
+    }
+    const long long shortUntil = NowNs() + kShortLookMs * 1000000LL;
+    std::unique_lock<std::mutex> lock(account.mutex);
+    // The server the caller asks for is waited for until the library first speaks of it; any
+    // other, and one it has spoken of, briefly and only by the look that sent the probe: later
+    // looks take the last word at once until the probe answers.
+    const auto allHeard = [&] {
+        for (const std::string& name : names) {
+            if (!account.probing.count(name)) continue;
+            if (name == waitedFor && !account.verdicts.count(name)) return false;
+            const bool sentHere = std::find(asked.begin(), asked.end(), name) != asked.end();
+            if (sentHere && NowNs() < shortUntil) return false;
+        }
+        return true;
+    };
+    // The probes end by their own deadline; this wait is bounded the same, with a margin.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(JackClient::kAnswerWaitMs + 1500);
+    while (!allHeard() && std::chrono::steady_clock::now() < until)
+        account.changed.wait_for(lock, std::chrono::milliseconds(10));
 }
 
 // Names a classic server leaves in its registry of sockets: only where to look. Whether a
@@ -424,6 +458,16 @@ bool KnownStateLocked(const Account& account, const std::string& name, JackClien
     return false;
 }
 
+// What the account holds of `name` once it was asked: a probe still out leaves the library's
+// last word standing, however old.
+JackClient::ServerState LastWordLocked(const Account& account, const std::string& name)
+{
+    JackClient::ServerState state = JackClient::ServerState::Absent;
+    if (KnownStateLocked(account, name, state)) return state;
+    const auto verdict = account.verdicts.find(name);
+    return verdict == account.verdicts.end() ? JackClient::ServerState::Absent : verdict->second.state;
+}
+
 JackClient::ConnectedHook connectedHook = nullptr;
 
 } // namespace
@@ -456,10 +500,12 @@ std::vector<std::string> JackClient::ReachableServers()
             if (!KnownStateLocked(account, name, state)) unknown.push_back(name);
         }
     }
-    if (!unknown.empty()) ProbeInProcessesOfTheirOwn(unknown);
+    if (!unknown.empty()) ProbeInProcessesOfTheirOwn(unknown, defaultServer);
     std::vector<std::string> servers;
+    Account& account = TheAccount();
+    std::lock_guard<std::mutex> lock(account.mutex);
     for (const std::string& name : candidates)
-        if (Answers(name))
+        if (LastWordLocked(account, name) == ServerState::Running)
             servers.push_back(name);
     return servers;
 }
@@ -472,11 +518,9 @@ JackClient::ServerState JackClient::StateOf(const std::string& name)
         std::lock_guard<std::mutex> lock(account.mutex);
         if (KnownStateLocked(account, name, state)) return state;
     }
-    ProbeInProcessesOfTheirOwn({name});
+    ProbeInProcessesOfTheirOwn({name}, name);
     std::lock_guard<std::mutex> lock(account.mutex);
-    if (HasUnansweredCallLocked(account, name)) return ServerState::NotAnswering;
-    const auto verdict = account.verdicts.find(name);
-    return verdict == account.verdicts.end() ? ServerState::Absent : verdict->second.state;
+    return LastWordLocked(account, name);
 }
 
 bool JackClient::Answers(const std::string& name) { return StateOf(name) == ServerState::Running; }

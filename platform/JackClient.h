@@ -50,7 +50,10 @@ public:
 
     // The server names one can reach, the default server first (JACK_DEFAULT_SERVER or
     // "default"), then those this process has reached and those the classic server's
-    // registry names, in order: those whose state is Running.
+    // registry names, in order: those whose state is Running. The default server is waited
+    // for until the library first speaks of it; a probe of any other for a quarter second at
+    // most, after which it keeps the library's last word (one not spoken of yet is listed
+    // once its probe answers): another program's server that stands still holds up no list.
     static std::vector<std::string> ReachableServers();
     // Whether the server `name` is Running.
     static bool Answers(const std::string& name);

@@ -186,12 +186,12 @@ TEST_F(StalledServerJack, AnIdleKeptStreamIsTakenUpWithoutWaitingForACycleAndRun
     EXPECT_FALSE(::SoundStreamLost());
 }
 
-TEST_F(StalledServerJack, LookingForServersWaitsOnAStoppedOneOnceAndNoLongerThanTheWait) {
+TEST_F(StalledServerJack, LookingAtAStoppedServerNeverWaitsLongAndFindsItNotAnsweringAfterTheWait) {
     ASSERT_TRUE(own.Running()) << own.Why();
     own.Pause();
-    // Once the library's last word on it (the fixture's open) is no longer fresh, the first
-    // look asks the library, which waits on the stopped server and is given up after the wait;
-    // every later look knows it does not answer.
+    // Once the library's last word on it (the fixture's open) is no longer fresh, a look asks
+    // a probe process, whose question the stopped server holds: the looks take the last word
+    // meanwhile, and the probe's verdict after its wait.
     std::this_thread::sleep_for(std::chrono::milliseconds(JackClient::kVerdictLifetimeMs));
     std::atomic<bool> done{false};
     std::thread looks([&] {
@@ -199,11 +199,14 @@ TEST_F(StalledServerJack, LookingForServersWaitsOnAStoppedOneOnceAndNoLongerThan
             JackClient::Answers(own.Name());
         done.store(true);
     });
-    const bool inTime = WaitUntil([&] { return done.load(); }, JackClient::kAnswerWaitMs + 2000);
-    EXPECT_EQ(JackClient::StateOf(own.Name()), JackClient::ServerState::NotAnswering);
+    const bool inTime = WaitUntil([&] { return done.load(); }, 1000);
+    const bool toldInTime = WaitUntil(
+        [&] { return JackClient::StateOf(own.Name()) == JackClient::ServerState::NotAnswering; },
+        JackClient::kAnswerWaitMs + 2000);
     own.Resume();  // lets a look that waits go on
     looks.join();
     EXPECT_TRUE(inTime);
+    EXPECT_TRUE(toldInTime);
 }
 
 // Another program's server that stands still (a user's stopped session, a test's paused one)
@@ -213,9 +216,11 @@ TEST_F(StalledServerJack, ListingBesideAStoppedServerHoldsUpNoOpenOnAnother) {
     ASSERT_TRUE(own.Running()) << own.Why();
     own.Pause();
     std::this_thread::sleep_for(std::chrono::milliseconds(JackClient::kVerdictLifetimeMs));
+    EXPECT_LT(SecondsOf([] { JackClient::ReachableServers(); }), 1.0);
+    ASSERT_TRUE(WaitUntil([&] { return JackClient::StateOf(own.Name()) == JackClient::ServerState::NotAnswering; },
+                          JackClient::kAnswerWaitMs + 2000));
     const std::vector<std::string> listed = JackClient::ReachableServers();
     EXPECT_EQ(std::count(listed.begin(), listed.end(), own.Name()), 0);
-    EXPECT_EQ(JackClient::StateOf(own.Name()), JackClient::ServerState::NotAnswering);
     EXPECT_FALSE(JackClient::AwaitsAnswer(own.Name()));
     ASSERT_TRUE(jacktest::ChooseServer(jacktest::SharedServer()));
     EXPECT_LT(SecondsOf([] { EXPECT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText(); }),

@@ -385,12 +385,19 @@ int ServerPeriod(const std::string& server)
 int DriverIndexOf(const std::string& server)
 {
     CSoundAsio& s = GetSoundAsio();
-    unsigned count = s.GetDeviceCount();
-    for (unsigned i = 0; i < count; ++i) {
-        std::string name;
-        if (s.GetDriverName(i, name) && name == server) return static_cast<int>(i);
-    }
-    return -1;
+    const auto find = [&] {
+        const unsigned count = s.GetDeviceCount();
+        for (unsigned i = 0; i < count; ++i) {
+            std::string name;
+            if (s.GetDriverName(i, name) && name == server) return static_cast<int>(i);
+        }
+        return -1;
+    };
+    // The list waits only briefly for a server the library has not spoken of; asked by name,
+    // it is waited for, as an open by name does.
+    const int index = find();
+    if (index >= 0 || JackClient::StateOf(server) != JackClient::ServerState::Running) return index;
+    return find();
 }
 
 bool ChooseServer(const std::string& server)
