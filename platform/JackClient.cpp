@@ -625,7 +625,7 @@ void JackClient::Forget()
     inputs_.clear();
 }
 
-bool JackClient::OpenLink(const std::string& clientName, int* status)
+bool JackClient::OpenLink(const std::string& clientName, int* status, bool userTurn)
 {
     IgnoreBrokenPipes();
     const long long deadline = NowNs() + kAnswerWaitMs * 1000000LL;
@@ -656,7 +656,7 @@ bool JackClient::OpenLink(const std::string& clientName, int* status)
     // holds it no longer than its own wait, so half of that is enough to get it; an open
     // that did not goes on without it.
     const std::string path = "/dev/shm/kelvo-jack-open-" + std::to_string(getuid()) + ".lock";
-    const int lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int lock = userTurn ? open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600) : -1;
     const long long lockDeadline = NowNs() + kAnswerWaitMs * 500000LL;
     while (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
            NowNs() < lockDeadline)
@@ -700,13 +700,13 @@ bool JackClient::OpenLink(const std::string& clientName, int* status)
     return client_ != nullptr;
 }
 
-void* JackClient::OpenInTurn(const std::string& server, const std::string& clientName, int* status)
+void* JackClient::OpenInTurn(const std::string& server, const std::string& clientName, int* status, bool userTurn)
 {
     SilenceJackErrors();
     JackClient opening;
     opening.link_ = std::make_shared<Link>();
     opening.link_->server = server;
-    if (!opening.OpenLink(clientName, status))
+    if (!opening.OpenLink(clientName, status, userTurn))
         return nullptr;
     void* client = opening.client_;
     opening.Forget();  // the caller's now, who closes it before any other open

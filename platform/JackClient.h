@@ -75,7 +75,10 @@ public:
     // fail now and then ("server communication error"). An open failed so is tried again,
     // three times in all. Waits for the server like Open; a server that did not answer gives
     // nullptr with kNoAnswer in `status`.
-    static void* OpenInTurn(const std::string& server, const std::string& clientName, int* status);
+    // `userTurn` false: without the user-wide turn (a probe, whose open a stopped server may
+    // hold for its whole wait, must not hold up every other open of the user's programs).
+    static void* OpenInTurn(const std::string& server, const std::string& clientName, int* status,
+                            bool userTurn = true);
     static constexpr int kNoAnswer = 1 << 30;  // beside the library's own status bits
 
     // Opens a client without starting a server. Returns false with the reason in `error`.
@@ -153,7 +156,7 @@ private:
     void GiveUp(bool blamed);
     void Forget();
     // Opens the link's client of the link's server in turn with the user's other opens.
-    bool OpenLink(const std::string& clientName, int* status);
+    bool OpenLink(const std::string& clientName, int* status, bool userTurn = true);
 
     std::shared_ptr<Link> link_;
     bool stalled_ = false;

@@ -2,7 +2,8 @@
 // server NAME takes a client, in a process of its own. A server that does not answer keeps a
 // call inside the library until it does, and the library lets one open or close at a time
 // into a process: asked here, such a call holds up no open of the program that asked, which
-// ends this process when its wait is over. Exit codes: JackServerProbeAnswer.
+// ends this process when its wait is over. Not in the user-wide turn of opens: a stopped
+// server would hold that for every program of the user. Exit codes: JackServerProbeAnswer.
 #include "platform/JackClient.h"
 
 #include <jack/jack.h>
@@ -14,7 +15,7 @@ int main(int argc, char** argv)
 {
     if (argc != 2) return static_cast<int>(JackServerProbeAnswer::Failed);
     int status = 0;
-    auto* client = static_cast<jack_client_t*>(JackClient::OpenInTurn(argv[1], "probe", &status));
+    auto* client = static_cast<jack_client_t*>(JackClient::OpenInTurn(argv[1], "probe", &status, false));
     JackServerProbeAnswer answer = JackServerProbeAnswer::Runs;
     if (client)
         jack_client_close(client);

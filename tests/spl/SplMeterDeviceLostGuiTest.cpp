@@ -13,12 +13,12 @@
 
 namespace {
 
-class SplMeterWindow : public BandMeterWindow<SplMeterSettings> {
+class SplMeterOnALostDevice : public BandMeterWindow<SplMeterSettings> {
 protected:
-    SplMeterWindow() : BandMeterWindow(GetSplMeterSettings, GetDefaultSplMeterSettings, +[] {}) {}
+    SplMeterOnALostDevice() : BandMeterWindow(GetSplMeterSettings, GetDefaultSplMeterSettings, +[] {}) {}
 };
 
-TEST_F(SplMeterWindow, ADeviceLostUnderARunStopsItWithOneMessageNamingTheDevice) {
+TEST_F(SplMeterOnALostDevice, ADeviceLostUnderARunStopsItWithOneMessageNamingTheDevice) {
     GetSplMeterSettings()->MeterFlag = 0;
     CDlgSPL dialog(nullptr);
     RunModal(dialog, [&] {
