@@ -625,7 +625,7 @@ void JackClient::Forget()
     inputs_.clear();
 }
 
-bool JackClient::OpenLink(const std::string& clientName, int* status, bool userTurn)
+bool JackClient::OpenLink(const std::string& clientName, int* status, int turnHoldMs)
 {
     IgnoreBrokenPipes();
     const long long deadline = NowNs() + kAnswerWaitMs * 1000000LL;
@@ -656,11 +656,26 @@ bool JackClient::OpenLink(const std::string& clientName, int* status, bool userT
     // holds it no longer than its own wait, so half of that is enough to get it; an open
     // that did not goes on without it.
     const std::string path = "/dev/shm/kelvo-jack-open-" + std::to_string(getuid()) + ".lock";
-    const int lock = userTurn ? open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600) : -1;
+    const int lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     const long long lockDeadline = NowNs() + kAnswerWaitMs * 500000LL;
     while (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
            NowNs() < lockDeadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // An open that may only hold the turn a while lets go of it then, whether it returned or
+    // still waits on its server.
+    struct TurnRelease {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool opened = false;
+    };
+    auto release = std::make_shared<TurnRelease>();
+    std::thread releaser;
+    if (lock >= 0 && turnHoldMs > 0)
+        releaser = std::thread([release, lock, turnHoldMs] {
+            std::unique_lock<std::mutex> held(release->mutex);
+            if (!release->changed.wait_for(held, std::chrono::milliseconds(turnHoldMs), [&] { return release->opened; }))
+                flock(lock, LOCK_UN);
+        });
     // The lock keeps our own opens apart, but not a close or another program's open: the
     // library still fails an open now and then with a communication error while a server
     // answers. That failure passes; a server that is gone fails otherwise, and one that
@@ -687,6 +702,14 @@ bool JackClient::OpenLink(const std::string& clientName, int* status, bool userT
             return static_cast<int>(st);
         },
         opened, deadline);
+    if (releaser.joinable()) {
+        {
+            std::lock_guard<std::mutex> held(release->mutex);
+            release->opened = true;
+        }
+        release->changed.notify_all();
+        releaser.join();
+    }
     if (lock >= 0)
         close(lock);  // and with it the lock
     if (answered && !link_->refusedFor.empty()) {
@@ -700,13 +723,13 @@ bool JackClient::OpenLink(const std::string& clientName, int* status, bool userT
     return client_ != nullptr;
 }
 
-void* JackClient::OpenInTurn(const std::string& server, const std::string& clientName, int* status, bool userTurn)
+void* JackClient::OpenInTurn(const std::string& server, const std::string& clientName, int* status, int turnHoldMs)
 {
     SilenceJackErrors();
     JackClient opening;
     opening.link_ = std::make_shared<Link>();
     opening.link_->server = server;
-    if (!opening.OpenLink(clientName, status, userTurn))
+    if (!opening.OpenLink(clientName, status, turnHoldMs))
         return nullptr;
     void* client = opening.client_;
     opening.Forget();  // the caller's now, who closes it before any other open

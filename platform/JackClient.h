@@ -75,10 +75,11 @@ public:
     // fail now and then ("server communication error"). An open failed so is tried again,
     // three times in all. Waits for the server like Open; a server that did not answer gives
     // nullptr with kNoAnswer in `status`.
-    // `userTurn` false: without the user-wide turn (a probe, whose open a stopped server may
-    // hold for its whole wait, must not hold up every other open of the user's programs).
+    // `turnHoldMs` > 0: the user-wide turn is let go after that long, whether or not the open
+    // returned (a probe, whose open a stopped server may hold for its whole wait, must not
+    // hold up every other open of the user's programs that long).
     static void* OpenInTurn(const std::string& server, const std::string& clientName, int* status,
-                            bool userTurn = true);
+                            int turnHoldMs = 0);
     static constexpr int kNoAnswer = 1 << 30;  // beside the library's own status bits
 
     // Opens a client without starting a server. Returns false with the reason in `error`.
@@ -156,7 +157,7 @@ private:
     void GiveUp(bool blamed);
     void Forget();
     // Opens the link's client of the link's server in turn with the user's other opens.
-    bool OpenLink(const std::string& clientName, int* status, bool userTurn = true);
+    bool OpenLink(const std::string& clientName, int* status, int turnHoldMs = 0);
 
     std::shared_ptr<Link> link_;
     bool stalled_ = false;

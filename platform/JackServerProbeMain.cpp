@@ -2,8 +2,10 @@
 // server NAME takes a client, in a process of its own. A server that does not answer keeps a
 // call inside the library until it does, and the library lets one open or close at a time
 // into a process: asked here, such a call holds up no open of the program that asked, which
-// ends this process when its wait is over. Not in the user-wide turn of opens: a stopped
-// server would hold that for every program of the user. Exit codes: JackServerProbeAnswer.
+// ends this process when its wait is over. It opens in the user-wide turn of opens, as every
+// open does (the library fails opens of two processes made at one moment), but lets go of the
+// turn after a moment: a stopped server would hold it for every program of the user. Exit
+// codes: JackServerProbeAnswer.
 #include "platform/JackClient.h"
 
 #include <jack/jack.h>
@@ -11,11 +13,14 @@
 #include <string>
 #include <unistd.h>
 
+// Longer than an open of a server that answers takes, also on a busy machine.
+constexpr int kTurnHoldMs = 300;
+
 int main(int argc, char** argv)
 {
     if (argc != 2) return static_cast<int>(JackServerProbeAnswer::Failed);
     int status = 0;
-    auto* client = static_cast<jack_client_t*>(JackClient::OpenInTurn(argv[1], "probe", &status, false));
+    auto* client = static_cast<jack_client_t*>(JackClient::OpenInTurn(argv[1], "probe", &status, kTurnHoldMs));
     JackServerProbeAnswer answer = JackServerProbeAnswer::Runs;
     if (client)
         jack_client_close(client);
