@@ -15,8 +15,9 @@ constexpr std::chrono::milliseconds kShortestStall{250};
 
 } // namespace
 
-void TransferWatch::Start(int blockFrames, int rate)
+void TransferWatch::Start(int blockFrames, int rate, bool capture)
 {
+    capture_ = capture;
     const auto block = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(rate > 0 ? double(blockFrames) / rate : 0.0));
     stallLimit_ = std::max<Clock::duration>(2 * block, kShortestStall);
@@ -43,7 +44,7 @@ TransferWatch::Verdict TransferWatch::Xrun()
 {
     if (++xrunsWithoutFrames_ > kRecoveriesWithoutFrames)
         return Verdict::Lost;
-    if (framesSeen_)
+    if (framesSeen_ || capture_)
         xrunPending_ = true;
     return Verdict::Fine;
 }

@@ -9,9 +9,10 @@ public:
     using Clock = std::chrono::steady_clock;
     enum class Verdict { Fine, Gap, Lost };
 
-    // A direction starts: nothing moved yet, so a device that ran dry before it (an output
-    // that finished) and the wait for the first frames count as no gap.
-    void Start(int blockFrames, int rate);
+    // A direction starts: nothing moved yet, so the wait for the first frames is no gap, nor
+    // is an output that ran dry before it (a play that finished). An input that overran
+    // before its first frames were read lost the beginning of what it records: a gap.
+    void Start(int blockFrames, int rate, bool capture);
     // After a transfer that moved `frames` (0 when its wait ran out) and took `took`. Gap
     // when frames come after an xrun, or after the device kept its transfers waiting longer
     // than the block allows. Only the time spent in transfers counts: a slow reader of the
@@ -25,6 +26,7 @@ public:
 private:
     Clock::duration stallLimit_{};
     Clock::duration waited_{}; // in transfers since the last frames
+    bool capture_ = false;
     bool framesSeen_ = false;
     bool xrunPending_ = false;
     int xrunsWithoutFrames_ = 0;

@@ -210,7 +210,7 @@ void Worker(Direction* d)
         }
         if (unsigned started = d->runs.load(std::memory_order_acquire); started != run) {
             run = started;
-            watch.Start(d->frames, d->rate);
+            watch.Start(d->frames, d->rate, d->capture);
         }
         const int frameBytes = d->bufferBytes / d->frames;
         const auto transferBegan = TransferWatch::Clock::now();

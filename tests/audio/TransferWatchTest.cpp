@@ -20,7 +20,7 @@ TEST(TransferWatch, APauseIsAGapWhenLongerThanTwoBlocksAndAtLeastAQuarterSecond)
     for (Case c : cases) {
         SCOPED_TRACE(::testing::Message() << c.blockFrames << " frames at " << c.rate << ", " << c.pauseMs << " ms");
         TransferWatch watch;
-        watch.Start(c.blockFrames, c.rate);
+        watch.Start(c.blockFrames, c.rate, true);
         EXPECT_EQ(watch.Moved(100, milliseconds(1)), Verdict::Fine);
         // The pause spread over transfers that timed out, then the one that brought frames.
         EXPECT_EQ(watch.Moved(0, milliseconds(c.pauseMs / 2)), Verdict::Fine) << "told before frames came";
@@ -32,7 +32,7 @@ TEST(TransferWatch, APauseIsAGapWhenLongerThanTwoBlocksAndAtLeastAQuarterSecond)
 TEST(TransferWatch, AnXrunIsAGapOnceFramesComeAndALossWhenRecoveriesBringNone)
 {
     TransferWatch watch;
-    watch.Start(4096, 48000);
+    watch.Start(4096, 48000, false);
     const auto took = milliseconds(1);
     // Before the first frames: an output that ran dry while it was stopped.
     EXPECT_EQ(watch.Xrun(), Verdict::Fine);
@@ -44,8 +44,17 @@ TEST(TransferWatch, AnXrunIsAGapOnceFramesComeAndALossWhenRecoveriesBringNone)
     for (int i = 0; i < 3; ++i) EXPECT_EQ(watch.Xrun(), Verdict::Fine) << i;
     EXPECT_EQ(watch.Xrun(), Verdict::Lost);
     // A new start judges afresh.
-    watch.Start(4096, 48000);
+    watch.Start(4096, 48000, false);
     EXPECT_EQ(watch.Xrun(), Verdict::Fine);
+}
+
+TEST(TransferWatch, AnInputThatOverranBeforeItsFirstFramesLostItsBeginning)
+{
+    TransferWatch watch;
+    watch.Start(4096, 48000, true);
+    EXPECT_EQ(watch.Xrun(), Verdict::Fine);
+    EXPECT_EQ(watch.Moved(4096, milliseconds(1)), Verdict::Gap);
+    EXPECT_EQ(watch.Moved(4096, milliseconds(1)), Verdict::Fine);
 }
 
 } // namespace
