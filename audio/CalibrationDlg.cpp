@@ -205,9 +205,11 @@ CCalibrateDlg::CCalibrateDlg(wxWindow* parent, CalibrationHost& host)
     Bind(wxEVT_SOUND_PEAKS, [this](wxThreadEvent&) { OnPeakLevels(); });
     // Another program's engine posts its own message numbers.
     Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CCalibrateDlg::OnEngineMessage, this);
-    // A server gone under a measurement ends it as its own button would; the estimates made
-    // before stay.
-    Bind(wxEVT_SOUND_SERVER_LOST, [this](wxThreadEvent&) { StopOnServerLost([this] { StopMeasurements(); }); });
+    // A server gone or samples lost under a measurement end it as its own button would; the
+    // estimates made before stay.
+    StopRunsOnStreamTrouble(
+        *this, [this] { return estimateInput_->GetValue() || estimateMic_->GetValue(); },
+        [this] { StopMeasurements(); });
 }
 
 void CCalibrateDlg::StopMeasurements()

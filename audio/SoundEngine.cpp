@@ -4,6 +4,7 @@
 #include "audio/AsioWrapper.h"
 #include "audio/SampleRing.h"
 #include "audio/SoundCallbacks.h"
+#include "audio/SoundMessages.h"
 #include "audio/SoundStream.h"
 #include "audio/StoredDeviceChoice.h"
 #include "audio/WaveLayer.h"
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <thread>
 
@@ -27,6 +29,8 @@ void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 void ShowError() { ShowMessage(SoundGetErrorText(), MessageKind::Error); }
 
 std::atomic<wxWindow*> streamWindow{nullptr};
+// The stream generation whose device last lost samples; 0 when none is to be told.
+std::atomic<std::uint32_t> samplesLostIn{0};
 
 void SetTarget(wxWindow* window)
 {
@@ -379,8 +383,17 @@ int SoundStartRingRecording(int channels, int rate, int format, wxWindow* window
 
 void SoundNotifyDeviceOverrun()
 {
-    if (wxWindow* window = GetSoundEngineState().targetWindow.load(std::memory_order_acquire))
+    samplesLostIn.store(SoundCurrentStreamGeneration(), std::memory_order_release);
+    // The stepped runs' loop engine measures for a window that is not the engine's target.
+    if (wxWindow* window = streamWindow.load(std::memory_order_acquire))
         SoundPostMessage(window, WM_SOUND_OVERRUN);
+}
+
+bool SoundTakeSamplesLost()
+{
+    const std::uint32_t current = SoundCurrentStreamGeneration();
+    std::uint32_t lost = samplesLostIn.load(std::memory_order_acquire);
+    return lost != 0 && lost == current && samplesLostIn.compare_exchange_strong(lost, 0);
 }
 
 void SoundSetStreamWindow(wxWindow* window)

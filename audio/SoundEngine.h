@@ -76,10 +76,13 @@ float SoundGetHeldRightPeak();
 int SoundStartRingRecording(int channels, int rate, int format, wxWindow* window,
                             CSampleRing* left, CSampleRing* right, int invert);
 
-// Called by the device layers when a device lost samples (an xrun) or the stream ended
-// because its server went away: posts WM_SOUND_OVERRUN to the target window.
-// Real-time safe.
+// Called by the device layers when a device lost samples (an xrun, a stall) or the stream
+// ended because its server went away: posts WM_SOUND_OVERRUN to the window of the running
+// stream, and marks the stream as one whose samples the device lost. Real-time safe.
 void SoundNotifyDeviceOverrun();
+// True once for a current stream whose device lost samples: an overrun that a full ring
+// posts (the window read too slowly) is not one.
+bool SoundTakeSamplesLost();
 
 // The window that hears of a server that went away: the last one given to this engine or to
 // another program's engine on the same layer (each sets it with its message target).

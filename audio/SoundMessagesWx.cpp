@@ -1,6 +1,7 @@
 // audio/SoundMessagesWx.cpp — delivers the engine's messages as queued wx events.
 #include "audio/SoundMessagesWx.h"
 
+#include "audio/SamplesLostText.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundMessages.h"
 #include "platform/UserMessages.h"
@@ -105,4 +106,25 @@ void StopOnServerLost(const std::function<void()>& stop)
     SoundCloseOutputIfOpen();
     SoundMarkServerLossShown();
     ShowMessageAfterOpenBoxes(text, MessageKind::Error);
+}
+
+void StopOnSamplesLost(bool measuring, const std::function<void()>& stop)
+{
+    if (SoundStreamLost()) {
+        StopOnServerLost(stop);
+        return;
+    }
+    if (!SoundTakeSamplesLost() || !measuring) return;
+    stop();
+    SoundCloseInputIfOpen();
+    SoundCloseOutputIfOpen();
+    ShowMessageAfterOpenBoxes(kSamplesLostText, MessageKind::Error);
+}
+
+void StopRunsOnStreamTrouble(wxWindow& window, std::function<bool()> measuring, std::function<void()> stop)
+{
+    window.Bind(wxEVT_SOUND_SERVER_LOST, [stop](wxThreadEvent&) { StopOnServerLost(stop); });
+    window.Bind(wxEVT_SOUND_OVERRUN, [measuring = std::move(measuring), stop](wxThreadEvent&) {
+        StopOnSamplesLost(measuring(), stop);
+    });
 }

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class wxWindow;
+
 wxDECLARE_EVENT(wxEVT_SOUND_BLOCK_READY, wxThreadEvent);
 wxDECLARE_EVENT(wxEVT_SOUND_FINISHED, wxThreadEvent);
 wxDECLARE_EVENT(wxEVT_SOUND_PEAKS, wxThreadEvent);
@@ -33,3 +35,14 @@ bool SoundEventIsCurrent(const wxEvent& event);
 // calls it with nothing to stop, to say a loss the close found, which would otherwise come to
 // it as a notice after it has gone.
 void StopOnServerLost(const std::function<void()>& stop);
+
+// The handler of wxEVT_SOUND_OVERRUN in a window that measures: when the device lost samples
+// under the current stream (an xrun, a stall) while the window `measuring`, `stop` ends the
+// run as StopOnServerLost's does, both streams are closed and kSamplesLostText is shown:
+// what the gap spoiled is never taken as a result. A ring that overran because the window
+// read it late is not such a loss, and an overrun of a server that went is said as its loss.
+void StopOnSamplesLost(bool measuring, const std::function<void()>& stop);
+
+// Both handlers bound on `window` with one `stop`, for a window that ends a run the same way
+// on either; `measuring` tells whether a run is under way.
+void StopRunsOnStreamTrouble(wxWindow& window, std::function<bool()> measuring, std::function<void()> stop);

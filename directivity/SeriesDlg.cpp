@@ -193,6 +193,14 @@ CDlgSpatialIrRec::CDlgSpatialIrRec(CPirView* view, CEt250Link& link)
         if (flow_)
             flow_->OnPeaks(SoundGetLeftPeak(), SoundGetRightPeak(), SoundGetHeldLeftPeak(), SoundGetHeldRightPeak());
     });
+    // A server gone or samples lost under a step end the series as Break/Stop does: the step
+    // in progress is not saved, the steps saved before stay.
+    StopRunsOnStreamTrouble(
+        *this, [this] { return flow_ && flow_->Measuring(); },
+        [this] {
+            wxCommandEvent stop(wxEVT_BUTTON, ID_BREAK_STOP);
+            OnBreakStop(stop);
+        });
     // Enter does not close the dialog: a series runs for a long time. Esc is Cancel.
     SetDefaultItem(nullptr);
     EscapeClosesDialog(this);

@@ -124,15 +124,13 @@ CCalibrateDlg::CCalibrateDlg(wxWindow* parent)
             averages_ = static_cast<int>(std::clamp(value, 1L, 1000L));
     });
     Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CCalibrateDlg::OnEngineMessage, this);
-    // A server gone under the generator or the averaging stops both; the calibration made
-    // before stays.
-    Bind(wxEVT_SOUND_SERVER_LOST, [this](wxThreadEvent&) {
-        StopOnServerLost([this] {
-            CloseStreams();
-            generate_->SetValue(false);
-            calibrate_->SetValue(false);
-            volume_->Enable();
-        });
+    // A server gone under the generator or the averaging, or samples lost under the averaging,
+    // stop both; the calibration made before stays.
+    StopRunsOnStreamTrouble(*this, [this] { return calibrate_->GetValue(); }, [this] {
+        CloseStreams();
+        generate_->SetValue(false);
+        calibrate_->SetValue(false);
+        volume_->Enable();
     });
     Bind(wxEVT_BUTTON, &CCalibrateDlg::OnOk, this, wxID_OK);
     Bind(wxEVT_BUTTON, &CCalibrateDlg::OnCancel, this, wxID_CANCEL);

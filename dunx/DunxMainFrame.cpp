@@ -65,14 +65,13 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_SYS_COLOUR_CHANGED, &CMainFrame::OnSysColourChanged, this);
     Bind(wxEVT_SIZE, &CMainFrame::LayoutClientArea, this);
     Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CMainFrame::OnEngineMessage, this);
-    // A server gone under a measurement ends it as Stop does: the points measured stay.
-    Bind(wxEVT_SOUND_SERVER_LOST, [this](wxThreadEvent&) {
-        StopOnServerLost([this] {
-            measurement_.Stop();
-            SetRunning(false);
-            if (CDunxDoc* doc = Document())
-                doc->UpdateAllViews();
-        });
+    // A server gone or samples lost under a measurement end it as Stop does: the points
+    // measured before stay.
+    StopRunsOnStreamTrouble(*this, [this] { return MeasurementActive(); }, [this] {
+        measurement_.Stop();
+        SetRunning(false);
+        if (CDunxDoc* doc = Document())
+            doc->UpdateAllViews();
     });
     Bind(wxEVT_MENU, &CMainFrame::OnStart, this, ID_RECORD_START);
     Bind(wxEVT_MENU, &CMainFrame::OnStop, this, ID_RECORD_STOP);

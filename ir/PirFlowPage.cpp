@@ -32,6 +32,9 @@ void CPirFlowPage::UseControls(SharedControls controls) {
     Bind(wxEVT_SOUND_FINISHED, [this](wxThreadEvent&) { OnMeasurementDone(); });
     Bind(wxEVT_SOUND_PEAKS, [this](wxThreadEvent&) { OnPeakLevel(); });
     Bind(wxEVT_SOUND_SERVER_LOST, [this](wxThreadEvent&) { StopOnServerLost([this] { flow_->OnStreamLost(); }); });
+    Bind(wxEVT_SOUND_OVERRUN, [this](wxThreadEvent&) {
+        StopOnSamplesLost(flow_->Measuring(), [this] { flow_->OnSamplesLost(); });
+    });
 }
 
 bool CPirFlowPage::OnSetActive() {

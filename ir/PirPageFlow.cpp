@@ -147,6 +147,10 @@ void PirPageFlow::OnStreamLost() {
     EndCutShort();
 }
 
+void PirPageFlow::OnSamplesLost() {
+    if (state_ != PirFlowState::Idle) DropMeasurement();
+}
+
 void PirPageFlow::EndCutShort() {
     DropPending();
     steps_.CloseStreams();  // what the engine summed is final once nothing records

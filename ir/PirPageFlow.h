@@ -137,6 +137,9 @@ public:
     // Stop ends it; a page that would wait for the engine's finish keeps what it summed
     // when it can (KeepCutShort), otherwise the run is dropped as a failed one.
     void OnStreamLost();
+    // The device lost samples under the run: what it measured is spoiled, and the run is
+    // dropped as a failed one.
+    void OnSamplesLost();
     // The wait a step asked for is over.
     void OnWaitOver();
 

@@ -203,6 +203,25 @@ CSigRecDlg::CSigRecDlg(CPirView* view, wxWindow* parent)
     Bind(wxEVT_SPIN_DOWN, [this](wxSpinEvent& e) { OnLevelSpin(1); e.Veto(); }, IDC_SR_LEVEL_SPIN);
     Bind(wxEVT_SOUND_BLOCK_READY, [this](wxThreadEvent&) { OnBlockReady(); });
     Bind(wxEVT_SOUND_PEAKS, [this](wxThreadEvent&) { OnPeakLevels(); });
+    // A server gone under a recording ends it as releasing Record does: the records completed
+    // are kept. Samples lost spoil the record they fell in: the recording ends with none.
+    Bind(wxEVT_SOUND_SERVER_LOST, [this](wxThreadEvent&) {
+        StopOnServerLost([this] {
+            record_->SetValue(false);
+            wxCommandEvent release(wxEVT_TOGGLEBUTTON, record_->GetId());
+            OnRecord(release);
+            generate_->SetValue(false);
+        });
+    });
+    Bind(wxEVT_SOUND_OVERRUN, [this](wxThreadEvent&) {
+        StopOnSamplesLost(recording_, [this] {
+            SoundCloseInputIfOpen();
+            recording_ = false;
+            record_->SetValue(false);
+            generate_->SetValue(false);
+            EnableRecordingControls(true);
+        });
+    });
 
     InitControls();
 }

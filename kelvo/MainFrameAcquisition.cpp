@@ -51,13 +51,14 @@ bool SameGeneratorSettings(const GeneratorSettings& a, const GeneratorSettings& 
 
 void CMainFrame::BindAcquisition() {
     Bind(wxEVT_SOUND_BLOCK_READY, &CMainFrame::OnBlockReady, this);
-    // The capture ends as Stop ends it; the last block stays shown as after Stop.
-    Bind(wxEVT_SOUND_SERVER_LOST, [this](wxThreadEvent&) {
-        StopOnServerLost([this] {
+    // A server gone or samples lost end the capture as Stop ends it; the last block stays
+    // shown as after Stop.
+    StopRunsOnStreamTrouble(
+        *this, [] { return SoundIsInputOpen() != 0; },
+        [this] {
             wxCommandEvent stop(wxEVT_MENU, ID_RECORDER_STOP);
             OnRecorderStop(stop);
         });
-    });
     Bind(wxEVT_MENU, &CMainFrame::OnRecorderRun, this, ID_RECORDER_RUN);
     Bind(wxEVT_MENU, &CMainFrame::OnRecorderStop, this, ID_RECORDER_STOP);
     Bind(wxEVT_MENU, &CMainFrame::OnGeneratorRun, this, ID_GENERATOR_RUN);

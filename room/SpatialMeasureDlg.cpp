@@ -122,6 +122,15 @@ CSpatialMeasureDlg::CSpatialMeasureDlg(wxWindow* parent)
     Bind(wxEVT_SOUND_BLOCK_READY, [this](wxThreadEvent&) { OnBlockReady(); });
     Bind(wxEVT_SOUND_PEAKS, [this](wxThreadEvent&) { OnPeaks(); });
     Bind(wxEVT_SOUND_FINISHED, [this](wxThreadEvent&) { OnFinished(); });
+    // A server gone or samples lost under a recording end it with nothing estimated; the
+    // table of the last recording stays.
+    StopRunsOnStreamTrouble(*this, [this] { return recording_; }, [this] {
+        recording_ = false;
+        CloseStreams();
+        generate_->SetValue(false);
+        record_->SetValue(false);
+        EnableSetup(true);
+    });
 }
 
 CSpatialMeasureDlg::~CSpatialMeasureDlg() {

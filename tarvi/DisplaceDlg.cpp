@@ -183,8 +183,9 @@ CDisplaceDlg::CDisplaceDlg(wxWindow* parent)
     };
     SetAcceleratorTable(wxAcceleratorTable(3, keys));
     Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CDisplaceDlg::OnEngineMessage, this);
-    // A server gone under a run ends it as releasing Record does: the points measured stay.
-    Bind(wxEVT_SOUND_SERVER_LOST, [this](wxThreadEvent&) { StopOnServerLost([this] { StopAudio(); }); });
+    // A server gone or samples lost under a run end it as releasing Record does: the points
+    // measured before stay.
+    StopRunsOnStreamTrouble(*this, [this] { return RecordPressed(); }, [this] { StopAudio(); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         StopAudio();
         SaveToSettings();

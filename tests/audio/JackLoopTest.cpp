@@ -203,6 +203,7 @@ TEST_F(JackLoopTest, AnXrunDuringCaptureRaisesTheOverrunMessage)
     }
     ASSERT_TRUE(staller.Stall(200));
     EXPECT_TRUE(messagelog::WaitFor(window, WM_SOUND_OVERRUN, 1, 10000));
+    EXPECT_TRUE(SoundTakeSamplesLost());  // the device's loss, which a measuring window stops for
     EXPECT_GT(watch.SettledCount(), xrunsBefore);
 }
 

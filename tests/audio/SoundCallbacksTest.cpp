@@ -534,6 +534,7 @@ TEST_F(CallbackTest, FullRingPostsOverrunUntilTheReaderCatchesUp)
     std::vector<float> buffer(2 * 4096, 0.25f);
     for (int k = 0; k < 3; ++k) WdmRingRecordCallback(buffer.data(), 8 * 4096, 2, 5);
     EXPECT_EQ(Flow(), (std::vector<int>{WM_SOUND_BLOCK_READY, WM_SOUND_OVERRUN, WM_SOUND_OVERRUN}));
+    EXPECT_FALSE(SoundTakeSamplesLost());  // the reader was late: the device lost nothing
     EXPECT_EQ(l.Stored(), 4096);
     std::vector<float> sink(4096);
     ASSERT_EQ(l.Read(sink.data(), 4096), 4096);

@@ -220,6 +220,9 @@ TEST_F(EngineTest, AGapInEitherDirectionPostsAnOverrun)
         // The run goes on: blocks come after the disturbance, and a gap is told by then.
         ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, blocks + 3, 10000));
         EXPECT_EQ(messagelog::Count(window, WM_SOUND_OVERRUN) > 0, c.overrun);
+        // A window hears of the lost samples once.
+        EXPECT_EQ(SoundTakeSamplesLost(), c.overrun);
+        EXPECT_FALSE(SoundTakeSamplesLost());
         EXPECT_EQ(messagelog::Count(window, WM_SOUND_SERVER_LOST), 0);
         EXPECT_FALSE(SoundStreamLost());
         SoundCloseOutput();

@@ -228,6 +228,30 @@ TEST_F(PirPageFlowTest, ALostServerEndsTheRunAsStopDoesAndKeepsWhatThePageCan) {
     }
 }
 
+// Samples lost under a run spoil it whatever the page would keep: it is dropped, in the start
+// as while measuring, and nothing comes of a later finish. An idle page (only an excitation
+// that plays) has no run to drop.
+TEST_F(PirPageFlowTest, SamplesLostDropTheRunWhateverThePageWouldKeep) {
+    steps.keepCutShort = true;
+    steps.stopOutcome = PirStopOutcome::FinishNow;
+    StartRunning();
+    flow.OnSamplesLost();
+    EXPECT_EQ(Take(), kDrop);
+    EXPECT_EQ(flow.State(), PirFlowState::Idle);
+    flow.OnFinished();
+    flow.OnBlock();
+    flow.OnSamplesLost();
+    EXPECT_TRUE(log.empty());
+
+    flow.Record();
+    ASSERT_EQ(flow.State(), PirFlowState::Starting);
+    Take();
+    flow.OnSamplesLost();
+    EXPECT_EQ(Take(), Join({"cancel wait"}, kDrop));
+    flow.OnWaitOver();  // a timer that fires anyway starts nothing
+    EXPECT_TRUE(log.empty());
+}
+
 // Record released as the server stops calling the stream: no finish will come, so the Stop is
 // answered at once, ending the run as a loss does; the loss's notice later finds it ended.
 TEST_F(PirPageFlowTest, AStopThatWouldWaitForASilentStreamEndsTheRunAtOnce) {

@@ -2,8 +2,13 @@
 // of the classic one, as `pw-jack` starts the program): the sweep page finds the server
 // "default" and measures; PipeWire stopped under a sweep ends it with "The sound server
 // default does not answer.", PipeWire ended under one with "The sound server has shut down
-// (...)", each said once; and once PipeWire is back the next sweep measures.
+// (...)", each said once; and once PipeWire is back the next sweep measures. On its ALSA
+// face (ALSA's "default", PipeWire's plugin) PipeWire stopped for three seconds under a sweep
+// ends it with the word on lost samples and no result, and the next sweep measures.
+#include "audio/SamplesLostText.h"
+#include "audio/SoundEngine.h"
 #include "audio/SoundStream.h"
+#include "audio/WaveLayer.h"
 #include "kelvo/MainFrameRules.h"
 #include "support/ChildProcess.h"
 #include "support/FrameCommands.h"
@@ -21,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <thread>
 
 wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
 
@@ -73,6 +79,15 @@ bool LossThenMeasure(pwtest::PrivatePipeWire& pw, const RecordingMessages& messa
     return MeasuresAgain();
 }
 
+// ALSA's "default" device, PipeWire's plugin, on the wave layer.
+void UseAlsaDefault() {
+    SoundSetDriverType(0);
+    WdmSetBackend(nullptr);
+    WdmSetInputDevice(0);
+    WdmSetOutputDevice(0);
+    GetDeviceSettings()->PcmFormat = 5;
+}
+
 struct Disturbance {
     const char* name;
     bool (*run)(pwtest::PrivatePipeWire&, const RecordingMessages&);
@@ -117,6 +132,55 @@ TEST(KelvoOnPipeWireApp, ASweepThroughPipeWiresJackServerMeasuresAndAStallOrALos
         }
         EXPECT_EQ(code, 0) << d.name;
     }
+}
+
+TEST(KelvoOnPipeWireApp, ASweepThroughPipeWiresAlsaPluginThatStallsStopsWithNoResultAndMeasuresAgain) {
+    if (!pwtest::Installed()) {
+        if (childspawn::ServerRequired()) FAIL() << "PipeWire is not installed";
+        GTEST_SKIP() << "PipeWire is not installed";
+    }
+    TempFolder config;
+    const int code = InChild([&] {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        // ALSA reads its configuration at its first use in the process, which is after this.
+        setenv("ALSA_CONFIG_PATH", pwtest::AlsaConfiguration().c_str(), 1);
+        pwtest::PrivatePipeWire pw;
+        if (!pw.Ready()) {
+            std::fprintf(stderr, "no private PipeWire: %s\n", pw.Why().c_str());
+            return 1;
+        }
+        RecordingMessages messages;
+        CRtaApp* app = nullptr;
+        CHILD_CHECK(StartApplication(app));
+        app->LastMeasurementPage = 1;
+        UseAlsaDefault();
+        UseLogSweep(262144, 48000);  // plays for more than five seconds
+        bool told = false;
+        int result = -1;
+        const bool ran = RecordOnPage<CSweepPage>(OpenSheet, IDC_SWEEP_RECORD, [&](CSweepPage& page) {
+            told = DisturbWhileRecording(
+                [&] {
+                    pw.Pause();
+                    std::this_thread::sleep_for(std::chrono::seconds(3));
+                    pw.Resume();
+                },
+                3000, kSamplesLostText, [&] { return page.FlowState() == PirFlowState::Running; },
+                [&] { return !page.Measuring() && !SoundIsInputOpen(); }, messages, 3000);
+            result = page.ResultReady;
+        });
+        CHILD_CHECK(ran && told);
+        CHILD_CHECK(result != 1);  // what the stall spoiled is no result
+
+        UseLogSweep(16384, 48000);
+        messages.shown.clear();
+        CHILD_CHECK(MeasureWithSweepPage(OpenSheet));
+        for (const std::string& shown : messages.shown)
+            std::fprintf(stderr, "message: %s\n", shown.c_str());
+        CHILD_CHECK(messages.shown.empty());
+        CloseSoundAndExit(app);
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
 }
 
 int main(int argc, char** argv) {

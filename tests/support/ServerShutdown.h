@@ -9,6 +9,7 @@
 #include "support/SoundServer.h"
 #include "support/TempFolder.h"
 
+#include "audio/SamplesLostText.h"
 #include "platform/JackClient.h"
 
 #include <algorithm>
@@ -37,12 +38,15 @@ inline int InChildOnOwnServer(const char* label,
     });
 }
 
-// Whether one of `messages` from `first` on is a window's overrun message: the server lost a
-// cycle under the run (a loaded machine), and the window stopped as it must. Such a run tells
-// nothing of a loss, and is made again as the user would.
+// Whether one of `messages` from `first` on is a window's overrun message or its word on
+// samples the device lost: the server lost a cycle under the run (a loaded machine), and the
+// window stopped as it must. Such a run tells nothing of a loss, and is made again as the
+// user would.
 inline bool ServerLostACycle(const RecordingMessages& messages, std::size_t first) {
     return std::any_of(messages.shown.begin() + static_cast<std::ptrdiff_t>(first), messages.shown.end(),
-                       [](const std::string& text) { return text.rfind("This computer is", 0) == 0; });
+                       [](const std::string& text) {
+                           return text.rfind("This computer is", 0) == 0 || text == kSamplesLostText;
+                       });
 }
 
 // Waits until `recording` holds, lets the stream run 300 ms more and disturbs the server

@@ -52,10 +52,9 @@ inline void MeasureOneChannelAndClose(PirMeasurementSettings& s, int sampleRate)
     s.CloseOnRecording = 1;
 }
 
-// The server's driver and a sweep of `length` samples at `sampleRate` without averaging,
-// centring or phase inversion, closing on recording.
-inline void UseServerForLogSweep(const std::string& server, int length, int sampleRate) {
-    UseServerDriver(server);
+// A sweep of `length` samples at `sampleRate` without averaging, centring or phase
+// inversion, closing on recording, on the device chosen.
+inline void UseLogSweep(int length, int sampleRate) {
     GetDeviceSettings()->ADDAtransientsIdx = 0;
     PirMeasurementSettings& s = *GetPirMeasurementSettings();
     MeasureOneChannelAndClose(s, sampleRate);
@@ -64,6 +63,12 @@ inline void UseServerForLogSweep(const std::string& server, int length, int samp
     s.LogFrSweep = 1;
     s.CentrePeak = 0;
     s.OutVolume = -6;
+}
+
+// The server's driver and the sweep of UseLogSweep.
+inline void UseServerForLogSweep(const std::string& server, int length, int sampleRate) {
+    UseServerDriver(server);
+    UseLogSweep(length, sampleRate);
 }
 
 // The server's driver and an MLS of `length` samples at `sampleRate`, one average, closing
