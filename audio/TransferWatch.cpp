@@ -32,12 +32,16 @@ TransferWatch::Verdict TransferWatch::Moved(int frames, Clock::duration took)
     waited_ += took;
     if (frames <= 0)
         return Verdict::Fine;
-    const bool gap = xrunPending_ || (framesSeen_ && waited_ > stallLimit_);
+    const Verdict verdict = xrunPending_                            ? Verdict::Gap
+                            : framesSeen_ && waited_ > stallLimit_ ? Verdict::Stall
+                                                                   : Verdict::Fine;
+    if (verdict == Verdict::Stall)
+        lastStall_ = waited_;
     framesSeen_ = true;
     waited_ = {};
     xrunPending_ = false;
     xrunsWithoutFrames_ = 0;
-    return gap ? Verdict::Gap : Verdict::Fine;
+    return verdict;
 }
 
 TransferWatch::Verdict TransferWatch::Xrun()

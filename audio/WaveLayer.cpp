@@ -65,6 +65,10 @@ struct Direction {
     // the device: only then may a reset drop the device's data.
     std::atomic<int> parked{1};
     std::atomic<long long> position{0}; // frames moved to or from the device since the start
+    // The time the worker has spent in the device's transfers, and when the one under way
+    // began (0 when none is): how long the device kept this side waiting.
+    std::atomic<long long> inTransfersNs{0};
+    std::atomic<long long> transferBeganNs{0};
     int channels = 0;
     int format = 0;
     int frames = 0;
@@ -172,6 +176,36 @@ void ForgetLoss()
 
 bool IsXrun(int result) { return result == -EPIPE || result == -ESTRPIPE; }
 
+long long Nanoseconds(TransferWatch::Clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+// How long the device has kept `d` waiting in its transfers, the one under way included.
+long long KeptWaitingNs(const Direction& d)
+{
+    const long long began = d.transferBeganNs.load(std::memory_order_acquire);
+    const long long now = Nanoseconds(TransferWatch::Clock::now());
+    return d.inTransfersNs.load(std::memory_order_acquire) + (began != 0 ? now - began : 0);
+}
+
+// A side that the device kept waiting past its block lost frames of a measurement when the
+// device as a whole stood still under a capture: an input alone, or both sides kept waiting,
+// the other for at least half that time. A side that waited only because the other was not
+// served (a loopback whose input is what our own output wrote, on a busy machine), or an
+// output with no capture under way, lost nothing measured. `otherMark` is the other side's
+// KeptWaitingNs when this one last moved frames.
+bool DeviceStoodStill(const Direction& d, long long otherMark, TransferWatch::Clock::duration stall)
+{
+    const Direction& other = d.capture ? output : input;
+    const bool otherRuns = other.open.load(std::memory_order_acquire) &&
+                           other.started.load(std::memory_order_acquire) &&
+                           other.feeding.load(std::memory_order_acquire);
+    if (!otherRuns) return d.capture;
+    const long long stallNs = std::chrono::duration_cast<std::chrono::nanoseconds>(stall).count();
+    return 2 * (KeptWaitingNs(other) - otherMark) >= stallNs;
+}
+
 // The worker: moves the oldest queued buffer to or from the device (waiting at most
 // 100 ms at a time, so a close is noticed promptly), puts it on the done list, then hands
 // every done buffer to the engine callback and queues it again while the callback wants.
@@ -183,6 +217,7 @@ void Worker(Direction* d)
     int current = -1;
     int offset = 0;
     TransferWatch watch;
+    long long otherMark = 0;
     unsigned run = d->runs.load(std::memory_order_acquire) - 1;
     while (d->open.load(std::memory_order_acquire)) {
         if (!d->started.load(std::memory_order_acquire)) {
@@ -214,8 +249,13 @@ void Worker(Direction* d)
         }
         const int frameBytes = d->bufferBytes / d->frames;
         const auto transferBegan = TransferWatch::Clock::now();
+        d->transferBeganNs.store(Nanoseconds(transferBegan), std::memory_order_release);
         int moved = d->device->Transfer(d->buffers[current].data() + offset * frameBytes,
                                         d->frames - offset, 100);
+        const auto took = TransferWatch::Clock::now() - transferBegan;
+        d->inTransfersNs.fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(took).count(),
+                                   std::memory_order_acq_rel);
+        d->transferBeganNs.store(0, std::memory_order_release);
         if (IsXrun(moved)) {
             if (watch.Xrun() == TransferWatch::Verdict::Lost)
                 LoseDevice(*d, moved);
@@ -227,8 +267,15 @@ void Worker(Direction* d)
             LoseDevice(*d, moved);
             continue;
         }
-        if (watch.Moved(moved, TransferWatch::Clock::now() - transferBegan) == TransferWatch::Verdict::Gap)
-            SoundNotifyDeviceOverrun();
+        switch (watch.Moved(moved, took)) {
+        case TransferWatch::Verdict::Gap: SoundNotifyDeviceOverrun(); break;
+        case TransferWatch::Verdict::Stall:
+            if (DeviceStoodStill(*d, otherMark, watch.LastStall())) SoundNotifyDeviceOverrun();
+            break;
+        default: break;
+        }
+        if (moved > 0)
+            otherMark = KeptWaitingNs(d->capture ? output : input);
         offset += moved;
         d->position.fetch_add(moved, std::memory_order_relaxed);
         if (offset < d->frames)

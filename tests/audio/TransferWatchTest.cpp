@@ -9,13 +9,13 @@ namespace {
 using Verdict = TransferWatch::Verdict;
 using std::chrono::milliseconds;
 
-TEST(TransferWatch, APauseIsAGapWhenLongerThanTwoBlocksAndAtLeastAQuarterSecond)
+TEST(TransferWatch, APauseIsAStallWhenLongerThanTwoBlocksAndAtLeastAQuarterSecond)
 {
     struct Case { int blockFrames; int rate; int pauseMs; Verdict verdict; };
     const Case cases[] = {
-        {4096, 48000, 240, Verdict::Fine}, {4096, 48000, 260, Verdict::Gap},   // the floor
+        {4096, 48000, 240, Verdict::Fine}, {4096, 48000, 260, Verdict::Stall}, // the floor
         {512, 48000, 200, Verdict::Fine},                                       // small blocks: the floor too
-        {24000, 48000, 990, Verdict::Fine}, {24000, 48000, 1010, Verdict::Gap}, // two blocks of 0.5 s
+        {24000, 48000, 990, Verdict::Fine}, {24000, 48000, 1010, Verdict::Stall}, // two blocks of 0.5 s
     };
     for (Case c : cases) {
         SCOPED_TRACE(::testing::Message() << c.blockFrames << " frames at " << c.rate << ", " << c.pauseMs << " ms");
@@ -25,6 +25,9 @@ TEST(TransferWatch, APauseIsAGapWhenLongerThanTwoBlocksAndAtLeastAQuarterSecond)
         // The pause spread over transfers that timed out, then the one that brought frames.
         EXPECT_EQ(watch.Moved(0, milliseconds(c.pauseMs / 2)), Verdict::Fine) << "told before frames came";
         EXPECT_EQ(watch.Moved(100, milliseconds(c.pauseMs - c.pauseMs / 2)), c.verdict);
+        if (c.verdict == Verdict::Stall) {
+            EXPECT_EQ(watch.LastStall(), milliseconds(c.pauseMs));
+        }
         EXPECT_EQ(watch.Moved(100, milliseconds(10)), Verdict::Fine) << "told twice";
     }
 }

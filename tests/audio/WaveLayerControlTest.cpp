@@ -3,6 +3,8 @@
 // holds at most 8 × 4096 frames between its output and its input, which makes the frame
 // counts below exact once the streams settle.
 #include "LoopbackPcm.h"
+#include "audio/SoundEngine.h"
+#include "audio/SoundMessages.h"
 #include "audio/WaveLayer.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,15 @@ int PlayCallback(void* data, int bytes, int, int format)
     playBytes = bytes;
     ++playCalls;
     return 1;
+}
+
+std::atomic<int> playHeldOnCall{0}; // the play callback holds its thread 600 ms on this call (0: never)
+
+int HeldPlayCallback(void* data, int bytes, int channels, int format)
+{
+    if (playCalls.load() + 1 == playHeldOnCall.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    return PlayCallback(data, bytes, channels, format);
 }
 
 int RecordCallback(void*, int, int, int)
@@ -67,7 +78,7 @@ protected:
         WdmSetBackend(&loopback);
         WdmSetBufferFrames(kFrames);
         WdmSetBufferCount(8);
-        playCalls = recordCalls = recordStopAfter = 0;
+        playCalls = recordCalls = recordStopAfter = playHeldOnCall = 0;
         playFormat = playBytes = 0;
     }
     void TearDown() override
@@ -214,3 +225,54 @@ TEST_F(WaveControlTest, FormatDescriptionsMapToTheEngineFormatCodes)
 }
 
 } // namespace
+
+// Frames of a capture are lost when the device stands still under it: both sides kept
+// waiting, or an input alone. An input kept waiting only because our own output was not
+// served (the loopback's input is what the output wrote) lost nothing, nor does an output
+// that no capture reads.
+TEST_F(WaveControlTest, OnlyADeviceThatStandsStillUnderACaptureLosesItsSamples)
+{
+    struct Case {
+        const char* name;
+        bool play, record;
+        std::function<void()> disturb;
+        bool lost;
+    };
+    auto standStill = [] {
+        loopback.stalled = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        loopback.stalled = false;
+    };
+    const Case cases[] = {
+        {"the device stands still under both sides", true, true, standStill, true},
+        {"the device stands still under an input alone", false, true, standStill, true},
+        {"the output is not served for 600 ms", true, true, [] { playHeldOnCall = playCalls.load() + 2; }, false},
+        {"nobody reads the output", true, false, [] {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loopback.Reset();
+        loopback.paceFactor = 4.0;
+        loopback.source = [](long) { return 0.0f; };
+        playCalls = recordCalls = playHeldOnCall = 0;
+        SoundBeginStreamGeneration();
+        SoundTakeSamplesLost();  // nothing of an earlier case
+        if (c.play) {
+            ASSERT_EQ(WdmOpenPlay(1, 5, 48000, HeldPlayCallback, 0), 0);
+            ASSERT_EQ(WdmStartPlay(), 0);
+        }
+        if (c.record) {
+            ASSERT_EQ(WdmOpenRecord(1, 5, 48000, RecordCallback, 0), 0);
+            ASSERT_EQ(WdmStartRecord(), 1);
+        }
+        ASSERT_TRUE(WaitUntil([&] { return (c.record ? recordCalls : playCalls).load() >= 3; }));
+        c.disturb();
+        // Frames move again afterwards, and the loss is told by then.
+        const int calls = (c.record ? recordCalls : playCalls).load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        if (c.record) EXPECT_GT(recordCalls.load(), calls) << "the input did not go on";
+        EXPECT_EQ(SoundTakeSamplesLost(), c.lost);
+        WdmCloseRecord();
+        WdmClosePlay();
+    }
+}

@@ -1,9 +1,11 @@
 // Dunx's stepped sine, its generator monitor and its calibration, and a sound server that
 // shuts down in the middle of one: it ends at once with the engine's text, said once, what
 // was measured stays, and with a server of that name back the next Start measures. Dunx is
-// on the server under its own name.
+// on the server under its own name. A server that drops a cycle under a step ends the run
+// as well, with the word on lost samples, and keeps the steps before it.
 #include "DunxOwnServer.h"
 
+#include "audio/SamplesLostText.h"
 #include "audio/SoundMessagesWx.h"
 #include "dunx/DunxCalibrateDlg.h"
 #include "dunx/DunxDoc.h"
@@ -49,6 +51,20 @@ private:
     jacktest::PrivateServer& server_;
 };
 
+// A resistor divider's loop: the simulator finds Dunx's ports under Dunx's name.
+const std::vector<std::string> kDivider = {"--fir", "1", "--channel-fir", "0", "0.5", "--watch", "dunx"};
+
+// With short steps the next Start measures two steps; Stop then ends it.
+bool MeasuresAgain(dunx::CMainFrame* frame, const CDunxDoc& doc) {
+    dunx::ImpMeasurementSettings& s = *dunx::GetImpMeasurementSettings();
+    s.IntgTime = 0.2f;
+    s.TransitTime = 0.1f;
+    Command(frame, dunx::CMainFrame::ID_RECORD_START);
+    const bool measured = frame->Measurement().Running() && WaitUntil([&] { return doc.m_measured.count >= 2; }, 20000);
+    Command(frame, dunx::CMainFrame::ID_RECORD_STOP);
+    return measured;
+}
+
 }  // namespace
 
 TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnce) {
@@ -56,7 +72,6 @@ TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnc
     KELVO_NEED_SOUND_SERVER(shared);
     const int code = RunDunxOnOwnServer([&](CDunxApp* app, dunx::CMainFrame* frame, RecordingMessages& messages,
                                             jacktest::PrivateServer& own) {
-        dunx::ImpMeasurementSettings& s = *dunx::GetImpMeasurementSettings();
         // Steps of more than two seconds: the server goes while a step records.
         UseSteps(1.0f, 1.0f);
         Choose(frame, dunx::ID_GENERATOR_TYPE, 0);  // stepped sine
@@ -64,9 +79,7 @@ TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnc
         CHILD_CHECK(doc);
         const dunx::DunxMeasurement& run = frame->Measurement();
 
-        // A resistor divider's loop: the simulator finds Dunx's ports under Dunx's name.
-        const std::vector<std::string> divider = {"--fir", "1", "--channel-fir", "0", "0.5", "--watch", "dunx"};
-        auto loop = std::make_unique<jacktest::Simulator>(own.Name(), divider);
+        auto loop = std::make_unique<jacktest::Simulator>(own.Name(), kDivider);
         CHILD_CHECK(loop->Ready());
         Command(frame, dunx::CMainFrame::ID_RECORD_START);
         CHILD_CHECK(run.Running());
@@ -87,14 +100,47 @@ TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnc
 
         loop.reset();
         CHILD_CHECK(own.Restart());
-        loop = std::make_unique<jacktest::Simulator>(own.Name(), divider);
+        loop = std::make_unique<jacktest::Simulator>(own.Name(), kDivider);
         CHILD_CHECK(loop->Ready());
-        s.IntgTime = 0.2f;
-        s.TransitTime = 0.1f;
+        CHILD_CHECK(MeasuresAgain(frame, *doc));
+        CHILD_CHECK(messages.shown.size() == 1);
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+// A cycle held past its period under a step: the server reports an xrun, the step lost
+// samples, and the run ends at once with one word on them; the steps measured before stay,
+// and the next Start measures.
+TEST(DunxSamplesLostApp, ACycleLostUnderAStepEndsTheRunWithOneWordAndKeepsTheStepsBefore) {
+    const std::string shared = jacktest::SharedServer();
+    KELVO_NEED_SOUND_SERVER(shared);
+    const int code = RunDunxOnOwnServer([&](CDunxApp* app, dunx::CMainFrame* frame, RecordingMessages& messages,
+                                            jacktest::PrivateServer& own) {
+        UseSteps(1.0f, 1.0f);  // the cycle is held while a step records
+        Choose(frame, dunx::ID_GENERATOR_TYPE, 0);  // stepped sine
+        auto* doc = dynamic_cast<CDunxDoc*>(app->DocManager()->GetCurrentDocument());
+        CHILD_CHECK(doc);
+        const dunx::DunxMeasurement& run = frame->Measurement();
+        jacktest::Simulator loop(own.Name(), kDivider);
+        CHILD_CHECK(loop.Ready());
+        jacktest::CycleStaller staller(own.Name());
+        CHILD_CHECK(staller.Ready());
         Command(frame, dunx::CMainFrame::ID_RECORD_START);
         CHILD_CHECK(run.Running());
-        CHILD_CHECK(WaitUntil([&] { return doc->m_measured.count >= 2; }, 20000));
-        Command(frame, dunx::CMainFrame::ID_RECORD_STOP);
+        int measured = 0;
+        CHILD_CHECK(DisturbWhileRecording(
+            [&] { staller.Stall(300); }, 3000, kSamplesLostText,
+            [&] {
+                measured = doc->m_measured.count;
+                return measured >= 1 && dunx::SoundIsInputOpen() != 0;
+            },
+            [&] { return !run.Running() && !dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen(); }, messages,
+            3000));
+        CHILD_CHECK(app->MeasurementRunning == 0);
+        CHILD_CHECK(doc->m_measured.count == measured);
+
+        CHILD_CHECK(MeasuresAgain(frame, *doc));
         CHILD_CHECK(messages.shown.size() == 1);
         return 0;
     });

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "audio/GeneratorPlayback.h"
+#include "audio/SamplesLostText.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundMessagesWx.h"
 #include "audio/WaveLayer.h"
@@ -222,6 +223,35 @@ TEST_F(SigRecDlgTest, UntriggeredRecordAndEarlyRelease) {
         const float step = r[i] - r[i - 1];
         ASSERT_TRUE(std::fabs(step - 0.0005f) < 1e-6f || std::fabs(step + 0.4995f) < 1e-6f) << i;
     }
+}
+
+// An xrun of the input under a recording that waits for its trigger: the samples the device
+// lost end it at once with the one word on them and no record; the next Record records.
+TEST_F(SigRecDlgTest, SamplesLostUnderARecordingEndItWithNoRecordAndAreSaidOnce) {
+    loopback.source = [](long) { return 0.0f; };  // silence: no trigger
+    RecordingMessages messages;
+    bool stopped = false, recordedAgain = false;
+    RunDialog([&] {
+        Control<wxCheckBox>(IDC_SR_WAIT_FOR_TRIGGER)->SetValue(true);
+        Toggle(IDC_SR_RECORD, true);
+        EXPECT_TRUE(dialog->Recording());
+        WaitUntil([] { return false; }, 200);
+        loopback.xrunOnNextRead = true;
+        stopped = WaitUntil([&] { return !dialog->Recording() && !SoundIsInputOpen(); }, 5000);
+        WaitUntil([] { return false; }, 300);  // a second word would have come by now
+        EXPECT_FALSE(Control<wxToggleButton>(IDC_SR_RECORD)->GetValue());
+        EXPECT_TRUE(Control<wxChoice>(IDC_SR_LENGTH)->IsEnabled());
+        EXPECT_EQ(dialog->Deliveries(), 0);
+        EXPECT_EQ(messages.shown, std::vector<std::string>{kSamplesLostText});
+
+        Control<wxCheckBox>(IDC_SR_WAIT_FOR_TRIGGER)->SetValue(false);
+        Toggle(IDC_SR_RECORD, true);
+        recordedAgain = WaitUntil([&] { return dialog->Deliveries() == 1; }, 20000);
+        Press(wxID_OK);
+    });
+    EXPECT_TRUE(stopped);
+    EXPECT_TRUE(recordedAgain);
+    EXPECT_EQ(messages.shown.size(), 1u);
 }
 
 // "&Generate" by hand: a sine burst plays until the button is released, and one the

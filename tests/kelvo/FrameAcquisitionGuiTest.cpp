@@ -7,6 +7,7 @@
 #include "FrameStandInViews.h"
 
 #include "audio/GeneratorPlayback.h"
+#include "audio/SamplesLostText.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundMessagesWx.h"
 #include "audio/WaveLayer.h"
@@ -113,6 +114,33 @@ TEST_F(FrameAcquisitionTest, LinearAveragingEndsAfterItsLastBlock) {
         if (std::hypot(spectrum[2 * k], spectrum[2 * k + 1]) > std::hypot(spectrum[2 * peakBin], spectrum[2 * peakBin + 1]))
             peakBin = k;
     EXPECT_NEAR(peakBin, 85, 1);
+}
+
+// An xrun of the input under a continuous run: the samples the device lost end the run as
+// Stop does, said once; Run then runs again.
+TEST_F(FrameAcquisitionTest, SamplesLostUnderARunEndItAsStopDoesAndAreSaidOnce) {
+    loopback.source = [](long frame) { return 0.5f * std::sin(2.0 * M_PI * 1000.0 * frame / 48000.0); };
+    loopback.paceFactor = 4.0;
+    GetGeneratorSettings()->SpectrumGenType = 0;
+    AnalyzerSettings* rta = GetRtaSettings();
+    rta->AveragingType = 0;
+    rta->FftLength = 4096;
+    rta->SampleRate = 48000;
+    RecordingMessages messages;
+
+    Command(32772);  // Recorder > Run
+    ASSERT_TRUE(WaitUntil([] { return g_analyzerLog.blocks >= 2; }, 20000));
+    loopback.xrunOnNextRead = true;
+    EXPECT_TRUE(WaitUntil([] { return !SoundIsInputOpen(); }, 5000)) << "the run went on";
+    WaitUntil([] { return false; }, 300);  // a second word would have come by now
+    EXPECT_EQ(messages.shown, std::vector<std::string>{kSamplesLostText});
+
+    const int blocks = g_analyzerLog.blocks;
+    Command(32772);
+    EXPECT_TRUE(WaitUntil([&] { return g_analyzerLog.blocks > blocks; }, 20000)) << "Run took no block again";
+    Command(32774);  // Recorder > Stop
+    EXPECT_TRUE(WaitUntil([] { return !SoundIsInputOpen(); }, 5000));
+    EXPECT_EQ(messages.shown.size(), 1u);
 }
 
 TEST_F(FrameAcquisitionTest, ASineInTheDualChannelModeIsRefused) {

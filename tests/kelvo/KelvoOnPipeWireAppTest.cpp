@@ -93,6 +93,30 @@ struct Disturbance {
     bool (*run)(pwtest::PrivatePipeWire&, const RecordingMessages&);
 };
 
+// Kelvo started whole in a child on fresh settings beside a private PipeWire, its messages
+// recorded and its sheet opening on the sweep: `body`'s exit code, 1 when PipeWire did not
+// come up. ALSA's "default" is PipeWire's plugin there.
+int InKelvoBesidePipeWire(const std::function<int(pwtest::PrivatePipeWire&, CRtaApp*, RecordingMessages&)>& body) {
+    TempFolder config;
+    return InChild([&] {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        // ALSA reads its configuration at its first use in the process, which is after this.
+        setenv("ALSA_CONFIG_PATH", pwtest::AlsaConfiguration().c_str(), 1);
+        pwtest::PrivatePipeWire pw;
+        if (!pw.Ready()) {
+            std::fprintf(stderr, "no private PipeWire: %s\n", pw.Why().c_str());
+            return 1;
+        }
+        RecordingMessages messages;
+        CRtaApp* app = nullptr;
+        CHILD_CHECK(StartApplication(app));
+        app->LastMeasurementPage = 1;
+        const int code = body(pw, app, messages);
+        CloseSoundAndExit(app);
+        return code;
+    });
+}
+
 }  // namespace
 
 TEST(KelvoOnPipeWireApp, ASweepThroughPipeWiresJackServerMeasuresAndAStallOrALossIsSaidOnce) {
@@ -108,25 +132,11 @@ TEST(KelvoOnPipeWireApp, ASweepThroughPipeWiresJackServerMeasuresAndAStallOrALos
         for (int run = 1; run <= 5 && code == kDisturbed; ++run) {
             if (run > 1)
                 std::fprintf(stderr, "%s: a cycle was lost; run %d of at most 5\n", d.name, run);
-            TempFolder config;
-            code = InChild([&] {
-                setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-                pwtest::PrivatePipeWire pw;
-                if (!pw.Ready()) {
-                    std::fprintf(stderr, "no private PipeWire: %s\n", pw.Why().c_str());
-                    return 1;
-                }
-                RecordingMessages messages;
-                CRtaApp* app = nullptr;
-                CHILD_CHECK(StartApplication(app));
-                app->LastMeasurementPage = 1;
+            code = InKelvoBesidePipeWire([&](pwtest::PrivatePipeWire& pw, CRtaApp*, RecordingMessages& messages) {
                 const bool saidOnce = d.run(pw, messages);
-                if (ServerLostACycle(messages, 0)) {
-                    CloseSoundAndExit(app);
+                if (ServerLostACycle(messages, 0))
                     return kDisturbed;
-                }
                 CHILD_CHECK(saidOnce);
-                CloseSoundAndExit(app);
                 return 0;
             });
         }
@@ -139,20 +149,7 @@ TEST(KelvoOnPipeWireApp, ASweepThroughPipeWiresAlsaPluginThatStallsStopsWithNoRe
         if (childspawn::ServerRequired()) FAIL() << "PipeWire is not installed";
         GTEST_SKIP() << "PipeWire is not installed";
     }
-    TempFolder config;
-    const int code = InChild([&] {
-        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
-        // ALSA reads its configuration at its first use in the process, which is after this.
-        setenv("ALSA_CONFIG_PATH", pwtest::AlsaConfiguration().c_str(), 1);
-        pwtest::PrivatePipeWire pw;
-        if (!pw.Ready()) {
-            std::fprintf(stderr, "no private PipeWire: %s\n", pw.Why().c_str());
-            return 1;
-        }
-        RecordingMessages messages;
-        CRtaApp* app = nullptr;
-        CHILD_CHECK(StartApplication(app));
-        app->LastMeasurementPage = 1;
+    const int code = InKelvoBesidePipeWire([&](pwtest::PrivatePipeWire& pw, CRtaApp*, RecordingMessages& messages) {
         UseAlsaDefault();
         UseLogSweep(262144, 48000);  // plays for more than five seconds
         bool told = false;
@@ -177,7 +174,6 @@ TEST(KelvoOnPipeWireApp, ASweepThroughPipeWiresAlsaPluginThatStallsStopsWithNoRe
         for (const std::string& shown : messages.shown)
             std::fprintf(stderr, "message: %s\n", shown.c_str());
         CHILD_CHECK(messages.shown.empty());
-        CloseSoundAndExit(app);
         return 0;
     });
     EXPECT_EQ(code, 0);

@@ -4,6 +4,15 @@
 #include "room/SpatialAcParDlg.h"
 #include "room/SpatialMeasureDlg.h"
 
+#include "audio/SamplesLostText.h"
+#include "audio/SoundEngine.h"
+#include "audio/SoundMessagesWx.h"
+#include "audio/WaveLayer.h"
+#include "core/SampleBuffers.h"
+#include "core/SettingsRecords.h"
+#include "support/GuiWait.h"
+#include "../audio/LoopbackPcm.h"
+
 #include "ui/GraphDrawing.h"
 #include "../ir/GraphWindowTestSupport.h"
 #include "support/RecordingMessages.h"
@@ -173,6 +182,50 @@ TEST_F(SpatialWindows, MeasurementControlsShowTheRecordAndClampWhatIsTyped) {
     EXPECT_EQ(GetSpatialMeasureSettings()->SequenceLength, 65536);
     EXPECT_EQ(GetSpatialMeasureSettings()->AmplitudeScale, 0.25f);
     EXPECT_TRUE(messages.shown.empty());
+    *GetSpatialMeasureSettings() = saved;
+}
+
+// An xrun of the input under the averaging, on a device that plays in real time: the samples
+// it lost end the recording with nothing estimated and the one word on them; the next Record
+// measures.
+TEST_F(SpatialWindows, SamplesLostUnderARecordingEndItWithNothingEstimated) {
+    if (!GlobalBuffersAllocated())
+        ASSERT_TRUE(AllocGlobalBuffers());
+    const SpatialMeasureSettings saved = *GetSpatialMeasureSettings();
+    const DeviceSettings savedDevice = *GetDeviceSettings();
+    static LoopbackPcm loopback;
+    loopback.Reset();
+    loopback.paceFactor = 4.0;
+    WdmSetBackend(&loopback);
+    SoundSetDriverType(0);
+    InstallWxSoundMessageForwarder(true);
+    GetDeviceSettings()->PcmFormat = 5;
+    CSpatialMeasureDlg dialog(nullptr);
+    RunModal(dialog, [&] {
+        Select(dialog, IDC_SM_SEQUENCE, 0);  // 16k: a period is 85 ms at four times real time
+        dialog.AveragesEdit()->ChangeValue("1000");
+        dialog.SetRecord(true);
+        EXPECT_TRUE(dialog.Recording());
+        EXPECT_TRUE(WaitUntil([&] { return dialog.Periods() >= 2; }, 20000));
+        loopback.xrunOnNextRead = true;
+        EXPECT_TRUE(WaitUntil([&] { return !dialog.Recording() && !SoundIsInputOpen(); }, 5000));
+        WaitUntil([] { return false; }, 300);  // a second word would have come by now
+        EXPECT_EQ(messages.shown, std::vector<std::string>{kSamplesLostText});
+        EXPECT_FALSE(dialog.DataPresent());
+        EXPECT_FALSE(dialog.RecordButton()->GetValue());
+        EXPECT_TRUE(dialog.RateList()->IsEnabled());
+
+        dialog.AveragesEdit()->ChangeValue("2");
+        dialog.SetRecord(true);
+        EXPECT_TRUE(WaitUntil([&] { return dialog.DataPresent(); }, 20000)) << "the next Record measured nothing";
+        Click(dialog, wxID_CANCEL);
+    });
+    EXPECT_EQ(messages.shown.size(), 1u);
+    SoundCloseInputIfOpen();
+    SoundCloseOutputIfOpen();
+    InstallWxSoundMessageForwarder(false);
+    WdmSetBackend(nullptr);
+    *GetDeviceSettings() = savedDevice;
     *GetSpatialMeasureSettings() = saved;
 }
 
