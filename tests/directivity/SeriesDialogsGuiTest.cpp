@@ -11,15 +11,25 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <string>
 #include <filesystem>
 #include <fstream>
 
+#include "../audio/LoopbackPcm.h"
+#include "audio/SamplesLostText.h"
+#include "audio/SoundEngine.h"
+#include "audio/SoundMessagesWx.h"
+#include "audio/WaveLayer.h"
 #include "core/MeterSettingsRecords.h"
+#include "core/SampleBuffers.h"
 #include "core/PirFile.h"
 #include "core/SettingsRecords.h"
 #include "directivity/Et250Link.h"
 #include "directivity/GroupExportDlg.h"
 #include "directivity/SeriesDlg.h"
+#include "support/GuiWait.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 
@@ -98,6 +108,84 @@ TEST(SeriesRecordingDlg, ShowsTheSettingsRefusesAndStoresThemOnClose) {
     EXPECT_EQ(settings.FileBaseName, "box_ver");
     EXPECT_EQ(settings.SecondValue, 15);
     *GetSpatialRecordingSettings() = saved;
+}
+
+// A manual series measuring by MLS on a device that plays in real time, with no turntable:
+// the device loses samples (an xrun) or stops working (every read fails) under the first
+// angle's averaging. The series ends as Break/Stop ends it, with the one word on it and no
+// file written; the next Record measures again.
+TEST(SeriesRecordingDlg, ADeviceThatLosesSamplesOrStopsWorkingEndsTheSeriesWithOneWord) {
+    if (!GlobalBuffersAllocated())
+        ASSERT_TRUE(AllocGlobalBuffers());
+    const SpatialRecordingSettings savedSeries = *GetSpatialRecordingSettings();
+    const PirMeasurementSettings savedPir = *GetPirMeasurementSettings();
+    const DeviceSettings savedDevice = *GetDeviceSettings();
+    static LoopbackPcm loopback;
+    WdmSetBackend(&loopback);
+    SoundSetDriverType(0);
+    InstallWxSoundMessageForwarder(true);
+    GetDeviceSettings()->PcmFormat = 5;
+    PirMeasurementSettings& pir = *GetPirMeasurementSettings();
+    pir.MlsLength = 16383;
+    pir.SampleRate = 48000;
+    pir.InputChannel = 0;
+    pir.DualChannel = 0;
+    pir.InvertPhase = 0;
+    TempFolder folder;
+    SpatialRecordingSettings& settings = *GetSpatialRecordingSettings();
+    settings.DestinationDir = folder.Path().string();
+    settings.FileBaseName = "spk";
+    settings.FirstCount = 0;
+    settings.SecondValue = 15;
+    settings.AngleValue = 30;
+    settings.PauseTime = 0;
+    settings.GenType = 2;  // MLS
+    settings.AutoMode = 0;
+    struct Case {
+        const char* name;
+        std::function<void()> disturb;
+        std::string said;  // what the one word begins with
+    };
+    const Case cases[] = {
+        {"samples lost", [] { loopback.xrunOnNextRead = true; }, kSamplesLostText},
+        {"device lost", [] { loopback.readError = -EIO; }, "The sound device loopback has stopped working ("},
+    };
+    CEt250Link link;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loopback.Reset();
+        loopback.paceFactor = 4.0;
+        pir.NumAverages = 1000;  // far longer than the test
+        RecordingMessages messages;
+        CDlgSpatialIrRec dialog(nullptr, link);
+        Check(dialog, CDlgSpatialIrRec::ID_DISABLE_DRIVER, true);
+        Click(dialog, CDlgSpatialIrRec::ID_RECORD);
+        EXPECT_TRUE(dialog.Series().Running());
+        EXPECT_TRUE(WaitUntil([] { return SoundIsInputOpen() != 0; }, 20000)) << "the averaging did not begin";
+        WaitUntil([] { return false; }, 300);
+        c.disturb();
+        EXPECT_TRUE(WaitUntil([&] { return !dialog.Series().Running() && !SoundIsInputOpen(); }, 5000));
+        WaitUntil([] { return false; }, 300);  // a second word would have come by now
+        loopback.readError = 0;
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].rfind(c.said, 0), 0u) << messages.shown[0];
+        EXPECT_FALSE(std::filesystem::exists(folder / "spk_deg0.pir"));
+        EXPECT_TRUE(dialog.FindWindow(CDlgSpatialIrRec::ID_RECORD)->IsEnabled());
+        EXPECT_FALSE(SoundIsOutputOpen());
+
+        pir.NumAverages = 1;
+        Click(dialog, CDlgSpatialIrRec::ID_RECORD);
+        EXPECT_TRUE(WaitUntil([] { return SoundIsInputOpen() != 0; }, 20000)) << "the next Record measured nothing";
+        Click(dialog, CDlgSpatialIrRec::ID_BREAK_STOP);
+        dialog.Close();
+    }
+    SoundCloseInputIfOpen();
+    SoundCloseOutputIfOpen();
+    InstallWxSoundMessageForwarder(false);
+    WdmSetBackend(nullptr);
+    *GetDeviceSettings() = savedDevice;
+    *GetPirMeasurementSettings() = savedPir;
+    *GetSpatialRecordingSettings() = savedSeries;
 }
 
 TEST(GroupExportDlg, ListsTheSeriesTakesTheGateAndWrites) {

@@ -18,6 +18,7 @@
 #include <wx/tglbtn.h>
 #include <wx/utils.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -225,33 +226,50 @@ TEST_F(SigRecDlgTest, UntriggeredRecordAndEarlyRelease) {
     }
 }
 
-// An xrun of the input under a recording that waits for its trigger: the samples the device
-// lost end it at once with the one word on them and no record; the next Record records.
-TEST_F(SigRecDlgTest, SamplesLostUnderARecordingEndItWithNoRecordAndAreSaidOnce) {
+// Under a recording that waits for its trigger, the device loses samples (an xrun) or stops
+// working (every read fails): the recording ends at once with no record and the one word on
+// it, and the next Record records.
+TEST_F(SigRecDlgTest, ADeviceThatLosesSamplesOrStopsWorkingEndsTheRecordingWithOneWord) {
+    struct Case {
+        const char* name;
+        std::function<void()> disturb;
+        std::function<void()> mend;
+        std::string said;  // what the one word begins with
+    };
+    const Case cases[] = {
+        {"samples lost", [] { loopback.xrunOnNextRead = true; }, [] {}, kSamplesLostText},
+        {"device lost", [] { loopback.readError = -EIO; }, [] { loopback.readError = 0; },
+         "The sound device loopback has stopped working ("},
+    };
     loopback.source = [](long) { return 0.0f; };  // silence: no trigger
-    RecordingMessages messages;
-    bool stopped = false, recordedAgain = false;
-    RunDialog([&] {
-        Control<wxCheckBox>(IDC_SR_WAIT_FOR_TRIGGER)->SetValue(true);
-        Toggle(IDC_SR_RECORD, true);
-        EXPECT_TRUE(dialog->Recording());
-        WaitUntil([] { return false; }, 200);
-        loopback.xrunOnNextRead = true;
-        stopped = WaitUntil([&] { return !dialog->Recording() && !SoundIsInputOpen(); }, 5000);
-        WaitUntil([] { return false; }, 300);  // a second word would have come by now
-        EXPECT_FALSE(Control<wxToggleButton>(IDC_SR_RECORD)->GetValue());
-        EXPECT_TRUE(Control<wxChoice>(IDC_SR_LENGTH)->IsEnabled());
-        EXPECT_EQ(dialog->Deliveries(), 0);
-        EXPECT_EQ(messages.shown, std::vector<std::string>{kSamplesLostText});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingMessages messages;
+        bool stopped = false, recordedAgain = false;
+        const int deliveriesBefore = dialog->Deliveries();
+        RunDialog([&] {
+            Control<wxCheckBox>(IDC_SR_WAIT_FOR_TRIGGER)->SetValue(true);
+            Toggle(IDC_SR_RECORD, true);
+            EXPECT_TRUE(dialog->Recording());
+            WaitUntil([] { return false; }, 200);
+            c.disturb();
+            stopped = WaitUntil([&] { return !dialog->Recording() && !SoundIsInputOpen(); }, 5000);
+            WaitUntil([] { return false; }, 300);  // a second word would have come by now
+            c.mend();
+            EXPECT_FALSE(Control<wxToggleButton>(IDC_SR_RECORD)->GetValue());
+            EXPECT_TRUE(Control<wxChoice>(IDC_SR_LENGTH)->IsEnabled());
+            EXPECT_EQ(dialog->Deliveries(), deliveriesBefore);
 
-        Control<wxCheckBox>(IDC_SR_WAIT_FOR_TRIGGER)->SetValue(false);
-        Toggle(IDC_SR_RECORD, true);
-        recordedAgain = WaitUntil([&] { return dialog->Deliveries() == 1; }, 20000);
-        Press(wxID_OK);
-    });
-    EXPECT_TRUE(stopped);
-    EXPECT_TRUE(recordedAgain);
-    EXPECT_EQ(messages.shown.size(), 1u);
+            Control<wxCheckBox>(IDC_SR_WAIT_FOR_TRIGGER)->SetValue(false);
+            Toggle(IDC_SR_RECORD, true);
+            recordedAgain = WaitUntil([&] { return dialog->Deliveries() == deliveriesBefore + 1; }, 20000);
+            Press(wxID_OK);
+        });
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(recordedAgain);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].rfind(c.said, 0), 0u) << messages.shown[0];
+    }
 }
 
 // "&Generate" by hand: a sine burst plays until the button is released, and one the

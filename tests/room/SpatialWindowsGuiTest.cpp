@@ -26,7 +26,10 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <cerrno>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -185,42 +188,56 @@ TEST_F(SpatialWindows, MeasurementControlsShowTheRecordAndClampWhatIsTyped) {
     *GetSpatialMeasureSettings() = saved;
 }
 
-// An xrun of the input under the averaging, on a device that plays in real time: the samples
-// it lost end the recording with nothing estimated and the one word on them; the next Record
-// measures.
-TEST_F(SpatialWindows, SamplesLostUnderARecordingEndItWithNothingEstimated) {
+// Under the averaging, on a device that plays in real time, the device loses samples (an
+// xrun) or stops working (every read fails): the recording ends with nothing estimated and the
+// one word on it; the next Record measures.
+TEST_F(SpatialWindows, ADeviceThatLosesSamplesOrStopsWorkingEndsTheRecordingWithOneWord) {
     if (!GlobalBuffersAllocated())
         ASSERT_TRUE(AllocGlobalBuffers());
     const SpatialMeasureSettings saved = *GetSpatialMeasureSettings();
     const DeviceSettings savedDevice = *GetDeviceSettings();
     static LoopbackPcm loopback;
-    loopback.Reset();
-    loopback.paceFactor = 4.0;
+    struct Case {
+        const char* name;
+        std::function<void()> disturb;
+        std::string said;  // what the one word begins with
+    };
+    const Case cases[] = {
+        {"samples lost", [] { loopback.xrunOnNextRead = true; }, kSamplesLostText},
+        {"device lost", [] { loopback.readError = -EIO; }, "The sound device loopback has stopped working ("},
+    };
     WdmSetBackend(&loopback);
     SoundSetDriverType(0);
     InstallWxSoundMessageForwarder(true);
     GetDeviceSettings()->PcmFormat = 5;
-    CSpatialMeasureDlg dialog(nullptr);
-    RunModal(dialog, [&] {
-        Select(dialog, IDC_SM_SEQUENCE, 0);  // 16k: a period is 85 ms at four times real time
-        dialog.AveragesEdit()->ChangeValue("1000");
-        dialog.SetRecord(true);
-        EXPECT_TRUE(dialog.Recording());
-        EXPECT_TRUE(WaitUntil([&] { return dialog.Periods() >= 2; }, 20000));
-        loopback.xrunOnNextRead = true;
-        EXPECT_TRUE(WaitUntil([&] { return !dialog.Recording() && !SoundIsInputOpen(); }, 5000));
-        WaitUntil([] { return false; }, 300);  // a second word would have come by now
-        EXPECT_EQ(messages.shown, std::vector<std::string>{kSamplesLostText});
-        EXPECT_FALSE(dialog.DataPresent());
-        EXPECT_FALSE(dialog.RecordButton()->GetValue());
-        EXPECT_TRUE(dialog.RateList()->IsEnabled());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loopback.Reset();
+        loopback.paceFactor = 4.0;
+        messages.shown.clear();
+        CSpatialMeasureDlg dialog(nullptr);
+        RunModal(dialog, [&] {
+            Select(dialog, IDC_SM_SEQUENCE, 0);  // 16k: a period is 85 ms at four times real time
+            dialog.AveragesEdit()->ChangeValue("1000");
+            dialog.SetRecord(true);
+            EXPECT_TRUE(dialog.Recording());
+            EXPECT_TRUE(WaitUntil([&] { return dialog.Periods() >= 2; }, 20000));
+            c.disturb();
+            EXPECT_TRUE(WaitUntil([&] { return !dialog.Recording() && !SoundIsInputOpen(); }, 5000));
+            WaitUntil([] { return false; }, 300);  // a second word would have come by now
+            loopback.readError = 0;
+            EXPECT_FALSE(dialog.DataPresent());
+            EXPECT_FALSE(dialog.RecordButton()->GetValue());
+            EXPECT_TRUE(dialog.RateList()->IsEnabled());
 
-        dialog.AveragesEdit()->ChangeValue("2");
-        dialog.SetRecord(true);
-        EXPECT_TRUE(WaitUntil([&] { return dialog.DataPresent(); }, 20000)) << "the next Record measured nothing";
-        Click(dialog, wxID_CANCEL);
-    });
-    EXPECT_EQ(messages.shown.size(), 1u);
+            dialog.AveragesEdit()->ChangeValue("2");
+            dialog.SetRecord(true);
+            EXPECT_TRUE(WaitUntil([&] { return dialog.DataPresent(); }, 20000)) << "the next Record measured nothing";
+            Click(dialog, wxID_CANCEL);
+        });
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].rfind(c.said, 0), 0u) << messages.shown[0];
+    }
     SoundCloseInputIfOpen();
     SoundCloseOutputIfOpen();
     InstallWxSoundMessageForwarder(false);
