@@ -145,9 +145,13 @@ void CloseOutputWithFade(LoopEngineState& s, bool fade) {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(FadeWaitLimitMs(s));
         while (s.gain.load() > kFadeDoneGain && std::chrono::steady_clock::now() < limit)
             SleepMs(1);
-        // What the device still holds plays out before the close cuts it; a device that goes
-        // on running after the close (silent) cuts nothing.
-        if (!::SoundCloseKeepsDeviceRunning())
+        // The close cuts off what the device still holds: it comes once the device has played
+        // the fade, which it tells, or after its latency when it cannot tell. A device that
+        // goes on running after the close (silent) cuts nothing. A device that does not
+        // answer is closed when the wait runs out.
+        const long long fadeEnd = s.fadeEndFrame.load(std::memory_order_relaxed);
+        if (!::SoundCloseKeepsDeviceRunning() &&
+            ::SoundWaitOutputPlayedThrough(fadeEnd, FadeWaitLimitMs(s)) < 0)
             SleepMs(LatencyMs(s));
     }
     ::SoundCloseOutput();
@@ -162,13 +166,21 @@ int FillLoop(LoopEngineState& s, void* buffer, int bytes, int channels, int form
     }
     float gain = s.gain.load(std::memory_order_relaxed);
     if (gain < 0.99999f) {
+        const bool fading = gain > kFadeDoneGain;
+        long long frames = 0, fadeEnd = -1;
         auto faded = [&] {
             gain /= 1.01f;
+            ++frames;
+            if (fadeEnd < 0 && gain <= kFadeDoneGain)
+                fadeEnd = frames;
             return gain * NextLoopSample(s);
         };
         const int result = truncateFade ? FillFrames<true>(buffer, bytes, channels, format, faded)
                                         : FillFrames<false>(buffer, bytes, channels, format, faded);
-        s.gain.store(gain, std::memory_order_relaxed);
+        // The layer counts this buffer's frames before it is filled.
+        if (fading && fadeEnd >= 0)
+            s.fadeEndFrame.store(::SoundOutputFramesFilled() - frames + fadeEnd, std::memory_order_relaxed);
+        s.gain.store(gain, std::memory_order_release);
         return result;
     }
     return FillFrames(buffer, bytes, channels, format, [&] { return NextLoopSample(s); });

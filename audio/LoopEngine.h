@@ -23,6 +23,8 @@ struct LoopEngineState {
     // Output: the loop and its fade. The GUI lowers the gain below 0.99999 to start a fade;
     // the callback divides it by 1.01 per frame.
     std::atomic<float> gain{1.0f};
+    // The frame (as SoundOutputFramesFilled counts) at which the callback ended the fade.
+    std::atomic<long long> fadeEndFrame{0};
     const float* loopBuffer = nullptr;
     int loopLength = 0;
     int loopPosition = 0;

@@ -123,6 +123,11 @@ int SoundCloseInputIfOpen() { return SoundIsInputOpen() ? SoundCloseInput() : 0;
 int SoundRefillOutput() { return Asio() ? 1 : WdmRefillPlay(); }
 void SoundKeepStreamBetweenSteps(int keep) { AsioKeepStream(keep != 0); }
 int SoundCloseKeepsDeviceRunning() { return Asio() && AsioCloseKeepsStream() ? 1 : 0; }
+long long SoundOutputFramesFilled() { return Asio() ? 0 : WdmGetPlayFramesFilled(); }
+int SoundWaitOutputPlayedThrough(long long frame, int timeoutMs)
+{
+    return Asio() ? -1 : WdmWaitPlayedThrough(frame, timeoutMs);
+}
 
 int SoundPlayNoise(int pink, int format, int channels, int rate)
 {

@@ -39,6 +39,13 @@ void SoundKeepStreamBetweenSteps(int keep);
 // Whether closing the output now leaves the device running, so that nothing it still holds
 // is cut off.
 int SoundCloseKeepsDeviceRunning();
+// Frames the output's callback has been given to fill since the start (0 on the stream
+// driver, which plays what it is given within its cycle).
+long long SoundOutputFramesFilled();
+// Waits at most `timeoutMs` until the device has played the output up to `frame` (as
+// SoundOutputFramesFilled counts): 1 when it has, 0 when the wait ran out, -1 when the device
+// cannot tell what it still holds.
+int SoundWaitOutputPlayedThrough(long long frame, int timeoutMs);
 
 // Composite operations: a failed open or start shows the active layer's error text and
 // returns 0; success returns 1.

@@ -6,6 +6,7 @@
 #include "audio/TransferWatch.h"
 #include "platform/PcmDevice.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -65,6 +66,13 @@ struct Direction {
     // the device: only then may a reset drop the device's data.
     std::atomic<int> parked{1};
     std::atomic<long long> position{0}; // frames moved to or from the device since the start
+    // Output: the frames handed to the callback since the start, in the order the device
+    // plays them, and what the device had played at a moment the worker last asked it
+    // (playedKnown 0 until it has told, -1 when it cannot).
+    std::atomic<long long> filled{0};
+    long long played = 0;                       // under `cs`
+    TransferWatch::Clock::time_point playedAt;  // under `cs`
+    std::atomic<int> playedKnown{0};
     // The time the worker has spent in the device's transfers, and when the one under way
     // began (0 when none is): how long the device kept this side waiting.
     std::atomic<long long> inTransfersNs{0};
@@ -206,6 +214,21 @@ bool DeviceStoodStill(const Direction& d, long long otherMark, TransferWatch::Cl
     return 2 * (KeptWaitingNs(other) - otherMark) >= stallNs;
 }
 
+// On the worker, after frames went out: what the device has played of them by now.
+void NotePlayed(Direction& d, long long position)
+{
+    if (d.playedKnown.load(std::memory_order_relaxed) < 0) return;
+    long delay = 0;
+    if (d.device->Delay(delay) != 0) {
+        d.playedKnown.store(-1, std::memory_order_release);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(d.cs);
+    d.played = position - delay;
+    d.playedAt = TransferWatch::Clock::now();
+    d.playedKnown.store(1, std::memory_order_release);
+}
+
 // The worker: moves the oldest queued buffer to or from the device (waiting at most
 // 100 ms at a time, so a close is noticed promptly), puts it on the done list, then hands
 // every done buffer to the engine callback and queues it again while the callback wants.
@@ -277,7 +300,8 @@ void Worker(Direction* d)
         if (moved > 0)
             otherMark = KeptWaitingNs(d->capture ? output : input);
         offset += moved;
-        d->position.fetch_add(moved, std::memory_order_relaxed);
+        const long long position = d->position.fetch_add(moved, std::memory_order_relaxed) + moved;
+        if (!d->capture) NotePlayed(*d, position);
         if (offset < d->frames)
             continue;
         {
@@ -294,6 +318,9 @@ void Worker(Direction* d)
             }
             if (!d->feeding.load(std::memory_order_acquire))
                 continue;
+            // Counted before the callback fills the buffer: a fade it finishes there is
+            // known to lie within what was filled as soon as the callback says so.
+            if (!d->capture) d->filled.fetch_add(d->frames, std::memory_order_acq_rel);
             if (d->callback(d->buffers[index].data(), d->bufferBytes, d->channels, d->format)) {
                 std::lock_guard<std::mutex> lock(d->cs);
                 d->toDevice.Push(index);
@@ -538,6 +565,8 @@ int WdmStartPlay()
     d.refilled.store(0);
     d.feeding.store(1);
     d.position.store(0);
+    d.filled.store(static_cast<long long>(d.buffers.size()) * d.frames);
+    d.playedKnown.store(0);
     MarkStarted(d);
     d.wake.notify_all();
     return 0;
@@ -572,6 +601,29 @@ int WdmOpenPlayFormat(const WaveFormatDesc& desc, SoundBufferCallback callback)
 int WdmResetPlay() { return Halt(output, "WaveOutReset: "); }
 
 long long WdmGetPlayPosition() { return output.open.load() ? output.position.load() : 0; }
+
+long long WdmGetPlayFramesFilled() { return output.open.load() ? output.filled.load() : 0; }
+
+int WdmWaitPlayedThrough(long long frame, int timeoutMs)
+{
+    Direction& d = output;
+    const auto until = TransferWatch::Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (!d.open.load() || !d.started.load()) return 0;
+        const int known = d.playedKnown.load(std::memory_order_acquire);
+        if (known < 0) return -1;
+        const auto now = TransferWatch::Clock::now();
+        if (known > 0) {
+            std::lock_guard<std::mutex> lock(d.cs);
+            // The device plays on in real time since it told, but never past what it was given.
+            const double since = std::chrono::duration<double>(now - d.playedAt).count();
+            const long long played = std::min(d.position.load(), d.played + static_cast<long long>(since * d.rate));
+            if (played >= frame) return 1;
+        }
+        if (now >= until) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
 
 int WdmIsPlayOpen() { return output.open.load(); }
 int WdmClosePlay() { return Close(output, "WaveOutReset: ", "Cannot Close Out Device:"); }

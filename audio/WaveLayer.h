@@ -56,6 +56,13 @@ int WdmRefillPlay(); // 1 when every buffer was filled again before a start
 int WdmResetPlay();
 // Frames handed to the output device since the start (0 after a reset or when closed).
 long long WdmGetPlayPosition();
+// Frames the output's callback has been given to fill since the start, in the order the
+// device plays them.
+long long WdmGetPlayFramesFilled();
+// Waits until the device has played the output's frames up to `frame` (counted as
+// WdmGetPlayFramesFilled counts), at most `timeoutMs`: 1 when it has, 0 when the wait ran
+// out or the output stopped, -1 when the device cannot tell what it still holds.
+int WdmWaitPlayedThrough(long long frame, int timeoutMs);
 int WdmIsPlayOpen();
 // 0 or the code of the device's close; a failed stop before it is only written to the text.
 int WdmClosePlay();

@@ -160,6 +160,16 @@ public:
         return capture_ ? snd_pcm_start(pcm_) : 0;
     }
 
+    int Delay(long& frames) override
+    {
+        frames = 0;
+        if (!pcm_ || capture_) return -EBADFD;
+        snd_pcm_sframes_t delay = 0;
+        if (int err = snd_pcm_delay(pcm_, &delay); err < 0) return err;
+        frames = delay > 0 ? static_cast<long>(delay) : 0;
+        return 0;
+    }
+
     int Drop() override
     {
         if (!pcm_) return -EBADFD;

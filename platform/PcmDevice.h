@@ -2,6 +2,7 @@
 // and the list of devices; the ALSA implementation lives in AlsaPcm.cpp.
 #pragma once
 
+#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,13 @@ public:
     // Makes the device ready to move frames again after Transfer's -EPIPE or -ESTRPIPE
     // (a capture is started again). 0 or the error that ended the recovery.
     virtual int Recover(int error) = 0;
+    // For playback: how many of the frames written the device has not played yet, in
+    // `frames`. 0, or an error when the device cannot tell. Called between transfers.
+    virtual int Delay(long& frames)
+    {
+        frames = 0;
+        return -ENOSYS;
+    }
     // Stops the device at once and discards what it holds (frames queued for playback,
     // frames captured and not yet read); it stays open and ready for the next Start or
     // first playback write. Not to be called while a Transfer is running.

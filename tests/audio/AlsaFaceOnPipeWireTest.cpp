@@ -1,7 +1,8 @@
 // tests/audio/AlsaFaceOnPipeWireTest.cpp — the wave layer on ALSA's "default" as most desktops
 // have it, PipeWire's plugin: PipeWire ended under a run is told once, as a loss naming the
 // device, the streams close promptly and the next run works once PipeWire is back; PipeWire
-// stopped for a while under a run spoils it with an overrun.
+// stopped for a while under a run spoils it with an overrun. Its plugin tells what it still
+// holds to play, so that an output is closed only once that has played.
 #include "support/PipeWire.h"
 #include "MessageLog.h"
 #include "StreamRun.h"
@@ -86,6 +87,20 @@ TEST_F(AlsaFaceOnPipeWire, PipeWireStoppedForThreeSecondsUnderARunIsAnOverrun)
     EXPECT_EQ(messagelog::Count(StreamWindow(), WM_SOUND_SERVER_LOST), 0);
     EXPECT_FALSE(::SoundStreamLost()) << ::SoundGetErrorText();
     EXPECT_LT(SecondsOf(CloseBoth), 2.5);
+}
+
+TEST_F(AlsaFaceOnPipeWire, TheDeviceTellsWhatItStillHoldsSoAnOutputClosesOnlyOnceItPlayed)
+{
+    ASSERT_NO_FATAL_FAILURE(RunBothSides());
+    const long long filled = ::SoundOutputFramesFilled();
+    ASSERT_GT(filled, 0);
+    // What was filled is still ahead of the device: the wait lasts as long as it plays.
+    int result = -2;
+    const double waited = SecondsOf([&] { result = ::SoundWaitOutputPlayedThrough(filled, 3000); });
+    EXPECT_EQ(result, 1) << "the device did not tell what it holds";
+    EXPECT_GT(waited, 0.01);
+    EXPECT_LT(waited, 2.0);
+    EXPECT_GT(::SoundOutputFramesFilled(), filled);  // and it played on meanwhile
 }
 
 } // namespace

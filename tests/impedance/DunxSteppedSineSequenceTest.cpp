@@ -82,8 +82,11 @@ TEST_F(DunxSteppedSineSequence, TonesAreApartByAtLeastThePauseAndEachWritesOnlyW
     std::lock_guard<std::mutex> lock(backend.log.mutex);
     const std::vector<OutputSession>& sessions = backend.log.sessions;
     ASSERT_EQ(static_cast<int>(sessions.size()), steps);
-    for (const OutputSession& s : sessions)
+    for (const OutputSession& s : sessions) {
         ASSERT_GE(s.firstAudible, 0) << "a step played nothing";
+        // The device played the fade before its close cut what it held.
+        EXPECT_LT(s.EndLevel(rate), 0.05f * s.Peak(rate)) << "a step ends loud";
+    }
     const auto silences = SilencesBetweenTones(sessions, rate);
     for (std::size_t i = 0; i < silences.size(); ++i)
         EXPECT_GE(silences[i], pause) << "after step " << i << ": "

@@ -1,7 +1,8 @@
 // tests/impedance/RealTimePcm.h — a stand-in sound device for the stepped runs' tests through the
 // wave layer: it takes playback no faster than it plays it and records silence in real time,
-// and logs each playback (start, close, the frames that were audible), so that a test can
-// tell when each tone was heard to start and to end.
+// and logs each playback (start, close, the level of every frame written), so that a test can
+// tell when each tone was heard to start and to end, and how loud it was when it ended. Its
+// close discards what it still holds, as an ALSA device's does.
 #pragma once
 
 #include "platform/PcmDevice.h"
@@ -31,6 +32,25 @@ struct OutputSession {
     long firstAudible = -1;
     long lastAudible = -1;
     bool open = true;
+    std::vector<float> levels;  // |x| of the first channel, frame by frame as written
+
+    // The tone's loudest frame that played.
+    float Peak(int rate) const {
+        const long played = PlayedFrames(rate);
+        float peak = 0.0f;
+        for (long i = 0; i < played && i < static_cast<long>(levels.size()); ++i)
+            peak = std::max(peak, levels[static_cast<size_t>(i)]);
+        return peak;
+    }
+    // The loudest of the last millisecond that played before the close cut the rest: a tone
+    // that was faded ends near 0, one cut while it sounded near its peak.
+    float EndLevel(int rate) const {
+        const long played = std::min(PlayedFrames(rate), static_cast<long>(levels.size()));
+        float level = 0.0f;
+        for (long i = std::max(0L, played - rate / 1000); i < played; ++i)
+            level = std::max(level, levels[static_cast<size_t>(i)]);
+        return level;
+    }
 
     // Frames the device played before its close cut the rest off.
     long PlayedFrames(int rate) const {
@@ -90,6 +110,8 @@ public:
             std::lock_guard<std::mutex> lock(log_.mutex);
             OutputSession& s = log_.sessions.back();
             for (int i = 0; i < frames; ++i)
+                s.levels.push_back(std::fabs(x[i * format_.channels]));
+            for (int i = 0; i < frames; ++i)
                 if (std::fabs(x[i * format_.channels]) > kAudible) {
                     if (s.firstAudible < 0)
                         s.firstAudible = moved_ + i;
@@ -101,6 +123,15 @@ public:
         return frames;
     }
     int Recover(int) override { return 0; }
+    // What was written and has not played by now.
+    int Delay(long& frames) override {
+        frames = 0;
+        if (capture_ || !playing_)
+            return 0;
+        const double played = std::chrono::duration<double>(Clock::now() - start_).count() * format_.rate;
+        frames = std::max(0L, moved_ - static_cast<long>(played));
+        return 0;
+    }
     int Drop() override {
         EndPlayback();
         return 0;

@@ -308,6 +308,8 @@ TEST_P(SteppedRunStepSequence, TonesAreApartByAtLeastThePauseAndEachWritesOnlyWh
     for (int i = 0; i < steps; ++i) {
         EXPECT_FALSE(sessions[i].open) << "step " << i;
         ASSERT_GE(sessions[i].firstAudible, 0) << "step " << i << " played nothing";
+        // The device played the fade before its close cut what it held.
+        EXPECT_LT(sessions[i].EndLevel(kRate), 0.05f * sessions[i].Peak(kRate)) << "step " << i << " ends loud";
         EXPECT_LT(sessions[i].firstAudible, sessions[i].PlayedFrames(kRate)) << "step " << i;
         if (i == 0)
             continue;
