@@ -25,6 +25,7 @@ float DistLimitMicCorrection(float f, bool microphone) {
 
 bool DistLimitRun::Start(SplDistLimitData& record, wxWindow* target) {
     target_ = target;
+    faded_ = false;
     SoundCloseInputIfOpen();
     SoundCloseOutputIfOpen();
     MeasurementRunning = 0;
@@ -59,6 +60,8 @@ bool DistLimitRun::StartStep() {
     lastPauseMs_ = SweepPauseMilliseconds(DistLimitPause(s.DistLimitPowerReduction, timing.stepTime, peak));
     if (wait)
         wait(lastPauseMs_);
+    else if (faded_)
+        WaitStepPause(fade_, lastPauseMs_, s.DistLimitSRate);
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(lastPauseMs_));
     const bool started =
@@ -89,8 +92,9 @@ bool DistLimitRun::NextFrequency() {
 bool DistLimitRun::OnStepReady(SplDistLimitData& record, const std::function<void()>& analysed) {
     const SweepStepTiming& timing = plan_.timings[index_];
     const int n = timing.analysed;
-    if (!TakeCapturedStep(timing.skipped, n) || !search_)
+    if (!TakeCapturedStep(timing.skipped, n, &fade_) || !search_)
         return false;
+    faded_ = true;
 
     // Both channels in volts, windowed; the record buffers already hold the analysed block.
     SweepStepTiming block = timing;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "steppedsine/SteppedRunCore.h"
+#include "steppedsine/SteppedRunSteps.h"
 
 #include <functional>
 #include <optional>
@@ -25,7 +26,8 @@ public:
     // Starts the looped burst and the counted capture of one step; false when either failed
     // (the engine has shown its own message). By default the engine, posting to the target.
     std::function<bool(const float* burst, int length, int fs, int captured, int responseChannel)> startEngine;
-    // The pause before a burst; by default the GUI thread sleeps.
+    // The pause before a burst; by default the GUI thread sleeps, after a step until the pause
+    // after its fade is over (WaitStepPause).
     std::function<void(int milliseconds)> wait;
     // The clipping question: true when the user stops the run. By default the question is
     // asked through the message interface.
@@ -62,6 +64,9 @@ private:
     int index_ = 0;
     float frequency_ = 0;
     int lastPauseMs_ = 0;
+    // The last step's fade, from which the pause before the next counts; none before the first.
+    StepFadeTimes fade_{};
+    bool faded_ = false;
     int responseChannel_ = 0;
     bool excitationMeasured_ = false;
     float thdLimit_ = 0;

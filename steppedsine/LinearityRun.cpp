@@ -46,6 +46,7 @@ bool LinearityRun::Start(LinearityTarviData& record, wxWindow* target) {
     frequency_ = s.LinearityFo;
     BeginLinearityRecord(record, frequency_);
     stepIndex_ = 0;
+    faded_ = false;
     SetBufferSizeForRate(plan_.fs);
     return StartSteppedRun([this] { return StartStep(); });
 }
@@ -61,7 +62,12 @@ bool LinearityRun::StartStep() {
     // The device rests longer after louder bursts: at full scale the power-reduction factor
     // times the step.
     lastPauseMs_ = SweepPauseMilliseconds(LinearityPause(s.LinearityPowerReduction, plan_.timing.stepTime, peak));
-    std::this_thread::sleep_for(std::chrono::milliseconds(lastPauseMs_));
+    // After a step the pause counts from its tone's fade, the next output's silent lead-in
+    // within it (WaitStepPause).
+    if (faded_)
+        WaitStepPause(fade_, lastPauseMs_, plan_.fs);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(lastPauseMs_));
     return StartBurstAndCapture(GetExcitationBuffer(), loopLength, plan_.fs, device.PcmFormat, plan_.timing.captured,
                                 target_, s.ioDelay, responseChannel_);
 }
@@ -70,8 +76,9 @@ void LinearityRun::Stop() { StopSteppedRun(); }
 
 bool LinearityRun::OnStepReady(LinearityTarviData& record, const std::function<void()>& analysed) {
     const int n = plan_.timing.analysed, skip = plan_.timing.skipped;
-    if (!TakeCapturedStep(skip, n))
+    if (!TakeCapturedStep(skip, n, &fade_))
         return false;
+    faded_ = true;
     const float* left = GetLeftRecordBuffer();
     const float* right = GetRightRecordBuffer();
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "steppedsine/SteppedRunCore.h"
+#include "steppedsine/SteppedRunSteps.h"
 
 #include <functional>
 #include <string>
@@ -55,6 +56,9 @@ private:
     int responseChannel_ = 0;
     int stepIndex_ = 0;
     int lastPauseMs_ = 0;
+    // The last step's fade, from which the pause before the next counts; none before the first.
+    StepFadeTimes fade_{};
+    bool faded_ = false;
     std::string refusal_;
 };
 

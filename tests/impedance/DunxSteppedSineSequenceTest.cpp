@@ -62,7 +62,7 @@ protected:
     int savedMute = 1;
 };
 
-TEST_F(DunxSteppedSineSequence, TonesAreApartByAtLeastThePauseAndEachWritesOnlyWhatItPlays) {
+TEST_F(DunxSteppedSineSequence, EachToneEndsFadedAfterThePauseAndAtMostAPeriodMoreAndWritesOnlyWhatItPlays) {
     RecordingMessages shown;
     DunxDocData doc;
     messagelog::Clear();
@@ -88,9 +88,16 @@ TEST_F(DunxSteppedSineSequence, TonesAreApartByAtLeastThePauseAndEachWritesOnlyW
         EXPECT_LT(s.EndLevel(rate), 0.05f * s.Peak(rate)) << "a step ends loud";
     }
     const auto silences = SilencesBetweenTones(sessions, rate);
-    for (std::size_t i = 0; i < silences.size(); ++i)
+    // No silence the user did not ask for: at most one device period, and the few
+    // milliseconds a step's start takes, beyond the pause.
+    const auto onePeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(double(WdmGetBufferFrames()) / rate));
+    for (std::size_t i = 0; i < silences.size(); ++i) {
         EXPECT_GE(silences[i], pause) << "after step " << i << ": "
                                       << std::chrono::duration<double, std::milli>(silences[i]).count() << " ms";
+        EXPECT_LE(silences[i], pause + onePeriod + std::chrono::milliseconds(40))
+            << "after step " << i << ": " << std::chrono::duration<double, std::milli>(silences[i]).count() << " ms";
+    }
 
     const float* burst = GetGeneratorBuffer();
     const int audible =

@@ -232,6 +232,13 @@ const RunCase kRuns[] = {
 
 constexpr int kSteps = 3;
 constexpr int kRate = 48000;
+constexpr milliseconds kStartAllowance{40};
+
+// One period of the wave layer's device at `rate`.
+std::chrono::steady_clock::duration OnePeriod(int rate) {
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(double(WdmGetBufferFrames()) / rate));
+}
 
 class SteppedRunStepSequence : public ::testing::TestWithParam<RunCase> {
 protected:
@@ -295,7 +302,7 @@ protected:
     int savedMute = 1;
 };
 
-TEST_P(SteppedRunStepSequence, TonesAreApartByAtLeastThePauseAndEachWritesOnlyWhatItPlays) {
+TEST_P(SteppedRunStepSequence, EachToneEndsFadedAfterThePauseAndAtMostAPeriodMoreAndWritesOnlyWhatItPlays) {
     RecordingMessages shown;
     std::unique_ptr<RunUnderTest> run = GetParam().make();
     const int steps = RunSteps(*run);
@@ -316,6 +323,11 @@ TEST_P(SteppedRunStepSequence, TonesAreApartByAtLeastThePauseAndEachWritesOnlyWh
         const auto silence = sessions[i].At(sessions[i].firstAudible, kRate) - sessions[i - 1].ToneEnd(kRate);
         EXPECT_GE(silence, silences[i]) << "between steps " << i - 1 << " and " << i << ": "
                                          << std::chrono::duration<double, std::milli>(silence).count() << " ms";
+        // No silence the user did not ask for: at most one device period, and the few
+        // milliseconds a step's start takes, beyond the pause.
+        EXPECT_LE(silence, silences[i] + OnePeriod(kRate) + kStartAllowance)
+            << "between steps " << i - 1 << " and " << i << ": "
+            << std::chrono::duration<double, std::milli>(silence).count() << " ms";
     }
 
     // The last loop made: its tones where the step played, silence from a little past that
