@@ -49,7 +49,9 @@ inline void AppendRecordViewTexts(const PirHeader& h, const float* samples, std:
     view.ToggleAmplitudeUnit();
     AppendRecordGraphTexts(view, texts);
 
-    // The envelope is taken of at most its own longest record, as its window does.
+    // The envelope is taken of at most its own longest record, as its window does. The CSV
+    // export prints the numbers of the text export with other separators and headings: it is
+    // read for the first window only: read for each, it took a fifth of the sweep.
     const int etcCount = std::min(count, kEtcMaxSamples);
     for (int windowType : {kEtcUniform, kEtcHalfHann, kEtcSpeech, kEtcCausal}) {
         EtcGraphModel etc;
@@ -58,8 +60,9 @@ inline void AppendRecordViewTexts(const PirHeader& h, const float* samples, std:
         std::vector<IntPoint> points;
         etc.BuildEnvelopeCurve(points);
         AppendRecordGraphTexts(etc, texts);
-        for (bool csv : {false, true})
-            AppendLines(EtcExportLines(etc.Envelope().data(), etcCount, h.SampleRate, csv), texts);
+        AppendLines(EtcExportLines(etc.Envelope().data(), etcCount, h.SampleRate, false), texts);
+        if (windowType == kEtcUniform)
+            AppendLines(EtcExportLines(etc.Envelope().data(), etcCount, h.SampleRate, true), texts);
     }
 
     StepGraphModel step;

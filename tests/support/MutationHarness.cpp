@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
+#include <string_view>
 
 namespace {
 
@@ -62,21 +62,43 @@ std::string MutateBytes(std::string bytes, std::mt19937& random, std::size_t hea
     return bytes;
 }
 
+namespace {
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// `word` (letters only) spelled as `lower`, in any case.
+bool SpelledAs(std::string_view word, std::string_view lower) {
+    if (word.size() != lower.size())
+        return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if ((word[i] | 0x20) != lower[i])
+            return false;
+    return true;
+}
+
+}  // namespace
+
+// The sweep scans some hundred megabytes of exported numbers: a word is taken whole and only
+// a word of three or eight letters is compared, without building it.
 std::string NonFiniteTokenProblem(const std::vector<std::string>& texts) {
     for (const std::string& text : texts)
         for (std::size_t at = 0; at < text.size();) {
-            if (!std::isalpha(static_cast<unsigned char>(text[at]))) {
+            if (!IsAsciiLetter(text[at])) {
                 ++at;
                 continue;
             }
-            std::size_t end = at;
-            std::string word;
-            while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])))
-                word += static_cast<char>(std::tolower(static_cast<unsigned char>(text[end++])));
-            if (word == "nan" || word == "inf" || word == "infinity") {
+            std::size_t end = at + 1;
+            while (end < text.size() && IsAsciiLetter(text[end]))
+                ++end;
+            const std::string_view word(text.data() + at, end - at);
+            if (SpelledAs(word, "nan") || SpelledAs(word, "inf") || SpelledAs(word, "infinity")) {
                 const std::size_t lineStart = text.rfind('\n', at) == std::string::npos ? 0 : text.rfind('\n', at) + 1;
                 const std::size_t lineEnd = std::min(text.find('\n', at), text.size());
-                return "a consumer wrote \"" + word + "\": " + text.substr(lineStart, std::min<std::size_t>(lineEnd - lineStart, 160));
+                std::string lower(word);
+                for (char& c : lower)
+                    c = static_cast<char>(c | 0x20);
+                return "a consumer wrote \"" + lower + "\": " +
+                       text.substr(lineStart, std::min<std::size_t>(lineEnd - lineStart, 160));
             }
             at = end;
         }
