@@ -2,7 +2,9 @@
 #include "steppedsine/SteppedRunSteps.h"
 
 #include "audio/SoundEngine.h"
+#include "impedance/StepCaptureLateText.h"
 #include "impedance/StepExcitation.h"
+#include "platform/UserMessages.h"
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviSettings.h"
 
@@ -57,6 +59,20 @@ bool TakeCapturedStep(int skipped, int analysed, StepFadeTimes* fade) {
     std::copy_n(GetLeftCaptureBuffer() + skipped, analysed, GetLeftRecordBuffer());
     std::copy_n(GetRightCaptureBuffer() + skipped, analysed, GetRightRecordBuffer());
     return CloseStepStreams(fade);
+}
+
+CapturedStep JudgeCapturedStep(dunx::WholeStepCheck& check, int played, int loopLength) {
+    switch (check.Judge(loopengine::TakeLoopPlayedAtCaptureEnd(GetTarviEngineState()), played, loopLength)) {
+    case dunx::WholeStepCheck::Verdict::Whole:
+        return CapturedStep::Whole;
+    case dunx::WholeStepCheck::Verdict::MeasureAgain:
+        return CapturedStep::MeasureAgain;
+    case dunx::WholeStepCheck::Verdict::TooLate:
+        break;
+    }
+    EndSteppedRun();
+    ShowMessage(kStepCaptureLateText, MessageKind::Error);
+    return CapturedStep::RunEnded;
 }
 
 void WaitStepPause(const StepFadeTimes& fade, int pauseMs, int fs) {

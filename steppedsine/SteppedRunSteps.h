@@ -5,6 +5,8 @@
 // client for them all (SoundKeepStreamBetweenSteps), and every way the run ends lets it go.
 #pragma once
 
+#include "impedance/WholeStepCheck.h"
+
 #include <chrono>
 #include <functional>
 
@@ -34,6 +36,13 @@ bool CloseStepStreams(StepFadeTimes* fade = nullptr);
 // The record buffers take `analysed` samples of the capture after the first `skipped`;
 // then CloseStepStreams.
 bool TakeCapturedStep(int skipped, int analysed, StepFadeTimes* fade = nullptr);
+// After TakeCapturedStep: whether the step's capture ended while its burst played (`played`
+// samples of its loop of `loopLength`, as MakeStepBurst made it). Whole: analyse it.
+// MeasureAgain: the run makes the same step again after its pause. A second capture that ran
+// past as well ends the run with kStepCaptureLateText (RunEnded); the steps measured before
+// are kept.
+enum class CapturedStep { Whole, MeasureAgain, RunEnded };
+CapturedStep JudgeCapturedStep(dunx::WholeStepCheck& check, int played, int loopLength);
 // Sleeps until `pauseMs` after the step's fade (dunx::StepPauseEnd): a device that still
 // played the tone after the fade began lengthens the wait by as much.
 void WaitStepPause(const StepFadeTimes& fade, int pauseMs, int fs);
