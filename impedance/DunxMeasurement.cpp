@@ -139,9 +139,8 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
     std::memcpy(left, GetLeftCaptureBuffer() + timing_.transientSamples, sizeof(float) * size_t(n));
     std::memcpy(right, GetRightCaptureBuffer() + timing_.transientSamples, sizeof(float) * size_t(n));
     SoundCloseInputIfOpen();
-    // The pause between steps counts from the fade's start: the fade, the analysis and the
-    // next step's excitation take their time within it, not before it (StepPauseEnd).
-    const auto pauseFrom = std::chrono::steady_clock::now();
+    // The pause between steps counts from the tone's end: the analysis and the next step's
+    // excitation take their time within it, not before it (StepPauseEnd).
     SoundCloseOutputWithFade();
     const auto outputClosed = std::chrono::steady_clock::now();
     if (!running_) {
@@ -154,7 +153,7 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
         break;
     case WholeStepCheck::Verdict::MeasureAgain:
         // The burst in the buffer is still this step's.
-        std::this_thread::sleep_until(StepPauseEnd(pauseFrom, outputClosed, pause, s.SampleRate));
+        std::this_thread::sleep_until(StepPauseEnd(outputClosed, pause, s.SampleRate));
         running_ = OpenStep();
         if (!running_)
             ::SoundKeepStreamBetweenSteps(0);
@@ -197,7 +196,7 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
         frequency_ = table_[size_t(stepIndex_)];
         prepared = PrepareStep();
     }
-    std::this_thread::sleep_until(StepPauseEnd(pauseFrom, outputClosed, pause, s.SampleRate));
+    std::this_thread::sleep_until(StepPauseEnd(outputClosed, pause, s.SampleRate));
     running_ = prepared && OpenStep();
     if (!running_)
         ::SoundKeepStreamBetweenSteps(0);

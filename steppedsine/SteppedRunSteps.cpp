@@ -48,10 +48,9 @@ bool StartBurstAndCapture(const float* burst, int length, int fs, int format, in
 
 bool CloseStepStreams(StepFadeTimes* fade) {
     SoundCloseInputIfOpen();
-    const auto fadeFrom = std::chrono::steady_clock::now();
     SoundCloseOutputWithFade();
     if (fade)
-        *fade = {fadeFrom, std::chrono::steady_clock::now()};
+        *fade = {std::chrono::steady_clock::now()};
     return MeasurementRunning != 0 || EndSteppedRun();
 }
 
@@ -77,7 +76,7 @@ CapturedStep JudgeCapturedStep(dunx::WholeStepCheck& check, int played, int loop
 
 void WaitStepPause(const StepFadeTimes& fade, int pauseMs, int fs) {
     std::this_thread::sleep_until(
-        dunx::StepPauseEnd(fade.from, fade.outputClosed, std::chrono::milliseconds(pauseMs), fs));
+        dunx::StepPauseEnd(fade.outputClosed, std::chrono::milliseconds(pauseMs), fs));
 }
 
 bool RunStep(const std::function<bool()>& startStep) {
