@@ -200,9 +200,11 @@ long long TakeLoopPlayedAtCaptureEnd(LoopEngineState& s) {
 }
 
 void NoteCaptureEnd(LoopEngineState& s) {
-    // What the device still holds of the loop has not played yet.
-    const long long played = s.loopFramesFilled.load(std::memory_order_relaxed) - ::SoundOutputFramesHeld();
-    s.loopPlayedAtCaptureEnd.store(std::max(played, 0LL), std::memory_order_release);
+    // What the device still holds of the loop has not played yet. A device that cannot tell
+    // what it holds leaves the play position unknown: what was handed to it may lie far ahead.
+    const long long held = ::SoundOutputFramesHeld();
+    const long long played = held < 0 ? -1 : std::max(s.loopFramesFilled.load(std::memory_order_relaxed) - held, 0LL);
+    s.loopPlayedAtCaptureEnd.store(played, std::memory_order_release);
 }
 
 void StorePeaks(LoopEngineState& s, float left, float right) {

@@ -76,7 +76,7 @@ int FadeWaitLimitMs(const LoopEngineState& s);
 
 // Where the loop's play stood when the last capture completed, in frames of the loop from its
 // first sample (past the silent lead-in), taken once: -1 when no capture completed since the
-// loop started or since it was last taken.
+// loop started or since it was last taken, or the device could not tell what it still held.
 long long TakeLoopPlayedAtCaptureEnd(LoopEngineState& s);
 
 // --- real-time parts

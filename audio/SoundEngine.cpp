@@ -129,7 +129,7 @@ long long SoundOutputFramesHeld()
 {
     if (Asio()) return 0;
     const long long played = WdmGetPlayFramesPlayed();
-    return played < 0 ? 0 : std::max(WdmGetPlayFramesFilled() - played, 0LL);
+    return played < 0 ? -1 : std::max(WdmGetPlayFramesFilled() - played, 0LL);
 }
 int SoundWaitOutputPlayedThrough(long long frame, int timeoutMs)
 {
