@@ -7,6 +7,7 @@
 #include "audio/WaveLayer.h"
 #include "platform/UserMessages.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -103,6 +104,8 @@ int PlayLoop(LoopEngineState& s, int channels, int format, const float* buffer, 
     s.loopPosition = 0;
     s.gain.store(1.0f);
     s.silentBlocks = 1;
+    s.loopFramesFilled.store(0);
+    s.loopPlayedAtCaptureEnd.store(-1);
     if (::SoundOpenOutput(channels, format, sampleRate, callback, 0) != 0) {
         ShowLayerError();
         return 0;
@@ -183,7 +186,25 @@ int FillLoop(LoopEngineState& s, void* buffer, int bytes, int channels, int form
         s.gain.store(gain, std::memory_order_release);
         return result;
     }
-    return FillFrames(buffer, bytes, channels, format, [&] { return NextLoopSample(s); });
+    long long frames = 0;
+    const int result = FillFrames(buffer, bytes, channels, format, [&] {
+        ++frames;
+        return NextLoopSample(s);
+    });
+    s.loopFramesFilled.fetch_add(frames, std::memory_order_relaxed);
+    return result;
+}
+
+long long TakeLoopPlayedAtCaptureEnd(LoopEngineState& s) {
+    return s.loopPlayedAtCaptureEnd.exchange(-1, std::memory_order_acq_rel);
+}
+
+void NoteCaptureEnd(LoopEngineState& s) {
+    // What the device still holds of the loop has not played yet. A device that cannot tell
+    // what it holds leaves the play position unknown: what was handed to it may lie far ahead.
+    const long long held = ::SoundOutputFramesHeld();
+    const long long played = held < 0 ? -1 : std::max(s.loopFramesFilled.load(std::memory_order_relaxed) - held, 0LL);
+    s.loopPlayedAtCaptureEnd.store(played, std::memory_order_release);
 }
 
 void StorePeaks(LoopEngineState& s, float left, float right) {

@@ -29,6 +29,12 @@ struct LoopEngineState {
     int loopLength = 0;
     int loopPosition = 0;
     int silentBlocks = 0;
+    // Frames of the loop the callback has handed to the device since the loop started, and
+    // where the loop's play stood when the last capture completed (-1 before one did): a
+    // stepped run plays only part of its loop, and a capture that ended past it heard the
+    // loop's silent rest.
+    std::atomic<long long> loopFramesFilled{0};
+    std::atomic<long long> loopPlayedAtCaptureEnd{-1};
     // Where the messages go, and the last input peaks.
     std::atomic<wxWindow*> target{nullptr};
     std::atomic<float> leftPeak{0.0f};
@@ -68,7 +74,15 @@ int StartLevelMonitor(LoopEngineState& s, int format, int sampleRate, wxWindow* 
 void CloseOutputWithFade(LoopEngineState& s, bool fade);
 int FadeWaitLimitMs(const LoopEngineState& s);
 
+// Where the loop's play stood when the last capture completed, in frames of the loop from its
+// first sample (past the silent lead-in), taken once: -1 when no capture completed since the
+// loop started or since it was last taken, or the device could not tell what it still held.
+long long TakeLoopPlayedAtCaptureEnd(LoopEngineState& s);
+
 // --- real-time parts
+
+// Called by a capture callback as its capture completes: notes where the loop's play stands.
+void NoteCaptureEnd(LoopEngineState& s);
 
 // The loop's output callback body; `truncateFade` writes the fading integer words truncated
 // rather than rounded.

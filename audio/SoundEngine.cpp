@@ -12,6 +12,7 @@
 #include "core/SampleBuffers.h"
 #include "platform/UserMessages.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -124,6 +125,12 @@ int SoundRefillOutput() { return Asio() ? 1 : WdmRefillPlay(); }
 void SoundKeepStreamBetweenSteps(int keep) { AsioKeepStream(keep != 0); }
 int SoundCloseKeepsDeviceRunning() { return Asio() && AsioCloseKeepsStream() ? 1 : 0; }
 long long SoundOutputFramesFilled() { return Asio() ? 0 : WdmGetPlayFramesFilled(); }
+long long SoundOutputFramesHeld()
+{
+    if (Asio()) return 0;
+    const long long played = WdmGetPlayFramesPlayed();
+    return played < 0 ? -1 : std::max(WdmGetPlayFramesFilled() - played, 0LL);
+}
 int SoundWaitOutputPlayedThrough(long long frame, int timeoutMs)
 {
     return Asio() ? -1 : WdmWaitPlayedThrough(frame, timeoutMs);

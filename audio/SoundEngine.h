@@ -42,6 +42,9 @@ int SoundCloseKeepsDeviceRunning();
 // Frames the output's callback has been given to fill since the start (0 on the stream
 // driver, which plays what it is given within its cycle).
 long long SoundOutputFramesFilled();
+// Frames the output's callback filled that the device has not played yet: 0 on the stream
+// driver, which plays within its cycle; -1 when the device cannot tell (or has not told yet).
+long long SoundOutputFramesHeld();
 // Waits at most `timeoutMs` until the device has played the output up to `frame` (as
 // SoundOutputFramesFilled counts): 1 when it has, 0 when the wait ran out, -1 when the device
 // cannot tell what it still holds.

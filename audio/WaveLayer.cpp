@@ -604,6 +604,26 @@ long long WdmGetPlayPosition() { return output.open.load() ? output.position.loa
 
 long long WdmGetPlayFramesFilled() { return output.open.load() ? output.filled.load() : 0; }
 
+namespace {
+
+// What the device has played by `now`, once it has told (playedKnown above 0).
+long long PlayedBy(Direction& d, TransferWatch::Clock::time_point now)
+{
+    std::lock_guard<std::mutex> lock(d.cs);
+    // The device plays on in real time since it told, but never past what it was given.
+    const double since = std::chrono::duration<double>(now - d.playedAt).count();
+    return std::min(d.position.load(), d.played + static_cast<long long>(since * d.rate));
+}
+
+} // namespace
+
+long long WdmGetPlayFramesPlayed()
+{
+    Direction& d = output;
+    if (!d.open.load() || !d.started.load() || d.playedKnown.load(std::memory_order_acquire) <= 0) return -1;
+    return PlayedBy(d, TransferWatch::Clock::now());
+}
+
 int WdmWaitPlayedThrough(long long frame, int timeoutMs)
 {
     Direction& d = output;
@@ -613,13 +633,7 @@ int WdmWaitPlayedThrough(long long frame, int timeoutMs)
         const int known = d.playedKnown.load(std::memory_order_acquire);
         if (known < 0) return -1;
         const auto now = TransferWatch::Clock::now();
-        if (known > 0) {
-            std::lock_guard<std::mutex> lock(d.cs);
-            // The device plays on in real time since it told, but never past what it was given.
-            const double since = std::chrono::duration<double>(now - d.playedAt).count();
-            const long long played = std::min(d.position.load(), d.played + static_cast<long long>(since * d.rate));
-            if (played >= frame) return 1;
-        }
+        if (known > 0 && PlayedBy(d, now) >= frame) return 1;
         if (now >= until) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -59,6 +59,9 @@ long long WdmGetPlayPosition();
 // Frames the output's callback has been given to fill since the start, in the order the
 // device plays them.
 long long WdmGetPlayFramesFilled();
+// Frames of the output the device has played by now (counted as WdmGetPlayFramesFilled
+// counts), or -1 when it cannot tell or has not told yet.
+long long WdmGetPlayFramesPlayed();
 // Waits until the device has played the output's frames up to `frame` (counted as
 // WdmGetPlayFramesFilled counts), at most `timeoutMs`: 1 when it has, 0 when the wait ran
 // out or the output stopped, -1 when the device cannot tell what it still holds.

@@ -64,6 +64,7 @@ int CaptureCallback(void* buffer, int bytes, int channels, int format) {
             if (++s.writePosition < s.frameLength)
                 return kNextFrame;
             // The release hands the filled buffers to the GUI with the message.
+            loopengine::NoteCaptureEnd(s);
             s.writePosition = 0;
             s.captureRunning.store(0, std::memory_order_release);
             Post(WM_SOUND_BLOCK_READY);

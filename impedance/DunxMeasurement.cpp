@@ -9,6 +9,7 @@
 #include "impedance/DunxSettings.h"
 #include "impedance/ImpCurve.h"
 #include "impedance/ImpGenerators.h"
+#include "impedance/StepCaptureLateText.h"
 #include "impedance/StepExcitation.h"
 #include "platform/UserMessages.h"
 
@@ -87,6 +88,7 @@ bool DunxMeasurement::StartSteppedSine(DunxDocData& doc, wxWindow* target) {
     doc.m_measured.sampleRate = float(s.SampleRate);
     frequency_ = table_.front();
     stepIndex_ = 0;
+    wholeStep_.Reset();
     SetBufferSizeForRate(s.SampleRate);
     // The steps close and open their streams; on the sound server one client serves them all.
     ::SoundKeepStreamBetweenSteps(1);
@@ -104,13 +106,12 @@ bool DunxMeasurement::PrepareStep() {
     // burst is written; between steps the fade has closed it already.
     SoundCloseOutputIfOpen();
     const float amplitude = static_cast<float>(std::pow(10.0, GetImpGeneratorSettings()->SineGenLevel / 20.0));
-    const int played = StepPlayedSamples(timing_.captureLength, 0, s.SampleRate,
-                                         CurrentStepOutputFigures(SoundGetLatencyMs()),
-                                         kBurstSamples);
+    played_ = StepPlayedSamples(timing_.captureLength, 0, s.SampleRate, CurrentStepOutputFigures(SoundGetLatencyMs()),
+                                kBurstSamples);
     float* burst = GetGeneratorBuffer();
     frequency_ = GenerateBinSine(frequency_, amplitude, burst, float(s.SampleRate), kBurstSamples,
-                                 played + ExcitationTaperSamples(s.SampleRate));
-    EndExcitationAfter(burst, played, kBurstSamples, s.SampleRate);
+                                 played_ + ExcitationTaperSamples(s.SampleRate));
+    EndExcitationAfter(burst, played_, kBurstSamples, s.SampleRate);
     return true;
 }
 
@@ -138,13 +139,29 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
     std::memcpy(left, GetLeftCaptureBuffer() + timing_.transientSamples, sizeof(float) * size_t(n));
     std::memcpy(right, GetRightCaptureBuffer() + timing_.transientSamples, sizeof(float) * size_t(n));
     SoundCloseInputIfOpen();
-    // The pause between steps counts from the fade's start: the fade, the analysis and the
-    // next step's excitation take their time within it, not before it (StepPauseEnd).
-    const auto pauseFrom = std::chrono::steady_clock::now();
+    // The pause between steps counts from the tone's end: the analysis and the next step's
+    // excitation take their time within it, not before it (StepPauseEnd).
     SoundCloseOutputWithFade();
     const auto outputClosed = std::chrono::steady_clock::now();
     if (!running_) {
         ::SoundKeepStreamBetweenSteps(0);
+        return false;
+    }
+    const std::chrono::milliseconds pause(static_cast<int>(s.IntraDelay * 1000) + 10);
+    switch (wholeStep_.Judge(loopengine::TakeLoopPlayedAtCaptureEnd(GetDunxEngineState()), played_, kBurstSamples)) {
+    case WholeStepCheck::Verdict::Whole:
+        break;
+    case WholeStepCheck::Verdict::MeasureAgain:
+        // The burst in the buffer is still this step's.
+        std::this_thread::sleep_until(StepPauseEnd(outputClosed, pause, s.SampleRate));
+        running_ = OpenStep();
+        if (!running_)
+            ::SoundKeepStreamBetweenSteps(0);
+        return running_;
+    case WholeStepCheck::Verdict::TooLate:
+        running_ = false;
+        ::SoundKeepStreamBetweenSteps(0);
+        ShowMessage(kStepCaptureLateText, MessageKind::Error);
         return false;
     }
     leftPeak_ = MaxAbsValue(left, n);
@@ -179,8 +196,7 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
         frequency_ = table_[size_t(stepIndex_)];
         prepared = PrepareStep();
     }
-    const std::chrono::milliseconds pause(static_cast<int>(s.IntraDelay * 1000) + 10);
-    std::this_thread::sleep_until(StepPauseEnd(pauseFrom, outputClosed, pause, s.SampleRate));
+    std::this_thread::sleep_until(StepPauseEnd(outputClosed, pause, s.SampleRate));
     running_ = prepared && OpenStep();
     if (!running_)
         ::SoundKeepStreamBetweenSteps(0);

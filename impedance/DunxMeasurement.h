@@ -5,6 +5,7 @@
 #pragma once
 
 #include "impedance/SteppedSineAnalysis.h"
+#include "impedance/WholeStepCheck.h"
 
 #include <vector>
 
@@ -29,7 +30,9 @@ public:
     bool BuildSteppedSineTable();
     bool StartSteppedSine(DunxDocData& doc, wxWindow* target);
     // The block-ready handler of a step: analyses it, appends the point and starts the
-    // next step. Returns whether the run goes on.
+    // next step. A capture that ran past what the step played is not analysed: the step is
+    // made again after the pause, and when that one runs past too the run stops with
+    // kStepCaptureLateText, the steps measured before kept. Returns whether the run goes on.
     bool OnSteppedSineStep(DunxDocData& doc);
     bool Running() const { return running_; }
     // Stop: both streams closed; a step in flight is not analysed.
@@ -70,6 +73,8 @@ private:
     int stepIndex_ = 0;
     float frequency_ = 0;
     StepTiming timing_;
+    int played_ = 0;  // samples of the burst the step plays (StepPlayedSamples)
+    WholeStepCheck wholeStep_;
     double maxThd_ = 0;
     float maxThdFrequency_ = 0;
     bool running_ = false;

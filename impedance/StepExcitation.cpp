@@ -2,6 +2,7 @@
 #include "impedance/StepExcitation.h"
 
 #include "audio/LoopEngine.h"
+#include "audio/SoundEngine.h"
 #include "dsp/MathConstants.h"
 
 #include <algorithm>
@@ -33,10 +34,15 @@ int StepLeadInSilenceMs(int sampleRate) {
     return static_cast<int>(1000LL * loopengine::LeadingSilentBlocks() * loopengine::BufferFrames() / sampleRate);
 }
 
-std::chrono::steady_clock::time_point StepPauseEnd(std::chrono::steady_clock::time_point fadeFrom,
-                                                   std::chrono::steady_clock::time_point outputClosed,
+std::chrono::steady_clock::time_point StepPauseEnd(std::chrono::steady_clock::time_point outputClosed,
                                                    std::chrono::milliseconds pause, int sampleRate) {
-    return std::max(fadeFrom + pause, outputClosed + pause - std::chrono::milliseconds(StepLeadInSilenceMs(sampleRate)));
+    // A close that leaves the device running returns once the fade was handed to the device:
+    // the cycle that took it plays it, and the fade's decaying tail after it, to its end.
+    std::chrono::steady_clock::duration fadeStillToPlay{0};
+    if (::SoundCloseKeepsDeviceRunning() && sampleRate > 0)
+        fadeStillToPlay = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(
+            static_cast<double>(std::max(loopengine::BufferFrames(), kFadeFrames)) / sampleRate));
+    return outputClosed + fadeStillToPlay + pause - std::chrono::milliseconds(StepLeadInSilenceMs(sampleRate));
 }
 
 int ExcitationTaperSamples(int sampleRate) { return std::max(sampleRate * kExcitationTaperMs / 1000, 1); }

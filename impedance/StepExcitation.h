@@ -28,12 +28,13 @@ int StepPlayedSamples(int captureLength, int delaySamples, int sampleRate, const
 // milliseconds, rounded down: it counts toward the silence between two steps' tones.
 int StepLeadInSilenceMs(int sampleRate);
 
-// When the pause between two steps ends. It counts from the fade's start, so that the fade,
-// the analysis and the next excitation fall within it. A device that holds much of the tone
-// ahead plays it, and the fade, until its output closes: the next tone then comes no sooner
-// than the pause after that close, less the silence its own output opens with.
-std::chrono::steady_clock::time_point StepPauseEnd(std::chrono::steady_clock::time_point fadeFrom,
-                                                   std::chrono::steady_clock::time_point outputClosed,
+// When the pause between two steps ends: the pause after the tone's end, less the silence the
+// next output opens with (which comes on top of the wait), so that the analysis and the next
+// excitation fall within it and the silence the listener hears is the pause. A close that
+// waited for the device to play the fade returns as the tone ends (`outputClosed`); a close
+// that left the device running (a server's kept stream) returns as the fade was handed over,
+// and the tone ends once the cycle that took it has played (at least the fade's kFadeFrames).
+std::chrono::steady_clock::time_point StepPauseEnd(std::chrono::steady_clock::time_point outputClosed,
                                                    std::chrono::milliseconds pause, int sampleRate);
 
 // Past `played` samples the loop fades out over kExcitationTaperMs and stays silent to

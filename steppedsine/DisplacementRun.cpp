@@ -30,6 +30,7 @@ bool DisplacementRun::Start(const DisplacementSettings& settings, const DeviceSe
     f1_ = plan_.tones.f1;
     f2_ = plan_.tones.f2;
     SetBufferSizeForRate(plan_.fs);
+    wholeStep_.Reset();
     PrepareStep();
     return StartSteppedRun([this] { return OpenStep(); });
 }
@@ -37,7 +38,7 @@ bool DisplacementRun::Start(const DisplacementSettings& settings, const DeviceSe
 void DisplacementRun::PrepareStep() {
     const float peak = SweepBurstPeak(voltage_, device_, plan_.crest);
     const DistortionTones made = MakeStepBurst(plan_.tones, peak, plan_.fs, plan_.timing.captured,
-                                               settings_.DisplacementIODelay, &loopLength_);
+                                               settings_.DisplacementIODelay, &loopLength_, &played_);
     f1_ = made.f1;
     if (plan_.tones.twoTone)
         f2_ = made.f2;
@@ -61,6 +62,17 @@ bool DisplacementRun::OnStepReady(DisplacementData& record, const std::function<
     StepFadeTimes fade;
     if (!CloseStepStreams(&fade))
         return false;  // stopped while the step recorded: no point
+    const int pauseMs = SweepPauseMilliseconds(settings_.DisplacementIntraDelay);
+    switch (JudgeCapturedStep(wholeStep_, played_, loopLength_)) {
+    case CapturedStep::Whole:
+        break;
+    case CapturedStep::MeasureAgain:
+        // The burst in the buffer is still this step's.
+        WaitStepPause(fade, pauseMs, plan_.fs);
+        return RunStep([this] { return OpenStep(); });
+    case CapturedStep::RunEnded:
+        return false;
+    }
 
     const bool response0 = settings_.DisplacementResponseChannel == 0;
     const float* response = response0 ? left : right;
@@ -83,7 +95,7 @@ bool DisplacementRun::OnStepReady(DisplacementData& record, const std::function<
         voltage_ = plan_.voltages[stepIndex_];
         PrepareStep();
     }
-    WaitStepPause(fade, SweepPauseMilliseconds(settings_.DisplacementIntraDelay), plan_.fs);
+    WaitStepPause(fade, pauseMs, plan_.fs);
     if (!next)
         return EndSteppedRun();
     return RunStep([this] { return OpenStep(); });

@@ -4,6 +4,7 @@
 // The dialog presents, forwards the engine's message here and redraws.
 #pragma once
 
+#include "impedance/WholeStepCheck.h"
 #include "steppedsine/SteppedRunCore.h"
 
 #include <functional>
@@ -49,6 +50,8 @@ private:
     float voltage_ = 0;
     float f1_ = 0, f2_ = 0;  // as generated: whole cycles of the excitation buffer
     int loopLength_ = 0;
+    int played_ = 0;  // samples of the loop the step plays
+    dunx::WholeStepCheck wholeStep_;
 };
 
 }  // namespace tarvi

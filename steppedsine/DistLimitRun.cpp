@@ -43,6 +43,7 @@ bool DistLimitRun::Start(SplDistLimitData& record, wxWindow* target) {
     thdLimit_ = s.DistLimitDistortionLimit;
     search_.emplace(s.DistLimitDynRange, s.DistLimitDBStep);
     index_ = 0;
+    wholeStep_.Reset();
     return StartSteppedRun([this] { return StartStep(); });
 }
 
@@ -54,8 +55,7 @@ bool DistLimitRun::StartStep() {
     SoundCloseInputIfOpen();
     const float peak = static_cast<float>(std::pow(10.0, search_->Level() / 20.0));
     const DistortionTones sine{plan_.frequencies[index_], plan_.frequencies[index_], 1, false};
-    int loopLength = 0;
-    frequency_ = MakeStepBurst(sine, peak, s.DistLimitSRate, timing.captured, s.ioDelay, &loopLength).f1;
+    frequency_ = MakeStepBurst(sine, peak, s.DistLimitSRate, timing.captured, s.ioDelay, &loopLength_, &played_).f1;
     const float* burst = GetExcitationBuffer();
     lastPauseMs_ = SweepPauseMilliseconds(DistLimitPause(s.DistLimitPowerReduction, timing.stepTime, peak));
     if (wait)
@@ -65,8 +65,8 @@ bool DistLimitRun::StartStep() {
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(lastPauseMs_));
     const bool started =
-        startEngine ? startEngine(burst, loopLength, s.DistLimitSRate, timing.captured, responseChannel_)
-                    : StartBurstAndCapture(burst, loopLength, s.DistLimitSRate, GetDeviceSettings()->PcmFormat,
+        startEngine ? startEngine(burst, loopLength_, s.DistLimitSRate, timing.captured, responseChannel_)
+                    : StartBurstAndCapture(burst, loopLength_, s.DistLimitSRate, GetDeviceSettings()->PcmFormat,
                                            timing.captured, target_,
                                            s.ioDelay, responseChannel_);
     if (!started) {
@@ -95,6 +95,14 @@ bool DistLimitRun::OnStepReady(SplDistLimitData& record, const std::function<voi
     if (!TakeCapturedStep(timing.skipped, n, &fade_) || !search_)
         return false;
     faded_ = true;
+    switch (JudgeCapturedStep(wholeStep_, played_, loopLength_)) {
+    case CapturedStep::Whole:
+        break;
+    case CapturedStep::MeasureAgain:
+        return RunStep([this] { return StartStep(); });  // the same level, after its pause
+    case CapturedStep::RunEnded:
+        return false;
+    }
 
     // Both channels in volts, windowed; the record buffers already hold the analysed block.
     SweepStepTiming block = timing;

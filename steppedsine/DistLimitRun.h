@@ -6,6 +6,7 @@
 // redraws.
 #pragma once
 
+#include "impedance/WholeStepCheck.h"
 #include "steppedsine/SteppedRunCore.h"
 #include "steppedsine/SteppedRunSteps.h"
 
@@ -64,6 +65,9 @@ private:
     int index_ = 0;
     float frequency_ = 0;
     int lastPauseMs_ = 0;
+    int played_ = 0;  // samples of the loop the step plays
+    int loopLength_ = 0;
+    dunx::WholeStepCheck wholeStep_;
     // The last step's fade, from which the pause before the next counts; none before the first.
     StepFadeTimes fade_{};
     bool faded_ = false;

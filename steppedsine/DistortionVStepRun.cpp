@@ -37,6 +37,7 @@ bool DistortionVStepRun::Start(DistortionTarviData& record, wxWindow* target) {
     responseChannel_ = s.VStepDistRespCh == 1 ? 1 : 0;
     BeginDistortionRecord(record, plan_, mode_);
     stepIndex_ = 0;
+    wholeStep_.Reset();
     SetBufferSizeForRate(plan_.fs);
     // The streams closed above; the first burst is made while they rest.
     const auto closed = std::chrono::steady_clock::now();
@@ -48,7 +49,7 @@ bool DistortionVStepRun::Start(DistortionTarviData& record, wxWindow* target) {
 void DistortionVStepRun::PrepareStep(int index) {
     const float peak = SweepBurstPeak(plan_.voltages[index], *GetDeviceSettings(), plan_.crest);
     stepTones_ = MakeStepBurst(plan_.tones, peak, plan_.fs, plan_.timing.captured, GetVStepDistSettings()->ioDelay,
-                               &loopLength_);
+                               &loopLength_, &played_);
 }
 
 bool DistortionVStepRun::OpenStep() {
@@ -65,6 +66,17 @@ bool DistortionVStepRun::OnStepReady(DistortionTarviData& record, const std::fun
     StepFadeTimes fade;
     if (!TakeCapturedStep(skip, n, &fade))
         return false;
+    const int pauseMs = SweepPauseMilliseconds(GetVStepDistSettings()->pause) + kRestAfterCloseMs;
+    switch (JudgeCapturedStep(wholeStep_, played_, loopLength_)) {
+    case CapturedStep::Whole:
+        break;
+    case CapturedStep::MeasureAgain:
+        // The burst in the buffer is still this step's.
+        WaitStepPause(fade, pauseMs, plan_.fs);
+        return RunStep([this] { return OpenStep(); });
+    case CapturedStep::RunEnded:
+        return false;
+    }
     const float* response = responseChannel_ == 0 ? GetLeftRecordBuffer() : GetRightRecordBuffer();
 
     std::vector<float> x(n);
@@ -82,7 +94,7 @@ bool DistortionVStepRun::OnStepReady(DistortionTarviData& record, const std::fun
     const int steps = static_cast<int>(plan_.voltages.size());
     if (MeasurementRunning != 0 && stepIndex_ + 1 < steps)
         PrepareStep(stepIndex_ + 1);
-    WaitStepPause(fade, SweepPauseMilliseconds(GetVStepDistSettings()->pause) + kRestAfterCloseMs, plan_.fs);
+    WaitStepPause(fade, pauseMs, plan_.fs);
     return ContinueSteppedRun(stepIndex_, steps, [this] { return OpenStep(); });
 }
 

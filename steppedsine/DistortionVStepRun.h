@@ -5,6 +5,7 @@
 // engine's block-ready message here and redraws.
 #pragma once
 
+#include "impedance/WholeStepCheck.h"
 #include "steppedsine/SteppedRunCore.h"
 
 #include <functional>
@@ -45,6 +46,8 @@ private:
     VoltageRunPlan plan_;
     DistortionTones stepTones_;  // the frequencies the generator really played
     int loopLength_ = 0;
+    int played_ = 0;  // samples of the loop the step plays
+    dunx::WholeStepCheck wholeStep_;
     int mode_ = 0;
     int responseChannel_ = 0;
     int stepIndex_ = 0;

@@ -47,6 +47,7 @@ bool LinearityRun::Start(LinearityTarviData& record, wxWindow* target) {
     BeginLinearityRecord(record, frequency_);
     stepIndex_ = 0;
     faded_ = false;
+    wholeStep_.Reset();
     SetBufferSizeForRate(plan_.fs);
     return StartSteppedRun([this] { return StartStep(); });
 }
@@ -56,9 +57,8 @@ bool LinearityRun::StartStep() {
     const DeviceSettings& device = *GetDeviceSettings();
     const float peak = SweepBurstPeak(plan_.voltages[stepIndex_], device, kSineCrest);
     const LinearitySettings& s = *GetLinearitySettings();
-    int loopLength = 0;
     const DistortionTones sine{frequency_, frequency_, 1, false};
-    frequency_ = MakeStepBurst(sine, peak, plan_.fs, plan_.timing.captured, s.ioDelay, &loopLength).f1;
+    frequency_ = MakeStepBurst(sine, peak, plan_.fs, plan_.timing.captured, s.ioDelay, &loopLength_, &played_).f1;
     // The device rests longer after louder bursts: at full scale the power-reduction factor
     // times the step.
     lastPauseMs_ = SweepPauseMilliseconds(LinearityPause(s.LinearityPowerReduction, plan_.timing.stepTime, peak));
@@ -68,7 +68,7 @@ bool LinearityRun::StartStep() {
         WaitStepPause(fade_, lastPauseMs_, plan_.fs);
     else
         std::this_thread::sleep_for(std::chrono::milliseconds(lastPauseMs_));
-    return StartBurstAndCapture(GetExcitationBuffer(), loopLength, plan_.fs, device.PcmFormat, plan_.timing.captured,
+    return StartBurstAndCapture(GetExcitationBuffer(), loopLength_, plan_.fs, device.PcmFormat, plan_.timing.captured,
                                 target_, s.ioDelay, responseChannel_);
 }
 
@@ -79,6 +79,14 @@ bool LinearityRun::OnStepReady(LinearityTarviData& record, const std::function<v
     if (!TakeCapturedStep(skip, n, &fade_))
         return false;
     faded_ = true;
+    switch (JudgeCapturedStep(wholeStep_, played_, loopLength_)) {
+    case CapturedStep::Whole:
+        break;
+    case CapturedStep::MeasureAgain:
+        return RunStep([this] { return StartStep(); });  // the same voltage, after its pause
+    case CapturedStep::RunEnded:
+        return false;
+    }
     const float* left = GetLeftRecordBuffer();
     const float* right = GetRightRecordBuffer();
 

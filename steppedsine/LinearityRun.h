@@ -5,6 +5,7 @@
 // the device. The dialog presents, forwards the engine's block-ready message here and redraws.
 #pragma once
 
+#include "impedance/WholeStepCheck.h"
 #include "steppedsine/SteppedRunCore.h"
 #include "steppedsine/SteppedRunSteps.h"
 
@@ -56,6 +57,9 @@ private:
     int responseChannel_ = 0;
     int stepIndex_ = 0;
     int lastPauseMs_ = 0;
+    int loopLength_ = 0;
+    int played_ = 0;  // samples of the loop the step plays
+    dunx::WholeStepCheck wholeStep_;
     // The last step's fade, from which the pause before the next counts; none before the first.
     StepFadeTimes fade_{};
     bool faded_ = false;

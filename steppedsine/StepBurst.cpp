@@ -5,10 +5,12 @@
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviSignal.h"
 
+#include <algorithm>
+
 namespace tarvi {
 
 DistortionTones MakeStepBurst(const DistortionTones& tones, float peak, int fs, int captured, double ioDelaySeconds,
-                              int* loopLength) {
+                              int* loopLength, int* playedSamples) {
     float* burst = GetExcitationBuffer();
     const int played = dunx::StepPlayedSamples(captured, static_cast<int>(fs * ioDelaySeconds), fs,
                                                dunx::CurrentStepOutputFigures(SoundGetLatencyMs()),
@@ -24,6 +26,8 @@ DistortionTones MakeStepBurst(const DistortionTones& tones, float peak, int fs, 
                                             played + dunx::ExcitationTaperSamples(fs));
     }
     dunx::EndExcitationAfter(burst, played, *loopLength, fs);
+    if (playedSamples)
+        *playedSamples = std::min(played, *loopLength);
     return made;
 }
 

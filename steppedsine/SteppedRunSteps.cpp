@@ -2,7 +2,9 @@
 #include "steppedsine/SteppedRunSteps.h"
 
 #include "audio/SoundEngine.h"
+#include "impedance/StepCaptureLateText.h"
 #include "impedance/StepExcitation.h"
+#include "platform/UserMessages.h"
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviSettings.h"
 
@@ -46,10 +48,9 @@ bool StartBurstAndCapture(const float* burst, int length, int fs, int format, in
 
 bool CloseStepStreams(StepFadeTimes* fade) {
     SoundCloseInputIfOpen();
-    const auto fadeFrom = std::chrono::steady_clock::now();
     SoundCloseOutputWithFade();
     if (fade)
-        *fade = {fadeFrom, std::chrono::steady_clock::now()};
+        *fade = {std::chrono::steady_clock::now()};
     return MeasurementRunning != 0 || EndSteppedRun();
 }
 
@@ -59,9 +60,23 @@ bool TakeCapturedStep(int skipped, int analysed, StepFadeTimes* fade) {
     return CloseStepStreams(fade);
 }
 
+CapturedStep JudgeCapturedStep(dunx::WholeStepCheck& check, int played, int loopLength) {
+    switch (check.Judge(loopengine::TakeLoopPlayedAtCaptureEnd(GetTarviEngineState()), played, loopLength)) {
+    case dunx::WholeStepCheck::Verdict::Whole:
+        return CapturedStep::Whole;
+    case dunx::WholeStepCheck::Verdict::MeasureAgain:
+        return CapturedStep::MeasureAgain;
+    case dunx::WholeStepCheck::Verdict::TooLate:
+        break;
+    }
+    EndSteppedRun();
+    ShowMessage(kStepCaptureLateText, MessageKind::Error);
+    return CapturedStep::RunEnded;
+}
+
 void WaitStepPause(const StepFadeTimes& fade, int pauseMs, int fs) {
     std::this_thread::sleep_until(
-        dunx::StepPauseEnd(fade.from, fade.outputClosed, std::chrono::milliseconds(pauseMs), fs));
+        dunx::StepPauseEnd(fade.outputClosed, std::chrono::milliseconds(pauseMs), fs));
 }
 
 bool RunStep(const std::function<bool()>& startStep) {

@@ -5,6 +5,8 @@
 // client for them all (SoundKeepStreamBetweenSteps), and every way the run ends lets it go.
 #pragma once
 
+#include "impedance/WholeStepCheck.h"
+
 #include <chrono>
 #include <functional>
 
@@ -12,11 +14,10 @@ class wxWindow;
 
 namespace tarvi {
 
-// When a step's output began its fade and when it was closed: the pause before the next
-// step counts from them, so that the fade, the analysis and the next step's burst fall
+// When a step's output was closed with its fade: the pause before the next step counts from
+// the tone's end (dunx::StepPauseEnd), so that the analysis and the next step's burst fall
 // within it.
 struct StepFadeTimes {
-    std::chrono::steady_clock::time_point from;
     std::chrono::steady_clock::time_point outputClosed;
 };
 
@@ -34,8 +35,15 @@ bool CloseStepStreams(StepFadeTimes* fade = nullptr);
 // The record buffers take `analysed` samples of the capture after the first `skipped`;
 // then CloseStepStreams.
 bool TakeCapturedStep(int skipped, int analysed, StepFadeTimes* fade = nullptr);
-// Sleeps until `pauseMs` after the step's fade (dunx::StepPauseEnd): a device that still
-// played the tone after the fade began lengthens the wait by as much.
+// After TakeCapturedStep: whether the step's capture ended while its burst played (`played`
+// samples of its loop of `loopLength`, as MakeStepBurst made it). Whole: analyse it.
+// MeasureAgain: the run makes the same step again after its pause. A second capture that ran
+// past as well ends the run with kStepCaptureLateText (RunEnded); the steps measured before
+// are kept.
+enum class CapturedStep { Whole, MeasureAgain, RunEnded };
+CapturedStep JudgeCapturedStep(dunx::WholeStepCheck& check, int played, int loopLength);
+// Sleeps until `pauseMs` after the step's tone ended (dunx::StepPauseEnd), less the silence
+// the next output opens with.
 void WaitStepPause(const StepFadeTimes& fade, int pauseMs, int fs);
 // Plays `length` samples of `burst` in a loop on both outputs and captures `captured` samples
 // of both inputs for `target`, in sample `format`. When either fails, both sides are closed

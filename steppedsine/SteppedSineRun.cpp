@@ -6,6 +6,7 @@
 #include "audio/SoundEngine.h"
 #include "dsp/CurveLevels.h"
 #include "fr/FrCompData.h"
+#include "impedance/StepCaptureLateText.h"
 #include "impedance/StepExcitation.h"
 #include "platform/UserMessages.h"
 #include "steppedsine/TarviData.h"
@@ -200,6 +201,7 @@ bool SteppedSineRun::Start(TarviDocData& doc, wxWindow* target) {
     leftScale_ = device.LineInFSmV * 0.001f / device.ExtLeftGain;
     rightScale_ = device.LineInFSmV * 0.001f / std::pow(10.0f, device.LRdiffdB / 20) / device.ExtRightGain;
     stepIndex_ = 0;
+    wholeStep_.Reset();
     stepFrequency_ = table_.front();
     SetBufferSizeForRate(settings.SampleRate);
     // The steps close and open their streams; on the sound server one client serves them all.
@@ -219,13 +221,12 @@ bool SteppedSineRun::PrepareStep() {
     if (!ComputeStepTiming(stepFrequency_, fs, s.TarviIntgTime, s.TarviTransientTime, s.TarviIOdelay, timing_))
         return false;
     const float amplitude = std::pow(10.0f, s.TarviGenLevel / 20);
-    const int played = dunx::StepPlayedSamples(timing_.captureLength, static_cast<int>(fs * s.TarviIOdelay), fs,
-                                               dunx::CurrentStepOutputFigures(SoundGetLatencyMs()),
-                                               kStepBufferLength);
+    played_ = dunx::StepPlayedSamples(timing_.captureLength, static_cast<int>(fs * s.TarviIOdelay), fs,
+                                      dunx::CurrentStepOutputFigures(SoundGetLatencyMs()), kStepBufferLength);
     float* excitation = GetExcitationBuffer();
     stepFrequency_ = GenerateBinSine(stepFrequency_, amplitude, excitation, fs, kStepBufferLength,
-                                     played + dunx::ExcitationTaperSamples(fs));
-    dunx::EndExcitationAfter(excitation, played, kStepBufferLength, fs);
+                                     played_ + dunx::ExcitationTaperSamples(fs));
+    dunx::EndExcitationAfter(excitation, played_, kStepBufferLength, fs);
     return true;
 }
 
@@ -262,9 +263,8 @@ void SteppedSineRun::Stop() {
 
 bool SteppedSineRun::OnStepReady(TarviDocData& doc, const std::function<void()>& analysed) {
     SoundCloseInputIfOpen();
-    // The pause between steps counts from the fade's start: the fade, the analysis and the
-    // next step's excitation take their time within it, not before it (StepPauseEnd).
-    const auto pauseFrom = std::chrono::steady_clock::now();
+    // The pause between steps counts from the tone's end: the analysis and the next step's
+    // excitation take their time within it, not before it (StepPauseEnd).
     SoundCloseOutputWithFade();
     const auto outputClosed = std::chrono::steady_clock::now();
     const TarviSettings& s = *GetTarviSettings();
@@ -280,6 +280,23 @@ bool SteppedSineRun::OnStepReady(TarviDocData& doc, const std::function<void()>&
     std::memcpy(rightRecord, rightSource, sizeof(float) * n);
     if (MeasurementRunning == 0) {
         ::SoundKeepStreamBetweenSteps(0);
+        return false;
+    }
+    const std::chrono::milliseconds pause(static_cast<int>(s.TarviIntraPause * 1000 + 1));
+    switch (wholeStep_.Judge(loopengine::TakeLoopPlayedAtCaptureEnd(GetTarviEngineState()), played_, kStepBufferLength)) {
+    case dunx::WholeStepCheck::Verdict::Whole:
+        break;
+    case dunx::WholeStepCheck::Verdict::MeasureAgain:
+        // The excitation in the buffer is still this step's.
+        std::this_thread::sleep_until(dunx::StepPauseEnd(outputClosed, pause, fs));
+        MeasurementRunning = OpenStep() ? 1 : 0;
+        if (MeasurementRunning == 0)
+            ::SoundKeepStreamBetweenSteps(0);
+        return MeasurementRunning != 0;
+    case dunx::WholeStepCheck::Verdict::TooLate:
+        MeasurementRunning = 0;
+        ::SoundKeepStreamBetweenSteps(0);
+        ShowMessage(kStepCaptureLateText, MessageKind::Error);
         return false;
     }
 
@@ -306,8 +323,7 @@ bool SteppedSineRun::OnStepReady(TarviDocData& doc, const std::function<void()>&
         stepFrequency_ = table_[stepIndex_];
         prepared = PrepareStep();
     }
-    const std::chrono::milliseconds pause(static_cast<int>(s.TarviIntraPause * 1000 + 1));
-    std::this_thread::sleep_until(dunx::StepPauseEnd(pauseFrom, outputClosed, pause, fs));
+    std::this_thread::sleep_until(dunx::StepPauseEnd(outputClosed, pause, fs));
     MeasurementRunning = prepared && OpenStep() ? 1 : 0;
     if (MeasurementRunning == 0)
         ::SoundKeepStreamBetweenSteps(0);

@@ -5,6 +5,8 @@
 // message here and redraws.
 #pragma once
 
+#include "impedance/WholeStepCheck.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,7 +71,9 @@ public:
     // run goes on. The pause counts from the output's fade: the fade, the analysis and the
     // next step's excitation fall within it.
     // `analysed` runs after a step's point went into the record, before the pause ends (the
-    // frame redraws there).
+    // frame redraws there). A capture that ran past what the step played is not analysed:
+    // the step is made again after the pause, and when that one runs past too the run stops
+    // with kStepCaptureLateText, the steps measured before kept.
     bool OnStepReady(TarviDocData& doc, const std::function<void()>& analysed = {});
     // Clears the flag: the step in flight finishes recording and is not analysed.
     void Stop();
@@ -96,6 +100,8 @@ private:
     wxWindow* target_ = nullptr;
     std::vector<float> table_;
     StepTiming timing_;
+    int played_ = 0;  // samples of the excitation the step plays (dunx::StepPlayedSamples)
+    dunx::WholeStepCheck wholeStep_;
     int stepIndex_ = 0;
     float stepFrequency_ = 0;
     float leftScale_ = 1, rightScale_ = 1;

@@ -15,6 +15,7 @@ TarviEngineState& St() { return GetTarviEngineState(); }
 
 // The release hands the filled buffers to the GUI thread together with the message.
 int Complete(TarviEngineState& s) {
+    loopengine::NoteCaptureEnd(s);
     s.capturePosition = 0;
     s.capturing.store(0, std::memory_order_release);
     loopengine::PostTo(s, WM_SOUND_BLOCK_READY);

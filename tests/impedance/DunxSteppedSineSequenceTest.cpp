@@ -10,6 +10,7 @@
 #include "impedance/DunxEngine.h"
 #include "impedance/DunxMeasurement.h"
 #include "impedance/DunxSettings.h"
+#include "impedance/StepCaptureLateText.h"
 #include "support/RecordingMessages.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +106,75 @@ TEST_F(DunxSteppedSineSequence, EachToneEndsFadedAfterThePauseAndAtMostAPeriodMo
     EXPECT_GT(audible, sessions.back().PlayedFrames(rate) / 2);
     EXPECT_LT(audible, kBurstSamples / 2);
     EXPECT_EQ(burst[kBurstSamples - 1], 0.0f);
+}
+
+// Runs the steps as the frame does; `beforeStep(k)` runs before step k (from 1) opens.
+// Returns the steps captured.
+template <class BeforeStep>
+int RunSteps(DunxMeasurement& measurement, DunxDocData& doc, wxWindow* window, BeforeStep beforeStep) {
+    messagelog::Clear();
+    if (!measurement.StartSteppedSine(doc, window))
+        return 0;
+    int captured = 0;
+    for (bool goesOn = true; goesOn;) {
+        if (!messagelog::WaitFor(window, dunx::WM_SOUND_BLOCK_READY, captured + 1, 10000)) {
+            ADD_FAILURE() << "capture " << captured << " never completed";
+            return captured;
+        }
+        ++captured;
+        beforeStep(captured);
+        goesOn = measurement.OnSteppedSineStep(doc);
+    }
+    return captured;
+}
+
+// The loopback plays the output on the reference input and half of it on the other, as a
+// divider does: every step of a whole capture measures the same impedance, where a capture of
+// the silence after the burst measures none.
+constexpr int kLateStartMs = 1500;  // past the burst's played length and its capture
+
+void UseHalvingLoopback(InputBehaviour& input) {
+    GetImpMeasurementSettings()->RefChannel = 0;
+    input.loopback = true;
+    input.secondChannelGain = 0.5f;
+    input.lateStartMs = kLateStartMs;
+}
+
+TEST_F(DunxSteppedSineSequence, AStepWhoseInputStartedLateIsMeasuredAgainAndComesOutAsTheOthers) {
+    RecordingMessages shown;
+    DunxDocData doc;
+    UseHalvingLoopback(backend.input);
+    const int captured = RunSteps(measurement, doc, window, [&](int step) {
+        if (step == 1)
+            backend.input.lateStarts = 1;  // the second step's first capture
+    });
+    const int steps = static_cast<int>(measurement.Table().size());
+    ASSERT_GE(steps, 3);
+    EXPECT_EQ(captured, steps + 1) << "the late step is captured again";
+    EXPECT_TRUE(shown.shown.empty());
+    ASSERT_EQ(doc.m_measured.count, steps);
+    for (int i = 0; i < steps; ++i) {
+        EXPECT_NEAR(doc.m_measured.magnitude[i], doc.m_measured.magnitude[0], 0.01f * doc.m_measured.magnitude[0])
+            << "step " << i;
+        EXPECT_NEAR(doc.m_measured.phase[i], doc.m_measured.phase[0], 1.0f) << "step " << i;
+    }
+    EXPECT_GT(doc.m_measured.magnitude[0], 0.0f);
+}
+
+TEST_F(DunxSteppedSineSequence, AnInputAlwaysTooLateStopsTheRunWithItsMessageAndKeepsTheStepsBefore) {
+    RecordingMessages shown;
+    DunxDocData doc;
+    UseHalvingLoopback(backend.input);
+    const int captured = RunSteps(measurement, doc, window, [&](int step) {
+        if (step == 1)
+            backend.input.lateStarts = -1;  // every capture from the second step on
+    });
+    EXPECT_EQ(captured, 3) << "the first step, and the second twice";
+    EXPECT_EQ(shown.shown, std::vector<std::string>{kStepCaptureLateText});
+    EXPECT_FALSE(measurement.Running());
+    EXPECT_EQ(doc.m_measured.count, 1);
+    EXPECT_FALSE(::SoundIsInputOpen());
+    EXPECT_FALSE(::SoundIsOutputOpen());
 }
 
 }  // namespace

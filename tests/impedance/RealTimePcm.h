@@ -2,12 +2,15 @@
 // wave layer: it takes playback no faster than it plays it and records silence in real time,
 // and logs each playback (start, close, the level of every frame written), so that a test can
 // tell when each tone was heard to start and to end, and how loud it was when it ended. Its
-// close discards what it still holds, as an ALSA device's does.
+// close discards what it still holds, as an ALSA device's does. As a loopback, it records what
+// the output plays at that moment; its input's start can be made late, as a busy machine's or
+// a slow device's is.
 #pragma once
 
 #include "platform/PcmDevice.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -33,6 +36,7 @@ struct OutputSession {
     long lastAudible = -1;
     bool open = true;
     std::vector<float> levels;  // |x| of the first channel, frame by frame as written
+    std::vector<float> signal;  // the first channel, frame by frame as written
 
     // The tone's loudest frame that played.
     float Peak(int rate) const {
@@ -71,11 +75,21 @@ struct DeviceLog {
     std::vector<OutputSession> sessions;
 };
 
+// How the input behaves: it records silence, or (loopback) what the output plays at the
+// moment, on every channel; the first `lateStarts` starts of an input (every one when below
+// 0) come `lateStartMs` late.
+struct InputBehaviour {
+    std::atomic<bool> loopback{false};
+    std::atomic<float> secondChannelGain{1.0f};  // the second input hears the output this much
+    std::atomic<int> lateStartMs{0};
+    std::atomic<int> lateStarts{0};
+};
+
 // A device that takes playback no faster than it plays it (a buffer of `bufferFrames` ahead)
-// and records silence in real time. Float samples only, as the test asks for them.
+// and records in real time. Float samples only, as the test asks for them.
 class RealTimeDevice : public PcmDevice {
 public:
-    explicit RealTimeDevice(DeviceLog& log) : log_(log) {}
+    RealTimeDevice(DeviceLog& log, InputBehaviour& input) : log_(log), input_(input) {}
     ~RealTimeDevice() override { Close(); }
 
     // Grants the period and buffer asked for, as a device that has them does.
@@ -89,6 +103,12 @@ public:
     }
     int Start() override {
         if (capture_) {
+            const int late = input_.lateStarts.load();
+            if (late != 0) {
+                if (late > 0)
+                    input_.lateStarts.store(late - 1);
+                std::this_thread::sleep_for(std::chrono::milliseconds(input_.lateStartMs.load()));
+            }
             start_ = Clock::now();
             moved_ = 0;
         } else if (!playing_) {
@@ -105,12 +125,16 @@ public:
                                                    double(moved_ + frames - ahead) / format_.rate)));
         if (capture_) {
             std::memset(data, 0, sizeof(float) * static_cast<size_t>(frames * format_.channels));
+            if (input_.loopback.load())
+                RecordWhatPlays(static_cast<float*>(data), frames);
         } else {
             const auto* x = static_cast<const float*>(data);
             std::lock_guard<std::mutex> lock(log_.mutex);
             OutputSession& s = log_.sessions.back();
-            for (int i = 0; i < frames; ++i)
+            for (int i = 0; i < frames; ++i) {
                 s.levels.push_back(std::fabs(x[i * format_.channels]));
+                s.signal.push_back(x[i * format_.channels]);
+            }
             for (int i = 0; i < frames; ++i)
                 if (std::fabs(x[i * format_.channels]) > kAudible) {
                     if (s.firstAudible < 0)
@@ -144,6 +168,23 @@ public:
     }
 
 private:
+    // Frame k of the capture sounds k / rate after its start: what the open output played then.
+    void RecordWhatPlays(float* data, int frames) {
+        std::lock_guard<std::mutex> lock(log_.mutex);
+        if (log_.sessions.empty() || !log_.sessions.back().open)
+            return;
+        const OutputSession& s = log_.sessions.back();
+        const double offset = std::chrono::duration<double>(start_ - s.start).count() * format_.rate;
+        for (int i = 0; i < frames; ++i) {
+            const long k = static_cast<long>(std::floor(offset + double(moved_ + i)));
+            if (k < 0 || k >= static_cast<long>(s.signal.size()))
+                continue;
+            const float gain = input_.secondChannelGain.load();
+            for (int c = 0; c < format_.channels; ++c)
+                data[i * format_.channels + c] = s.signal[static_cast<size_t>(k)] * (c == 1 ? gain : 1.0f);
+        }
+    }
+
     void BeginPlayback() {
         start_ = Clock::now();
         moved_ = 0;
@@ -161,6 +202,7 @@ private:
     }
 
     DeviceLog& log_;
+    InputBehaviour& input_;
     bool capture_ = false;
     bool open_ = false;
     bool playing_ = false;
@@ -175,9 +217,10 @@ public:
     int DeviceCount(bool) override { return 1; }
     std::string DeviceName(int, bool) override { return "real time"; }
     int Query(int, bool, const PcmFormatSpec& format) override { return format.formatCode == 5 ? 0 : -22; }
-    std::unique_ptr<PcmDevice> CreateDevice() override { return std::make_unique<RealTimeDevice>(log); }
+    std::unique_ptr<PcmDevice> CreateDevice() override { return std::make_unique<RealTimeDevice>(log, input); }
     std::string ErrorText(int) override { return "refused"; }
     DeviceLog log;
+    InputBehaviour input;
 };
 
 

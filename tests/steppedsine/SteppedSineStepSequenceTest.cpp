@@ -5,6 +5,7 @@
 #include "../impedance/RealTimePcm.h"
 #include "audio/MessageLog.h"
 #include "audio/WaveLayer.h"
+#include "impedance/StepCaptureLateText.h"
 #include "steppedsine/DisplacementRun.h"
 #include "steppedsine/DistLimitRun.h"
 #include "steppedsine/DistortionVStepRun.h"
@@ -24,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -51,6 +53,11 @@ public:
     // The least silence between the tones of steps `step` - 1 and `step` (counted from 0),
     // asked right after `step` started.
     virtual milliseconds SilenceBefore(int step) const = 0;
+    // The steps in the record; none for a run whose record is kept by frequency.
+    virtual std::optional<int> StepsRecorded() const { return std::nullopt; }
+    // Per recorded step, the response measured over what a loopback of the output gives back
+    // (1 for a capture of the whole step); empty for a run that records no such level.
+    virtual std::vector<double> MeasuredOverLoopback() const { return {}; }
 };
 
 // The output is 1 V rms for a full-scale sine over sqrt 2, the inputs 1 V per full scale.
@@ -83,6 +90,14 @@ public:
     milliseconds SilenceBefore(int) const override {
         return milliseconds(static_cast<int>(GetTarviSettings()->TarviIntraPause * 1000 + 1));
     }
+    std::optional<int> StepsRecorded() const override { return doc_.m_current.count; }
+    // Both inputs hear the output: the response over the reference is 0 dB.
+    std::vector<double> MeasuredOverLoopback() const override {
+        std::vector<double> ratios;
+        for (int i = 0; i < doc_.m_current.count; ++i)
+            ratios.push_back(std::pow(10.0, doc_.m_current.magnitude[i] / 20.0));
+        return ratios;
+    }
 
 private:
     SteppedSineRun run_;
@@ -113,6 +128,13 @@ public:
     // The streams also rest 50 ms after they close, before the next burst.
     milliseconds SilenceBefore(int) const override {
         return milliseconds(SweepPauseMilliseconds(GetVStepDistSettings()->pause) + 50);
+    }
+    std::optional<int> StepsRecorded() const override { return record_.count; }
+    std::vector<double> MeasuredOverLoopback() const override {
+        std::vector<double> ratios;
+        for (int i = 0; i < record_.count; ++i)
+            ratios.push_back(double(record_.measuredVoltage[i]) / record_.setVoltage[i]);
+        return ratios;
     }
 
 private:
@@ -146,6 +168,7 @@ public:
     milliseconds SilenceBefore(int) const override {
         return milliseconds(SweepPauseMilliseconds(settings_.DisplacementIntraDelay));
     }
+    std::optional<int> StepsRecorded() const override { return record_.count; }
 
 private:
     DisplacementSettings settings_;
@@ -175,6 +198,16 @@ protected:
 
 class LinearityUnderTest : public PowerPausedUnderTest<LinearityRun, LinearityTarviData> {
 public:
+    std::optional<int> StepsRecorded() const override { return record_.count; }
+    // The response input and the excitation input both hear the output.
+    std::vector<double> MeasuredOverLoopback() const override {
+        std::vector<double> ratios;
+        for (int i = 0; i < record_.count; ++i)
+            ratios.push_back(double(record_.response[i]) / GetLinearitySettings()->LinearityStart /
+                             std::pow(GetLinearitySettings()->LinearityStop / GetLinearitySettings()->LinearityStart,
+                                      i / 2.0));
+        return ratios;
+    }
     LinearityUnderTest() {
         UseUnitLevels();
         LinearitySettings& s = *GetLinearitySettings();
@@ -291,6 +324,29 @@ protected:
         }
     }
 
+    // Hands each block-ready message to the run as its window would, up to `maxCaptures`
+    // captures (a run still going then is stopped); `beforeStep(k)` runs before the run takes
+    // capture k (from 1). The captures that completed.
+    template <class BeforeStep>
+    int RunCaptures(RunUnderTest& run, int maxCaptures, BeforeStep beforeStep) {
+        messagelog::Clear();
+        if (!run.Start(window))
+            return 0;
+        for (int received = 1;; ++received) {
+            if (!messagelog::WaitFor(window, tarvi::WM_SOUND_BLOCK_READY, received, 10000)) {
+                ADD_FAILURE() << "capture " << received << " never completed";
+                return received - 1;
+            }
+            beforeStep(received);
+            if (!run.OnStepReady())
+                return received;
+            if (received == maxCaptures) {
+                run.Stop();
+                return received;
+            }
+        }
+    }
+
     RealTimeBackend backend;
     wxWindow* window = nullptr;
     std::vector<milliseconds> silences;  // the least before each step, from the run's pauses
@@ -338,6 +394,50 @@ TEST_P(SteppedRunStepSequence, EachToneEndsFadedAfterThePauseAndAtMostAPeriodMor
     EXPECT_GT(audible, sessions[steps - 1].PlayedFrames(kRate) / 2);
     EXPECT_LT(audible, kSweepBufferSamples / 2);
     EXPECT_EQ(loop[kSweepBufferSamples - 1], 0.0f);
+}
+
+// Late enough that the capture falls past the step's burst and its taper, into the silence.
+constexpr int kLateStartMs = 1500;
+
+TEST_P(SteppedRunStepSequence, AStepWhoseInputStartedLateIsMeasuredAgainAndComesOutRight) {
+    RecordingMessages shown;
+    std::unique_ptr<RunUnderTest> run = GetParam().make();
+    backend.input.loopback = true;
+    backend.input.lateStartMs = kLateStartMs;
+    const int captures = RunCaptures(*run, kSteps + 1, [&](int capture) {
+        if (capture == 1)
+            backend.input.lateStarts = 1;  // the second step's first capture
+    });
+    EXPECT_EQ(captures, kSteps + 1);
+    EXPECT_TRUE(shown.shown.empty()) << shown.shown.front();
+    if (const std::optional<int> recorded = run->StepsRecorded()) {
+        EXPECT_EQ(*recorded, kSteps) << "the late capture is not a step";
+    }
+    const std::vector<double> ratios = run->MeasuredOverLoopback();
+    for (std::size_t i = 0; i < ratios.size(); ++i)
+        EXPECT_NEAR(ratios[i], 1.0, 0.02) << "step " << i;
+}
+
+TEST_P(SteppedRunStepSequence, AnInputAlwaysTooLateStopsTheRunWithItsMessageAndKeepsTheStepsBefore) {
+    RecordingMessages shown;
+    std::unique_ptr<RunUnderTest> run = GetParam().make();
+    backend.input.loopback = true;
+    backend.input.lateStartMs = kLateStartMs;
+    const int captures = RunCaptures(*run, kSteps + 2, [&](int capture) {
+        if (capture == 1)
+            backend.input.lateStarts = -1;  // every capture from the second step on
+    });
+    EXPECT_EQ(captures, 3) << "the first step, and the second twice";
+    EXPECT_EQ(shown.shown, std::vector<std::string>{kStepCaptureLateText});
+    EXPECT_EQ(MeasurementRunning, 0);
+    if (const std::optional<int> recorded = run->StepsRecorded()) {
+        EXPECT_EQ(*recorded, 1);
+    }
+    const std::vector<double> ratios = run->MeasuredOverLoopback();
+    for (std::size_t i = 0; i < ratios.size(); ++i)
+        EXPECT_NEAR(ratios[i], 1.0, 0.02) << "step " << i;
+    EXPECT_FALSE(SoundIsInputOpen());
+    EXPECT_FALSE(SoundIsOutputOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, SteppedRunStepSequence, ::testing::ValuesIn(kRuns),

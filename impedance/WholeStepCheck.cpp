@@ -1,0 +1,23 @@
+// impedance/WholeStepCheck.cpp — the verdict on a step's capture against its played length.
+#include "impedance/WholeStepCheck.h"
+
+namespace dunx {
+
+bool CaptureEndedWithinPlayed(long long playedAtCaptureEnd, int played, int loopLength) {
+    return played >= loopLength || playedAtCaptureEnd <= played;
+}
+
+WholeStepCheck::Verdict WholeStepCheck::Judge(long long playedAtCaptureEnd, int played, int loopLength) {
+    if (CaptureEndedWithinPlayed(playedAtCaptureEnd, played, loopLength)) {
+        repeated_ = false;
+        return Verdict::Whole;
+    }
+    if (!repeated_) {
+        repeated_ = true;
+        return Verdict::MeasureAgain;
+    }
+    repeated_ = false;
+    return Verdict::TooLate;
+}
+
+}  // namespace dunx
