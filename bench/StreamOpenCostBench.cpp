@@ -107,12 +107,19 @@ void BM_PlayStreamOpenCost(benchmark::State& state)
     double streamMs = 0, plainMs = 0;
     int rounds = 0;
     for (auto _ : state) {
-        Clock::time_point from = Clock::now();
-        const bool streamed = StreamSequence(rate, steps);
-        streamMs += MsSince(from);
-        from = Clock::now();
-        const bool plain = PlainSequence(server);
-        plainMs += MsSince(from);
+        // Each goes first in every other round: an open that follows a close of the same
+        // name may wait on the server's removal of the closed client.
+        bool streamed = true, plain = true;
+        for (int turn = 0; turn < 2; ++turn) {
+            const Clock::time_point from = Clock::now();
+            if ((turn == 0) == (rounds % 2 == 0)) {
+                streamed = StreamSequence(rate, steps);
+                streamMs += MsSince(from);
+            } else {
+                plain = PlainSequence(server);
+                plainMs += MsSince(from);
+            }
+        }
         if (!streamed || !plain) {
             state.SkipWithError(streamed ? "the plain sequence failed" : "the stream did not open and start");
             return;

@@ -883,8 +883,9 @@ bool JackClient::ConnectPhysical(int firstOutput, int firstInput, std::string& e
         size_t failedAt = 0;
     };
     auto wiring = std::make_shared<Wiring>();
-    std::vector<std::string> playback = PhysicalPorts(true);
-    std::vector<std::string> capture = PhysicalPorts(false);
+    // Only the directions the client has ports for are listed.
+    const std::vector<std::string> playback = outputs_.empty() ? std::vector<std::string>{} : PhysicalPorts(true);
+    const std::vector<std::string> capture = inputs_.empty() ? std::vector<std::string>{} : PhysicalPorts(false);
     for (size_t i = 0; i < outputs_.size(); ++i) {
         size_t k = firstOutput + i;
         if (k >= playback.size()) break;
@@ -1010,17 +1011,17 @@ bool JackClient::Activate(std::string& error)
     return true;
 }
 
-bool JackClient::Deactivate()
+bool JackClient::Deactivate(int waitMs)
 {
     int result = 0;
     // Given up, the client counts as active until it is closed.
-    if (client_ && active_ && !Answered(
+    if (client_ && active_ && !AnsweredInTime(
                                   [](Link& link) {
                                       const int r = jack_deactivate(link.client);
                                       if (r == 0) SetLive(link, false);
                                       return r;
                                   },
-                                  result))
+                                  result, NowNs() + waitMs * 1000000LL))
         return false;
     active_ = false;
     return true;

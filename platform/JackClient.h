@@ -131,8 +131,8 @@ public:
     // Asks for the handler's GraphChanged; before Activate.
     void WatchGraph();
     bool Activate(std::string& error);
-    // False when the server did not answer (the client is then given up).
-    bool Deactivate();
+    // False when the server did not answer within `waitMs` (the client is then given up).
+    bool Deactivate(int waitMs = kAnswerWaitMs);
     // False when the server did not answer (the client is then given up).
     bool Close();
     // Gives the client up without waiting for the server (one known not to answer): it is
