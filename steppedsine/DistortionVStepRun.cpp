@@ -13,13 +13,6 @@
 
 namespace tarvi {
 
-namespace {
-
-// The streams rest this long after they close before the next burst starts.
-constexpr int kRestAfterCloseMs = 50;
-
-}  // namespace
-
 bool DistortionVStepRun::Start(DistortionTarviData& record, wxWindow* target) {
     target_ = target;
     SoundCloseInputIfOpen();
@@ -41,7 +34,7 @@ bool DistortionVStepRun::Start(DistortionTarviData& record, wxWindow* target) {
     // The streams closed above; the first burst is made while they rest.
     const auto closed = std::chrono::steady_clock::now();
     PrepareStep(0);
-    std::this_thread::sleep_until(closed + std::chrono::milliseconds(kRestAfterCloseMs));
+    std::this_thread::sleep_until(closed + std::chrono::milliseconds(kVStepRestAfterCloseMs));
     return StartSteppedRun([this] { return OpenStep(); });
 }
 
@@ -82,7 +75,7 @@ bool DistortionVStepRun::OnStepReady(DistortionTarviData& record, const std::fun
     const int steps = static_cast<int>(plan_.voltages.size());
     if (MeasurementRunning != 0 && stepIndex_ + 1 < steps)
         PrepareStep(stepIndex_ + 1);
-    WaitStepPause(fade, SweepPauseMilliseconds(GetVStepDistSettings()->pause) + kRestAfterCloseMs, plan_.fs);
+    WaitStepPause(fade, SweepPauseMilliseconds(GetVStepDistSettings()->pause) + kVStepRestAfterCloseMs, plan_.fs);
     return ContinueSteppedRun(stepIndex_, steps, [this] { return OpenStep(); });
 }
 
