@@ -142,9 +142,12 @@ void CSoundApi::OpenStream(const SoundStreamParameters* out, const SoundStreamPa
         errorText_ = "Undefined wave format!";
         RaiseError(CSoundErrorEx::kInvalidParameter);
     }
-    unsigned count = GetDeviceCount();
-    // A device chosen by name is looked up in the list just read, and the open goes on with
-    // that place.
+    // A device chosen by name is looked up in the list as last read (read anew when it does
+    // not hold the name), and the open goes on with that place: the open itself is the
+    // library's word on that device, and a list read anew at every open would wait on the
+    // library's word on every other device. Only an open by place reads the list first.
+    const bool byName = (!out || !out->deviceName.empty()) && (!in || !in->deviceName.empty());
+    unsigned count = byName ? ListedDeviceCount(0) : GetDeviceCount();
     SoundStreamParameters outNamed, inNamed;
     if (out && !out->deviceName.empty()) {
         outNamed = *out;
