@@ -53,14 +53,15 @@ int AsioDuplexCallback(void* out, void* in, unsigned, double, unsigned status, v
     // Sequentially consistent with a side's detaching: either it sees this cycle begun and
     // waits for it, or this cycle sees the side gone.
     cyclesBegun.fetch_add(1);
-    SoundBufferCallback play = playOpen.load() ? playCallback.load() : nullptr;
+    // A side opened on the running stream is served from the first cycle that has its buffer.
+    SoundBufferCallback play = playOpen.load() && out ? playCallback.load() : nullptr;
     if (play && !playFinished.load(std::memory_order_relaxed)) {
         if (!play(out, bufferBytes, channelCount, 5))
             playFinished.store(1, std::memory_order_relaxed);
     } else if (out) {
         std::memset(out, 0, bufferBytes);
     }
-    SoundBufferCallback record = recordOpen.load() ? recordCallback.load() : nullptr;
+    SoundBufferCallback record = recordOpen.load() && in ? recordCallback.load() : nullptr;
     if (record && !recordFinished.load(std::memory_order_relaxed)) {
         if (!record(in, bufferBytes, channelCount, 5))
             recordFinished.store(1, std::memory_order_relaxed);
@@ -81,7 +82,9 @@ void WaitForCycleInFlight()
         std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
-int AsioOpenStream(int channels, int rate)
+// Opens the stream with the side `side` (0 play, 1 record): the other side is checked and
+// kept, and opened on the stream only when it is asked for.
+int AsioOpenStream(int side, int channels, int rate)
 {
     CSoundAsio& s = GetSoundAsio();
     unsigned frames = rate > 48000 ? 1024 : 512;
@@ -91,6 +94,7 @@ int AsioOpenStream(int channels, int rate)
     SoundStreamParameters out{none, static_cast<unsigned>(channels), static_cast<unsigned>(outputFirst), driverName};
     SoundStreamParameters in{none, static_cast<unsigned>(channels), static_cast<unsigned>(inputFirst), driverName};
     SoundStreamOptions options;
+    options.openSide = side;
     try {
         s.OpenStream(&out, &in, kSoundFloat32, static_cast<unsigned>(rate), &frames,
                      AsioDuplexCallback, nullptr, &options);
@@ -98,7 +102,6 @@ int AsioOpenStream(int channels, int rate)
         return 1;
     }
     bufferFrames = static_cast<int>(frames);
-    latency = static_cast<int>(s.GetStreamLatency());
     channelCount = channels;
     bufferBytes = channels * bufferFrames * 4;
     return 0;
@@ -134,7 +137,14 @@ void CloseIdleStream()
     if (streamIdle) CloseStreamQuietly();
 }
 
-int Attach(std::atomic<int>& open, std::atomic<SoundBufferCallback>& callback,
+// The side kept at the stream's open joins the stream that serves the other side.
+bool HasOrOpensSide(int side)
+{
+    CSoundAsio& s = GetSoundAsio();
+    return s.HasSide(side) || s.OpenPreparedSide();
+}
+
+int Attach(int side, std::atomic<int>& open, std::atomic<SoundBufferCallback>& callback,
            SoundBufferCallback& pending, std::atomic<int>& finished, const std::atomic<int>& otherOpen,
            int channels, int rate, SoundBufferCallback cb)
 {
@@ -147,11 +157,12 @@ int Attach(std::atomic<int>& open, std::atomic<SoundBufferCallback>& callback,
     }
     finished.store(0);
     if (otherOpen.load()) {
+        if (!HasOrOpensSide(side)) return 1;
         callback.store(cb, std::memory_order_release);
         open.store(1, std::memory_order_release);
         return 0;
     }
-    if (IdleStreamServes(GetSoundAsio(), channels, rate)) {
+    if (IdleStreamServes(GetSoundAsio(), channels, rate) && HasOrOpensSide(side)) {
         streamIdle = false;
         pending = cb;
         open.store(1, std::memory_order_release);
@@ -161,7 +172,7 @@ int Attach(std::atomic<int>& open, std::atomic<SoundBufferCallback>& callback,
     // gone, its rate changed): it leaves, and the open goes to the server as it is now.
     CloseIdleStream();
     callback.store(cb, std::memory_order_release);
-    int result = AsioOpenStream(channels, rate);
+    int result = AsioOpenStream(side, channels, rate);
     if (result == 0) open.store(1, std::memory_order_release);
     return result;
 }
@@ -214,12 +225,12 @@ void AsioSetDevice(const std::string& serverName, int inputFirstChannel, int out
 
 int AsioOpenPlay(int channels, int, int rate, SoundBufferCallback callback)
 {
-    return Attach(playOpen, playCallback, playPending, playFinished, recordOpen, channels, rate, callback);
+    return Attach(0, playOpen, playCallback, playPending, playFinished, recordOpen, channels, rate, callback);
 }
 
 int AsioOpenRecord(int channels, int, int rate, SoundBufferCallback callback)
 {
-    return Attach(recordOpen, recordCallback, recordPending, recordFinished, playOpen, channels, rate, callback);
+    return Attach(1, recordOpen, recordCallback, recordPending, recordFinished, playOpen, channels, rate, callback);
 }
 
 int AsioClosePlay() { return Detach(playOpen, playCallback, playPending, recordOpen); }
@@ -264,7 +275,18 @@ int AsioStopRecord() { return StopIfAlone(playOpen); }
 int AsioIsPlayOpen() { return playOpen.load(); }
 int AsioIsRecordOpen() { return recordOpen.load(); }
 int AsioGetBufferFrames() { return bufferFrames; }
-int AsioGetLatency() { return latency; }
+int AsioGetLatency()
+{
+    // The open stream's, read when first asked; after the close, the last stream's.
+    CSoundAsio& s = GetSoundAsio();
+    if (s.IsStreamOpen()) {
+        try {
+            latency = static_cast<int>(s.GetStreamLatency());
+        } catch (const CSoundErrorEx&) {
+        }
+    }
+    return latency;
+}
 
 std::string AsioGetErrorText()
 {

@@ -1,5 +1,6 @@
-// audio/AsioWrapper.h — play and record primitives over the one duplex float stream of
-// the stream driver: the output and input sides attach to it and detach independently.
+// audio/AsioWrapper.h — play and record primitives over the one float stream of the stream
+// driver: it opens with the side asked for first, the other side joins it when asked for,
+// and the sides detach independently.
 #pragma once
 
 #include "audio/SoundEngineState.h"

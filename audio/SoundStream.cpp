@@ -142,9 +142,12 @@ void CSoundApi::OpenStream(const SoundStreamParameters* out, const SoundStreamPa
         errorText_ = "Undefined wave format!";
         RaiseError(CSoundErrorEx::kInvalidParameter);
     }
-    unsigned count = GetDeviceCount();
-    // A device chosen by name is looked up in the list just read, and the open goes on with
-    // that place.
+    // A device chosen by name is looked up in the list as last read (read anew when it does
+    // not hold the name), and the open goes on with that place: the open itself is the
+    // library's word on that device, and a list read anew at every open would wait on the
+    // library's word on every other device. Only an open by place reads the list first.
+    const bool byName = (!out || !out->deviceName.empty()) && (!in || !in->deviceName.empty());
+    unsigned count = byName ? ListedDeviceCount(0) : GetDeviceCount();
     SoundStreamParameters outNamed, inNamed;
     if (out && !out->deviceName.empty()) {
         outNamed = *out;
@@ -168,6 +171,13 @@ void CSoundApi::OpenStream(const SoundStreamParameters* out, const SoundStreamPa
         RaiseError(CSoundErrorEx::kInvalidParameter);
     }
     ClearStreamInfo();
+    // One side now, the other kept for later: the first side's open checks it.
+    prepared_ = {};
+    const int only = options && out && in ? options->openSide : -1;
+    if (only == 0) prepared_ = {1, in->deviceId, in->nChannels, in->firstChannel};
+    if (only == 1) prepared_ = {0, out->deviceId, out->nChannels, out->firstChannel};
+    if (only == 1) out = nullptr;
+    if (only == 0) in = nullptr;
     if (out && !OpenDirection(out->deviceId, 0, out->nChannels, out->firstChannel, sampleRate,
                               format, bufferFrames, options))
         RaiseError(CSoundErrorEx::kDriverError);
@@ -591,6 +601,11 @@ void CSoundAsio::LoseStalledServer()
     verdictPending_.store(false);
 }
 
+int CSoundAsio::LateCycleMs() const
+{
+    return 300 + static_cast<int>(4000L * stream_.bufferSize / std::max(1u, stream_.sampleRate));
+}
+
 bool CSoundAsio::NextCycleCame()
 {
     // A cycle comes every few milliseconds from a server that answers; a loaded machine's
@@ -598,8 +613,7 @@ bool CSoundAsio::NextCycleCame()
     // the watchdog, from its last cycle, as for a stream that runs on.
     const unsigned seen = cycles_.load(std::memory_order_relaxed);
     if (silenceSeen_ && seen == silentAt_) return false;
-    const long periodMs = 1000L * stream_.bufferSize / std::max(1u, stream_.sampleRate);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300 + 4 * periodMs);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(LateCycleMs());
     while (cycles_.load(std::memory_order_relaxed) == seen && !serverLost_.load()) {
         if (std::chrono::steady_clock::now() >= until) {
             silenceSeen_ = true;
@@ -729,6 +743,8 @@ bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels
     stream_.nBuffers = 2;
     stream_.userInterleaved = !(options && (options->flags & 1));
     stream_.deviceInterleaved[direction] = false;
+    latencyPort_[direction] = ports[firstChannel];
+    if (!inputOfOpenOutput && prepared_.direction >= 0 && !PrepareOtherSide(name)) return fail(errorText_);
     std::string why;
     if (!client_->RegisterPorts(direction == 0 ? channels : client_->OutputCount(),
                                 direction == 1 ? channels : 0, why))
@@ -740,8 +756,9 @@ bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels
     std::free(stream_.userBuffer[direction]);
     stream_.userBuffer[direction] = static_cast<char*>(std::calloc(userBytes, 1));
     if (!stream_.userBuffer[direction]) return fail("Error allocating user buffer memory.");
-    // The device buffer holds one slice per channel; both directions share it.
-    std::size_t deviceBytes = std::size_t(channels) * 4 * frames;
+    // The device buffer holds one slice per channel; both directions share it, also one
+    // opened later on the running stream.
+    std::size_t deviceBytes = std::size_t(std::max(channels, prepared_.channels)) * 4 * frames;
     if (inputOfOpenOutput)
         deviceBytes = std::max(deviceBytes, std::size_t(stream_.nDeviceChannels[0]) * 4 * frames);
     std::free(stream_.deviceBuffer);
@@ -751,10 +768,67 @@ bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels
     stream_.device[direction] = device;
     stream_.state.store(0);
     stream_.mode = inputOfOpenOutput ? 2 : direction;
-    // Latency: the physical port's own latency range at the first channel.
-    stream_.latency[direction] =
-        static_cast<unsigned long>(client_->PortLatency(ports[firstChannel], direction == 0));
     if (stream_.doConvertBuffer[direction]) SetConversionInfo(direction, 0);
+    return true;
+}
+
+bool CSoundAsio::PrepareOtherSide(const std::string& server)
+{
+    const int d = prepared_.direction;
+    const std::vector<std::string> ports = client_->PhysicalPorts(d == 0);
+    if (std::size_t(prepared_.channels) + prepared_.firstChannel > ports.size()) {
+        errorText_ = "ASIO driver (" + server + ") does not support requested num. channels (" +
+                     std::to_string(prepared_.channels) + ") + offset (" + std::to_string(prepared_.firstChannel) + ").";
+        return false;
+    }
+    stream_.channelOffset[d] = prepared_.firstChannel;
+    latencyPort_[d] = ports[prepared_.firstChannel];
+    return true;
+}
+
+bool CSoundAsio::HasSide(int direction) const
+{
+    const int mode = stream_.mode.load();
+    return mode == 2 || (mode >= 0 && mode == direction);
+}
+
+bool CSoundAsio::OpenPreparedSide()
+{
+    const int d = prepared_.direction;
+    if (stream_.state.load() == -50 || d < 0 || !client_) {
+        errorText_ = stalled_.load() ? "The sound server " + serverName_ + " does not answer." : "A sound stream is not open!";
+        return false;
+    }
+    const unsigned channels = prepared_.channels;
+    std::string why;
+    if (!client_->RegisterPorts(d == 0 ? static_cast<int>(channels) : client_->OutputCount(),
+                                d == 1 ? static_cast<int>(channels) : client_->InputCount(), why)) {
+        errorText_ = "ASIO driver (" + serverName_ + ") error (" + why + ") creating buffers.";
+        return false;
+    }
+    stream_.nUserChannels[d] = channels;
+    stream_.nDeviceChannels[d] = channels;
+    stream_.deviceFormat[d] = kSoundFloat32;
+    stream_.deviceInterleaved[d] = false;
+    stream_.doConvertBuffer[d] = stream_.userFormat != stream_.deviceFormat[d] ||
+                                 (stream_.userInterleaved != stream_.deviceInterleaved[d] && channels > 1);
+    std::free(stream_.userBuffer[d]);
+    stream_.userBuffer[d] = static_cast<char*>(
+        std::calloc(std::size_t(channels) * GetFormatBytes(stream_.userFormat) * stream_.bufferSize, 1));
+    if (!stream_.userBuffer[d]) {
+        errorText_ = "Error allocating user buffer memory.";
+        return false;
+    }
+    if (stream_.doConvertBuffer[d]) SetConversionInfo(d, 0);
+    if (stream_.state.load() == 1 &&
+        !client_->ConnectPhysical(stream_.channelOffset[0], stream_.channelOffset[1], why)) {
+        errorText_ = "ASIO error (" + why + ") starting device.";
+        return false;
+    }
+    stream_.device[d] = prepared_.device;
+    prepared_.direction = -1;
+    // The cycle serves the new side from here on: its ports and buffers are in place.
+    stream_.mode.store(2);
     return true;
 }
 
@@ -828,21 +902,35 @@ long CSoundAsio::GetStreamLatency()
 {
     CheckStreamOpen();
     long total = 0;
-    if (stream_.mode == 0 || stream_.mode == 2) total += static_cast<long>(stream_.latency[0]);
-    if (stream_.mode == 1 || stream_.mode == 2) total += static_cast<long>(stream_.latency[1]);
+    for (int d = 0; d < 2; ++d) {
+        if (!HasSide(d) && prepared_.direction != d) continue;
+        // Read when first asked: the server may answer a latency query only at its next
+        // cycle, which an open that nobody asks of its latency need not wait for.
+        if (!latencyPort_[d].empty() && client_) {
+            stream_.latency[d] = static_cast<unsigned long>(client_->PortLatency(latencyPort_[d], d == 0));
+            latencyPort_[d].clear();
+        }
+        total += static_cast<long>(stream_.latency[d]);
+    }
     return total;
 }
 
 void CSoundAsio::CloseStream()
 {
     if (stream_.state.load() == -50) return;
-    if (stream_.state.load() == 1 && !serverLost_.load() && !NextCycleCame()) LeaveSilentStream();
+    // A running stream's deactivation waits for the server's next cycle: it is given as long
+    // as a late cycle takes and no longer, so that a close as the server stops returns at
+    // once, and the server is judged by the watchdog, as when no cycle came before a stop.
+    if (stream_.state.load() == 1 && !serverLost_.load() && client_ && !client_->Deactivate(LateCycleMs()))
+        LeaveSilentStream();
     stream_.state.store(0, std::memory_order_release);
     // After the deactivation (or the server's end, or a client given up) no cycle runs any
     // more, so the buffers can go.
     if (client_ && !serverLost_.load() && !client_->Deactivate()) LoseUnansweringServer();
     ReleaseClient();
     FreeStreamBuffers();
+    prepared_ = {};
+    for (std::string& port : latencyPort_) port.clear();
     stream_.mode = -75;
     stream_.state.store(-50);
 }
@@ -879,7 +967,7 @@ bool CSoundAsio::ProcessBuffers(int frames)
         sem_post(static_cast<sem_t*>(drained_));
         return true;
     }
-    const int mode = stream_.mode;
+    const int mode = stream_.mode.load();  // a side opened on the running stream joins here
     int drain = drainCounter_.load(std::memory_order_relaxed);
     if (drain == 0) {
         unsigned status = 0;
@@ -891,7 +979,8 @@ bool CSoundAsio::ProcessBuffers(int frames)
             status = 1;
             AsioOverrunFlag.store(0, std::memory_order_relaxed);
         }
-        int result = stream_.callback(stream_.userBuffer[0], stream_.userBuffer[1],
+        int result = stream_.callback(mode != 1 ? stream_.userBuffer[0] : nullptr,
+                                      mode != 0 ? stream_.userBuffer[1] : nullptr,
                                       stream_.bufferSize, stream_.streamTime.load(), status,
                                       stream_.userData);
         if (result == 2) {

@@ -63,6 +63,11 @@ struct SoundStreamParameters {
 struct SoundStreamOptions {
     unsigned flags = 0; // bit 0: user buffers not interleaved
     unsigned numberOfBuffers = 0;
+    // -1: the stream opens every side it is given. 0 or 1: it opens that side (output or
+    // input) only; the other side given is checked and kept, and OpenPreparedSide opens it
+    // on the open stream later. A stream used one way then costs the server no ports of the
+    // other.
+    int openSide = -1;
 };
 
 // status bit 0: input overflow, bit 1: output underflow. Returns 0 to go on, 1 to drain
@@ -83,7 +88,7 @@ struct SoundConvertInfo {
 struct SoundStreamInfo {
     unsigned device[2] = {11111, 11111};
     void* apiHandle = nullptr;
-    int mode = -75;  // 0 output, 1 input, 2 duplex, -75 none
+    std::atomic<int> mode{-75};  // 0 output, 1 input, 2 duplex, -75 none; read by the cycle
     std::atomic<int> state{-50}; // 0 stopped, 1 running, -50 closed
     char* userBuffer[2] = {nullptr, nullptr};
     char* deviceBuffer = nullptr;
@@ -152,6 +157,14 @@ protected:
     // The error text for the device named `name` that the list left out because it exists but
     // does not answer; empty when it is simply not there (the base knows no such device).
     virtual std::string UnansweringDeviceText(const std::string&) { return {}; }
+    // The side an open left for later (SoundStreamOptions::openSide): its direction, or -1.
+    struct PreparedSide {
+        int direction = -1;
+        unsigned device = 0;
+        unsigned channels = 0;
+        unsigned firstChannel = 0;
+    };
+    PreparedSide prepared_;
     void CheckStreamOpen();
     void RaiseError(int type);
     void AdvanceStreamTime();
@@ -179,7 +192,15 @@ public:
     void StartStream() override;
     void StopStream() override;
     void AbortStream() override;
+    // The latency of the stream as a duplex one: a side left for later counts with its latency.
+    // Read from the server when first asked. GUI thread.
     long GetStreamLatency() override;
+    // Opens the side the open left for later on the open stream, running or not: its ports
+    // are registered (and connected, when the stream runs) and the cycle then serves both
+    // sides. False with the error text when no side was left or its ports could not be made.
+    bool OpenPreparedSide();
+    // Whether the open stream serves that side (0 output, 1 input).
+    bool HasSide(int direction) const;
 
     bool GetDriverName(unsigned device, std::string& name);
     // The name the program's clients carry on the server (JACK adds a suffix when a second
@@ -224,6 +245,11 @@ private:
     class Handler;
     SoundDeviceInfo ProbeServer(const std::string& name);
     void FreeStreamBuffers();
+    // Checks the side left for later against the server's physical ports and notes the port
+    // whose latency it will have.
+    bool PrepareOtherSide(const std::string& server);
+    // How long a late cycle of the stream may take on a loaded machine.
+    int LateCycleMs() const;
     void ReleaseClient();
     // The server did not answer a call of the stream in time: it counts as gone, as if it had
     // shut down, and the stream's window hears of it.
@@ -265,6 +291,8 @@ private:
     std::atomic<bool> stalled_{false};
     std::atomic<bool> lossTaken_{false};
     std::atomic<unsigned> cycles_{0}; // cycles the server ran for the stream's client
+    // The physical port at each side's first channel whose latency is yet to be read.
+    std::string latencyPort_[2];
     std::unique_ptr<CCycleWatchdog> watchdog_;
     // The text of the loss, written once by the thread that took it.
     char lostText_[256] = {};

@@ -12,11 +12,11 @@
 //                over the lead-in blocks and the blocks the capture (with its margin) fills.
 //                The first of those blocks comes with the server's first cycle after the
 //                opens and the block-ready message leaves with the last, so that time is one
-//                cycle less than the blocks' count, in cycles as long as the server's really
-//                were (cycle_ms)
+//                cycle less than the blocks' count, in cycles as long as an undisturbed cycle
+//                of the server really took (cycle_ms)
 //   floor_ms     mean of what the cycle grid makes of the step's own work past its pause:
 //                ceil((pause + h) / T) * T - pause, with T = cycle_ms and h the step's
-//                handler_ms. No run of those steps can take less than that beyond its pause
+//                handler_ms. No undisturbed step can take less than that beyond its pause
 //   excess_ms    mean of over_ms less floor_ms, step by step: the time lost beyond the grid
 //                (messages late, a cycle missed); excess_max_ms the largest of those
 //   excess_undisturbed_ms  the mean of excess_ms over the undisturbed_steps: those for which
@@ -28,9 +28,13 @@
 //                before it and the next step's opens after it do not
 //   cycle_wait_ms  mean wait from the end of a step's handler (its opens) to the server's
 //                first cycle after them; over_ms is handler_ms and this wait
-//   cycle_ms     the time a server cycle really took over the run, from the server's own
-//                frame time against the wall clock (a dummy server runs a few percent slow,
-//                more on a loaded machine), whatever cycles the run's stream lost
+//   cycle_ms     the median time between the starts of two of the server's cycles over the
+//                run (ServerFrameClock's own client sees every cycle): what an undisturbed
+//                cycle really took. A dummy server runs a few percent slower than its nominal
+//                period; cycles that run late lengthen the mean, not the median
+//   mean_cycle_ms  the mean cycle over the run, from the server's frame time against the wall
+//                clock, whatever cycles ran late or were lost
+//   nominal_cycle_ms  the server's period over its rate
 //   lost_cycles  xruns the server reported during the run
 //   lost_between those of them reported between the first step's end and the last's, where
 //                only the steps' closes and opens happen (the rest fell in the run's first
@@ -49,7 +53,10 @@
 #include "impedance/DunxEngine.h"
 #include "impedance/DunxMeasurement.h"
 #include "impedance/DunxSettings.h"
+#include "steppedsine/DisplacementRun.h"
+#include "steppedsine/DistortionVStepRun.h"
 #include "steppedsine/SteppedSineRun.h"
+#include "steppedsine/VoltageSweepRecords.h"
 #include "steppedsine/TarviDocData.h"
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviSettings.h"
@@ -97,7 +104,7 @@ struct RunFigures {
     double overMs = 0, floorMs = 0, excessMs = 0, excessMaxMs = 0, handlerMs = 0, cycleWaitMs = 0;
     double excessUndisturbedMs = 0;
     int undisturbedSteps = 0;
-    double cycleMs = 0;
+    double cycleMs = 0, meanCycleMs = 0;
     int lostCycles = 0, lostBetween = 0;
 };
 
@@ -145,6 +152,14 @@ public:
         r.at = asked + (Clock::now() - asked) / 2;
         r.frames = static_cast<std::uint32_t>(std::strtoul(line.c_str(), nullptr, 10));
         return true;
+    }
+    // The median cycle since the last call (or the tool's start), in ms; 0 when the tool did
+    // not answer or saw fewer than two cycles.
+    double MedianCycleMs() {
+        std::string line;
+        if (!ready_ || write(toClock_, "c", 1) != 1 || (line = jacktest::ReadLine(fromClock_, 2000)).empty())
+            return 0;
+        return std::strtoll(line.c_str(), nullptr, 10) / 1e6;
     }
 
 private:
@@ -238,13 +253,16 @@ RunFigures MeasureRun(const std::string& server, wxWindow* window, int message, 
     ServerFrameClock clock(server);
     ServerFrameClock::Reading first, last;
     const bool clockedFirst = clock.Read(first);
+    clock.MedianCycleMs();  // the median counts from here
     const int before = watch.Count();
     const bool finished = run.start() && DeliverSteps(window, message, run.captureLength, run.onStep, watch, ends);
     const bool clockedLast = clock.Read(last);
+    const double medianCycleMs = clock.MedianCycleMs();
     run.stop();
     const int lost = watch.SettledCount() - before;
-    const bool clocked = clockedFirst && clockedLast && last.frames != first.frames;
-    RunFigures f = Judge(ends, pauseMs, clocked ? RealCycleMs(first, last, loopengine::BufferFrames()) : 1);
+    const bool clocked = clockedFirst && clockedLast && last.frames != first.frames && medianCycleMs > 0;
+    RunFigures f = Judge(ends, pauseMs, clocked ? medianCycleMs : 1);
+    f.meanCycleMs = clocked ? RealCycleMs(first, last, loopengine::BufferFrames()) : 0;
     f.finished = finished;
     f.clocked = clocked;
     f.lostCycles = lost;
@@ -258,7 +276,7 @@ void Report(benchmark::State& state, const RunFigures& f, int expectedSteps, int
         return;
     }
     if (!f.clocked) {
-        state.SkipWithError("the server's frame time could not be read (tools' ServerFrameClock)");
+        state.SkipWithError("the server's frame time or cycles could not be read (tools' ServerFrameClock)");
         return;
     }
     state.counters["steps"] = f.steps;
@@ -271,6 +289,8 @@ void Report(benchmark::State& state, const RunFigures& f, int expectedSteps, int
     state.counters["handler_ms"] = f.handlerMs;
     state.counters["cycle_wait_ms"] = f.cycleWaitMs;
     state.counters["cycle_ms"] = f.cycleMs;
+    state.counters["mean_cycle_ms"] = f.meanCycleMs;
+    state.counters["nominal_cycle_ms"] = 1000.0 * loopengine::BufferFrames() / sampleRate;
     state.counters["lost_cycles"] = f.lostCycles;
     state.counters["lost_between"] = f.lostBetween;
     state.counters["period"] = loopengine::BufferFrames();
@@ -378,6 +398,90 @@ void BM_TarviSteppedSine(benchmark::State& state) {
     Report(state, f, 61, s.SampleRate);
 }
 
+// The voltage runs' device: 1 V rms out is a full-scale sine over sqrt 2, 1 V per full scale
+// in, so that the loop's levels stay in range at every step.
+void SetVoltageRunDevice() {
+    tarvi::DeviceSettings& d = *tarvi::GetDeviceSettings();
+    d.PowerAmpGain = 1;
+    d.LineOutFSmV = 1000;
+    d.LineInFSmV = 1000;
+    d.ExtLeftGain = d.ExtRightGain = 1;
+    d.LRdiffdB = 0;
+    d.PcmFormat = 5;
+}
+
+constexpr int kVoltageSteps = 20;
+
+void BM_TarviDistortionAgainstLevel(benchmark::State& state) {
+    ServerScene scene;
+    if (!scene.Ready(state) || tarvi::AllocGlobalBuffers() != 1)
+        return;
+    wxWindow* window = messagelog::FakeWindow(5);
+    tarvi::InitAllTarviSettings();
+    tarvi::VStepDistSettings& s = *tarvi::GetVStepDistSettings();
+    s.VStepDistSampleRate = scene.Rate();
+    s.VStepDistStart = 0.05f;  // the other settings as a new user has them
+    s.VStepDistStop = 0.5f;
+    s.VStepDistNumSteps = kVoltageSteps;
+    s.VStepDistRespCh = 1;
+    SetVoltageRunDevice();
+    tarvi::SetMuteGenSwitchOff(1);
+    const double pauseMs = SweepPauseMilliseconds(s.pause) + tarvi::kVStepRestAfterCloseMs;
+    RunFigures f;
+    int steps = 0;
+    for (auto _ : state) {
+        tarvi::DistortionVStepRun run;
+        DistortionTarviData record;
+        tarvi::MeasurementRunning = 0;
+        f = MeasureRun(scene.Server(), window, tarvi::WM_SOUND_BLOCK_READY,
+                       {[&] { return run.Start(record, window); }, [&] { return run.Plan().timing.captured; },
+                        [&] { return run.OnStepReady(record); },
+                        [&] {
+                            run.Stop();
+                            tarvi::SoundCloseInputIfOpen();
+                            tarvi::SoundCloseOutputIfOpen();
+                        }},
+                       pauseMs);
+        steps = static_cast<int>(run.Plan().voltages.size());
+    }
+    Report(state, f, steps, s.VStepDistSampleRate);
+}
+
+void BM_TarviDisplacement(benchmark::State& state) {
+    ServerScene scene;
+    if (!scene.Ready(state) || tarvi::AllocGlobalBuffers() != 1)
+        return;
+    wxWindow* window = messagelog::FakeWindow(6);
+    tarvi::InitAllTarviSettings();
+    tarvi::DisplacementSettings s = *tarvi::GetDisplacementSettings();
+    s.DisplacementSamplerate = scene.Rate();
+    s.DisplacementNumVoltageSteps = kVoltageSteps;  // the other settings as a new user has them
+    s.DisplacementVoltageStart = 0.05f;
+    s.DisplacementVoltageStop = 0.5f;
+    s.DisplacementResponseChannel = 1;
+    SetVoltageRunDevice();
+    tarvi::SetMuteGenSwitchOff(1);
+    const double pauseMs = SweepPauseMilliseconds(s.DisplacementIntraDelay);
+    RunFigures f;
+    int steps = 0;
+    for (auto _ : state) {
+        tarvi::DisplacementRun run;
+        DisplacementData record;
+        tarvi::MeasurementRunning = 0;
+        f = MeasureRun(scene.Server(), window, tarvi::WM_SOUND_BLOCK_READY,
+                       {[&] { return run.Start(s, *tarvi::GetDeviceSettings(), record, window); },
+                        [&] { return run.Plan().timing.captured; }, [&] { return run.OnStepReady(record); },
+                        [&] {
+                            run.Stop();
+                            tarvi::SoundCloseInputIfOpen();
+                            tarvi::SoundCloseOutputIfOpen();
+                        }},
+                       pauseMs);
+        steps = static_cast<int>(run.Plan().voltages.size());
+    }
+    Report(state, f, steps, s.DisplacementSamplerate);
+}
+
 void BM_StreamStandingOpen(benchmark::State& state) {
     ServerScene scene;
     if (!scene.Ready(state))
@@ -402,4 +506,6 @@ void BM_StreamStandingOpen(benchmark::State& state) {
 BENCHMARK(BM_StreamStandingOpen)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_DunxSteppedSine)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_TarviSteppedSine)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TarviDistortionAgainstLevel)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_TarviDisplacement)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_MAIN();

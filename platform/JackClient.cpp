@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -625,6 +626,19 @@ void JackClient::Forget()
     inputs_.clear();
 }
 
+namespace {
+
+// The lock file that keeps the user's opens of clients named `clientName` apart.
+std::string OpenLockPath(const std::string& clientName)
+{
+    std::string name = clientName;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') c = '_';
+    return "/dev/shm/kelvo-jack-open-" + std::to_string(getuid()) + "-" + name + ".lock";
+}
+
+} // namespace
+
 bool JackClient::OpenLink(const std::string& clientName, int* status, int turnHoldMs)
 {
     IgnoreBrokenPipes();
@@ -652,10 +666,12 @@ bool JackClient::OpenLink(const std::string& clientName, int* status, int turnHo
             return false;
         }
     }
-    // One lock file for the user's processes; a process that dies lets go of it. Every open
-    // holds it no longer than its own wait, so half of that is enough to get it; an open
-    // that did not goes on without it.
-    const std::string path = "/dev/shm/kelvo-jack-open-" + std::to_string(getuid()) + ".lock";
+    // One lock file per client name for the user's processes; a process that dies lets go of
+    // it. The library keys a client's notification socket by its name alone, whatever the
+    // server: only opens of the same name collide, so opens of other names (other programs,
+    // probes) go on beside each other. Every open holds it no longer than its own wait, so
+    // half of that is enough to get it; an open that did not goes on without it.
+    const std::string path = OpenLockPath(clientName);
     const int lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     const long long lockDeadline = NowNs() + kAnswerWaitMs * 500000LL;
     while (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
@@ -883,8 +899,9 @@ bool JackClient::ConnectPhysical(int firstOutput, int firstInput, std::string& e
         size_t failedAt = 0;
     };
     auto wiring = std::make_shared<Wiring>();
-    std::vector<std::string> playback = PhysicalPorts(true);
-    std::vector<std::string> capture = PhysicalPorts(false);
+    // Only the directions the client has ports for are listed.
+    const std::vector<std::string> playback = outputs_.empty() ? std::vector<std::string>{} : PhysicalPorts(true);
+    const std::vector<std::string> capture = inputs_.empty() ? std::vector<std::string>{} : PhysicalPorts(false);
     for (size_t i = 0; i < outputs_.size(); ++i) {
         size_t k = firstOutput + i;
         if (k >= playback.size()) break;
@@ -1010,17 +1027,17 @@ bool JackClient::Activate(std::string& error)
     return true;
 }
 
-bool JackClient::Deactivate()
+bool JackClient::Deactivate(int waitMs)
 {
     int result = 0;
     // Given up, the client counts as active until it is closed.
-    if (client_ && active_ && !Answered(
+    if (client_ && active_ && !AnsweredInTime(
                                   [](Link& link) {
                                       const int r = jack_deactivate(link.client);
                                       if (r == 0) SetLive(link, false);
                                       return r;
                                   },
-                                  result))
+                                  result, NowNs() + waitMs * 1000000LL))
         return false;
     active_ = false;
     return true;

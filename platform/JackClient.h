@@ -70,14 +70,15 @@ public:
     static constexpr int kVerdictLifetimeMs = 1000;
 
     // Opens a bare client of `server` (a jack_client_t*, nullptr with the library's status in
-    // `status`) without starting a server, while no other process of this user opens one: two
-    // processes opening clients of two servers at the same moment make the server library
-    // fail now and then ("server communication error"). An open failed so is tried again,
-    // three times in all. Waits for the server like Open; a server that did not answer gives
-    // nullptr with kNoAnswer in `status`.
-    // `turnHoldMs` > 0: the user-wide turn is let go after that long, whether or not the open
-    // returned (a probe, whose open a stopped server may hold for its whole wait, must not
-    // hold up every other open of the user's programs that long).
+    // `status`) without starting a server, while no other process of this user opens one of
+    // the same name: two processes opening clients of one name at the same moment, of one
+    // server or two, make the server library fail now and then ("server communication
+    // error"), as the library keys a client's notification socket by its name alone. An open
+    // failed so is tried again, three times in all. Waits for the server like Open; a server
+    // that did not answer gives nullptr with kNoAnswer in `status`.
+    // `turnHoldMs` > 0: the turn among the user's processes is let go after that long, whether
+    // or not the open returned (a probe, whose open a stopped server may hold for its whole
+    // wait, must not hold up every other probe of the user's programs that long).
     static void* OpenInTurn(const std::string& server, const std::string& clientName, int* status,
                             int turnHoldMs = 0);
     static constexpr int kNoAnswer = 1 << 30;  // beside the library's own status bits
@@ -131,8 +132,8 @@ public:
     // Asks for the handler's GraphChanged; before Activate.
     void WatchGraph();
     bool Activate(std::string& error);
-    // False when the server did not answer (the client is then given up).
-    bool Deactivate();
+    // False when the server did not answer within `waitMs` (the client is then given up).
+    bool Deactivate(int waitMs = kAnswerWaitMs);
     // False when the server did not answer (the client is then given up).
     bool Close();
     // Gives the client up without waiting for the server (one known not to answer): it is

@@ -2,10 +2,10 @@
 // server NAME takes a client, in a process of its own. A server that does not answer keeps a
 // call inside the library until it does, and the library lets one open or close at a time
 // into a process: asked here, such a call holds up no open of the program that asked, which
-// ends this process when its wait is over. It opens in the user-wide turn of opens, as every
-// open does (the library fails opens of two processes made at one moment), but lets go of the
-// turn after a moment: a stopped server would hold it for every program of the user. Exit
-// codes: JackServerProbeAnswer.
+// ends this process when its wait is over. It opens in the user's turn of opens of its client
+// name, as every open does (the library fails opens of one name by two processes made at one
+// moment), but lets go of the turn after a moment: a stopped server would hold it for every
+// probe of the user. Exit codes: JackServerProbeAnswer.
 #include "platform/JackClient.h"
 
 #include <jack/jack.h>

@@ -13,13 +13,6 @@
 
 namespace tarvi {
 
-namespace {
-
-// The streams rest this long after they close before the next burst starts.
-constexpr int kRestAfterCloseMs = 50;
-
-}  // namespace
-
 bool DistortionVStepRun::Start(DistortionTarviData& record, wxWindow* target) {
     target_ = target;
     SoundCloseInputIfOpen();
@@ -42,7 +35,7 @@ bool DistortionVStepRun::Start(DistortionTarviData& record, wxWindow* target) {
     // The streams closed above; the first burst is made while they rest.
     const auto closed = std::chrono::steady_clock::now();
     PrepareStep(0);
-    std::this_thread::sleep_until(closed + std::chrono::milliseconds(kRestAfterCloseMs));
+    std::this_thread::sleep_until(closed + std::chrono::milliseconds(kVStepRestAfterCloseMs));
     return StartSteppedRun([this] { return OpenStep(); });
 }
 
@@ -66,7 +59,7 @@ bool DistortionVStepRun::OnStepReady(DistortionTarviData& record, const std::fun
     StepFadeTimes fade;
     if (!TakeCapturedStep(skip, n, &fade))
         return false;
-    const int pauseMs = SweepPauseMilliseconds(GetVStepDistSettings()->pause) + kRestAfterCloseMs;
+    const int pauseMs = SweepPauseMilliseconds(GetVStepDistSettings()->pause) + kVStepRestAfterCloseMs;
     switch (JudgeCapturedStep(wholeStep_, played_, loopLength_)) {
     case CapturedStep::Whole:
         break;

@@ -16,6 +16,10 @@ struct DistortionTarviData;
 
 namespace tarvi {
 
+// The streams rest this long after they close before the next burst starts: with the pause,
+// the silence between two steps' bursts.
+inline constexpr int kVStepRestAfterCloseMs = 50;
+
 class DistortionVStepRun {
 public:
     // Plans the run from the settings as they stand. On a refusal returns false with the

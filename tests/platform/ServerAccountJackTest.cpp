@@ -7,6 +7,8 @@
 #include "support/SoundServer.h"
 #include "platform/JackClient.h"
 
+#include <jack/jack.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,12 +139,12 @@ const Return kReturns[] = {
     {"it goes", [](jacktest::PrivateServer& server) { server.Kill(); }, State::Gone},
 };
 
-// Holds the lock that keeps the opens of this user's processes apart, as another program's
-// open on a stopped server holds it for up to its whole wait.
+// Holds the lock that keeps this user's processes' opens of clients named `clientName` apart,
+// as another program's open of that name on a stopped server holds it for up to its whole wait.
 class OpenLockOfAnotherProgram {
 public:
-    OpenLockOfAnotherProgram() {
-        const std::string path = "/dev/shm/kelvo-jack-open-" + std::to_string(getuid()) + ".lock";
+    explicit OpenLockOfAnotherProgram(const std::string& clientName) {
+        const std::string path = "/dev/shm/kelvo-jack-open-" + std::to_string(getuid()) + "-" + clientName + ".lock";
         fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         held_ = fd_ >= 0 && flock(fd_, LOCK_EX) == 0;
     }
@@ -186,7 +188,7 @@ TEST(ServerAccountJack, ACloseStuckOnAStoppedServerRefusesAnOpenElsewhereAtOnceA
         for (const bool lockHeld : {false, true}) {
             SCOPED_TRACE(lockHeld ? "the open lock held elsewhere" : "the open lock free");
             std::unique_ptr<OpenLockOfAnotherProgram> held;
-            if (lockHeld) held = std::make_unique<OpenLockOfAnotherProgram>();
+            if (lockHeld) held = std::make_unique<OpenLockOfAnotherProgram>("other");
             ASSERT_TRUE(!held || held->Held());
             bool opened = true;
             EXPECT_LT(SecondsOf([&] { opened = other.Open(healthy.Name(), "other", &idle, error); }), kAtOnceSeconds);
@@ -608,4 +610,47 @@ TEST(ServerAccountJack, AProgramExitingWhileAGivenUpCallIsStuckEndsCleanlyWhenTh
     EXPECT_TRUE(ended) << "the exiting program did not end";
     EXPECT_TRUE(WIFEXITED(status)) << "ended on signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+}
+
+TEST(ServerAccountJack, AnotherProgramsOpenOnAStoppedServerHoldsUpOnlyOpensOfItsClientsName) {
+    jacktest::PrivateServer stopped("turn_stopped");
+    jacktest::PrivateServer healthy("turn_healthy");
+    KELVO_NEED_PRIVATE_SERVER(stopped);
+    KELVO_NEED_PRIVATE_SERVER(healthy);
+    stopped.Pause();
+    // Another program (the frame clock tool, a client named "frameclock") opens on the stopped
+    // server: its open waits there for its whole wait, in its turn.
+    int toTool = -1, fromTool = -1;
+    const pid_t tool = jacktest::SpawnServerTool("ServerFrameClock", stopped.Name(), toTool, fromTool);
+    ASSERT_GT(tool, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    struct Case {
+        const char* clientName;
+        bool waits;  // for the other program's open, until half of a client's wait passed
+    };
+    for (const Case c : {Case{"kelvo", false}, Case{"frameclock", true}}) {
+        SCOPED_TRACE(c.clientName);
+        int status = 0;
+        void* client = nullptr;
+        const double seconds = SecondsOf([&] { client = JackClient::OpenInTurn(healthy.Name(), c.clientName, &status); });
+        EXPECT_NE(client, nullptr) << status;
+        if (client) jack_client_close(static_cast<jack_client_t*>(client));
+        if (c.waits)
+            EXPECT_GT(seconds, kAtOnceSeconds);
+        else
+            EXPECT_LT(seconds, kAtOnceSeconds);
+    }
+    stopped.Resume();
+    close(toTool);  // the tool ends when its input closes
+    int toolStatus = 0;
+    bool ended = false;
+    for (int i = 0; i < 500 && !ended; ++i) {
+        ended = waitpid(tool, &toolStatus, WNOHANG) == tool;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+        kill(tool, SIGKILL);
+        waitpid(tool, nullptr, 0);
+    }
+    close(fromTool);
 }

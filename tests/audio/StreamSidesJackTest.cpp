@@ -1,0 +1,132 @@
+// tests/audio/StreamSidesJackTest.cpp — the stream's sides on a real sound server: a stream
+// opened for one side makes and connects only that side's ports, and the other side joins
+// the running stream when it is opened, with the latency the stream told from its open.
+#include "support/SoundServer.h"
+#include "support/ServerPorts.h"
+#include "MessageLog.h"
+#include "audio/AsioWrapper.h"
+#include "audio/SoundEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::atomic<int> outputCalls{0};
+std::atomic<int> inputCalls{0};
+
+int CountOutput(void* buffer, int bytes, int, int) {
+    std::memset(buffer, 0, static_cast<std::size_t>(bytes));
+    outputCalls.fetch_add(1);
+    return 1;
+}
+
+int CountInput(void*, int, int, int) {
+    inputCalls.fetch_add(1);
+    return 1;
+}
+
+bool WaitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
+
+// The program's ports on the server by name, and whether every one of them is connected.
+struct ProgramPortNames {
+    std::set<std::string> names;
+    bool allConnected = true;
+};
+
+ProgramPortNames PortNames(const std::string& server) {
+    ProgramPortNames found;
+    for (const std::string& entry : jacktest::ProgramPorts(server)) {
+        const std::size_t arrow = entry.find(" ->");
+        found.names.insert(entry.substr(0, arrow));
+        if (entry.size() <= arrow + 3)
+            found.allConnected = false;
+    }
+    return found;
+}
+
+class StreamSidesJack : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server = jacktest::SharedServer();
+        KELVO_NEED_SOUND_SERVER(server);
+        messagelog::Start();
+        ::SoundSetDriverType(1);
+    }
+    void TearDown() override {
+        ::SoundCloseInputIfOpen();
+        ::SoundCloseOutputIfOpen();
+        ::SoundSetDriverType(0);
+    }
+    std::string server;
+};
+
+TEST_F(StreamSidesJack, EachSideMakesAndConnectsOnlyItsOwnPorts) {
+    jacktest::SharedServerLock lock;
+    ASSERT_TRUE(jacktest::ChooseServer(server));
+    struct Case {
+        const char* name;
+        bool play, record;
+        std::set<std::string> ports;
+    };
+    const Case cases[] = {
+        {"play alone", true, false, {"kelvo:out_1", "kelvo:out_2"}},
+        {"record alone", false, true, {"kelvo:in_1", "kelvo:in_2"}},
+        {"record joining the running play", true, true, {"kelvo:in_1", "kelvo:in_2", "kelvo:out_1", "kelvo:out_2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int out = outputCalls.load(), in = inputCalls.load();
+        if (c.play) {
+            ASSERT_EQ(::SoundOpenOutput(2, 5, 48000, CountOutput, 0), 0) << ::SoundGetErrorText();
+            ASSERT_EQ(::SoundStartOutput(), 0);
+            ASSERT_TRUE(WaitUntil([&] { return outputCalls.load() >= out + 3; }));
+        }
+        if (c.record) {
+            ASSERT_EQ(::SoundOpenInput(2, 5, 48000, CountInput, 0), 0) << ::SoundGetErrorText();
+            ASSERT_EQ(::SoundStartInput(), 1);
+            ASSERT_TRUE(WaitUntil([&] { return inputCalls.load() >= in + 3; }));
+        }
+        const ProgramPortNames ports = PortNames(server);
+        EXPECT_EQ(ports.names, c.ports);
+        EXPECT_TRUE(ports.allConnected);
+        if (c.play && c.record) {
+            const int playing = outputCalls.load();
+            EXPECT_TRUE(WaitUntil([&] { return outputCalls.load() >= playing + 3; })) << "the output stopped";
+        }
+        ::SoundCloseInputIfOpen();
+        ::SoundCloseOutputIfOpen();
+        EXPECT_TRUE(PortNames(server).names.empty()) << "the closed stream left ports";
+    }
+}
+
+TEST_F(StreamSidesJack, AStreamOpenedForOneSideTellsTheLatencyOfBoth) {
+    jacktest::SharedServerLock lock;
+    ASSERT_TRUE(jacktest::ChooseServer(server));
+    // Both sides opened together: the round trip a capture lets pass.
+    ASSERT_EQ(::SoundOpenInput(2, 5, 48000, CountInput, 0), 0) << ::SoundGetErrorText();
+    ASSERT_EQ(::SoundOpenOutput(2, 5, 48000, CountOutput, 0), 0) << ::SoundGetErrorText();
+    const int both = AsioGetLatency();
+    ::SoundCloseOutput();
+    ::SoundCloseInput();
+    ASSERT_GT(both, 0);
+    ASSERT_EQ(::SoundOpenOutput(2, 5, 48000, CountOutput, 0), 0) << ::SoundGetErrorText();
+    EXPECT_EQ(AsioGetLatency(), both) << "play alone";
+    ::SoundCloseOutput();
+    ASSERT_EQ(::SoundOpenInput(2, 5, 48000, CountInput, 0), 0) << ::SoundGetErrorText();
+    EXPECT_EQ(AsioGetLatency(), both) << "record alone";
+    ::SoundCloseInput();
+}
+
+}  // namespace
