@@ -8,8 +8,17 @@
 
 class RecordingMessages : public UserMessageSink {
 public:
-    RecordingMessages() { previous_ = SetUserMessageSink(this); }
-    ~RecordingMessages() override { SetUserMessageSink(previous_); }
+    RecordingMessages() : outer_(current_) {
+        previous_ = SetUserMessageSink(this);
+        current_ = this;
+    }
+    ~RecordingMessages() override {
+        SetUserMessageSink(previous_);
+        current_ = outer_;
+    }
+    // The sink that records now, or nullptr: for helpers that take a measurement again and
+    // must forget what the run they gave up said.
+    static RecordingMessages* Current() { return current_; }
 
     void Show(const std::string& text, MessageKind) override { shown.push_back(text); }
     bool AskYesNo(const std::string& text) override {
@@ -28,4 +37,6 @@ public:
 
 private:
     UserMessageSink* previous_ = nullptr;
+    RecordingMessages* outer_ = nullptr;
+    static inline RecordingMessages* current_ = nullptr;
 };

@@ -3,7 +3,10 @@
 
 #include "ChildSpawn.h"
 
+#include "RecordingMessages.h"
+
 #include "audio/AsioWrapper.h"
+#include "audio/SamplesLostText.h"
 #include "audio/SoundStream.h"
 #include "platform/JackClient.h"
 
@@ -600,8 +603,25 @@ bool UndisturbedRuns::Run(const std::function<bool()>& measure, const std::funct
         story_ += "the xrun counter did not start: no run can be told undisturbed\n";
         return false;
     }
+    // A run that lost cycles is right to say that the device lost samples: that word belongs
+    // to the run given up, not to the one judged.
+    std::size_t givenUpFrom = 0;
+    bool givenUp = false;
+    auto forgetGivenUpRunsWord = [&] {
+        RecordingMessages* messages = RecordingMessages::Current();
+        if (!givenUp || !messages || messages->shown.size() < givenUpFrom) return;
+        auto& shown = messages->shown;
+        shown.erase(std::remove_if(shown.begin() + static_cast<std::ptrdiff_t>(givenUpFrom), shown.end(),
+                                   [](const std::string& text) {
+                                       return text == kSamplesLostText || text.rfind("This computer is", 0) == 0;
+                                   }),
+                    shown.end());
+    };
     while (runs_ < attempts_) {
         if (runs_ > 0 && beforeRepeat) beforeRepeat();
+        forgetGivenUpRunsWord();
+        RecordingMessages* messages = RecordingMessages::Current();
+        const std::size_t shownBefore = messages ? messages->shown.size() : 0;
         const int before = watch_->SettledCount();
         const bool finished = measure();
         const int lost = watch_->SettledCount() - before;
@@ -612,6 +632,9 @@ bool UndisturbedRuns::Run(const std::function<bool()>& measure, const std::funct
         story_ += line;
         std::fputs(line, stderr);
         if (lost == 0) return finished;
+        givenUp = true;
+        givenUpFrom = shownBefore;
+        forgetGivenUpRunsWord();
         if (runs_ < attempts_) PauseBeforeTheNextRun(runs_, story_);
     }
     story_ += "every run lost server cycles: none of them is judged\n";
