@@ -4,6 +4,9 @@
 
 #include "core/LevelLimits.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace dunx {
 
 // Z = rref H / (1 - H) for H = loudspeaker voltage / reference voltage, written as
@@ -13,14 +16,22 @@ namespace dunx {
 // - as H tends to 1 the load tends to open terminals, so a |1 - H|^2 at or under `floor`
 //   (identical channels give exactly 0) is the bound, not the 0 ohm that dividing a zero
 //   numerator by the floor would give.
+// H and 1 - H are scaled alike by a power of two before anything is squared: the ratio is the
+// same, and an |H| beyond 10^154 (whose square overflows a double) still gives the load of a
+// divider whose loudspeaker channel dwarfs its reference, about -rref.
 inline void DividerImpedance(double rref, double hRe, double hIm, double floor, double& zRe, double& zIm) {
     if (hRe == 0 && hIm == 0) {
         zRe = zIm = 0;  // +0 both: the phase of -0 would read as +-180 degrees
         return;
     }
-    const double aRe = 1 - hRe, aIm = -hIm;
-    const double a2 = aRe * aRe + aIm * aIm;
-    if (!(a2 > floor)) {
+    double aRe = 1 - hRe, aIm = -hIm;
+    const int exponent = std::max(std::ilogb(std::max(std::fabs(aRe), std::fabs(aIm))), 0);
+    aRe = std::ldexp(aRe, -exponent);
+    aIm = std::ldexp(aIm, -exponent);
+    hRe = std::ldexp(hRe, -exponent);
+    hIm = std::ldexp(hIm, -exponent);
+    const double a2 = aRe * aRe + aIm * aIm;  // |1 - H|^2 scaled by 2^(-2 exponent)
+    if (!(a2 > std::ldexp(floor, -2 * exponent))) {
         zRe = kImpedanceLimitOhm;
         zIm = 0;
         return;

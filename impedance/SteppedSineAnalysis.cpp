@@ -9,12 +9,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace dunx {
 
 namespace {
 
 constexpr double kLevelFloor = 1e-30;  // a channel this quiet carries nothing
+
+// The analysis window multiplies by up to 2.49: a channel above a quarter of the float range
+// would overflow where it is windowed, and every sum over it would read inf or NaN. Such a
+// channel is windowed at an eighth of its size (a power of two, so exactly), and the factor
+// returned takes its magnitudes back up in double: ratios and distortion stay the recording's.
+double WindowChannel(float* x, int n) {
+    constexpr float kLargestUnscaled = std::numeric_limits<float>::max() / 4;
+    constexpr double kScale = 8;
+    double factor = 1;
+    if (MaxAbsValue(x, n) > kLargestUnscaled) {
+        factor = kScale;
+        for (int i = 0; i < n; ++i)
+            x[i] = static_cast<float>(x[i] / kScale);
+    }
+    ApplyAnalysisWindow(2, x, n);
+    return factor;
+}
 
 }  // namespace
 
@@ -119,18 +137,20 @@ StepResult AnalyseSteppedSineStep(float* left, float* right, int n, double f, do
                                   const CableCompSettings& cable) {
     float* reference = settings.RefChannel ? right : left;
     float* loudspeaker = settings.RefChannel ? left : right;
-    ApplyAnalysisWindow(2, left, n);
-    ApplyAnalysisWindow(2, right, n);
+    const double referenceFactor = WindowChannel(reference, n);
+    const double loudspeakerFactor = WindowChannel(loudspeaker, n);
     double mRef = 0, mDut = 0;
     const double phRef = GoertzelMagPhase(reference, f, fs, n, mRef) * kPi / 180;
     const double phDut = GoertzelMagPhase(loudspeaker, f, fs, n, mDut) * kPi / 180;
+    mRef *= referenceFactor;
+    mDut *= loudspeakerFactor;
     StepResult result;
     result.referenceNotLouder = mRef <= mDut;
     // A channel this quiet carries nothing: the divider reads a short, as the FFT
     // measurement's zero cross spectrum does (neither can tell which channel fell silent).
     const bool silent = !(mRef > kLevelFloor) || !(mDut > kLevelFloor);
     // A shorted or unplugged loudspeaker input must not put inf or NaN into the curve.
-    result.thd = HarmonicDistortion(loudspeaker, f, fs, n) / std::max(mDut, kLevelFloor);
+    result.thd = HarmonicDistortion(loudspeaker, f, fs, n) * loudspeakerFactor / std::max(mDut, kLevelFloor);
 
     // H = loudspeaker / reference, corrected by the calibration of the right channel.
     double gain = silent ? 0.0 : mDut / mRef;

@@ -1,8 +1,9 @@
 // The stepped-sine run's arithmetic: the frequency table and step timing of the settings, the
 // single-frequency DFT on sines of known amplitude and phase, the harmonic sum, and one step's
-// impedance from two synthetic channels of a known divider.
+// impedance from two synthetic channels of a known divider, finite at any finite level.
 #include "core/LevelLimits.h"
 #include "impedance/DunxSettings.h"
+#include "impedance/ReferenceDivider.h"
 #include "impedance/SteppedSineAnalysis.h"
 #include "support/RecordingMessages.h"
 #include "dsp/MathConstants.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <vector>
 
 using namespace dunx;
@@ -242,4 +244,47 @@ TEST(SteppedSineStep, SilentChannelsReadAShort) {
             EXPECT_EQ(r.magnitude, 0.0f) << c.name << ", ref " << refChannel;
             EXPECT_EQ(r.phase, 0.0f) << c.name << ", ref " << refChannel;
         }
+}
+
+// A finite ratio of the channels gives a finite load. Beyond 10^154 the square of |1 - H| passes
+// the double range; so far out the load is -rref, whatever the ratio's angle. Tiny ratios give
+// rref H, next to nothing.
+TEST(ReferenceDivider, HugeAndTinyRatiosGiveFiniteLoads) {
+    const double rref = 10, top = std::numeric_limits<double>::max();
+    struct Case { double hRe, hIm, zRe, zIm; };
+    for (Case c : {Case{1.4e154, 0, -rref, 0}, Case{-1e200, 3e200, -rref, 0}, Case{1e300, -1e308, -rref, 0},
+                   Case{top, top, -rref, 0}, Case{-top, 0, -rref, 0}, Case{0, -top, -rref, 0},
+                   Case{1e-300, 0, rref * 1e-300, 0}, Case{4.9e-324, -4.9e-324, 0, 0}}) {
+        double zRe = 0, zIm = 0;
+        DividerImpedance(rref, c.hRe, c.hIm, 1e-38, zRe, zIm);
+        SCOPED_TRACE(testing::Message() << "H = " << c.hRe << " + j" << c.hIm);
+        ASSERT_TRUE(std::isfinite(zRe) && std::isfinite(zIm));
+        EXPECT_NEAR(zRe, c.zRe, rref * 1e-12);
+        EXPECT_NEAR(zIm, c.zIm, rref * 1e-12);
+    }
+}
+
+// A step of channels at any finite level, the loudspeaker channel at half the reference (a load
+// equal to the reference): near the top of the float range the windowed samples would overflow.
+// Channels above the silence floor read the load; those under it a short; a pure tone has no
+// distortion at any level.
+TEST(SteppedSineStep, HugeAndTinyChannelsGiveFiniteNumbers) {
+    const double fs = 48000, f = 1000;
+    const int n = 4800;
+    const float top = std::numeric_limits<float>::max();
+    struct Case { float amplitude; float magnitude; };
+    for (Case c : {Case{top, 10}, Case{3e38f, 10}, Case{1e38f, 10}, Case{1e-20f, 10}, Case{1e-35f, 0},
+                   Case{1e-42f, 0}}) {
+        ImpMeasurementSettings s = Settings();
+        s.ReferenceResistor = 10;
+        s.RefChannel = 1;
+        std::vector<float> ref = Sine(n, fs, {{f, c.amplitude, 0}}), dut = Sine(n, fs, {{f, c.amplitude / 2, 0}});
+        const StepResult r = AnalyseSteppedSineStep(dut.data(), ref.data(), n, f, fs, s, ChannelCalibration{},
+                                                    CableCompSettings{});
+        EXPECT_NEAR(r.magnitude, c.magnitude, 1e-3) << c.amplitude;
+        EXPECT_NEAR(r.phase, 0.0, 0.01) << c.amplitude;
+        EXPECT_TRUE(std::isfinite(r.thd)) << c.amplitude;
+        EXPECT_LT(r.thd, 1e-4) << c.amplitude;
+        EXPECT_FALSE(r.referenceNotLouder) << c.amplitude;
+    }
 }
