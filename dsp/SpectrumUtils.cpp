@@ -2,6 +2,7 @@
 #include "dsp/SpectrumUtils.h"
 #include "dsp/MathConstants.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -16,6 +17,20 @@ constexpr float kUnwrapRise = 3.4557519f;  // 1.1 pi
 
 inline float Power(const float* S, int k) {
     return S[2 * k] * S[2 * k] + S[2 * k + 1] * S[2 * k + 1];
+}
+
+// A power or a cross term of two spectra, taken in double: a bin above 1.8e19 squares past the
+// float range, into an infinity (and a cross term into inf - inf, a NaN). What a float array
+// cannot keep is held at the largest float, as a level is held at its bound: the ratios of such
+// terms (a coherence, a transfer function) then stay finite.
+inline double PowerInDouble(const float* S, int k) {
+    const double re = S[2 * k], im = S[2 * k + 1];
+    return re * re + im * im;
+}
+
+inline float HeldInFloat(double value) {
+    constexpr double top = std::numeric_limits<float>::max();
+    return float(std::clamp(value, -top, top));
 }
 
 // A running mean fed silence decays by its weight each block; below the smallest normal
@@ -62,7 +77,7 @@ void UnwrappedPhase(int n, const float* S, float* phase) {
 void FirstPowerBlock(int n, const float* S, float* out, float minimum) {
     out[0] = 0;
     for (int b = 1; b < n / 2; ++b) {
-        const float p = Power(S, b);
+        const float p = HeldInFloat(PowerInDouble(S, b));
         out[b] = p > minimum ? p : minimum;
     }
 }
@@ -278,7 +293,7 @@ void AveragePowerSpectrum(int k, int n, const float* S, float* out, float minimu
     const float c = 1.0f / float(k);
     const float d = c * float(k - 1);
     out[0] = 0;
-    for (int b = 1; b < n / 2; ++b) out[b] = ZeroIfSubnormal(c * Power(S, b) + d * out[b]);
+    for (int b = 1; b < n / 2; ++b) out[b] = ZeroIfSubnormal(HeldInFloat(c * PowerInDouble(S, b) + d * out[b]));
 }
 
 void PeakHoldPowerSpectrum(int k, int n, const float* S, float* out, float minimum) {
@@ -303,12 +318,12 @@ void AccumulatePowerSpectrum(int k, int n, const float* S, float* out, float min
 }
 
 void CrossSpectrum(int n, const float* A, const float* B, float* out) {
-    out[0] = A[0] * B[0];
-    out[1] = A[1] * B[1];
+    out[0] = HeldInFloat(double(A[0]) * B[0]);
+    out[1] = HeldInFloat(double(A[1]) * B[1]);
     for (int k = 1; k < n / 2; ++k) {
-        const float ar = A[2 * k], ai = A[2 * k + 1], br = B[2 * k], bi = B[2 * k + 1];
-        out[2 * k] = ar * br + ai * bi;
-        out[2 * k + 1] = ar * bi - ai * br;
+        const double ar = A[2 * k], ai = A[2 * k + 1], br = B[2 * k], bi = B[2 * k + 1];
+        out[2 * k] = HeldInFloat(ar * br + ai * bi);
+        out[2 * k + 1] = HeldInFloat(ar * bi - ai * br);
     }
 }
 
@@ -320,12 +335,13 @@ void AverageCrossSpectrum(int k, int n, const float* A, const float* B, float* o
     }
     const float c = 1.0f / float(k);
     const float d = c * float(k - 1);
-    out[0] = ZeroIfSubnormal(c * (A[0] * B[0]) + d * out[0]);
-    out[1] = ZeroIfSubnormal(c * (A[1] * B[1]) + d * out[1]);
+    auto mean = [&](double term, float previous) { return ZeroIfSubnormal(HeldInFloat(c * term + d * previous)); };
+    out[0] = mean(double(A[0]) * B[0], out[0]);
+    out[1] = mean(double(A[1]) * B[1], out[1]);
     for (int b = 1; b < n / 2; ++b) {
-        const float ar = A[2 * b], ai = A[2 * b + 1], br = B[2 * b], bi = B[2 * b + 1];
-        out[2 * b] = ZeroIfSubnormal(c * (ar * br + ai * bi) + d * out[2 * b]);
-        out[2 * b + 1] = ZeroIfSubnormal(c * (ar * bi - ai * br) + d * out[2 * b + 1]);
+        const double ar = A[2 * b], ai = A[2 * b + 1], br = B[2 * b], bi = B[2 * b + 1];
+        out[2 * b] = mean(ar * br + ai * bi, out[2 * b]);
+        out[2 * b + 1] = mean(ar * bi - ai * br, out[2 * b + 1]);
     }
 }
 

@@ -42,7 +42,8 @@ void NormalizeSpectrumMagnitude(int n, float* S);
 
 // Averaging of powers into a bin array; k counts blocks from 1 and k <= 1 starts afresh.
 // The running means (here and AverageCrossSpectrum) hold a value below the smallest normal
-// float as exact zero.
+// float as exact zero; they and CrossSpectrum take powers and cross terms in double and hold
+// them within the float range, so that a huge finite spectrum gives no infinity or NaN.
 void AveragePowerSpectrum(int k, int n, const float* S, float* out, float minimum);   // running mean
 void PeakHoldPowerSpectrum(int k, int n, const float* S, float* out, float minimum);  // running maximum
 void AccumulatePowerSpectrum(int k, int n, const float* S, float* out, float minimum); // running sum

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -185,6 +186,43 @@ TEST(TfEstimate, SilenceHasNoCoherence) {
         for (int j = 1; j < n / 2; ++j)
             ASSERT_EQ(s.coh[j], 0.0f) << c.name << ", averaging " << c.averaging << ", bin " << j;
     }
+}
+
+// Channels at any finite level, the measured one the reference itself or the reference turned
+// a quarter turn: a coherence of 1 and the transfer function of that relation, up to the top of
+// the float range, where the squares of a bin pass it. Under the auto spectra's floor a channel
+// counts as silent: no coherence, never more than 1.
+TEST(TfEstimate, AnyFiniteLevelKeepsCoherenceAndTransfer) {
+    const int n = 32;
+    const float top = std::numeric_limits<float>::max();
+    struct Level { float amplitude; float coherence; };
+    struct Relation { const char* name; bool quarterTurn; std::complex<double> h; };
+    for (Level level : {Level{top, 1}, Level{3e38f, 1}, Level{1e20f, 1}, Level{1, 1}, Level{1e-12f, 1},
+                        Level{1e-20f, 0}, Level{1e-40f, 0}})
+        for (Relation relation : {Relation{"identical", false, {1, 0}}, Relation{"quarter turn", true, {0, 1}}})
+            for (int averaging : {kTfAvgLinear, kTfAvgExp}) {
+                SCOPED_TRACE(testing::Message() << level.amplitude << ", " << relation.name << ", averaging "
+                                                << averaging);
+                Spectra s(n);
+                int k = 1;
+                for (int block = 0; block < 3; ++block) {
+                    std::vector<float> A(n, 0.0f), B(n, 0.0f);
+                    for (int j = 1; j < n / 2; ++j) {
+                        A[2 * j] = float(level.amplitude * std::cos(0.9 * j + block));
+                        A[2 * j + 1] = float(level.amplitude * std::sin(0.9 * j + block));
+                        B[2 * j] = relation.quarterTurn ? -A[2 * j + 1] : A[2 * j];
+                        B[2 * j + 1] = relation.quarterTurn ? A[2 * j] : A[2 * j + 1];
+                    }
+                    k = EstimateTransferFunction(averaging, k, n, A.data(), B.data(), s.View());
+                }
+                for (int j = 1; j < n / 2; ++j) {
+                    ASSERT_NEAR(s.coh[j], level.coherence, 1e-6) << "bin " << j;
+                    if (level.coherence == 1) {
+                        ASSERT_NEAR(std::abs(Bin(s.h, j) - relation.h), 0, 1e-6) << "bin " << j;
+                    }
+                    ASSERT_TRUE(std::isfinite(s.h[2 * j]) && std::isfinite(s.h[2 * j + 1])) << "bin " << j;
+                }
+            }
 }
 
 TEST(TfEstimate, PackingAndSilence) {
