@@ -9,6 +9,7 @@
 #include "impedance/DunxSettings.h"
 #include "impedance/ImpCurve.h"
 #include "impedance/ImpGenerators.h"
+#include "impedance/ReferenceLevelCheck.h"
 #include "impedance/StepCaptureLateText.h"
 #include "impedance/StepExcitation.h"
 #include "platform/UserMessages.h"
@@ -177,7 +178,7 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
                          100 * maxThd_, maxThdFrequency_);
     doc.m_statusText = Format(", THD=%.1fdB (%.2f%%)", 20 * std::log10(r.thd), 100 * r.thd);
     if (stepIndex_ == 0 && r.referenceNotLouder)
-        ShowMessage("Warning: Maybe you need to exchange input channels", MessageKind::Warning);
+        ShowMessage(kExchangeInputChannelsText, MessageKind::Warning);
 
     doc.m_measured.Append(frequency_, r.magnitude, r.phase);
     if (doc.m_measured.count > 0)
@@ -261,6 +262,7 @@ bool DunxMeasurement::StartFftMeasurement(DunxDocData& doc, wxWindow* target) {
     doc.m_fftLength = s.FFTLength;
     doc.m_streamFormat = f;
     ResetAveraging();
+    referenceChecked_ = false;
     return started;
 }
 
@@ -291,6 +293,15 @@ bool DunxMeasurement::OnFftFrame(DunxDocData& doc) {
     rightPeak_ = MaxAbsValue(doc.m_spectrumB.data(), n);
     RealFft(doc.m_spectrumA.data(), n);
     RealFft(doc.m_spectrumB.data(), n);
+    // The first frame of a measurement, as the stepped sine checks its first step: a silent
+    // reference would otherwise read a clean short.
+    if (!referenceChecked_) {
+        referenceChecked_ = true;
+        const float* reference = s.RefChannel ? doc.m_spectrumB.data() : doc.m_spectrumA.data();
+        const float* loudspeaker = s.RefChannel ? doc.m_spectrumA.data() : doc.m_spectrumB.data();
+        if (SpectraReferenceNotLouder(reference, loudspeaker, n))
+            ShowMessage(kExchangeInputChannelsText, MessageKind::Warning);
+    }
     return goesOn;
 }
 

@@ -47,7 +47,9 @@ public:
     // with nothing started, when CheckFftCutOffs refuses.
     bool StartFftMeasurement(DunxDocData& doc, wxWindow* target);
     // The block-ready handler: the frame into the document's spectra, then the next frame,
-    // a restart for frequency-domain averaging, or the end once the averages are in.
+    // a restart for frequency-domain averaging, or the end once the averages are in. The
+    // first frame after a start warns, as the stepped sine's first step does, when the
+    // reference channel is not louder than the loudspeaker's (SpectraReferenceNotLouder).
     // Returns whether the measurement goes on.
     bool OnFftFrame(DunxDocData& doc);
     // Restarts the averaging count (the view restarts its averages on its own Reset).
@@ -79,6 +81,7 @@ private:
     float maxThdFrequency_ = 0;
     bool running_ = false;
     int frameCounter_ = 0;
+    bool referenceChecked_ = false;  // the reference level check of the FFT measurement's first frame
     float leftPeak_ = 1e-10f, rightPeak_ = 1e-10f;
 };
 

@@ -5,6 +5,7 @@
 #include "core/LevelLimits.h"
 #include "impedance/DunxSettings.h"
 #include "impedance/ReferenceDivider.h"
+#include "impedance/ReferenceLevelCheck.h"
 #include "platform/UserMessages.h"
 
 #include <algorithm>
@@ -145,7 +146,7 @@ StepResult AnalyseSteppedSineStep(float* left, float* right, int n, double f, do
     mRef *= referenceFactor;
     mDut *= loudspeakerFactor;
     StepResult result;
-    result.referenceNotLouder = mRef <= mDut;
+    result.referenceNotLouder = ReferenceNotLouder(mRef, mDut);
     // A channel this quiet carries nothing: the divider reads a short, as the FFT
     // measurement's zero cross spectrum does (neither can tell which channel fell silent).
     const bool silent = !(mRef > kLevelFloor) || !(mDut > kLevelFloor);

@@ -44,7 +44,7 @@ struct StepResult {
     float magnitude = 0;  // ohm
     float phase = 0;      // degrees, within +-89.99
     double thd = 0;       // harmonic sum over the fundamental of the loudspeaker channel
-    bool referenceNotLouder = false;  // the reference channel is not above the loudspeaker's
+    bool referenceNotLouder = false;  // the reference channel is not above the loudspeaker's (ReferenceNotLouder)
 };
 // One step from the windowed-to-be analysis samples (`left`, `right`, n each; both are
 // windowed in place): the reference channel is the right one when RefChannel is set. A

@@ -1,11 +1,18 @@
 // Starting Dunx's FFT measurement without a sound server: pink pseudo-noise refuses cut-offs
-// that leave its grid no band, before anything plays or the document changes.
+// that leave its grid no band, before anything plays or the document changes; the first frame
+// checks the reference channel's level as the stepped sine's first step does.
+#include "dsp/MathConstants.h"
+#include "impedance/DunxBuffers.h"
 #include "impedance/DunxDocData.h"
 #include "impedance/DunxMeasurement.h"
 #include "impedance/DunxSettings.h"
+#include "impedance/ReferenceLevelCheck.h"
 #include "support/RecordingMessages.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace dunx;
 
@@ -39,4 +46,41 @@ TEST(DunxMeasurementStart, PinkNoiseRefusesCutOffsThatLeaveNoBand) {
     }
     s = keptSettings;
     g.GeneratorType = keptType;
+}
+
+// A silent reference lead beside a live loudspeaker channel would read a clean short: the first
+// frame warns, once a measurement, with either reference channel. A reference above the
+// loudspeaker channel, as the divider makes it, says nothing; two silent channels warn, as the
+// stepped sine's first step does.
+TEST(DunxMeasurementStart, FirstFrameWarnsOfAReferenceNotLouder) {
+    ASSERT_TRUE(AllocGlobalBuffers());
+    ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    const ImpMeasurementSettings keptSettings = s;
+    s.AvgType = 0;  // the frame only lets the capture run on
+    s.FrAveraging = 0;
+    const int n = 4096;
+    auto fill = [&](float* channel, double amplitude) {
+        for (int i = 0; i < n; ++i)
+            channel[i] = float(amplitude * std::sin(2 * kPi * 100 * i / n));
+    };
+    struct Case { const char* name; double reference, loudspeaker; bool warns; };
+    for (Case c : {Case{"silent reference", 0, 0.3, true}, Case{"both live", 0.5, 0.3, false},
+                   Case{"both silent", 0, 0, true}})
+        for (int refChannel : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", reference channel " << refChannel);
+            s.RefChannel = refChannel;
+            fill(refChannel ? GetRightCaptureBuffer() : GetLeftCaptureBuffer(), c.reference);
+            fill(refChannel ? GetLeftCaptureBuffer() : GetRightCaptureBuffer(), c.loudspeaker);
+            DunxDocData doc;
+            doc.m_fftLength = n;
+            RecordingMessages messages;
+            DunxMeasurement measurement;
+            for (int frame = 0; frame < 2; ++frame)
+                measurement.OnFftFrame(doc);
+            EXPECT_EQ(std::count(messages.shown.begin(), messages.shown.end(), kExchangeInputChannelsText),
+                      c.warns ? 1 : 0);
+        }
+    std::fill_n(GetLeftCaptureBuffer(), n, 0.0f);
+    std::fill_n(GetRightCaptureBuffer(), n, 0.0f);
+    s = keptSettings;
 }
