@@ -68,7 +68,7 @@ int AsioDuplexCallback(void* out, void* in, unsigned, double, unsigned status, v
     }
     // Lost samples matter to a side that is open; an idle stream has none.
     if (status != 0 && (play || record))
-        SoundNotifyDeviceOverrun();
+        SoundNotifyDeviceOverrun(GetSoundAsio().MessageStream());
     cyclesEnded.fetch_add(1, std::memory_order_release);
     return 0;
 }

@@ -90,9 +90,11 @@ void ResetPeaks(LoopEngineState& s) {
     s.rightPeak.store(0.0f);
 }
 
+// The engines post from their input callbacks only, on the input's thread while its stream is
+// open (a close waits for the callback in flight): their messages are that stream's.
 void PostTo(const LoopEngineState& s, int message) {
     if (wxWindow* window = s.target.load(std::memory_order_acquire))
-        SoundPostMessage(window, message);
+        SoundPostMessage(window, message, SoundSideGeneration(SoundSide::Input));
 }
 
 void ShowLayerError() { ShowMessage(::SoundGetErrorText(), MessageKind::Error); }

@@ -19,10 +19,12 @@ namespace {
 
 SoundEngineState& St() { return GetSoundEngineState(); }
 
+// Only the input's callbacks post, on the input's thread while its stream is open (a close
+// waits for the callback in flight): their messages are that stream's.
 void Post(int message)
 {
     if (wxWindow* window = St().targetWindow.load(std::memory_order_acquire))
-        SoundPostMessage(window, message);
+        SoundPostMessage(window, message, SoundSideGeneration(SoundSide::Input));
 }
 
 void RaiseHeld(std::atomic<float>& held, float peak)

@@ -82,13 +82,26 @@ int SoundGetDriverType() {
 std::string SoundGetErrorText() { return Asio() ? AsioGetErrorText() : WdmGetErrorText(); }
 int SoundGetBufferFrames() { return Asio() ? AsioGetBufferFrames() : WdmGetBufferFrames(); }
 
-// An input that opens begins a new run: whatever the streams posted before belongs to runs
-// that have ended (the last capture's blocks, its overrun). An output that opens begins one
-// too, unless it joins an input already open, whose messages still count.
+// A stream that opens takes its generation before the layer opens it, so that whatever it
+// posts, also from the open, carries it. An input that opens begins a new run, unless an output
+// runs beside it: then it begins a generation of its own, and the output's messages still count
+// (a capture after another under the same excitation). An output that opens begins a run too,
+// unless it joins an input already open, whose messages still count.
+static std::uint32_t TakeGeneration(SoundSide side, bool otherSideOpen)
+{
+    const std::uint32_t generation = !otherSideOpen ? SoundBeginStreamGeneration()
+                                     : side == SoundSide::Input ? SoundBeginSideGeneration(side)
+                                                                : SoundJoinOtherSideGeneration(side);
+    // The stream driver's one stream serves both sides and tells of its server's loss on its
+    // own threads: it stamps that with the generation of its newest side.
+    if (Asio()) GetSoundAsio().SetMessageStream(generation);
+    return generation;
+}
+
 int SoundOpenOutput(int channels, int format, int rate, SoundBufferCallback callback, int mask)
 {
     CheckPendingDeviceChoice();
-    if (!SoundIsInputOpen()) SoundBeginStreamGeneration();
+    TakeGeneration(SoundSide::Output, SoundIsInputOpen() != 0);
     return Asio() ? AsioOpenPlay(channels, format, rate, callback)
                   : WdmOpenPlay(channels, format, rate, callback, mask);
 }
@@ -96,7 +109,7 @@ int SoundOpenOutput(int channels, int format, int rate, SoundBufferCallback call
 int SoundOpenInput(int channels, int format, int rate, SoundBufferCallback callback, int mask)
 {
     CheckPendingDeviceChoice();
-    SoundBeginStreamGeneration();
+    TakeGeneration(SoundSide::Input, SoundIsOutputOpen() != 0);
     return Asio() ? AsioOpenRecord(channels, format, rate, callback)
                   : WdmOpenRecord(channels, format, rate, callback, mask);
 }
@@ -393,19 +406,18 @@ int SoundStartRingRecording(int channels, int rate, int format, wxWindow* window
     return 1;
 }
 
-void SoundNotifyDeviceOverrun()
+void SoundNotifyDeviceOverrun(std::uint32_t stream)
 {
-    samplesLostIn.store(SoundCurrentStreamGeneration(), std::memory_order_release);
+    samplesLostIn.store(stream, std::memory_order_release);
     // The stepped runs' loop engine measures for a window that is not the engine's target.
     if (wxWindow* window = streamWindow.load(std::memory_order_acquire))
-        SoundPostMessage(window, WM_SOUND_OVERRUN);
+        SoundPostMessage(window, WM_SOUND_OVERRUN, stream);
 }
 
 bool SoundTakeSamplesLost()
 {
-    const std::uint32_t current = SoundCurrentStreamGeneration();
     std::uint32_t lost = samplesLostIn.load(std::memory_order_acquire);
-    return lost != 0 && lost == current && samplesLostIn.compare_exchange_strong(lost, 0);
+    return lost != 0 && SoundIsCurrentStream(lost) && samplesLostIn.compare_exchange_strong(lost, 0);
 }
 
 void SoundSetStreamWindow(wxWindow* window)
@@ -413,10 +425,10 @@ void SoundSetStreamWindow(wxWindow* window)
     if (window) streamWindow.store(window, std::memory_order_release);
 }
 
-void SoundNotifyServerLost()
+void SoundNotifyServerLost(std::uint32_t stream)
 {
     if (wxWindow* window = streamWindow.load(std::memory_order_acquire))
-        SoundPostMessage(window, WM_SOUND_SERVER_LOST);
+        SoundPostMessage(window, WM_SOUND_SERVER_LOST, stream);
 }
 
 bool SoundStreamLost()

@@ -17,8 +17,9 @@ int SoundGetDriverType();
 std::string SoundGetErrorText();
 int SoundGetBufferFrames();
 
-// An open begins a new stream generation (SoundMessages.h), so that no message of a stream
-// that ended before reaches the new run; an output opened beside an open input joins its run.
+// An open takes a stream generation (SoundMessages.h), so that no message of a stream that
+// ended before reaches the new run: an output opened beside an open input joins its run, an
+// input opened beside an open output takes one of its own and leaves the output's current.
 int SoundOpenOutput(int channels, int format, int rate, SoundBufferCallback callback, int mask);
 int SoundOpenInput(int channels, int format, int rate, SoundBufferCallback callback, int mask);
 int SoundQueryOutputFormat(int channels, int format, int rate, int mask);
@@ -88,8 +89,9 @@ int SoundStartRingRecording(int channels, int rate, int format, wxWindow* window
 
 // Called by the device layers when a device lost samples (an xrun, a stall) or the stream
 // ended because its server went away: posts WM_SOUND_OVERRUN to the window of the running
-// stream, and marks the stream as one whose samples the device lost. Real-time safe.
-void SoundNotifyDeviceOverrun();
+// stream, stamped with that stream's generation (`stream`), and marks the stream as one whose
+// samples the device lost. Real-time safe.
+void SoundNotifyDeviceOverrun(std::uint32_t stream);
 // True once for a current stream whose device lost samples: an overrun that a full ring
 // posts (the window read too slowly) is not one.
 bool SoundTakeSamplesLost();
@@ -99,8 +101,10 @@ bool SoundTakeSamplesLost();
 void SoundSetStreamWindow(wxWindow* window);
 // Called by the stream driver when its server shut down under an open stream, or stopped
 // answering (its cycles stood still), and by the wave layer when a device failed for good:
-// posts WM_SOUND_SERVER_LOST to that window. Real-time safe.
-void SoundNotifyServerLost();
+// posts WM_SOUND_SERVER_LOST to that window, stamped with the generation of the stream that
+// lost it (`stream`): a loss told after another stream opened is not the new one's.
+// Real-time safe.
+void SoundNotifyServerLost(std::uint32_t stream);
 // True while a stream is open whose server or device has gone or stopped answering, and
 // after such a stream closed until its loss is shown (its text is SoundGetErrorText's).
 bool SoundStreamLost();

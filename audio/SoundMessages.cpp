@@ -76,7 +76,14 @@ struct Forwarder {
     std::thread thread;
     std::atomic<bool> running{false};
     std::atomic<SoundMessageDelivery> delivery{nullptr};
-    std::atomic<std::uint32_t> generation{0};
+    std::atomic<std::uint32_t> newestGeneration{0};
+    std::atomic<std::uint32_t> sideGeneration[2] = {0, 0}; // output, input
+
+    bool IsCurrent(std::uint32_t stream) const noexcept
+    {
+        return stream == sideGeneration[0].load(std::memory_order_acquire) ||
+               stream == sideGeneration[1].load(std::memory_order_acquire);
+    }
 
     Forwarder() { sem_init(&wake, 0, 0); }
     ~Forwarder()
@@ -94,7 +101,7 @@ struct Forwarder {
                 std::lock_guard<std::mutex> lock(registryMutex);
                 bool registered =
                     std::find(windows.begin(), windows.end(), item.window) != windows.end();
-                bool current = item.stream == generation.load(std::memory_order_acquire);
+                bool current = IsCurrent(item.stream);
                 if (registered && current && deliver && item.window)
                     deliver(item.window, item.message, item.stream);
             }
@@ -147,27 +154,55 @@ Forwarder& TheForwarder()
     return forwarder;
 }
 
+std::uint32_t NextGeneration()
+{
+    return TheForwarder().newestGeneration.fetch_add(1, std::memory_order_acq_rel) + 1;
+}
+
+std::atomic<std::uint32_t>& Side(SoundSide side)
+{
+    return TheForwarder().sideGeneration[side == SoundSide::Input ? 1 : 0];
+}
+
+SoundSide Other(SoundSide side) { return side == SoundSide::Input ? SoundSide::Output : SoundSide::Input; }
+
 } // namespace
 
 std::uint32_t SoundBeginStreamGeneration()
 {
-    return TheForwarder().generation.fetch_add(1, std::memory_order_acq_rel) + 1;
+    const std::uint32_t generation = NextGeneration();
+    Side(SoundSide::Output).store(generation, std::memory_order_release);
+    Side(SoundSide::Input).store(generation, std::memory_order_release);
+    return generation;
 }
+
+std::uint32_t SoundBeginSideGeneration(SoundSide side)
+{
+    const std::uint32_t generation = NextGeneration();
+    Side(side).store(generation, std::memory_order_release);
+    return generation;
+}
+
+std::uint32_t SoundJoinOtherSideGeneration(SoundSide side)
+{
+    const std::uint32_t generation = Side(Other(side)).load(std::memory_order_acquire);
+    Side(side).store(generation, std::memory_order_release);
+    return generation;
+}
+
+std::uint32_t SoundSideGeneration(SoundSide side) noexcept { return Side(side).load(std::memory_order_acquire); }
 
 std::uint32_t SoundCurrentStreamGeneration() noexcept
 {
-    return TheForwarder().generation.load(std::memory_order_acquire);
+    return TheForwarder().newestGeneration.load(std::memory_order_acquire);
 }
 
-bool SoundIsCurrentStream(std::uint32_t generation) noexcept
-{
-    return generation == SoundCurrentStreamGeneration();
-}
+bool SoundIsCurrentStream(std::uint32_t generation) noexcept { return TheForwarder().IsCurrent(generation); }
 
-void SoundPostMessage(wxWindow* window, int message) noexcept
+void SoundPostMessage(wxWindow* window, int message, std::uint32_t stream) noexcept
 {
     Forwarder& f = TheForwarder();
-    if (f.queue.Push({window, message, f.generation.load(std::memory_order_acquire)})) {
+    if (f.queue.Push({window, message, stream})) {
         f.posted.fetch_add(1, std::memory_order_release);
         sem_post(&f.wake);
     }

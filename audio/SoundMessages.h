@@ -49,23 +49,37 @@ private:
     std::atomic<std::uint64_t> lost_{0};
 };
 
-// Stream generations. Every message carries the generation in which it was posted; a new
-// stream begins a new one, and a message of an earlier generation belongs to a stream that
-// has ended: no window may act on it in a later run (an overrun of the last run would end
-// the next at once). The forwarder drops such messages, and whoever takes a message later
-// asks SoundIsCurrentStream (the wx events are checked so before any handler sees them:
-// SoundMessagesWx). Beginning is for the thread that opens streams; reading is lock-free
-// and real-time safe.
+// Stream generations. Each stream takes a generation when it opens and stamps its posts with
+// it; a message of a generation no longer current belongs to a stream that has ended: no
+// window may act on it in a later run (an overrun of the last run would end the next at once).
+// Each side (output, input) holds the generation of its latest stream, and a message is
+// current while either side holds its generation: an input reopened beside a running output
+// (one capture after another under the same excitation) leaves the output's messages current.
+// A stream that opens while the other side has none begins a new run, and both sides take its
+// generation. The forwarder drops messages that are not current, and whoever takes a message
+// later asks SoundIsCurrentStream (the wx events are checked so before any handler sees them:
+// SoundMessagesWx). Beginning is for the thread that opens streams; reading is lock-free and
+// real-time safe.
+enum class SoundSide { Output = 0, Input = 1 };
 std::uint32_t SoundBeginStreamGeneration();
+// A stream that opens on `side` beside the other side's open stream: a new generation for that
+// side alone.
+std::uint32_t SoundBeginSideGeneration(SoundSide side);
+// A stream that opens on `side` as part of the other side's run: it takes the other side's
+// generation.
+std::uint32_t SoundJoinOtherSideGeneration(SoundSide side);
+// The generation of the latest stream opened on `side`.
+std::uint32_t SoundSideGeneration(SoundSide side) noexcept;
+// The newest generation begun.
 std::uint32_t SoundCurrentStreamGeneration() noexcept;
 bool SoundIsCurrentStream(std::uint32_t generation) noexcept;
 
-// Posts to the process-wide queue, tagged with the current stream generation, and wakes the
-// forwarder. Real-time safe.
-void SoundPostMessage(wxWindow* window, int message) noexcept;
+// Posts to the process-wide queue, stamped with the generation of the stream that posts
+// (`stream`), and wakes the forwarder. Real-time safe.
+void SoundPostMessage(wxWindow* window, int message, std::uint32_t stream) noexcept;
 
 // The forwarder calls `delivery` on its own thread for every message whose window is
-// registered and whose stream is still the current one. Starting replaces a running
+// registered and whose stream is still a current one. Starting replaces a running
 // forwarder; stopping drains what is queued.
 using SoundMessageDelivery = void (*)(wxWindow* window, int message, std::uint32_t stream);
 void SoundStartMessageForwarder(SoundMessageDelivery delivery);

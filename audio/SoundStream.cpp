@@ -574,14 +574,14 @@ bool CSoundAsio::TakeLoss(const std::string& text)
 
 void CSoundAsio::LoseUnansweringServer()
 {
-    if (TakeLoss(UnansweringLossText())) SoundNotifyServerLost();
+    if (TakeLoss(UnansweringLossText())) SoundNotifyServerLost(MessageStream());
 }
 
 void CSoundAsio::LoseServer(const char* reason)
 {
     // A loss is not an overrun: no samples were late, the stream ended.
     if (TakeLoss(std::string("The sound server has shut down (") + reason + ")."))
-        SoundNotifyServerLost();
+        SoundNotifyServerLost(MessageStream());
 }
 
 void CSoundAsio::LoseStalledServer()
@@ -597,7 +597,9 @@ void CSoundAsio::LoseStalledServer()
             stallReported_ = true;
         }
     }
-    if (TakeLoss(UnansweringLossText())) SoundNotifyServerLost();
+    // Told as the loss of the stream the watchdog judged: when that stream was left awaiting
+    // its verdict and another opened since, its window is not the new stream's.
+    if (TakeLoss(UnansweringLossText())) SoundNotifyServerLost(watchedStream_);
     verdictPending_.store(false);
 }
 
@@ -628,6 +630,7 @@ bool CSoundAsio::NextCycleCame()
 
 void CSoundAsio::LeaveSilentStream()
 {
+    leftStream_.store(MessageStream());
     verdictPending_.store(true);
     stream_.state.store(0, std::memory_order_release);
     stalled_.store(true);  // given up, not closed: a close would wait on the server
@@ -637,8 +640,14 @@ void CSoundAsio::LeaveSilentStream()
 bool CSoundAsio::CyclesDue()
 {
     if (serverLost_.load()) return false;
-    if (stream_.state.load(std::memory_order_acquire) == 1) return true;
+    // Read before the state: a generation set since belongs to a stream opened after this one.
+    const std::uint32_t stream = MessageStream();
+    if (stream_.state.load(std::memory_order_acquire) == 1) {
+        watchedStream_ = stream;
+        return true;
+    }
     if (!verdictPending_.load()) return false;
+    watchedStream_ = leftStream_.load();
     // The given-up client's close returned: its server answers after all, and nothing is said.
     std::string server;
     {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -227,6 +228,10 @@ public:
     // from is open or its loss unshown: its end, with the reason it gave, or that it does not
     // answer, by its name.
     std::string CurrentErrorText() const;
+    // The stream generation (SoundMessages.h) the stream's notices of its server's loss and of
+    // lost samples carry: the engine sets it as a side opens, before the open.
+    void SetMessageStream(std::uint32_t generation) { messageStream_.store(generation); }
+    std::uint32_t MessageStream() const { return messageStream_.load(); }
     // Waits for the running stream's next cycle, no longer than a late cycle takes; false
     // when none came, and then at once until one comes. Not a verdict on the server (that is
     // the watchdog's): a window that waits for the stream's cycles need not wait for it.
@@ -301,6 +306,13 @@ private:
     unsigned silentAt_ = 0;
     // Set when a stream whose cycles stopped as it was stopped or closed awaits the verdict.
     std::atomic<bool> verdictPending_{false};
+    std::atomic<std::uint32_t> messageStream_{0};
+    // The generation of the stream left awaiting its verdict, taken as it was left: a stream
+    // opened meanwhile has its own.
+    std::atomic<std::uint32_t> leftStream_{0};
+    // The generation of the stream the watchdog last found its cycles due for, which its
+    // verdict concerns. The watchdog's thread only.
+    std::uint32_t watchedStream_ = 0;
     // The server of the last stream opened, whether the stream still holds its client, and
     // whether the account was told that its cycles stand still (withdrawn when the client is
     // released: a given-up client's outstanding close then counts). Under accountMutex_.

@@ -157,6 +157,13 @@ void SetWholeError(const std::string& text)
     errorText = text;
 }
 
+// The generation the worker's messages carry: its direction's stream, the side's latest, since
+// a close joins the worker before the side can open again.
+std::uint32_t StreamOf(const Direction& d)
+{
+    return SoundSideGeneration(d.capture ? SoundSide::Input : SoundSide::Output);
+}
+
 // On the worker, when the device failed in a way no recovery mends: its direction stops
 // circulating and the engine hears that the device is lost. Only atomics and the engine's
 // real-time-safe post.
@@ -171,7 +178,7 @@ void LoseDevice(Direction& d, int error)
     if (lostDirection.compare_exchange_strong(none, &d, std::memory_order_acq_rel)) {
         lostError.store(error, std::memory_order_relaxed);
         lossUnshown.store(true, std::memory_order_release);
-        SoundNotifyServerLost();
+        SoundNotifyServerLost(StreamOf(d));
     }
 }
 
@@ -291,9 +298,9 @@ void Worker(Direction* d)
             continue;
         }
         switch (watch.Moved(moved, took)) {
-        case TransferWatch::Verdict::Gap: SoundNotifyDeviceOverrun(); break;
+        case TransferWatch::Verdict::Gap: SoundNotifyDeviceOverrun(StreamOf(*d)); break;
         case TransferWatch::Verdict::Stall:
-            if (DeviceStoodStill(*d, otherMark, watch.LastStall())) SoundNotifyDeviceOverrun();
+            if (DeviceStoodStill(*d, otherMark, watch.LastStall())) SoundNotifyDeviceOverrun(StreamOf(*d));
             break;
         default: break;
         }

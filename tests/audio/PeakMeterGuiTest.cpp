@@ -100,7 +100,7 @@ TEST(PeakMeterGui, MessagesArriveAsEventsUntilTheWindowIsDestroyed)
     frame->Bind(wxEVT_SOUND_OVERRUN, record);
     SoundRegisterWindow(frame);
     for (int m : {WM_SOUND_PEAKS, WM_SOUND_BLOCK_READY, WM_SOUND_BLOCK_READY, WM_SOUND_FINISHED, WM_SOUND_OVERRUN})
-        SoundPostMessage(frame, m);
+        SoundPostMessage(frame, m, SoundSideGeneration(SoundSide::Input));
     SoundWaitMessagesForwarded(2000);
     WaitUntil([&] { return received.size() >= 5; }, 5000);
     EXPECT_EQ(received, (std::vector<int>{WM_SOUND_PEAKS, WM_SOUND_BLOCK_READY, WM_SOUND_BLOCK_READY,

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -321,6 +323,73 @@ TEST_F(EngineTest, AnInputOrALoneOutputBeginsARunAnOutputBesideAnInputJoinsIt)
     SoundCloseOutput();
     ASSERT_EQ(SoundPlaySilence(2, 2, 48000), 1);
     EXPECT_TRUE(began()) << "output alone";
+}
+
+// A stream's threads may tell of it after it closed (the stream driver's watchdog judges a
+// stream left silent once its wait is over): what they post carries the ended stream's
+// generation, also when another stream opened in the meantime, and reaches nothing of the new
+// run, neither its window nor its account of lost samples.
+TEST_F(EngineTest, ANoticeOfAStreamThatEndedToldAfterTheNextOpenedReachesNothingOfTheNewRun)
+{
+    loopback.source = [](long) { return 0.1f; };
+    ASSERT_EQ(SoundStartLevelMonitor(2, 48000, window), 1);
+    const std::uint32_t ended = SoundSideGeneration(SoundSide::Input);
+    SoundCloseInput();
+    ASSERT_EQ(SoundStartLevelMonitor(2, 48000, window), 1);
+    messagelog::Clear();
+    SoundNotifyServerLost(ended);
+    SoundNotifyDeviceOverrun(ended);
+    std::vector<int> got = messagelog::Messages(window);
+    EXPECT_EQ(std::count(got.begin(), got.end(), WM_SOUND_SERVER_LOST), 0);
+    EXPECT_EQ(std::count(got.begin(), got.end(), WM_SOUND_OVERRUN), 0);
+    EXPECT_FALSE(SoundTakeSamplesLost());
+    // The open stream's own notice does.
+    SoundNotifyDeviceOverrun(SoundSideGeneration(SoundSide::Input));
+    got = messagelog::Messages(window);
+    EXPECT_EQ(std::count(got.begin(), got.end(), WM_SOUND_OVERRUN), 1);
+    EXPECT_TRUE(SoundTakeSamplesLost());
+}
+
+namespace queued {
+std::mutex mutex;
+std::vector<int> delivered;
+void Record(wxWindow*, int message, std::uint32_t)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    delivered.push_back(message);
+}
+} // namespace queued
+
+// Dunx's measurement plays its excitation throughout and opens the input anew for every
+// capture: what the output posted before the input reopened (its device lost samples) still
+// belongs to the run and reaches the window, however late the forwarder takes it.
+TEST_F(EngineTest, AnInputReopenedBesideARunningOutputLeavesTheOutputsMessagesCurrent)
+{
+    loopback.source = [](long) { return 0.1f; };
+    ASSERT_EQ(SoundPlaySilence(2, 2, 48000), 1);
+    ASSERT_EQ(SoundStartCapture(4096, 2, 48000, 2, window, 0, 0, 0.0), 1);
+    ASSERT_TRUE(messagelog::WaitFor(window, WM_SOUND_BLOCK_READY, 1, 10000));
+    SoundStopMessageForwarder(); // what is posted from here on waits in the queue
+    loopback.xrunOnNextWrite = true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!SoundTakeSamplesLost() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(loopback.xrunOnNextWrite.load()) << "the output never wrote";
+    // The flag is set just before the message is queued, on the output's thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int capture = 0; capture < 2; ++capture)
+        ASSERT_EQ(SoundStartCapture(4096, 2, 48000, 2, window, 0, 0, 0.0), 1) << capture;
+    {
+        std::lock_guard<std::mutex> lock(queued::mutex);
+        queued::delivered.clear();
+    }
+    SoundStartMessageForwarder(queued::Record);
+    ASSERT_TRUE(SoundWaitMessagesForwarded(5000));
+    SoundCloseInput();
+    SoundCloseOutput();
+    messagelog::Start();
+    std::lock_guard<std::mutex> lock(queued::mutex);
+    EXPECT_GE(std::count(queued::delivered.begin(), queued::delivered.end(), WM_SOUND_OVERRUN), 1);
 }
 
 TEST_F(EngineTest, RingRecordingKeepsEveryFrameUntilTheRingsAreFull)

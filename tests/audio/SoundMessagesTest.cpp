@@ -81,14 +81,15 @@ TEST(SoundMessages, ForwarderDeliversEveryMessageInOrderToRegisteredWindows)
     SoundRegisterWindow(a);
     const int sequence[] = {WM_SOUND_PEAKS, WM_SOUND_PEAKS, WM_SOUND_BLOCK_READY, WM_SOUND_PEAKS,
                             WM_SOUND_BLOCK_READY, WM_SOUND_FINISHED};
-    for (int m : sequence) SoundPostMessage(a, m);
-    SoundPostMessage(b, WM_SOUND_OVERRUN); // never registered: dropped
+    const std::uint32_t stream = SoundBeginStreamGeneration();
+    for (int m : sequence) SoundPostMessage(a, m, stream);
+    SoundPostMessage(b, WM_SOUND_OVERRUN, stream); // never registered: dropped
     EXPECT_EQ(messagelog::Messages(a), std::vector<int>(std::begin(sequence), std::end(sequence)));
     EXPECT_TRUE(messagelog::Messages(b).empty());
 
     SoundUnregisterWindow(a);
     messagelog::Clear();
-    SoundPostMessage(a, WM_SOUND_PEAKS);
+    SoundPostMessage(a, WM_SOUND_PEAKS, stream);
     EXPECT_TRUE(messagelog::Messages(a).empty());
 }
 
@@ -98,18 +99,18 @@ TEST(SoundMessages, AMessageQueuedBeforeANewStreamBeganIsNotDelivered)
     held::Reset();
     SoundRegisterWindow(window);
     SoundStartMessageForwarder(held::Deliver);
-    SoundPostMessage(window, WM_SOUND_BLOCK_READY); // the forwarder stops inside this one
+    const std::uint32_t before = SoundBeginStreamGeneration();
+    SoundPostMessage(window, WM_SOUND_BLOCK_READY, before); // the forwarder stops inside this one
     {
         std::unique_lock<std::mutex> lock(held::mutex);
         ASSERT_TRUE(held::changed.wait_for(lock, std::chrono::seconds(5), [] { return held::holding; }));
     }
-    SoundPostMessage(window, WM_SOUND_OVERRUN); // still queued when the stream ends
-    const std::uint32_t before = SoundCurrentStreamGeneration();
+    SoundPostMessage(window, WM_SOUND_OVERRUN, before); // still queued when the stream ends
     const std::uint32_t begun = SoundBeginStreamGeneration();
     EXPECT_NE(begun, before);
     EXPECT_FALSE(SoundIsCurrentStream(before));
     EXPECT_TRUE(SoundIsCurrentStream(begun));
-    SoundPostMessage(window, WM_SOUND_PEAKS); // the new stream's
+    SoundPostMessage(window, WM_SOUND_PEAKS, begun); // the new stream's
     {
         std::lock_guard<std::mutex> lock(held::mutex);
         held::released = true;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -34,12 +35,13 @@ TEST(StaleStreamEvents, EventsQueuedBeforeANewStreamBeganReachNoHandler)
         Receiver receiver;
         // Forwarded into the window's queue, not yet taken: the GUI thread has not run since.
         const int lastRun[] = {WM_SOUND_BLOCK_READY, WM_SOUND_OVERRUN, WM_SOUND_SERVER_LOST, 0x709};
-        for (int m : lastRun) SoundPostMessage(receiver.frame, m);
+        const std::uint32_t last = SoundBeginStreamGeneration();
+        for (int m : lastRun) SoundPostMessage(receiver.frame, m, last);
         ASSERT_TRUE(SoundWaitMessagesForwarded(2000));
         ASSERT_TRUE(receiver.received.empty());
 
-        SoundBeginStreamGeneration(); // the window starts its next run
-        SoundPostMessage(receiver.frame, WM_SOUND_PEAKS);
+        const std::uint32_t next = SoundBeginStreamGeneration(); // the window starts its next run
+        SoundPostMessage(receiver.frame, WM_SOUND_PEAKS, next);
         ASSERT_TRUE(SoundWaitMessagesForwarded(2000));
         // One the window made itself carries no stream and is always taken.
         auto* own = new wxThreadEvent(wxEVT_SOUND_FINISHED, WM_SOUND_FINISHED);

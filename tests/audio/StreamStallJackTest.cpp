@@ -4,7 +4,8 @@
 // server that does not answer; the stream then closes without waiting, an open meanwhile says
 // that the server does not answer, and once the server goes on the next open runs through it.
 // A stop or close as the server stops returns at once, and the verdict still comes when the
-// server's wait is over: the loss once if it still does not answer, nothing if it went on.
+// server's wait is over: the loss once if it still does not answer, nothing if it went on; a
+// stream begun meanwhile does not hear of it.
 #include "support/ServerPorts.h"
 #include "support/SoundServer.h"
 #include "MessageLog.h"
@@ -18,11 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -165,5 +168,32 @@ TEST(StreamStallJack, AStopAsTheServerStopsReturnsAtOnceAndTheVerdictComesAfterT
         EXPECT_TRUE(WaitUntil([&] { return silenceCycles.load() >= again + 3; }, 5000));
         ::SoundCloseOutputIfOpen();
     }
+    StopListening();
+}
+
+// The verdict on a stream left silent comes on the watchdog's thread once the wait is over.
+// Should another stream begin meanwhile (its open takes its generation before it reaches any
+// server), the loss is told as the left stream's and reaches nothing of the new run.
+TEST(StreamStallJack, AVerdictOnAStreamLeftSilentReachesNoRunBegunSince) {
+    KELVO_NEED_SOUND_SERVER(jacktest::SharedServer());
+    jacktest::SharedServerLock lock;
+    ListenToTheStream();
+    jacktest::PrivateServer own("stall_next");
+    ASSERT_TRUE(own.Running()) << own.Why();
+    ASSERT_TRUE(jacktest::ChooseServer(own.Name()));
+    ASSERT_NO_FATAL_FAILURE(RunBothSides());
+    own.Pause();
+    ::SoundCloseInput();
+    ::SoundCloseOutput();
+    GetSoundAsio().SetMessageStream(SoundBeginStreamGeneration());
+    messagelog::Clear();
+    ASSERT_TRUE(WaitUntil([] { return ::SoundStreamLost(); }, 8000)) << "no verdict came";
+    // The notice follows the verdict at once, on the same thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::vector<int> told = messagelog::Messages(StreamWindow());
+    EXPECT_EQ(std::count(told.begin(), told.end(), WM_SOUND_SERVER_LOST), 0);
+    ::SoundMarkServerLossShown();
+    own.Resume();
+    EXPECT_TRUE(WaitUntil([&] { return jacktest::DriverIndexOf(own.Name()) >= 0; }, 5000));
     StopListening();
 }
