@@ -590,11 +590,13 @@ void CSoundAsio::LoseStalledServer()
     stalled_.store(true);
     {
         // While the stream still holds its client, the account learns it from here; a client
-        // already given up is counted by its outstanding close.
+        // already given up left a close given up for lateness, which counts from now on.
         std::lock_guard<std::mutex> lock(accountMutex_);
         if (clientHeld_ && !stallReported_) {
             ReportStreamCycles(watchedServer_, true);
             stallReported_ = true;
+        } else if (!clientHeld_) {
+            ReportLateCallsUnanswered(watchedServer_);
         }
     }
     // Told as the loss of the stream the watchdog judged: when that stream was left awaiting
@@ -655,7 +657,7 @@ bool CSoundAsio::CyclesDue()
         if (clientHeld_) return true;  // still being given up
         server = watchedServer_;
     }
-    if (JackClient::AwaitsAnswer(server)) return true;
+    if (JackClient::HasCallOutstanding(server)) return true;
     verdictPending_.store(false);
     return false;
 }
@@ -897,7 +899,8 @@ void CSoundAsio::StopStream()
         }
     }
     stream_.state.store(0, std::memory_order_release);
-    if (client_ && !serverLost_.load() && !client_->Deactivate()) LoseUnansweringServer();
+    if (client_ && !serverLost_.load() && client_->Deactivate() != JackClient::Deactivation::Inactive)
+        LoseUnansweringServer();
     rateChanged_.store(false);
 }
 
@@ -930,12 +933,14 @@ void CSoundAsio::CloseStream()
     // A running stream's deactivation waits for the server's next cycle: it is given as long
     // as a late cycle takes and no longer, so that a close as the server stops returns at
     // once, and the server is judged by the watchdog, as when no cycle came before a stop.
-    if (stream_.state.load() == 1 && !serverLost_.load() && client_ && !client_->Deactivate(LateCycleMs()))
+    if (stream_.state.load() == 1 && !serverLost_.load() && client_ &&
+        client_->Deactivate(LateCycleMs()) != JackClient::Deactivation::Inactive)
         LeaveSilentStream();
     stream_.state.store(0, std::memory_order_release);
     // After the deactivation (or the server's end, or a client given up) no cycle runs any
     // more, so the buffers can go.
-    if (client_ && !serverLost_.load() && !client_->Deactivate()) LoseUnansweringServer();
+    if (client_ && !serverLost_.load() && client_->Deactivate() != JackClient::Deactivation::Inactive)
+        LoseUnansweringServer();
     ReleaseClient();
     FreeStreamBuffers();
     prepared_ = {};

@@ -60,6 +60,9 @@ public:
     // Whether a call of this process on the server `name` was given up and has not returned:
     // the server exists and does not answer.
     static bool AwaitsAnswer(const std::string& name);
+    // Whether a call of this process on the server `name` was given up and has not returned,
+    // whether it counts against the server yet or was only given up for lateness.
+    static bool HasCallOutstanding(const std::string& name);
 
     // How long a call that needs the server's answer is waited for: past it the server counts
     // as gone and the client is given up (closed by the call's own thread once it returns).
@@ -86,19 +89,14 @@ public:
     // Opens a client without starting a server. Returns false with the reason in `error`.
     // Every call below that needs the server's answer waits for it at most kAnswerWaitMs; one
     // that had none gives the client up: the call fails ("the server does not answer"),
-    // Stalled() is true and the client is no longer open.
-    // The client library lets one open or close at a time into the whole process, and ends
-    // the process when it closes a client of one server while a client of another is active.
-    // So while a call on another server that went unanswered holds that turn, or a client of
-    // another server is active (or a call that may have left it active was given up), an open
-    // is refused at once naming that server ("the server <name> does not answer" when it does
-    // not, else "a client of the server <name> is active") and its own server is not blamed
-    // (Stalled() is false, BlockedBy() names the other); a close is left to be made once that
-    // is over (the other server's client closed or deactivated). A second client of the
-    // server with the active one opens as ever.
-    // The library also closes and frees every client of the process at its next open once it
-    // holds a server as gone (a client's server went, or an open reached a server and failed):
-    // until every client is closed, an open is then refused at once, blaming no server.
+    // Stalled() is true and the client is no longer open. An open waits for a call on its
+    // server that was given up for lateness, until that call's own wait is over.
+    // The client library serialises opens and closes across the process and cannot have
+    // clients of two servers active at once, nor open beside clients once it holds a server as
+    // gone: such an open is refused at once, blaming not its own server (Stalled() is false),
+    // naming the other in BlockedBy() ("the server <name> does not answer", "a client of the
+    // server <name> is active") or none ("the client library holds a server as gone until
+    // every client is closed"). A close held up so is made later by itself.
     bool Open(const std::string& server, const std::string& clientName, Handler* handler,
               std::string& error);
     bool Stalled() const { return stalled_; }
@@ -132,13 +130,21 @@ public:
     // Asks for the handler's GraphChanged; before Activate.
     void WatchGraph();
     bool Activate(std::string& error);
-    // False when the server did not answer within `waitMs` (the client is then given up).
-    bool Deactivate(int waitMs = kAnswerWaitMs);
+    // What a deactivation came to. Given up, the client is no longer open, and stays live (it
+    // may run its process callback) until its server answers and it is closed by itself.
+    enum class Deactivation {
+        Inactive,           // answered: the client is inactive and still open
+        GivenUpLate,        // no answer within a `waitMs` shorter than kAnswerWaitMs: the server
+                            // counts as not answering only if it stays silent to the end of it
+        GivenUpUnanswered,  // the server counts as not answering
+    };
+    Deactivation Deactivate(int waitMs = kAnswerWaitMs);
     // False when the server did not answer (the client is then given up).
     bool Close();
-    // Gives the client up without waiting for the server (one known not to answer): it is
-    // closed on a thread of its own once the server answers, and the server counts as gone
-    // until then. A call that returns once the process exits does nothing more.
+    // Gives the client up without waiting for the server: it is closed on a thread of its own
+    // once the server answers. The server counts as not answering until then if it already
+    // did, else only if the close is still out after kAnswerWaitMs. A call that returns once
+    // the process exits does nothing more.
     void Abandon();
 
     // Inside Process only.
@@ -151,9 +157,12 @@ private:
     // Runs `call` (given the client) on a thread of its own and waits for it until
     // `deadline`; false when it did not return by then, and the client is given up.
     using Call = std::function<int(Link&)>;
-    // `knownUnanswered`: the server is known not to answer, and is blamed whatever the call
-    // was doing.
-    bool AnsweredInTime(Call call, int& result, long long deadlineNs, bool knownUnanswered = false);
+    // How much of its answer wait a call was given: all of it (kAnswerWaitMs), less on purpose
+    // (a call given up then is late, and counts against its server only if still out when its
+    // whole wait is over), or none (given up at once, late likewise unless its server already
+    // counts as not answering).
+    enum class Patience { Whole, Short, None };
+    bool AnsweredInTime(Call call, int& result, long long deadlineNs, Patience patience = Patience::Whole);
     bool Answered(Call call, int& result);
     void GiveUp(bool blamed);
     void Forget();
@@ -181,3 +190,6 @@ enum class JackServerProbeAnswer { Runs = 0, NotThere = 1, NoAnswer = 2, Failed 
 // (`standStill`), or the stream let go of that client (not `standStill`, once for each time it
 // was told): in between the server counts as not answering, as while a call on it was given up.
 void ReportStreamCycles(const std::string& server, bool standStill);
+// A stream that let go of its client of `server` saw no cycle for kAnswerWaitMs: the calls on
+// that server given up for lateness count as unanswered now.
+void ReportLateCallsUnanswered(const std::string& server);

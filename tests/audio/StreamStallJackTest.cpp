@@ -5,7 +5,8 @@
 // that the server does not answer, and once the server goes on the next open runs through it.
 // A stop or close as the server stops returns at once, and the verdict still comes when the
 // server's wait is over: the loss once if it still does not answer, nothing if it went on; a
-// stream begun meanwhile does not hear of it.
+// stream begun meanwhile does not hear of it. The next run, started at once, waits for the
+// server and is refused only once that wait is over.
 #include "support/ServerPorts.h"
 #include "support/SoundServer.h"
 #include "MessageLog.h"
@@ -48,6 +49,13 @@ void StopListening() {
     AsioSetDevice("", 0, 0);
     SoundUnregisterWindow(StreamWindow());
 }
+
+// How long a server stopped under a run stands still: it goes on this long after it stopped;
+// -1: it stays stopped.
+struct Hold {
+    const char* name;
+    int resumeAfterMs;
+};
 
 std::string NoAnswerText(const std::string& server) { return "The sound server " + server + " does not answer."; }
 
@@ -121,11 +129,7 @@ TEST(StreamStallJack, AStopAsTheServerStopsReturnsAtOnceAndTheVerdictComesAfterT
     jacktest::SharedServerLock lock;
     ListenToTheStream();
     const double waitSeconds = JackClient::kAnswerWaitMs / 1000.0;
-    struct Case {
-        const char* name;
-        int resumeAfterMs;  // the server goes on this long after it stopped; -1: it stays stopped
-    };
-    for (const Case c : {Case{"stays stopped", -1}, Case{"goes on within the wait", 800}}) {
+    for (const Hold c : {Hold{"stays stopped", -1}, Hold{"goes on within the wait", 800}}) {
         SCOPED_TRACE(c.name);
         jacktest::PrivateServer own("stall_stop");
         ASSERT_TRUE(own.Running()) << own.Why();
@@ -195,5 +199,54 @@ TEST(StreamStallJack, AVerdictOnAStreamLeftSilentReachesNoRunBegunSince) {
     ::SoundMarkServerLossShown();
     own.Resume();
     EXPECT_TRUE(WaitUntil([&] { return jacktest::DriverIndexOf(own.Name()) >= 0; }, 5000));
+    StopListening();
+}
+
+// A busy machine can hold a server for a moment just as the user stops a run and starts the
+// next: the stopped run's close is given up for lateness, and the next open waits for the
+// server's answer instead of calling it one that does not answer. Only a server that stays
+// silent for its whole wait is refused, once that wait is over.
+TEST(StreamStallJack, TheNextRunStartedWhileTheServerIsHeldWaitsForItsAnswer) {
+    KELVO_NEED_SOUND_SERVER(jacktest::SharedServer());
+    jacktest::SharedServerLock lock;
+    ListenToTheStream();
+    const double waitSeconds = JackClient::kAnswerWaitMs / 1000.0;
+    jacktest::PrivateServer own("stall_next");
+    ASSERT_TRUE(own.Running()) << own.Why();
+    ASSERT_TRUE(jacktest::ChooseServer(own.Name()));
+    for (const Hold c : {Hold{"held for 0.6 s", 600}, Hold{"stays stopped", -1}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(RunBothSides());
+        messagelog::Clear();
+        own.Pause();
+        const auto paused = Clock::now();
+        std::thread resume;
+        if (c.resumeAfterMs >= 0)
+            resume = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.resumeAfterMs));
+                own.Resume();
+            });
+        ::SoundCloseInput();
+        ::SoundCloseOutput();
+        const int opened = ::SoundOpenOutput(2, 5, 48000, Silence, 0);
+        const double refusedAfter = std::chrono::duration<double>(Clock::now() - paused).count();
+        if (resume.joinable()) resume.join();
+        if (c.resumeAfterMs >= 0) {
+            ASSERT_EQ(opened, 0) << ::SoundGetErrorText();
+            ASSERT_EQ(::SoundStartOutput(), 0);
+            const int again = silenceCycles.load();
+            EXPECT_TRUE(WaitUntil([&] { return silenceCycles.load() >= again + 3; }, 5000));
+            EXPECT_FALSE(::SoundStreamLost());
+            ::SoundCloseOutputIfOpen();
+        } else {
+            EXPECT_NE(opened, 0);
+            EXPECT_EQ(::SoundGetErrorText(), "Error (the server does not answer) initializing driver (" + own.Name() + ").");
+            EXPECT_GE(refusedAfter, waitSeconds - 0.2);
+            EXPECT_LT(refusedAfter, waitSeconds + 1.5);
+            ::SoundMarkServerLossShown();
+        }
+        EXPECT_EQ(messagelog::Count(StreamWindow(), WM_SOUND_OVERRUN), 0);
+        own.Resume();
+    }
     StopListening();
 }

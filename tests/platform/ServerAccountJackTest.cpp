@@ -349,7 +349,7 @@ TEST(ServerAccountJack, AGivenUpCallThatMayLeaveAClientActiveHoldsOtherServersUn
         bool (*make)(JackClient& client);
     };
     const GivenUp kCalls[] = {
-        {"deactivate", [](JackClient& client) { return client.Deactivate(); }},
+        {"deactivate", [](JackClient& client) { return client.Deactivate() == JackClient::Deactivation::Inactive; }},
         {"close", [](JackClient& client) { return client.Close(); }},
     };
     for (const GivenUp& given : kCalls) {

@@ -1,0 +1,128 @@
+// platform/JackDeadlineCalls.cpp — JackClient's calls made with a deadline: each runs on a
+// thread of its own, and one that has no answer in time is given up, its client with it; the
+// account learns whether the call counts against its server, waits behind another server, or
+// was only late.
+#include "platform/JackClient.h"
+#include "platform/JackServerAccount.h"
+
+#include <chrono>
+#include <thread>
+
+bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs, Patience patience)
+{
+    struct Wait {  // under the account's lock
+        bool done = false;
+        int result = 0;
+    };
+    auto wait = std::make_shared<Wait>();
+    std::shared_ptr<Link> link = link_;
+    blockedBy_.clear();
+    const long long startNs = SteadyNowNs();
+    std::thread([wait, link, call = std::move(call)] {
+        {
+            JackServerAccount& account = TheJackServerAccount();
+            std::lock_guard<std::mutex> lock(account.mutex);
+            link->inLibrary = true;  // until a call of the turn waits for it
+        }
+        const int r = call(*link);
+        JackServerAccount& account = TheJackServerAccount();
+        std::unique_lock<std::mutex> lock(account.mutex);
+        link->inLibrary = false;
+        if (account.exiting.load()) return;
+        wait->done = true;
+        wait->result = r;
+        account.changed.notify_all();
+        if (!link->givenUp) return;
+        lock.unlock();
+        // Nobody waits for this call any more: the client it leaves goes now that the
+        // server answered, and the server counts again.
+        if (link->client) CloseInTurn(*link, true);
+        lock.lock();
+        if (link->blamed && !account.exiting.load()) CountUnansweredLocked(account, link->server, -1);
+        SettleLateCallLocked(account, *link);
+        account.changed.notify_all();
+    }).detach();
+    JackServerAccount& account = TheJackServerAccount();
+    std::unique_lock<std::mutex> lock(account.mutex);
+    // A call that waits for the turn while another server has an active client, or behind a
+    // call whose own server does not answer, waits on that server for as long as it stays so:
+    // it is given up at once, and that server is the one named. Whether the holder of the turn
+    // was given up says nothing: a close left for later holds it given up on a healthy server.
+    const auto waitsOn = [&]() -> std::string {
+        if (!link->waitingForTurn) return {};
+        const CallHold hold = WhoHoldsLocked(account, *link, false);
+        const bool another = hold.kind == CallHold::Kind::ActiveElsewhere || hold.kind == CallHold::Kind::UnansweredInTurn;
+        return another ? hold.server : std::string();
+    };
+    const std::chrono::steady_clock::time_point until{std::chrono::nanoseconds(deadlineNs)};
+    account.changed.wait_until(lock, until, [&] { return wait->done || !waitsOn().empty(); });
+    if (wait->done) {
+        result = wait->result;
+        return true;
+    }
+    link->givenUp = true;
+    std::string blocker = waitsOn();
+    // Its whole wait behind a call of another server that has not answered yet.
+    if (blocker.empty() && link->waitingForTurn && account.inTurn && account.inTurn != link.get())
+        blocker = account.inTurn->server;
+    // Only a call that was in the library on its own server, and found no answer there for
+    // its whole wait, counts against that server; one given up sooner is late, and counts
+    // once its wait is over. A server that already counts as not answering is blamed at once.
+    const bool alreadySilent = HasUnansweredCallLocked(account, link->server);
+    const bool ownServerSilent = patience == Patience::None || (blocker.empty() && link->inLibrary);
+    const bool blamed = ownServerSilent && (patience == Patience::Whole || alreadySilent);
+    const bool late = ownServerSilent && !blamed;
+    if (blamed) {
+        link->blamed = true;
+        CountUnansweredLocked(account, link->server, +1);
+    } else if (late) {
+        NoteLateCallLocked(account, link, startNs + kAnswerWaitMs * 1000000LL);
+    } else {
+        blockedBy_ = blocker;
+    }
+    WatchExitLocked(account);
+    account.changed.notify_all();
+    lock.unlock();
+    GiveUp(blamed);
+    return false;
+}
+
+bool JackClient::Answered(Call call, int& result)
+{
+    return AnsweredInTime(std::move(call), result, SteadyNowNs() + kAnswerWaitMs * 1000000LL);
+}
+
+void JackClient::GiveUp(bool blamed)
+{
+    stalled_ = blamed;
+    if (link_) {
+        // A callback that already reached the owner finishes before the owner's state goes.
+        link_->owner.store(nullptr);
+        for (int i = 0; i < 1000 && link_->inCallback.load() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    Forget();
+}
+
+void JackClient::Forget()
+{
+    link_.reset();
+    client_ = nullptr;
+    active_ = false;
+    outputs_.clear();
+    inputs_.clear();
+}
+
+void JackClient::Abandon()
+{
+    if (!client_) return;
+    int result = 0;
+    // A deadline already past: the close goes on by itself, unless it was done at once.
+    if (AnsweredInTime(
+            [](Link& link) {
+                CloseInTurn(link, false);
+                return 0;
+            },
+            result, SteadyNowNs(), Patience::None))
+        Forget();
+}

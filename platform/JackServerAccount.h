@@ -1,0 +1,127 @@
+// platform/JackServerAccount.h — the one account of the JACK servers this process calls: the
+// client library's turn for opens and closes, the clients live on each server, the calls given
+// up (late, or unanswered and counted against their server), the library's mark of a server
+// gone, the library's last word on each server, and who holds up a call. For JackClient and
+// its calls only.
+#pragma once
+
+#include "platform/JackClient.h"
+
+#include <jack/types.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+// What a client's callbacks and the threads of its calls hold: a client given up while a call
+// still waits in the server lives on here until that call returns and closes it, and its
+// callbacks reach no owner any more.
+struct JackClient::Link {
+    std::string server;
+    jack_client_t* client = nullptr;
+    std::atomic<JackClient*> owner{nullptr};
+    std::atomic<int> inCallback{0};
+    // Under the account's lock. A client is given up at most once, and then for good.
+    bool givenUp = false;
+    bool waitingForTurn = false;  // a call of it waits for the library's turn
+    bool inLibrary = false;       // a call of it is inside the client library, on its server
+    bool blamed = false;          // its given-up call counts against its server
+    bool late = false;            // its call was given up before its own wait was over
+    bool live = false;            // its client is active, or a given-up call may have left it so
+    std::string refusedFor;       // the server whose active client refused its open
+    bool refusedAsLost = false;   // its open was refused: the library holds a server as gone
+};
+
+long long SteadyNowNs();
+
+struct JackServerAccount {
+    std::mutex mutex;
+    std::condition_variable changed;  // a call returned, was given up or left the turn
+    // Servers on which a call was given up past its wait and has not returned yet: they do
+    // not answer, so no later open waits on them again, until the server answers that call.
+    std::map<std::string, int> unanswered;
+    // Calls given up before their own wait was over (a stream's stop gives a late cycle only
+    // so long): their server is not blamed unless the call is still out when its wait is.
+    std::vector<JackClient::Link*> lateCalls;
+    std::set<std::string> seenRunning;  // a server that no longer runs is gone, not absent
+    // The library's last word on each server: an open of ours that reached it or failed, or
+    // its notice that it went. A word younger than kVerdictLifetimeMs stands; a client of ours
+    // open on a server keeps its word standing until the library says the server went.
+    struct Verdict {
+        JackClient::ServerState state = JackClient::ServerState::Absent;
+        long long atNs = 0;
+    };
+    std::map<std::string, Verdict> verdicts;
+    std::map<std::string, int> openOn;  // clients of ours open per server
+    std::set<std::string> probing;      // asked of a probe process that has not answered yet
+    const JackClient::Link* inTurn = nullptr;  // whose open or close is in the library now
+    // Clients per server that are active, or that a given-up call may have left active.
+    std::map<std::string, int> live;
+    int openClients = 0;      // opened in turn and not closed yet
+    bool serverLost = false;  // the library's mark that its server runs may be clear
+    // Once the process exits, calls that return find nothing of theirs left to do.
+    std::atomic<bool> exiting{false};
+    bool watchingExit = false;
+};
+
+// Never destroyed: the threads of calls given up may return while the process exits, after
+// the static objects are gone.
+JackServerAccount& TheJackServerAccount();
+
+// From the first given-up call on, the account hears of the process's exit.
+void WatchExitLocked(JackServerAccount& account);
+
+bool HasUnansweredCallLocked(const JackServerAccount& account, const std::string& server);
+bool HasUnansweredCall(const std::string& server);
+void CountUnansweredLocked(JackServerAccount& account, const std::string& server, int change);
+
+// A call of `link` given up before its own wait was over: it counts against its server only if
+// it has not returned by `untilNs`, or if a stream of that server stood still as long first.
+void NoteLateCallLocked(JackServerAccount& account, const std::shared_ptr<JackClient::Link>& link, long long untilNs);
+// The late call of `link` returned: it counts no more.
+void SettleLateCallLocked(JackServerAccount& account, JackClient::Link& link);
+bool HasLateCallLocked(const JackServerAccount& account, const std::string& server);
+// Whether a call on `server` was given up and has not returned, counted against it or not yet.
+bool HasGivenUpCall(const std::string& server);
+
+void SetLive(JackClient::Link& link, bool live);
+
+// What the library said of an open in turn (`status` its status bits), or of a close.
+void NoteOpened(const std::string& server, bool opened, int status);
+void NoteClosed(const std::string& server);
+// On the library's notification thread, once it cleared its mark for a client's server.
+void NoteServerLost(const std::string& server);
+
+// What holds up a call of `link` on its server at this moment, in the order a call meets it.
+struct CallHold {
+    enum class Kind {
+        Nothing,
+        OwnServerUnanswered,  // a call on its own server went unanswered and is still out
+        OwnServerLate,        // a call on its own server was given up early and is still out
+        ActiveElsewhere,      // `server` has a client that is or may be active
+        UnansweredInTurn,     // the turn is held by a call on `server`, which does not answer
+        LibraryLost,          // the library holds a server as gone while a client is open
+    };
+    Kind kind = Kind::Nothing;
+    std::string server;  // the other server, for ActiveElsewhere and UnansweredInTurn
+};
+// `ownServerToo`: whether calls given up on the link's own server count (an open asks before
+// it starts; a call already under way only asks about others).
+CallHold WhoHoldsLocked(const JackServerAccount& account, const JackClient::Link& link, bool ownServerToo);
+
+enum class TurnCall { Open, Close };
+// Makes `call` (an open or a close of the link's client) in the library's turn, one at a time
+// in this process. A close also waits until no other server has an active client; an open is
+// not made then (the link's refusedFor names that server), nor while the library holds a
+// server as gone (refusedAsLost). A call whose client was given up while it waited is not made,
+// unless `evenGivenUp` (the close that ends a given-up client); none is made once the exit
+// began. False when the call was not made.
+bool InTurn(JackClient::Link& link, bool evenGivenUp, TurnCall kind, const std::function<void()>& call);
+// Closes the link's client in the library's turn; a closed client is no longer active.
+void CloseInTurn(JackClient::Link& link, bool evenGivenUp);
