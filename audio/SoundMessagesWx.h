@@ -23,8 +23,8 @@ wxDECLARE_EVENT(wxEVT_SOUND_ENGINE_MESSAGE, wxThreadEvent);
 // a new run while events of its last run still waited in its queue never takes them.
 void InstallWxSoundMessageForwarder(bool install = true);
 
-// Whether an engine event belongs to the current stream. An event the forwarder did not
-// deliver (one a window or a test made itself) counts as current.
+// Whether an engine event belongs to a current stream (SoundMessages.h). An event the
+// forwarder did not deliver (one a window or a test made itself) counts as current.
 bool SoundEventIsCurrent(const wxEvent& event);
 
 // The handler of wxEVT_SOUND_SERVER_LOST in a window that measures: while a stream is still
