@@ -29,7 +29,7 @@ bool SoundEventIsCurrent(const wxEvent& event);
 
 // The handler of wxEVT_SOUND_SERVER_LOST in a window that measures: while a stream is still
 // open on the server that went, `stop` ends the measurement as a failed one ends, both
-// streams are closed and the engine's text ("The sound server has shut down (...).") is
+// streams are closed and the engine's text ("The sound server NAME has shut down (...).") is
 // shown, after a message box that is open then. A later notice of the same loss finds no
 // stream open and says nothing again. A window that closed its streams itself (its Cancel)
 // calls it with nothing to stop, to say a loss the close found, which would otherwise come to

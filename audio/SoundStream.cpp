@@ -580,7 +580,7 @@ void CSoundAsio::LoseUnansweringServer()
 void CSoundAsio::LoseServer(const char* reason)
 {
     // A loss is not an overrun: no samples were late, the stream ended.
-    if (TakeLoss(std::string("The sound server has shut down (") + reason + ")."))
+    if (TakeLoss("The sound server " + serverName_ + " has shut down (" + reason + ")."))
         SoundNotifyServerLost(MessageStream());
 }
 

@@ -51,6 +51,8 @@ bool CDunxDoc::DoOpenDocument(const wxString& file) {
 
 bool CDunxDoc::SaveAs() { return SaveDocumentUnderChosenName(*this); }
 
+bool CDunxDoc::OnSaveModified() { return AskToSaveChanges(*this); }
+
 bool CDunxDoc::DoSaveDocument(const wxString& file) {
     return WriteDocumentFile(file, [this](std::ostream& out) { return WriteDocument(out); });
 }

@@ -65,6 +65,8 @@ bool CRtaDoc::DoOpenDocument(const wxString& file) {
 
 bool CRtaDoc::SaveAs() { return SaveDocumentUnderChosenName(*this); }
 
+bool CRtaDoc::OnSaveModified() { return AskToSaveChanges(*this); }
+
 bool CRtaDoc::DoSaveDocument(const wxString& file) {
     return WriteDocumentFile(file, [this](std::ostream& out) { return WriteRecord(out); });
 }

@@ -92,6 +92,8 @@ public:
 
     // The name typed gets the file type's extension only when it lacks it.
     bool SaveAs() override;
+    // Messages that come while the question about unsaved changes is up wait for its answer.
+    bool OnSaveModified() override;
 
 protected:
     // A refused file shows its message and makes the open fail, so the document keeps

@@ -17,20 +17,21 @@ thread_local std::vector<std::pair<std::string, MessageKind>> heldMessages;
 // Runs one box of the sink; when it was the last open one, shows what waited for it.
 template <class Box>
 auto InBox(Box box) {
-    ++openBoxes;
-    struct Closed {
-        ~Closed() {
-            if (--openBoxes > 0)
-                return;
-            std::vector<std::pair<std::string, MessageKind>> waiting;
-            waiting.swap(heldMessages);
-            for (const auto& [text, kind] : waiting)
-                ShowMessage(text, kind);
-        }
-    } closed;
+    const OpenBoxScope open;
     return box();
 }
 }  // namespace
+
+OpenBoxScope::OpenBoxScope() { ++openBoxes; }
+
+OpenBoxScope::~OpenBoxScope() {
+    if (--openBoxes > 0)
+        return;
+    std::vector<std::pair<std::string, MessageKind>> waiting;
+    waiting.swap(heldMessages);
+    for (const auto& [text, kind] : waiting)
+        ShowMessage(text, kind);
+}
 
 UserMessageSink* SetUserMessageSink(UserMessageSink* sink) {
     return currentSink.exchange(sink);

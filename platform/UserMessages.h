@@ -25,5 +25,15 @@ void ShowMessage(const std::string& text, MessageKind kind = MessageKind::Error)
 // message waits until the last open box is closed, instead of a second box stacked on the
 // one the user is answering; with none open it is shown at once.
 void ShowMessageAfterOpenBoxes(const std::string& text, MessageKind kind = MessageKind::Error);
+// A box counts as open while this lives: the messages shown after open boxes meanwhile come
+// once the last one closed. The sink's boxes count so by themselves; a box that other code
+// shows (the framework's own question about unsaved changes) is put inside one of these.
+class OpenBoxScope {
+public:
+    OpenBoxScope();
+    ~OpenBoxScope();
+    OpenBoxScope(const OpenBoxScope&) = delete;
+    OpenBoxScope& operator=(const OpenBoxScope&) = delete;
+};
 bool AskYesNo(const std::string& text);
 bool AskOkCancel(const std::string& text);

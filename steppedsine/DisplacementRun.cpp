@@ -24,7 +24,6 @@ bool DisplacementRun::Start(const DisplacementSettings& settings, const DeviceSe
     settings_ = settings;
     device_ = device;
     plan_ = std::move(*planned.plan);
-    BeginDisplacementRecord(record, settings_);
     stepIndex_ = 0;
     voltage_ = plan_.voltages.front();
     f1_ = plan_.tones.f1;
@@ -32,7 +31,7 @@ bool DisplacementRun::Start(const DisplacementSettings& settings, const DeviceSe
     SetBufferSizeForRate(plan_.fs);
     wholeStep_.Reset();
     PrepareStep();
-    return StartSteppedRun([this] { return OpenStep(); });
+    return StartSteppedRun([this] { return OpenStep(); }, [&] { BeginDisplacementRecord(record, settings_); });
 }
 
 void DisplacementRun::PrepareStep() {

@@ -17,7 +17,8 @@ namespace tarvi {
 class DisplacementRun {
 public:
     // Plans the run from the settings; a refusal is shown and leaves the record as it was.
-    // Otherwise the record is emptied, the first step starts and MeasurementRunning is set.
+    // Otherwise the first step starts and, once it did, the record is emptied and
+    // MeasurementRunning is set; a step the device refuses leaves the record as it was too.
     // Returns whether the run goes on.
     bool Start(const DisplacementSettings& settings, const DeviceSettings& device, DisplacementData& record,
                wxWindow* target);

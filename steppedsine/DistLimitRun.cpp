@@ -37,14 +37,13 @@ bool DistLimitRun::Start(SplDistLimitData& record, wxWindow* target) {
     }
     refusal_.clear();
     plan_ = std::move(*planned);
-    BeginDistLimitRecord(record, plan_, s);
     responseChannel_ = s.DistLimitInpCh == 1 ? 1 : 0;
     excitationMeasured_ = s.DistLimitOthetCh != 0;
     thdLimit_ = s.DistLimitDistortionLimit;
     search_.emplace(s.DistLimitDynRange, s.DistLimitDBStep);
     index_ = 0;
     wholeStep_.Reset();
-    return StartSteppedRun([this] { return StartStep(); });
+    return StartSteppedRun([this] { return StartStep(); }, [&] { BeginDistLimitRecord(record, plan_, s); });
 }
 
 bool DistLimitRun::StartStep() {

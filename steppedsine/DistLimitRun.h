@@ -36,8 +36,9 @@ public:
 
     // Plans the run from the settings as they stand. When a step at some planned frequency
     // would not fit the capture buffer, returns false with the message in Refusal() and
-    // leaves `record` untouched; else empties the record, names it "untitled.spm" and starts
-    // the first step. Returns whether the run goes on (MeasurementRunning says the same).
+    // leaves `record` untouched; else starts the first step and, once the device took it,
+    // empties the record and names it "untitled.spm" (a refused device leaves the record
+    // untouched too). Returns whether the run goes on (MeasurementRunning says the same).
     bool Start(SplDistLimitData& record, wxWindow* target);
     // The block-ready handler: closes the streams, stores the step's point unless Stop came
     // meanwhile, calls `analysed` (the dialog redraws), then asks about clipping or moves the

@@ -28,7 +28,6 @@ bool DistortionVStepRun::Start(DistortionTarviData& record, wxWindow* target) {
     plan_ = std::move(*planned.plan);
     mode_ = s.VStepDistortionMode;
     responseChannel_ = s.VStepDistRespCh == 1 ? 1 : 0;
-    BeginDistortionRecord(record, plan_, mode_);
     stepIndex_ = 0;
     wholeStep_.Reset();
     SetBufferSizeForRate(plan_.fs);
@@ -36,7 +35,7 @@ bool DistortionVStepRun::Start(DistortionTarviData& record, wxWindow* target) {
     const auto closed = std::chrono::steady_clock::now();
     PrepareStep(0);
     std::this_thread::sleep_until(closed + std::chrono::milliseconds(kVStepRestAfterCloseMs));
-    return StartSteppedRun([this] { return OpenStep(); });
+    return StartSteppedRun([this] { return OpenStep(); }, [&] { BeginDistortionRecord(record, plan_, mode_); });
 }
 
 void DistortionVStepRun::PrepareStep(int index) {

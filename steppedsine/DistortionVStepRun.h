@@ -23,9 +23,10 @@ inline constexpr int kVStepRestAfterCloseMs = 50;
 class DistortionVStepRun {
 public:
     // Plans the run from the settings as they stand. On a refusal returns false with the
-    // message in Refusal() and leaves `record` untouched; else empties the record, names it
-    // "untitled.vsd" and starts the first step. Returns whether the run goes on
-    // (MeasurementRunning says the same).
+    // message in Refusal() and leaves `record` untouched; else starts the first step and, once
+    // the device took it, empties the record and names it "untitled.vsd" (a refused device
+    // leaves the record untouched too). Returns whether the run goes on (MeasurementRunning
+    // says the same).
     bool Start(DistortionTarviData& record, wxWindow* target);
     // The block-ready handler: closes the streams, appends the step's point unless Stop came
     // meanwhile, calls `analysed` (the dialog redraws), pauses and starts the next step.

@@ -44,12 +44,14 @@ bool LinearityRun::Start(LinearityTarviData& record, wxWindow* target) {
     plan_ = std::move(*planned.plan);
     responseChannel_ = s.LinearityRespY == 1 ? 1 : 0;
     frequency_ = s.LinearityFo;
-    BeginLinearityRecord(record, frequency_);
     stepIndex_ = 0;
     faded_ = false;
     wholeStep_.Reset();
     SetBufferSizeForRate(plan_.fs);
-    return StartSteppedRun([this] { return StartStep(); });
+    // The record keeps the frequency asked for; the steps play it on the nearest bin.
+    return StartSteppedRun([this] { return StartStep(); }, [&record, asked = frequency_] {
+        BeginLinearityRecord(record, asked);
+    });
 }
 
 bool LinearityRun::StartStep() {

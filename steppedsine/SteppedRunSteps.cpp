@@ -19,10 +19,15 @@ bool EndSteppedRun() {
     return false;
 }
 
-bool StartSteppedRun(const std::function<bool()>& startStep) {
+bool StartSteppedRun(const std::function<bool()>& startStep, const std::function<void()>& beginRecord) {
     // The steps close and open their streams; on the sound server one client serves them all.
     ::SoundKeepStreamBetweenSteps(1);
-    return RunStep(startStep);
+    if (!RunStep(startStep))
+        return false;
+    // The step's block comes to the window as a message, after this returns: it goes into
+    // the emptied record.
+    beginRecord();
+    return true;
 }
 
 void StopSteppedRun() {

@@ -22,8 +22,9 @@ struct StepFadeTimes {
 };
 
 // The run's first step: the streams are kept between steps from here on, and let go again
-// when the step does not start. True when it did.
-bool StartSteppedRun(const std::function<bool()>& startStep);
+// when the step does not start. `beginRecord` empties the run's record only once the step
+// started: a start the device refuses keeps the last result. True when it did.
+bool StartSteppedRun(const std::function<bool()>& startStep, const std::function<void()>& beginRecord);
 // Play and capture closed at once; the run no longer counts as running and keeps no stream.
 void StopSteppedRun();
 // The run's end where the output fades out: capture closed, the output faded and closed, the

@@ -176,6 +176,32 @@ bool SteppedSineRun::Start(TarviDocData& doc, wxWindow* target) {
     const DeviceSettings& device = *GetDeviceSettings();
     if (!BuildFrequencyTable(settings, table_))
         return false;
+    leftScale_ = device.LineInFSmV * 0.001f / device.ExtLeftGain;
+    rightScale_ = device.LineInFSmV * 0.001f / std::pow(10.0f, device.LRdiffdB / 20) / device.ExtRightGain;
+    stepIndex_ = 0;
+    wholeStep_.Reset();
+    stepFrequency_ = table_.front();
+    SetBufferSizeForRate(settings.SampleRate);
+    // The steps close and open their streams; on the sound server one client serves them all.
+    ::SoundKeepStreamBetweenSteps(1);
+    // Whatever played the excitation buffer stops before the first step writes it.
+    SoundCloseOutputIfOpen();
+    SoundCloseInputIfOpen();
+    MeasurementRunning = PrepareStep() && OpenStep() ? 1 : 0;
+    if (MeasurementRunning == 0) {
+        // A refused run leaves the document as it was: its curve, its overlays, its name.
+        ::SoundKeepStreamBetweenSteps(0);
+        return false;
+    }
+    // The first step's block comes to the window as a message, after this returns: the
+    // record it goes into is the renewed one.
+    RenewDocument(doc);
+    return true;
+}
+
+void SteppedSineRun::RenewDocument(TarviDocData& doc) {
+    const TarviSettings& settings = *GetTarviSettings();
+    const DeviceSettings& device = *GetDeviceSettings();
     if (settings.AutoOvr)
         doc.AddCurrentAsOverlay();
     doc.NewDocument();
@@ -197,22 +223,6 @@ bool SteppedSineRun::Start(TarviDocData& doc, wxWindow* target) {
         r.micPosition = 2;
     else
         r.micPosition = settings.NumChannels == 2 ? 1 : 0;
-
-    leftScale_ = device.LineInFSmV * 0.001f / device.ExtLeftGain;
-    rightScale_ = device.LineInFSmV * 0.001f / std::pow(10.0f, device.LRdiffdB / 20) / device.ExtRightGain;
-    stepIndex_ = 0;
-    wholeStep_.Reset();
-    stepFrequency_ = table_.front();
-    SetBufferSizeForRate(settings.SampleRate);
-    // The steps close and open their streams; on the sound server one client serves them all.
-    ::SoundKeepStreamBetweenSteps(1);
-    // Whatever played the excitation buffer stops before the first step writes it.
-    SoundCloseOutputIfOpen();
-    SoundCloseInputIfOpen();
-    MeasurementRunning = PrepareStep() && OpenStep() ? 1 : 0;
-    if (MeasurementRunning == 0)
-        ::SoundKeepStreamBetweenSteps(0);
-    return MeasurementRunning != 0;
 }
 
 bool SteppedSineRun::PrepareStep() {

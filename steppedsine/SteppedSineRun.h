@@ -63,8 +63,10 @@ StepLevels AnalyseStep(float* left, float* right, int n, float f0, int fs, const
 
 class SteppedSineRun {
 public:
-    // Run: the table, the AutoOvr overlay, the renewed document, the reset record and the
-    // first step. Returns whether the run goes on (MeasurementRunning says the same).
+    // Run: the table and the first step; once that step's streams opened, the AutoOvr
+    // overlay, the renewed document and the reset record. A refused start (the table, the
+    // step's timing, a device that does not open) leaves the document as it was. Returns
+    // whether the run goes on (MeasurementRunning says the same).
     bool Start(TarviDocData& doc, wxWindow* target);
     // The block-ready handler: closes the streams, analyses the step into the current record
     // (unless Stop came meanwhile), pauses, and starts the next step. Returns whether the
@@ -78,7 +80,7 @@ public:
     // Clears the flag: the step in flight finishes recording and is not analysed.
     void Stop();
 
-    // Whether the last Start renewed the document (it did unless the table was refused).
+    // Whether the last Start renewed the document (it did when the run started).
     bool DocumentRenewed() const { return renewed_; }
     const std::vector<float>& Table() const { return table_; }
     const StepTiming& Timing() const { return timing_; }
@@ -96,6 +98,8 @@ private:
     bool PrepareStep();
     // Play and capture of the prepared step.
     bool OpenStep();
+    // The AutoOvr overlay, the new document and its record reset for the run's settings.
+    void RenewDocument(TarviDocData& doc);
 
     wxWindow* target_ = nullptr;
     std::vector<float> table_;

@@ -103,6 +103,8 @@ bool CTarviDoc::DoOpenDocument(const wxString& file) {
 
 bool CTarviDoc::SaveAs() { return SaveDocumentUnderChosenName(*this); }
 
+bool CTarviDoc::OnSaveModified() { return AskToSaveChanges(*this); }
+
 bool CTarviDoc::DoSaveDocument(const wxString& file) {
     m_current.name = FileNameFromPath(FileSystemPath(file));
     return WriteDocumentFile(file, [this](std::ostream& out) { return WriteDocument(out); });

@@ -69,6 +69,8 @@ public:
 
     // The name typed gets the file type's extension only when it lacks it.
     bool SaveAs() override;
+    // Messages that come while the question about unsaved changes is up wait for its answer.
+    bool OnSaveModified() override;
 
 protected:
     // A refused file is not opened: the document keeps what it had.

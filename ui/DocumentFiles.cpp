@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/UserMessages.h"
 
+#include <wx/docview.h>
 #include <wx/intl.h>
 
 #include <filesystem>
@@ -25,4 +26,9 @@ bool WriteDocumentFile(const wxString& file, const std::function<bool(std::ostre
     if (!saved)
         ShowMessage(wxString::Format(_("Failed to save document to the file \"%s\"."), file).utf8_string());
     return saved;
+}
+
+bool AskToSaveChanges(wxDocument& doc) {
+    const OpenBoxScope question;
+    return doc.wxDocument::OnSaveModified();
 }

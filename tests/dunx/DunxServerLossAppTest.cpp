@@ -221,7 +221,7 @@ TEST(DunxServerLossApp, AServerThatShutsDownUnderTheExchangedInputsWarningIsSaid
         CHILD_CHECK(!dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen());
         CHILD_CHECK(doc->m_measured.count == 1);
         CHILD_CHECK(messages.shown.size() == 2);
-        CHILD_CHECK(messages.shown.back().rfind("The sound server has shut down (", 0) == 0);
+        CHILD_CHECK(messages.shown.back().rfind("The sound server " + own.Name() + " has shut down (", 0) == 0);
 
         loop.reset();
         CHILD_CHECK(own.Restart());

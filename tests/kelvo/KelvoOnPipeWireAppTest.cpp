@@ -1,8 +1,8 @@
 // Kelvo on PipeWire, as on most desktops, on its JACK face (PipeWire's JACK library in place
 // of the classic one, as `pw-jack` starts the program): the sweep page finds the server
 // "default" and measures; PipeWire stopped under a sweep ends it with "The sound server
-// default does not answer.", PipeWire ended under one with "The sound server has shut down
-// (...)", each said once; and once PipeWire is back the next sweep measures. On its ALSA
+// default does not answer.", PipeWire ended under one with "The sound server default has shut
+// down (...).", each said once; and once PipeWire is back the next sweep measures. On its ALSA
 // face (ALSA's "default", PipeWire's plugin) PipeWire stopped for three seconds under a sweep
 // ends it with the word on lost samples and no result, and the next sweep measures.
 #include "audio/SamplesLostText.h"
@@ -71,7 +71,8 @@ bool StallThenMeasure(pwtest::PrivatePipeWire& pw, const RecordingMessages& mess
 }
 
 bool LossThenMeasure(pwtest::PrivatePipeWire& pw, const RecordingMessages& messages) {
-    const bool said = SweepDisturbed([&] { pw.Stop(); }, 2000, "The sound server has shut down (", 2000, messages);
+    const bool said = SweepDisturbed([&] { pw.Stop(); }, 2000, "The sound server default has shut down (", 2000,
+                                     messages);
     if (!said)
         return false;
     if (!pw.Restart())

@@ -202,7 +202,7 @@ TEST(ServerLossApp, AChosenServerGoneBeforeRecordIsRefusedOnce) {
 }
 
 // The server shuts down while a sweep plays: the measurement ends at once as a failed one
-// does, "The sound server has shut down (...)." is said once, and with a server of that name
+// does, "The sound server <name> has shut down (...)." is said once, and with a server of that name
 // back the next Record measures.
 TEST(ServerLossApp, AServerThatShutsDownDuringASweepEndsItAndIsSaidOnce) {
     const std::string server = jacktest::SharedServer();
@@ -238,7 +238,7 @@ TEST(ServerLossApp, AServerThatShutsDownDuringASweepEndsItAndIsSaidOnce) {
 }
 
 // The server shuts down under each window that streams: each stops as its Stop stops it,
-// says "The sound server has shut down (...)." once (a meter never calls it an overrun), and
+// says "The sound server <name> has shut down (...)." once (a meter never calls it an overrun), and
 // with a server of that name back it measures again.
 TEST(ServerLossApp, EveryStreamingWindowStopsOnceAndMeasuresAgain) {
     const std::string server = jacktest::SharedServer();

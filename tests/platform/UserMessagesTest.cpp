@@ -54,3 +54,15 @@ TEST(UserMessages, AMessageSaidUnderOpenBoxesWaitsForTheLastOfThemToClose) {
     EXPECT_EQ(boxes.shown, (std::vector<std::string>{"warning", "question", "closed: question", "closed: warning",
                                                     "lost", "closed: lost", "lost again", "closed: lost again"}));
 }
+
+// The framework's own question is no box of the sink: put in an OpenBoxScope, it holds the
+// message said under it as the sink's boxes do.
+TEST(UserMessages, AMessageSaidUnderABoxOfOtherCodeWaitsForItsAnswer) {
+    BoxesThatRunHandlers boxes;
+    {
+        const OpenBoxScope question;
+        ShowMessageAfterOpenBoxes("lost");
+        EXPECT_TRUE(boxes.shown.empty());
+    }
+    EXPECT_EQ(boxes.shown, (std::vector<std::string>{"lost", "closed: lost"}));
+}

@@ -1,9 +1,15 @@
 // The stepped-sine run through a real sound server and the loopback simulator: levels,
 // response and distortion of the simulated system step by step against their known values,
-// a stop during a step, another rate than the server's, and the fade on a dead server.
+// a stop during a step, another rate than the server's (which leaves every kind of run's
+// last result as it was), and the fade on a dead server.
 #include "TarviJackFixture.h"
+#include "steppedsine/DisplacementRun.h"
+#include "steppedsine/DistLimitRun.h"
+#include "steppedsine/DistortionVStepRun.h"
+#include "steppedsine/LinearityRun.h"
 #include "steppedsine/SteppedSineRun.h"
 #include "steppedsine/TarviDocData.h"
+#include "steppedsine/VoltageSweepRecords.h"
 #include "support/RecordingMessages.h"
 #include "support/ServerPorts.h"
 
@@ -209,6 +215,74 @@ TEST_F(SteppedSineJack, AnotherRateEndsTheRunWithTheDriverText) {
     EXPECT_EQ(MeasurementRunning, 0);
     EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
     EXPECT_EQ(tarvi::SoundIsInputOpen(), 0);
+}
+
+// A run whose first step the device refuses never started: the record it would have emptied
+// (the stepped sine's document with its curve and overlays) keeps the last result, and the
+// refusal is said once.
+TEST_F(SteppedSineJack, ARunTheDeviceRefusesKeepsTheLastResult) {
+    jacktest::SharedServerLock lock;
+    ASSERT_TRUE(UseServer(server));
+    // An amplifier that gives every run's default voltages.
+    DeviceSettings& d = *GetDeviceSettings();
+    d.PowerAmpGain = 100;
+    d.LineOutFSmV = 1000;
+    constexpr int kOtherRate = 44100;
+    GetTarviSettings()->SampleRate = kOtherRate;
+    GetTarviSettings()->AutoOvr = 1;
+    GetVStepDistSettings()->VStepDistSampleRate = kOtherRate;
+    GetLinearitySettings()->LinearitySampleRate = kOtherRate;
+    GetDistLimitSettings()->DistLimitSRate = kOtherRate;
+    DisplacementSettings displacementSettings = *GetDisplacementSettings();
+    displacementSettings.DisplacementSamplerate = kOtherRate;
+
+    doc.m_current.name = "kept.hsw";
+    for (float f : {500.0f, 1000.0f, 2000.0f})
+        ASSERT_TRUE(doc.m_current.AddPoint(f, -6, 0));
+    DistortionTarviData distortion;
+    LinearityTarviData linearity;
+    SplDistLimitData distLimit;
+    DisplacementData displacement;
+    distortion.path = linearity.path = distLimit.path = displacement.path = "kept";
+    distortion.count = linearity.count = distLimit.count = displacement.count = 3;
+    DistortionVStepRun distortionRun;
+    LinearityRun linearityRun;
+    DistLimitRun distLimitRun;
+    distLimitRun.wait = [](int) {};
+    DisplacementRun displacementRun;
+
+    struct Case {
+        const char* name;
+        std::function<bool()> start;
+        std::function<std::string()> recordName;
+        std::function<int()> recordCount;
+    };
+    const Case cases[] = {
+        {"stepped sine", [&] { return run.Start(doc, window); }, [&] { return doc.m_current.name; },
+         [&] { return doc.m_current.count; }},
+        {"distortion against level", [&] { return distortionRun.Start(distortion, window); },
+         [&] { return distortion.path; }, [&] { return distortion.count; }},
+        {"linearity", [&] { return linearityRun.Start(linearity, window); }, [&] { return linearity.path; },
+         [&] { return linearity.count; }},
+        {"distortion-limited level", [&] { return distLimitRun.Start(distLimit, window); },
+         [&] { return distLimit.path; }, [&] { return distLimit.count; }},
+        {"displacement", [&] { return displacementRun.Start(displacementSettings, d, displacement, window); },
+         [&] { return displacement.path; }, [&] { return displacement.count; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.recordName();
+        RecordingMessages shown;
+        EXPECT_FALSE(c.start());
+        EXPECT_EQ(shown.shown,
+                  std::vector<std::string>{"ASIO driver (" + server + ") does not support sample rate: 44100."});
+        EXPECT_EQ(c.recordName(), name);
+        EXPECT_EQ(c.recordCount(), 3);
+        EXPECT_EQ(MeasurementRunning, 0);
+        EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
+    }
+    EXPECT_FALSE(run.DocumentRenewed());
+    EXPECT_TRUE(doc.m_overlays.empty()) << "the curve went into the overlays as a run's start puts it";
 }
 
 TEST_F(SteppedSineJack, TheFadeEndsInBoundedTimeOnADeadServer) {

@@ -95,11 +95,12 @@ inline bool DisturbWhileRecording(const std::function<void()>& disturb, int stop
     return true;
 }
 
-// The server ends while `recording` holds: "The sound server has shut down (...)." within two
-// seconds, as DisturbWhileRecording tells.
+// The server ends while `recording` holds: "The sound server <name> has shut down (...)."
+// within two seconds, as DisturbWhileRecording tells.
 inline bool ShutDownWhileRecording(jacktest::PrivateServer& server, const std::function<bool()>& recording,
                                    const std::function<bool()>& stopped, const RecordingMessages& messages) {
-    return DisturbWhileRecording([&] { server.Kill(); }, 2000, "The sound server has shut down (", recording, stopped,
+    const std::string said = "The sound server " + server.Name() + " has shut down (";
+    return DisturbWhileRecording([&] { server.Kill(); }, 2000, said.c_str(), recording, stopped,
                                  messages);
 }
 
