@@ -2,6 +2,7 @@
 #include "audio/AudioDevicesDlgModel.h"
 
 #include "audio/AsioWrapper.h"
+#include "audio/CalibrationDlgModel.h"
 #include "audio/SoundEngine.h"
 #include "audio/StoredDeviceChoice.h"
 #include "audio/WaveLayer.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -115,6 +117,10 @@ const std::vector<AudioDevicesField>& AudioDevicesFields() {
         field(1304, &CalibrationRecord::LRdiffdB),
     };
     return fields;
+}
+
+float RightFullScale(float leftFullScaleMv, float differenceDb) {
+    return leftFullScaleMv / std::pow(10.0f, differenceDb / 20.0f);
 }
 
 std::string FormatFieldValue(float value) {
@@ -287,6 +293,22 @@ int AudioDevicesModel::CheckRanges(std::string* message) const {
             return f.controlId;
         }
     }
+    // The right full scale is an input's full scale too, and every measurement of the right
+    // channel scales by it: left and difference each within their ranges can still put it far
+    // outside (100000 mV and -14.9 dB give 555584 mV). Refused in the calibration's words, whose
+    // first line states both ranges; the difference's field takes the refusal, as it is what
+    // carries the right channel away from the left.
+    const float right = RightFullScale(calibration_.LineInFSmV, calibration_.LRdiffdB);
+    if (!CalibrationRangeOf(&CalibrationRecord::LineInFSmV).Holds(right)) {
+        if (message) {
+            const std::string_view text = kCalibrationInputOutOfRange;
+            *message = std::string(text.substr(0, text.find('\n')));
+        }
+        const auto& fields = AudioDevicesFields();
+        return std::find_if(fields.begin(), fields.end(), [](const AudioDevicesField& f) {
+                   return f.value == &CalibrationRecord::LRdiffdB;
+               })->controlId;
+    }
     return 0;
 }
 
@@ -329,7 +351,7 @@ void AudioDevicesModel::Apply(DeviceSettings* d, GeneratorSettings* generator) c
     if (generator)
         generator->BytesPerSample = d->PcmFormat;
     d->LRdiffdB = calibration_.LRdiffdB;
-    d->RightLineInFSmV = d->LineInFSmV / std::pow(10.0f, d->LRdiffdB / 20.0f);
+    d->RightLineInFSmV = RightFullScale(d->LineInFSmV, d->LRdiffdB);
     d->MicChannel = calibration_.MicChannel;
     d->ADDAtransientsIdx = transientIndex_;
 }

@@ -61,6 +61,9 @@ struct AudioDevicesField {
 // In the order OK checks them.
 const std::vector<AudioDevicesField>& AudioDevicesFields();
 
+// The right channel's full scale (mV peak) that OK stores: the left one less the L/R difference.
+float RightFullScale(float leftFullScaleMv, float differenceDb);
+
 // Formats a value for its edit control and parses it back ("C" locale, whole text).
 std::string FormatFieldValue(float value);
 bool ParseFieldValue(const std::string& text, float* value);
@@ -110,7 +113,8 @@ public:
     CalibrationRecord Calibration() const { return calibration_; }
     void SetCalibration(const CalibrationRecord& record);
 
-    // Checks every value against its range in the order of AudioDevicesFields; returns the
+    // Checks every value against its range in the order of AudioDevicesFields, then the right
+    // channel's full scale that OK derives from the left one and the difference; returns the
     // control of the first failure with its message, or 0.
     int CheckRanges(std::string* message) const;
     // Writes the choice into the settings and hands it to the engine (OK, after the checks).

@@ -12,6 +12,7 @@
 #include "dunx/DunxView.h"
 #include "ir/ProgramStartup.h"
 #include "ui/AboutDlg.h"
+#include "ui/ToolkitLogRoute.h"
 #include "ui/WxAssertFilter.h"
 
 #include <wx/cmdline.h>
@@ -36,6 +37,8 @@ CDunxApp::CDunxApp() : CDocumentProgramApp("Dunx") {}
 
 bool CDunxApp::InitInstance() {
     StartProgramServices();
+    // What the toolkit itself says (a document it cannot open) comes in the programs' own boxes.
+    InstallToolkitLogRoute();
     InstallWxSoundMessageForwarder();
     ScreenWidth = wxDisplay(0u).GetGeometry().GetWidth();
     if (!wxApp::OnInit())  // parses the command line

@@ -139,6 +139,37 @@ void CRtaDoc::OnOverlayInfo(wxCommandEvent&) {
     OverlayInfo();
 }
 
+wxDocTemplate* CSingleDocManager::SelectDocumentPath(wxDocTemplate** templates, int count, wxString& path, long,
+                                                     bool) {
+    wxString filters;
+    for (int i = 0; i < count; ++i) {
+        if (!templates[i]->IsVisible())
+            continue;
+        if (!filters.empty())
+            filters << '|';
+        filters << templates[i]->GetDescription() << " (" << templates[i]->GetFileFilter() << ") |"
+                << templates[i]->GetFileFilter();
+    }
+    wxFileDialog dialog(nullptr, "Open File", GetLastDirectory(), wxEmptyString, filters,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    path.clear();
+    if (dialog.ShowModal() != wxID_OK)
+        return nullptr;
+    const wxString chosen = dialog.GetPath();
+    if (!wxFileExists(chosen)) {
+        ShowMessage("Sorry, could not open this file.", MessageKind::Warning);
+        return nullptr;
+    }
+    SetLastDirectory(wxPathOnly(chosen));
+    path = chosen;
+    // The name's own extension tells the format, whatever filter the list showed: each program
+    // has one document template.
+    wxDocTemplate* const chosenTemplate = FindTemplateForPath(chosen);
+    if (!chosenTemplate)
+        ShowMessage("Sorry, the format for this file is unknown.", MessageKind::Warning);
+    return chosenTemplate;
+}
+
 wxDocument* CSingleDocManager::CreateDocument(const wxString& requestedPath, long flags) {
     wxDocument* doc = GetCurrentDocument();
     if (!doc && !GetDocuments().IsEmpty())

@@ -133,4 +133,9 @@ public:
     // Initialize() from its own constructor.
     explicit CSingleDocManager(bool initialize = true) : wxDocManager(0, initialize) {}
     wxDocument* CreateDocument(const wxString& path, long flags = 0) override;
+    // Open's file dialog, and the template whose pattern the name chosen matches; a file that
+    // is gone or of no template's format is refused through the program's message path (the
+    // toolkit showed those in boxes of its own).
+    wxDocTemplate* SelectDocumentPath(wxDocTemplate** templates, int count, wxString& path, long flags,
+                                      bool save = false) override;
 };

@@ -14,6 +14,7 @@
 #include "ir/RtaDoc.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
+#include "ui/ToolkitLogRoute.h"
 #include "ui/WxAssertFilter.h"
 #include "ui/WxUserMessages.h"
 #include "ir/LastMeasurementPage.h"
@@ -61,6 +62,8 @@ wxString CRtaApp::SetHelpFilePath() {
 bool CRtaApp::InitInstance() {
     // A test may have installed a message sink of its own before starting the application.
     StartProgramServices();
+    // What the toolkit itself says (a document it cannot open) comes in the programs' own boxes.
+    InstallToolkitLogRoute();
     UpdateScreenSize();
 
     if (!wxApp::OnInit()) // parses the command line

@@ -3,19 +3,20 @@
 
 #include "audio/SoundEngine.h"
 #include "ir/ProgramStartup.h"
+#include "platform/UserMessages.h"
 #include "tarvi/TarviDoc.h"
 #include "tarvi/TarviMainFrame.h"
 #include "steppedsine/TarviSettings.h"
 #include "steppedsine/TarviSettingsPersistence.h"
 #include "tarvi/TarviView.h"
 #include "ui/AboutDlg.h"
+#include "ui/ToolkitLogRoute.h"
 #include "ui/WxAssertFilter.h"
 
 #include <wx/cmdline.h>
 #include <wx/display.h>
 #include <wx/docview.h>
 #include <wx/filehistory.h>
-#include <wx/msgdlg.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -38,6 +39,8 @@ CTarviApp::CTarviApp() : CDocumentProgramApp("Tarvi") {}
 
 bool CTarviApp::InitInstance() {
     StartProgramServices();
+    // What the toolkit itself says (a document it cannot open) comes in the programs' own boxes.
+    InstallToolkitLogRoute();
     const wxRect screen = wxDisplay(0u).GetGeometry();
     ScreenWidth = screen.GetWidth();
     ScreenHeight = screen.GetHeight();
@@ -46,7 +49,7 @@ bool CTarviApp::InitInstance() {
         return false;
 
     if (!tarvi::AllocGlobalBuffers()) {
-        wxMessageBox("Not enough memory to run program", "Tarvi", wxOK | wxICON_ERROR);
+        ShowMessage("Not enough memory to run program");
         return false;
     }
     tarvi::InitAllTarviSettings(ToColorRef(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)),

@@ -51,15 +51,26 @@ std::string Joined(const std::vector<std::string_view>& chars, std::size_t head,
 }
 
 bool IsDigit(std::string_view c) { return c.size() == 1 && c[0] >= '0' && c[0] <= '9'; }
+bool IsSign(std::string_view c) { return c == "-" || c == "+"; }
 
-// Whether characters[at] belongs to a number: a digit, or a decimal or thousands separator
-// between two digits.
+// Whether characters[at] belongs to a number: a digit, a decimal or thousands separator
+// between two digits, a sign before a digit, or the "e" of an exponent (a digit before it, a
+// digit or a signed digit after it). Without its sign or its exponent, what is left of a
+// number reads as another value: "gain-12" as a gain of 12, "2.5e-3" as 2.5. A dash after a
+// digit is no sign but joins two numbers (a date, a range), each of which reads as itself.
 bool InNumber(const std::vector<std::string_view>& characters, std::size_t at) {
-    if (IsDigit(characters[at]))
+    const auto digitAt = [&](std::size_t i) { return i < characters.size() && IsDigit(characters[i]); };
+    const std::string_view c = characters[at];
+    if (IsDigit(c))
         return true;
-    const bool separator = characters[at] == "." || characters[at] == ",";
-    return separator && at > 0 && at + 1 < characters.size() && IsDigit(characters[at - 1]) &&
-           IsDigit(characters[at + 1]);
+    if (c == "." || c == ",")
+        return at > 0 && digitAt(at - 1) && digitAt(at + 1);
+    if (IsSign(c))
+        return digitAt(at + 1) && !(at > 0 && digitAt(at - 1));
+    if (c == "e" || c == "E")
+        return at > 0 && digitAt(at - 1) &&
+               (digitAt(at + 1) || (at + 1 < characters.size() && IsSign(characters[at + 1]) && digitAt(at + 2)));
+    return false;
 }
 
 // Whether a cut between characters[at - 1] and characters[at] would split a number.

@@ -14,7 +14,8 @@ std::string ReplaceInvalidUtf8(std::string_view bytes);
 // `maxWidth` cut to as much of its start and end as fits around "...". A message box wraps
 // its lines at the spaces, so only such a word (a long path, a long name) can widen the box;
 // a path keeps its folder and its file name. A word that is a number is never cut, and no cut
-// falls inside a number, so no fragment of one reads as another. The other words, the spaces
-// and the line ends stay as they are; characters of valid UTF-8 are never split.
+// falls inside a number (its sign and its exponent are part of it), so no fragment of one reads
+// as another. The other words, the spaces and the line ends stay as they are; characters of
+// valid UTF-8 are never split.
 std::string ShortenWideWords(const std::string& text, int maxWidth,
                              const std::function<int(const std::string&)>& width);

@@ -135,6 +135,9 @@ TEST_F(AudioDevicesDlgTest, RefusedValueKeepsTheDialogOpenAndStoresNothing) {
     const Case cases[] = {
         {mmdevice::kLineInFS, "0.5", "Please enter a number between 1 and 100000."},
         {mmdevice::kLrDiff, "-60", "Please enter a number between -50 and 50."},
+        // Within its range, but the right full scale it gives the left one's 1000 mV is 316228 mV.
+        {mmdevice::kLrDiff, "-50",
+         "Estimated input full scale is out of range (1 to 100000 mV, L/R difference -50 to 50 dB)!"},
         {mmdevice::kRightGain, "0", "Please enter a number between 1e-07 and 1e+07."},
         {mmdevice::kMicSens, "abc", "Please enter a number."},
         {mmdevice::kLineOutFS, "", "Please enter a number."},
@@ -178,18 +181,19 @@ TEST_F(AudioDevicesDlgTest, SaveSetupRefusesWhatOkRefusesAndWritesNothing) {
         }
         EXPECT_FALSE(std::filesystem::exists(path)) << c.text;
     }
-    // At the bounds the file is written and read back as it was shown.
+    // At the bounds the file is written and read back as it was shown (the right channel's
+    // full scale they give, 316 mV, within its range too).
     const std::string path = (folder / "bounds.cal").string();
     mmdevice dialog(nullptr);
     dialog.InitDialog();
     Text(dialog, mmdevice::kLineInFS)->ChangeValue("100000");
-    Text(dialog, mmdevice::kLrDiff)->ChangeValue("-50");
+    Text(dialog, mmdevice::kLrDiff)->ChangeValue("50");
     messages.shown.clear();
     ASSERT_TRUE(dialog.SaveSetupTo(path));
     Text(dialog, mmdevice::kLineInFS)->ChangeValue("333");
     ASSERT_TRUE(dialog.LoadSetupFrom(path));
     EXPECT_EQ(Text(dialog, mmdevice::kLineInFS)->GetValue(), "100000");
-    EXPECT_EQ(Text(dialog, mmdevice::kLrDiff)->GetValue(), "-50");
+    EXPECT_EQ(Text(dialog, mmdevice::kLrDiff)->GetValue(), "50");
     EXPECT_TRUE(messages.shown.empty());
 }
 

@@ -379,6 +379,33 @@ TEST_F(AudioDevicesModelTest, EveryValueIsRangeChecked) {
     EXPECT_EQ(model.CheckRanges(nullptr), 0);
 }
 
+// The right full scale that OK derives from the left one and the difference is an input's full
+// scale like the left one: outside 1 to 100000 mV it is refused in the calibration's words, at the
+// difference's field, though both values typed lie within their own ranges.
+TEST(AudioDevicesChecks, TheDerivedRightFullScaleIsRangeChecked) {
+    const std::string refusal =
+        "Estimated input full scale is out of range (1 to 100000 mV, L/R difference -50 to 50 dB)!";
+    struct Case { const char* name; float leftMv, differenceDb; bool accepted; };
+    const Case cases[] = {
+        {"right 555,584 mV", 100000, -14.895f, false},
+        {"right 100,357 mV, just above the top", 50000, -6.03f, false},
+        {"right 0.89 mV", 1, 1, false},
+        {"right 0.999 mV, just below the bottom", 2, 6.03f, false},
+        {"right 1.002 mV", 2, 6, true},
+        {"right equal to the left at the top", 100000, 0, true},
+        {"right equal to the left at the bottom", 1, 0, true},
+        {"right 99,770 mV", 50000, -6, true},
+    };
+    for (const Case& c : cases) {
+        AudioDevicesModel model{DeviceSettings{}};
+        model.Value(&CalibrationRecord::LineInFSmV) = c.leftMv;
+        model.Value(&CalibrationRecord::LRdiffdB) = c.differenceDb;
+        std::string message;
+        EXPECT_EQ(model.CheckRanges(&message), c.accepted ? 0 : 1304) << c.name;
+        EXPECT_EQ(message, c.accepted ? "" : refusal) << c.name;
+    }
+}
+
 TEST(AudioDevicesLists, FieldTexts) {
     struct Case { const char* text; bool ok; float value; };
     for (Case c : {Case{"1000", true, 1000}, Case{" 6.02 ", true, 6.02f}, Case{"-50", true, -50}, Case{"+1e-7", true, 1e-7f},

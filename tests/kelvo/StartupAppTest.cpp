@@ -12,14 +12,18 @@
 #include "platform/SettingsStore.h"
 #include "support/ChildProcess.h"
 #include "support/KelvoAppStart.h"
+#include "support/FileChooserTyping.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <wx/docview.h>
 #include <wx/init.h>
+#include <wx/log.h>
+#include <wx/timer.h>
 
 #include <cstdlib>
+#include <fstream>
 
 wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
 
@@ -124,6 +128,48 @@ TEST(Startup, FailedBufferAllocationShowsTheMessageAndWritesNothing) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(ReadWholeFile(file), original);
+}
+
+// What the toolkit itself tells the user (its document manager, of a recent file that is gone
+// or of a file opened that is of no document's format) comes through the program's message
+// path, as the program's own messages do, instead of in the toolkit's own box, which showed a
+// long path whole, wider than the screen.
+TEST(Startup, TheToolkitsOwnMessagesComeThroughTheMessagePath) {
+    TempFolder config;
+    const std::string gone = (config.Path() / ("gone_" + std::string(200, 'a') + ".pir")).string();
+    const std::string wave = "hall.wav";
+    std::ofstream(config.Path() / wave) << "RIFF";
+    const int code = InChild([&] {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        RecordingMessages messages;
+        CRtaApp* app = nullptr;
+        CHILD_CHECK(StartApplication(app));
+        app->DocManager()->AddFileToHistory(wxString::FromUTF8(gone));
+        FileChooserTyping typing(config.Path(), wave);
+        struct Case { int command; std::string said; };
+        const Case cases[] = {
+            {wxID_FILE1, "'" + gone + "'"},
+            {wxID_OPEN, "Sorry, the format for this file is unknown."},
+        };
+        for (const Case& c : cases) {
+            messages.shown.clear();
+            // A box of the toolkit's own would wait for an answer: the check ends the child then.
+            wxTimer toolkitBox;
+            toolkitBox.Bind(wxEVT_TIMER, [](wxTimerEvent&) { CHILD_CHECK_OR_EXIT(!"the toolkit showed a box of its own"); });
+            toolkitBox.StartOnce(3000);
+            wxCommandEvent command(wxEVT_MENU, c.command);
+            app->DocManager()->ProcessEvent(command);
+            wxLog::FlushActive();
+            toolkitBox.Stop();
+            CHILD_CHECK(messages.shown.size() == 1);
+            CHILD_CHECK(messages.shown[0].find(c.said) != std::string::npos);
+        }
+        CHILD_CHECK(typing.answered == 1);
+        app->GetTopWindow()->Destroy();
+        app->OnExit();
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
 }
 
 int main(int argc, char** argv) {

@@ -2,19 +2,22 @@
 // a path shows it even when the path's bytes are not UTF-8, a box with a very long path stays
 // narrower than the screen, the path shortened in the middle, and a long refusal keeps every
 // word and number for the box to wrap. Each holds on the display the test runs on, whatever
-// its size. The box is found among the toolkit's own windows (it is not a wx window) while it
+// its size. What the toolkit itself logs for the user comes in the same boxes. The box is found among the toolkit's own windows (it is not a wx window) while it
 // is up, measured and answered.
 #include "platform/UserMessages.h"
 #include "ui/MessageText.h"
+#include "ui/ToolkitLogRoute.h"
 #include "ui/WxUserMessages.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/display.h>
+#include <wx/log.h>
 #include <wx/timer.h>
 
 #include <dlfcn.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -34,8 +37,8 @@ struct ShownBox {
     std::string text;
 };
 
-// Shows `message` through the programs' sink and reads the box that comes up.
-ShownBox ShowThroughTheSink(const std::string& message) {
+// Runs `show` with the programs' sink installed and reads the box that comes up.
+ShownBox ReadTheBoxOf(const std::function<void()>& show) {
     const auto listToplevels = Toolkit<GList* (*)()>("gtk_window_list_toplevels");
     const auto freeList = Toolkit<void (*)(GList*)>("g_list_free");
     const auto messageDialogType = Toolkit<unsigned long (*)()>("gtk_message_dialog_get_type");
@@ -78,9 +81,14 @@ ShownBox ShowThroughTheSink(const std::string& message) {
     poll.Start(20);
     UserMessageSink* previous = SetUserMessageSink(nullptr);
     InstallWxUserMessageSink();
-    ShowMessage(message);
+    show();
     SetUserMessageSink(previous);
     return shown;
+}
+
+// Shows `message` through the programs' sink and reads the box that comes up.
+ShownBox ShowThroughTheSink(const std::string& message) {
+    return ReadTheBoxOf([&] { ShowMessage(message); });
 }
 
 const std::string kReplacement = "\xEF\xBF\xBD";
@@ -135,4 +143,25 @@ TEST(MessageBoxGui, LongRefusalsAreShownWholeWithinTheScreen) {
         EXPECT_EQ(box.text, message);
         EXPECT_LT(box.width, screen) << message;
     }
+}
+
+// What the toolkit logs for the user (here the refusal of a document named on the command line,
+// its path 250 characters long) comes in the programs' box, shortened as theirs are: the
+// toolkit's own box showed the path whole, wider than the screen.
+TEST(MessageBoxGui, TheToolkitsOwnMessagesComeInTheProgramsBoxes) {
+    const int screen = wxDisplay(0u).GetClientArea().width;
+    const std::string path = "/home/user/measurements/" + std::string(217, 'a') + "/hall.wav";  // 250 long
+    const std::string head = "The format of file '/home/user/", tail = "/hall.wav' couldn't be determined.";
+    InstallToolkitLogRoute();
+    const ShownBox box = ReadTheBoxOf([&] {
+        wxLogWarning("The format of file '%s' couldn't be determined.", wxString::FromUTF8(path));
+        wxLog::FlushActive();
+    });
+    InstallToolkitLogRoute(false);
+    ASSERT_TRUE(box.found);
+    EXPECT_LT(box.width, screen) << box.text;
+    EXPECT_EQ(box.text.rfind(head, 0), 0u) << box.text;
+    ASSERT_GE(box.text.size(), tail.size()) << box.text;
+    EXPECT_EQ(box.text.substr(box.text.size() - tail.size()), tail) << box.text;
+    EXPECT_NE(box.text.find("..."), std::string::npos) << box.text;
 }

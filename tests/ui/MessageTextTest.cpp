@@ -128,3 +128,28 @@ TEST(MessageText, NoNumberIsCut) {
         EXPECT_EQ(shown, c.shown) << c.word;
     }
 }
+
+// A sign before a digit and an exponent after one belong to the number: a cut that would part
+// them from it moves off the whole number, at either end of the kept text. An "e" or a dash
+// that no digits hold is a letter like any other.
+TEST(MessageText, ASignAndAnExponentStayWithTheirNumber) {
+    struct Case { std::string word; int maxWidth; std::string shown; };
+    const Case cases[] = {
+        // The head would end in "2.5e" (read as 2.5) or "2.5E" before the exponent's digits.
+        {"/data/run_2.5e-3_abcdefghijklmnopqrstuvwxyz.txt", 300, "/data/run_...rstuvwxyz.txt"},
+        {"/data/run_2.5E3_abcdefghijklmnopqrstuvwxyz.txt", 300, "/data/run_...rstuvwxyz.txt"},
+        // The tail would start at the digits of -1234.5 or of 2.5e-3's exponent.
+        {"/data/abcdefghijklmnopqrstuvwxyz_loudspeaker_gain-1234.5dB", 200, "/data/abc...dB"},
+        {"/data/abcdefghijklmnopqrstuvwxyz_run_2.5e-3_f.txt", 200, "/data/abc..._f.txt"},
+        // A number at the start of the word: its sign alone is not left in front of the cut.
+        {"-1234567890_abcdefghijklmnopqrstuvwxyz", 210, "...rstuvwxyz"},
+        // A signed number wholly inside the kept head stays as it is.
+        {"-25.5dB_abcdefghijklmnopqrstuvwxyz.txt", 210, "-25.5dB_a...vwxyz.txt"},
+        // An "e" after a digit but before no digit is a letter: the cut may fall before it.
+        {"/data/run_2.5e_xabcdefghijklmnopqrstuvwxyz.txt", 280, "/data/run_2.5...stuvwxyz.txt"},
+        // A dash before no digit is no sign: the cut may fall after a digit before it.
+        {"/data/run1-abcdefghijklmnopqrstuvwxyz.txt", 220, "/data/run1...vwxyz.txt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShortenWideWords(c.word, c.maxWidth, TenPerCharacter), c.shown) << c.word;
+}
