@@ -3,9 +3,11 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/UserMessages.h"
+#include "ui/WxUserMessages.h"
 
 #include <wx/docview.h>
 #include <wx/intl.h>
+#include <wx/msgdlg.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,6 +31,19 @@ bool WriteDocumentFile(const wxString& file, const std::function<bool(std::ostre
 }
 
 bool AskToSaveChanges(wxDocument& doc) {
+    if (!doc.IsModified()) return true;
     const OpenBoxScope question;
-    return doc.wxDocument::OnSaveModified();
+    // The framework's own question, in a box of the programs' own: a long document name is
+    // shortened as in every other box.
+    const wxString text = wxString::Format(_("Do you want to save changes to %s?"), doc.GetUserReadableName());
+    switch (wxMessageBox(MessageBoxText(text.utf8_string()), MessageBoxTitle(), wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE,
+                         doc.GetDocumentWindow())) {
+    case wxNO:
+        doc.Modify(false);
+        return true;
+    case wxYES:
+        return doc.Save();
+    default:
+        return false;
+    }
 }

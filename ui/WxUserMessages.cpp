@@ -41,6 +41,10 @@ wxFont MessageBoxFont() {
     return font;
 }
 
+}  // namespace
+
+wxString MessageBoxTitle() { return wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Kelvo"); }
+
 // What a box shows of `text`: bytes that are not UTF-8 replaced (a path may hold any bytes),
 // and each word that cannot wrap (a long path) no wider than the box's own wrapping nor half
 // the screen, shortened in its middle, so that no box grows past the screen. Every other word
@@ -59,6 +63,8 @@ wxString MessageBoxText(const std::string& text) {
     return wxString::FromUTF8(ShortenWideWords(plain, limit, width));
 }
 
+namespace {
+
 class WxUserMessageSink : public UserMessageSink {
 public:
     void Show(const std::string& text, MessageKind kind) override {
@@ -68,15 +74,14 @@ public:
         case MessageKind::Warning: style |= wxICON_WARNING; break;
         case MessageKind::Error: style |= wxICON_ERROR; break;
         }
-        wxMessageBox(MessageBoxText(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Kelvo"), style,
-                     wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+        wxMessageBox(MessageBoxText(text), MessageBoxTitle(), style, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
     }
     bool AskYesNo(const std::string& text) override {
-        return wxMessageBox(MessageBoxText(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Kelvo"),
+        return wxMessageBox(MessageBoxText(text), MessageBoxTitle(),
                             wxYES_NO | wxICON_QUESTION, wxTheApp ? wxTheApp->GetTopWindow() : nullptr) == wxYES;
     }
     bool AskOkCancel(const std::string& text) override {
-        return wxMessageBox(MessageBoxText(text), wxTheApp ? wxTheApp->GetAppDisplayName() : wxString("Kelvo"),
+        return wxMessageBox(MessageBoxText(text), MessageBoxTitle(),
                             wxOK | wxCANCEL | wxICON_QUESTION, wxTheApp ? wxTheApp->GetTopWindow() : nullptr) == wxOK;
     }
 };

@@ -4,3 +4,12 @@
 // Installs (or, with false, removes) the sink that turns ShowMessage and AskYesNo into
 // message boxes over the program's top window.
 void InstallWxUserMessageSink(bool install = true);
+
+#include <wx/string.h>
+
+#include <string>
+
+// What a box of the programs shows of `text` (wide words shortened, so that no box grows past
+// the screen), and the title it carries: for the boxes the programs ask themselves.
+wxString MessageBoxText(const std::string& text);
+wxString MessageBoxTitle();

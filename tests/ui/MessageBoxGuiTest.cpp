@@ -5,6 +5,7 @@
 // its size. What the toolkit itself logs for the user comes in the same boxes. The box is found among the toolkit's own windows (it is not a wx window) while it
 // is up, measured and answered.
 #include "platform/UserMessages.h"
+#include "ui/DocumentFiles.h"
 #include "ui/MessageText.h"
 #include "ui/ToolkitLogRoute.h"
 #include "ui/WxUserMessages.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/display.h>
+#include <wx/docview.h>
 #include <wx/log.h>
 #include <wx/timer.h>
 
@@ -164,4 +166,25 @@ TEST(MessageBoxGui, TheToolkitsOwnMessagesComeInTheProgramsBoxes) {
     ASSERT_GE(box.text.size(), tail.size()) << box.text;
     EXPECT_EQ(box.text.substr(box.text.size() - tail.size()), tail) << box.text;
     EXPECT_NE(box.text.find("..."), std::string::npos) << box.text;
+}
+
+// The question about unsaved changes names the document: a long name is shortened as in every
+// other box, and an answer that is neither Yes nor No leaves the document unsaved and open.
+TEST(MessageBoxGui, TheQuestionAboutUnsavedChangesKeepsItsBoxOnTheScreen) {
+    const int screen = wxDisplay(0u).GetClientArea().width;
+    const std::string title = "loudspeaker_" + std::string(230, 'b') + ".tsd";
+    wxDocument doc;
+    doc.SetTitle(wxString::FromUTF8(title));
+    doc.Modify(true);
+    bool answer = true;
+    const ShownBox box = ReadTheBoxOf([&] { answer = AskToSaveChanges(doc); });
+    ASSERT_TRUE(box.found);
+    EXPECT_LT(box.width, screen) << box.text;
+    EXPECT_EQ(box.text.rfind("Do you want to save changes to loudspeaker_", 0), 0u) << box.text;
+    EXPECT_NE(box.text.find("..."), std::string::npos) << box.text;
+    EXPECT_FALSE(answer);
+    EXPECT_TRUE(doc.IsModified());
+    // With nothing to save nothing is asked.
+    doc.Modify(false);
+    EXPECT_TRUE(AskToSaveChanges(doc));
 }
