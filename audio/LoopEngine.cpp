@@ -113,7 +113,8 @@ int PlayLoop(LoopEngineState& s, int channels, int format, const float* buffer, 
         return 0;
     }
     SetOutputLatency(s, sampleRate);
-    s.silentBlocks = LeadingSilentBlocks();
+    // A device kept running from the last step plays silence up to the loop's first frame.
+    s.silentBlocks = ::SoundOutputContinuesStream() ? 0 : LeadingSilentBlocks();
     if (::SoundStartOutput() != 0) {
         ShowLayerError();
         ::SoundCloseOutput();
@@ -151,12 +152,14 @@ void CloseOutputWithFade(LoopEngineState& s, bool fade) {
         while (s.gain.load() > kFadeDoneGain && std::chrono::steady_clock::now() < limit)
             SleepMs(1);
         // The close cuts off what the device still holds: it comes once the device has played
-        // the fade, which it tells, or after its latency when it cannot tell. A device that
-        // goes on running after the close (silent) cuts nothing. A device that does not
-        // answer is closed when the wait runs out.
+        // the fade, which it tells, for as long as it says it still holds, or after its latency
+        // when it cannot tell. A device that goes on running after the close (silent) cuts
+        // nothing: it hears where the tone ended, for the pause after it. A device that does
+        // not answer is closed when the wait runs out.
         const long long fadeEnd = s.fadeEndFrame.load(std::memory_order_relaxed);
-        if (!::SoundCloseKeepsDeviceRunning() &&
-            ::SoundWaitOutputPlayedThrough(fadeEnd, FadeWaitLimitMs(s)) < 0)
+        if (::SoundCloseKeepsDeviceRunning())
+            ::SoundNoteOutputToneEnd(fadeEnd);
+        else if (::SoundWaitOutputPlayedThrough(fadeEnd, std::max(FadeWaitLimitMs(s), ::SoundOutputHeldMs() + 250)) < 0)
             SleepMs(LatencyMs(s));
     }
     ::SoundCloseOutput();
@@ -173,12 +176,15 @@ int FillLoop(LoopEngineState& s, void* buffer, int bytes, int channels, int form
     if (gain < 0.99999f) {
         const bool fading = gain > kFadeDoneGain;
         long long frames = 0, fadeEnd = -1;
+        // Past the fade's end the loop is silent: the tone ends where the fade says, also on
+        // a device that plays on after the close.
         auto faded = [&] {
             gain /= 1.01f;
             ++frames;
             if (fadeEnd < 0 && gain <= kFadeDoneGain)
                 fadeEnd = frames;
-            return gain * NextLoopSample(s);
+            const float x = NextLoopSample(s);
+            return gain > kFadeDoneGain ? gain * x : 0.0f;
         };
         const int result = truncateFade ? FillFrames<true>(buffer, bytes, channels, format, faded)
                                         : FillFrames<false>(buffer, bytes, channels, format, faded);

@@ -135,8 +135,27 @@ int SoundCloseInput() { return Asio() ? AsioCloseRecord() : WdmCloseRecord(); }
 int SoundCloseOutputIfOpen() { return SoundIsOutputOpen() ? SoundCloseOutput() : 0; }
 int SoundCloseInputIfOpen() { return SoundIsInputOpen() ? SoundCloseInput() : 0; }
 int SoundRefillOutput() { return Asio() ? 1 : WdmRefillPlay(); }
-void SoundKeepStreamBetweenSteps(int keep) { AsioKeepStream(keep != 0); }
-int SoundCloseKeepsDeviceRunning() { return Asio() && AsioCloseKeepsStream() ? 1 : 0; }
+void SoundKeepStreamBetweenSteps(int keep)
+{
+    // Only the layer in use keeps its stream; the end of keeping ends it on both.
+    AsioKeepStream(keep != 0 && Asio());
+    WdmKeepStreams(keep != 0 && !Asio());
+}
+int SoundCloseKeepsDeviceRunning()
+{
+    return (Asio() ? AsioCloseKeepsStream() : WdmCloseKeepsDevice()) ? 1 : 0;
+}
+int SoundOutputContinuesStream() { return !Asio() && WdmPlayContinuesStream() ? 1 : 0; }
+void SoundNoteOutputToneEnd(long long frame)
+{
+    if (!Asio()) WdmNotePlayToneEnd(frame);
+}
+int SoundOutputStartPlacedByFrames() { return !Asio() && WdmPlayStartPlacedByFrames() ? 1 : 0; }
+void SoundPlaceNextOutputStart(long long frames)
+{
+    if (!Asio()) WdmSchedulePlayStart(frames);
+}
+int SoundOutputHeldMs() { return Asio() ? 0 : WdmGetPlayHeldMs(); }
 long long SoundOutputFramesFilled() { return Asio() ? 0 : WdmGetPlayFramesFilled(); }
 long long SoundOutputFramesHeld()
 {

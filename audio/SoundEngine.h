@@ -33,13 +33,27 @@ int SoundCloseInput();
 int SoundCloseOutputIfOpen();
 int SoundCloseInputIfOpen();
 int SoundRefillOutput();
-// A stepped run closes and opens its streams at every step. While it keeps them, the stream
-// driver leaves a closed stream on its server, idle, for the next step's open to take up
-// (AsioKeepStream); the end of keeping closes it. The wave layer closes as always.
+// A stepped run closes and opens its streams at every step. While it keeps them, a closed
+// stream stays running on its device, idle, for the next step's open to take up: the stream
+// driver's client on its server (AsioKeepStream), the wave layer's devices (WdmKeepStreams).
+// The end of keeping closes them.
 void SoundKeepStreamBetweenSteps(int keep);
 // Whether closing the output now leaves the device running, so that nothing it still holds
 // is cut off.
 int SoundCloseKeepsDeviceRunning();
+// Whether the open output runs on a device kept running from the last step: no lead-in of
+// silence is needed before its signal.
+int SoundOutputContinuesStream();
+// The output's tone ended at `frame` (as SoundOutputFramesFilled counts), before its close.
+void SoundNoteOutputToneEnd(long long frame);
+// Whether the next output's start is placed in the running device's frames rather than by
+// the time of its open (the wave layer's kept devices), and placing it there: the next
+// output's signal starts `frames` after the last tone's end.
+int SoundOutputStartPlacedByFrames();
+void SoundPlaceNextOutputStart(long long frames);
+// What the output's device says it still holds to play, in milliseconds (0 on the stream
+// driver, which plays within its cycle, or when the device cannot tell).
+int SoundOutputHeldMs();
 // Frames the output's callback has been given to fill since the start (0 on the stream
 // driver, which plays what it is given within its cycle).
 long long SoundOutputFramesFilled();

@@ -15,30 +15,40 @@ constexpr std::chrono::milliseconds kShortestStall{250};
 
 } // namespace
 
-void TransferWatch::Start(int blockFrames, int rate, bool capture)
+void TransferWatch::Start(int blockFrames, int rate, bool capture, long long framesBeforeFlow)
 {
     capture_ = capture;
     const auto block = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(rate > 0 ? double(blockFrames) / rate : 0.0));
     stallLimit_ = std::max<Clock::duration>(2 * block, kShortestStall);
+    framesBeforeFlow_ = std::max(framesBeforeFlow, 0LL);
+    moved_ = 0;
     waited_ = {};
     framesSeen_ = false;
     xrunPending_ = false;
+    silenceTold_ = false;
     xrunsWithoutFrames_ = 0;
 }
 
 TransferWatch::Verdict TransferWatch::Moved(int frames, Clock::duration took)
 {
     waited_ += took;
-    if (frames <= 0)
-        return Verdict::Fine;
-    const Verdict verdict = xrunPending_                            ? Verdict::Gap
-                            : framesSeen_ && waited_ > stallLimit_ ? Verdict::Stall
-                                                                   : Verdict::Fine;
+    if (frames <= 0) {
+        if (waited_ < kSilentLimit || silenceTold_)
+            return Verdict::Fine;
+        silenceTold_ = true;
+        return Verdict::Silent;
+    }
+    const bool flowing = Flowing();
+    const Verdict verdict = xrunPending_                                        ? Verdict::Gap
+                            : framesSeen_ && flowing && waited_ > stallLimit_ ? Verdict::Stall
+                                                                               : Verdict::Fine;
     if (verdict == Verdict::Stall)
         lastStall_ = waited_;
+    moved_ += frames;
     framesSeen_ = true;
     waited_ = {};
+    silenceTold_ = false;
     xrunPending_ = false;
     xrunsWithoutFrames_ = 0;
     return verdict;

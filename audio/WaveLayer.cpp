@@ -23,6 +23,9 @@
 namespace {
 
 struct Config {
+    // While set (a stepped run), a direction that its caller closes stays open and running
+    // on its device for the next open to take up.
+    bool keepStreams = false;
     int extensible = 1;
     int callbackMode = 4;
     int bufferFrames = 4096;
@@ -100,16 +103,53 @@ struct Direction {
     std::string deviceName; // for the text that tells the device was lost
     int grantedPeriod = 0;
     int grantedBuffer = 0;
+    bool takenUp = false; // the caller's open took up a kept running device
+
+    // A kept direction (opened while streams are kept) stays open on its device when its
+    // caller closes it: `held` is 0 then, and the device runs on, the output playing silence
+    // and the input read and let go, until the next open takes it up or keeping ends. Its
+    // frames count on through every caller: `counted` numbers them in the order they play or
+    // were captured, and a caller's callback takes them from `activeFrom` on, an output's
+    // buffer filled just before it goes to the device (so that a start can still be placed
+    // one block ahead of the device), an input's handed on after it was read.
+    bool kept = false;
+    std::atomic<int> held{0};
+    int deviceNumber = -1;
+    SoundBufferCallback active = nullptr;  // under cs
+    long long activeFrom = 0;              // under cs
+    long long counted = 0;                 // under cs
+    bool inCallback = false;               // under cs: the worker is in `active`
+    std::condition_variable calledBack;
+    SoundBufferCallback pending = nullptr; // taken up, not started yet (caller's thread)
+    // Output: where the last caller's tone ended (the end of its fade when it told one, else
+    // where it closed), the start asked for the next caller, and the frame the current one
+    // began at; all under cs.
+    long long toneEnd = -1;
+    long long notedToneEnd = -1;
+    long long scheduledStart = -1;
+    long long lastStart = 0;
+    // Input: what the device had captured at a moment the worker last asked it.
+    long long captured = 0;                     // under cs
+    TransferWatch::Clock::time_point capturedAt; // under cs
+    std::atomic<int> capturedKnown{0};
+    // Frames have flowed through the device since its start (an output past its first fill).
+    std::atomic<int> flowing{0};
 };
 
 Direction output(false);
 Direction input(true);
 std::atomic<unsigned> transferFaultCount{0};
 
+// What a wait for a device to play what it holds allows beyond that, for its scheduling.
+constexpr int kPlayOutAllowanceMs = 250;
+
 // A device lost ends the run of both directions with one message: the first direction
 // lost tells it, and its text stays the layer's text until the loss is shown.
 std::atomic<Direction*> lostDirection{nullptr};
 std::atomic<int> lostError{0};
+// The error of a device that moved no frame for TransferWatch::kSilentLimit: it does not answer.
+constexpr int kNotAnswering = -ETIMEDOUT;
+std::atomic<bool> lostNotAnswering{false};
 std::atomic<bool> lossUnshown{false};
 
 const char* TransferPrefix(const Direction& d) { return d.capture ? "waveInAddBuffer:" : "waveOutWrite:"; }
@@ -177,6 +217,7 @@ void LoseDevice(Direction& d, int error)
     Direction* none = nullptr;
     if (lostDirection.compare_exchange_strong(none, &d, std::memory_order_acq_rel)) {
         lostError.store(error, std::memory_order_relaxed);
+        lostNotAnswering.store(error == kNotAnswering, std::memory_order_relaxed);
         lossUnshown.store(true, std::memory_order_release);
         SoundNotifyServerLost(StreamOf(d));
     }
@@ -213,9 +254,11 @@ long long KeptWaitingNs(const Direction& d)
 bool DeviceStoodStill(const Direction& d, long long otherMark, TransferWatch::Clock::duration stall)
 {
     const Direction& other = d.capture ? output : input;
-    const bool otherRuns = other.open.load(std::memory_order_acquire) &&
+    // A side kept running for no caller, or that has not begun to flow, measures nothing.
+    const bool otherRuns = other.open.load(std::memory_order_acquire) && other.held.load(std::memory_order_acquire) &&
                            other.started.load(std::memory_order_acquire) &&
-                           other.feeding.load(std::memory_order_acquire);
+                           other.feeding.load(std::memory_order_acquire) &&
+                           other.flowing.load(std::memory_order_acquire);
     if (!otherRuns) return d.capture;
     const long long stallNs = std::chrono::duration_cast<std::chrono::nanoseconds>(stall).count();
     return 2 * (KeptWaitingNs(other) - otherMark) >= stallNs;
@@ -234,6 +277,95 @@ void NotePlayed(Direction& d, long long position)
     d.played = position - delay;
     d.playedAt = TransferWatch::Clock::now();
     d.playedKnown.store(1, std::memory_order_release);
+}
+
+// On the worker, after frames came in: what the device has captured by now. A device that
+// cannot tell is taken to hold nothing unread (the worker reads as soon as frames come).
+void NoteCaptured(Direction& d, long long position)
+{
+    long delay = 0;
+    const bool told = d.device->Delay(delay) == 0;
+    std::lock_guard<std::mutex> lock(d.cs);
+    d.captured = position + (told ? delay : 0);
+    d.capturedAt = TransferWatch::Clock::now();
+    d.capturedKnown.store(told ? 1 : -1, std::memory_order_release);
+}
+
+// On the worker of a kept output, just before buffer `index` goes to the device: the active
+// callback fills it from its first frame on, silence before that and while none is active.
+// A callback that ends (returns 0) leaves silence after it.
+void FillKeptOutput(Direction& d, int index)
+{
+    unsigned char* buffer = d.buffers[index].data();
+    const int frameBytes = d.bufferBytes / d.frames;
+    SoundBufferCallback callback = nullptr;
+    long long first = 0;
+    long long from = 0;
+    {
+        std::lock_guard<std::mutex> lock(d.cs);
+        first = d.counted;
+        d.counted += d.frames;
+        from = d.activeFrom;
+        if (d.active && from < first + d.frames && d.feeding.load(std::memory_order_acquire)) {
+            callback = d.active;
+            d.inCallback = true;
+        }
+    }
+    // Counted before the callback fills the buffer, as the other outputs count theirs: a fade
+    // it finishes there is known to lie within what was filled as soon as the callback says so.
+    d.filled.store(first + d.frames, std::memory_order_release);
+    const int silent = callback ? static_cast<int>(std::max(from - first, 0LL)) : d.frames;
+    std::memset(buffer, 0, static_cast<std::size_t>(silent) * frameBytes);
+    if (!callback)
+        return;
+    const bool goesOn =
+        callback(buffer + silent * frameBytes, (d.frames - silent) * frameBytes, d.channels, d.format) != 0;
+    std::lock_guard<std::mutex> lock(d.cs);
+    d.inCallback = false;
+    if (!goesOn) {
+        std::memset(buffer + silent * frameBytes, 0, static_cast<std::size_t>(d.frames - silent) * frameBytes);
+        d.active = nullptr;
+    }
+    d.calledBack.notify_all();
+}
+
+// On the worker of a kept input, after buffer `index` was read: the active callback takes its
+// frames from its first frame on; the others are let go. A callback that ends takes no more.
+void HandOnKeptInput(Direction& d, int index)
+{
+    unsigned char* buffer = d.buffers[index].data();
+    const int frameBytes = d.bufferBytes / d.frames;
+    SoundBufferCallback callback = nullptr;
+    long long first = 0;
+    long long from = 0;
+    {
+        std::lock_guard<std::mutex> lock(d.cs);
+        first = d.counted;
+        d.counted += d.frames;
+        from = d.activeFrom;
+        if (d.active && from < first + d.frames && d.feeding.load(std::memory_order_acquire)) {
+            callback = d.active;
+            d.inCallback = true;
+        }
+    }
+    if (!callback)
+        return;
+    const int skipped = static_cast<int>(std::max(from - first, 0LL));
+    const bool goesOn =
+        callback(buffer + skipped * frameBytes, (d.frames - skipped) * frameBytes, d.channels, d.format) != 0;
+    std::lock_guard<std::mutex> lock(d.cs);
+    d.inCallback = false;
+    if (!goesOn)
+        d.active = nullptr;
+    d.calledBack.notify_all();
+}
+
+// Takes the callback away from a kept direction: once this returns, the worker no longer
+// calls it. Under cs, held by `lock`.
+void DetachKeptLocked(Direction& d, std::unique_lock<std::mutex>& lock)
+{
+    d.active = nullptr;
+    d.calledBack.wait(lock, [&] { return !d.inCallback; });
 }
 
 // The worker: moves the oldest queued buffer to or from the device (waiting at most
@@ -262,11 +394,15 @@ void Worker(Direction* d)
             continue;
         }
         if (current < 0) {
-            std::lock_guard<std::mutex> lock(d->cs);
-            if (!d->toDevice.Empty()) {
-                current = d->toDevice.Pop();
-                offset = 0;
+            {
+                std::lock_guard<std::mutex> lock(d->cs);
+                if (!d->toDevice.Empty()) {
+                    current = d->toDevice.Pop();
+                    offset = 0;
+                }
             }
+            if (current >= 0 && d->kept && !d->capture)
+                FillKeptOutput(*d, current);
         }
         if (current < 0) {
             std::unique_lock<std::mutex> lock(d->cs);
@@ -275,7 +411,9 @@ void Worker(Direction* d)
         }
         if (unsigned started = d->runs.load(std::memory_order_acquire); started != run) {
             run = started;
-            watch.Start(d->frames, d->rate, d->capture);
+            // An output's first writes only fill the device: it flows once it takes more.
+            watch.Start(d->frames, d->rate, d->capture, d->capture ? 0 : d->grantedBuffer);
+            d->flowing.store(0, std::memory_order_release);
         }
         const int frameBytes = d->bufferBytes / d->frames;
         const auto transferBegan = TransferWatch::Clock::now();
@@ -297,18 +435,26 @@ void Worker(Direction* d)
             LoseDevice(*d, moved);
             continue;
         }
+        // A kept direction that no caller holds loses nothing measured by a gap.
+        const bool measures = d->held.load(std::memory_order_acquire) != 0;
         switch (watch.Moved(moved, took)) {
-        case TransferWatch::Verdict::Gap: SoundNotifyDeviceOverrun(StreamOf(*d)); break;
-        case TransferWatch::Verdict::Stall:
-            if (DeviceStoodStill(*d, otherMark, watch.LastStall())) SoundNotifyDeviceOverrun(StreamOf(*d));
+        case TransferWatch::Verdict::Gap:
+            if (measures) SoundNotifyDeviceOverrun(StreamOf(*d));
             break;
+        case TransferWatch::Verdict::Stall:
+            if (measures && DeviceStoodStill(*d, otherMark, watch.LastStall())) SoundNotifyDeviceOverrun(StreamOf(*d));
+            break;
+        case TransferWatch::Verdict::Silent: LoseDevice(*d, kNotAnswering); continue;
         default: break;
         }
-        if (moved > 0)
+        if (moved > 0) {
             otherMark = KeptWaitingNs(d->capture ? output : input);
+            if (watch.Flowing()) d->flowing.store(1, std::memory_order_release);
+        }
         offset += moved;
         const long long position = d->position.fetch_add(moved, std::memory_order_relaxed) + moved;
         if (!d->capture) NotePlayed(*d, position);
+        else if (moved > 0) NoteCaptured(*d, position);
         if (offset < d->frames)
             continue;
         {
@@ -322,6 +468,13 @@ void Worker(Direction* d)
                 std::lock_guard<std::mutex> lock(d->cs);
                 if (d->done.Empty()) break;
                 index = d->done.Pop();
+            }
+            if (d->kept) {
+                // An output is filled just before it goes out; an input is read on whoever holds it.
+                if (d->capture) HandOnKeptInput(*d, index);
+                std::lock_guard<std::mutex> lock(d->cs);
+                d->toDevice.Push(index);
+                continue;
             }
             if (!d->feeding.load(std::memory_order_acquire))
                 continue;
@@ -356,6 +509,48 @@ void ReleaseDevice(Direction& d)
     d.refilled.store(0);
 }
 
+// Whether a direction's device runs with nothing gone wrong, so that it may run on.
+bool Healthy(const Direction& d)
+{
+    return d.open.load() && d.started.load() && d.lastError.load() == 0 &&
+           lostDirection.load(std::memory_order_acquire) != &d && d.transferFault.load() == 0;
+}
+
+// Whether an open of `device` in this format may take up the kept direction's running device.
+bool TakesUp(const Direction& d, int device, int channels, int format, int rate)
+{
+    return config.keepStreams && d.kept && Healthy(d) && d.deviceNumber == device && d.channels == channels &&
+           d.format == format && d.rate == rate && d.frames == config.bufferFrames &&
+           static_cast<int>(d.buffers.size()) == config.bufferCount;
+}
+
+long long PlayedBy(Direction& d, TransferWatch::Clock::time_point now);
+
+// The frames of an output the device still holds, in milliseconds: what a wait for its play
+// may take, with an allowance for the device's own scheduling.
+int HeldMs(Direction& d)
+{
+    if (d.rate <= 0 || d.playedKnown.load(std::memory_order_acquire) <= 0) return 0;
+    const long long held = std::max(d.filled.load() - PlayedBy(d, TransferWatch::Clock::now()), 0LL);
+    return static_cast<int>(std::min<long long>(held * 1000 / d.rate, INT_MAX / 2));
+}
+
+int WaitPlayedThrough(Direction& d, long long frame, int timeoutMs);
+
+// A kept output is let go only once the last tone a caller closed has left the device, for
+// as long as the device says it still holds that: its fade is heard, and a tone placed after
+// its pause, not yet begun, is not.
+void LetLastTonePlayOut(Direction& d)
+{
+    if (d.capture || !d.kept || !Healthy(d)) return;
+    long long toneEnd;
+    {
+        std::lock_guard<std::mutex> lock(d.cs);
+        toneEnd = d.toneEnd;
+    }
+    if (toneEnd > 0) WaitPlayedThrough(d, toneEnd, HeldMs(d) + kPlayOutAllowanceMs);
+}
+
 // Channels, sample format and rate of the engine: what the buffers and the devices can
 // take (the format record holds at most 65535 channels).
 bool EngineFormat(int channels, int format, int rate)
@@ -367,13 +562,25 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
 {
     const char* queryPrefix = d.capture ? "waveInQuerry" : "waveOutQuerry";
     const char* openPrefix = d.capture ? "waveInOpen: " : "waveOutOpen";
+    const int channels = wave.channels;
+    const int rate = wave.rate > INT_MAX ? 0 : static_cast<int>(wave.rate);
+    const int device = d.capture ? config.inputDevice : config.outputDevice;
+    if (d.open.load() && !d.held.load() && IsValidWaveFormat(wave) && EngineFormat(channels, format, rate) &&
+        TakesUp(d, device, channels, format, rate)) {
+        // The device runs on for this caller: its frames start at the caller's start.
+        d.callback = callback;
+        d.pending = callback;
+        d.takenUp = true;
+        d.held.store(1, std::memory_order_release);
+        return 0;
+    }
     if (d.open.load()) {
+        if (!d.held.load())
+            LetLastTonePlayOut(d);
         StopWorker(d);
         d.device->Close();
         ReleaseDevice(d);
     }
-    const int channels = wave.channels;
-    const int rate = wave.rate > INT_MAX ? 0 : static_cast<int>(wave.rate);
     // The other direction open means this one joins its run, and a loss it told.
     if (!(d.capture ? output : input).open.load())
         ForgetLoss();
@@ -387,7 +594,6 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
         return 1;
     }
     PcmFormatSpec wanted{channels, format, rate};
-    int device = d.capture ? config.inputDevice : config.outputDevice;
     if (int err = Backend().Query(device, d.capture, wanted); err != 0) {
         SetError(queryPrefix, err);
         d.lastError = Code(err);
@@ -433,6 +639,19 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
     d.parked.store(1);
     d.position.store(0);
     d.refilled.store(0);
+    d.kept = config.keepStreams;
+    d.takenUp = false;
+    d.deviceNumber = device;
+    d.pending = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(d.cs);
+        d.active = nullptr;
+        d.counted = 0;
+        d.toneEnd = d.notedToneEnd = d.scheduledStart = -1;
+        d.lastStart = 0;
+    }
+    d.capturedKnown.store(0);
+    d.held.store(1, std::memory_order_release);
     d.open.store(1, std::memory_order_release);
     d.worker = std::thread(Worker, &d);
     return 0;
@@ -455,6 +674,13 @@ int Halt(Direction& d, const char* prefix)
 {
     if (!d.open.load())
         return 0;
+    if (d.kept && Healthy(d)) {
+        // A kept device runs on: only the caller's callback stops, until its next start.
+        std::unique_lock<std::mutex> lock(d.cs);
+        DetachKeptLocked(d, lock);
+        d.pending = d.callback;
+        return 0;
+    }
     {
         std::unique_lock<std::mutex> lock(d.cs);
         d.started.store(0, std::memory_order_release);
@@ -481,6 +707,20 @@ int Close(Direction& d, const char* resetPrefix, const char* closePrefix)
 {
     if (!d.open.load())
         return 0;
+    // A device kept running for no caller is let go when keeping ends, not by a caller.
+    if (!d.held.load() && config.keepStreams && d.kept)
+        return 0;
+    if (d.held.load() && config.keepStreams && d.kept && Healthy(d)) {
+        // Kept: the device runs on, its output silent from where this caller's tone ended.
+        std::unique_lock<std::mutex> lock(d.cs);
+        DetachKeptLocked(d, lock);
+        d.toneEnd = d.notedToneEnd >= 0 ? d.notedToneEnd : d.counted;
+        d.pending = nullptr;
+        d.held.store(0, std::memory_order_release);
+        return 0;
+    }
+    LetLastTonePlayOut(d);
+    d.held.store(0, std::memory_order_release);
     StopWorker(d);
     if (int err = d.device->Drop(); err != 0)
         SetError(resetPrefix, err);
@@ -516,6 +756,8 @@ std::string WdmGetErrorText()
     TakeTransferFaultsLocked();
     if (lossUnshown.load(std::memory_order_acquire)) {
         const Direction& d = *lostDirection.load(std::memory_order_acquire);
+        if (lostNotAnswering.load(std::memory_order_relaxed))
+            return "The sound device " + d.deviceName + " does not answer.";
         return "The sound device " + d.deviceName + " has stopped working (" + TransferPrefix(d) +
                Backend().ErrorText(lostError.load(std::memory_order_relaxed)) + ").";
     }
@@ -551,11 +793,42 @@ int WdmStartPlay()
     Direction& d = output;
     // A start without an open device fails with the open's code, and one after a failed
     // transfer with the transfer's: 0 would read as started.
-    if (!d.open.load())
+    if (!d.open.load() || !d.held.load())
         return d.lastError != 0 ? d.lastError.load() : 1;
     if (d.lastError != 0)
         return d.lastError;
+    if (d.kept && d.started.load()) {
+        // The device runs on: this caller's first frame goes where it was asked to (a pause
+        // after the last tone's end), or with the first buffer not filled yet, if later.
+        std::lock_guard<std::mutex> lock(d.cs);
+        if (d.pending) d.active = d.pending;
+        d.pending = nullptr;
+        d.activeFrom = std::max(d.scheduledStart, d.counted);
+        d.lastStart = d.activeFrom;
+        d.scheduledStart = d.notedToneEnd = -1;
+        return 0;
+    }
     d.started.store(0);
+    if (d.kept) {
+        // Every buffer is filled just before it goes to the device, from the first on.
+        {
+            std::lock_guard<std::mutex> lock(d.cs);
+            d.toDevice.Reset(static_cast<int>(d.buffers.size()));
+            d.done.Reset(static_cast<int>(d.buffers.size()));
+            for (int i = 0; i < static_cast<int>(d.buffers.size()); ++i)
+                d.toDevice.Push(i);
+            d.active = d.callback;
+            d.pending = nullptr;
+            d.counted = d.activeFrom = d.lastStart = 0;
+        }
+        d.feeding.store(1);
+        d.position.store(0);
+        d.filled.store(0);
+        d.playedKnown.store(0);
+        MarkStarted(d);
+        d.wake.notify_all();
+        return 0;
+    }
     {
         std::lock_guard<std::mutex> lock(d.cs);
         d.toDevice.Reset(static_cast<int>(d.buffers.size()));
@@ -622,18 +895,8 @@ long long PlayedBy(Direction& d, TransferWatch::Clock::time_point now)
     return std::min(d.position.load(), d.played + static_cast<long long>(since * d.rate));
 }
 
-} // namespace
-
-long long WdmGetPlayFramesPlayed()
+int WaitPlayedThrough(Direction& d, long long frame, int timeoutMs)
 {
-    Direction& d = output;
-    if (!d.open.load() || !d.started.load() || d.playedKnown.load(std::memory_order_acquire) <= 0) return -1;
-    return PlayedBy(d, TransferWatch::Clock::now());
-}
-
-int WdmWaitPlayedThrough(long long frame, int timeoutMs)
-{
-    Direction& d = output;
     const auto until = TransferWatch::Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         if (!d.open.load() || !d.started.load()) return 0;
@@ -646,7 +909,49 @@ int WdmWaitPlayedThrough(long long frame, int timeoutMs)
     }
 }
 
-int WdmIsPlayOpen() { return output.open.load(); }
+// The input frame (as the kept input counts them) that the device captures as it plays the
+// output's current start: both run on one clock, so what each has moved at one moment ties
+// their counts together. -1 when no kept output runs for a caller. A device that cannot
+// tell what it holds is taken as a loopback that numbers both alike.
+long long InputFrameOfOutputStart()
+{
+    Direction& o = output;
+    if (!o.open.load() || !o.kept || !o.held.load() || !o.started.load()) return -1;
+    long long start;
+    {
+        std::lock_guard<std::mutex> lock(o.cs);
+        start = o.lastStart;
+    }
+    if (o.playedKnown.load(std::memory_order_acquire) <= 0) return start;
+    const auto now = TransferWatch::Clock::now();
+    const long long played = PlayedBy(o, now);
+    long long captured;
+    {
+        std::lock_guard<std::mutex> lock(input.cs);
+        if (input.capturedKnown.load(std::memory_order_acquire) == 0) {
+            captured = input.position.load();
+        } else {
+            const double since = std::chrono::duration<double>(now - input.capturedAt).count();
+            captured = input.captured + static_cast<long long>(since * input.rate);
+        }
+    }
+    return start - (played - captured);
+}
+
+} // namespace
+
+long long WdmGetPlayFramesPlayed()
+{
+    Direction& d = output;
+    if (!d.open.load() || !d.started.load() || d.playedKnown.load(std::memory_order_acquire) <= 0) return -1;
+    return PlayedBy(d, TransferWatch::Clock::now());
+}
+
+int WdmWaitPlayedThrough(long long frame, int timeoutMs) { return WaitPlayedThrough(output, frame, timeoutMs); }
+
+int WdmGetPlayHeldMs() { return output.open.load() ? HeldMs(output) : 0; }
+
+int WdmIsPlayOpen() { return output.held.load(); }
 int WdmClosePlay() { return Close(output, "WaveOutReset: ", "Cannot Close Out Device:"); }
 
 int WdmOpenRecord(int channels, int format, int rate, SoundBufferCallback callback, int mask)
@@ -657,8 +962,24 @@ int WdmOpenRecord(int channels, int format, int rate, SoundBufferCallback callba
 int WdmStartRecord()
 {
     Direction& d = input;
-    if (d.lastError != 0 || !d.open.load())
+    if (d.lastError != 0 || !d.open.load() || !d.held.load())
         return 0;
+    if (d.kept && d.started.load()) {
+        // The device runs on: this caller's frames begin where the output's caller began,
+        // on the device's clock, so that a capture lies where its tone plays.
+        const long long from = InputFrameOfOutputStart();
+        std::lock_guard<std::mutex> lock(d.cs);
+        if (d.pending) d.active = d.pending;
+        d.pending = nullptr;
+        d.activeFrom = std::max(from, d.counted);
+        return 1;
+    }
+    if (d.kept) {
+        std::lock_guard<std::mutex> lock(d.cs);
+        d.active = d.callback;
+        d.pending = nullptr;
+        d.counted = d.activeFrom = 0;
+    }
     {
         std::lock_guard<std::mutex> lock(d.cs);
         d.toDevice.Reset(static_cast<int>(d.buffers.size()));
@@ -684,7 +1005,7 @@ int WdmResetRecord() { return Halt(input, "Cannot Reset WaveIn: "); }
 
 long long WdmGetRecordPosition() { return input.open.load() ? input.position.load() : 0; }
 
-int WdmIsRecordOpen() { return input.open.load(); }
+int WdmIsRecordOpen() { return input.held.load(); }
 int WdmCloseRecord() { return Close(input, "Cannot Reset WaveIn: ", "Cannot Close WaveIn: "); }
 
 void WdmGetGrantedFrames(bool capture, int& periodFrames, int& bufferFrames)
@@ -695,3 +1016,38 @@ void WdmGetGrantedFrames(bool capture, int& periodFrames, int& bufferFrames)
 }
 
 void WdmSetBackend(PcmBackend* b) { backend = b; }
+
+void WdmKeepStreams(bool keep)
+{
+    config.keepStreams = keep;
+    if (keep) return;
+    // Devices kept running for no caller: the output's last tone plays out before it goes.
+    if (output.open.load() && !output.held.load())
+        Close(output, "WaveOutReset: ", "Cannot Close Out Device:");
+    if (input.open.load() && !input.held.load())
+        Close(input, "Cannot Reset WaveIn: ", "Cannot Close WaveIn: ");
+}
+
+bool WdmCloseKeepsDevice()
+{
+    return config.keepStreams && output.kept && output.held.load() && Healthy(output);
+}
+
+bool WdmPlayContinuesStream() { return output.held.load() && output.takenUp; }
+
+void WdmNotePlayToneEnd(long long frame)
+{
+    std::lock_guard<std::mutex> lock(output.cs);
+    output.notedToneEnd = frame;
+}
+
+bool WdmPlayStartPlacedByFrames()
+{
+    return config.keepStreams && output.kept && !output.held.load() && Healthy(output);
+}
+
+void WdmSchedulePlayStart(long long framesAfterToneEnd)
+{
+    std::lock_guard<std::mutex> lock(output.cs);
+    output.scheduledStart = std::max(output.toneEnd, 0LL) + std::max(framesAfterToneEnd, 0LL);
+}

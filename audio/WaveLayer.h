@@ -66,6 +66,8 @@ long long WdmGetPlayFramesPlayed();
 // WdmGetPlayFramesFilled counts), at most `timeoutMs`: 1 when it has, 0 when the wait ran
 // out or the output stopped, -1 when the device cannot tell what it still holds.
 int WdmWaitPlayedThrough(long long frame, int timeoutMs);
+// What the output's device says it still holds to play, in milliseconds (0 when it cannot tell).
+int WdmGetPlayHeldMs();
 int WdmIsPlayOpen();
 // 0 or the code of the device's close; a failed stop before it is only written to the text.
 int WdmClosePlay();
@@ -79,6 +81,27 @@ int WdmResetRecord();
 long long WdmGetRecordPosition();
 int WdmIsRecordOpen();
 int WdmCloseRecord(); // as WdmClosePlay
+
+// While kept (a stepped run), a direction opened then stays open on its device when its
+// caller closes it, and runs on: the output plays silence, the input is read and its frames
+// let go. The next open of the same device in the same format takes it up: an output's frames
+// start with its start, where WdmSchedulePlayStart placed them (or with the first buffer not
+// filled yet, if later), and an input's with the frame it captures as the output's first one
+// plays, on the device's clock. A device that failed, another device or format, and the end
+// of keeping close it for good; the end of keeping lets an output play out what it holds.
+// Gaps of a kept direction that no caller holds are not told. Caller's thread only.
+void WdmKeepStreams(bool keep);
+// Whether closing the output now would leave its device running.
+bool WdmCloseKeepsDevice();
+// Whether the open output took up a device kept running, which needs no lead-in.
+bool WdmPlayContinuesStream();
+// The output's caller tells where its tone ended (the frame, as WdmGetPlayFramesFilled
+// counts, that its fade ended at), before it closes.
+void WdmNotePlayToneEnd(long long frame);
+// Whether the output's next start can be placed by frames: its device runs, kept for it.
+bool WdmPlayStartPlacedByFrames();
+// The next caller's output starts `framesAfterToneEnd` after the last tone's end.
+void WdmSchedulePlayStart(long long framesAfterToneEnd);
 
 // What the device granted at the last open of a direction (period and device buffer).
 void WdmGetGrantedFrames(bool capture, int& periodFrames, int& bufferFrames);

@@ -141,7 +141,7 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
     std::memcpy(right, GetRightCaptureBuffer() + timing_.transientSamples, sizeof(float) * size_t(n));
     SoundCloseInputIfOpen();
     // The pause between steps counts from the tone's end: the analysis and the next step's
-    // excitation take their time within it, not before it (StepPauseEnd).
+    // excitation take their time within it, not before it (AwaitStepPause).
     SoundCloseOutputWithFade();
     const auto outputClosed = std::chrono::steady_clock::now();
     if (!running_) {
@@ -154,7 +154,7 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
         break;
     case WholeStepCheck::Verdict::MeasureAgain:
         // The burst in the buffer is still this step's.
-        std::this_thread::sleep_until(StepPauseEnd(outputClosed, pause, s.SampleRate));
+        AwaitStepPause(outputClosed, pause, s.SampleRate);
         running_ = OpenStep();
         if (!running_)
             ::SoundKeepStreamBetweenSteps(0);
@@ -197,7 +197,7 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
         frequency_ = table_[size_t(stepIndex_)];
         prepared = PrepareStep();
     }
-    std::this_thread::sleep_until(StepPauseEnd(outputClosed, pause, s.SampleRate));
+    AwaitStepPause(outputClosed, pause, s.SampleRate);
     running_ = prepared && OpenStep();
     if (!running_)
         ::SoundKeepStreamBetweenSteps(0);
@@ -205,9 +205,10 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
 }
 
 void DunxMeasurement::Stop() {
+    // Kept no more first: the streams then close for good at once, as a stop asks.
+    ::SoundKeepStreamBetweenSteps(0);
     SoundCloseInputIfOpen();
     SoundCloseOutputIfOpen();
-    ::SoundKeepStreamBetweenSteps(0);
     running_ = false;
 }
 

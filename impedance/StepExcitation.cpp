@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace dunx {
 
@@ -43,6 +44,15 @@ std::chrono::steady_clock::time_point StepPauseEnd(std::chrono::steady_clock::ti
         fadeStillToPlay = std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(
             static_cast<double>(std::max(loopengine::BufferFrames(), kFadeFrames)) / sampleRate));
     return outputClosed + fadeStillToPlay + pause - std::chrono::milliseconds(StepLeadInSilenceMs(sampleRate));
+}
+
+void AwaitStepPause(std::chrono::steady_clock::time_point outputClosed, std::chrono::milliseconds pause,
+                    int sampleRate) {
+    if (::SoundOutputStartPlacedByFrames() && sampleRate > 0) {
+        ::SoundPlaceNextOutputStart(static_cast<long long>(pause.count()) * sampleRate / 1000);
+        return;
+    }
+    std::this_thread::sleep_until(StepPauseEnd(outputClosed, pause, sampleRate));
 }
 
 int ExcitationTaperSamples(int sampleRate) { return std::max(sampleRate * kExcitationTaperMs / 1000, 1); }

@@ -37,6 +37,14 @@ int StepLeadInSilenceMs(int sampleRate);
 std::chrono::steady_clock::time_point StepPauseEnd(std::chrono::steady_clock::time_point outputClosed,
                                                    std::chrono::milliseconds pause, int sampleRate);
 
+// Waits out the pause between two steps' tones: until StepPauseEnd. Where the output's device
+// runs on from step to step and the next start is placed in its frames (the wave layer's kept
+// devices, which hold far more than a pause ahead of what they play), it does not wait: the
+// next output's signal is placed `pause` after the last tone's end, so that the silence the
+// listener hears is the pause however late the handler comes within it.
+void AwaitStepPause(std::chrono::steady_clock::time_point outputClosed, std::chrono::milliseconds pause,
+                    int sampleRate);
+
 // Past `played` samples the loop fades out over kExcitationTaperMs and stays silent to
 // `loopLength`, so that a handler later than every allowance leaves the loudspeaker a fade and
 // silence, never a step's stale excitation. The first `played` samples are left as they are;

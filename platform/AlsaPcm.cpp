@@ -163,7 +163,7 @@ public:
     int Delay(long& frames) override
     {
         frames = 0;
-        if (!pcm_ || capture_) return -EBADFD;
+        if (!pcm_) return -EBADFD;
         snd_pcm_sframes_t delay = 0;
         if (int err = snd_pcm_delay(pcm_, &delay); err < 0) return err;
         frames = delay > 0 ? static_cast<long>(delay) : 0;

@@ -28,8 +28,9 @@ public:
     // Makes the device ready to move frames again after Transfer's -EPIPE or -ESTRPIPE
     // (a capture is started again). 0 or the error that ended the recovery.
     virtual int Recover(int error) = 0;
-    // For playback: how many of the frames written the device has not played yet, in
-    // `frames`. 0, or an error when the device cannot tell. Called between transfers.
+    // For playback: how many of the frames written the device has not played yet; for
+    // capture: how many frames it has captured that were not read yet; in `frames`. 0, or
+    // an error when the device cannot tell. Called between transfers.
     virtual int Delay(long& frames)
     {
         frames = 0;

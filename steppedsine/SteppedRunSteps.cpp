@@ -80,8 +80,7 @@ CapturedStep JudgeCapturedStep(dunx::WholeStepCheck& check, int played, int loop
 }
 
 void WaitStepPause(const StepFadeTimes& fade, int pauseMs, int fs) {
-    std::this_thread::sleep_until(
-        dunx::StepPauseEnd(fade.outputClosed, std::chrono::milliseconds(pauseMs), fs));
+    dunx::AwaitStepPause(fade.outputClosed, std::chrono::milliseconds(pauseMs), fs);
 }
 
 bool RunStep(const std::function<bool()>& startStep) {

@@ -15,7 +15,7 @@ class wxWindow;
 namespace tarvi {
 
 // When a step's output was closed with its fade: the pause before the next step counts from
-// the tone's end (dunx::StepPauseEnd), so that the analysis and the next step's burst fall
+// the tone's end (dunx::AwaitStepPause), so that the analysis and the next step's burst fall
 // within it.
 struct StepFadeTimes {
     std::chrono::steady_clock::time_point outputClosed;
@@ -43,8 +43,9 @@ bool TakeCapturedStep(int skipped, int analysed, StepFadeTimes* fade = nullptr);
 // are kept.
 enum class CapturedStep { Whole, MeasureAgain, RunEnded };
 CapturedStep JudgeCapturedStep(dunx::WholeStepCheck& check, int played, int loopLength);
-// Sleeps until `pauseMs` after the step's tone ended (dunx::StepPauseEnd), less the silence
-// the next output opens with.
+// Waits out `pauseMs` after the step's tone ended (dunx::AwaitStepPause): until then, less the
+// silence the next output opens with, or not at all where the next start is placed in the
+// running device's frames.
 void WaitStepPause(const StepFadeTimes& fade, int pauseMs, int fs);
 // Plays `length` samples of `burst` in a loop on both outputs and captures `captured` samples
 // of both inputs for `target`, in sample `format`. When either fails, both sides are closed

@@ -274,7 +274,7 @@ void SteppedSineRun::Stop() {
 bool SteppedSineRun::OnStepReady(TarviDocData& doc, const std::function<void()>& analysed) {
     SoundCloseInputIfOpen();
     // The pause between steps counts from the tone's end: the analysis and the next step's
-    // excitation take their time within it, not before it (StepPauseEnd).
+    // excitation take their time within it, not before it (AwaitStepPause).
     SoundCloseOutputWithFade();
     const auto outputClosed = std::chrono::steady_clock::now();
     const TarviSettings& s = *GetTarviSettings();
@@ -298,7 +298,7 @@ bool SteppedSineRun::OnStepReady(TarviDocData& doc, const std::function<void()>&
         break;
     case dunx::WholeStepCheck::Verdict::MeasureAgain:
         // The excitation in the buffer is still this step's.
-        std::this_thread::sleep_until(dunx::StepPauseEnd(outputClosed, pause, fs));
+        dunx::AwaitStepPause(outputClosed, pause, fs);
         MeasurementRunning = OpenStep() ? 1 : 0;
         if (MeasurementRunning == 0)
             ::SoundKeepStreamBetweenSteps(0);
@@ -333,7 +333,7 @@ bool SteppedSineRun::OnStepReady(TarviDocData& doc, const std::function<void()>&
         stepFrequency_ = table_[stepIndex_];
         prepared = PrepareStep();
     }
-    std::this_thread::sleep_until(dunx::StepPauseEnd(outputClosed, pause, fs));
+    dunx::AwaitStepPause(outputClosed, pause, fs);
     MeasurementRunning = prepared && OpenStep() ? 1 : 0;
     if (MeasurementRunning == 0)
         ::SoundKeepStreamBetweenSteps(0);

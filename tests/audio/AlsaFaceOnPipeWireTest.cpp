@@ -1,7 +1,7 @@
 // tests/audio/AlsaFaceOnPipeWireTest.cpp — the wave layer on ALSA's "default" as most desktops
 // have it, PipeWire's plugin: PipeWire ended under a run is told once, as a loss naming the
 // device, the streams close promptly and the next run works once PipeWire is back; PipeWire
-// stopped for a while under a run spoils it with an overrun. Its plugin tells what it still
+// stopped for two seconds under a run does not answer, said once. Its plugin tells what it still
 // holds to play, so that an output is closed only once that has played.
 #include "support/PipeWire.h"
 #include "MessageLog.h"
@@ -76,17 +76,26 @@ TEST_F(AlsaFaceOnPipeWire, PipeWireEndedUnderARunIsToldOnceNamingTheDeviceAndThe
     EXPECT_EQ(messagelog::Count(StreamWindow(), WM_SOUND_SERVER_LOST), 0);
 }
 
-TEST_F(AlsaFaceOnPipeWire, PipeWireStoppedForThreeSecondsUnderARunIsAnOverrun)
+TEST_F(AlsaFaceOnPipeWire, PipeWireStoppedForThreeSecondsUnderARunIsSaidOnceNotToAnswer)
 {
     ASSERT_NO_FATAL_FAILURE(RunBothSides());
     messagelog::Clear();
     pw.Pause();
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // Two seconds without a frame: the device does not answer, said once, as on a server.
+    EXPECT_TRUE(messagelog::WaitFor(StreamWindow(), WM_SOUND_SERVER_LOST, 1, 3500));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     pw.Resume();
-    EXPECT_TRUE(messagelog::WaitFor(StreamWindow(), WM_SOUND_OVERRUN, 1, 5000));
-    EXPECT_EQ(messagelog::Count(StreamWindow(), WM_SOUND_SERVER_LOST), 0);
-    EXPECT_FALSE(::SoundStreamLost()) << ::SoundGetErrorText();
+    EXPECT_TRUE(::SoundStreamLost());
+    EXPECT_EQ(::SoundGetErrorText(), "The sound device default does not answer.");
     EXPECT_LT(SecondsOf(CloseBoth), 2.5);
+    ::SoundMarkServerLossShown();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(messagelog::Count(StreamWindow(), WM_SOUND_SERVER_LOST), 1);
+    EXPECT_EQ(messagelog::Count(StreamWindow(), WM_SOUND_OVERRUN), 0);
+    // PipeWire runs again: so does the next run.
+    messagelog::Clear();
+    ASSERT_NO_FATAL_FAILURE(RunBothSides());
+    EXPECT_FALSE(::SoundStreamLost()) << ::SoundGetErrorText();
 }
 
 TEST_F(AlsaFaceOnPipeWire, TheDeviceTellsWhatItStillHoldsSoAnOutputClosesOnlyOnceItPlayed)

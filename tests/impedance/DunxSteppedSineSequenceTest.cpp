@@ -1,6 +1,7 @@
 // Dunx's stepped sine one step after the other through the wave layer, on a stand-in device
-// that plays and records in real time: the silence between two tones is at least the pause
-// the user set, and a step writes only as much of its burst as it can play.
+// that plays and records in real time: the run keeps one stream on the device from its first
+// step to its last, the silence between two tones is the pause the user set, every tone ends
+// faded, and a step writes only as much of its burst as it can play.
 #include "RealTimePcm.h"
 #include "audio/MessageLog.h"
 #include "audio/SoundEngine.h"
@@ -63,7 +64,7 @@ protected:
     int savedMute = 1;
 };
 
-TEST_F(DunxSteppedSineSequence, EachToneEndsFadedAfterThePauseAndAtMostAPeriodMoreAndWritesOnlyWhatItPlays) {
+TEST_F(DunxSteppedSineSequence, OneStreamPlaysEveryToneFadedAfterThePauseAndAtMostAPeriodMoreAndWritesOnlyWhatItPlays) {
     RecordingMessages shown;
     DunxDocData doc;
     messagelog::Clear();
@@ -82,13 +83,15 @@ TEST_F(DunxSteppedSineSequence, EachToneEndsFadedAfterThePauseAndAtMostAPeriodMo
     const auto pause = std::chrono::milliseconds(static_cast<int>(GetImpMeasurementSettings()->IntraDelay * 1000) + 10);
     std::lock_guard<std::mutex> lock(backend.log.mutex);
     const std::vector<OutputSession>& sessions = backend.log.sessions;
-    ASSERT_EQ(static_cast<int>(sessions.size()), steps);
-    for (const OutputSession& s : sessions) {
-        ASSERT_GE(s.firstAudible, 0) << "a step played nothing";
+    // The device was opened once: a sound server's plugin makes a stream at every open.
+    EXPECT_EQ(static_cast<int>(sessions.size()), 1);
+    const std::vector<HeardTone> tones = TonesHeard(sessions, rate);
+    ASSERT_EQ(static_cast<int>(tones.size()), steps);
+    for (const HeardTone& tone : tones) {
         // The device played the fade before its close cut what it held.
-        EXPECT_LT(s.EndLevel(rate), 0.05f * s.Peak(rate)) << "a step ends loud";
+        EXPECT_LT(tone.EndLevel(rate), 0.05f * tone.Peak()) << "a step ends loud";
     }
-    const auto silences = SilencesBetweenTones(sessions, rate);
+    const auto silences = SilencesBetweenTones(tones, rate);
     // No silence the user did not ask for: at most one device period, and the few
     // milliseconds a step's start takes, beyond the pause.
     const auto onePeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -103,7 +106,7 @@ TEST_F(DunxSteppedSineSequence, EachToneEndsFadedAfterThePauseAndAtMostAPeriodMo
     const float* burst = GetGeneratorBuffer();
     const int audible =
         static_cast<int>(std::count_if(burst, burst + kBurstSamples, [](float x) { return std::fabs(x) > kAudible; }));
-    EXPECT_GT(audible, sessions.back().PlayedFrames(rate) / 2);
+    EXPECT_GT(audible, (tones.back().last - tones.back().first) / 2);
     EXPECT_LT(audible, kBurstSamples / 2);
     EXPECT_EQ(burst[kBurstSamples - 1], 0.0f);
 }
@@ -131,23 +134,22 @@ int RunSteps(DunxMeasurement& measurement, DunxDocData& doc, wxWindow* window, B
 // The loopback plays the output on the reference input and half of it on the other, as a
 // divider does: every step of a whole capture measures the same impedance, where a capture of
 // the silence after the burst measures none.
-constexpr int kLateStartMs = 1500;  // past the burst's played length and its capture
+constexpr int kLateMs = 1500;  // past the burst's played length and its capture
 
 void UseHalvingLoopback(InputBehaviour& input) {
     GetImpMeasurementSettings()->RefChannel = 0;
     input.loopback = true;
     input.secondChannelGain = 0.5f;
-    input.lateStartMs = kLateStartMs;
+    input.lateStartMs = kLateMs;
 }
 
 TEST_F(DunxSteppedSineSequence, AStepWhoseInputStartedLateIsMeasuredAgainAndComesOutAsTheOthers) {
     RecordingMessages shown;
     DunxDocData doc;
     UseHalvingLoopback(backend.input);
-    const int captured = RunSteps(measurement, doc, window, [&](int step) {
-        if (step == 1)
-            backend.input.lateStarts = 1;  // the second step's first capture
-    });
+    // The first step opens the input, late; the next ones take it up where their tone plays.
+    backend.input.lateStarts = 1;
+    const int captured = RunSteps(measurement, doc, window, [&](int) {});
     const int steps = static_cast<int>(measurement.Table().size());
     ASSERT_GE(steps, 3);
     EXPECT_EQ(captured, steps + 1) << "the late step is captured again";
@@ -165,10 +167,10 @@ TEST_F(DunxSteppedSineSequence, AnInputAlwaysTooLateStopsTheRunWithItsMessageAnd
     RecordingMessages shown;
     DunxDocData doc;
     UseHalvingLoopback(backend.input);
-    const int captured = RunSteps(measurement, doc, window, [&](int step) {
-        if (step == 1)
-            backend.input.lateStarts = -1;  // every capture from the second step on
-    });
+    // The input misreports what it holds: the first step opens it, and its capture is whole;
+    // every later one, placed by what the input says, falls past its tone.
+    backend.input.delayMisreportMs = kLateMs;
+    const int captured = RunSteps(measurement, doc, window, [&](int) {});
     EXPECT_EQ(captured, 3) << "the first step, and the second twice";
     EXPECT_EQ(shown.shown, std::vector<std::string>{kStepCaptureLateText});
     EXPECT_FALSE(measurement.Running());

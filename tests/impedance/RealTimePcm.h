@@ -83,6 +83,9 @@ struct InputBehaviour {
     std::atomic<float> secondChannelGain{1.0f};  // the second input hears the output this much
     std::atomic<int> lateStartMs{0};
     std::atomic<int> lateStarts{0};
+    // The input says it holds this much more than it does, unread: a device that misreports
+    // its delay, which puts a capture that the layer places by it off its tone.
+    std::atomic<int> delayMisreportMs{0};
 };
 
 // A device that takes playback no faster than it plays it (a buffer of `bufferFrames` ahead)
@@ -150,7 +153,11 @@ public:
     // What was written and has not played by now.
     int Delay(long& frames) override {
         frames = 0;
-        if (capture_ || !playing_)
+        if (capture_) {
+            frames = static_cast<long>(input_.delayMisreportMs.load()) * format_.rate / 1000;
+            return 0;
+        }
+        if (!playing_)
             return 0;
         const double played = std::chrono::duration<double>(Clock::now() - start_).count() * format_.rate;
         frames = std::max(0L, moved_ - static_cast<long>(played));
@@ -224,13 +231,63 @@ public:
 };
 
 
-// The silence between consecutive tones: from the end of what one session played audibly
-// to the first audible frame of the next.
-inline std::vector<std::chrono::steady_clock::duration> SilencesBetweenTones(const std::vector<OutputSession>& sessions,
+// One tone as the listener heard it: audible frames of a session, first to last, with no
+// silence of `kToneBreakMs` or more between, among the frames the session played.
+inline constexpr int kToneBreakMs = 10;
+struct HeardTone {
+    const OutputSession* session = nullptr;
+    long first = 0;
+    long last = 0;
+
+    Clock::time_point Start(int rate) const { return session->At(first, rate); }
+    Clock::time_point End(int rate) const { return session->At(last + 1, rate); }
+    float Peak() const {
+        float peak = 0.0f;
+        for (long i = first; i <= last; ++i)
+            peak = std::max(peak, session->levels[static_cast<size_t>(i)]);
+        return peak;
+    }
+    // The loudest of its last millisecond: a tone that was faded ends near 0, one cut while it
+    // sounded (a close that discarded the rest, a stop with no fade) near its peak.
+    float EndLevel(int rate) const {
+        float level = 0.0f;
+        for (long i = std::max(first, last + 1 - rate / 1000); i <= last; ++i)
+            level = std::max(level, session->levels[static_cast<size_t>(i)]);
+        return level;
+    }
+};
+
+inline std::vector<HeardTone> TonesHeard(const std::vector<OutputSession>& sessions, int rate) {
+    std::vector<HeardTone> tones;
+    const long breakFrames = static_cast<long>(rate) * kToneBreakMs / 1000;
+    for (const OutputSession& s : sessions) {
+        const long played = std::min(s.PlayedFrames(rate), static_cast<long>(s.levels.size()));
+        HeardTone tone;
+        bool inTone = false;
+        for (long i = 0; i < played; ++i) {
+            if (s.levels[static_cast<size_t>(i)] <= kAudible)
+                continue;
+            if (inTone && i - tone.last > breakFrames) {
+                tones.push_back(tone);
+                inTone = false;
+            }
+            if (!inTone)
+                tone = {&s, i, i};
+            inTone = true;
+            tone.last = i;
+        }
+        if (inTone)
+            tones.push_back(tone);
+    }
+    return tones;
+}
+
+// The silence between consecutive tones heard: from the end of one to the start of the next.
+inline std::vector<std::chrono::steady_clock::duration> SilencesBetweenTones(const std::vector<HeardTone>& tones,
                                                                            int rate) {
     std::vector<std::chrono::steady_clock::duration> silences;
-    for (std::size_t i = 1; i < sessions.size(); ++i)
-        silences.push_back(sessions[i].At(sessions[i].firstAudible, rate) - sessions[i - 1].ToneEnd(rate));
+    for (std::size_t i = 1; i < tones.size(); ++i)
+        silences.push_back(tones[i].Start(rate) - tones[i - 1].End(rate));
     return silences;
 }
 

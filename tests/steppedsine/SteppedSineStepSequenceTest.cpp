@@ -358,7 +358,7 @@ protected:
     int savedMute = 1;
 };
 
-TEST_P(SteppedRunStepSequence, EachToneEndsFadedAfterThePauseAndAtMostAPeriodMoreAndWritesOnlyWhatItPlays) {
+TEST_P(SteppedRunStepSequence, OneStreamPlaysEveryToneFadedAfterThePauseAndAtMostAPeriodMoreAndWritesOnlyWhatItPlays) {
     RecordingMessages shown;
     std::unique_ptr<RunUnderTest> run = GetParam().make();
     const int steps = RunSteps(*run);
@@ -367,16 +367,17 @@ TEST_P(SteppedRunStepSequence, EachToneEndsFadedAfterThePauseAndAtMostAPeriodMor
 
     std::lock_guard<std::mutex> lock(backend.log.mutex);
     const std::vector<OutputSession>& sessions = backend.log.sessions;
-    ASSERT_GE(static_cast<int>(sessions.size()), steps);
+    // The device was opened once: a sound server's plugin makes a stream at every open.
+    ASSERT_EQ(static_cast<int>(sessions.size()), 1);
+    EXPECT_FALSE(sessions[0].open);
+    const std::vector<HeardTone> tones = TonesHeard(sessions, kRate);
+    ASSERT_EQ(static_cast<int>(tones.size()), steps);
     for (int i = 0; i < steps; ++i) {
-        EXPECT_FALSE(sessions[i].open) << "step " << i;
-        ASSERT_GE(sessions[i].firstAudible, 0) << "step " << i << " played nothing";
         // The device played the fade before its close cut what it held.
-        EXPECT_LT(sessions[i].EndLevel(kRate), 0.05f * sessions[i].Peak(kRate)) << "step " << i << " ends loud";
-        EXPECT_LT(sessions[i].firstAudible, sessions[i].PlayedFrames(kRate)) << "step " << i;
+        EXPECT_LT(tones[i].EndLevel(kRate), 0.05f * tones[i].Peak()) << "step " << i << " ends loud";
         if (i == 0)
             continue;
-        const auto silence = sessions[i].At(sessions[i].firstAudible, kRate) - sessions[i - 1].ToneEnd(kRate);
+        const auto silence = tones[i].Start(kRate) - tones[i - 1].End(kRate);
         EXPECT_GE(silence, silences[i]) << "between steps " << i - 1 << " and " << i << ": "
                                          << std::chrono::duration<double, std::milli>(silence).count() << " ms";
         // No silence the user did not ask for: at most one device period, and the few
@@ -391,23 +392,22 @@ TEST_P(SteppedRunStepSequence, EachToneEndsFadedAfterThePauseAndAtMostAPeriodMor
     const float* loop = GetExcitationBuffer();
     const int audible = static_cast<int>(
         std::count_if(loop, loop + kSweepBufferSamples, [](float x) { return std::fabs(x) > kAudible; }));
-    EXPECT_GT(audible, sessions[steps - 1].PlayedFrames(kRate) / 2);
+    EXPECT_GT(audible, (tones[steps - 1].last - tones[steps - 1].first) / 2);
     EXPECT_LT(audible, kSweepBufferSamples / 2);
     EXPECT_EQ(loop[kSweepBufferSamples - 1], 0.0f);
 }
 
 // Late enough that the capture falls past the step's burst and its taper, into the silence.
-constexpr int kLateStartMs = 1500;
+constexpr int kLateMs = 1500;
 
 TEST_P(SteppedRunStepSequence, AStepWhoseInputStartedLateIsMeasuredAgainAndComesOutRight) {
     RecordingMessages shown;
     std::unique_ptr<RunUnderTest> run = GetParam().make();
     backend.input.loopback = true;
-    backend.input.lateStartMs = kLateStartMs;
-    const int captures = RunCaptures(*run, kSteps + 1, [&](int capture) {
-        if (capture == 1)
-            backend.input.lateStarts = 1;  // the second step's first capture
-    });
+    backend.input.lateStartMs = kLateMs;
+    // The first step opens the input, late; the next ones take it up where their tone plays.
+    backend.input.lateStarts = 1;
+    const int captures = RunCaptures(*run, kSteps + 1, [&](int) {});
     EXPECT_EQ(captures, kSteps + 1);
     EXPECT_TRUE(shown.shown.empty()) << shown.shown.front();
     if (const std::optional<int> recorded = run->StepsRecorded()) {
@@ -422,11 +422,10 @@ TEST_P(SteppedRunStepSequence, AnInputAlwaysTooLateStopsTheRunWithItsMessageAndK
     RecordingMessages shown;
     std::unique_ptr<RunUnderTest> run = GetParam().make();
     backend.input.loopback = true;
-    backend.input.lateStartMs = kLateStartMs;
-    const int captures = RunCaptures(*run, kSteps + 2, [&](int capture) {
-        if (capture == 1)
-            backend.input.lateStarts = -1;  // every capture from the second step on
-    });
+    // The input misreports what it holds: the first step opens it, and its capture is whole;
+    // every later one, placed by what the input says, falls past its tone.
+    backend.input.delayMisreportMs = kLateMs;
+    const int captures = RunCaptures(*run, kSteps + 2, [&](int) {});
     EXPECT_EQ(captures, 3) << "the first step, and the second twice";
     EXPECT_EQ(shown.shown, std::vector<std::string>{kStepCaptureLateText});
     EXPECT_EQ(MeasurementRunning, 0);
