@@ -82,8 +82,8 @@ void WaitForCycleInFlight()
         std::this_thread::sleep_for(std::chrono::microseconds(100));
 }
 
-// Opens the stream with the side `side` (0 play, 1 record): the other side is checked and
-// kept, and opened on the stream only when it is asked for.
+// Opens the stream with the side `side` (0 play, 1 record): the other side is kept, and
+// checked and opened on the stream only when it is asked for.
 int AsioOpenStream(int side, int channels, int rate)
 {
     CSoundAsio& s = GetSoundAsio();

@@ -682,6 +682,23 @@ void CSoundAsio::FreeStreamBuffers()
     stream_.deviceBuffer = nullptr;
 }
 
+namespace {
+
+// Whether `channels` from `firstChannel` on lie within `ports` physical ports; summed in 64
+// bits, so that an offset near the top of its type does not wrap into range.
+bool ChannelsFit(unsigned channels, unsigned firstChannel, std::size_t ports)
+{
+    return std::uint64_t(channels) + firstChannel <= ports;
+}
+
+std::string ChannelsText(const std::string& server, unsigned channels, unsigned firstChannel)
+{
+    return "ASIO driver (" + server + ") does not support requested num. channels (" + std::to_string(channels) +
+           ") + offset (" + std::to_string(firstChannel) + ").";
+}
+
+} // namespace
+
 bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels,
                                unsigned firstChannel, unsigned sampleRate, unsigned long format,
                                unsigned* bufferFrames, SoundStreamOptions* options)
@@ -734,10 +751,7 @@ bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels
         clientHeld_ = true;
     }
     std::vector<std::string> ports = client_->PhysicalPorts(direction == 0);
-    // Summed in 64 bits: an offset near the top of its type must not wrap into range.
-    if (std::size_t(channels) + firstChannel > ports.size())
-        return fail("ASIO driver (" + name + ") does not support requested num. channels (" +
-                    std::to_string(channels) + ") + offset (" + std::to_string(firstChannel) + ").");
+    if (!ChannelsFit(channels, firstChannel, ports.size())) return fail(ChannelsText(name, channels, firstChannel));
     stream_.nUserChannels[direction] = channels;
     stream_.nDeviceChannels[direction] = channels;
     stream_.channelOffset[direction] = firstChannel;
@@ -755,7 +769,7 @@ bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels
     stream_.userInterleaved = !(options && (options->flags & 1));
     stream_.deviceInterleaved[direction] = false;
     latencyPort_[direction] = ports[firstChannel];
-    if (!inputOfOpenOutput && prepared_.direction >= 0 && !PrepareOtherSide(name)) return fail(errorText_);
+    if (!inputOfOpenOutput && prepared_.direction >= 0) PrepareOtherSide();
     std::string why;
     if (!client_->RegisterPorts(direction == 0 ? channels : client_->OutputCount(),
                                 direction == 1 ? channels : 0, why))
@@ -783,18 +797,15 @@ bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels
     return true;
 }
 
-bool CSoundAsio::PrepareOtherSide(const std::string& server)
+void CSoundAsio::PrepareOtherSide()
 {
+    // Not refused here: a device with outputs only (or inputs only) serves the side it has,
+    // and the side left for later is judged when it is opened.
     const int d = prepared_.direction;
-    const std::vector<std::string> ports = client_->PhysicalPorts(d == 0);
-    if (std::size_t(prepared_.channels) + prepared_.firstChannel > ports.size()) {
-        errorText_ = "ASIO driver (" + server + ") does not support requested num. channels (" +
-                     std::to_string(prepared_.channels) + ") + offset (" + std::to_string(prepared_.firstChannel) + ").";
-        return false;
-    }
     stream_.channelOffset[d] = prepared_.firstChannel;
-    latencyPort_[d] = ports[prepared_.firstChannel];
-    return true;
+    const std::vector<std::string> ports = client_->PhysicalPorts(d == 0);
+    if (ChannelsFit(prepared_.channels, prepared_.firstChannel, ports.size()))
+        latencyPort_[d] = ports[prepared_.firstChannel];
 }
 
 bool CSoundAsio::HasSide(int direction) const
@@ -811,6 +822,14 @@ bool CSoundAsio::OpenPreparedSide()
         return false;
     }
     const unsigned channels = prepared_.channels;
+    // The ports as they are now: the server's devices may have come or gone since the open.
+    const std::vector<std::string> ports = client_->PhysicalPorts(d == 0);
+    if (!ChannelsFit(channels, prepared_.firstChannel, ports.size())) {
+        errorText_ = ChannelsText(serverName_, channels, prepared_.firstChannel);
+        return false;
+    }
+    // Its latency, when the open found no port to read it from.
+    if (stream_.latency[d] == 0 && latencyPort_[d].empty()) latencyPort_[d] = ports[prepared_.firstChannel];
     std::string why;
     if (!client_->RegisterPorts(d == 0 ? static_cast<int>(channels) : client_->OutputCount(),
                                 d == 1 ? static_cast<int>(channels) : client_->InputCount(), why)) {

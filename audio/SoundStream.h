@@ -65,9 +65,9 @@ struct SoundStreamOptions {
     unsigned flags = 0; // bit 0: user buffers not interleaved
     unsigned numberOfBuffers = 0;
     // -1: the stream opens every side it is given. 0 or 1: it opens that side (output or
-    // input) only; the other side given is checked and kept, and OpenPreparedSide opens it
+    // input) only; the other side given is kept, and OpenPreparedSide checks it and opens it
     // on the open stream later. A stream used one way then costs the server no ports of the
-    // other.
+    // other, and opens on a server with no physical ports the other way.
     int openSide = -1;
 };
 
@@ -198,7 +198,8 @@ public:
     long GetStreamLatency() override;
     // Opens the side the open left for later on the open stream, running or not: its ports
     // are registered (and connected, when the stream runs) and the cycle then serves both
-    // sides. False with the error text when no side was left or its ports could not be made.
+    // sides. False with the error text when no side was left, the server has too few physical
+    // ports for its channels, or its ports could not be made.
     bool OpenPreparedSide();
     // Whether the open stream serves that side (0 output, 1 input).
     bool HasSide(int direction) const;
@@ -250,9 +251,9 @@ private:
     class Handler;
     SoundDeviceInfo ProbeServer(const std::string& name);
     void FreeStreamBuffers();
-    // Checks the side left for later against the server's physical ports and notes the port
-    // whose latency it will have.
-    bool PrepareOtherSide(const std::string& server);
+    // Notes the side left for later: its first channel, and the port whose latency it will
+    // have when the server has that port. Its channels are checked when it opens.
+    void PrepareOtherSide();
     // How long a late cycle of the stream may take on a loaded machine.
     int LateCycleMs() const;
     void ReleaseClient();

@@ -3,7 +3,7 @@
 // `pw-jack` starts a program): the server is found by its default name and opened through
 // the audio layer, a stream plays through it, and a stall and a loss of PipeWire are told as
 // for the classic server: once, as a loss naming what went, and the next run works once
-// PipeWire is back.
+// PipeWire is back. A PipeWire with a sink and no source plays, and refuses only a record.
 #include "support/PipeWire.h"
 #include "MessageLog.h"
 #include "StreamRun.h"
@@ -36,6 +36,7 @@ bool Listed(const std::string& name)
 
 class JackFaceOnPipeWire : public ::testing::Test {
 protected:
+    explicit JackFaceOnPipeWire(pwtest::PipeWireOptions options = {}) : pw(options) {}
     void SetUp() override
     {
         // The library this program loaded must be PipeWire's, or the test proves nothing.
@@ -133,6 +134,39 @@ TEST_F(JackFaceOnPipeWire, PipeWireStoppedUnderARunIsALossNamingItAfterTheWait)
     ASSERT_TRUE(jacktest::ChooseServer("default"));
     ASSERT_NO_FATAL_FAILURE(RunBothSides());
     EXPECT_EQ(messagelog::Count(StreamWindow(), WM_SOUND_SERVER_LOST), 1);
+}
+
+// An output-only device, as a desktop with speakers and no microphone has it: the null sink
+// and no loopback source, so that the JACK face has playback ports and no capture port.
+class JackFaceOnPipeWireWithoutSource : public JackFaceOnPipeWire {
+protected:
+    JackFaceOnPipeWireWithoutSource() : JackFaceOnPipeWire({.loopback = false}) {}
+};
+
+TEST_F(JackFaceOnPipeWireWithoutSource, APlayStreamPlaysAndOnlyARecordIsRefused)
+{
+    ASSERT_TRUE(jacktest::ChooseServer("default"));
+    // What the devices dialog reads of it.
+    const SoundDeviceInfo device = GetSoundAsio().GetDeviceInfo(std::string("default"));
+    ASSERT_TRUE(device.probed);
+    EXPECT_GE(device.outputChannels, 2u);
+    ASSERT_EQ(device.inputChannels, 0u) << "PipeWire's JACK face lists capture ports of the sink";
+
+    ASSERT_EQ(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0) << ::SoundGetErrorText();
+    ASSERT_EQ(::SoundStartOutput(), 0);
+    int seen = silenceCycles.load();
+    ASSERT_TRUE(WaitUntil([&] { return silenceCycles.load() >= seen + 3; }, 5000)) << "the stream does not play";
+
+    const std::string refusal = "ASIO driver (default) does not support requested num. channels (2) + offset (0).";
+    EXPECT_NE(::SoundOpenInput(2, 5, 48000, Take, 0), 0);
+    EXPECT_EQ(::SoundGetErrorText(), refusal);
+    seen = silenceCycles.load();
+    EXPECT_TRUE(WaitUntil([&] { return silenceCycles.load() >= seen + 3; }, 5000)) << "the refusal stopped the play";
+    ::SoundCloseOutput();
+    // A record opened by itself is refused alike.
+    EXPECT_NE(::SoundOpenInput(2, 5, 48000, Take, 0), 0);
+    EXPECT_EQ(::SoundGetErrorText(), refusal);
+    EXPECT_FALSE(::SoundStreamLost());
 }
 
 } // namespace

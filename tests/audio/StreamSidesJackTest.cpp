@@ -1,6 +1,7 @@
 // tests/audio/StreamSidesJackTest.cpp — the stream's sides on a real sound server: a stream
 // opened for one side makes and connects only that side's ports, and the other side joins
-// the running stream when it is opened, with the latency the stream told from its open.
+// the running stream when it is opened, with the latency the stream told from its open; on a
+// device with outputs only or inputs only, the side it has runs and the other is refused.
 #include "support/SoundServer.h"
 #include "support/ServerPorts.h"
 #include "MessageLog.h"
@@ -39,6 +40,30 @@ bool WaitUntil(const std::function<bool()>& done) {
     return done();
 }
 
+// Opens and starts one side (0 play, 1 record) as a measurement does; the open's result.
+int OpenSide(int side) {
+    if (side == 0) {
+        const int opened = ::SoundOpenOutput(2, 5, 48000, CountOutput, 0);
+        if (opened == 0) ::SoundStartOutput();
+        return opened;
+    }
+    const int opened = ::SoundOpenInput(2, 5, 48000, CountInput, 0);
+    if (opened == 0) ::SoundStartInput();
+    return opened;
+}
+
+// Whether the side's callback is called three more times.
+bool SideRuns(int side) {
+    std::atomic<int>& calls = side == 0 ? outputCalls : inputCalls;
+    const int seen = calls.load();
+    return WaitUntil([&] { return calls.load() >= seen + 3; });
+}
+
+void CloseSides() {
+    ::SoundCloseInputIfOpen();
+    ::SoundCloseOutputIfOpen();
+}
+
 // The program's ports on the server by name, and whether every one of them is connected.
 struct ProgramPortNames {
     std::set<std::string> names;
@@ -67,6 +92,7 @@ protected:
     void TearDown() override {
         ::SoundCloseInputIfOpen();
         ::SoundCloseOutputIfOpen();
+        ::SoundKeepStreamBetweenSteps(0);
         ::SoundSetDriverType(0);
     }
     std::string server;
@@ -127,6 +153,47 @@ TEST_F(StreamSidesJack, AStreamOpenedForOneSideTellsTheLatencyOfBoth) {
     ASSERT_EQ(::SoundOpenInput(2, 5, 48000, CountInput, 0), 0) << ::SoundGetErrorText();
     EXPECT_EQ(AsioGetLatency(), both) << "record alone";
     ::SoundCloseInput();
+}
+
+TEST_F(StreamSidesJack, ADeviceWithOneDirectionServesItAndRefusesOnlyTheOther) {
+    jacktest::SharedServerLock lock;
+    struct Case {
+        const char* name;
+        const char* noPortsOption;  // the dummy device's ports of the direction it lacks
+        int has;                    // the side it serves: 0 play, 1 record
+    };
+    const Case cases[] = {
+        {"outputs only", "--capture", 0},
+        {"inputs only", "--playback", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        jacktest::PrivateServer own{"oneway", {c.noPortsOption, "0"}};
+        ASSERT_TRUE(own.Running()) << own.Why();
+        ASSERT_TRUE(jacktest::ChooseServer(own.Name()));
+        const int lacks = 1 - c.has;
+        const std::string refusal =
+            "ASIO driver (" + own.Name() + ") does not support requested num. channels (2) + offset (0).";
+        // Also with the stream kept between steps, whose idle stream the next step takes up.
+        for (int keep : {0, 1}) {
+            SCOPED_TRACE(keep ? "kept between steps" : "not kept");
+            ::SoundKeepStreamBetweenSteps(keep);
+            ASSERT_EQ(OpenSide(c.has), 0) << ::SoundGetErrorText();
+            EXPECT_TRUE(SideRuns(c.has));
+            EXPECT_NE(OpenSide(lacks), 0) << "the side the device lacks joined the stream";
+            EXPECT_EQ(::SoundGetErrorText(), refusal);
+            EXPECT_TRUE(SideRuns(c.has)) << "the refusal stopped the side that runs";
+            CloseSides();
+            ASSERT_EQ(OpenSide(c.has), 0) << ::SoundGetErrorText();
+            EXPECT_TRUE(SideRuns(c.has)) << "the next step";
+            CloseSides();
+            // Opened first, or on the idle stream the last step left.
+            EXPECT_NE(OpenSide(lacks), 0) << "the side the device lacks opened alone";
+            EXPECT_EQ(::SoundGetErrorText(), refusal);
+            CloseSides();
+            ::SoundKeepStreamBetweenSteps(0);
+        }
+    }
 }
 
 }  // namespace

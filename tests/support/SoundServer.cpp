@@ -32,6 +32,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 extern char** environ;
 
@@ -433,7 +434,8 @@ SharedServerLock::~SharedServerLock()
     }
 }
 
-PrivateServer::PrivateServer(const std::string& label)
+PrivateServer::PrivateServer(const std::string& label, std::vector<std::string> driverOptions)
+    : driverOptions_(std::move(driverOptions))
 {
     // Named after this process, so that test runs beside each other do not meet and a server
     // left running by a test that failed and left its process at once does not stand in for
@@ -446,7 +448,9 @@ bool PrivateServer::Restart()
 {
     if (pid_ > 0) return true;
     RemoveLeftovers(name_);
-    pid_ = StartServer(ServerCommand(name_), name_, why_);
+    std::vector<std::string> command = ServerCommand(name_);
+    if (!command.empty()) command.insert(command.end(), driverOptions_.begin(), driverOptions_.end());
+    pid_ = StartServer(command, name_, why_);
     if (pid_ <= 0) {
         why_ = "the private sound server did not start: " + why_;
         std::fprintf(stderr, "%s\n", why_.c_str());

@@ -83,7 +83,9 @@ private:
 class PrivateServer {
 public:
     // Named "kelvo_<label>_<process id>": servers of different labels sort by their labels.
-    explicit PrivateServer(const std::string& label = "private");
+    // `driverOptions` go to its driver after those of the test conditions: "--capture 0"
+    // makes a device with outputs only, "--playback 0" one with inputs only.
+    explicit PrivateServer(const std::string& label = "private", std::vector<std::string> driverOptions = {});
     ~PrivateServer();
     bool Running() const { return !name_.empty() && pid_ > 0; }
     const std::string& Name() const { return name_; }
@@ -108,6 +110,7 @@ public:
 private:
     pid_t pid_ = -1;
     std::string name_;
+    std::vector<std::string> driverOptions_;
     std::string why_;
 };
 
