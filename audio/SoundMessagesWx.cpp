@@ -121,10 +121,13 @@ void StopOnSamplesLost(bool measuring, const std::function<void()>& stop)
     ShowMessageAfterOpenBoxes(kSamplesLostText, MessageKind::Error);
 }
 
-void StopRunsOnStreamTrouble(wxWindow& window, std::function<bool()> measuring, std::function<void()> stop)
+void StopRunsOnStreamTrouble(wxWindow& window, std::function<bool()> measuring, std::function<void()> stop,
+                             std::function<bool()> stepsJudgeLostFrames)
 {
     window.Bind(wxEVT_SOUND_SERVER_LOST, [stop](wxThreadEvent&) { StopOnServerLost(stop); });
-    window.Bind(wxEVT_SOUND_OVERRUN, [measuring = std::move(measuring), stop](wxThreadEvent&) {
+    window.Bind(wxEVT_SOUND_OVERRUN, [measuring = std::move(measuring), stop,
+                                      stepsJudge = std::move(stepsJudgeLostFrames)](wxThreadEvent&) {
+        if (!SoundStreamLost() && stepsJudge && stepsJudge()) return;
         StopOnSamplesLost(measuring(), stop);
     });
 }

@@ -44,5 +44,9 @@ void StopOnServerLost(const std::function<void()>& stop);
 void StopOnSamplesLost(bool measuring, const std::function<void()>& stop);
 
 // Both handlers bound on `window` with one `stop`, for a window that ends a run the same way
-// on either; `measuring` tells whether a run is under way.
-void StopRunsOnStreamTrouble(wxWindow& window, std::function<bool()> measuring, std::function<void()> stop);
+// on either; `measuring` tells whether a run is under way. While `stepsJudgeLostFrames` says
+// so (a stepped run, whose step judges the frames lost under its own capture: measured again,
+// a second in a row ends the run), the device's word of lost samples is left to the step; a
+// server or device lost still ends the run at once.
+void StopRunsOnStreamTrouble(wxWindow& window, std::function<bool()> measuring, std::function<void()> stop,
+                             std::function<bool()> stepsJudgeLostFrames = {});

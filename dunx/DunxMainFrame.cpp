@@ -66,13 +66,17 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_SIZE, &CMainFrame::LayoutClientArea, this);
     Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CMainFrame::OnEngineMessage, this);
     // A server gone or samples lost under a measurement end it as Stop does: the points
-    // measured before stay.
-    StopRunsOnStreamTrouble(*this, [this] { return MeasurementActive(); }, [this] {
-        measurement_.Stop();
-        SetRunning(false);
-        if (CDunxDoc* doc = Document())
-            doc->UpdateAllViews();
-    });
+    // measured before stay. Under the stepped sine, samples lost under a step spoil that step,
+    // which is measured again.
+    StopRunsOnStreamTrouble(
+        *this, [this] { return MeasurementActive(); },
+        [this] {
+            measurement_.Stop();
+            SetRunning(false);
+            if (CDunxDoc* doc = Document())
+                doc->UpdateAllViews();
+        },
+        [this] { return MeasurementActive() && GetImpMeasurementSettings()->SteppedSineMode == 1; });
     Bind(wxEVT_MENU, &CMainFrame::OnStart, this, ID_RECORD_START);
     Bind(wxEVT_MENU, &CMainFrame::OnStop, this, ID_RECORD_STOP);
     Bind(wxEVT_MENU, &CMainFrame::OnCalibrate, this, ID_CALIBRATE);

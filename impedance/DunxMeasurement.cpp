@@ -11,6 +11,8 @@
 #include "impedance/ImpGenerators.h"
 #include "impedance/ReferenceLevelCheck.h"
 #include "impedance/StepCaptureLateText.h"
+#include "impedance/StepDropoutCheck.h"
+#include "audio/SamplesLostText.h"
 #include "impedance/StepExcitation.h"
 #include "platform/UserMessages.h"
 
@@ -149,7 +151,9 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
         return false;
     }
     const std::chrono::milliseconds pause(static_cast<int>(s.IntraDelay * 1000) + 10);
-    switch (wholeStep_.Judge(loopengine::TakeLoopPlayedAtCaptureEnd(GetDunxEngineState()), played_, kBurstSamples)) {
+    const bool framesLost = StepLostFrames(s.RefChannel == 1 ? right : left, n, s.SampleRate, frequency_);
+    switch (wholeStep_.Judge(loopengine::TakeLoopPlayedAtCaptureEnd(GetDunxEngineState()), played_, kBurstSamples,
+                             framesLost)) {
     case WholeStepCheck::Verdict::Whole:
         break;
     case WholeStepCheck::Verdict::MeasureAgain:
@@ -160,9 +164,10 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
             ::SoundKeepStreamBetweenSteps(0);
         return running_;
     case WholeStepCheck::Verdict::TooLate:
+    case WholeStepCheck::Verdict::FramesLost:
         running_ = false;
         ::SoundKeepStreamBetweenSteps(0);
-        ShowMessage(kStepCaptureLateText, MessageKind::Error);
+        ShowMessage(framesLost ? kSamplesLostText : kStepCaptureLateText, MessageKind::Error);
         return false;
     }
     leftPeak_ = MaxAbsValue(left, n);

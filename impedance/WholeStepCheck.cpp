@@ -1,4 +1,5 @@
-// impedance/WholeStepCheck.cpp — the verdict on a step's capture against its played length.
+// impedance/WholeStepCheck.cpp — the verdict on a step's capture against its played length and
+// its lost frames.
 #include "impedance/WholeStepCheck.h"
 
 namespace dunx {
@@ -7,8 +8,9 @@ bool CaptureEndedWithinPlayed(long long playedAtCaptureEnd, int played, int loop
     return played >= loopLength || playedAtCaptureEnd <= played;
 }
 
-WholeStepCheck::Verdict WholeStepCheck::Judge(long long playedAtCaptureEnd, int played, int loopLength) {
-    if (CaptureEndedWithinPlayed(playedAtCaptureEnd, played, loopLength)) {
+WholeStepCheck::Verdict WholeStepCheck::Judge(long long playedAtCaptureEnd, int played, int loopLength,
+                                              bool framesLost) {
+    if (!framesLost && CaptureEndedWithinPlayed(playedAtCaptureEnd, played, loopLength)) {
         repeated_ = false;
         return Verdict::Whole;
     }
@@ -17,7 +19,7 @@ WholeStepCheck::Verdict WholeStepCheck::Judge(long long playedAtCaptureEnd, int 
         return Verdict::MeasureAgain;
     }
     repeated_ = false;
-    return Verdict::TooLate;
+    return framesLost ? Verdict::FramesLost : Verdict::TooLate;
 }
 
 }  // namespace dunx

@@ -1,6 +1,7 @@
 // impedance/WholeStepCheck.h — a stepped run's step is measured whole or not at all: a capture
-// that ran past the part of the loop the step plays heard its taper or silence, and is made
-// once more; a second that runs past as well ends the run.
+// that ran past the part of the loop the step plays heard its taper or silence, and one under
+// which frames were lost heard a gap; either is made once more, and a second spoiled capture
+// in a row ends the run.
 #pragma once
 
 namespace dunx {
@@ -13,10 +14,12 @@ bool CaptureEndedWithinPlayed(long long playedAtCaptureEnd, int played, int loop
 
 class WholeStepCheck {
 public:
-    enum class Verdict { Whole, MeasureAgain, TooLate };
-    // The verdict on the step just captured; a step measured whole, or one given up, lets
-    // the next step be made again once in its turn.
-    Verdict Judge(long long playedAtCaptureEnd, int played, int loopLength);
+    // TooLate and FramesLost end the run, each with its own text (the second spoiled capture's).
+    enum class Verdict { Whole, MeasureAgain, TooLate, FramesLost };
+    // The verdict on the step just captured; `framesLost` when the device told of lost frames
+    // under it or its tone holds a gap. A step measured whole, or one given up, lets the next
+    // step be made again once in its turn.
+    Verdict Judge(long long playedAtCaptureEnd, int played, int loopLength, bool framesLost = false);
     void Reset() { repeated_ = false; }
 
 private:

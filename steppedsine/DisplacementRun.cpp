@@ -62,7 +62,8 @@ bool DisplacementRun::OnStepReady(DisplacementData& record, const std::function<
     if (!CloseStepStreams(&fade))
         return false;  // stopped while the step recorded: no point
     const int pauseMs = SweepPauseMilliseconds(settings_.DisplacementIntraDelay);
-    switch (JudgeCapturedStep(wholeStep_, played_, loopLength_)) {
+    switch (JudgeCapturedStep(wholeStep_, played_, loopLength_,
+                              {settings_.DisplacementResponseChannel == 0 ? 0 : 1, timing.skipped, n, plan_.fs, f1_})) {
     case CapturedStep::Whole:
         break;
     case CapturedStep::MeasureAgain:

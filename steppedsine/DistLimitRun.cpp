@@ -94,7 +94,8 @@ bool DistLimitRun::OnStepReady(SplDistLimitData& record, const std::function<voi
     if (!TakeCapturedStep(timing.skipped, n, &fade_) || !search_)
         return false;
     faded_ = true;
-    switch (JudgeCapturedStep(wholeStep_, played_, loopLength_)) {
+    switch (JudgeCapturedStep(wholeStep_, played_, loopLength_,
+                              {responseChannel_, timing.skipped, n, GetDistLimitSettings()->DistLimitSRate, frequency_})) {
     case CapturedStep::Whole:
         break;
     case CapturedStep::MeasureAgain:

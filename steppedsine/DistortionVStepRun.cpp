@@ -7,6 +7,7 @@
 #include "steppedsine/TarviSettings.h"
 #include "steppedsine/VoltageSweepRecords.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -59,7 +60,8 @@ bool DistortionVStepRun::OnStepReady(DistortionTarviData& record, const std::fun
     if (!TakeCapturedStep(skip, n, &fade))
         return false;
     const int pauseMs = SweepPauseMilliseconds(GetVStepDistSettings()->pause) + kVStepRestAfterCloseMs;
-    switch (JudgeCapturedStep(wholeStep_, played_, loopLength_)) {
+    switch (JudgeCapturedStep(wholeStep_, played_, loopLength_,
+                              {responseChannel_, skip, n, plan_.fs, std::min(stepTones_.f1, stepTones_.f2)})) {
     case CapturedStep::Whole:
         break;
     case CapturedStep::MeasureAgain:

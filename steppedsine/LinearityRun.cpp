@@ -81,7 +81,7 @@ bool LinearityRun::OnStepReady(LinearityTarviData& record, const std::function<v
     if (!TakeCapturedStep(skip, n, &fade_))
         return false;
     faded_ = true;
-    switch (JudgeCapturedStep(wholeStep_, played_, loopLength_)) {
+    switch (JudgeCapturedStep(wholeStep_, played_, loopLength_, {responseChannel_, skip, n, plan_.fs, frequency_})) {
     case CapturedStep::Whole:
         break;
     case CapturedStep::MeasureAgain:

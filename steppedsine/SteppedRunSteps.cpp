@@ -2,7 +2,9 @@
 #include "steppedsine/SteppedRunSteps.h"
 
 #include "audio/SoundEngine.h"
+#include "audio/SamplesLostText.h"
 #include "impedance/StepCaptureLateText.h"
+#include "impedance/StepDropoutCheck.h"
 #include "impedance/StepExcitation.h"
 #include "platform/UserMessages.h"
 #include "steppedsine/TarviEngine.h"
@@ -65,17 +67,22 @@ bool TakeCapturedStep(int skipped, int analysed, StepFadeTimes* fade) {
     return CloseStepStreams(fade);
 }
 
-CapturedStep JudgeCapturedStep(dunx::WholeStepCheck& check, int played, int loopLength) {
-    switch (check.Judge(loopengine::TakeLoopPlayedAtCaptureEnd(GetTarviEngineState()), played, loopLength)) {
+CapturedStep JudgeCapturedStep(dunx::WholeStepCheck& check, int played, int loopLength, const CapturedTone& tone) {
+    // The capture buffers, not the record's: those may hold the analysis window already.
+    const float* captured = (tone.channel == 1 ? GetRightCaptureBuffer() : GetLeftCaptureBuffer()) + tone.skipped;
+    const bool framesLost = dunx::StepLostFrames(captured, tone.analysed, tone.fs, tone.f0);
+    switch (check.Judge(loopengine::TakeLoopPlayedAtCaptureEnd(GetTarviEngineState()), played, loopLength,
+                        framesLost)) {
     case dunx::WholeStepCheck::Verdict::Whole:
         return CapturedStep::Whole;
     case dunx::WholeStepCheck::Verdict::MeasureAgain:
         return CapturedStep::MeasureAgain;
     case dunx::WholeStepCheck::Verdict::TooLate:
+    case dunx::WholeStepCheck::Verdict::FramesLost:
         break;
     }
     EndSteppedRun();
-    ShowMessage(kStepCaptureLateText, MessageKind::Error);
+    ShowMessage(framesLost ? kSamplesLostText : kStepCaptureLateText, MessageKind::Error);
     return CapturedStep::RunEnded;
 }
 

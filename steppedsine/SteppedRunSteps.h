@@ -41,8 +41,19 @@ bool TakeCapturedStep(int skipped, int analysed, StepFadeTimes* fade = nullptr);
 // MeasureAgain: the run makes the same step again after its pause. A second capture that ran
 // past as well ends the run with kStepCaptureLateText (RunEnded); the steps measured before
 // are kept.
+// A capture under which the device lost frames, or whose tone holds a gap, is measured again
+// as well, and a second one in a row ends the run with kSamplesLostText.
 enum class CapturedStep { Whole, MeasureAgain, RunEnded };
-CapturedStep JudgeCapturedStep(dunx::WholeStepCheck& check, int played, int loopLength);
+// The step's tone as captured, judged for gaps: its channel, the samples analysed after the
+// skipped ones, the rate and the (lower) frequency played.
+struct CapturedTone {
+    int channel = 0;
+    int skipped = 0;
+    int analysed = 0;
+    int fs = 48000;
+    double f0 = 1000;
+};
+CapturedStep JudgeCapturedStep(dunx::WholeStepCheck& check, int played, int loopLength, const CapturedTone& tone);
 // Waits out `pauseMs` after the step's tone ended (dunx::AwaitStepPause): until then, less the
 // silence the next output opens with, or not at all where the next start is placed in the
 // running device's frames.

@@ -7,6 +7,8 @@
 #include "dsp/CurveLevels.h"
 #include "fr/FrCompData.h"
 #include "impedance/StepCaptureLateText.h"
+#include "impedance/StepDropoutCheck.h"
+#include "audio/SamplesLostText.h"
 #include "impedance/StepExcitation.h"
 #include "platform/UserMessages.h"
 #include "steppedsine/TarviData.h"
@@ -293,7 +295,12 @@ bool SteppedSineRun::OnStepReady(TarviDocData& doc, const std::function<void()>&
         return false;
     }
     const std::chrono::milliseconds pause(static_cast<int>(s.TarviIntraPause * 1000 + 1));
-    switch (wholeStep_.Judge(loopengine::TakeLoopPlayedAtCaptureEnd(GetTarviEngineState()), played_, kStepBufferLength)) {
+    // The reference channel carries the excitation, the response in single-channel mode.
+    const float* reference = !dual ? (s.ResponseChannel == 1 ? rightRecord : leftRecord)
+                                   : (s.ResponseChannel == 1 ? leftRecord : rightRecord);
+    const bool framesLost = dunx::StepLostFrames(reference, n, fs, stepFrequency_);
+    switch (wholeStep_.Judge(loopengine::TakeLoopPlayedAtCaptureEnd(GetTarviEngineState()), played_, kStepBufferLength,
+                             framesLost)) {
     case dunx::WholeStepCheck::Verdict::Whole:
         break;
     case dunx::WholeStepCheck::Verdict::MeasureAgain:
@@ -304,9 +311,10 @@ bool SteppedSineRun::OnStepReady(TarviDocData& doc, const std::function<void()>&
             ::SoundKeepStreamBetweenSteps(0);
         return MeasurementRunning != 0;
     case dunx::WholeStepCheck::Verdict::TooLate:
+    case dunx::WholeStepCheck::Verdict::FramesLost:
         MeasurementRunning = 0;
         ::SoundKeepStreamBetweenSteps(0);
-        ShowMessage(kStepCaptureLateText, MessageKind::Error);
+        ShowMessage(framesLost ? kSamplesLostText : kStepCaptureLateText, MessageKind::Error);
         return false;
     }
 

@@ -183,9 +183,10 @@ CDisplaceDlg::CDisplaceDlg(wxWindow* parent)
     };
     SetAcceleratorTable(wxAcceleratorTable(3, keys));
     Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CDisplaceDlg::OnEngineMessage, this);
-    // A server gone or samples lost under a run end it as releasing Record does: the points
-    // measured before stay.
-    StopRunsOnStreamTrouble(*this, [this] { return RecordPressed(); }, [this] { StopAudio(); });
+    // A server gone under a run ends it as releasing Record does: the points measured before
+    // stay. Samples lost under a step spoil that step, which is measured again.
+    StopRunsOnStreamTrouble(*this, [this] { return RecordPressed(); }, [this] { StopAudio(); },
+                            [this] { return RecordPressed(); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         StopAudio();
         SaveToSettings();

@@ -102,9 +102,10 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_MENU, &CMainFrame::OnTimeRecord, this, ID_TIME_RECORD);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateTimeRecord, this, ID_TIME_RECORD);
     Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CMainFrame::OnEngineMessage, this);
-    // A server gone or samples lost under a run end it as a failed step does: the points
-    // measured before stay.
-    StopRunsOnStreamTrouble(*this, [] { return MeasurementRunning != 0; }, StopSteppedRun);
+    // A server gone under a run ends it as a failed step does: the points measured before stay.
+    // Samples lost under a step spoil that step, which is measured again.
+    StopRunsOnStreamTrouble(*this, [] { return MeasurementRunning != 0; }, StopSteppedRun,
+                            [] { return MeasurementRunning != 0; });
     Bind(wxEVT_SIZE, &CMainFrame::LayoutClientArea, this);
     for (int id : {ID_SPIN_TOP, ID_SPIN_RANGE, ID_SPIN_FR_HIGH, ID_SPIN_FR_LOW}) {
         Bind(wxEVT_SPIN_UP, &CMainFrame::OnGraphBarSpin, this, id);

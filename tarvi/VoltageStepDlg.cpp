@@ -99,9 +99,10 @@ void CVoltageStepDlg::Assemble(wxSizer* settings, CVoltageStepGraphWindow* graph
     Bind(wxEVT_BUTTON, &CVoltageStepDlg::OnCancel, this, wxID_CANCEL);
     Bind(wxEVT_CLOSE_WINDOW, &CVoltageStepDlg::OnClose, this);
     Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CVoltageStepDlg::OnEngineMessage, this);
-    // A server gone or samples lost under a run end it as releasing Record does: the points
-    // measured before stay.
-    StopRunsOnStreamTrouble(*this, [this] { return record_->GetValue(); }, [this] { StopRun(); });
+    // A server gone under a run ends it as releasing Record does: the points measured before
+    // stay. Samples lost under a step spoil that step, which is measured again.
+    StopRunsOnStreamTrouble(*this, [this] { return record_->GetValue(); }, [this] { StopRun(); },
+                            [this] { return record_->GetValue(); });
     // The whole dialog repaints before its controls follow a new size; the graph paints
     // itself, so the background is erased around it only, without flicker.
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {

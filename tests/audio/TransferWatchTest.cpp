@@ -60,4 +60,35 @@ TEST(TransferWatch, AnInputThatOverranBeforeItsFirstFramesLostItsBeginning)
     EXPECT_EQ(watch.Moved(4096, milliseconds(1)), Verdict::Fine);
 }
 
+TEST(TransferWatch, AnOutputThatHasNotBegunToFlowLosesNothingByWaiting)
+{
+    TransferWatch watch;
+    // The device takes three blocks before it plays any: a server not yet running the stream.
+    watch.Start(4096, 48000, false, 3 * 4096);
+    EXPECT_EQ(watch.Moved(3 * 4096, milliseconds(1)), Verdict::Fine);
+    EXPECT_FALSE(watch.Flowing());
+    EXPECT_EQ(watch.Moved(0, milliseconds(900)), Verdict::Fine);
+    EXPECT_EQ(watch.Moved(4096, milliseconds(300)), Verdict::Fine) << "the first frames it took";
+    EXPECT_TRUE(watch.Flowing());
+    // Flowing, the same wait is a stall.
+    EXPECT_EQ(watch.Moved(0, milliseconds(900)), Verdict::Fine);
+    EXPECT_EQ(watch.Moved(4096, milliseconds(300)), Verdict::Stall);
+}
+
+TEST(TransferWatch, TwoSecondsWithoutAFrameIsSilenceToldOnceUntilFramesCome)
+{
+    for (bool capture : {false, true}) {
+        SCOPED_TRACE(capture ? "input" : "output");
+        TransferWatch watch;
+        watch.Start(4096, 48000, capture);
+        // Also before the first frame: a device that never begins does not answer either.
+        EXPECT_EQ(watch.Moved(0, milliseconds(1900)), Verdict::Fine);
+        EXPECT_EQ(watch.Moved(0, milliseconds(100)), Verdict::Silent);
+        EXPECT_EQ(watch.Moved(0, milliseconds(2000)), Verdict::Fine) << "told twice";
+        EXPECT_EQ(watch.Moved(4096, milliseconds(1)), Verdict::Fine);
+        EXPECT_EQ(watch.Moved(0, milliseconds(1999)), Verdict::Fine);
+        EXPECT_EQ(watch.Moved(0, milliseconds(1)), Verdict::Silent) << "frames came between: a new silence";
+    }
+}
+
 } // namespace

@@ -165,8 +165,12 @@ TEST_F(DunxEngineCallbacks, FadeDividesTheGainPerFrameUntilSilent) {
     PlayLoopCallback(out.data(), int(out.size() * sizeof(float)), 2, 5);
     EXPECT_NEAR(out[0], 0.5f * 0.99f / 1.01f, 1e-6);
     EXPECT_EQ(out[0], out[1]);
-    EXPECT_LT(out[2 * 1023], out[2 * 1022]);
+    EXPECT_LT(out[2 * 600], out[2 * 599]);
     EXPECT_LE(s.gain.load(), 0.001f);  // 694 frames bring 0.99 below 0.001
+    // Past the fade's end the loop is silent, not a tail below it: the tone ends there.
+    EXPECT_GT(out[2 * 690], 0.0f);
+    EXPECT_EQ(out[2 * 700], 0.0f);
+    EXPECT_EQ(out[2 * 1023], 0.0f);
 }
 
 TEST(DunxEngineBuffers, BlocksAndLatencyFollowTheRate) {

@@ -11,6 +11,7 @@
 #include "impedance/DunxEngine.h"
 #include "impedance/DunxMeasurement.h"
 #include "impedance/DunxSettings.h"
+#include "audio/SamplesLostText.h"
 #include "impedance/StepCaptureLateText.h"
 #include "support/RecordingMessages.h"
 
@@ -177,6 +178,37 @@ TEST_F(DunxSteppedSineSequence, AnInputAlwaysTooLateStopsTheRunWithItsMessageAnd
     EXPECT_EQ(doc.m_measured.count, 1);
     EXPECT_FALSE(::SoundIsInputOpen());
     EXPECT_FALSE(::SoundIsOutputOpen());
+}
+
+// Frames lost under a step's capture spoil that step: it is measured again, and a second
+// spoiled capture in a row ends the run with the word, keeping the steps measured.
+TEST_F(DunxSteppedSineSequence, AStepUnderWhichFramesWereLostIsMeasuredAgainAndASecondInARowEndsTheRun) {
+    struct Case { const char* name; int overruns; int captures; int recorded; bool told; };
+    for (Case c : {Case{"once", 1, 0, 0, false}, Case{"every time", -1, 3, 1, true}}) {
+        SCOPED_TRACE(c.name);
+        RecordingMessages shown;
+        DunxDocData doc;
+        UseHalvingLoopback(backend.input);
+        backend.input.lateStartMs = 0;
+        const int captured = RunSteps(measurement, doc, window, [&](int step) {
+            if (step == 1)
+                backend.input.overrunsUnderTone = c.overruns;  // from the second step's capture
+        });
+        backend.input.overrunsUnderTone = 0;
+        const int steps = static_cast<int>(measurement.Table().size());
+        EXPECT_EQ(captured, c.told ? c.captures : steps + 1);
+        EXPECT_EQ(doc.m_measured.count, c.told ? c.recorded : steps);
+        if (c.told) {
+            EXPECT_EQ(shown.shown, std::vector<std::string>{kSamplesLostText});
+            EXPECT_FALSE(measurement.Running());
+        } else {
+            EXPECT_TRUE(shown.shown.empty()) << shown.shown.front();
+        }
+        for (int i = 0; i < doc.m_measured.count; ++i)
+            EXPECT_NEAR(doc.m_measured.magnitude[i], doc.m_measured.magnitude[0], 0.01f * doc.m_measured.magnitude[0])
+                << "step " << i;
+        measurement.Stop();
+    }
 }
 
 }  // namespace

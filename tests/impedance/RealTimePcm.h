@@ -86,6 +86,9 @@ struct InputBehaviour {
     // The input says it holds this much more than it does, unread: a device that misreports
     // its delay, which puts a capture that the layer places by it off its tone.
     std::atomic<int> delayMisreportMs{0};
+    // As the next tones begin to sound (every one when below 0), the input reports an overrun
+    // (-EPIPE) at its next read, as a device that lost frames under a capture does.
+    std::atomic<int> overrunsUnderTone{0};
 };
 
 // A device that takes playback no faster than it plays it (a buffer of `bufferFrames` ahead)
@@ -120,6 +123,10 @@ public:
         return 0;
     }
     int Transfer(void* data, int frames, int) override {
+        if (capture_ && overrunPending_) {
+            overrunPending_ = false;
+            return -32;  // EPIPE, told once; the recovery goes on with the next frames
+        }
         if (!capture_ && !playing_)
             BeginPlayback();
         // Frame k plays (or is recorded) k / rate after the start.
@@ -130,6 +137,12 @@ public:
             std::memset(data, 0, sizeof(float) * static_cast<size_t>(frames * format_.channels));
             if (input_.loopback.load())
                 RecordWhatPlays(static_cast<float*>(data), frames);
+            if (const int overruns = input_.overrunsUnderTone.load();
+                ToneBegins(static_cast<const float*>(data), frames) && overruns != 0) {
+                if (overruns > 0)
+                    input_.overrunsUnderTone.store(overruns - 1);
+                overrunPending_ = true;
+            }
         } else {
             const auto* x = static_cast<const float*>(data);
             std::lock_guard<std::mutex> lock(log_.mutex);
@@ -175,6 +188,20 @@ public:
     }
 
 private:
+    // Whether a tone begins in these frames: audible after at least 50 ms of silence.
+    bool ToneBegins(const float* data, int frames) {
+        bool begins = false;
+        for (int i = 0; i < frames; ++i) {
+            if (std::fabs(data[i * format_.channels]) <= kAudible) {
+                ++silentFrames_;
+                continue;
+            }
+            begins = begins || silentFrames_ >= format_.rate / 20;
+            silentFrames_ = 0;
+        }
+        return begins;
+    }
+
     // Frame k of the capture sounds k / rate after its start: what the open output played then.
     void RecordWhatPlays(float* data, int frames) {
         std::lock_guard<std::mutex> lock(log_.mutex);
@@ -217,6 +244,8 @@ private:
     int bufferFrames_ = 0;
     Clock::time_point start_;
     long moved_ = 0;
+    long silentFrames_ = 0;
+    bool overrunPending_ = false;
 };
 
 class RealTimeBackend : public PcmBackend {

@@ -42,6 +42,26 @@ TEST(WholeStepCheck, OnceAgainThenTooLateAndEachWholeStepStartsAfresh) {
     }
 }
 
+TEST(WholeStepCheck, LostFramesSpoilAStepAsALateCaptureDoesAndTheSecondInARowEndsTheRun) {
+    struct Step { long long captureEnd; bool lost; Verdict verdict; };
+    struct Case { const char* name; std::vector<Step> steps; };
+    const long long late = kPlayed + 4800;
+    const std::vector<Case> cases = {
+        {"lost once", {{100, true, Verdict::MeasureAgain}, {100, false, Verdict::Whole}}},
+        {"lost twice", {{100, true, Verdict::MeasureAgain}, {100, true, Verdict::FramesLost}}},
+        {"late, then lost", {{late, false, Verdict::MeasureAgain}, {100, true, Verdict::FramesLost}}},
+        {"lost, then late", {{100, true, Verdict::MeasureAgain}, {late, false, Verdict::TooLate}}},
+        {"lost in two steps", {{100, true, Verdict::MeasureAgain}, {100, false, Verdict::Whole},
+                               {200, true, Verdict::MeasureAgain}, {200, false, Verdict::Whole}}},
+    };
+    for (const Case& c : cases) {
+        WholeStepCheck check;
+        for (std::size_t i = 0; i < c.steps.size(); ++i)
+            EXPECT_EQ(check.Judge(c.steps[i].captureEnd, kPlayed, kLoop, c.steps[i].lost), c.steps[i].verdict)
+                << c.name << ", capture " << i;
+    }
+}
+
 TEST(WholeStepCheck, ResetForgetsAMeasureAgainOfTheRunBefore) {
     WholeStepCheck check;
     ASSERT_EQ(check.Judge(kPlayed + 1, kPlayed, kLoop), Verdict::MeasureAgain);
