@@ -12,10 +12,11 @@
 
 namespace {
 
-// The layer's opens all come from one thread. Device names and rates warned of in this run:
+// What the layer has said and judged in this run; its opens all come from one thread.
+// Device names and rates warned of.
 std::set<std::pair<std::string, int>> warned;
-// Each device's judgement by name and direction, made at its first open in this run: judging
-// opens the device once more, which on a sound server makes and destroys a stream.
+// Each device's judgement by name and direction, made at its first open that could open it:
+// judging opens the device once more, which on a sound server makes and destroys a stream.
 std::map<std::pair<std::string, bool>, PcmBackend::ServerPluginJudgement> judged;
 
 std::string WarningText(const std::string& device, int rate, int serverRate)
@@ -37,8 +38,14 @@ void WarnIfServerMayConvertRate(PcmBackend& backend, int deviceNumber, bool capt
     if (warned.count({device, rate}) != 0)
         return;
     auto at = judged.find({device, capture});
-    if (at == judged.end())
-        at = judged.emplace(std::make_pair(device, capture), backend.JudgeServerPlugin(deviceNumber, capture)).first;
+    if (at == judged.end()) {
+        PcmBackend::ServerPluginJudgement made = backend.JudgeServerPlugin(deviceNumber, capture);
+        // A device that could not be opened now (its server not started yet) says nothing of
+        // what it is; the open that follows fails on it too.
+        if (!made.made)
+            return;
+        at = judged.emplace(std::make_pair(device, capture), std::move(made)).first;
+    }
     const PcmBackend::ServerPluginJudgement& judgement = at->second;
     if (!judgement.plugin)
         return;

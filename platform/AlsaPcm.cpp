@@ -283,12 +283,14 @@ bool AlsaBackend::IsServerPlugin(int deviceNumber, bool capture, int& onlyRate)
 PcmBackend::ServerPluginJudgement AlsaBackend::JudgeServerPlugin(int deviceNumber, bool capture)
 {
     ServerPluginJudgement judgement;
+    judgement.made = false;
     std::vector<std::string> names = DeviceNames(capture);
     if (deviceNumber < 0 || deviceNumber >= static_cast<int>(names.size())) return judgement;
     snd_pcm_t* pcm = nullptr;
     if (snd_pcm_open(&pcm, names[deviceNumber].c_str(),
                      capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
         return judgement;
+    judgement.made = true;
     const ChainEnd end = EndOfChain(pcm);
     judgement.plugin = end != ChainEnd::Alsa;
     // PipeWire's plugin takes any rate, whatever PipeWire runs at: PipeWire itself is asked.

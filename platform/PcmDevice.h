@@ -65,6 +65,8 @@ public:
     // runs at without the device, how to ask it: the judgement opens the device, which on a
     // server makes a stream, so it is made once and the server asked at each run.
     struct ServerPluginJudgement {
+        // False when the device could not be opened to be judged: it is judged again later.
+        bool made = true;
         bool plugin = false;
         int onlyRate = 0;
         // The server's rate as the server says it at the moment, 0 when it cannot be learned;

@@ -29,6 +29,13 @@ public:
     }
     ServerPluginJudgement JudgeServerPlugin(int deviceNumber, bool capture) override
     {
+        if (unopenable > 0) {
+            --unopenable;
+            ++judgements;
+            ServerPluginJudgement none;
+            none.made = false;
+            return none;
+        }
         ServerPluginJudgement judgement = LoopbackPcm::JudgeServerPlugin(deviceNumber, capture);
         if (serverAnswers) judgement.serverRate = [this] { return serverSays; };
         return judgement;
@@ -36,6 +43,7 @@ public:
     std::string name = "loopback";
     bool serverAnswers = false; // the server can be asked its rate, and says `serverSays`
     int serverSays = 0;         // 0: it cannot be reached
+    int unopenable = 0;         // the next judgements find the device that cannot be opened
     int judgements = 0;
 };
 
@@ -120,6 +128,7 @@ TEST_F(ServerRateWarningTest, APluginIsSaidOnceBeforeTheRunUnlessItsServerRunsAt
         bool serverAnswers;      // the server can be asked its rate
         std::vector<Open> opens; // the runs, one after the other
         std::vector<std::string> said;
+        int unopenable = 0; // the first judgements cannot open the device
     };
     const Case cases[] = {
         {"plugin, output, rate unknown: once per rate", false, true, 0, false,
@@ -143,6 +152,9 @@ TEST_F(ServerRateWarningTest, APluginIsSaidOnceBeforeTheRunUnlessItsServerRunsAt
         {"server that cannot be reached", true, true, 0, true, {{22050, 0}},
          {Warning("server that cannot be reached", 22050, "")}},
         {"server that cannot be reached, plugin that takes one rate", false, true, 32000, true, {{32000, 0}}, {}},
+        // Its server not started yet, say: judged again at the next open.
+        {"plugin that could not be opened to be judged at first", false, true, 0, false, {{8000, 0}, {8000, 0}},
+         {Warning("plugin that could not be opened to be judged at first", 8000, "")}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,6 +162,7 @@ TEST_F(ServerRateWarningTest, APluginIsSaidOnceBeforeTheRunUnlessItsServerRunsAt
         loopback.serverPlugin = c.plugin;
         loopback.serverRate = c.onlyRate;
         loopback.serverAnswers = c.serverAnswers;
+        loopback.unopenable = c.unopenable;
         loopback.judgements = 0;
         Messages messages;
         for (const Open& open : c.opens) {
@@ -174,7 +187,7 @@ TEST_F(ServerRateWarningTest, APluginIsSaidOnceBeforeTheRunUnlessItsServerRunsAt
             EXPECT_FALSE(m.deviceOpen) << "said only once the device was open: " << m.text;
         }
         EXPECT_EQ(said, c.said);
-        EXPECT_EQ(loopback.judgements, 1) << "the device was opened to be judged more than once";
+        EXPECT_EQ(loopback.judgements, 1 + c.unopenable) << "the device was opened to be judged more often than needed";
     }
 }
 
