@@ -4,7 +4,10 @@
 
 class PcmBackend;
 
-// Warns when device `deviceNumber` of `backend` is a sound server's plugin that may convert
-// `rate` (it does not take that rate alone); once per device and rate in a program run, so
-// that runs repeated at one rate are not interrupted again. The run goes on either way.
+// Warns when device `deviceNumber` of `backend` is a sound server's plugin whose server may
+// convert `rate`: one that runs at another rate, or whose rate is not known, naming the
+// server's rate where it is; once per device and rate in a program run, so that runs
+// repeated at one rate are not interrupted again. Whether the device is a plugin is judged
+// at its first open in the run; the server's rate is asked at each open not yet warned of.
+// The run goes on either way.
 void WarnIfServerMayConvertRate(PcmBackend& backend, int deviceNumber, bool capture, int rate);

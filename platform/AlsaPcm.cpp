@@ -1,6 +1,7 @@
 // platform/AlsaPcm.cpp — PCM devices over ALSA: interleaved, non-blocking with bounded
 // waits, the measurement rate taken exactly (no resampling).
 #include "platform/PcmDevice.h"
+#include "platform/PipeWireRate.h"
 
 #include <alsa/asoundlib.h>
 
@@ -226,57 +227,85 @@ public:
     std::string ErrorText(int error) override { return snd_strerror(error); }
 
     bool IsServerPlugin(int deviceNumber, bool capture, int& onlyRate) override;
+    ServerPluginJudgement JudgeServerPlugin(int deviceNumber, bool capture) override;
 };
+
+// Where a PCM chain ends, as far as the judgement of a server's plugin needs it.
+enum class ChainEnd { Alsa, ServerPlugin, PipeWirePlugin };
+
+// PipeWire's ALSA plugin names itself so in ALSA's description of a PCM.
+constexpr const char* kPipeWirePluginName = "ALSA <-> PipeWire PCM I/O Plugin";
 
 // A sound server's plugin (an external I/O plugin of ALSA) hands the server whatever rate it
 // is given, and the server converts it, though no resampling was asked; ALSA's own PCMs (a
 // card, a plug or a rate converter over one) honour that. ALSA names the type of the top PCM
 // only, so a chain is followed through its description, in which each PCM describes itself
-// and then its slave: the chain ends where the last slave is described.
-bool EndsInServerPlugin(snd_pcm_t* pcm)
+// and then its slave: the chain ends where the last slave is described. An external plugin
+// describes itself by its name, which tells PipeWire's apart.
+ChainEnd EndOfChain(snd_pcm_t* pcm)
 {
-    if (snd_pcm_type(pcm) == SND_PCM_TYPE_IOPLUG)
-        return true;
+    const bool topIsPlugin = snd_pcm_type(pcm) == SND_PCM_TYPE_IOPLUG;
     snd_output_t* out = nullptr;
     if (snd_output_buffer_open(&out) < 0)
-        return false;
+        return topIsPlugin ? ChainEnd::ServerPlugin : ChainEnd::Alsa;
     snd_pcm_dump(pcm, out);
     char* text = nullptr;
     const std::size_t length = snd_output_buffer_string(out, &text);
     const std::string chain(text, length);
     snd_output_close(out);
-    // A card, directly or under a mixer of ALSA's own.
-    if (chain.find("Hardware PCM card") != std::string::npos)
-        return false;
     std::size_t last = 0;
     for (const std::string marker : {"Slave: ", "Plug PCM: "})
         if (std::size_t at = chain.rfind(marker); at != std::string::npos)
             last = std::max(last, at + marker.size());
     const std::string end = chain.substr(last, chain.find('\n', last) - last);
+    const ChainEnd plugin = end == kPipeWirePluginName ? ChainEnd::PipeWirePlugin : ChainEnd::ServerPlugin;
+    if (topIsPlugin)
+        return plugin;
+    // A card, directly or under a mixer of ALSA's own.
+    if (chain.find("Hardware PCM card") != std::string::npos)
+        return ChainEnd::Alsa;
+    if (plugin == ChainEnd::PipeWirePlugin)
+        return plugin;
     // The other ends of ALSA's own that are no server's: the null device and shared memory.
-    return end != "Null PCM" && end != "Shm PCM";
+    return end != "Null PCM" && end != "Shm PCM" ? ChainEnd::ServerPlugin : ChainEnd::Alsa;
 }
+
+// PipeWire answers within milliseconds; one that does not within this holds no open longer.
+constexpr int kPipeWireAnswerMs = 1000;
 
 bool AlsaBackend::IsServerPlugin(int deviceNumber, bool capture, int& onlyRate)
 {
-    onlyRate = 0;
+    const ServerPluginJudgement judgement = JudgeServerPlugin(deviceNumber, capture);
+    onlyRate = judgement.onlyRate;
+    return judgement.plugin;
+}
+
+PcmBackend::ServerPluginJudgement AlsaBackend::JudgeServerPlugin(int deviceNumber, bool capture)
+{
+    ServerPluginJudgement judgement;
+    judgement.made = false;
     std::vector<std::string> names = DeviceNames(capture);
-    if (deviceNumber < 0 || deviceNumber >= static_cast<int>(names.size())) return false;
+    if (deviceNumber < 0 || deviceNumber >= static_cast<int>(names.size())) return judgement;
     snd_pcm_t* pcm = nullptr;
     if (snd_pcm_open(&pcm, names[deviceNumber].c_str(),
                      capture ? SND_PCM_STREAM_CAPTURE : SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
-        return false;
-    const bool plugin = EndsInServerPlugin(pcm);
+        return judgement;
+    judgement.made = true;
+    const ChainEnd end = EndOfChain(pcm);
+    judgement.plugin = end != ChainEnd::Alsa;
+    // PipeWire's plugin takes any rate, whatever PipeWire runs at: PipeWire itself is asked.
+    if (end == ChainEnd::PipeWirePlugin)
+        judgement.serverRate = [] { return PipeWireGraphRate(kPipeWireAnswerMs); };
     snd_pcm_hw_params_t* hw;
     snd_pcm_hw_params_alloca(&hw);
     unsigned lowest = 0, highest = 0;
     // Without resampling a plug over the plugin offers only the plugin's own rates.
-    if (plugin && snd_pcm_hw_params_any(pcm, hw) >= 0 && snd_pcm_hw_params_set_rate_resample(pcm, hw, 0) >= 0 &&
+    if (judgement.plugin && snd_pcm_hw_params_any(pcm, hw) >= 0 && snd_pcm_hw_params_set_rate_resample(pcm, hw, 0) >= 0 &&
         snd_pcm_hw_params_get_rate_min(hw, &lowest, nullptr) >= 0 &&
         snd_pcm_hw_params_get_rate_max(hw, &highest, nullptr) >= 0 && lowest == highest)
-        onlyRate = static_cast<int>(lowest);
+        judgement.onlyRate = static_cast<int>(lowest);
     snd_pcm_close(pcm);
-    return plugin;
+    return judgement;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,24 @@ public:
     {
         onlyRate = 0;
         return false;
+    }
+    // What IsServerPlugin finds, and, where the plugin's server can be asked for the rate it
+    // runs at without the device, how to ask it: the judgement opens the device, which on a
+    // server makes a stream, so it is made once and the server asked at each run.
+    struct ServerPluginJudgement {
+        // False when the device could not be opened to be judged: it is judged again later.
+        bool made = true;
+        bool plugin = false;
+        int onlyRate = 0;
+        // The server's rate as the server says it at the moment, 0 when it cannot be learned;
+        // empty where the server is known only through its plugin.
+        std::function<int()> serverRate;
+    };
+    virtual ServerPluginJudgement JudgeServerPlugin(int deviceNumber, bool capture)
+    {
+        ServerPluginJudgement judgement;
+        judgement.plugin = IsServerPlugin(deviceNumber, capture, judgement.onlyRate);
+        return judgement;
     }
 };
 

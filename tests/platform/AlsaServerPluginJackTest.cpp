@@ -1,6 +1,7 @@
 // tests/platform/AlsaServerPluginJackTest.cpp — ALSA's own library judges a PCM chain a
 // sound server's plugin by where it ends, through a plug and an external filter, and names
-// the one rate a plugin takes when its parameters allow no other.
+// the one rate a plugin takes when its parameters allow no other; a server known only
+// through such a plugin (JACK's) is not asked its rate apart from it.
 #include "AlsaTestDevices.h"
 #include "support/SoundServer.h"
 
@@ -30,6 +31,7 @@ TEST(AlsaServerPlugin, AChainIsJudgedByTheDeviceItEndsAt)
             int onlyRate = -1;
             EXPECT_EQ(AlsaPcmBackend().IsServerPlugin(number, capture, onlyRate), c.plugin);
             EXPECT_EQ(onlyRate, c.onlyRate);
+            EXPECT_FALSE(AlsaPcmBackend().JudgeServerPlugin(number, capture).serverRate);
         }
     }
 }

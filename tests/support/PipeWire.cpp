@@ -140,7 +140,7 @@ bool PrivatePipeWire::Start()
     }
     wireplumber_ = childspawn::Spawn({"wireplumber"}, -1);
     if (options_.rate > 0)
-        OutputOf({"pw-metadata", "-n", "settings", "0", "clock.force-rate", std::to_string(options_.rate)}, 5000);
+        ForceRate(options_.rate);
     int made = -1;
     OutputOf({"pw-cli", "create-node", "adapter",
               std::string("{ factory.name=support.null-audio-sink node.name=") + kSink +
@@ -170,6 +170,13 @@ bool PrivatePipeWire::Start()
         return false;
     }
     return true;
+}
+
+bool PrivatePipeWire::ForceRate(int rate) const
+{
+    int exitCode = -1;
+    OutputOf({"pw-metadata", "-n", "settings", "0", "clock.force-rate", std::to_string(rate)}, 5000, &exitCode);
+    return exitCode == 0;
 }
 
 void PrivatePipeWire::EndAll()

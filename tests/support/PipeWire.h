@@ -50,6 +50,10 @@ public:
     // client of the process opens (PipeWire's libraries read these at a client's start).
     void Export() const;
 
+    // Forces the graph's rate, as a user does with `pw-metadata -n settings 0 clock.force-rate`;
+    // 0 lets it run at its own rate again. False when the setting was not made.
+    bool ForceRate(int rate) const;
+
     // Ends PipeWire as the user's session does (SIGTERM) and reaps it; WirePlumber and the
     // loopback lose their server and end with it.
     void Stop();
