@@ -127,7 +127,7 @@ void StopRunsOnStreamTrouble(wxWindow& window, std::function<bool()> measuring, 
     window.Bind(wxEVT_SOUND_SERVER_LOST, [stop](wxThreadEvent&) { StopOnServerLost(stop); });
     window.Bind(wxEVT_SOUND_OVERRUN, [measuring = std::move(measuring), stop,
                                       stepsJudge = std::move(stepsJudgeLostFrames)](wxThreadEvent&) {
-        if (!SoundStreamLost() && stepsJudge && stepsJudge()) return;
+        if (!SoundStreamLost() && stepsJudge && SoundStepsJudgeLostFrames() && stepsJudge()) return;
         StopOnSamplesLost(measuring(), stop);
     });
 }

@@ -291,73 +291,62 @@ void NoteCaptured(Direction& d, long long position)
     d.capturedKnown.store(told ? 1 : -1, std::memory_order_release);
 }
 
-// On the worker of a kept output, just before buffer `index` goes to the device: the active
-// callback fills it from its first frame on, silence before that and while none is active.
-// A callback that ends (returns 0) leaves silence after it.
-void FillKeptOutput(Direction& d, int index)
+// On the worker of a kept direction, for buffer `index`, the next `frames` of its count: the
+// active callback takes the buffer from its first frame on (its offset in the buffer is
+// returned through `offset`). False, and the buffer left as it is, while no callback is active
+// or its first frame lies beyond the buffer. A callback that ends (returns 0) is called no more.
+// `counted` runs before the callback, as it fills or takes the buffer.
+template <class Counted>
+bool ServeKeptBuffer(Direction& d, int index, int& offset, Counted counted)
 {
-    unsigned char* buffer = d.buffers[index].data();
-    const int frameBytes = d.bufferBytes / d.frames;
     SoundBufferCallback callback = nullptr;
     long long first = 0;
-    long long from = 0;
     {
         std::lock_guard<std::mutex> lock(d.cs);
         first = d.counted;
         d.counted += d.frames;
-        from = d.activeFrom;
-        if (d.active && from < first + d.frames && d.feeding.load(std::memory_order_acquire)) {
+        if (d.active && d.activeFrom < first + d.frames && d.feeding.load(std::memory_order_acquire)) {
             callback = d.active;
+            offset = static_cast<int>(std::max(d.activeFrom - first, 0LL));
             d.inCallback = true;
         }
     }
-    // Counted before the callback fills the buffer, as the other outputs count theirs: a fade
-    // it finishes there is known to lie within what was filled as soon as the callback says so.
-    d.filled.store(first + d.frames, std::memory_order_release);
-    const int silent = callback ? static_cast<int>(std::max(from - first, 0LL)) : d.frames;
-    std::memset(buffer, 0, static_cast<std::size_t>(silent) * frameBytes);
+    counted(first + d.frames);
     if (!callback)
-        return;
-    const bool goesOn =
-        callback(buffer + silent * frameBytes, (d.frames - silent) * frameBytes, d.channels, d.format) != 0;
-    std::lock_guard<std::mutex> lock(d.cs);
-    d.inCallback = false;
-    if (!goesOn) {
-        std::memset(buffer + silent * frameBytes, 0, static_cast<std::size_t>(d.frames - silent) * frameBytes);
-        d.active = nullptr;
-    }
-    d.calledBack.notify_all();
-}
-
-// On the worker of a kept input, after buffer `index` was read: the active callback takes its
-// frames from its first frame on; the others are let go. A callback that ends takes no more.
-void HandOnKeptInput(Direction& d, int index)
-{
-    unsigned char* buffer = d.buffers[index].data();
+        return false;
     const int frameBytes = d.bufferBytes / d.frames;
-    SoundBufferCallback callback = nullptr;
-    long long first = 0;
-    long long from = 0;
-    {
-        std::lock_guard<std::mutex> lock(d.cs);
-        first = d.counted;
-        d.counted += d.frames;
-        from = d.activeFrom;
-        if (d.active && from < first + d.frames && d.feeding.load(std::memory_order_acquire)) {
-            callback = d.active;
-            d.inCallback = true;
-        }
-    }
-    if (!callback)
-        return;
-    const int skipped = static_cast<int>(std::max(from - first, 0LL));
-    const bool goesOn =
-        callback(buffer + skipped * frameBytes, (d.frames - skipped) * frameBytes, d.channels, d.format) != 0;
+    unsigned char* buffer = d.buffers[index].data() + offset * frameBytes;
+    const bool goesOn = callback(buffer, (d.frames - offset) * frameBytes, d.channels, d.format) != 0;
     std::lock_guard<std::mutex> lock(d.cs);
     d.inCallback = false;
     if (!goesOn)
         d.active = nullptr;
     d.calledBack.notify_all();
+    return goesOn;
+}
+
+// A kept output's buffer, just before it goes to the device: the active callback's frames from
+// its first on, silence before that, while none is active, and after one that ended.
+void FillKeptOutput(Direction& d, int index)
+{
+    int offset = d.frames;
+    // Counted before the callback fills the buffer, as the other outputs count theirs: a fade
+    // it finishes there is known to lie within what was filled as soon as the callback says so.
+    const bool filled =
+        ServeKeptBuffer(d, index, offset, [&](long long through) { d.filled.store(through, std::memory_order_release); });
+    const int frameBytes = d.bufferBytes / d.frames;
+    unsigned char* buffer = d.buffers[index].data();
+    std::memset(buffer, 0, static_cast<std::size_t>(offset) * frameBytes);
+    if (!filled)
+        std::memset(buffer + offset * frameBytes, 0, static_cast<std::size_t>(d.frames - offset) * frameBytes);
+}
+
+// A kept input's buffer, after it was read: the active callback takes its frames from its
+// first on; the others are let go.
+void HandOnKeptInput(Direction& d, int index)
+{
+    int offset = 0;
+    ServeKeptBuffer(d, index, offset, [](long long) {});
 }
 
 // Takes the callback away from a kept direction: once this returns, the worker no longer

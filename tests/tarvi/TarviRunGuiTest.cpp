@@ -143,8 +143,16 @@ TEST_F(TarviRunGui, SamplesLostUnderAStepEndTheRunWithOneWordAndKeepThePointsBef
     ASSERT_EQ(MeasurementRunning, 1);
     ASSERT_TRUE(RunUntil([&] { return doc->m_current.count >= 2 || !MeasurementRunning; }, 30));
     ASSERT_EQ(MeasurementRunning, 1) << "the run ended before its third step";
-    loopback.xrunOnNextRead = true;
-    EXPECT_TRUE(RunUntil([] { return MeasurementRunning == 0; }, 10)) << "the run went on";
+    // A device that goes on losing frames: a step spoiled once is measured again, and the
+    // second spoiled capture in a row ends the run.
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            loopback.xrunOnNextRead = true;
+            return MeasurementRunning == 0;
+        },
+        10))
+        << "the run went on";
+    loopback.xrunOnNextRead = false;
     const int kept = doc->m_current.count;
     RunUntil([] { return false; }, 1);  // a second word, or a step after the stop, would have come
     EXPECT_EQ(messages.shown, std::vector<std::string>{kSamplesLostText});
