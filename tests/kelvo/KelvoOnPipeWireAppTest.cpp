@@ -4,8 +4,8 @@
 // default does not answer.", PipeWire ended under one with "The sound server default has shut
 // down (...).", each said once; and once PipeWire is back the next sweep measures. On its ALSA
 // face (ALSA's "default", PipeWire's plugin) PipeWire stopped for three seconds under a sweep
-// ends it with the word on lost samples and no result, and the next sweep measures.
-#include "audio/SamplesLostText.h"
+// ends it after two with "The sound device default does not answer." and no result, and the
+// next sweep measures.
 #include "audio/SoundEngine.h"
 #include "audio/SoundStream.h"
 #include "audio/WaveLayer.h"
@@ -162,7 +162,8 @@ TEST(KelvoOnPipeWireApp, ASweepThroughPipeWiresAlsaPluginThatStallsStopsWithNoRe
                     std::this_thread::sleep_for(std::chrono::seconds(3));
                     pw.Resume();
                 },
-                3000, kSamplesLostText, [&] { return page.FlowState() == PirFlowState::Running; },
+                3000, "The sound device default does not answer.",
+                [&] { return page.FlowState() == PirFlowState::Running; },
                 [&] { return !page.Measuring() && !SoundIsInputOpen(); }, messages, 3000);
             result = page.ResultReady;
         });
