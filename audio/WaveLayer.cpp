@@ -570,6 +570,13 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
         d.device->Close();
         ReleaseDevice(d);
     }
+    // A device lost under a stepped run ends the run with the word of its loss: a step's open
+    // neither asks the gone device anew (its query would say only that the server is down)
+    // nor opens a server that stopped answering.
+    if (config.keepStreams && lossUnshown.load(std::memory_order_acquire)) {
+        d.lastError = Code(lostError.load(std::memory_order_relaxed));
+        return d.lastError;
+    }
     // The other direction open means this one joins its run, and a loss it told.
     if (!(d.capture ? output : input).open.load())
         ForgetLoss();
@@ -1008,6 +1015,8 @@ void WdmSetBackend(PcmBackend* b) { backend = b; }
 
 void WdmKeepStreams(bool keep)
 {
+    // A stepped run begins: a loss of an earlier stream is not its own.
+    if (keep) ForgetLoss();
     config.keepStreams = keep;
     if (keep) return;
     // Devices kept running for no caller: the output's last tone plays out before it goes.

@@ -30,7 +30,8 @@ int WdmGetOutputDevice();
 // device goes on (an xrun it recovered from, a pause longer than the block allows) post
 // WM_SOUND_OVERRUN to the engine's window.
 std::string WdmGetErrorText();
-// True from a device's loss until WdmMarkLossShown or the next run's first open.
+// True from a device's loss until WdmMarkLossShown, the next run's first open or the start of
+// keeping (a stepped run).
 bool WdmStreamLost();
 void WdmMarkLossShown();
 
@@ -89,6 +90,8 @@ int WdmCloseRecord(); // as WdmClosePlay
 // filled yet, if later), and an input's with the frame it captures as the output's first one
 // plays, on the device's clock. A device that failed, another device or format, and the end
 // of keeping close it for good; the end of keeping lets an output play out what it holds.
+// A device lost while kept, its loss not shown yet, fails every open until keeping ends, with
+// the loss's code and the loss as the layer's text: a run's next step says its device was lost.
 // Gaps of a kept direction that no caller holds are not told. Caller's thread only.
 void WdmKeepStreams(bool keep);
 // Whether closing the output now would leave its device running.

@@ -1,0 +1,393 @@
+// Tarvi's and Dunx's stepped sines, and Tarvi's distortion against level (one of the runs that
+// step through SteppedRunSteps), on ALSA's "default" as most desktops have it, PipeWire's
+// plugin, driven as their windows drive them. PipeWire ended under a run, or stopped for good,
+// ends the run with one word that names the device, whenever it comes: under a step's capture,
+// in the pause before a step's tone (its devices already taken up), or while a step's block
+// waits for its handler (the devices kept with no capture under way, the loss noticed first).
+// The points measured stay, and nothing waits for ever. A run started while PipeWire is gone is
+// refused with the query's text.
+#include "support/PipeWire.h"
+#include "support/RunWindow.h"
+#include "audio/SoundEngine.h"
+#include "audio/WaveLayer.h"
+#include "impedance/DunxBuffers.h"
+#include "impedance/DunxDocData.h"
+#include "impedance/DunxEngine.h"
+#include "impedance/DunxMeasurement.h"
+#include "impedance/DunxSettings.h"
+#include "steppedsine/DistortionVStepRun.h"
+#include "steppedsine/SteppedRunSteps.h"
+#include "steppedsine/SteppedSineRun.h"
+#include "steppedsine/TarviDocData.h"
+#include "steppedsine/TarviEngine.h"
+#include "steppedsine/TarviSettings.h"
+#include "steppedsine/VoltageSweepRecords.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <tuple>
+
+namespace {
+
+using runwindow::Clock;
+using std::chrono::milliseconds;
+
+// A stepped run as its window binds it, on 48 kHz steps from 1 to 8 kHz, a third of an octave
+// apart, each capture about a second long, so that a loss can be placed under one.
+class DrivenRun {
+public:
+    virtual ~DrivenRun() = default;
+    virtual runwindow::SteppedRun Bindings() = 0;
+    virtual int Points() const = 0;
+    virtual void SetPause(float seconds) = 0;
+};
+
+class TarviSteppedSine : public DrivenRun {
+public:
+    TarviSteppedSine() {
+        tarvi::TarviSettings& s = *tarvi::GetTarviSettings();
+        s.SampleRate = 48000;
+        s.TarviStartFr = 1000;
+        s.TarviStopFr = 8000;
+        s.TarviResolution = 3;
+        s.TarviIntraPause = 0.2f;
+        s.NumChannels = 2;
+        s.TarviIOdelay = 0;
+        s.TarviIntgTime = 1.0f;
+        s.TarviTransientTime = 0.05f;
+        tarvi::GetDeviceSettings()->PcmFormat = 5;
+        tarvi::SetMuteGenSwitchOff(1);
+        tarvi::MeasurementRunning = 0;
+    }
+    // The frame's Run command, its block handler, and StopSteppedRun as its Stop on trouble.
+    runwindow::SteppedRun Bindings() override {
+        return {tarvi::WM_SOUND_BLOCK_READY, [this] { return run_.Start(doc_, runwindow::FakeWindow()); },
+                [this] { run_.OnStepReady(doc_); }, [] { return tarvi::MeasurementRunning != 0; },
+                [] { tarvi::StopSteppedRun(); }};
+    }
+    int Points() const override { return doc_.m_current.count; }
+    void SetPause(float seconds) override { tarvi::GetTarviSettings()->TarviIntraPause = seconds; }
+
+private:
+    tarvi::SteppedSineRun run_;
+    TarviDocData doc_;
+};
+
+class DunxSteppedSine : public DrivenRun {
+public:
+    DunxSteppedSine() {
+        dunx::ImpMeasurementSettings& s = *dunx::GetImpMeasurementSettings();
+        s.SampleRate = 48000;
+        s.LowCutOffHz = 1000;
+        s.HighCutOffHz = 8000;
+        s.SwResolution = 3;
+        s.IntraDelay = 0.2f;
+        s.IntgTime = 1.0f;
+        s.TransitTime = 0.05f;
+        s.RefChannel = 0;
+        dunx::GetImpDeviceSettings()->WDMSampleFormat = 5;
+        dunx::SetMuteGenSwitchOff(1);
+    }
+    ~DunxSteppedSine() override { measurement_.Stop(); }
+    // The frame's Start, its block handler while the run goes on, and its Stop on trouble.
+    runwindow::SteppedRun Bindings() override {
+        return {dunx::WM_SOUND_BLOCK_READY,
+                [this] { return measurement_.StartSteppedSine(doc_, runwindow::FakeWindow()); },
+                [this] {
+                    if (measurement_.Running())
+                        measurement_.OnSteppedSineStep(doc_);
+                },
+                [this] { return measurement_.Running(); }, [this] { measurement_.Stop(); }};
+    }
+    int Points() const override { return doc_.m_measured.count; }
+    void SetPause(float seconds) override { dunx::GetImpMeasurementSettings()->IntraDelay = seconds; }
+
+private:
+    dunx::DunxMeasurement measurement_;
+    DunxDocData doc_;
+};
+
+// Distortion against level, one of the runs that step through SteppedRunSteps, at five levels.
+class TarviDistortionVsLevel : public DrivenRun {
+public:
+    TarviDistortionVsLevel() {
+        tarvi::DeviceSettings& d = *tarvi::GetDeviceSettings();
+        d.PowerAmpGain = 1;
+        d.LineOutFSmV = 1000;
+        d.LineInFSmV = 1000;
+        d.ExtLeftGain = d.ExtRightGain = 1;
+        d.LRdiffdB = 0;
+        d.UseMic = 0;
+        d.PcmFormat = 5;
+        tarvi::VStepDistSettings& s = *tarvi::GetVStepDistSettings();
+        s.VStepDistortionMode = 0;
+        s.VStepDistFo = 1000;
+        s.VStepDistStart = 0.1f;
+        s.VStepDistStop = 0.3f;
+        s.VStepDistNumSteps = 5;
+        s.VStepDistLogSteps = 1;
+        s.VStepDistRespCh = 0;
+        s.VStepDistSampleRate = 48000;
+        s.VStepDistIntgTime = 1.0f;
+        s.VStepDistTransTime = 0.05f;
+        s.ioDelay = 0;
+        s.pause = 0.2f;
+        tarvi::SetMuteGenSwitchOff(1);
+        tarvi::MeasurementRunning = 0;
+    }
+    // The dialog's Record, its block handler, and its Stop on trouble.
+    runwindow::SteppedRun Bindings() override {
+        return {tarvi::WM_SOUND_BLOCK_READY, [this] { return run_.Start(record_, runwindow::FakeWindow()); },
+                [this] { run_.OnStepReady(record_); }, [] { return tarvi::MeasurementRunning != 0; },
+                [this] { run_.Stop(); }};
+    }
+    int Points() const override { return record_.count; }
+    void SetPause(float seconds) override { tarvi::GetVStepDistSettings()->pause = seconds; }
+
+private:
+    tarvi::DistortionVStepRun run_;
+    DistortionTarviData record_;
+};
+
+struct RunKind {
+    const char* name;
+    std::function<std::unique_ptr<DrivenRun>()> make;
+};
+void PrintTo(const RunKind& kind, std::ostream* os) { *os << kind.name; }
+
+const RunKind kRuns[] = {
+    {"Tarvi", [] { return std::make_unique<TarviSteppedSine>(); }},
+    {"Dunx", [] { return std::make_unique<DunxSteppedSine>(); }},
+    {"TarviDistortionVsLevel", [] { return std::make_unique<TarviDistortionVsLevel>(); }},
+};
+
+// When the loss comes.
+enum class Moment {
+    UnderCapture,   // well into a step's capture
+    BeforeTone,     // in a long pause before a step's tone, its devices taken up
+    BeforeHandler,  // a step's block waits for its handler, and the loss was noticed first
+};
+const char* NameOf(Moment m) {
+    switch (m) {
+    case Moment::UnderCapture: return "UnderACapture";
+    case Moment::BeforeTone: return "BeforeAStepsTone";
+    case Moment::BeforeHandler: return "BeforeAStepsHandler";
+    }
+    return "";
+}
+
+// Sends PipeWire on after `limit`, should a test stand on a call that waits for it.
+class ResumeLater {
+public:
+    ResumeLater(pid_t pid, milliseconds limit)
+        : thread_([this, pid, limit] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!done_.wait_for(lock, limit, [this] { return over_; }) && pid > 0)
+                  kill(pid, SIGCONT);
+          }) {}
+    ~ResumeLater() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            over_ = true;
+        }
+        done_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool over_ = false;
+    std::thread thread_;
+};
+
+// What the output's query says when PipeWire is not there.
+const std::string kQueryRefused = "waveOutQuerryHost is down";
+
+bool WaitUntil(const std::function<bool()>& done, milliseconds limit) {
+    const Clock::time_point until = Clock::now() + limit;
+    while (!done() && Clock::now() < until)
+        std::this_thread::sleep_for(milliseconds(10));
+    return done();
+}
+
+class SteppedRunOnPipeWire : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // ALSA reads its configuration at its first use in the process, which is after this.
+        setenv("ALSA_CONFIG_PATH", pwtest::AlsaConfiguration().c_str(), 1);
+        KELVO_NEED_PIPEWIRE(pw);
+        ASSERT_EQ(tarvi::AllocGlobalBuffers(), 1);
+        ASSERT_TRUE(dunx::AllocGlobalBuffers());
+        savedTarvi = *tarvi::GetTarviSettings();
+        savedTarviDevice = *tarvi::GetDeviceSettings();
+        savedDistortion = *tarvi::GetVStepDistSettings();
+        savedDunx = *dunx::GetImpMeasurementSettings();
+        savedDunxDevice = *dunx::GetImpDeviceSettings();
+        WdmSetBackend(nullptr);
+        WdmSetInputDevice(0);
+        WdmSetOutputDevice(0);
+        ::SoundSetDriverType(0);
+        window = std::make_unique<runwindow::Window>();
+    }
+    void TearDown() override {
+        pw.Resume();
+        ::SoundKeepStreamBetweenSteps(0);
+        ::SoundCloseInputIfOpen();
+        ::SoundCloseOutputIfOpen();
+        ::SoundMarkServerLossShown();
+        window.reset();
+        *tarvi::GetTarviSettings() = savedTarvi;
+        *tarvi::GetDeviceSettings() = savedTarviDevice;
+        *tarvi::GetVStepDistSettings() = savedDistortion;
+        *dunx::GetImpMeasurementSettings() = savedDunx;
+        *dunx::GetImpDeviceSettings() = savedDunxDevice;
+        tarvi::MeasurementRunning = 0;
+    }
+
+    // Drives `run` until it ends, the loss brought by `end` (PipeWire ended or stopped) at
+    // `moment`. What was measured and said before the loss is noted in the fields below.
+    runwindow::Seen LoseUnder(DrivenRun& run, Moment moment, const std::function<void()>& end) {
+        if (moment == Moment::BeforeTone)
+            run.SetPause(2.5f);  // longer than the word of a stopped PipeWire takes
+        // Once the run has measured a point (a step captured late over PipeWire's start is
+        // measured again).
+        bool lost = false;
+        auto lose = [&] {
+            lost = true;
+            pointsBefore = run.Points();
+            saidBefore = shown.shown.size();
+            lostAt = Clock::now();
+            end();
+        };
+        auto before = [&](int) {
+            if (lost || moment != Moment::BeforeHandler || run.Points() < 1)
+                return;
+            lose();
+            noticedBeforeHandler = WaitUntil([] { return ::SoundStreamLost(); }, milliseconds(5000));
+        };
+        auto after = [&](int) {
+            if (lost || moment == Moment::BeforeHandler || run.Points() < 1)
+                return;
+            if (moment == Moment::UnderCapture)
+                std::this_thread::sleep_for(milliseconds(700));  // the pause, and half the capture
+            lose();
+        };
+        return window->Drive(run.Bindings(), before, after);
+    }
+
+    // What was said since the loss.
+    std::vector<std::string> SaidSinceLoss() const {
+        return {shown.shown.begin() + static_cast<std::ptrdiff_t>(saidBefore), shown.shown.end()};
+    }
+    double SecondsToWord() const {
+        return saidBefore < shown.times.size()
+                   ? std::chrono::duration<double>(shown.times[saidBefore] - lostAt).count()
+                   : -1;
+    }
+
+    pwtest::PrivatePipeWire pw;
+    std::unique_ptr<runwindow::Window> window;
+    runwindow::TimedMessages shown;
+    int pointsBefore = -1;
+    std::size_t saidBefore = 0;
+    Clock::time_point lostAt;
+    bool noticedBeforeHandler = false;
+    tarvi::TarviSettings savedTarvi;
+    tarvi::DeviceSettings savedTarviDevice;
+    tarvi::VStepDistSettings savedDistortion;
+    dunx::ImpMeasurementSettings savedDunx;
+    dunx::ImpDeviceSettings savedDunxDevice;
+};
+
+class SteppedRunLosesPipeWire : public SteppedRunOnPipeWire,
+                                public ::testing::WithParamInterface<std::tuple<RunKind, Moment>> {};
+
+// What holds of a run that lost its device, whatever the loss: it ended in time, with at most
+// one notice of the loss taken, the points measured before it kept, and both sides closed.
+void ExpectEndedKeepingItsPoints(const runwindow::Seen& seen, const DrivenRun& run, Moment moment, int pointsBefore,
+                                 bool noticedBeforeHandler) {
+    EXPECT_TRUE(seen.endedInTime) << "the run was still going, or a call waited on PipeWire";
+    if (moment == Moment::BeforeHandler)
+        EXPECT_TRUE(noticedBeforeHandler) << "the loss was not noticed before the handler ran";
+    EXPECT_LE(seen.lossNotices, 1);
+    // The step whose block had come before the loss is measured too.
+    EXPECT_GE(run.Points(), pointsBefore);
+    EXPECT_LE(run.Points(), pointsBefore + (moment == Moment::BeforeHandler ? 1 : 0));
+    EXPECT_FALSE(::SoundIsInputOpen());
+    EXPECT_FALSE(::SoundIsOutputOpen());
+}
+
+TEST_P(SteppedRunLosesPipeWire, EndedTheRunEndsWithOneWordNamingTheDeviceAndKeepsItsPoints) {
+    const auto& [kind, moment] = GetParam();
+    std::unique_ptr<DrivenRun> run = kind.make();
+    const runwindow::Seen seen = LoseUnder(*run, moment, [&] { pw.Stop(); });
+    ASSERT_TRUE(seen.started) << (shown.shown.empty() ? "" : shown.shown.front());
+    ASSERT_GE(pointsBefore, 1) << "the run ended before it measured a point";
+    const std::vector<std::string> said = SaidSinceLoss();
+    ASSERT_EQ(said.size(), 1u) << (said.empty() ? "nothing said" : said.front() + " | " + said.back());
+    EXPECT_EQ(said[0].rfind("The sound device default has stopped working (", 0), 0u) << said[0];
+    // Before a step's handler, also the fade it waits for in vain.
+    EXPECT_LT(SecondsToWord(), moment == Moment::BeforeHandler ? 6.0 : 3.0);
+    ExpectEndedKeepingItsPoints(seen, *run, moment, pointsBefore, noticedBeforeHandler);
+    // PipeWire still gone, the next run is refused at its start with what its query says, not
+    // with the word of the last run's loss.
+    const std::size_t before = shown.shown.size();
+    EXPECT_FALSE(window->Drive(run->Bindings(), {}, {}, 5000, 300).started);
+    EXPECT_EQ(std::vector<std::string>(shown.shown.begin() + static_cast<std::ptrdiff_t>(before), shown.shown.end()),
+              std::vector<std::string>{kQueryRefused});
+}
+
+TEST_P(SteppedRunLosesPipeWire, StoppedForGoodTheRunEndsOnceWithTheDeviceNotAnsweringAndKeepsItsPoints) {
+    const auto& [kind, moment] = GetParam();
+    std::unique_ptr<DrivenRun> run = kind.make();
+    const ResumeLater guard(pw.Pid(), milliseconds(14000));
+    const runwindow::Seen seen = LoseUnder(*run, moment, [&] { pw.Pause(); });
+    ASSERT_TRUE(seen.started) << (shown.shown.empty() ? "" : shown.shown.front());
+    ASSERT_GE(pointsBefore, 1) << "the run ended before it measured a point";
+    EXPECT_EQ(SaidSinceLoss(), std::vector<std::string>{"The sound device default does not answer."});
+    // Two seconds without a frame; before a step's handler, also the fade it waits for in vain.
+    EXPECT_GT(SecondsToWord(), 1.9);
+    EXPECT_LT(SecondsToWord(), moment == Moment::BeforeHandler ? 6.0 : 3.0);
+    EXPECT_LT(std::chrono::duration<double>(seen.ended - lostAt).count(), 6.0) << "the run went on";
+    ExpectEndedKeepingItsPoints(seen, *run, moment, pointsBefore, noticedBeforeHandler);
+    pw.Resume();
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<RunKind, Moment>>& info) {
+    return std::string(std::get<0>(info.param).name) + NameOf(std::get<1>(info.param));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SteppedRunLosesPipeWire,
+                         ::testing::Combine(::testing::ValuesIn(kRuns),
+                                            ::testing::Values(Moment::UnderCapture, Moment::BeforeTone,
+                                                              Moment::BeforeHandler)),
+                         CaseName);
+
+TEST_F(SteppedRunOnPipeWire, ARunStartedWhilePipeWireIsGoneIsRefusedWithTheQuerysText) {
+    pw.Stop();
+    for (const RunKind& kind : kRuns) {
+        SCOPED_TRACE(kind.name);
+        std::unique_ptr<DrivenRun> run = kind.make();
+        const std::size_t before = shown.shown.size();
+        const runwindow::Seen seen = window->Drive(run->Bindings(), {}, {}, 5000, 300);
+        EXPECT_FALSE(seen.started);
+        EXPECT_TRUE(seen.endedInTime);
+        EXPECT_EQ(std::vector<std::string>(shown.shown.begin() + static_cast<std::ptrdiff_t>(before), shown.shown.end()),
+                  std::vector<std::string>{kQueryRefused});
+        EXPECT_EQ(run->Points(), 0);
+        EXPECT_FALSE(::SoundIsOutputOpen());
+    }
+}
+
+}  // namespace
