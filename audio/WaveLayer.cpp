@@ -770,6 +770,12 @@ static int Query(bool capture, int channels, int format, int rate)
 {
     PcmFormatSpec wanted{channels, format, rate};
     int device = capture ? config.inputDevice : config.outputDevice;
+    // A device kept running in this format takes it: asking it anew would open it once more
+    // (a sound server's plugin makes a stream at every open) at every step of a run.
+    Direction& d = capture ? input : output;
+    if (d.open.load() && d.kept && d.deviceNumber == device && d.channels == channels && d.format == format &&
+        d.rate == rate && Healthy(d))
+        return 0;
     int err = Backend().Query(device, capture, wanted);
     if (err == 0) return 0;
     SetError(capture ? "waveInQuerry" : "waveOutQuerry", err);

@@ -71,11 +71,15 @@ TEST_F(DunxSteppedSineSequence, OneStreamPlaysEveryToneFadedAfterThePauseAndAtMo
     messagelog::Clear();
     ASSERT_TRUE(measurement.StartSteppedSine(doc, window));
     int steps = 0;
+    int queriesOfTheFirstStep = 0;
     for (bool goesOn = true; goesOn;) {
         ASSERT_TRUE(messagelog::WaitFor(window, dunx::WM_SOUND_BLOCK_READY, steps + 1, 10000)) << "step " << steps;
-        ++steps;
+        if (++steps == 1)
+            queriesOfTheFirstStep = backend.queries;
         goesOn = measurement.OnSteppedSineStep(doc);
     }
+    // Nor was it asked about its format again after the first step.
+    EXPECT_EQ(backend.queries, queriesOfTheFirstStep);
     ASSERT_GE(steps, 3);
     ASSERT_EQ(steps, static_cast<int>(measurement.Table().size()));
     EXPECT_EQ(doc.m_measured.count, steps);

@@ -252,11 +252,15 @@ class RealTimeBackend : public PcmBackend {
 public:
     int DeviceCount(bool) override { return 1; }
     std::string DeviceName(int, bool) override { return "real time"; }
-    int Query(int, bool, const PcmFormatSpec& format) override { return format.formatCode == 5 ? 0 : -22; }
+    int Query(int, bool, const PcmFormatSpec& format) override {
+        ++queries;  // a sound server's plugin opens a stream for each
+        return format.formatCode == 5 ? 0 : -22;
+    }
     std::unique_ptr<PcmDevice> CreateDevice() override { return std::make_unique<RealTimeDevice>(log, input); }
     std::string ErrorText(int) override { return "refused"; }
     DeviceLog log;
     InputBehaviour input;
+    std::atomic<int> queries{0};
 };
 
 
