@@ -91,10 +91,11 @@ std::string ReadLine(int fd, int timeoutMs)
     }
 }
 
-// Starts tools/`tool` --server `server` with pipes to its standard input (`toTool`) and from
-// its standard output (`fromTool`), neither inherited by later children; -1 when it did not
-// start. Closing `toTool` ends the tools, which read their input until it closes.
-pid_t SpawnServerTool(const char* tool, const std::string& server, int& toTool, int& fromTool)
+// Starts tools/`tool` --server `server` and `arguments` with pipes to its standard input
+// (`toTool`) and from its standard output (`fromTool`), neither inherited by later children; -1
+// when it did not start. Closing `toTool` ends the tools, which read their input until it closes.
+pid_t SpawnServerTool(const char* tool, const std::string& server, int& toTool, int& fromTool,
+                      const std::vector<std::string>& arguments)
 {
     int in[2], out[2];
     if (pipe2(in, O_CLOEXEC) != 0) return -1;
@@ -105,7 +106,9 @@ pid_t SpawnServerTool(const char* tool, const std::string& server, int& toTool, 
     }
     const std::string program = std::string(KELVO_BINARY_DIR) + "/bin/" + tool;
     std::vector<char*> args{const_cast<char*>(program.c_str()), const_cast<char*>("--server"),
-                            const_cast<char*>(server.c_str()), nullptr};
+                            const_cast<char*>(server.c_str())};
+    for (const std::string& argument : arguments) args.push_back(const_cast<char*>(argument.c_str()));
+    args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);

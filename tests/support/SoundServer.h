@@ -16,10 +16,11 @@
 namespace jacktest {
 
 // Starts the tool `tool` (beside the test programs, in the build's bin folder) as
-// `tool --server server`, with pipes to its standard input (`toTool`) and from its standard
-// output (`fromTool`), neither inherited by later children; -1 when it did not start.
-// Closing `toTool` ends the tools, which read their input until it closes.
-pid_t SpawnServerTool(const char* tool, const std::string& server, int& toTool, int& fromTool);
+// `tool --server server` followed by `arguments`, with pipes to its standard input (`toTool`)
+// and from its standard output (`fromTool`), neither inherited by later children; -1 when it
+// did not start. Closing `toTool` ends the tools, which read their input until it closes.
+pid_t SpawnServerTool(const char* tool, const std::string& server, int& toTool, int& fromTool,
+                      const std::vector<std::string>& arguments = {});
 // One line from `fd` without its newline, waiting at most `timeoutMs` for each byte; empty
 // when none came.
 std::string ReadLine(int fd, int timeoutMs);

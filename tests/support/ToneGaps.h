@@ -1,6 +1,7 @@
 // tests/support/ToneGaps.h — the silences between the tones a program in this process plays
-// through a sound server, as a listening client of the server heard them (tools/ToneGapListener):
-// for the tests that a stepped run leaves no silence the user did not ask for between its steps.
+// through a sound server, and how each tone ended, as a listening client of the server heard
+// them (tools/ToneGapListener): for the tests that a stepped run leaves no silence the user did
+// not ask for between its steps, and cuts no tone short.
 #pragma once
 
 #include "support/SoundServer.h"
@@ -16,10 +17,20 @@
 
 namespace jacktest {
 
+// A tone as the listener heard it, from its first loud frame to its last.
+struct HeardTone {
+    long long frames = 0;
+    float peak = 0.0f;
+    // The loudest of its last millisecond: near 0 when it faded out, near the peak when cut.
+    float end = 0.0f;
+};
+
 class ToneGaps {
 public:
-    explicit ToneGaps(const std::string& server) {
-        pid_ = SpawnServerTool("ToneGapListener", server, toListener_, fromListener_);
+    // `arguments` say what it hears (ToneGapListener's --watch, --port and --count); none: the
+    // program's clients named kelvo.
+    explicit ToneGaps(const std::string& server, const std::vector<std::string>& arguments = {}) {
+        pid_ = SpawnServerTool("ToneGapListener", server, toListener_, fromListener_, arguments);
         ready_ = pid_ > 0 && ReadLine(fromListener_, 10000) == "ready";
     }
     ~ToneGaps() {
@@ -47,15 +58,39 @@ public:
     // The silences heard so far between consecutive tones, in milliseconds at `rate`.
     std::vector<double> SilencesMs(int rate) {
         std::vector<double> silences;
-        if (!ready_ || write(toListener_, "?", 1) != 1)
-            return silences;
-        std::istringstream frames(ReadLine(fromListener_, 5000));
+        std::istringstream frames(Ask('?'));
         for (long long n; frames >> n;)
             silences.push_back(1000.0 * double(n) / rate);
         return silences;
     }
+    // The tones that ended so far (a tone ends once 5 ms of silence follow it).
+    std::vector<HeardTone> Tones() {
+        std::vector<HeardTone> tones;
+        std::istringstream words(Ask('t'));
+        HeardTone tone;
+        char comma1 = 0, comma2 = 0;
+        while (words >> tone.frames >> comma1 >> tone.peak >> comma2 >> tone.end)
+            tones.push_back(tone);
+        return tones;
+    }
+    // The clients of its --count prefixes that came on the server ("+NAME") or left it
+    // ("-NAME") while it listened, in their order.
+    std::vector<std::string> ClientsCameAndWent() {
+        std::vector<std::string> events;
+        std::istringstream words(Ask('c'));
+        for (std::string event; std::getline(words, event, '\t');)
+            if (!event.empty())
+                events.push_back(event);
+        return events;
+    }
 
 private:
+    std::string Ask(char question) {
+        if (!ready_ || write(toListener_, &question, 1) != 1)
+            return {};
+        return ReadLine(fromListener_, 5000);
+    }
+
     pid_t pid_ = -1;
     int toListener_ = -1;
     int fromListener_ = -1;
