@@ -514,13 +514,14 @@ bool TakesUp(const Direction& d, int device, int channels, int format, int rate)
 }
 
 long long PlayedBy(Direction& d, TransferWatch::Clock::time_point now);
+long long PlayedAsTold(Direction& d);
 
 // The frames of an output the device still holds, in milliseconds: what a wait for its play
 // may take, with an allowance for the device's own scheduling.
 int HeldMs(Direction& d)
 {
     if (d.rate <= 0 || d.playedKnown.load(std::memory_order_acquire) <= 0) return 0;
-    const long long held = std::max(d.filled.load() - PlayedBy(d, TransferWatch::Clock::now()), 0LL);
+    const long long held = std::max(d.filled.load() - PlayedAsTold(d), 0LL);
     return static_cast<int>(std::min<long long>(held * 1000 / d.rate, INT_MAX / 2));
 }
 
@@ -897,6 +898,14 @@ long long PlayedBy(Direction& d, TransferWatch::Clock::time_point now)
     return std::min(d.position.load(), d.played + static_cast<long long>(since * d.rate));
 }
 
+// What the device itself last said it had played: a wait for a fade goes by that, not by the
+// time since, which runs ahead of a device whose cycles come late.
+long long PlayedAsTold(Direction& d)
+{
+    std::lock_guard<std::mutex> lock(d.cs);
+    return d.played;
+}
+
 int WaitPlayedThrough(Direction& d, long long frame, int timeoutMs)
 {
     const auto until = TransferWatch::Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -905,7 +914,7 @@ int WaitPlayedThrough(Direction& d, long long frame, int timeoutMs)
         const int known = d.playedKnown.load(std::memory_order_acquire);
         if (known < 0) return -1;
         const auto now = TransferWatch::Clock::now();
-        if (known > 0 && PlayedBy(d, now) >= frame) return 1;
+        if (known > 0 && PlayedAsTold(d) >= frame) return 1;
         if (now >= until) return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
