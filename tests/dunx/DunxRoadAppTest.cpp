@@ -45,7 +45,10 @@ wxString Calibrate(const std::string& server, dunx::CMainFrame* frame, Recording
             dialog.SetCalibrate(true);
             if (!WaitUntil([] { return !dunx::SoundIsInputOpen(); }, 30000))
                 return false;
-            CHILD_CHECK_OR_EXIT(dialog.FramesReceived() == averages);
+            // A run stopped short (samples lost under it) did not finish: taken again when the
+            // server lost cycles under it, a fault when it lost none.
+            if (dialog.FramesReceived() != averages)
+                return false;
             valid = dialog.Valid();
             dialog.StoreCalibration();
             status = dialog.StatusText();
