@@ -433,8 +433,6 @@ void SoundNotifyDeviceOverrun(std::uint32_t stream)
         SoundPostMessage(window, WM_SOUND_OVERRUN, stream);
 }
 
-bool SoundStepsJudgeLostFrames() { return !Asio(); }
-
 bool SoundTakeSamplesLost()
 {
     std::uint32_t lost = samplesLostIn.load(std::memory_order_acquire);

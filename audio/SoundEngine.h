@@ -109,10 +109,6 @@ void SoundNotifyDeviceOverrun(std::uint32_t stream);
 // True once for a current stream whose device lost samples: an overrun that a full ring
 // posts (the window read too slowly) is not one.
 bool SoundTakeSamplesLost();
-// Whether a stepped run's step judges the frames lost under its own capture (measured again,
-// a second in a row ends the run): on the wave layer, whose kept devices run through the run.
-// On the stream driver a loss of samples still ends the run at once.
-bool SoundStepsJudgeLostFrames();
 
 // The window that hears of a server that went away: the last one given to this engine or to
 // another program's engine on the same layer (each sets it with its message target).

@@ -115,6 +115,11 @@ void StopOnSamplesLost(bool measuring, const std::function<void()>& stop)
         return;
     }
     if (!SoundTakeSamplesLost() || !measuring) return;
+    StopForSamplesLost(stop);
+}
+
+void StopForSamplesLost(const std::function<void()>& stop)
+{
     stop();
     SoundCloseInputIfOpen();
     SoundCloseOutputIfOpen();
@@ -122,12 +127,12 @@ void StopOnSamplesLost(bool measuring, const std::function<void()>& stop)
 }
 
 void StopRunsOnStreamTrouble(wxWindow& window, std::function<bool()> measuring, std::function<void()> stop,
-                             std::function<bool()> stepsJudgeLostFrames)
+                             std::function<bool()> runJudgesLostFrames)
 {
     window.Bind(wxEVT_SOUND_SERVER_LOST, [stop](wxThreadEvent&) { StopOnServerLost(stop); });
     window.Bind(wxEVT_SOUND_OVERRUN, [measuring = std::move(measuring), stop,
-                                      stepsJudge = std::move(stepsJudgeLostFrames)](wxThreadEvent&) {
-        if (!SoundStreamLost() && stepsJudge && SoundStepsJudgeLostFrames() && stepsJudge()) return;
+                                      runJudges = std::move(runJudgesLostFrames)](wxThreadEvent&) {
+        if (!SoundStreamLost() && runJudges && runJudges()) return;
         StopOnSamplesLost(measuring(), stop);
     });
 }

@@ -42,11 +42,15 @@ void StopOnServerLost(const std::function<void()>& stop);
 // what the gap spoiled is never taken as a result. A ring that overran because the window
 // read it late is not such a loss, and an overrun of a server that went is said as its loss.
 void StopOnSamplesLost(bool measuring, const std::function<void()>& stop);
+// The same end for a run that judged the samples lost itself (a second spoiled step or block
+// in a row): `stop`, both streams closed, kSamplesLostText shown.
+void StopForSamplesLost(const std::function<void()>& stop);
 
 // Both handlers bound on `window` with one `stop`, for a window that ends a run the same way
-// on either; `measuring` tells whether a run is under way. While `stepsJudgeLostFrames` says
-// so (a stepped run, whose step judges the frames lost under its own capture: measured again,
-// a second in a row ends the run), the device's word of lost samples is left to the step; a
-// server or device lost still ends the run at once.
+// on either; `measuring` tells whether a run is under way. While `runJudgesLostFrames` says
+// so (a stepped run, whose step judges the frames lost under its own capture, or a run that
+// averages blocks, which judges each block: measured again, a second in a row ends the run),
+// the device's word of lost samples is left to the run; a server or device lost still ends
+// the run at once.
 void StopRunsOnStreamTrouble(wxWindow& window, std::function<bool()> measuring, std::function<void()> stop,
-                             std::function<bool()> stepsJudgeLostFrames = {});
+                             std::function<bool()> runJudgesLostFrames = {});

@@ -67,7 +67,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CMainFrame::OnEngineMessage, this);
     // A server gone or samples lost under a measurement end it as Stop does: the points
     // measured before stay. Under the stepped sine, samples lost under a step spoil that step,
-    // which is measured again.
+    // which is measured again; under an average, the frame they fell in, captured again.
     StopRunsOnStreamTrouble(
         *this, [this] { return MeasurementActive(); },
         [this] {
@@ -76,7 +76,10 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
             if (CDunxDoc* doc = Document())
                 doc->UpdateAllViews();
         },
-        [this] { return MeasurementActive() && GetImpMeasurementSettings()->SteppedSineMode == 1; });
+        [this] {
+            const ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+            return MeasurementActive() && (s.SteppedSineMode == 1 || s.AvgType != 0);
+        });
     Bind(wxEVT_MENU, &CMainFrame::OnStart, this, ID_RECORD_START);
     Bind(wxEVT_MENU, &CMainFrame::OnStop, this, ID_RECORD_STOP);
     Bind(wxEVT_MENU, &CMainFrame::OnCalibrate, this, ID_CALIBRATE);

@@ -272,8 +272,35 @@ bool DunxMeasurement::StartFftMeasurement(DunxDocData& doc, wxWindow* target) {
     return started;
 }
 
+bool DunxMeasurement::CaptureNextFrame(const DunxDocData& doc) {
+    const ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    if (!s.FrAveraging) {
+        SoundSetCaptureRunning(1);
+        return true;
+    }
+    // Averaged in the frequency domain: a new realisation of the excitation on new streams.
+    SoundCloseInputIfOpen();
+    SoundCloseOutputIfOpen();
+    SleepMs(50);
+    GenerateSignal(*GetImpGeneratorSettings());
+    const ImpStreamFormat& f = doc.m_streamFormat;
+    return SoundStartCapture(f.fftSize, f.channels, f.sampleRate, f.sampleFormat, target_, s.ExtraSkip) != 0;
+}
+
 bool DunxMeasurement::OnFftFrame(DunxDocData& doc) {
     const ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    // A frame under which the device lost samples would spoil the average.
+    if (s.AvgType != 0) {
+        switch (averagedFrames_.Judge(SoundTakeSamplesLost())) {
+        case AveragedFrameCheck::Verdict::Keep: break;
+        case AveragedFrameCheck::Verdict::CaptureAgain: return CaptureNextFrame(doc);
+        case AveragedFrameCheck::Verdict::Stop:
+            SoundCloseInputIfOpen();
+            SoundCloseOutputIfOpen();
+            ShowMessage(kSamplesLostText, MessageKind::Error);
+            return false;
+        }
+    }
     const int n = std::clamp(doc.m_fftLength, 0, int(doc.m_spectrumA.size()));
     std::copy_n(GetLeftCaptureBuffer(), n, doc.m_spectrumA.begin());
     std::copy_n(GetRightCaptureBuffer(), n, doc.m_spectrumB.begin());
@@ -285,15 +312,8 @@ bool DunxMeasurement::OnFftFrame(DunxDocData& doc) {
         SoundCloseInputIfOpen();
         SoundCloseOutputIfOpen();
         goesOn = false;
-    } else if (s.FrAveraging) {
-        SoundCloseInputIfOpen();
-        SoundCloseOutputIfOpen();
-        SleepMs(50);
-        GenerateSignal(*GetImpGeneratorSettings());
-        const ImpStreamFormat& f = doc.m_streamFormat;
-        goesOn = SoundStartCapture(f.fftSize, f.channels, f.sampleRate, f.sampleFormat, target_, s.ExtraSkip) != 0;
     } else {
-        SoundSetCaptureRunning(1);
+        goesOn = CaptureNextFrame(doc);
     }
     leftPeak_ = MaxAbsValue(doc.m_spectrumA.data(), n);
     rightPeak_ = MaxAbsValue(doc.m_spectrumB.data(), n);

@@ -4,6 +4,7 @@
 // document. Headless: the frame presents, forwards the engine's messages and updates views.
 #pragma once
 
+#include "audio/AveragedFrameCheck.h"
 #include "impedance/SteppedSineAnalysis.h"
 #include "impedance/WholeStepCheck.h"
 
@@ -50,10 +51,15 @@ public:
     // a restart for frequency-domain averaging, or the end once the averages are in. The
     // first frame after a start warns, as the stepped sine's first step does, when the
     // reference channel is not louder than the loudspeaker's (SpectraReferenceNotLouder).
-    // Returns whether the measurement goes on.
+    // Under an average, a frame under which the device lost samples is left out and captured
+    // again; a second one in a row ends the run with kSamplesLostText, the averages before
+    // kept. Returns whether the measurement goes on.
     bool OnFftFrame(DunxDocData& doc);
     // Restarts the averaging count (the view restarts its averages on its own Reset).
-    void ResetAveraging() { frameCounter_ = 0; }
+    void ResetAveraging() {
+        frameCounter_ = 0;
+        averagedFrames_.Reset();
+    }
     int FrameCounter() const { return frameCounter_; }
 
     // Largest absolute samples of the last step or frame (1.0 = full scale).
@@ -69,6 +75,9 @@ private:
     bool PrepareStep();
     // Play and capture of the prepared step.
     bool OpenStep();
+    // The FFT measurement's next frame: the capture re-armed, or new streams with a new
+    // excitation under frequency-domain averaging. False when those could not start.
+    bool CaptureNextFrame(const DunxDocData& doc);
 
     wxWindow* target_ = nullptr;
     std::vector<float> table_;
@@ -81,6 +90,7 @@ private:
     float maxThdFrequency_ = 0;
     bool running_ = false;
     int frameCounter_ = 0;
+    AveragedFrameCheck averagedFrames_;
     bool referenceChecked_ = false;  // the reference level check of the FFT measurement's first frame
     float leftPeak_ = 1e-10f, rightPeak_ = 1e-10f;
 };

@@ -11,8 +11,6 @@ bool StepSpoiledByDropout(const float* reference, int count, int sampleRate, dou
 }
 
 bool StepLostFrames(const float* reference, int count, int sampleRate, double f0) {
-    if (!::SoundStepsJudgeLostFrames())
-        return false;
     // Both are asked: the device's word is taken once either way.
     const bool told = ::SoundTakeSamplesLost();
     return StepSpoiledByDropout(reference, count, sampleRate, f0) || told;

@@ -12,8 +12,7 @@ namespace dunx {
 bool StepSpoiledByDropout(const float* reference, int count, int sampleRate, double f0);
 
 // Whether frames were lost under the step just captured: the device told of a gap in its
-// streams, which is taken (said once), or its reference tone holds one. Only where the steps
-// judge that (SoundStepsJudgeLostFrames); elsewhere false.
+// streams since the last step, which is taken (said once), or its reference tone holds one.
 bool StepLostFrames(const float* reference, int count, int sampleRate, double f0);
 
 }  // namespace dunx

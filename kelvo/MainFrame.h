@@ -2,6 +2,7 @@
 // the view of the current measurement mode, and the switch between the modes.
 #pragma once
 
+#include "audio/AveragedFrameCheck.h"
 #include "ui/ViewHost.h"
 
 #include <wx/docview.h>
@@ -17,6 +18,8 @@ class wxMenuBar;
 class wxSpinEvent;
 class wxThreadEvent;
 class wxSysColourChangedEvent;
+
+enum class BlockContinuation;
 
 // Opens a dialog of another folder modally over `parent` for the frame's current `mode`;
 // true when it was confirmed.
@@ -92,6 +95,8 @@ public:
     int ScreenDpi() const { return dpi_; }
 
 private:
+    AveragedFrameCheck averagedBlocks_;
+
     void CreateToolBarForMode(int mode);
     void CreateStatusPanes();
     void CreateDialogBars();
@@ -139,6 +144,11 @@ private:
     IAnalyzerView* AnalyzerView() const;
     class CRtaDoc* Document() const;
     void OnBlockReady(wxThreadEvent& event);
+    // The next block's capture after one was taken (or left out): the same stream re-armed, a
+    // new noise realisation on new streams, or the streams closed once the average is complete.
+    void ContinueCapture(BlockContinuation next);
+    // Whether a run is averaging blocks: samples lost under one spoil that block, not the run.
+    bool AveragingBlocks() const;
     void OnRecorderRun(wxCommandEvent& event);
     void OnRecorderStop(wxCommandEvent& event);
     void OnGeneratorRun(wxCommandEvent& event);

@@ -52,13 +52,15 @@ bool SameGeneratorSettings(const GeneratorSettings& a, const GeneratorSettings& 
 void CMainFrame::BindAcquisition() {
     Bind(wxEVT_SOUND_BLOCK_READY, &CMainFrame::OnBlockReady, this);
     // A server gone or samples lost end the capture as Stop ends it; the last block stays
-    // shown as after Stop.
+    // shown as after Stop. Under an average, samples lost spoil the block they fell in, which
+    // the block's handler leaves out and captures again.
     StopRunsOnStreamTrouble(
         *this, [] { return SoundIsInputOpen() != 0; },
         [this] {
             wxCommandEvent stop(wxEVT_MENU, ID_RECORDER_STOP);
             OnRecorderStop(stop);
-        });
+        },
+        [this] { return AveragingBlocks(); });
     Bind(wxEVT_MENU, &CMainFrame::OnRecorderRun, this, ID_RECORDER_RUN);
     Bind(wxEVT_MENU, &CMainFrame::OnRecorderStop, this, ID_RECORDER_STOP);
     Bind(wxEVT_MENU, &CMainFrame::OnGeneratorRun, this, ID_GENERATOR_RUN);
@@ -86,6 +88,7 @@ CRtaDoc* CMainFrame::Document() const {
 }
 
 void CMainFrame::ResetAveraging() {
+    averagedBlocks_.Reset();
     if (GetActiveAnalyzerSettings()->AveragingType == 0)
         return;
     AvgCounter = 1;
@@ -154,6 +157,33 @@ bool CMainFrame::Run() {
     return true;
 }
 
+bool CMainFrame::AveragingBlocks() const {
+    return SoundIsInputOpen() && IsAcquisitionMode(Mode) && GetActiveAnalyzerSettings()->AveragingType != 0;
+}
+
+void CMainFrame::ContinueCapture(BlockContinuation next) {
+    switch (next) {
+    case BlockContinuation::Stop:
+        SoundCloseInputIfOpen();
+        SoundCloseOutputIfOpen();
+        break;
+    case BlockContinuation::Restart: {
+        SoundCloseInputIfOpen();
+        SoundCloseOutputIfOpen();
+        wxMilliSleep(90);
+        const AnalyzerSettings* active = GetActiveAnalyzerSettings();
+        GeneratorSettings* generator = GetGeneratorSettings();
+        GenerateSignal(generator, GetGeneratorWorkBuffer(), generator->TfGenType, 0);
+        const CaptureFlags flags = CaptureFlagsFor(Mode, generator->TfGenType, active->PropagationDelay,
+                                                   active->InputChannel);
+        SoundStartCapture(active->FftLength, 2, active->SampleRate, GetDeviceSettings()->PcmFormat, this, 0, 1,
+                          flags.DelayMs);
+        break;
+    }
+    case BlockContinuation::Rearm: SoundSetCaptureRunning(1); break;
+    }
+}
+
 void CMainFrame::OnBlockReady(wxThreadEvent&) {
     if (BlockBusy == 1) {
         SoundSetCaptureRunning(1);
@@ -164,32 +194,31 @@ void CMainFrame::OnBlockReady(wxThreadEvent&) {
         SoundSetCaptureRunning(1);
         return;
     }
+    const AnalyzerSettings* active = GetActiveAnalyzerSettings();
+    // A block under which the device lost samples would spoil the average: it is left out and
+    // captured again, and a second one in a row ends the run with the device's word.
+    if (active->AveragingType != 0) {
+        switch (averagedBlocks_.Judge(SoundTakeSamplesLost())) {
+        case AveragedFrameCheck::Verdict::Keep: break;
+        case AveragedFrameCheck::Verdict::CaptureAgain:
+            ContinueCapture(NextCapture(Mode, *active, AvgCounter, GetGeneratorSettings()->TfGenType));
+            return;
+        case AveragedFrameCheck::Verdict::Stop:
+            StopForSamplesLost([this] {
+                wxCommandEvent stop(wxEVT_MENU, ID_RECORDER_STOP);
+                OnRecorderStop(stop);
+            });
+            return;
+        }
+    }
     BlockBusy = 1;
     const int n = GetAnalyzerParams()->FftLength;
-    const AnalyzerSettings* active = GetActiveAnalyzerSettings();
     std::memcpy(GetLeftBlockBuffer(), GetLeftCaptureBuffer(), sizeof(float) * n);
     std::memcpy(GetRightBlockBuffer(), GetRightCaptureBuffer(), sizeof(float) * n);
     if (active->AveragingType != 0)
         ++AvgCounter;
 
-    switch (NextCapture(Mode, *active, AvgCounter, GetGeneratorSettings()->TfGenType)) {
-    case BlockContinuation::Stop:
-        SoundCloseInputIfOpen();
-        SoundCloseOutputIfOpen();
-        break;
-    case BlockContinuation::Restart: {
-        SoundCloseInputIfOpen();
-        SoundCloseOutputIfOpen();
-        wxMilliSleep(90);
-        GeneratorSettings* generator = GetGeneratorSettings();
-        GenerateSignal(generator, GetGeneratorWorkBuffer(), generator->TfGenType, 0);
-        const CaptureFlags flags = CaptureFlagsFor(Mode, generator->TfGenType, active->PropagationDelay,
-                                                   active->InputChannel);
-        SoundStartCapture(n, 2, active->SampleRate, GetDeviceSettings()->PcmFormat, this, 0, 1, flags.DelayMs);
-        break;
-    }
-    case BlockContinuation::Rearm: SoundSetCaptureRunning(1); break;
-    }
+    ContinueCapture(NextCapture(Mode, *active, AvgCounter, GetGeneratorSettings()->TfGenType));
 
     std::memcpy(doc->LeftRecord, GetLeftBlockBuffer(), sizeof(float) * n);
     std::memcpy(doc->RightRecord, GetRightBlockBuffer(), sizeof(float) * n);

@@ -1,8 +1,9 @@
 // Dunx's stepped sine, its generator monitor and its calibration, and a sound server that
 // shuts down in the middle of one: it ends at once with the engine's text, said once, what
 // was measured stays, and with a server of that name back the next Start measures. Dunx is
-// on the server under its own name. A server that drops a cycle under a step ends the run
-// as well, with the word on lost samples, and keeps the steps before it.
+// on the server under its own name. A server that drops a cycle under a step has the step
+// measured again; one that keeps dropping cycles ends the run with the word on lost samples,
+// and the steps before it stay.
 #include "DunxOwnServer.h"
 
 #include "audio/SamplesLostText.h"
@@ -109,10 +110,11 @@ TEST(DunxServerLossApp, AServerThatShutsDownDuringASteppedSineEndsItAndIsSaidOnc
     EXPECT_EQ(code, 0);
 }
 
-// A cycle held past its period under a step: the server reports an xrun, the step lost
-// samples, and the run ends at once with one word on them; the steps measured before stay,
-// and the next Start measures.
-TEST(DunxSamplesLostApp, ACycleLostUnderAStepEndsTheRunWithOneWordAndKeepsTheStepsBefore) {
+// A cycle held past its period under a step: the server reports an xrun, and the step that
+// lost samples is measured again without a word, the run going on to its next steps. Cycles
+// held again and again: the step and its second capture both lose samples, and the run ends
+// at once with one word on them; the steps measured before stay, and the next Start measures.
+TEST(DunxSamplesLostApp, ACycleLostUnderAStepHasItMeasuredAgainAndASecondInARowEndsTheRunWithOneWord) {
     const std::string shared = jacktest::SharedServer();
     KELVO_NEED_SOUND_SERVER(shared);
     const int code = RunDunxOnOwnServer([&](CDunxApp* app, dunx::CMainFrame* frame, RecordingMessages& messages,
@@ -128,17 +130,28 @@ TEST(DunxSamplesLostApp, ACycleLostUnderAStepEndsTheRunWithOneWordAndKeepsTheSte
         CHILD_CHECK(staller.Ready());
         Command(frame, dunx::CMainFrame::ID_RECORD_START);
         CHILD_CHECK(run.Running());
+
+        // One lost cycle: the run goes on past the step it spoiled, and says nothing.
+        CHILD_CHECK(WaitUntil([&] { return doc->m_measured.count >= 1 && dunx::SoundIsInputOpen() != 0; }, 20000));
+        WaitUntil([] { return false; }, 300);
+        const int spoiled = doc->m_measured.count;
+        CHILD_CHECK(staller.Stall(300));
+        CHILD_CHECK(WaitUntil([&] { return doc->m_measured.count >= spoiled + 2 || !run.Running(); }, 20000));
+        CHILD_CHECK(run.Running());
+        CHILD_CHECK(messages.shown.empty());
+
+        // Lost again and again: the run ends with one word.
         int measured = 0;
+        auto stopped = [&] { return !run.Running() && !dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen(); };
         CHILD_CHECK(DisturbWhileRecording(
-            [&] { staller.Stall(300); }, 3000, kSamplesLostText,
+            [&] { StallUntilStopped(staller, stopped); }, 3000, kSamplesLostText,
             [&] {
                 measured = doc->m_measured.count;
                 return measured >= 1 && dunx::SoundIsInputOpen() != 0;
             },
-            [&] { return !run.Running() && !dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen(); }, messages,
-            3000));
+            stopped, messages, 3000));
         CHILD_CHECK(app->MeasurementRunning == 0);
-        CHILD_CHECK(doc->m_measured.count == measured);
+        CHILD_CHECK(doc->m_measured.count >= measured);
 
         CHILD_CHECK(MeasuresAgain(frame, *doc));
         CHILD_CHECK(messages.shown.size() == 1);

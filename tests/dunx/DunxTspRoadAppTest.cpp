@@ -55,14 +55,15 @@ bool Near(double value, double expected, double relative) { return std::fabs(val
 
 CDunxDoc* Current(CDunxApp* app) { return dynamic_cast<CDunxDoc*>(app->DocManager()->GetCurrentDocument()); }
 
-// A multitone run to its last average (taken again while runs lose server cycles) with the
+// A multitone run to its last average (a frame that lost samples is captured again, and a
+// run stopped by them is taken again) with the
 // simulator playing `response`'s divider on the measured input and the generator on the
 // reference input.
 void MeasureThrough(const std::string& server, CDunxApp* app, dunx::CMainFrame* frame, const std::string& response) {
     jacktest::Simulator sim(server, {"--fir", "1", "--channel-fir-file", "0",
                                      std::string(KELVO_FIXTURE_DIR) + "/" + response, "--watch", "dunx"});
     CHILD_CHECK_OR_EXIT(sim.Ready());
-    CHILD_CHECK_OR_EXIT(MeasureUndisturbed(server, [&] {
+    CHILD_CHECK_OR_EXIT(MeasureThroughLostCycles(server, [&] {
         Command(frame, dunx::CMainFrame::ID_RECORD_START);
         CHILD_CHECK_OR_EXIT(dunx::SoundIsInputOpen());
         const bool finished = WaitUntil([] { return !dunx::SoundIsInputOpen(); }, 30000) && WaitUntilIdle();

@@ -248,12 +248,12 @@ TEST(DualChannelApp, MeasuredThroughTheServerShowsTheFilterAndFindsItsDelay) {
         const AnalyzerSettings& tf = *GetTfSettings();
         CHILD_CHECK(tf.SampleRate == kFs && tf.FftLength == kN && tf.AveragingType == 1 && tf.NumAverages == 8);
 
-        // A lost server cycle spoils a run, not the program: only a run during which the
-        // server lost no cycle is judged. A lost cycle also says so in a message, which an
-        // undisturbed run must not show.
+        // A lost server cycle spoils the block it fell in, which the run leaves out of the
+        // average and captures again: a run that finished is judged, lost cycles or not, and
+        // shows no message. A run stopped by lost samples is taken again.
         const CtfModel& m = view->Model();
         auto run = [&](int delay) {
-            jacktest::UndisturbedRuns runs(server);
+            jacktest::UndisturbedRuns runs(server, 5, jacktest::UndisturbedRuns::LostCycles::MeasuredAgainByTheRun);
             const bool ran = runs.Run([&] {
                 messages.shown.clear();
                 Command(32772);  // Recorder > Run

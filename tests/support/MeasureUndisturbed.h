@@ -20,3 +20,15 @@ inline bool MeasureUndisturbed(const std::string& server, const std::function<bo
         std::fprintf(stderr, "no undisturbed run to judge:\n%s", runs.Story().c_str());
     return undisturbed;
 }
+
+// For a run that measures again what lost samples spoiled (a stepped run's step, an average's
+// block): a run that lost server cycles and finished is judged all the same, so that its
+// numbers show whether the spoiled part was left out; one that did not finish is taken again.
+inline bool MeasureThroughLostCycles(const std::string& server, const std::function<bool()>& measure,
+                                     const std::function<void()>& beforeRepeat = {}) {
+    jacktest::UndisturbedRuns runs(server, 5, jacktest::UndisturbedRuns::LostCycles::MeasuredAgainByTheRun);
+    const bool finished = runs.Run(measure, beforeRepeat);
+    if (!finished)
+        std::fprintf(stderr, "no run finished to judge:\n%s", runs.Story().c_str());
+    return finished;
+}

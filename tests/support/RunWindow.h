@@ -131,7 +131,7 @@ public:
                 StopOnServerLost(run.stop);
             } else if (p.message == WM_SOUND_OVERRUN) {
                 // As StopRunsOnStreamTrouble binds it for a stepped run: the step judges its frames.
-                if (!SoundStreamLost() && SoundStepsJudgeLostFrames() && run.running())
+                if (!SoundStreamLost() && run.running())
                     continue;
                 StopOnSamplesLost(run.running(), run.stop);
             }

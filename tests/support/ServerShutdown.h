@@ -49,6 +49,19 @@ inline bool ServerLostACycle(const RecordingMessages& messages, std::size_t firs
                        });
 }
 
+// Holds a cycle of the server past its period again and again, with the program's events
+// handled between them, until `stopped` holds (at most `stalls` times, about 0.7 s apart):
+// every capture then loses samples, so that a run that measures a spoiled step or block again
+// gives up too. The disturbance of DisturbWhileRecording for a device that keeps losing. The
+// server waits for the held cycle, so the stream's time runs only between the stalls.
+inline void StallUntilStopped(jacktest::CycleStaller& staller, const std::function<bool()>& stopped,
+                              int stalls = 40) {
+    for (int i = 0; i < stalls && !stopped(); ++i) {
+        staller.Stall(300);
+        WaitUntil(stopped, 400);
+    }
+}
+
 // Waits until `recording` holds, lets the stream run 300 ms more and disturbs the server
 // (`disturb`). True when `stopped` holds within `stopWithinMs`, a message is shown within
 // `sayWithinMs` of the disturbance (at least `stopWithinMs`: a run stopped by the user hears

@@ -597,8 +597,8 @@ void PauseBeforeTheNextRun(int disturbedRuns, std::string& story)
     std::this_thread::sleep_for(std::chrono::seconds(pause));
 }
 
-UndisturbedRuns::UndisturbedRuns(const std::string& server, int attempts)
-    : watch_(std::make_unique<XrunWatch>(server)), attempts_(attempts)
+UndisturbedRuns::UndisturbedRuns(const std::string& server, int attempts, LostCycles lostCycles)
+    : watch_(std::make_unique<XrunWatch>(server)), attempts_(attempts), lostCycles_(lostCycles)
 {
 }
 
@@ -639,6 +639,7 @@ bool UndisturbedRuns::Run(const std::function<bool()>& measure, const std::funct
         story_ += line;
         std::fputs(line, stderr);
         if (lost == 0) return finished;
+        if (finished && lostCycles_ == LostCycles::MeasuredAgainByTheRun) return true;
         givenUp = true;
         givenUpFrom = shownBefore;
         forgetGivenUpRunsWord();

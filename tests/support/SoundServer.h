@@ -146,7 +146,13 @@ void PauseBeforeTheNextRun(int disturbedRuns, std::string& story);
 //     // judge the numbers of the last run: off now is a fault, not the machine
 class UndisturbedRuns {
 public:
-    explicit UndisturbedRuns(const std::string& server, int attempts = 5);
+    // What a run that lost cycles is worth. Taken again, by default; a run that measures again
+    // what samples lost spoiled (a stepped run's step, an average's block) is judged when it
+    // finished all the same: its numbers must show nothing of what the lost cycles spoiled.
+    enum class LostCycles { RunAgain, MeasuredAgainByTheRun };
+
+    explicit UndisturbedRuns(const std::string& server, int attempts = 5,
+                             LostCycles lostCycles = LostCycles::RunAgain);
     ~UndisturbedRuns();
     // `measure` returns whether the measurement finished. True when the last run finished
     // and lost no cycle; `beforeRepeat` (if given) runs before each repetition.
@@ -158,6 +164,7 @@ public:
 private:
     std::unique_ptr<XrunWatch> watch_;
     int attempts_;
+    LostCycles lostCycles_;
     int runs_ = 0;
     std::string story_;
 };

@@ -5,6 +5,7 @@
 
 #include "support/SoundServer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -13,7 +14,8 @@
 namespace jacktest {
 
 // The runs of a stepped measurement: each run's record, and the server cycles each of its
-// steps lost (counted up to the step's block-ready message).
+// steps lost (counted up to the step's block-ready message, or messages when the run measured
+// the step again).
 template <class Record> struct StepwiseRuns {
     std::vector<Record> records;
     std::vector<std::vector<int>> lost;
@@ -55,9 +57,13 @@ bool RunStepwise(const std::string& server, const std::function<int(const std::f
         std::vector<int> lost;
         int last = watch.SettledCount();
         const int delivered = deliver([&] {
-            // The step's capture is over: the cycles lost since the last step are its own.
+            // The step's capture is over: the cycles lost since the last block are the step's
+            // that the record's next point will be. A step the run measured again (frames lost
+            // under it) brings its block twice, and both captures' cycles count against it.
             const int now = watch.SettledCount();
-            lost.push_back(now - last);
+            const std::size_t step = std::size_t(std::max(record.count, 0));
+            if (lost.size() <= step) lost.resize(step + 1, 0);
+            lost[step] += now - last;
             last = now;
         });
         int lostInAll = watch.SettledCount() - last;

@@ -124,10 +124,10 @@ TEST(IntermodulationRoadApp, EachModeThroughTheServerFollowsItsReferenceAtEveryL
                     std::fprintf(stderr, "mode %d\n", mode);
                     Choose(d, CDistortionVStepDlg::IDC_MODE, mode);
                     CHILD_CHECK_OR_EXIT(!Control<wxTextCtrl>(d, CDistortionVStepDlg::IDC_FREQUENCY)->IsEnabled());
-                    // The curve grows one point per step while the run goes on; a run that
-                    // lost server cycles is recorded again.
+                    // The curve grows one point per step while the run goes on; a step that
+                    // lost samples is measured again, and a run stopped by them recorded again.
                     bool steppedByOne = true;
-                    CHILD_CHECK_OR_EXIT(MeasureUndisturbed(server, [&] {
+                    CHILD_CHECK_OR_EXIT(MeasureThroughLostCycles(server, [&] {
                         PressRecord(d);
                         CHILD_CHECK_OR_EXIT(MeasurementRunning == 1);
                         int seen = 0;

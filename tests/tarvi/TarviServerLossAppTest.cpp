@@ -176,11 +176,12 @@ TEST(TarviServerLossApp, AServerThatShutsDownUnderADialogsMeasurementStopsItAndI
     EXPECT_EQ(code, 0);
 }
 
-// A cycle held past its period under each dialog's measurement: the server reports an xrun,
-// and the dialog ends its run as Stop does with the one word on lost samples, keeping the
-// points measured before; its next start measures. A dialog that only plays or watches levels
-// goes on.
-TEST(TarviSamplesLostApp, ACycleLostUnderADialogsMeasurementEndsItWithOneWordAndKeepsItsPoints) {
+// Cycles held past their period under each dialog's measurement, again and again: the server
+// reports xruns, and the dialog ends its run as Stop does with the one word on lost samples
+// (a stepped run once a step and its second capture both lost samples), keeping the points
+// measured before; its next start measures. A dialog that only plays or watches levels goes
+// on.
+TEST(TarviSamplesLostApp, CyclesLostUnderADialogsMeasurementEndItWithOneWordAndKeepItsPoints) {
     const std::string shared = jacktest::SharedServer();
     KELVO_NEED_SOUND_SERVER(shared);
     const int code = RunTarviOnOwnServer([&](CTarviApp*, CMainFrame* frame, RecordingMessages& messages,
@@ -205,8 +206,8 @@ TEST(TarviSamplesLostApp, ACycleLostUnderADialogsMeasurementEndsItWithOneWordAnd
                 return measured >= 1 && (SoundIsInputOpen() != 0 || !row.records);
             };
             if (row.measures) {
-                CHILD_CHECK_OR_EXIT(DisturbWhileRecording([&] { staller.Stall(300); }, 3000, kSamplesLostText,
-                                                          recording, stopped, messages, 3000));
+                CHILD_CHECK_OR_EXIT(DisturbWhileRecording([&] { StallUntilStopped(staller, stopped); }, 3000,
+                                                          kSamplesLostText, recording, stopped, messages, 3000));
                 CHILD_CHECK_OR_EXIT(row.points() >= measured);  // a run's points stay
                 messagesToMonitor = 0;
                 press(true);
