@@ -1,6 +1,10 @@
 // Starting Dunx's FFT measurement without a sound server: pink pseudo-noise refuses cut-offs
 // that leave its grid no band, before anything plays or the document changes; the first frame
-// checks the reference channel's level as the stepped sine's first step does.
+// checks the reference channel's level as the stepped sine's first step does; a frame under
+// which the device lost samples is left out of the average.
+#include "audio/SamplesLostText.h"
+#include "audio/SoundEngine.h"
+#include "audio/SoundMessages.h"
 #include "dsp/MathConstants.h"
 #include "impedance/DunxBuffers.h"
 #include "impedance/DunxDocData.h"
@@ -80,6 +84,45 @@ TEST(DunxMeasurementStart, FirstFrameWarnsOfAReferenceNotLouder) {
             EXPECT_EQ(std::count(messages.shown.begin(), messages.shown.end(), kExchangeInputChannelsText),
                       c.warns ? 1 : 0);
         }
+    std::fill_n(GetLeftCaptureBuffer(), n, 0.0f);
+    std::fill_n(GetRightCaptureBuffer(), n, 0.0f);
+    s = keptSettings;
+}
+
+// Under an average, a frame under which the device lost samples is not counted and does not
+// reach the view's spectra: it is captured again. A second spoiled frame in a row ends the
+// run with the word on lost samples.
+TEST(DunxMeasurementStart, AFrameUnderWhichSamplesWereLostIsLeftOutOfTheAverage) {
+    ASSERT_TRUE(AllocGlobalBuffers());
+    ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    const ImpMeasurementSettings keptSettings = s;
+    s.AvgType = 1;
+    s.NumAverages = 10;
+    s.FrAveraging = 0;  // the frame only lets the capture run on
+    s.RefChannel = 0;
+    const int n = 4096;
+    for (int i = 0; i < n; ++i) {
+        GetLeftCaptureBuffer()[i] = float(0.5 * std::sin(2 * kPi * 100 * i / n));
+        GetRightCaptureBuffer()[i] = float(0.3 * std::sin(2 * kPi * 100 * i / n));
+    }
+    DunxDocData doc;
+    doc.m_fftLength = n;
+    RecordingMessages messages;
+    DunxMeasurement measurement;
+    const std::uint32_t stream = SoundBeginStreamGeneration();
+    struct Frame { bool lost; bool goesOn; int counted; bool newSpectra; };
+    const Frame frames[] = {{false, true, 1, true}, {true, true, 1, false}, {false, true, 2, true},
+                            {true, true, 2, false}, {true, false, 2, false}};
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(testing::Message() << "frame " << (&f - frames));
+        doc.m_newSpectra = 0;
+        if (f.lost)
+            SoundNotifyDeviceOverrun(stream);
+        EXPECT_EQ(measurement.OnFftFrame(doc), f.goesOn);
+        EXPECT_EQ(measurement.FrameCounter(), f.counted);
+        EXPECT_EQ(doc.m_newSpectra != 0, f.newSpectra);
+    }
+    EXPECT_EQ(messages.shown, std::vector<std::string>{kSamplesLostText});
     std::fill_n(GetLeftCaptureBuffer(), n, 0.0f);
     std::fill_n(GetRightCaptureBuffer(), n, 0.0f);
     s = keptSettings;

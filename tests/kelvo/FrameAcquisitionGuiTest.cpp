@@ -26,7 +26,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -114,6 +116,51 @@ TEST_F(FrameAcquisitionTest, LinearAveragingEndsAfterItsLastBlock) {
         if (std::hypot(spectrum[2 * k], spectrum[2 * k + 1]) > std::hypot(spectrum[2 * peakBin], spectrum[2 * peakBin + 1]))
             peakBin = k;
     EXPECT_NEAR(peakBin, 85, 1);
+}
+
+// Under a finite average, a block under which the input lost samples is left out and
+// captured again: the run still ends with its full count of blocks, and says nothing. An input
+// that keeps losing samples spoils a block and its second capture: the run ends with one word.
+TEST_F(FrameAcquisitionTest, SamplesLostUnderAnAverageSpoilOneBlockAndTwiceInARowEndTheRun) {
+    loopback.source = [](long frame) { return 0.5f * std::sin(2.0 * M_PI * 1000.0 * frame / 48000.0); };
+    loopback.paceFactor = 4.0;
+    GetGeneratorSettings()->SpectrumGenType = 0;
+    AnalyzerSettings* rta = GetRtaSettings();
+    rta->AveragingType = 1;
+    rta->NumAverages = 6;
+    rta->FftLength = 4096;
+    rta->SampleRate = 48000;
+    RecordingMessages messages;
+
+    Command(32772);  // Recorder > Run
+    ASSERT_TRUE(WaitUntil([] { return g_analyzerLog.blocks >= 2; }, 20000));
+    loopback.xrunOnNextRead = true;
+    ASSERT_TRUE(WaitUntil([] { return !SoundIsInputOpen(); }, 20000)) << "the run never ended";
+    SoundWaitMessagesForwarded(5000);
+    WaitUntilIdle();
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+    EXPECT_EQ(g_analyzerLog.blocks, 6);
+    EXPECT_EQ(frame->AvgCounter, 7);
+    EXPECT_GE(loopback.recoveries.load(), 1) << "no samples were lost";
+
+    const int blocks = g_analyzerLog.blocks;
+    Command(32772);
+    ASSERT_TRUE(WaitUntil([&] { return g_analyzerLog.blocks >= blocks + 1; }, 20000));
+    // Every read from now on loses samples.
+    std::atomic<bool> losing{true};
+    std::thread xruns([&] {
+        while (losing) {
+            loopback.xrunOnNextRead = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const bool ended = WaitUntil([] { return !SoundIsInputOpen(); }, 20000);
+    losing = false;
+    xruns.join();
+    EXPECT_TRUE(ended) << "the run went on";
+    WaitUntil([] { return false; }, 300);  // a second word would have come by now
+    EXPECT_EQ(messages.shown, std::vector<std::string>{kSamplesLostText});
+    EXPECT_LT(g_analyzerLog.blocks, blocks + 6);
 }
 
 // An xrun of the input under a continuous run: the samples the device lost end the run as
