@@ -5,6 +5,7 @@
 #include "audio/SoundEngine.h"
 #include "audio/TransferWatch.h"
 #include "platform/PcmDevice.h"
+#include "platform/RealtimeThread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -364,6 +365,9 @@ void DetachKeptLocked(Direction& d, std::unique_lock<std::mutex>& lock)
 // for good is lost.
 void Worker(Direction* d)
 {
+    // A sound server's plugin drops whole periods of a client that comes late, and tells no
+    // xrun: under a busy machine this thread must come first.
+    RaiseThreadToRealtime(kAudioTransferPriority);
     d->alive.store(1, std::memory_order_release);
     int current = -1;
     int offset = 0;
