@@ -23,6 +23,8 @@ public:
     PirStopOutcome Stop() override;
     bool KeepCutShort() override;
     bool HoldPage() override;
+    // Its periods line up with the excitation only without a gap: a spoiled run is made again.
+    bool MeasuresAgainAfterLoss() const override { return true; }
     void Finish() override;
 
 private:

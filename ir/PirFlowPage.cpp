@@ -32,7 +32,14 @@ void CPirFlowPage::UseControls(SharedControls controls) {
     Bind(wxEVT_SOUND_FINISHED, [this](wxThreadEvent&) { OnMeasurementDone(); });
     Bind(wxEVT_SOUND_PEAKS, [this](wxThreadEvent&) { OnPeakLevel(); });
     Bind(wxEVT_SOUND_SERVER_LOST, [this](wxThreadEvent&) { StopOnServerLost([this] { flow_->OnStreamLost(); }); });
+    // Samples lost spoil the run: a page that averages its excitation's periods measures it
+    // once more, saying nothing; a second loss in a row, or one under any other page, ends it
+    // with the word.
     Bind(wxEVT_SOUND_OVERRUN, [this](wxThreadEvent&) {
+        if (!SoundStreamLost() && flow_->WouldMeasureAgain()) {
+            if (SoundTakeSamplesLost()) flow_->MeasureAgain();
+            return;
+        }
         StopOnSamplesLost(flow_->Measuring(), [this] { flow_->OnSamplesLost(); });
     });
 }

@@ -77,6 +77,11 @@ void PirPageFlow::Replay() {
 
 void PirPageFlow::Record() {
     if (state_ != PirFlowState::Idle) return;
+    secondAttempt_ = false;
+    StartRecording();
+}
+
+void PirPageFlow::StartRecording() {
     // The settings lock at once: a list changed during the waits would change a
     // measurement that has already begun.
     state_ = PirFlowState::Starting;
@@ -149,6 +154,21 @@ void PirPageFlow::OnStreamLost() {
 
 void PirPageFlow::OnSamplesLost() {
     if (state_ != PirFlowState::Idle) DropMeasurement();
+}
+
+bool PirPageFlow::WouldMeasureAgain() const {
+    return state_ != PirFlowState::Idle && !secondAttempt_ && steps_.MeasuresAgainAfterLoss();
+}
+
+void PirPageFlow::MeasureAgain() {
+    if (!WouldMeasureAgain()) {
+        OnSamplesLost();
+        return;
+    }
+    DropPending();
+    steps_.CloseStreams();
+    secondAttempt_ = true;
+    StartRecording();
 }
 
 void PirPageFlow::EndCutShort() {
@@ -229,6 +249,7 @@ void PirPageFlow::DropPending() {
 void PirPageFlow::FinishMeasurement() {
     DropPending();
     state_ = PirFlowState::Idle;
+    secondAttempt_ = false;
     steps_.CloseStreams();
     view_.ShowLevels(0, 0);
     steps_.Finish();

@@ -76,6 +76,11 @@ public:
     // streams are closed: true when what the engine summed so far makes a result, which
     // Finish then turns into it. A page whose engine leaves nothing whole keeps nothing.
     virtual bool KeepCutShort() { return false; }
+    // Whether a run that samples lost spoiled is made once more from its start: a page that
+    // averages periods of its excitation, where a gap shifts every later period against the
+    // loop and nothing summed can be kept. A page that waits for an event (a trigger) keeps no
+    // such second chance: the event has passed.
+    virtual bool MeasuresAgainAfterLoss() const { return false; }
     // The page is to be left while measuring: true when the measurement holds the page
     // (the engine has been asked to stop, and its result is taken by the next OK).
     virtual bool HoldPage() = 0;
@@ -140,6 +145,13 @@ public:
     // The device lost samples under the run: what it measured is spoiled, and the run is
     // dropped as a failed one.
     void OnSamplesLost();
+    // Whether a run that samples lost spoiled now would be measured again (MeasureAgain)
+    // instead of dropped: the page measures so, and the run is not already a second attempt.
+    bool WouldMeasureAgain() const;
+    // Samples lost under the run: what it measured is dropped and the run starts again from
+    // Record's first step, the settings staying locked. Once in a row: a loss under the second
+    // attempt drops the run (OnSamplesLost).
+    void MeasureAgain();
     // The wait a step asked for is over.
     void OnWaitOver();
 
@@ -154,6 +166,8 @@ private:
         std::function<void()> failed;  // what a failed step leads to
     };
 
+    // Record's steps, from Starting to Running.
+    void StartRecording();
     void Enqueue(std::vector<PirStep> steps, std::function<void()> failed);
     void Pump();
     void DropPending();
@@ -171,4 +185,5 @@ private:
     bool waiting_ = false;
     bool pumping_ = false;
     unsigned dropped_ = 0;  // counts DropPending: a step that returns after it is void
+    bool secondAttempt_ = false;  // the run is being measured again after samples were lost
 };

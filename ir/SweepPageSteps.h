@@ -20,6 +20,8 @@ public:
     void OnPeaks(float& left, float& right) override;
     PirStopOutcome Stop() override;
     bool HoldPage() override;
+    // Its periods line up with the excitation only without a gap: a spoiled run is made again.
+    bool MeasuresAgainAfterLoss() const override { return true; }
     void Finish() override;
 
 private:

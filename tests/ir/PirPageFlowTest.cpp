@@ -47,6 +47,7 @@ public:
     bool hold = false;
     bool keepCutShort = false;
     bool streamAnswers = true;
+    bool measuresAgain = false;
     std::function<void()> duringStep;  // run inside "step 0", as a message box's event loop might
 
     bool StartExcitation() override {
@@ -94,6 +95,7 @@ public:
         log_.push_back("keep?");
         return keepCutShort;
     }
+    bool MeasuresAgainAfterLoss() const override { return measuresAgain; }
     void CloseStreams() override { log_.push_back("close"); }
     bool StreamAnswers() override { return streamAnswers; }
     void Finish() override { log_.push_back("finish"); }
@@ -250,6 +252,47 @@ TEST_F(PirPageFlowTest, SamplesLostDropTheRunWhateverThePageWouldKeep) {
     EXPECT_EQ(Take(), Join({"cancel wait"}, kDrop));
     flow.OnWaitOver();  // a timer that fires anyway starts nothing
     EXPECT_TRUE(log.empty());
+}
+
+// A page that averages its excitation's periods makes a run that samples lost spoiled once
+// more from Record's first step, the settings still locked; a loss under that second attempt
+// drops it. A run that finished, or a new Record, has its one second attempt again. Other
+// pages drop the run at the first loss.
+TEST_F(PirPageFlowTest, SamplesLostUnderAnAveragingPageMeasureTheRunAgainOnceInARow) {
+    const Log again{"close", "lock", "reset peaks", "step 0", "wait 80"};
+    steps.measuresAgain = false;
+    StartRunning();
+    EXPECT_FALSE(flow.WouldMeasureAgain());
+    flow.MeasureAgain();
+    EXPECT_EQ(Take(), kDrop);
+
+    steps.measuresAgain = true;
+    EXPECT_FALSE(flow.WouldMeasureAgain()) << "an idle page has no run";
+    StartRunning();
+    ASSERT_TRUE(flow.WouldMeasureAgain());
+    flow.MeasureAgain();
+    EXPECT_EQ(Take(), again);
+    EXPECT_EQ(flow.State(), PirFlowState::Starting);
+    while (flow.Waiting()) flow.OnWaitOver();
+    ASSERT_EQ(flow.State(), PirFlowState::Running);
+    Take();
+    EXPECT_FALSE(flow.WouldMeasureAgain()) << "a second loss in a row";
+    flow.MeasureAgain();
+    EXPECT_EQ(Take(), kDrop);
+
+    // A finished run, and a new Record, start with their second chance.
+    StartRunning();
+    flow.MeasureAgain();
+    while (flow.Waiting()) flow.OnWaitOver();
+    flow.OnFinished();
+    EXPECT_EQ(flow.State(), PirFlowState::Idle);
+    StartRunning();
+    EXPECT_TRUE(flow.WouldMeasureAgain());
+    flow.Stop();  // waits for the engine
+    flow.OnFinished();
+    Take();
+    StartRunning();
+    EXPECT_TRUE(flow.WouldMeasureAgain());
 }
 
 // Record released as the server stops calling the stream: no finish will come, so the Stop is
