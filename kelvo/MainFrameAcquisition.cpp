@@ -176,8 +176,8 @@ void CMainFrame::ContinueCapture(BlockContinuation next) {
         GenerateSignal(generator, GetGeneratorWorkBuffer(), generator->TfGenType, 0);
         const CaptureFlags flags = CaptureFlagsFor(Mode, generator->TfGenType, active->PropagationDelay,
                                                    active->InputChannel);
-        SoundStartCapture(active->FftLength, 2, active->SampleRate, GetDeviceSettings()->PcmFormat, this, 0, 1,
-                          flags.DelayMs);
+        SoundStartCapture(GetAnalyzerParams()->FftLength, 2, active->SampleRate, GetDeviceSettings()->PcmFormat, this,
+                          0, 1, flags.DelayMs);
         break;
     }
     case BlockContinuation::Rearm: SoundSetCaptureRunning(1); break;
