@@ -28,6 +28,7 @@
 #include "ir/MlsPageSteps.h"
 #include "ir/NoisePage.h"
 #include "ir/NoisePageSteps.h"
+#include "ir/PirFlowSamplesLost.h"
 #include "ir/PirMeasSheet.h"
 #include "ir/PirView.h"
 #include "ir/RtaDoc.h"
@@ -194,13 +195,15 @@ CDlgSpatialIrRec::CDlgSpatialIrRec(CPirView* view, CEt250Link& link)
             flow_->OnPeaks(SoundGetLeftPeak(), SoundGetRightPeak(), SoundGetHeldLeftPeak(), SoundGetHeldRightPeak());
     });
     // A server gone or samples lost under a step end the series as Break/Stop does: the step
-    // in progress is not saved, the steps saved before stay.
+    // in progress is not saved, the steps saved before stay. A step that samples lost spoiled
+    // once is measured again at its angle first.
     StopRunsOnStreamTrouble(
         *this, [this] { return flow_ && flow_->Measuring(); },
         [this] {
             wxCommandEvent stop(wxEVT_BUTTON, ID_BREAK_STOP);
             OnBreakStop(stop);
-        });
+        },
+        [this] { return MeasureAgainIfSpoiled(flow_.get()); });
     // Enter does not close the dialog: a series runs for a long time. Esc is Cancel.
     SetDefaultItem(nullptr);
     EscapeClosesDialog(this);

@@ -7,6 +7,7 @@
 #include "audio/PeakMeter.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundMessagesWx.h"
+#include "ir/PirFlowSamplesLost.h"
 #include "ir/PirPageControls.h"
 
 CPirFlowPage::~CPirFlowPage() {
@@ -36,10 +37,7 @@ void CPirFlowPage::UseControls(SharedControls controls) {
     // once more, saying nothing; a second loss in a row, or one under any other page, ends it
     // with the word.
     Bind(wxEVT_SOUND_OVERRUN, [this](wxThreadEvent&) {
-        if (!SoundStreamLost() && flow_->WouldMeasureAgain()) {
-            if (SoundTakeSamplesLost()) flow_->MeasureAgain();
-            return;
-        }
+        if (MeasureAgainIfSpoiled(flow_.get())) return;
         StopOnSamplesLost(flow_->Measuring(), [this] { flow_->OnSamplesLost(); });
     });
 }

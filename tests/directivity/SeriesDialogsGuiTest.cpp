@@ -11,9 +11,12 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -111,10 +114,11 @@ TEST(SeriesRecordingDlg, ShowsTheSettingsRefusesAndStoresThemOnClose) {
 }
 
 // A manual series measuring by MLS on a device that plays in real time, with no turntable:
-// the device loses samples (an xrun) or stops working (every read fails) under the first
-// angle's averaging. The series ends as Break/Stop ends it, with the one word on it and no
-// file written; the next Record measures again.
-TEST(SeriesRecordingDlg, ADeviceThatLosesSamplesOrStopsWorkingEndsTheSeriesWithOneWord) {
+// the device loses samples (an xrun) once: the angle's averaging is made again, with no word.
+// It keeps losing them (an xrun on every read), or stops working (every read fails), under the
+// first angle's averaging: the series ends as Break/Stop ends it, with the one word on it and
+// no file written; the next Record measures again.
+TEST(SeriesRecordingDlg, ADeviceThatKeepsLosingSamplesOrStopsWorkingEndsTheSeriesWithOneWord) {
     if (!GlobalBuffersAllocated())
         ASSERT_TRUE(AllocGlobalBuffers());
     const SpatialRecordingSettings savedSeries = *GetSpatialRecordingSettings();
@@ -146,11 +150,40 @@ TEST(SeriesRecordingDlg, ADeviceThatLosesSamplesOrStopsWorkingEndsTheSeriesWithO
         std::function<void()> disturb;
         std::string said;  // what the one word begins with
     };
+    // While set, every read of the input loses samples.
+    static std::atomic<bool> losing{false};
+    std::atomic<bool> testEnded{false};
+    std::thread xruns([&] {
+        while (!testEnded) {
+            if (losing) loopback.xrunOnNextRead = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
     const Case cases[] = {
-        {"samples lost", [] { loopback.xrunOnNextRead = true; }, kSamplesLostText},
+        {"samples lost again and again", [] { losing = true; }, kSamplesLostText},
         {"device lost", [] { loopback.readError = -EIO; }, "The sound device loopback has stopped working ("},
     };
     CEt250Link link;
+    {
+        SCOPED_TRACE("samples lost once");
+        loopback.Reset();
+        loopback.paceFactor = 4.0;
+        pir.NumAverages = 1000;
+        RecordingMessages messages;
+        CDlgSpatialIrRec dialog(nullptr, link);
+        Check(dialog, CDlgSpatialIrRec::ID_DISABLE_DRIVER, true);
+        Click(dialog, CDlgSpatialIrRec::ID_RECORD);
+        EXPECT_TRUE(WaitUntil([] { return SoundIsInputOpen() != 0; }, 20000)) << "the averaging did not begin";
+        WaitUntil([] { return false; }, 300);
+        loopback.xrunOnNextRead = true;
+        WaitUntil([] { return false; }, 1000);
+        EXPECT_GE(loopback.recoveries.load(), 1) << "no samples were lost";
+        EXPECT_TRUE(dialog.Series().Running());
+        EXPECT_TRUE(SoundIsInputOpen()) << "the angle was not measured again";
+        EXPECT_TRUE(messages.shown.empty()) << messages.shown.front();
+        Click(dialog, CDlgSpatialIrRec::ID_BREAK_STOP);
+        dialog.Close();
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         loopback.Reset();
@@ -166,6 +199,7 @@ TEST(SeriesRecordingDlg, ADeviceThatLosesSamplesOrStopsWorkingEndsTheSeriesWithO
         c.disturb();
         EXPECT_TRUE(WaitUntil([&] { return !dialog.Series().Running() && !SoundIsInputOpen(); }, 5000));
         WaitUntil([] { return false; }, 300);  // a second word would have come by now
+        losing = false;
         loopback.readError = 0;
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].rfind(c.said, 0), 0u) << messages.shown[0];
@@ -179,6 +213,8 @@ TEST(SeriesRecordingDlg, ADeviceThatLosesSamplesOrStopsWorkingEndsTheSeriesWithO
         Click(dialog, CDlgSpatialIrRec::ID_BREAK_STOP);
         dialog.Close();
     }
+    testEnded = true;
+    xruns.join();
     SoundCloseInputIfOpen();
     SoundCloseOutputIfOpen();
     InstallWxSoundMessageForwarder(false);
