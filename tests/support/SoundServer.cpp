@@ -584,17 +584,39 @@ int XrunWatch::SettledCount() const
     return Count();
 }
 
-void PauseBeforeTheNextRun(int disturbedRuns, std::string& story)
+void PauseBeforeTheNextRun(int disturbedRuns, std::string& story, const XrunWatch* watch)
 {
     // A machine that loses cycles mostly does so in bursts (a virtual machine whose host is
     // busy, a compiler starting up beside the tests): the runs spread out, 1, 2, 4 and 8 s
     // apart, so that one burst does not take every one of them.
     const int pause = 1 << std::min(disturbedRuns - 1, 3);
-    char line[64];
+    char line[96];
     std::snprintf(line, sizeof line, "waiting %d s before the next run\n", pause);
     story += line;
     std::fputs(line, stderr);
     std::this_thread::sleep_for(std::chrono::seconds(pause));
+    if (!watch || !watch->Watching()) return;
+    // A burst longer than the pause (a build beside the tests for minutes): the next run waits
+    // until the idle server has run 3 s without losing a cycle, for at most a minute.
+    const auto began = std::chrono::steady_clock::now();
+    const auto limit = began + std::chrono::seconds(60);
+    auto quietSince = began;
+    int seen = watch->Count();
+    while (std::chrono::steady_clock::now() - quietSince < std::chrono::seconds(3) &&
+           std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (const int now = watch->Count(); now != seen) {
+            seen = now;
+            quietSince = std::chrono::steady_clock::now();
+        }
+    }
+    const long waited =
+        long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count());
+    if (waited > 3100) {
+        std::snprintf(line, sizeof line, "the server lost cycles while idle: waited %.1f s more\n", waited / 1000.0);
+        story += line;
+        std::fputs(line, stderr);
+    }
 }
 
 UndisturbedRuns::UndisturbedRuns(const std::string& server, int attempts, LostCycles lostCycles)
@@ -639,11 +661,15 @@ bool UndisturbedRuns::Run(const std::function<bool()>& measure, const std::funct
         story_ += line;
         std::fputs(line, stderr);
         if (lost == 0) return finished;
-        if (finished && lostCycles_ == LostCycles::MeasuredAgainByTheRun) return true;
+        // A run that measures again what lost samples spoiled still gives up on a second loss
+        // in a row, with the word: that run did not finish.
+        const bool gaveUp = messages && std::find(messages->shown.begin() + static_cast<std::ptrdiff_t>(shownBefore),
+                                                  messages->shown.end(), kSamplesLostText) != messages->shown.end();
+        if (finished && !gaveUp && lostCycles_ == LostCycles::MeasuredAgainByTheRun) return true;
         givenUp = true;
         givenUpFrom = shownBefore;
         forgetGivenUpRunsWord();
-        if (runs_ < attempts_) PauseBeforeTheNextRun(runs_, story_);
+        if (runs_ < attempts_) PauseBeforeTheNextRun(runs_, story_, watch_.get());
     }
     story_ += "every run lost server cycles: none of them is judged\n";
     return false;

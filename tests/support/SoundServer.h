@@ -133,8 +133,9 @@ private:
 };
 
 // Between a run that lost server cycles and the next: a pause that doubles with each such
-// run (`disturbedRuns`, from 1), from 1 s to 8 s, told in `story` and on the error stream.
-void PauseBeforeTheNextRun(int disturbedRuns, std::string& story);
+// run (`disturbedRuns`, from 1), from 1 s to 8 s, told in `story` and on the error stream;
+// with `watch`, then until the server has run 3 s without losing a cycle (at most 60 s).
+void PauseBeforeTheNextRun(int disturbedRuns, std::string& story, const XrunWatch* watch = nullptr);
 
 // Runs a measurement until it runs without a lost server cycle. A run that lost cycles is
 // repeated, at most `attempts` runs in all, each after a pause that doubles from 1 s to 8 s;

@@ -3,7 +3,10 @@
 // step it fell in and not the others.
 #pragma once
 
+#include "support/RecordingMessages.h"
 #include "support/SoundServer.h"
+
+#include "audio/SamplesLostText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,8 +45,10 @@ template <class Record> struct StepwiseRuns {
 // it did not finish); the run leaves its record in `record`. The run is taken again while
 // some step has lost cycles in every run so far, at most `attempts` runs, with pauses between
 // them (PauseBeforeTheNextRun); each step is then judged from a run in which it lost none
-// (point i of the record is step i's). A run that did not finish although no cycle was lost
-// is a fault and ends the repetition. True when every step has an undisturbed run.
+// (point i of the record is step i's). A run that ended with the word on lost samples (a step
+// spoiled twice in a row) did not finish, and its word is taken back from the messages
+// recorded. A run that did not finish although no cycle was lost is a fault and ends the
+// repetition. True when every step has an undisturbed run.
 template <class Record>
 bool RunStepwise(const std::string& server, const std::function<int(const std::function<void()>&)>& deliver,
                  const Record& record, StepwiseRuns<Record>& runs, int attempts = 5)
@@ -56,7 +61,9 @@ bool RunStepwise(const std::string& server, const std::function<int(const std::f
     for (int n = 1; n <= attempts; ++n) {
         std::vector<int> lost;
         int last = watch.SettledCount();
-        const int delivered = deliver([&] {
+        RecordingMessages* messages = RecordingMessages::Current();
+        const std::size_t shownBefore = messages ? messages->shown.size() : 0;
+        int delivered = deliver([&] {
             // The step's capture is over: the cycles lost since the last block are the step's
             // that the record's next point will be. A step the run measured again (frames lost
             // under it) brings its block twice, and both captures' cycles count against it.
@@ -66,6 +73,17 @@ bool RunStepwise(const std::string& server, const std::function<int(const std::f
             lost[step] += now - last;
             last = now;
         });
+        // A run that lost samples under a step and again under its second capture ended with
+        // the word on them: it did not finish, and the word belongs to the run given up.
+        if (messages) {
+            auto& shown = messages->shown;
+            const auto said = std::remove(shown.begin() + static_cast<std::ptrdiff_t>(shownBefore), shown.end(),
+                                          std::string(kSamplesLostText));
+            if (said != shown.end()) {
+                shown.erase(said, shown.end());
+                delivered = 0;
+            }
+        }
         int lostInAll = watch.SettledCount() - last;
         std::string perStep;
         for (int l : lost) {
@@ -83,7 +101,7 @@ bool RunStepwise(const std::string& server, const std::function<int(const std::f
             runs.lost.push_back(lost);
             if (runs.EveryStepUndisturbed()) return true;
         }
-        if (n < attempts) PauseBeforeTheNextRun(n, runs.story);
+        if (n < attempts) PauseBeforeTheNextRun(n, runs.story, &watch);
     }
     runs.story += "some step lost server cycles in every run: it is not judged\n";
     return false;
