@@ -12,6 +12,7 @@
 namespace {
 
 struct Scheduling {
+    int startPolicy = -1;  // the thread's own before the raise (a process run at idle may keep it there)
     bool raised = false;
     int policy = -1;
     int priority = -1;
@@ -24,8 +25,9 @@ Scheduling RaiseOnAThread(int priority, int startPolicy)
     std::thread([&] {
         sched_param none{};
         pthread_setschedparam(pthread_self(), startPolicy, &none);
-        seen.raised = RaiseThreadToRealtime(priority);
         sched_param param{};
+        pthread_getschedparam(pthread_self(), &seen.startPolicy, &param);
+        seen.raised = RaiseThreadToRealtime(priority);
         pthread_getschedparam(pthread_self(), &seen.policy, &param);
         seen.priority = param.sched_priority;
     }).join();
@@ -40,7 +42,7 @@ TEST(RealtimeThread, AnOrdinaryThreadRunsFirstInFirstOutWhereGrantedAndAsBeforeW
         EXPECT_GE(seen.priority, 1);
         EXPECT_LE(seen.priority, kAudioTransferPriority);
     } else {
-        EXPECT_EQ(seen.policy, SCHED_OTHER) << "refused, yet the thread's scheduling changed";
+        EXPECT_EQ(seen.policy, seen.startPolicy) << "refused, yet the thread's scheduling changed";
     }
 }
 
@@ -48,8 +50,9 @@ TEST(RealtimeThread, AThreadAtIdleOrBatchSchedulingStaysThere)
 {
     for (int policy : {SCHED_IDLE, SCHED_BATCH}) {
         const Scheduling seen = RaiseOnAThread(kAudioTransferPriority, policy);
+        ASSERT_TRUE(seen.startPolicy == SCHED_IDLE || seen.startPolicy == SCHED_BATCH) << seen.startPolicy;
         EXPECT_FALSE(seen.raised);
-        EXPECT_EQ(seen.policy, policy);
+        EXPECT_EQ(seen.policy, seen.startPolicy);
     }
 }
 
