@@ -152,7 +152,13 @@ public:
     {
         delivered_ += frames;
         const double factor = owner_.paceFactor.load();
-        if (factor <= 0.0 || format_.rate <= 0) return;
+        if (factor <= 0.0 || format_.rate <= 0) {
+            // Unpaced, yet a moment's rest per transfer: a device never hands over frames without
+            // ever blocking, and the layer's transfer threads run at real-time priority, where
+            // a loop that never sleeps would keep every ordinary thread off its processor.
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+            return;
+        }
         const auto due = started_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                         std::chrono::duration<double>(delivered_ / (format_.rate * factor)));
         std::this_thread::sleep_until(due);
