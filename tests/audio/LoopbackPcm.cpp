@@ -153,10 +153,16 @@ public:
         delivered_ += frames;
         const double factor = owner_.paceFactor.load();
         if (factor <= 0.0 || format_.rate <= 0) {
-            // Unpaced, yet a moment's rest per transfer: a device never hands over frames without
-            // ever blocking, and the layer's transfer threads run at real-time priority, where
-            // a loop that never sleeps would keep every ordinary thread off its processor.
-            std::this_thread::sleep_for(std::chrono::microseconds(20));
+            // Unpaced, yet resting as long as it worked since the last transfer: a device never
+            // hands over frames without ever blocking, and the layer's transfer threads run at
+            // real-time priority, where a loop that never sleeps would keep every ordinary
+            // thread off its processor. At most half of one processor goes to it.
+            const auto now = std::chrono::steady_clock::now();
+            const auto worked = lastRest_ == std::chrono::steady_clock::time_point{} ? std::chrono::steady_clock::duration{}
+                                                                                     : now - lastRest_;
+            std::this_thread::sleep_for(std::max<std::chrono::steady_clock::duration>(
+                worked, std::chrono::microseconds(20)));
+            lastRest_ = std::chrono::steady_clock::now();
             return;
         }
         const auto due = started_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -199,6 +205,7 @@ private:
     bool open_ = false;
     PcmFormatSpec format_;
     std::chrono::steady_clock::time_point started_;
+    std::chrono::steady_clock::time_point lastRest_;  // when an unpaced transfer last rested
     long delivered_ = 0;
 };
 

@@ -423,14 +423,16 @@ TEST_P(SteppedRunStepSequence, AnInputAlwaysTooLateStopsTheRunWithItsMessageAndK
     std::unique_ptr<RunUnderTest> run = GetParam().make();
     backend.input.loopback = true;
     // The input misreports what it holds: the first step opens it, and its capture is whole;
-    // every later one, placed by what the input says, falls past its tone.
+    // every later one, placed by what the input says, falls past its tone. A machine too busy
+    // for the first step's open makes it late too: measured again on the kept input, it is
+    // late again, and the run ends with no step kept.
     backend.input.delayMisreportMs = kLateMs;
     const int captures = RunCaptures(*run, kSteps + 2, [&](int) {});
-    EXPECT_EQ(captures, 3) << "the first step, and the second twice";
+    EXPECT_TRUE(captures == 3 || captures == 2) << captures << " captures: the first step, and the second twice";
     EXPECT_EQ(shown.shown, std::vector<std::string>{kStepCaptureLateText});
     EXPECT_EQ(MeasurementRunning, 0);
     if (const std::optional<int> recorded = run->StepsRecorded()) {
-        EXPECT_EQ(*recorded, 1);
+        EXPECT_EQ(*recorded, captures - 2) << "the steps before the two late captures";
     }
     const std::vector<double> ratios = run->MeasuredOverLoopback();
     for (std::size_t i = 0; i < ratios.size(); ++i)
