@@ -159,7 +159,9 @@ TEST_F(DisplacementJack, AWholeRunKeepsOneClientBetweenItsStepsAndLeavesNone) {
     ASSERT_TRUE(UseServer());
     jacktest::Simulator sim(server, {"--fir", "1", "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
-    ASSERT_EQ(Run(-1, NoteServerBetweenSteps()), 5);
+    // A step that lost server cycles is measured again, which delivers one message more.
+    ASSERT_GE(Run(-1, NoteServerBetweenSteps()), 5);
+    EXPECT_EQ(record.count, 5);
     EXPECT_EQ(MeasurementRunning, 0);
     CheckClientKeptBetweenStepsAndGoneAfter(5);
 }

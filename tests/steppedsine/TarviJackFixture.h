@@ -153,13 +153,15 @@ protected:
         std::this_thread::sleep_for(settle);
         EXPECT_EQ(messagelog::Count(window, tarvi::WM_SOUND_BLOCK_READY), 3) << "no further step started";
     }
-    // A whole run through `loop` keeps its client between all its steps and leaves none.
+    // A whole run through `loop` keeps its client between all its `steps` and leaves none. A
+    // step that lost server cycles is measured again, which delivers one message more.
     void CheckWholeRunKeepsOneClient(const std::vector<std::string>& loop, int steps) {
         jacktest::SharedServerLock lock;
         ASSERT_TRUE(UseServer());
         jacktest::Simulator sim(server, loop);
         ASSERT_TRUE(sim.Ready());
-        ASSERT_EQ(Run(-1, NoteServerBetweenSteps()), steps);
+        ASSERT_GE(Run(-1, NoteServerBetweenSteps()), steps);
+        EXPECT_EQ(record.count, steps);
         EXPECT_EQ(tarvi::MeasurementRunning, 0);
         CheckClientKeptBetweenStepsAndGoneAfter(static_cast<std::size_t>(steps));
     }
