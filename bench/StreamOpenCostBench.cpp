@@ -19,6 +19,7 @@
 #include <chrono>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -38,11 +39,13 @@ int SilentCycle(jack_nframes_t frames, void* ports)
     return 0;
 }
 
-// The library's own sequence for a client that plays to the first physical ports.
+// The library's own sequence for a client that plays to the first physical ports. Its name is
+// this process's own: it takes no lock, and must meet no program's open of the same name.
 bool PlainSequence(const std::string& server)
 {
+    static const std::string name = "openbench-" + std::to_string(getpid());
     jack_status_t status{};
-    jack_client_t* client = jack_client_open("kelvo", static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+    jack_client_t* client = jack_client_open(name.c_str(), static_cast<jack_options_t>(JackNoStartServer | JackServerName),
                                              &status, server.c_str());
     if (!client) return false;
     std::vector<jack_port_t*> ports;

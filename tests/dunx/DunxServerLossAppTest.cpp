@@ -14,6 +14,7 @@
 #include "dunx/DunxMeasureBar.h"
 #include "impedance/DunxEngine.h"
 #include "impedance/DunxSettings.h"
+#include "platform/JackClient.h"
 #include "support/GuiWait.h"
 #include "support/ServerPorts.h"
 #include "support/ServerShutdown.h"
@@ -228,7 +229,10 @@ TEST(DunxServerLossApp, AServerThatShutsDownUnderTheExchangedInputsWarningIsSaid
         Command(frame, dunx::CMainFrame::ID_RECORD_START);
         CHILD_CHECK(WaitUntil([&] { return messages.killed; }, 20000));
         CHILD_CHECK(messages.shownUnderTheBox == 0);
-        CHILD_CHECK(WaitUntil([&] { return !run.Running() && !dunx::SoundIsInputOpen(); }, 2000));
+        // What is judged is that the run ends, once, with the loss said after the box: within the
+        // layer's own wait for an answer and a margin, not within a guess of the machine's speed.
+        CHILD_CHECK(WaitUntil([&] { return !run.Running() && !dunx::SoundIsInputOpen(); },
+                              JackClient::kAnswerWaitMs + 3000));
         WaitUntil([] { return false; }, 2000);  // when a second notice or a next step would have come
         CHILD_CHECK(!run.Running() && app->MeasurementRunning == 0);
         CHILD_CHECK(!dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen());

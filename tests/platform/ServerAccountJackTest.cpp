@@ -158,6 +158,23 @@ private:
     bool held_ = false;
 };
 
+// Whether another process takes the lock of opens of clients named `clientName` within
+// `timeoutMs`: this process's try at it fails while that one holds it.
+bool LockTakenElsewhereWithin(const std::string& clientName, int timeoutMs) {
+    const std::string path = "/dev/shm/kelvo-jack-open-" + std::to_string(getuid()) + "-" + clientName + ".lock";
+    const auto until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < until) {
+        const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            const bool taken = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+            close(fd);  // and with it a lock this try took
+            if (taken) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(ServerAccountJack, ACloseStuckOnAStoppedServerRefusesAnOpenElsewhereAtOnceAndBlamesNoOther) {
@@ -623,7 +640,7 @@ TEST(ServerAccountJack, AnotherProgramsOpenOnAStoppedServerHoldsUpOnlyOpensOfIts
     int toTool = -1, fromTool = -1;
     const pid_t tool = jacktest::SpawnServerTool("ServerFrameClock", stopped.Name(), toTool, fromTool);
     ASSERT_GT(tool, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(LockTakenElsewhereWithin("frameclock", 5000)) << "the tool never took its open's lock";
     struct Case {
         const char* clientName;
         bool waits;  // for the other program's open, until half of a client's wait passed
