@@ -548,7 +548,7 @@ void CSoundAsio::ReleaseClient()
     client_.reset();
     // The given-up client, while its close is outstanding, now tells the account itself.
     std::lock_guard<std::mutex> lock(accountMutex_);
-    if (stallReported_) ReportStreamCycles(watchedServer_, false);
+    if (stallReported_) ReportStreamCycles(watchedServer_, false, this);
     stallReported_ = false;
     clientHeld_ = false;
 }
@@ -593,7 +593,7 @@ void CSoundAsio::LoseStalledServer()
         // already given up left a close given up for lateness, which counts from now on.
         std::lock_guard<std::mutex> lock(accountMutex_);
         if (clientHeld_ && !stallReported_) {
-            ReportStreamCycles(watchedServer_, true);
+            ReportStreamCycles(watchedServer_, true, this);
             stallReported_ = true;
         } else if (!clientHeld_) {
             ReportLateCallsUnanswered(watchedServer_);

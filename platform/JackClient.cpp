@@ -106,23 +106,36 @@ std::string OpenLockPath(const std::string& clientName)
 
 } // namespace
 
-bool JackClient::OpenLink(const std::string& clientName, int* status, int turnHoldMs)
+bool JackClient::OpenLink(const std::string& clientName, int* status, bool nameOwnToProcess)
 {
     IgnoreBrokenPipes();
+    // One wait for the whole open, from its start: the calls given up late on its server, a
+    // fresh look at a server held as not answering, the user's lock of the client's name and
+    // the library's own answer all come out of it. Only the time inside the library counts
+    // against the server (AnsweredInTime).
+    const long long deadline = SteadyNowNs() + kAnswerWaitMs * 1000000LL;
     {
         JackServerAccount& account = TheJackServerAccount();
         std::unique_lock<std::mutex> lock(account.mutex);
         CallHold hold = WhoHoldsLocked(account, *link_, true);
         // A call on this server given up for lateness may yet be answered: the open waits for
         // it, and the account counts it against the server once its own wait is over.
-        while (hold.kind == CallHold::Kind::OwnServerLate && !account.exiting.load()) {
+        while (hold.kind == CallHold::Kind::OwnServerLate && !account.exiting.load() && SteadyNowNs() < deadline) {
             account.changed.wait_for(lock, std::chrono::milliseconds(50));
             hold = WhoHoldsLocked(account, *link_, true);
         }
-        // Refused before the wait for the other processes' opens below, which could take a
-        // second.
+        // A server held as not answering is looked at again: one that runs again under its
+        // name (restarted where the old one stood) is opened.
+        if (hold.kind == CallHold::Kind::OwnServerUnanswered) {
+            lock.unlock();
+            AnswersAFreshLook(link_->server);
+            lock.lock();
+            hold = WhoHoldsLocked(account, *link_, true);
+        }
+        // Refused before the wait for the other processes' opens below.
         switch (hold.kind) {
         case CallHold::Kind::OwnServerUnanswered:
+        case CallHold::Kind::OwnServerLate:
             *status = kNoAnswer;
             stalled_ = true;
             return false;
@@ -138,33 +151,21 @@ bool JackClient::OpenLink(const std::string& clientName, int* status, int turnHo
             break;
         }
     }
-    const long long deadline = SteadyNowNs() + kAnswerWaitMs * 1000000LL;
     // One lock file per client name for the user's processes; a process that dies lets go of
     // it. The library keys a client's notification socket by its name alone, whatever the
     // server: only opens of the same name collide, so opens of other names (other programs,
-    // probes) go on beside each other. Every open holds it no longer than its own wait, so
-    // half of that is enough to get it; an open that did not goes on without it.
-    const std::string path = OpenLockPath(clientName);
-    const int lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    const long long lockDeadline = SteadyNowNs() + kAnswerWaitMs * 500000LL;
-    while (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
-           SteadyNowNs() < lockDeadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    // An open that may only hold the turn a while lets go of it then, whether it returned or
-    // still waits on its server.
-    struct TurnRelease {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool opened = false;
-    };
-    auto release = std::make_shared<TurnRelease>();
-    std::thread releaser;
-    if (lock >= 0 && turnHoldMs > 0)
-        releaser = std::thread([release, lock, turnHoldMs] {
-            std::unique_lock<std::mutex> held(release->mutex);
-            if (!release->changed.wait_for(held, std::chrono::milliseconds(turnHoldMs), [&] { return release->opened; }))
-                flock(lock, LOCK_UN);
-        });
+    // probes) go on beside each other, and a name that is this process's own needs none.
+    // Every open holds it no longer than its own wait; an open that did not get it within
+    // half of its own goes on without it.
+    int lock = -1;
+    if (!nameOwnToProcess) {
+        const std::string path = OpenLockPath(clientName);
+        lock = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const long long lockDeadline = SteadyNowNs() + kAnswerWaitMs * 500000LL;
+        while (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+               SteadyNowNs() < std::min(lockDeadline, deadline))
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     // The lock keeps our own opens apart, but not a close or another program's open: the
     // library still fails an open now and then with a communication error while a server
     // answers. That failure passes; a server that is gone fails otherwise, and one that
@@ -177,10 +178,11 @@ bool JackClient::OpenLink(const std::string& clientName, int* status, int turnHo
             for (int attempt = 1; attempt <= 3; ++attempt) {
                 jack_status_t tried{};
                 const bool made = InTurn(link, false, TurnCall::Open, [&] {
+                    const long long askedNs = SteadyNowNs();
                     link.client = jack_client_open(clientName.c_str(),
                                                    static_cast<jack_options_t>(JackNoStartServer | JackServerName),
                                                    &tried, link.server.c_str());
-                    NoteOpened(link.server, link.client != nullptr, tried);
+                    NoteOpened(link.server, link.client != nullptr, tried, askedNs);
                 });
                 if (!made) break;  // the last try's failure stands
                 st = tried;
@@ -191,14 +193,6 @@ bool JackClient::OpenLink(const std::string& clientName, int* status, int turnHo
             return static_cast<int>(st);
         },
         opened, deadline);
-    if (releaser.joinable()) {
-        {
-            std::lock_guard<std::mutex> held(release->mutex);
-            release->opened = true;
-        }
-        release->changed.notify_all();
-        releaser.join();
-    }
     if (lock >= 0)
         close(lock);  // and with it the lock
     if (answered && !link_->refusedFor.empty()) {
@@ -212,13 +206,14 @@ bool JackClient::OpenLink(const std::string& clientName, int* status, int turnHo
     return client_ != nullptr;
 }
 
-void* JackClient::OpenInTurn(const std::string& server, const std::string& clientName, int* status, int turnHoldMs)
+void* JackClient::OpenInTurn(const std::string& server, const std::string& clientName, int* status,
+                             bool nameOwnToProcess)
 {
     SilenceJackErrors();
     JackClient opening;
     opening.link_ = std::make_shared<Link>();
     opening.link_->server = server;
-    if (!opening.OpenLink(clientName, status, turnHoldMs))
+    if (!opening.OpenLink(clientName, status, nameOwnToProcess))
         return nullptr;
     void* client = opening.client_;
     opening.Forget();  // the caller's now, who closes it before any other open

@@ -79,11 +79,10 @@ public:
     // error"), as the library keys a client's notification socket by its name alone. An open
     // failed so is tried again, three times in all. Waits for the server like Open; a server
     // that did not answer gives nullptr with kNoAnswer in `status`.
-    // `turnHoldMs` > 0: the turn among the user's processes is let go after that long, whether
-    // or not the open returned (a probe, whose open a stopped server may hold for its whole
-    // wait, must not hold up every other probe of the user's programs that long).
+    // `nameOwnToProcess`: the name is this process's alone (a probe's holds its process id),
+    // and no other process's open is waited for.
     static void* OpenInTurn(const std::string& server, const std::string& clientName, int* status,
-                            int turnHoldMs = 0);
+                            bool nameOwnToProcess = false);
     static constexpr int kNoAnswer = 1 << 30;  // beside the library's own status bits
 
     // Opens a client without starting a server. Returns false with the reason in `error`.
@@ -167,7 +166,7 @@ private:
     void GiveUp(bool blamed);
     void Forget();
     // Opens the link's client of the link's server in turn with the user's other opens.
-    bool OpenLink(const std::string& clientName, int* status, int turnHoldMs = 0);
+    bool OpenLink(const std::string& clientName, int* status, bool nameOwnToProcess = false);
 
     std::shared_ptr<Link> link_;
     bool stalled_ = false;
@@ -186,10 +185,11 @@ private:
 // What kelvo-jack-probe answers (its exit code) of the server it was asked about.
 enum class JackServerProbeAnswer { Runs = 0, NotThere = 1, NoAnswer = 2, Failed = 3 };
 
-// A running stream's client of `server` saw its cycles stand still for kAnswerWaitMs
-// (`standStill`), or the stream let go of that client (not `standStill`, once for each time it
-// was told): in between the server counts as not answering, as while a call on it was given up.
-void ReportStreamCycles(const std::string& server, bool standStill);
+// The running stream `stream`'s client of `server` saw its cycles stand still for
+// kAnswerWaitMs (`standStill`), or the stream let go of that client (not `standStill`): in
+// between the server counts as not answering, as while a call on it was given up, unless a
+// fresh look finds it running again (a server restarted under its name).
+void ReportStreamCycles(const std::string& server, bool standStill, const void* stream);
 // A stream that let go of its client of `server` saw no cycle for kAnswerWaitMs: the calls on
 // that server given up for lateness count as unanswered now.
 void ReportLateCallsUnanswered(const std::string& server);

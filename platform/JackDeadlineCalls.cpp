@@ -5,8 +5,17 @@
 #include "platform/JackClient.h"
 #include "platform/JackServerAccount.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+
+namespace {
+
+// How much later than its wait began a call may go into the library and still be given a
+// whole wait there.
+constexpr long long kEnteredLateSlackMs = 250;
+
+} // namespace
 
 bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs, Patience patience)
 {
@@ -17,12 +26,17 @@ bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs, Pa
     auto wait = std::make_shared<Wait>();
     std::shared_ptr<Link> link = link_;
     blockedBy_.clear();
-    const long long startNs = SteadyNowNs();
-    std::thread([wait, link, call = std::move(call)] {
+    // A call given its whole wait started, for its caller, when that wait did; an open's call
+    // enters the library later, when it takes the library's turn (InTurn).
+    const long long startNs = patience == Patience::Whole
+                                  ? std::min(SteadyNowNs(), deadlineNs - kAnswerWaitMs * 1000000LL)
+                                  : SteadyNowNs();
+    std::thread([wait, link, startNs, call = std::move(call)] {
         {
             JackServerAccount& account = TheJackServerAccount();
             std::lock_guard<std::mutex> lock(account.mutex);
             link->inLibrary = true;  // until a call of the turn waits for it
+            link->inLibrarySinceNs = startNs;
         }
         const int r = call(*link);
         JackServerAccount& account = TheJackServerAccount();
@@ -38,7 +52,7 @@ bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs, Pa
         // server answered, and the server counts again.
         if (link->client) CloseInTurn(*link, true);
         lock.lock();
-        if (link->blamed && !account.exiting.load()) CountUnansweredLocked(account, link->server, -1);
+        if (!account.exiting.load()) ReleaseBlameLocked(account, *link);
         SettleLateCallLocked(account, *link);
         account.changed.notify_all();
     }).detach();
@@ -56,6 +70,17 @@ bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs, Pa
     };
     const std::chrono::steady_clock::time_point until{std::chrono::nanoseconds(deadlineNs)};
     account.changed.wait_until(lock, until, [&] { return wait->done || !waitsOn().empty(); });
+    // A call that went into the library a moment after its wait began (an open takes a lock
+    // and the library's turn first) is given that moment more, so that a server that does
+    // not answer it is judged by a whole wait in the library; a call that waited longer
+    // before it went in is given up at its deadline, and is late.
+    if (!wait->done && patience == Patience::Whole && link->inLibrary && !link->waitingForTurn) {
+        const long long wholeNs = link->inLibrarySinceNs + kAnswerWaitMs * 1000000LL;
+        if (wholeNs > deadlineNs && wholeNs - deadlineNs <= kEnteredLateSlackMs * 1000000LL) {
+            const std::chrono::steady_clock::time_point whole{std::chrono::nanoseconds(wholeNs)};
+            account.changed.wait_until(lock, whole, [&] { return wait->done; });
+        }
+    }
     if (wait->done) {
         result = wait->result;
         return true;
@@ -66,17 +91,20 @@ bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs, Pa
     if (blocker.empty() && link->waitingForTurn && account.inTurn && account.inTurn != link.get())
         blocker = account.inTurn->server;
     // Only a call that was in the library on its own server, and found no answer there for
-    // its whole wait, counts against that server; one given up sooner is late, and counts
-    // once its wait is over. A server that already counts as not answering is blamed at once.
+    // its whole wait, counts against that server; one given up sooner (on purpose, or after
+    // waiting for a lock or the library's turn first) is late, and counts once its wait in
+    // the library is over. A server that already counts as not answering is blamed at once.
     const bool alreadySilent = HasUnansweredCallLocked(account, link->server);
     const bool ownServerSilent = patience == Patience::None || (blocker.empty() && link->inLibrary);
-    const bool blamed = ownServerSilent && (patience == Patience::Whole || alreadySilent);
+    const long long inLibrarySinceNs = link->inLibrary ? link->inLibrarySinceNs : startNs;
+    const bool wholeWaitInLibrary =
+        patience == Patience::Whole && SteadyNowNs() - inLibrarySinceNs >= kAnswerWaitMs * 1000000LL;
+    const bool blamed = ownServerSilent && (wholeWaitInLibrary || alreadySilent);
     const bool late = ownServerSilent && !blamed;
     if (blamed) {
-        link->blamed = true;
-        CountUnansweredLocked(account, link->server, +1);
+        BlameCallLocked(account, *link);
     } else if (late) {
-        NoteLateCallLocked(account, link, startNs + kAnswerWaitMs * 1000000LL);
+        NoteLateCallLocked(account, link, inLibrarySinceNs + kAnswerWaitMs * 1000000LL);
     } else {
         blockedBy_ = blocker;
     }

@@ -60,7 +60,7 @@ void WatchExitLocked(JackServerAccount& account)
 bool HasUnansweredCallLocked(const JackServerAccount& account, const std::string& server)
 {
     auto found = account.unanswered.find(server);
-    return found != account.unanswered.end() && found->second > 0;
+    return found != account.unanswered.end() && (!found->second.calls.empty() || !found->second.streams.empty());
 }
 
 bool HasUnansweredCall(const std::string& server)
@@ -70,9 +70,31 @@ bool HasUnansweredCall(const std::string& server)
     return HasUnansweredCallLocked(account, server);
 }
 
-void CountUnansweredLocked(JackServerAccount& account, const std::string& server, int change)
+void BlameCallLocked(JackServerAccount& account, JackClient::Link& link)
 {
-    if ((account.unanswered[server] += change) <= 0) account.unanswered.erase(server);
+    link.blamed = true;
+    JackServerAccount::Unanswered& unanswered = account.unanswered[link.server];
+    unanswered.calls.insert(&link);
+    unanswered.sinceNs = SteadyNowNs();
+}
+
+namespace {
+
+void ForgetIfSettledLocked(JackServerAccount& account, const std::string& server)
+{
+    if (!HasUnansweredCallLocked(account, server)) account.unanswered.erase(server);
+}
+
+} // namespace
+
+void ReleaseBlameLocked(JackServerAccount& account, JackClient::Link& link)
+{
+    if (!link.blamed) return;
+    link.blamed = false;
+    const auto found = account.unanswered.find(link.server);
+    if (found == account.unanswered.end()) return;
+    found->second.calls.erase(&link);
+    ForgetIfSettledLocked(account, link.server);
 }
 
 namespace {
@@ -91,8 +113,7 @@ void BlameLateCallLocked(JackServerAccount& account, JackClient::Link& link)
 {
     ForgetLateCallLocked(account, link);
     if (link.waitingForTurn) return;
-    link.blamed = true;
-    CountUnansweredLocked(account, link.server, +1);
+    BlameCallLocked(account, link);
 }
 
 void ReportLateCallsUnansweredLocked(JackServerAccount& account, const std::string& server)
@@ -100,6 +121,23 @@ void ReportLateCallsUnansweredLocked(JackServerAccount& account, const std::stri
     const std::vector<JackClient::Link*> late = account.lateCalls;
     for (JackClient::Link* link : late)
         if (link->server == server) BlameLateCallLocked(account, *link);
+}
+
+// A look asked after the latest blame on `server` found it running, or found it gone: what
+// was given up on it no longer counts, also the calls given up for lateness, which would
+// otherwise come to count once their wait is over. Those calls may still return, and then
+// count for nothing.
+void SettleUnansweredLocked(JackServerAccount& account, const std::string& server)
+{
+    const auto found = account.unanswered.find(server);
+    if (found != account.unanswered.end()) {
+        for (JackClient::Link* link : found->second.calls) link->blamed = false;
+        account.unanswered.erase(found);
+    }
+    const std::vector<JackClient::Link*> late = account.lateCalls;
+    for (JackClient::Link* link : late)
+        if (link->server == server) ForgetLateCallLocked(account, *link);
+    account.changed.notify_all();
 }
 
 } // namespace
@@ -159,19 +197,28 @@ bool LibraryHoldsAServerLostLocked(const JackServerAccount& account)
     return account.serverLost && account.openClients > 0;
 }
 
-// Under the account's lock: the library's word on `server`, now.
-void NoteStateLocked(JackServerAccount& account, const std::string& server, JackClient::ServerState state)
+// Under the account's lock: the library's word on `server`, asked for at `askedNs`, unless a
+// word asked for later stands already. A server found running or gone by a look asked after
+// the latest blame is settled.
+void NoteStateLocked(JackServerAccount& account, const std::string& server, JackClient::ServerState state,
+                     long long askedNs)
 {
-    account.verdicts[server] = {state, SteadyNowNs()};
+    const auto verdict = account.verdicts.find(server);
+    if (verdict != account.verdicts.end() && verdict->second.askedNs > askedNs) return;
+    account.verdicts[server] = {state, askedNs};
+    const auto unanswered = account.unanswered.find(server);
+    if (state != JackClient::ServerState::NotAnswering && unanswered != account.unanswered.end() &&
+        askedNs > unanswered->second.sinceNs)
+        SettleUnansweredLocked(account, server);
 }
 
-void NoteVerdictLocked(JackServerAccount& account, const std::string& server, bool runs)
+void NoteVerdictLocked(JackServerAccount& account, const std::string& server, bool runs, long long askedNs)
 {
     if (runs) account.seenRunning.insert(server);
     const JackClient::ServerState state = runs                               ? JackClient::ServerState::Running
                                           : account.seenRunning.count(server) ? JackClient::ServerState::Gone
                                                                               : JackClient::ServerState::Absent;
-    NoteStateLocked(account, server, state);
+    NoteStateLocked(account, server, state, askedNs);
 }
 
 } // namespace
@@ -187,7 +234,7 @@ void SetLive(JackClient::Link& link, bool live)
 // library's mark. Either way the library has said whether the server runs: an open that
 // reached no server says it does not, one that the server failed says nothing of it. An open
 // made while no other client of ours is open started the library afresh, mark and all.
-void NoteOpened(const std::string& server, bool opened, int status)
+void NoteOpened(const std::string& server, bool opened, int status, long long askedNs)
 {
     JackServerAccount& account = TheJackServerAccount();
     std::lock_guard<std::mutex> lock(account.mutex);
@@ -195,11 +242,11 @@ void NoteOpened(const std::string& server, bool opened, int status)
         if (account.openClients == 0) account.serverLost = false;
         ++account.openClients;
         ++account.openOn[server];
-        NoteVerdictLocked(account, server, true);
+        NoteVerdictLocked(account, server, true, askedNs);
     } else if (status & JackServerError) {
         account.serverLost = true;
     } else if (status & JackServerFailed) {
-        NoteVerdictLocked(account, server, false);
+        NoteVerdictLocked(account, server, false, askedNs);
     }
 }
 
@@ -220,7 +267,7 @@ void NoteServerLost(const std::string& server)
     JackServerAccount& account = TheJackServerAccount();
     std::lock_guard<std::mutex> lock(account.mutex);
     account.serverLost = true;
-    NoteVerdictLocked(account, server, false);
+    NoteVerdictLocked(account, server, false, SteadyNowNs());
 }
 
 CallHold WhoHoldsLocked(const JackServerAccount& account, const JackClient::Link& link, bool ownServerToo)
@@ -261,6 +308,7 @@ bool InTurn(JackClient::Link& link, bool evenGivenUp, TurnCall kind, const std::
     }
     account.inTurn = &link;
     link.inLibrary = true;
+    link.inLibrarySinceNs = SteadyNowNs();
     lock.unlock();
     call();
     lock.lock();
@@ -282,23 +330,46 @@ void CloseInTurn(JackClient::Link& link, bool evenGivenUp)
 
 namespace {
 
-// The probe program: beside this program, else where this build put it.
+// The probe program, found from this program's own place: beside it in the build's folder of
+// programs, else where helper programs are installed. A program of the build that lies
+// elsewhere in the build's folder (a test) takes the build's own; an installed program never
+// does, since that build may be of another version or gone. Empty when there is none.
 std::string ProbeProgram()
 {
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length > 0) {
-        std::string beside(self, static_cast<size_t>(length));
-        beside = beside.substr(0, beside.rfind('/') + 1) + "kelvo-jack-probe";
-        if (access(beside.c_str(), X_OK) == 0) return beside;
-    }
-    return KELVO_JACK_PROBE;
+    static const std::string found = [] {
+        char self[4096];
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (length <= 0) return std::string();
+        const std::string program(self, static_cast<size_t>(length));
+        const std::string folder = program.substr(0, program.rfind('/'));
+        const std::string installed = KELVO_JACK_PROBE_FROM_PROGRAMS;
+        const std::string candidates[] = {
+            folder + "/kelvo-jack-probe",
+            (installed.front() == '/' ? installed : folder + "/" + installed) + "/kelvo-jack-probe",
+        };
+        for (const std::string& candidate : candidates)
+            if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        const std::string build = std::string(KELVO_BUILD_DIR) + "/";
+        if (program.compare(0, build.size(), build) == 0) return std::string(KELVO_JACK_PROBE);
+        return std::string();
+    }();
+    return found;
 }
 
 // How long a look waits for a probe beyond the server it asks for: past it the server keeps
 // the library's last word (or is not listed yet) until the probe answers. Another program's
 // server that stands still would otherwise hold every look for the probe's whole wait.
 constexpr long long kShortLookMs = 250;
+
+// Whether the files a classic server of `name` makes for itself stand: its socket, and the
+// semaphore of its freewheel client, which every server has and no client makes. A server
+// killed outright leaves them behind.
+bool ServerFilesStand(const std::string& name)
+{
+    const std::string uid = std::to_string(getuid());
+    return access(("/dev/shm/jack_" + name + "_" + uid + "_0").c_str(), F_OK) == 0 &&
+           access(("/dev/shm/jack_sem." + uid + "_" + name + "_freewheel").c_str(), F_OK) == 0;
+}
 
 // Asks the library of each of `names` at once, each in a probe process of its own, and notes
 // its word: a server that does not answer holds a call there, not here. A probe that has not
@@ -308,6 +379,7 @@ constexpr long long kShortLookMs = 250;
 void ProbeInProcessesOfTheirOwn(const std::vector<std::string>& names, const std::string& waitedFor)
 {
     JackServerAccount& account = TheJackServerAccount();
+    const long long askedNs = SteadyNowNs();
     std::vector<std::string> asked;
     {
         std::lock_guard<std::mutex> lock(account.mutex);
@@ -317,17 +389,26 @@ void ProbeInProcessesOfTheirOwn(const std::vector<std::string>& names, const std
     if (!asked.empty()) {
         const std::string program = ProbeProgram();
         std::vector<pid_t> probes;
-        for (const std::string& name : asked) probes.push_back(StartProgram({program, name}));
-        std::thread([asked, probes] {
-            std::vector<JackClient::ServerState> states(asked.size(), JackClient::ServerState::Absent);
+        for (const std::string& name : asked) probes.push_back(program.empty() ? -1 : StartProgram({program, name}));
+        std::thread([asked, probes, askedNs] {
+            // What each probe said; a probe that failed for another reason says nothing, and
+            // the last word stands.
+            enum class Said { Runs, NotThere, NoAnswer, Nothing };
+            std::vector<Said> said(asked.size(), Said::Nothing);
             std::vector<bool> answered(asked.size(), false);
             const long long deadline = SteadyNowNs() + (JackClient::kAnswerWaitMs + 1000) * 1000000LL;
             const auto note = [&](size_t i) {
                 JackServerAccount& account = TheJackServerAccount();
                 std::lock_guard<std::mutex> lock(account.mutex);
-                if (states[i] == JackClient::ServerState::NotAnswering) NoteStateLocked(account, asked[i], states[i]);
-                else NoteVerdictLocked(account, asked[i], states[i] == JackClient::ServerState::Running);
-                account.probing.erase(asked[i]);
+                const std::string& name = asked[i];
+                // A probe that had no answer found no server where none ever ran here and
+                // none has its files: a name no server has is absent, not silent.
+                const bool mayRun = account.seenRunning.count(name) || ServerFilesStand(name);
+                if (said[i] == Said::NoAnswer && mayRun)
+                    NoteStateLocked(account, name, JackClient::ServerState::NotAnswering, askedNs);
+                else if (said[i] != Said::Nothing)
+                    NoteVerdictLocked(account, name, said[i] == Said::Runs, askedNs);
+                account.probing.erase(name);
                 account.changed.notify_all();
             };
             for (size_t left = asked.size(); left > 0;) {
@@ -339,13 +420,12 @@ void ProbeInProcessesOfTheirOwn(const std::vector<std::string>& names, const std
                     if (!ended) {
                         kill(probes[i], SIGKILL);
                         waitpid(probes[i], nullptr, 0);
-                        states[i] = JackClient::ServerState::NotAnswering;
+                        said[i] = Said::NoAnswer;
                     } else {
                         const int code = probes[i] > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                        if (code == static_cast<int>(JackServerProbeAnswer::Runs))
-                            states[i] = JackClient::ServerState::Running;
-                        else if (code == static_cast<int>(JackServerProbeAnswer::NoAnswer))
-                            states[i] = JackClient::ServerState::NotAnswering;
+                        if (code == static_cast<int>(JackServerProbeAnswer::Runs)) said[i] = Said::Runs;
+                        else if (code == static_cast<int>(JackServerProbeAnswer::NotThere)) said[i] = Said::NotThere;
+                        else if (code == static_cast<int>(JackServerProbeAnswer::NoAnswer)) said[i] = Said::NoAnswer;
                     }
                     answered[i] = true;
                     --left;
@@ -376,7 +456,9 @@ void ProbeInProcessesOfTheirOwn(const std::vector<std::string>& names, const std
 }
 
 // Names a classic server leaves in its registry of sockets: only where to look. Whether a
-// server of that name runs is asked of the client library, as for every other name.
+// server of that name runs is asked of the client library, as for every other name. A
+// client's notification socket has the same pattern: a name counts only where the server's
+// own files stand too.
 std::vector<std::string> ClassicServerNames()
 {
     std::vector<std::string> names;
@@ -387,7 +469,8 @@ std::vector<std::string> ClassicServerNames()
             if (file.rfind("jack_", 0) != 0 || file.size() <= 5 + suffix.size() ||
                 file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
                 continue;
-            names.push_back(file.substr(5, file.size() - 5 - suffix.size()));
+            const std::string name = file.substr(5, file.size() - 5 - suffix.size());
+            if (ServerFilesStand(name)) names.push_back(name);
         }
         closedir(dir);
     }
@@ -397,12 +480,17 @@ std::vector<std::string> ClassicServerNames()
 // What the account knows of `name` without asking the library; false when it must be asked.
 bool KnownStateLocked(const JackServerAccount& account, const std::string& name, JackClient::ServerState& state)
 {
-    if (HasUnansweredCallLocked(account, name)) {
-        state = JackClient::ServerState::NotAnswering;
-        return true;
-    }
     const auto verdict = account.verdicts.find(name);
     const bool heard = verdict != account.verdicts.end();
+    const bool fresh = heard && SteadyNowNs() - verdict->second.askedNs < JackClient::kVerdictLifetimeMs * 1000000LL;
+    // Held as not answering until a look asked after the blame says otherwise (which settles
+    // it): the server is asked again rather than taken as silent for good.
+    if (const auto unanswered = account.unanswered.find(name);
+        unanswered != account.unanswered.end() && HasUnansweredCallLocked(account, name)) {
+        if (!fresh || verdict->second.askedNs <= unanswered->second.sinceNs) return false;
+        state = verdict->second.state;
+        return true;
+    }
     // A client of ours still open there: the server runs until the library says it went.
     const auto open = account.openOn.find(name);
     if (open != account.openOn.end() && open->second > 0 &&
@@ -410,7 +498,7 @@ bool KnownStateLocked(const JackServerAccount& account, const std::string& name,
         state = JackClient::ServerState::Running;
         return true;
     }
-    if (heard && SteadyNowNs() - verdict->second.atNs < JackClient::kVerdictLifetimeMs * 1000000LL) {
+    if (fresh) {
         state = verdict->second.state;
         return true;
     }
@@ -423,6 +511,7 @@ JackClient::ServerState LastWordLocked(const JackServerAccount& account, const s
 {
     JackClient::ServerState state = JackClient::ServerState::Absent;
     if (KnownStateLocked(account, name, state)) return state;
+    if (HasUnansweredCallLocked(account, name)) return JackClient::ServerState::NotAnswering;
     const auto verdict = account.verdicts.find(name);
     return verdict == account.verdicts.end() ? JackClient::ServerState::Absent : verdict->second.state;
 }
@@ -476,18 +565,33 @@ JackClient::ServerState JackClient::StateOf(const std::string& name)
     return LastWordLocked(account, name);
 }
 
+bool AnswersAFreshLook(const std::string& server)
+{
+    ProbeInProcessesOfTheirOwn({server}, {});
+    JackServerAccount& account = TheJackServerAccount();
+    std::lock_guard<std::mutex> lock(account.mutex);
+    return !HasUnansweredCallLocked(account, server);
+}
+
 bool JackClient::Answers(const std::string& name) { return StateOf(name) == ServerState::Running; }
 
 bool JackClient::AwaitsAnswer(const std::string& name) { return HasUnansweredCall(name); }
 
 bool JackClient::HasCallOutstanding(const std::string& name) { return HasGivenUpCall(name); }
 
-void ReportStreamCycles(const std::string& server, bool standStill)
+void ReportStreamCycles(const std::string& server, bool standStill, const void* stream)
 {
     JackServerAccount& account = TheJackServerAccount();
     std::lock_guard<std::mutex> lock(account.mutex);
-    CountUnansweredLocked(account, server, standStill ? +1 : -1);
-    if (standStill) ReportLateCallsUnansweredLocked(account, server);
+    if (standStill) {
+        JackServerAccount::Unanswered& unanswered = account.unanswered[server];
+        unanswered.streams.insert(stream);
+        unanswered.sinceNs = SteadyNowNs();
+        ReportLateCallsUnansweredLocked(account, server);
+    } else if (const auto found = account.unanswered.find(server); found != account.unanswered.end()) {
+        found->second.streams.erase(stream);
+        ForgetIfSettledLocked(account, server);
+    }
     account.changed.notify_all();
 }
 

@@ -31,6 +31,7 @@ struct JackClient::Link {
     bool givenUp = false;
     bool waitingForTurn = false;  // a call of it waits for the library's turn
     bool inLibrary = false;       // a call of it is inside the client library, on its server
+    long long inLibrarySinceNs = 0;  // since when
     bool blamed = false;          // its given-up call counts against its server
     bool late = false;            // its call was given up before its own wait was over
     bool live = false;            // its client is active, or a given-up call may have left it so
@@ -43,9 +44,18 @@ long long SteadyNowNs();
 struct JackServerAccount {
     std::mutex mutex;
     std::condition_variable changed;  // a call returned, was given up or left the turn
-    // Servers on which a call was given up past its wait and has not returned yet: they do
-    // not answer, so no later open waits on them again, until the server answers that call.
-    std::map<std::string, int> unanswered;
+    // What counts against a server as not answering: calls given up past their wait that
+    // have not returned yet, and streams whose cycles stand still. No later open waits on
+    // such a server again until those calls return, the streams let go, or the server is
+    // settled: a look asked after the latest of them found it running, or found it gone, or
+    // the library said it went. A server killed where it stood and started again under its
+    // name is a new server: what the old one left unanswered is not held against it.
+    struct Unanswered {
+        std::set<JackClient::Link*> calls;
+        std::set<const void*> streams;
+        long long sinceNs = 0;  // when the latest of them came to count
+    };
+    std::map<std::string, Unanswered> unanswered;
     // Calls given up before their own wait was over (a stream's stop gives a late cycle only
     // so long): their server is not blamed unless the call is still out when its wait is.
     std::vector<JackClient::Link*> lateCalls;
@@ -53,9 +63,11 @@ struct JackServerAccount {
     // The library's last word on each server: an open of ours that reached it or failed, or
     // its notice that it went. A word younger than kVerdictLifetimeMs stands; a client of ours
     // open on a server keeps its word standing until the library says the server went.
+    // A word is dated by when it was asked for, not when it came: a late answer to an older
+    // question never replaces a newer word.
     struct Verdict {
         JackClient::ServerState state = JackClient::ServerState::Absent;
-        long long atNs = 0;
+        long long askedNs = 0;
     };
     std::map<std::string, Verdict> verdicts;
     std::map<std::string, int> openOn;  // clients of ours open per server
@@ -79,7 +91,10 @@ void WatchExitLocked(JackServerAccount& account);
 
 bool HasUnansweredCallLocked(const JackServerAccount& account, const std::string& server);
 bool HasUnansweredCall(const std::string& server);
-void CountUnansweredLocked(JackServerAccount& account, const std::string& server, int change);
+// The given-up call of `link` counts against its server from now on, until it returns.
+void BlameCallLocked(JackServerAccount& account, JackClient::Link& link);
+// The given-up call of `link` returned: it no longer counts, if it still did.
+void ReleaseBlameLocked(JackServerAccount& account, JackClient::Link& link);
 
 // A call of `link` given up before its own wait was over: it counts against its server only if
 // it has not returned by `untilNs`, or if a stream of that server stood still as long first.
@@ -92,8 +107,9 @@ bool HasGivenUpCall(const std::string& server);
 
 void SetLive(JackClient::Link& link, bool live);
 
-// What the library said of an open in turn (`status` its status bits), or of a close.
-void NoteOpened(const std::string& server, bool opened, int status);
+// What the library said of an open in turn (`status` its status bits) asked at `askedNs`, or
+// of a close.
+void NoteOpened(const std::string& server, bool opened, int status, long long askedNs);
 void NoteClosed(const std::string& server);
 // On the library's notification thread, once it cleared its mark for a client's server.
 void NoteServerLost(const std::string& server);
@@ -114,6 +130,13 @@ struct CallHold {
 // `ownServerToo`: whether calls given up on the link's own server count (an open asks before
 // it starts; a call already under way only asks about others).
 CallHold WhoHoldsLocked(const JackServerAccount& account, const JackClient::Link& link, bool ownServerToo);
+
+// An open on a server held as not answering looks at it again first, for a moment (the
+// short look of a list): true when the server was settled meanwhile (it runs again under its
+// name, or it went, and nothing given up on it counts any more). A look not answered by then
+// goes on, and settles the server when it answers: a server that stands still refuses the
+// open at once, and one restarted under its name is found by the look.
+bool AnswersAFreshLook(const std::string& server);
 
 enum class TurnCall { Open, Close };
 // Makes `call` (an open or a close of the link's client) in the library's turn, one at a time

@@ -33,6 +33,10 @@ pid_t StartProgram(const std::vector<std::string>& arguments, const std::string&
     posix_spawn_file_actions_init(&actions);
     if (!workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    // Nor does it take this process's open files beyond the standard three: a sound server's
+    // sockets among them would keep this process's connections alive in a child that
+    // outlives it.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     pid_t pid = -1;
     const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -91,6 +93,21 @@ TEST(ProgramStart, StartedProgramsIgnoreNoSignalTheSuiteIgnores) {
         return 0;
     });
     EXPECT_EQ(code, 0);
+}
+
+// A started program takes none of the suite's open files but the standard three: a sound
+// server's socket among them would keep the suite's connection alive in a child that outlives
+// it. A file opened to be inherited, as the client library opens its sockets, is not there.
+TEST(ProgramStart, AStartedProgramHoldsNoneOfTheSuitesOpenFiles) {
+    const int kept = open("/dev/null", O_RDONLY);  // no close-on-exec
+    ASSERT_GE(kept, 3);
+    const std::string command = "test -e /proc/self/fd/" + std::to_string(kept) + " && exit 1; exit 0";
+    const pid_t pid = StartProgram({"/bin/sh", "-c", command});
+    int status = 0;
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(kept);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "descriptor " << kept << " was inherited";
 }
 
 TEST(ProgramStart, AProgramThatIsNotThereIsNotStarted) {

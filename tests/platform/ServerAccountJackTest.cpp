@@ -671,3 +671,51 @@ TEST(ServerAccountJack, AnotherProgramsOpenOnAStoppedServerHoldsUpOnlyOpensOfIts
     }
     close(fromTool);
 }
+
+// A server stopped while a call of ours on it was given up, then killed where it stands and
+// started again under its name, as a user restarts a hung server: the new server answers a
+// fresh look, so it reads Running and opens, whatever was given up on the old one. With
+// nothing of ours on it when it stopped, with an active client (a stream) whose close was
+// given up, and with a stream that saw its cycles stand still and has not let go yet.
+TEST(ServerAccountJack, AServerKilledWhileStoppedAndStartedAgainUnderItsNameAnswersAndOpens) {
+    enum class Ours { Nothing, StreamClosed, StreamStandingStill };
+    for (const Ours ours : {Ours::Nothing, Ours::StreamClosed, Ours::StreamStandingStill}) {
+        SCOPED_TRACE(ours == Ours::Nothing        ? "nothing of ours on it"
+                     : ours == Ours::StreamClosed ? "a stream's close given up"
+                                                  : "a stream standing still");
+        jacktest::PrivateServer server("restarted");
+        KELVO_NEED_PRIVATE_SERVER(server);
+        Idle idle;
+        std::string error;
+        JackClient stream;
+        if (ours != Ours::Nothing) {
+            ASSERT_TRUE(stream.Open(server.Name(), "stream", &idle, error)) << error;
+            ASSERT_TRUE(stream.Activate(error)) << error;
+        }
+        server.Pause();
+        if (ours == Ours::StreamClosed) {
+            EXPECT_FALSE(stream.Close());
+        }
+        if (ours == Ours::StreamStandingStill) ReportStreamCycles(server.Name(), true, &stream);
+        JackClient refused;
+        if (ours != Ours::StreamStandingStill) {
+            EXPECT_FALSE(refused.Open(server.Name(), "run", &idle, error));
+            EXPECT_TRUE(refused.Stalled()) << error;
+        }
+        EXPECT_EQ(JackClient::StateOf(server.Name()), State::NotAnswering);
+
+        server.KillWhereItStands();
+        if (ours == Ours::StreamStandingStill) stream.Abandon();  // as the stream lets go of its lost client
+        ASSERT_TRUE(server.Restart()) << server.Why();
+        JackClient run;
+        const auto start = Clock::now();
+        const bool opened = OpensWithin(run, server.Name(), "run", &idle, 10, [](const std::string&, bool) {});
+        EXPECT_TRUE(opened) << "refused for 10 s by a server that runs again";
+        EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(),
+                  JackClient::kAnswerWaitMs / 1000.0 + kAtOnceSeconds);
+        EXPECT_EQ(JackClient::StateOf(server.Name()), State::Running);
+        EXPECT_TRUE(Listed(server.Name()));
+        run.Close();
+        if (ours == Ours::StreamStandingStill) ReportStreamCycles(server.Name(), false, &stream);
+    }
+}

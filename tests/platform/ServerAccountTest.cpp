@@ -38,9 +38,9 @@ TEST(ServerAccount, TheMarkOfAServerGoneLastsUntilTheLibraryStartsAfresh) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.clientOpenBeforeTheFailure) NoteOpened("lasting", true, 0);
-        NoteOpened("failing", false, JackFailure | JackServerError);
-        if (!c.clientOpenBeforeTheFailure) NoteOpened("lasting", true, 0);
+        if (c.clientOpenBeforeTheFailure) NoteOpened("lasting", true, 0, SteadyNowNs());
+        NoteOpened("failing", false, JackFailure | JackServerError, SteadyNowNs());
+        if (!c.clientOpenBeforeTheFailure) NoteOpened("lasting", true, 0, SteadyNowNs());
         EXPECT_EQ(HoldOnAnOpenOf("lasting"), c.secondOpen);
         NoteClosed("lasting");
         EXPECT_EQ(HoldOnAnOpenOf("lasting"), CallHold::Kind::Nothing) << "once every client is closed";

@@ -526,6 +526,12 @@ void PrivateServer::Kill()
     pid_ = -1;
 }
 
+void PrivateServer::KillWhereItStands()
+{
+    Reap(pid_, SIGKILL);
+    pid_ = -1;
+}
+
 // The watching client runs in a process of its own (tools/XrunCounter): a second client
 // inside the measuring process made the client library crash or stall now and then.
 struct XrunWatch::Impl {

@@ -92,6 +92,9 @@ public:
     const std::string& Name() const { return name_; }
     pid_t Pid() const { return pid_; }  // for a child process of the test, which cannot reap it
     void Kill(); // ends the server while clients use it, then reaps the process
+    // Kills the server outright as it stands, stopped or not (kill -9 of a hung server):
+    // nothing of it answers first, and calls waiting on it find its socket closed.
+    void KillWhereItStands();
     // Starts the server again under its name after Kill; false with Why() when it did not.
     bool Restart();
     // Stops the server's process where it stands, as a hung server does: its socket still

@@ -122,6 +122,60 @@ TEST(TarviStalledServerApp, ALossThatComesUnderTheSaveQuestionIsSaidAfterItsAnsw
     EXPECT_EQ(code, 0);
 }
 
+// A user whose server stood still kills it where it stands and starts it again under its
+// name: a Run during the stall was refused, and once the new server runs the next Run
+// measures on it, and the devices dialog lists it as it is.
+TEST(TarviStalledServerApp, AServerKilledWhileStoppedAndStartedAgainUnderItsNameIsMeasuredOn) {
+    KELVO_NEED_SOUND_SERVER(jacktest::SharedServer());
+    enum class When { AtStart, AfterARun, UnderARun };
+    for (const When when : {When::AtStart, When::AfterARun, When::UnderARun}) {
+        const bool underARun = when == When::UnderARun;
+        SCOPED_TRACE(underARun ? "stopped under a run" : when == When::AfterARun ? "stopped after a run" : "stopped at start");
+        const int code = RunTarviOnOwnServer([&](CTarviApp* app, CMainFrame* frame, RecordingMessages& messages,
+                                                 jacktest::PrivateServer& own) {
+            auto* doc = dynamic_cast<CTarviDoc*>(app->DocManager()->GetCurrentDocument());
+            CHILD_CHECK(doc);
+            UseSteps(1.0f);
+            if (underARun) {
+                Command(frame, ID_RUN);
+                CHILD_CHECK(MeasurementRunning == 1);
+                CHILD_CHECK(StallWhileRecording(
+                    own, [] { return SoundIsInputOpen() != 0; },
+                    [] { return MeasurementRunning == 0 && !SoundIsInputOpen() && !SoundIsOutputOpen(); }, messages));
+            } else {
+                if (when == When::AfterARun) {
+                    UseSteps(0.05f);
+                    Command(frame, ID_RUN);
+                    CHILD_CHECK(WaitUntil([&] { return doc->m_current.count >= 2; }, 20000));
+                    Command(frame, ID_STOP);
+                    CHILD_CHECK(WaitUntil([&] { return MeasurementRunning == 0 && !SoundIsInputOpen(); }, 10000));
+                    CHILD_CHECK(WaitUntilIdle());
+                }
+                own.Pause();
+            }
+            const std::size_t before = messages.shown.size();
+            Command(frame, ID_RUN);
+            CHILD_CHECK(WaitUntil([&] { return messages.shown.size() == before + 1; }, 10000));
+            CHILD_CHECK(WaitUntilIdle());
+            CHILD_CHECK(MeasurementRunning == 0);
+
+            own.KillWhereItStands();
+            CHILD_CHECK(own.Restart());
+            CHILD_CHECK(WaitUntil([&] { return jacktest::DriverIndexOf(own.Name()) >= 0; }, 10000));
+            UseSteps(0.05f);
+            const int measured = doc->m_current.count;
+            Command(frame, ID_RUN);
+            CHILD_CHECK(MeasurementRunning == 1);
+            CHILD_CHECK(WaitUntil([&] { return doc->m_current.count >= measured + 2; }, 20000));
+            Command(frame, ID_STOP);
+            CHILD_CHECK(WaitUntil([&] { return MeasurementRunning == 0 && !SoundIsInputOpen(); }, 10000));
+            CHILD_CHECK(messages.shown.size() == before + 1);
+            return 0;
+        });
+        EXPECT_EQ(code, 0);
+    }
+}
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
