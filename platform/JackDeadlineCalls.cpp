@@ -62,12 +62,7 @@ bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs, Pa
     // call whose own server does not answer, waits on that server for as long as it stays so:
     // it is given up at once, and that server is the one named. Whether the holder of the turn
     // was given up says nothing: a close left for later holds it given up on a healthy server.
-    const auto waitsOn = [&]() -> std::string {
-        if (!link->waitingForTurn) return {};
-        const CallHold hold = WhoHoldsLocked(account, *link, false);
-        const bool another = hold.kind == CallHold::Kind::ActiveElsewhere || hold.kind == CallHold::Kind::UnansweredInTurn;
-        return another ? hold.server : std::string();
-    };
+    const auto waitsOn = [&] { return WaitsOnAnotherLocked(account, *link); };
     const std::chrono::steady_clock::time_point until{std::chrono::nanoseconds(deadlineNs)};
     account.changed.wait_until(lock, until, [&] { return wait->done || !waitsOn().empty(); });
     // A call that went into the library a moment after its wait began (an open takes a lock
@@ -86,28 +81,15 @@ bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs, Pa
         return true;
     }
     link->givenUp = true;
-    std::string blocker = waitsOn();
-    // Its whole wait behind a call of another server that has not answered yet.
-    if (blocker.empty() && link->waitingForTurn && account.inTurn && account.inTurn != link.get())
-        blocker = account.inTurn->server;
-    // Only a call that was in the library on its own server, and found no answer there for
-    // its whole wait, counts against that server; one given up sooner (on purpose, or after
-    // waiting for a lock or the library's turn first) is late, and counts once its wait in
-    // the library is over. A server that already counts as not answering is blamed at once.
-    const bool alreadySilent = HasUnansweredCallLocked(account, link->server);
-    const bool ownServerSilent = patience == Patience::None || (blocker.empty() && link->inLibrary);
-    const long long inLibrarySinceNs = link->inLibrary ? link->inLibrarySinceNs : startNs;
-    const bool wholeWaitInLibrary =
-        patience == Patience::Whole && SteadyNowNs() - inLibrarySinceNs >= kAnswerWaitMs * 1000000LL;
-    const bool blamed = ownServerSilent && (wholeWaitInLibrary || alreadySilent);
-    const bool late = ownServerSilent && !blamed;
-    if (blamed) {
+    const GivenUpCall judged = JudgeGivenUpCallLocked(account, *link, patience == Patience::Whole,
+                                                      patience == Patience::None);
+    const bool blamed = judged.kind == GivenUpCall::Kind::Blamed;
+    if (blamed)
         BlameCallLocked(account, *link);
-    } else if (late) {
-        NoteLateCallLocked(account, link, inLibrarySinceNs + kAnswerWaitMs * 1000000LL);
-    } else {
-        blockedBy_ = blocker;
-    }
+    else if (judged.kind == GivenUpCall::Kind::Late)
+        NoteLateCallLocked(account, link);
+    else
+        blockedBy_ = judged.blocker;
     WatchExitLocked(account);
     account.changed.notify_all();
     lock.unlock();

@@ -107,12 +107,13 @@ void ForgetLateCallLocked(JackServerAccount& account, JackClient::Link& link)
     account.changed.notify_all();
 }
 
-// A late call whose wait is over, or whose server's stream stood still for as long: it counts
-// against its server, unless it still waits for the turn behind another server's call.
+// A late call whose wait in the library is over, or whose server's stream stood still for as
+// long: it counts against its server. One that has not gone into the library on its server
+// yet (it waits for the library's turn) stays late: its time there has not begun.
 void BlameLateCallLocked(JackServerAccount& account, JackClient::Link& link)
 {
+    if (!link.inLibrary || link.waitingForTurn) return;
     ForgetLateCallLocked(account, link);
-    if (link.waitingForTurn) return;
     BlameCallLocked(account, link);
 }
 
@@ -142,17 +143,27 @@ void SettleUnansweredLocked(JackServerAccount& account, const std::string& serve
 
 } // namespace
 
-void NoteLateCallLocked(JackServerAccount& account, const std::shared_ptr<JackClient::Link>& link, long long untilNs)
+void NoteLateCallLocked(JackServerAccount& account, const std::shared_ptr<JackClient::Link>& link)
 {
     link->late = true;
     account.lateCalls.push_back(link.get());
     account.changed.notify_all();
-    std::thread([link, untilNs] {
+    std::thread([link] {
         JackServerAccount& account = TheJackServerAccount();
         std::unique_lock<std::mutex> lock(account.mutex);
-        const std::chrono::steady_clock::time_point until{std::chrono::nanoseconds(untilNs)};
-        account.changed.wait_until(lock, until, [&] { return !link->late || account.exiting.load(); });
-        if (link->late && !account.exiting.load()) BlameLateCallLocked(account, *link);
+        while (link->late && !account.exiting.load()) {
+            if (!link->inLibrary || link->waitingForTurn) {
+                // Not on its server yet: looked at again as the account changes, or soon.
+                account.changed.wait_for(lock, std::chrono::milliseconds(50));
+                continue;
+            }
+            const long long untilNs = link->inLibrarySinceNs + JackClient::kAnswerWaitMs * 1000000LL;
+            if (SteadyNowNs() >= untilNs) {
+                BlameLateCallLocked(account, *link);
+                return;
+            }
+            account.changed.wait_until(lock, std::chrono::steady_clock::time_point{std::chrono::nanoseconds(untilNs)});
+        }
     }).detach();
 }
 
@@ -283,6 +294,33 @@ CallHold WhoHoldsLocked(const JackServerAccount& account, const JackClient::Link
         return {Kind::UnansweredInTurn, account.inTurn->server};
     if (LibraryHoldsAServerLostLocked(account)) return {Kind::LibraryLost, {}};
     return {};
+}
+
+std::string WaitsOnAnotherLocked(const JackServerAccount& account, const JackClient::Link& link)
+{
+    if (!link.waitingForTurn) return {};
+    const CallHold hold = WhoHoldsLocked(account, link, false);
+    const bool another = hold.kind == CallHold::Kind::ActiveElsewhere || hold.kind == CallHold::Kind::UnansweredInTurn;
+    return another ? hold.server : std::string();
+}
+
+GivenUpCall JudgeGivenUpCallLocked(const JackServerAccount& account, const JackClient::Link& link, bool wholeWait,
+                                   bool noWait)
+{
+    std::string blocker = WaitsOnAnotherLocked(account, link);
+    // Its whole wait behind a call of another server that has not answered yet. Behind a call
+    // on its own server it waited on nothing it could name: that call is the one blamed.
+    if (blocker.empty() && link.waitingForTurn && account.inTurn && account.inTurn != &link &&
+        account.inTurn->server != link.server)
+        blocker = account.inTurn->server;
+    const bool ownServerSilent = noWait || (blocker.empty() && link.inLibrary);
+    if (!ownServerSilent) return {GivenUpCall::Kind::WaitedOnAnother, blocker};
+    // Only a whole wait inside the library on its own server counts against that server; a
+    // server that already counts as not answering is blamed at once.
+    const bool wholeWaitInLibrary = wholeWait && link.inLibrary && !link.waitingForTurn &&
+                                    SteadyNowNs() - link.inLibrarySinceNs >= JackClient::kAnswerWaitMs * 1000000LL;
+    if (wholeWaitInLibrary || HasUnansweredCallLocked(account, link.server)) return {GivenUpCall::Kind::Blamed, {}};
+    return {GivenUpCall::Kind::Late, {}};
 }
 
 bool InTurn(JackClient::Link& link, bool evenGivenUp, TurnCall kind, const std::function<void()>& call)

@@ -96,9 +96,10 @@ void BlameCallLocked(JackServerAccount& account, JackClient::Link& link);
 // The given-up call of `link` returned: it no longer counts, if it still did.
 void ReleaseBlameLocked(JackServerAccount& account, JackClient::Link& link);
 
-// A call of `link` given up before its own wait was over: it counts against its server only if
-// it has not returned by `untilNs`, or if a stream of that server stood still as long first.
-void NoteLateCallLocked(JackServerAccount& account, const std::shared_ptr<JackClient::Link>& link, long long untilNs);
+// A call of `link` given up before a whole wait inside the library on its server: it counts
+// against its server only if it has not returned once it has been there for a whole wait, or
+// if a stream of that server stood still as long first.
+void NoteLateCallLocked(JackServerAccount& account, const std::shared_ptr<JackClient::Link>& link);
 // The late call of `link` returned: it counts no more.
 void SettleLateCallLocked(JackServerAccount& account, JackClient::Link& link);
 bool HasLateCallLocked(const JackServerAccount& account, const std::string& server);
@@ -137,6 +138,25 @@ CallHold WhoHoldsLocked(const JackServerAccount& account, const JackClient::Link
 // goes on, and settles the server when it answers: a server that stands still refuses the
 // open at once, and one restarted under its name is found by the look.
 bool AnswersAFreshLook(const std::string& server);
+
+// The other server a call of `link` that waits for the library's turn waits on for as long as
+// it stays so (one with an active client, or whose call in the turn does not answer); empty
+// when none.
+std::string WaitsOnAnotherLocked(const JackServerAccount& account, const JackClient::Link& link);
+
+// What a call of `link` given up at its deadline comes to. `wholeWait`: it was given its whole
+// wait (else less on purpose); `noWait`: none at all (given up at once).
+struct GivenUpCall {
+    enum class Kind {
+        Blamed,           // it counts against its own server as not answering, until it returns
+        Late,             // it counts once it has been inside the library on its server a whole wait
+        WaitedOnAnother,  // it waited on `blocker` (another server), or on a call it cannot name
+    };
+    Kind kind = Kind::Late;
+    std::string blocker;
+};
+GivenUpCall JudgeGivenUpCallLocked(const JackServerAccount& account, const JackClient::Link& link, bool wholeWait,
+                                   bool noWait);
 
 enum class TurnCall { Open, Close };
 // Makes `call` (an open or a close of the link's client) in the library's turn, one at a time
