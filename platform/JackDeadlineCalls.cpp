@@ -35,26 +35,24 @@ bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs, Pa
         {
             JackServerAccount& account = TheJackServerAccount();
             std::lock_guard<std::mutex> lock(account.mutex);
-            link->inLibrary = true;  // until a call of the turn waits for it
-            link->inLibrarySinceNs = startNs;
+            // Until a call of the turn waits for it.
+            PlaceCallLocked(account, *link, Link::Place::InLibrary, startNs);
         }
         const int r = call(*link);
         JackServerAccount& account = TheJackServerAccount();
         std::unique_lock<std::mutex> lock(account.mutex);
-        link->inLibrary = false;
+        PlaceCallLocked(account, *link, Link::Place::Idle, SteadyNowNs());
         if (account.exiting.load()) return;
         wait->done = true;
         wait->result = r;
         account.changed.notify_all();
-        if (!link->givenUp) return;
+        if (!link->GivenUp()) return;
         lock.unlock();
         // Nobody waits for this call any more: the client it leaves goes now that the
         // server answered, and the server counts again.
         if (link->client) CloseInTurn(*link, true);
         lock.lock();
-        if (!account.exiting.load()) ReleaseBlameLocked(account, *link);
-        SettleLateCallLocked(account, *link);
-        account.changed.notify_all();
+        CallReturnedLocked(account, *link);
     }).detach();
     JackServerAccount& account = TheJackServerAccount();
     std::unique_lock<std::mutex> lock(account.mutex);
@@ -69,8 +67,8 @@ bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs, Pa
     // and the library's turn first) is given that moment more, so that a server that does
     // not answer it is judged by a whole wait in the library; a call that waited longer
     // before it went in is given up at its deadline, and is late.
-    if (!wait->done && patience == Patience::Whole && link->inLibrary && !link->waitingForTurn) {
-        const long long wholeNs = link->inLibrarySinceNs + kAnswerWaitMs * 1000000LL;
+    if (!wait->done && patience == Patience::Whole && link->InLibrary()) {
+        const long long wholeNs = link->placeSinceNs + kAnswerWaitMs * 1000000LL;
         if (wholeNs > deadlineNs && wholeNs - deadlineNs <= kEnteredLateSlackMs * 1000000LL) {
             const std::chrono::steady_clock::time_point whole{std::chrono::nanoseconds(wholeNs)};
             account.changed.wait_until(lock, whole, [&] { return wait->done; });
@@ -80,16 +78,15 @@ bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs, Pa
         result = wait->result;
         return true;
     }
-    link->givenUp = true;
     const GivenUpCall judged = JudgeGivenUpCallLocked(account, *link, patience == Patience::Whole,
                                                       patience == Patience::None);
     const bool blamed = judged.kind == GivenUpCall::Kind::Blamed;
-    if (blamed)
-        BlameCallLocked(account, *link);
-    else if (judged.kind == GivenUpCall::Kind::Late)
-        NoteLateCallLocked(account, link);
-    else
-        blockedBy_ = judged.blocker;
+    using Standing = Link::Standing;
+    GiveUpCallLocked(account, link,
+                     blamed                                        ? Standing::Blamed
+                     : judged.kind == GivenUpCall::Kind::Late       ? Standing::Late
+                                                                    : Standing::GivenUp);
+    if (judged.kind == GivenUpCall::Kind::WaitedOnAnother) blockedBy_ = judged.blocker;
     WatchExitLocked(account);
     account.changed.notify_all();
     lock.unlock();

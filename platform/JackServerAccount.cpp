@@ -70,108 +70,6 @@ bool HasUnansweredCall(const std::string& server)
     return HasUnansweredCallLocked(account, server);
 }
 
-void BlameCallLocked(JackServerAccount& account, JackClient::Link& link)
-{
-    link.blamed = true;
-    JackServerAccount::Unanswered& unanswered = account.unanswered[link.server];
-    unanswered.calls.insert(&link);
-    unanswered.sinceNs = SteadyNowNs();
-}
-
-namespace {
-
-void ForgetIfSettledLocked(JackServerAccount& account, const std::string& server)
-{
-    if (!HasUnansweredCallLocked(account, server)) account.unanswered.erase(server);
-}
-
-} // namespace
-
-void ReleaseBlameLocked(JackServerAccount& account, JackClient::Link& link)
-{
-    if (!link.blamed) return;
-    link.blamed = false;
-    const auto found = account.unanswered.find(link.server);
-    if (found == account.unanswered.end()) return;
-    found->second.calls.erase(&link);
-    ForgetIfSettledLocked(account, link.server);
-}
-
-namespace {
-
-void ForgetLateCallLocked(JackServerAccount& account, JackClient::Link& link)
-{
-    link.late = false;
-    account.lateCalls.erase(std::remove(account.lateCalls.begin(), account.lateCalls.end(), &link),
-                            account.lateCalls.end());
-    account.changed.notify_all();
-}
-
-// A late call whose wait in the library is over, or whose server's stream stood still for as
-// long: it counts against its server. One that has not gone into the library on its server
-// yet (it waits for the library's turn) stays late: its time there has not begun.
-void BlameLateCallLocked(JackServerAccount& account, JackClient::Link& link)
-{
-    if (!link.inLibrary || link.waitingForTurn) return;
-    ForgetLateCallLocked(account, link);
-    BlameCallLocked(account, link);
-}
-
-void ReportLateCallsUnansweredLocked(JackServerAccount& account, const std::string& server)
-{
-    const std::vector<JackClient::Link*> late = account.lateCalls;
-    for (JackClient::Link* link : late)
-        if (link->server == server) BlameLateCallLocked(account, *link);
-}
-
-// A look asked after the latest blame on `server` found it running, or found it gone: what
-// was given up on it no longer counts, also the calls given up for lateness, which would
-// otherwise come to count once their wait is over. Those calls may still return, and then
-// count for nothing.
-void SettleUnansweredLocked(JackServerAccount& account, const std::string& server)
-{
-    const auto found = account.unanswered.find(server);
-    if (found != account.unanswered.end()) {
-        for (JackClient::Link* link : found->second.calls) link->blamed = false;
-        account.unanswered.erase(found);
-    }
-    const std::vector<JackClient::Link*> late = account.lateCalls;
-    for (JackClient::Link* link : late)
-        if (link->server == server) ForgetLateCallLocked(account, *link);
-    account.changed.notify_all();
-}
-
-} // namespace
-
-void NoteLateCallLocked(JackServerAccount& account, const std::shared_ptr<JackClient::Link>& link)
-{
-    link->late = true;
-    account.lateCalls.push_back(link.get());
-    account.changed.notify_all();
-    std::thread([link] {
-        JackServerAccount& account = TheJackServerAccount();
-        std::unique_lock<std::mutex> lock(account.mutex);
-        while (link->late && !account.exiting.load()) {
-            if (!link->inLibrary || link->waitingForTurn) {
-                // Not on its server yet: looked at again as the account changes, or soon.
-                account.changed.wait_for(lock, std::chrono::milliseconds(50));
-                continue;
-            }
-            const long long untilNs = link->inLibrarySinceNs + JackClient::kAnswerWaitMs * 1000000LL;
-            if (SteadyNowNs() >= untilNs) {
-                BlameLateCallLocked(account, *link);
-                return;
-            }
-            account.changed.wait_until(lock, std::chrono::steady_clock::time_point{std::chrono::nanoseconds(untilNs)});
-        }
-    }).detach();
-}
-
-void SettleLateCallLocked(JackServerAccount& account, JackClient::Link& link)
-{
-    if (link.late) ForgetLateCallLocked(account, link);
-}
-
 bool HasLateCallLocked(const JackServerAccount& account, const std::string& server)
 {
     return std::any_of(account.lateCalls.begin(), account.lateCalls.end(),
@@ -220,7 +118,7 @@ void NoteStateLocked(JackServerAccount& account, const std::string& server, Jack
     const auto unanswered = account.unanswered.find(server);
     if (state != JackClient::ServerState::NotAnswering && unanswered != account.unanswered.end() &&
         askedNs > unanswered->second.sinceNs)
-        SettleUnansweredLocked(account, server);
+        SettleServerLocked(account, server);
 }
 
 void NoteVerdictLocked(JackServerAccount& account, const std::string& server, bool runs, long long askedNs)
@@ -298,7 +196,7 @@ CallHold WhoHoldsLocked(const JackServerAccount& account, const JackClient::Link
 
 std::string WaitsOnAnotherLocked(const JackServerAccount& account, const JackClient::Link& link)
 {
-    if (!link.waitingForTurn) return {};
+    if (link.place != JackClient::Link::Place::WaitingForTurn) return {};
     const CallHold hold = WhoHoldsLocked(account, link, false);
     const bool another = hold.kind == CallHold::Kind::ActiveElsewhere || hold.kind == CallHold::Kind::UnansweredInTurn;
     return another ? hold.server : std::string();
@@ -310,15 +208,16 @@ GivenUpCall JudgeGivenUpCallLocked(const JackServerAccount& account, const JackC
     std::string blocker = WaitsOnAnotherLocked(account, link);
     // Its whole wait behind a call of another server that has not answered yet. Behind a call
     // on its own server it waited on nothing it could name: that call is the one blamed.
-    if (blocker.empty() && link.waitingForTurn && account.inTurn && account.inTurn != &link &&
+    if (blocker.empty() && link.place == JackClient::Link::Place::WaitingForTurn && account.inTurn &&
+        account.inTurn != &link &&
         account.inTurn->server != link.server)
         blocker = account.inTurn->server;
-    const bool ownServerSilent = noWait || (blocker.empty() && link.inLibrary);
+    const bool ownServerSilent = noWait || (blocker.empty() && link.InLibrary());
     if (!ownServerSilent) return {GivenUpCall::Kind::WaitedOnAnother, blocker};
     // Only a whole wait inside the library on its own server counts against that server; a
     // server that already counts as not answering is blamed at once.
-    const bool wholeWaitInLibrary = wholeWait && link.inLibrary && !link.waitingForTurn &&
-                                    SteadyNowNs() - link.inLibrarySinceNs >= JackClient::kAnswerWaitMs * 1000000LL;
+    const bool wholeWaitInLibrary = wholeWait && link.InLibrary() &&
+                                    SteadyNowNs() - link.placeSinceNs >= JackClient::kAnswerWaitMs * 1000000LL;
     if (wholeWaitInLibrary || HasUnansweredCallLocked(account, link.server)) return {GivenUpCall::Kind::Blamed, {}};
     return {GivenUpCall::Kind::Late, {}};
 }
@@ -327,32 +226,34 @@ bool InTurn(JackClient::Link& link, bool evenGivenUp, TurnCall kind, const std::
 {
     JackServerAccount& account = TheJackServerAccount();
     std::unique_lock<std::mutex> lock(account.mutex);
-    link.waitingForTurn = true;
-    link.inLibrary = false;
-    account.changed.notify_all();
-    const auto refused = [&] { return account.exiting.load() || (link.givenUp && !evenGivenUp); };
+    using Place = JackClient::Link::Place;
+    PlaceCallLocked(account, link, Place::WaitingForTurn, SteadyNowNs());
+    const auto refused = [&] { return account.exiting.load() || (link.GivenUp() && !evenGivenUp); };
     const auto free = [&] {
         return !account.inTurn && (kind == TurnCall::Open ||
                                    WhoHoldsLocked(account, link, false).kind != CallHold::Kind::ActiveElsewhere);
     };
     account.changed.wait(lock, [&] { return free() || refused(); });
-    link.waitingForTurn = false;
-    if (refused()) return false;
+    if (refused()) {
+        PlaceCallLocked(account, link, Place::Idle, SteadyNowNs());
+        return false;
+    }
     if (kind == TurnCall::Open) {
         const CallHold hold = WhoHoldsLocked(account, link, false);
         link.refusedFor = hold.kind == CallHold::Kind::ActiveElsewhere ? hold.server : std::string();
         link.refusedAsLost = hold.kind == CallHold::Kind::LibraryLost;
-        if (hold.kind != CallHold::Kind::Nothing) return false;
+        if (hold.kind != CallHold::Kind::Nothing) {
+            PlaceCallLocked(account, link, Place::Idle, SteadyNowNs());
+            return false;
+        }
     }
     account.inTurn = &link;
-    link.inLibrary = true;
-    link.inLibrarySinceNs = SteadyNowNs();
+    PlaceCallLocked(account, link, Place::InLibrary, SteadyNowNs());
     lock.unlock();
     call();
     lock.lock();
     account.inTurn = nullptr;
-    link.inLibrary = false;
-    account.changed.notify_all();
+    PlaceCallLocked(account, link, Place::Idle, SteadyNowNs());
     return true;
 }
 
@@ -625,10 +526,10 @@ void ReportStreamCycles(const std::string& server, bool standStill, const void* 
         JackServerAccount::Unanswered& unanswered = account.unanswered[server];
         unanswered.streams.insert(stream);
         unanswered.sinceNs = SteadyNowNs();
-        ReportLateCallsUnansweredLocked(account, server);
+        BlameLateCallsLocked(account, server);
     } else if (const auto found = account.unanswered.find(server); found != account.unanswered.end()) {
         found->second.streams.erase(stream);
-        ForgetIfSettledLocked(account, server);
+        if (!HasUnansweredCallLocked(account, server)) account.unanswered.erase(found);
     }
     account.changed.notify_all();
 }
@@ -637,5 +538,5 @@ void ReportLateCallsUnanswered(const std::string& server)
 {
     JackServerAccount& account = TheJackServerAccount();
     std::lock_guard<std::mutex> lock(account.mutex);
-    ReportLateCallsUnansweredLocked(account, server);
+    BlameLateCallsLocked(account, server);
 }

@@ -22,21 +22,41 @@
 // What a client's callbacks and the threads of its calls hold: a client given up while a call
 // still waits in the server lives on here until that call returns and closes it, and its
 // callbacks reach no owner any more.
+//
+// A link makes one call at a time, and its life is two states under the account's lock: where
+// its call stands (`place`), and what its owner's wait for that call came to (`standing`).
+// Both change only through the transitions in platform/JackLinkLife.cpp, which also keep the
+// account's lists of late and unanswered calls.
 struct JackClient::Link {
     std::string server;
     jack_client_t* client = nullptr;
     std::atomic<JackClient*> owner{nullptr};
     std::atomic<int> inCallback{0};
-    // Under the account's lock. A client is given up at most once, and then for good.
-    bool givenUp = false;
-    bool waitingForTurn = false;  // a call of it waits for the library's turn
-    bool inLibrary = false;       // a call of it is inside the client library, on its server
-    long long inLibrarySinceNs = 0;  // since when
-    bool blamed = false;          // its given-up call counts against its server
-    bool late = false;            // its call was given up before its own wait was over
+
+    enum class Place {
+        Idle,            // no call of it is out
+        WaitingForTurn,  // a call of it waits for the library's turn of opens and closes
+        InLibrary,       // a call of it is inside the client library, on its server
+    };
+    // Once given up, a link is given up for good: only the close that ends its client is still
+    // made, by the thread of the call that returns.
+    enum class Standing {
+        Awaited,  // its owner waits for its calls
+        GivenUp,  // given up, and counting against no server (it waited on another, returned,
+                  // or its server was settled)
+        Late,     // given up before a whole wait in the library on its server: it counts
+                  // against that server once it has had one there
+        Blamed,   // counts against its server as not answering, until it returns
+    };
+    Place place = Place::Idle;
+    long long placeSinceNs = 0;  // when its call came to its place
+    Standing standing = Standing::Awaited;
     bool live = false;            // its client is active, or a given-up call may have left it so
     std::string refusedFor;       // the server whose active client refused its open
     bool refusedAsLost = false;   // its open was refused: the library holds a server as gone
+
+    bool GivenUp() const { return standing != Standing::Awaited; }
+    bool InLibrary() const { return place == Place::InLibrary; }
 };
 
 long long SteadyNowNs();
@@ -56,8 +76,9 @@ struct JackServerAccount {
         long long sinceNs = 0;  // when the latest of them came to count
     };
     std::map<std::string, Unanswered> unanswered;
-    // Calls given up before their own wait was over (a stream's stop gives a late cycle only
-    // so long): their server is not blamed unless the call is still out when its wait is.
+    // Calls given up before a whole wait inside the library on their server (a stream's stop
+    // gives a late cycle only so long; an open waited for a lock or the turn first): their
+    // server is blamed only if the call is still out once it has had that wait there.
     std::vector<JackClient::Link*> lateCalls;
     std::set<std::string> seenRunning;  // a server that no longer runs is gone, not absent
     // The library's last word on each server: an open of ours that reached it or failed, or
@@ -91,20 +112,27 @@ void WatchExitLocked(JackServerAccount& account);
 
 bool HasUnansweredCallLocked(const JackServerAccount& account, const std::string& server);
 bool HasUnansweredCall(const std::string& server);
-// The given-up call of `link` counts against its server from now on, until it returns.
-void BlameCallLocked(JackServerAccount& account, JackClient::Link& link);
-// The given-up call of `link` returned: it no longer counts, if it still did.
-void ReleaseBlameLocked(JackServerAccount& account, JackClient::Link& link);
-
-// A call of `link` given up before a whole wait inside the library on its server: it counts
-// against its server only if it has not returned once it has been there for a whole wait, or
-// if a stream of that server stood still as long first.
-void NoteLateCallLocked(JackServerAccount& account, const std::shared_ptr<JackClient::Link>& link);
-// The late call of `link` returned: it counts no more.
-void SettleLateCallLocked(JackServerAccount& account, JackClient::Link& link);
 bool HasLateCallLocked(const JackServerAccount& account, const std::string& server);
 // Whether a call on `server` was given up and has not returned, counted against it or not yet.
 bool HasGivenUpCall(const std::string& server);
+
+// The transitions of a link's life (platform/JackLinkLife.cpp), under the account's lock.
+// Its call came to `place`, at `sinceNs` (a call given its whole wait entered the library,
+// for its owner, when that wait began).
+void PlaceCallLocked(JackServerAccount& account, JackClient::Link& link, JackClient::Link::Place place,
+                     long long sinceNs);
+// Its owner gave its call up, and the call came to `standing` (not Awaited). A late call is
+// watched: it is blamed once it has been a whole wait inside the library on its server.
+void GiveUpCallLocked(JackServerAccount& account, const std::shared_ptr<JackClient::Link>& link,
+                      JackClient::Link::Standing standing);
+// Its given-up call returned: it counts no more.
+void CallReturnedLocked(JackServerAccount& account, JackClient::Link& link);
+// A stream of `server` stood still for a whole wait: its late calls that are inside the library
+// count against it now.
+void BlameLateCallsLocked(JackServerAccount& account, const std::string& server);
+// A look asked after the latest blame on `server` found it running, or found it gone: nothing
+// given up on it counts any more.
+void SettleServerLocked(JackServerAccount& account, const std::string& server);
 
 void SetLive(JackClient::Link& link, bool live);
 

@@ -8,10 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <vector>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -60,4 +64,81 @@ TEST(InstalledProbeJack, AProgramInstalledBesideItsProbeListsARunningServer) {
 
     std::filesystem::remove(probe);
     EXPECT_EQ(Output(list, code), "") << "listed without a probe to ask";
+}
+
+// Several programs of the user look at the servers at one moment, each through its probes: once
+// its probes answered, each program's list names every server that runs. The probes' clients
+// have names of their own; of one name, two opened at one moment met at the client library's
+// socket of that name, and one of them found its server absent.
+TEST(InstalledProbeJack, ProgramsLookingAtOnceEachListEveryRunningServer) {
+    std::vector<std::unique_ptr<jacktest::PrivateServer>> servers;
+    for (const char* label : {"look_a", "look_b", "look_c"}) {
+        servers.push_back(std::make_unique<jacktest::PrivateServer>(label));
+        if (!servers.back()->Running()) {
+            if (jacktest::ServerRequired()) FAIL() << servers.back()->Why();
+            GTEST_SKIP() << servers.back()->Why();
+        }
+    }
+    const std::string lister = std::string(KELVO_BINARY_DIR) + "/bin/ServerLister";
+    constexpr int kPrograms = 8;
+    for (int round = 0; round < 5; ++round) {
+        std::vector<FILE*> programs;
+        for (int i = 0; i < kPrograms; ++i)
+            programs.push_back(popen(("JACK_DEFAULT_SERVER='" + servers[0]->Name() + "' '" + lister + "'").c_str(), "r"));
+        for (int i = 0; i < kPrograms; ++i) {
+            ASSERT_NE(programs[i], nullptr);
+            std::string listed;
+            char chunk[512];
+            while (std::fgets(chunk, sizeof chunk, programs[i])) listed += chunk;
+            pclose(programs[i]);
+            for (const auto& server : servers)
+                EXPECT_NE(listed.find(server->Name() + "\n"), std::string::npos)
+                    << "round " << round << ", program " << i << " did not list " << server->Name() << ":\n"
+                    << listed;
+        }
+    }
+}
+
+namespace {
+
+// The processes of the user whose command line names `server` after the probe's name.
+int ProbesOf(const std::string& server) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string cmdline = ReadWholeFile(entry.path() / "cmdline");
+        const std::string probe = std::string("kelvo-jack-probe") + '\0' + server + '\0';
+        if (cmdline.find(probe) != std::string::npos) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+// A program that ends while its probe of a server that stands still is out leaves nothing of
+// it behind: the probe, stuck in the client library, ends with the program instead of holding
+// the program's output open until the server answers.
+TEST(InstalledProbeJack, AProbeOfAServerThatStandsStillEndsWithTheProgramThatAsked) {
+    jacktest::PrivateServer running("asker_default");
+    jacktest::PrivateServer stopped("asker_stopped");
+    for (const auto* server : {&running, &stopped}) {
+        if (!server->Running()) {
+            if (jacktest::ServerRequired()) FAIL() << server->Why();
+            GTEST_SKIP() << server->Why();
+        }
+    }
+    stopped.Pause();
+    // The lister waits only a moment for a server other than the default one, and ends before
+    // its probe of the stopped one is over.
+    int code = 0;
+    const std::string listed = Output("JACK_DEFAULT_SERVER='" + running.Name() + "' '" + KELVO_BINARY_DIR +
+                                          "/bin/ServerLister'",
+                                      code);
+    EXPECT_EQ(listed.substr(0, listed.find('\n') + 1), running.Name() + "\n") << listed;
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i) {
+        gone = ProbesOf(stopped.Name()) == 0;
+        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(gone) << "a probe outlived the program that asked";
+    stopped.Resume();
 }

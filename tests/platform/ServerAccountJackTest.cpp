@@ -719,3 +719,37 @@ TEST(ServerAccountJack, AServerKilledWhileStoppedAndStartedAgainUnderItsNameAnsw
         if (ours == Ours::StreamStandingStill) ReportStreamCycles(server.Name(), false, &stream);
     }
 }
+
+// An open whose wait began while another program held the lock of opens of its client's name
+// (as another program's open does for up to a second) goes into the library late, and the
+// server held for a moment meanwhile does not answer it before the open's one deadline: the
+// open is refused then, but its server had only part of a wait and is not blamed. Once it
+// answers, the next open goes through at once.
+TEST(ServerAccountJack, AnOpenThatWaitedForTheNamesLockBlamesItsServerOnlyForItsTimeInTheLibrary) {
+    jacktest::PrivateServer held("lock_held");
+    KELVO_NEED_PRIVATE_SERVER(held);
+    Idle idle;
+    std::string error;
+    auto lock = std::make_unique<OpenLockOfAnotherProgram>("latecomer");
+    ASSERT_TRUE(lock->Held());
+    held.Pause();
+    const auto start = Clock::now();
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(900));
+        lock.reset();  // the other program's open returned
+        std::this_thread::sleep_for(std::chrono::milliseconds(JackClient::kAnswerWaitMs + 300 - 900));
+        held.Resume();
+    });
+    JackClient latecomer;
+    const bool opened = latecomer.Open(held.Name(), "latecomer", &idle, error);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const bool blamed = JackClient::AwaitsAnswer(held.Name());
+    other.join();
+    EXPECT_FALSE(opened);
+    EXPECT_LT(seconds, JackClient::kAnswerWaitMs / 1000.0 + kAtOnceSeconds) << "one wait for the whole open";
+    EXPECT_FALSE(latecomer.Stalled()) << error;
+    EXPECT_FALSE(blamed) << "blamed for the time the open spent waiting for the lock";
+    JackClient next;
+    EXPECT_TRUE(OpensWithin(next, held.Name(), "next", &idle, 1.0, [](const std::string&, bool) {}));
+    EXPECT_EQ(JackClient::StateOf(held.Name()), State::Running);
+}
