@@ -184,6 +184,9 @@ private:
 
 // What kelvo-jack-probe answers (its exit code) of the server it was asked about.
 enum class JackServerProbeAnswer { Runs = 0, NotThere = 1, NoAnswer = 2, Failed = 3 };
+// How long a probe waits at most for the user's other probes before it opens: its program
+// gives it that on top of the open's own wait.
+constexpr int kJackProbeTurnWaitMs = 750;
 
 // The running stream `stream`'s client of `server` saw its cycles stand still for
 // kAnswerWaitMs (`standStill`), or the stream let go of that client (not `standStill`): in

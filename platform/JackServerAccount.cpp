@@ -28,6 +28,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -299,6 +300,10 @@ std::string ProbeProgram()
 // the library's last word (or is not listed yet) until the probe answers. Another program's
 // server that stands still would otherwise hold every look for the probe's whole wait.
 constexpr long long kShortLookMs = 250;
+// A server the library never spoke of is waited for longer, that it is listed from the first
+// look: the probes of the user's programs take turns, and a look at several new servers
+// waits for the turns of all.
+constexpr long long kFirstLookMs = 1000;
 
 // Whether the files a classic server of `name` makes for itself stand: its socket, and the
 // semaphore of its freewheel client, which every server has and no client makes. A server
@@ -327,15 +332,39 @@ void ProbeInProcessesOfTheirOwn(const std::vector<std::string>& names, const std
     }
     if (!asked.empty()) {
         const std::string program = ProbeProgram();
-        std::vector<pid_t> probes;
-        for (const std::string& name : asked) probes.push_back(program.empty() ? -1 : StartProgram({program, name}));
+        // Each probe says its answer on a pipe as soon as it has one, before it closes its
+        // client, and its exit code says it again.
+        struct Probe {
+            pid_t pid = -1;
+            int answer = -1;  // the pipe's reading end
+        };
+        std::vector<Probe> probes;
+        for (const std::string& name : asked) {
+            Probe probe;
+            int ends[2] = {-1, -1};
+            if (!program.empty() && pipe2(ends, O_CLOEXEC) == 0) {
+                probe.pid = StartProgram({program, name}, {}, ends[1]);
+                close(ends[1]);
+                fcntl(ends[0], F_SETFL, O_NONBLOCK);
+                probe.answer = ends[0];
+            }
+            probes.push_back(probe);
+        }
         std::thread([asked, probes, askedNs] {
             // What each probe said; a probe that failed for another reason says nothing, and
             // the last word stands.
             enum class Said { Runs, NotThere, NoAnswer, Nothing };
+            const auto fromCode = [](int code) {
+                if (code == static_cast<int>(JackServerProbeAnswer::Runs)) return Said::Runs;
+                if (code == static_cast<int>(JackServerProbeAnswer::NotThere)) return Said::NotThere;
+                if (code == static_cast<int>(JackServerProbeAnswer::NoAnswer)) return Said::NoAnswer;
+                return Said::Nothing;
+            };
             std::vector<Said> said(asked.size(), Said::Nothing);
             std::vector<bool> answered(asked.size(), false);
-            const long long deadline = SteadyNowNs() + (JackClient::kAnswerWaitMs + 1000) * 1000000LL;
+            std::vector<bool> ended(asked.size(), false);
+            std::vector<long long> endBy(asked.size(), 0);
+            const long long deadline = SteadyNowNs() + (JackClient::kAnswerWaitMs + kJackProbeTurnWaitMs + 1000) * 1000000LL;
             const auto note = [&](size_t i) {
                 JackServerAccount& account = TheJackServerAccount();
                 std::lock_guard<std::mutex> lock(account.mutex);
@@ -350,46 +379,63 @@ void ProbeInProcessesOfTheirOwn(const std::vector<std::string>& names, const std
                 account.probing.erase(name);
                 account.changed.notify_all();
             };
+            const auto readAnswer = [&](size_t i) {
+                char code = 0;
+                if (probes[i].answer < 0 || read(probes[i].answer, &code, 1) != 1) return false;
+                said[i] = fromCode(code - '0');
+                return true;
+            };
             for (size_t left = asked.size(); left > 0;) {
                 for (size_t i = 0; i < probes.size(); ++i) {
-                    if (answered[i]) continue;
+                    if (ended[i]) continue;
+                    const long long now = SteadyNowNs();
                     int status = 0;
-                    const bool ended = probes[i] <= 0 || waitpid(probes[i], &status, WNOHANG) == probes[i];
-                    if (!ended && SteadyNowNs() < deadline) continue;
-                    if (!ended) {
-                        kill(probes[i], SIGKILL);
-                        waitpid(probes[i], nullptr, 0);
-                        said[i] = Said::NoAnswer;
-                    } else {
-                        const int code = probes[i] > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-                        if (code == static_cast<int>(JackServerProbeAnswer::Runs)) said[i] = Said::Runs;
-                        else if (code == static_cast<int>(JackServerProbeAnswer::NotThere)) said[i] = Said::NotThere;
-                        else if (code == static_cast<int>(JackServerProbeAnswer::NoAnswer)) said[i] = Said::NoAnswer;
+                    ended[i] = probes[i].pid <= 0 || waitpid(probes[i].pid, &status, WNOHANG) == probes[i].pid;
+                    if (!answered[i] && readAnswer(i)) {
+                        // A close takes what any call of the library may take; one the library
+                        // leaves waiting ends with the probe, its client with it.
+                        answered[i] = true;
+                        endBy[i] = now + JackClient::kAnswerWaitMs * 1000000LL;
+                        note(i);
                     }
-                    answered[i] = true;
+                    if (!ended[i] && now >= (answered[i] ? endBy[i] : deadline)) {
+                        kill(probes[i].pid, SIGKILL);
+                        waitpid(probes[i].pid, nullptr, 0);
+                        ended[i] = true;
+                        if (!answered[i]) said[i] = Said::NoAnswer;
+                    } else if (ended[i] && !answered[i]) {
+                        said[i] = probes[i].pid > 0 && WIFEXITED(status) ? fromCode(WEXITSTATUS(status)) : Said::Nothing;
+                    }
+                    if (!ended[i]) continue;
+                    if (probes[i].answer >= 0) close(probes[i].answer);
+                    if (!answered[i]) {
+                        answered[i] = true;
+                        note(i);
+                    }
                     --left;
-                    note(i);
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
         }).detach();
     }
     const long long shortUntil = SteadyNowNs() + kShortLookMs * 1000000LL;
+    const long long firstUntil = SteadyNowNs() + kFirstLookMs * 1000000LL;
     std::unique_lock<std::mutex> lock(account.mutex);
     // The server the caller asks for is waited for until the library first speaks of it; any
-    // other, and one it has spoken of, briefly and only by the look that sent the probe: later
-    // looks take the last word at once until the probe answers.
+    // other briefly (kFirstLookMs until its first word, kShortLookMs after) and only by the
+    // look that sent the probe: later looks take the last word at once until the probe answers.
     const auto allHeard = [&] {
         for (const std::string& name : names) {
             if (!account.probing.count(name)) continue;
             if (name == waitedFor && !account.verdicts.count(name)) return false;
             const bool sentHere = std::find(asked.begin(), asked.end(), name) != asked.end();
             if (sentHere && SteadyNowNs() < shortUntil) return false;
+            if (sentHere && !account.verdicts.count(name) && SteadyNowNs() < firstUntil) return false;
         }
         return true;
     };
     // The probes end by their own deadline; this wait is bounded the same, with a margin.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(JackClient::kAnswerWaitMs + 1500);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(JackClient::kAnswerWaitMs + kJackProbeTurnWaitMs + 1500);
     while (!allHeard() && std::chrono::steady_clock::now() < until)
         account.changed.wait_for(lock, std::chrono::milliseconds(10));
 }

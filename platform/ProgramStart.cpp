@@ -5,10 +5,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
-pid_t StartProgram(const std::vector<std::string>& arguments, const std::string& workingFolder) {
+pid_t StartProgram(const std::vector<std::string>& arguments, const std::string& workingFolder, int standardOutput) {
     if (arguments.empty() || arguments[0].empty())
         return -1;
     std::vector<char*> argv;
@@ -33,6 +34,8 @@ pid_t StartProgram(const std::vector<std::string>& arguments, const std::string&
     posix_spawn_file_actions_init(&actions);
     if (!workingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    if (standardOutput >= 0)
+        posix_spawn_file_actions_adddup2(&actions, standardOutput, STDOUT_FILENO);
     // Nor does it take this process's open files beyond the standard three: a sound server's
     // sockets among them would keep this process's connections alive in a child that
     // outlives it.

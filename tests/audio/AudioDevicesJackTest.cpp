@@ -201,7 +201,11 @@ TEST_F(AudioDevicesModelTest, AChosenServerThatHasGoneIsRefusedNotReplaced) {
     for (const bool record : {false, true}) {
         SCOPED_TRACE(record ? "record" : "play");
         EXPECT_NE(record ? AsioOpenRecord(2, 5, 48000, Silence) : AsioOpenPlay(2, 5, 48000, Silence), 0);
-        EXPECT_EQ(AsioGetErrorText(), "Requested output device is invalid.");
+        // Refused as a device no longer there, by the list or by the open, whichever side
+        // met it first.
+        const std::string refusal = AsioGetErrorText();
+        EXPECT_TRUE(refusal == "Requested output device is invalid." || refusal == "Requested input device is invalid.")
+            << refusal;
         EXPECT_EQ(AsioIsPlayOpen() + AsioIsRecordOpen(), 0);
         EXPECT_FALSE(GetSoundAsio().IsStreamOpen());
         // The servers this test holds: other programs' servers may hold clients of the same name.

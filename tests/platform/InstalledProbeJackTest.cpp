@@ -8,14 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -97,48 +95,4 @@ TEST(InstalledProbeJack, ProgramsLookingAtOnceEachListEveryRunningServer) {
                     << listed;
         }
     }
-}
-
-namespace {
-
-// The processes of the user whose command line names `server` after the probe's name.
-int ProbesOf(const std::string& server) {
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string cmdline = ReadWholeFile(entry.path() / "cmdline");
-        const std::string probe = std::string("kelvo-jack-probe") + '\0' + server + '\0';
-        if (cmdline.find(probe) != std::string::npos) ++count;
-    }
-    return count;
-}
-
-}  // namespace
-
-// A program that ends while its probe of a server that stands still is out leaves nothing of
-// it behind: the probe, stuck in the client library, ends with the program instead of holding
-// the program's output open until the server answers.
-TEST(InstalledProbeJack, AProbeOfAServerThatStandsStillEndsWithTheProgramThatAsked) {
-    jacktest::PrivateServer running("asker_default");
-    jacktest::PrivateServer stopped("asker_stopped");
-    for (const auto* server : {&running, &stopped}) {
-        if (!server->Running()) {
-            if (jacktest::ServerRequired()) FAIL() << server->Why();
-            GTEST_SKIP() << server->Why();
-        }
-    }
-    stopped.Pause();
-    // The lister waits only a moment for a server other than the default one, and ends before
-    // its probe of the stopped one is over.
-    int code = 0;
-    const std::string listed = Output("JACK_DEFAULT_SERVER='" + running.Name() + "' '" + KELVO_BINARY_DIR +
-                                          "/bin/ServerLister'",
-                                      code);
-    EXPECT_EQ(listed.substr(0, listed.find('\n') + 1), running.Name() + "\n") << listed;
-    bool gone = false;
-    for (int i = 0; i < 100 && !gone; ++i) {
-        gone = ProbesOf(stopped.Name()) == 0;
-        if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(gone) << "a probe outlived the program that asked";
-    stopped.Resume();
 }

@@ -28,6 +28,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/sem.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
@@ -488,11 +489,34 @@ bool AllThreadsStopped(pid_t pid)
 
 } // namespace
 
+namespace {
+
+// Whether process `pid` holds the lock of the user's registry of servers, which every server
+// and client of the machine takes while it registers or drops a client: the JACK library's
+// semaphore, 0 while held, and the process that last took or gave it.
+bool HoldsServerRegistryLock(pid_t pid)
+{
+    constexpr key_t kRegistryLockKey = 0x282929;
+    const int lock = semget(kRegistryLockKey, 1, 0);
+    return lock >= 0 && semctl(lock, 0, GETVAL) == 0 && semctl(lock, 0, GETPID) == pid;
+}
+
+} // namespace
+
 void PrivateServer::Pause()
 {
-    if (pid_ <= 0 || kill(pid_, SIGSTOP) != 0) return;
-    for (int i = 0; i < 500 && !AllThreadsStopped(pid_); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Stopped while it holds the registry's lock (a look of this or another test opened a
+    // client on it a moment before), the server would stop every server and client of the
+    // machine with it, which a hung server of a user does only by that bad luck: such a stop
+    // is taken back and made again a moment later.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (pid_ <= 0 || kill(pid_, SIGSTOP) != 0) return;
+        for (int i = 0; i < 500 && !AllThreadsStopped(pid_); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!HoldsServerRegistryLock(pid_)) return;
+        kill(pid_, SIGCONT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 void PrivateServer::Resume()
