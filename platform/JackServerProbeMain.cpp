@@ -55,13 +55,16 @@ void TakeTurn()
 int main(int argc, char** argv)
 {
     if (argc != 2) return static_cast<int>(JackServerProbeAnswer::Failed);
+    // Nothing it could say reaches anyone but the program's terminal, which would also keep
+    // whatever reads that terminal's pipe waiting for a probe that outlives its program.
+    if (const int nowhere = open("/dev/null", O_WRONLY | O_CLOEXEC); nowhere >= 0) dup2(nowhere, STDERR_FILENO);
     TakeTurn();
     int status = 0;
     const std::string name = "kelvo-probe-" + std::to_string(getpid());
     auto* client = static_cast<jack_client_t*>(JackClient::OpenInTurn(argv[1], name, &status, true));
     JackServerProbeAnswer answer = JackServerProbeAnswer::Runs;
     if (client)
-        answer = JackServerProbeAnswer::Runs;
+        ;
     else if (status & JackClient::kNoAnswer)
         answer = JackServerProbeAnswer::NoAnswer;
     else if (status & JackServerFailed)
@@ -74,6 +77,12 @@ int main(int argc, char** argv)
     if (write(STDOUT_FILENO, &said, 1) < 0) {
         // Asked from a terminal with its output closed: the exit code still says it.
     }
+    // A close the library left waiting ends with the process after an answer's wait: its
+    // client then leaves the server as one whose program ended.
+    std::thread([answer] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(JackClient::kAnswerWaitMs));
+        _exit(static_cast<int>(answer));
+    }).detach();
     if (client) jack_client_close(client);
     // Not through exit: a call given up on the server may still be inside the library.
     _exit(static_cast<int>(answer));
