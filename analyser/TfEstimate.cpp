@@ -19,8 +19,10 @@ void TransferAndCoherence(int n, bool averaged, const TfSpectra& s) {
         const double gaa = s.Gaa[j];
         // A reference whose exponential mean has decayed to zero (a long silence) has no
         // transfer to estimate; dividing would make it 0/0.
-        s.H[2 * j] = gaa == 0 ? 0.0f : float(re / gaa);
-        s.H[2 * j + 1] = gaa == 0 ? 0.0f : float(im / gaa);
+        // A reference far below the measured channel gives a ratio past the float range: held
+        // at its bound, as every level is.
+        s.H[2 * j] = gaa == 0 ? 0.0f : HeldInFloat(re / gaa);
+        s.H[2 * j + 1] = gaa == 0 ? 0.0f : HeldInFloat(im / gaa);
         if (averaged) {
             // A silent channel has no cross spectrum with the other, so no coherence: 0. The
             // cross spectrum is not floored (over auto spectra at their floor, or decayed to

@@ -1,5 +1,6 @@
 // audio/AudioDevicesDlgModel.cpp — the audio devices dialog's lists, checks and OK.
 #include "audio/AudioDevicesDlgModel.h"
+#include "core/CalibrationRanges.h"
 
 #include "audio/AsioWrapper.h"
 #include "audio/CalibrationDlgModel.h"
@@ -119,8 +120,17 @@ const std::vector<AudioDevicesField>& AudioDevicesFields() {
     return fields;
 }
 
-float RightFullScale(float leftFullScaleMv, float differenceDb) {
-    return leftFullScaleMv / std::pow(10.0f, differenceDb / 20.0f);
+std::string RightFullScaleMessage(float rightMv) {
+    // snprintf follows the process locale; the dialogs always show a point.
+    const auto number = [](double value, const char* format) {
+        char text[40];
+        std::snprintf(text, sizeof text, format, value);
+        for (char* c = text; *c; ++c)
+            if (*c == ',') *c = '.';
+        return std::string(text);
+    };
+    return "The right input's full scale these give, " + number(rightMv, "%.6g") + " mV, is out of range (" +
+           number(kInputFullScaleRange.min, "%g") + " to " + number(kInputFullScaleRange.max, "%g") + " mV)!";
 }
 
 std::string FormatFieldValue(float value) {
@@ -295,15 +305,12 @@ int AudioDevicesModel::CheckRanges(std::string* message) const {
     }
     // The right full scale is an input's full scale too, and every measurement of the right
     // channel scales by it: left and difference each within their ranges can still put it far
-    // outside (100000 mV and -14.9 dB give 555584 mV). Refused in the calibration's words, whose
-    // first line states both ranges; the difference's field takes the refusal, as it is what
-    // carries the right channel away from the left.
-    const float right = RightFullScale(calibration_.LineInFSmV, calibration_.LRdiffdB);
-    if (!CalibrationRangeOf(&CalibrationRecord::LineInFSmV).Holds(right)) {
-        if (message) {
-            const std::string_view text = kCalibrationInputOutOfRange;
-            *message = std::string(text.substr(0, text.find('\n')));
-        }
+    // outside (100000 mV and -14.9 dB give 555584 mV). The refusal names what the pair gives and
+    // its range, not the values typed, which each lie in theirs; the difference's field takes
+    // it, as it is what carries the right channel away from the left.
+    const float right = RightInputFullScaleMv(calibration_.LineInFSmV, calibration_.LRdiffdB);
+    if (!kInputFullScaleRange.Holds(right)) {
+        if (message) *message = RightFullScaleMessage(right);
         const auto& fields = AudioDevicesFields();
         return std::find_if(fields.begin(), fields.end(), [](const AudioDevicesField& f) {
                    return f.value == &CalibrationRecord::LRdiffdB;
@@ -351,7 +358,7 @@ void AudioDevicesModel::Apply(DeviceSettings* d, GeneratorSettings* generator) c
     if (generator)
         generator->BytesPerSample = d->PcmFormat;
     d->LRdiffdB = calibration_.LRdiffdB;
-    d->RightLineInFSmV = RightFullScale(d->LineInFSmV, d->LRdiffdB);
+    d->RightLineInFSmV = RightInputFullScaleMv(d->LineInFSmV, d->LRdiffdB);
     d->MicChannel = calibration_.MicChannel;
     d->ADDAtransientsIdx = transientIndex_;
 }

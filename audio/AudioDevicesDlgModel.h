@@ -61,8 +61,9 @@ struct AudioDevicesField {
 // In the order OK checks them.
 const std::vector<AudioDevicesField>& AudioDevicesFields();
 
-// The right channel's full scale (mV peak) that OK stores: the left one less the L/R difference.
-float RightFullScale(float leftFullScaleMv, float differenceDb);
+// OK's refusal of a left full scale and difference that give the right input's full scale
+// `rightMv`, out of its range.
+std::string RightFullScaleMessage(float rightMv);
 
 // Formats a value for its edit control and parses it back ("C" locale, whole text).
 std::string FormatFieldValue(float value);

@@ -1,5 +1,6 @@
 // audio/CalibrationDlgModel.cpp
 #include "audio/CalibrationDlgModel.h"
+#include "core/CalibrationRanges.h"
 
 #include "audio/CalibrationFile.h"
 #include "platform/UserMessages.h"
@@ -71,7 +72,7 @@ CalibrationModel::CalibrationModel(const DeviceSettings& d, const CalibrationSet
     MicGain = d.ExtLeftGain;
     EstimatedOutput = CurrentOutput = d.LineOutFSmV;
     EstimatedLeft = CurrentLeft = d.LineInFSmV;
-    EstimatedRight = CurrentRight = static_cast<float>(d.LineInFSmV / std::pow(10.0, d.LRdiffdB / 20.0));
+    EstimatedRight = CurrentRight = RightInputFullScaleMv(d.LineInFSmV, d.LRdiffdB);
     EstimatedDiff = CurrentDiff = d.LRdiffdB;
     EstimatedMic = CurrentMic = d.MicSens;
 }
@@ -114,14 +115,16 @@ bool CalibrationModel::HandleCapture(const float* samples, int count)
     // scale of 10^6 mV and more). The right full scale that OK derives from them is an input's
     // full scale as well, held to the same range, though the difference alone would let it
     // reach 316 times the left's.
-    const CalibrationRange fullScales = CalibrationRangeOf(&CalibrationRecord::LineInFSmV);
-    if (!fullScales.Holds(left) || !fullScales.Holds(right) ||
-        !CalibrationRangeOf(&CalibrationRecord::LRdiffdB).Holds(diff)) {
+    // The right full scale shown is the one OK stores and every measurement derives from the
+    // pair, to the last digit.
+    const float derivedRight = RightInputFullScaleMv(left, diff);
+    if (!kInputFullScaleRange.Holds(left) || !kInputFullScaleRange.Holds(right) ||
+        !kInputFullScaleRange.Holds(derivedRight) || !kChannelDifferenceRange.Holds(diff)) {
         ShowMessage(kCalibrationInputOutOfRange, MessageKind::Warning);
         return false;
     }
     EstimatedLeft = left;
-    EstimatedRight = right;
+    EstimatedRight = derivedRight;
     EstimatedDiff = diff;
     return true;
 }
@@ -150,6 +153,6 @@ void CalibrationModel::Store(DeviceSettings* d, CalibrationSettings* c) const
     d->LineOutFSmV = CurrentOutput;
     d->LineInFSmV = CurrentLeft;
     d->LRdiffdB = CurrentDiff;
-    d->RightLineInFSmV = static_cast<float>(CurrentLeft / std::pow(10.0, CurrentDiff / 20.0));
+    d->RightLineInFSmV = RightInputFullScaleMv(CurrentLeft, CurrentDiff);
     d->MicSens = CurrentMic;
 }

@@ -1,8 +1,6 @@
 // audio/CalibrationFile.cpp — reading and writing ".cal" calibration records.
 #include "audio/CalibrationFile.h"
 
-#include "core/LevelLimits.h"
-
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -41,15 +39,14 @@ struct ValueRange {
     CalibrationRange range;
 };
 
-// Full scales in mV peak, gains as factors, the difference in dB, the sensitivity in mV/Pa.
 constexpr ValueRange kValueRanges[] = {
-    {&CalibrationRecord::LineInFSmV, {1.0f, 100000.0f}},
-    {&CalibrationRecord::LineOutFSmV, {0.1f, 100000.0f}},
-    {&CalibrationRecord::LRdiffdB, {-50.0f, 50.0f}},
-    {&CalibrationRecord::ExtLeftGain, {1e-7f, 10000000.0f}},
-    {&CalibrationRecord::ExtRightGain, {1e-7f, 10000000.0f}},
-    {&CalibrationRecord::PowerAmpGain, {0.0001f, 10000.0f}},
-    {&CalibrationRecord::MicSens, {kLowestMicSensMvPerPa, kHighestMicSensMvPerPa}},
+    {&CalibrationRecord::LineInFSmV, kInputFullScaleRange},
+    {&CalibrationRecord::LineOutFSmV, kOutputFullScaleRange},
+    {&CalibrationRecord::LRdiffdB, kChannelDifferenceRange},
+    {&CalibrationRecord::ExtLeftGain, kExternalGainRange},
+    {&CalibrationRecord::ExtRightGain, kExternalGainRange},
+    {&CalibrationRecord::PowerAmpGain, kPowerAmpGainRange},
+    {&CalibrationRecord::MicSens, kMicSensitivityRange},
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 // and loads them.
 #pragma once
 
+#include "core/CalibrationRanges.h"
+
 #include <iosfwd>
 #include <string>
 
@@ -18,16 +20,10 @@ struct CalibrationRecord {
     int MicChannel = 0; // 0 left, 1 right
 };
 
-// The range of one calibration value as the audio devices dialog confirms it. Every value
-// that reaches the device settings (a loaded file, an estimate of the calibration) passes the
-// same range, so that the dialog never shows a value that its own OK refuses.
-struct CalibrationRange {
-    float min;
-    float max;
-    // Written so that a value that is not a number fails too.
-    bool Holds(float value) const { return value >= min && value <= max; }
-};
-
+// The range of each calibration value (core/CalibrationRanges) is the one the audio devices
+// dialog confirms. Every value that reaches the device settings (a loaded file, an estimate of
+// the calibration, a settings file) passes the same range, so that the dialog never shows a
+// value that its own OK refuses.
 // The range of one of the record's seven floats.
 CalibrationRange CalibrationRangeOf(float CalibrationRecord::*value);
 // Whether every float of the record lies within its range.

@@ -1,6 +1,7 @@
 // core/CoreSettingsPersistence.cpp — the stored names of the core records.
 #include "core/CoreSettingsPersistence.h"
 
+#include "core/CalibrationRanges.h"
 #include "core/SettingsRecords.h"
 #include "dsp/Fft.h"
 #include "dsp/Multitone.h"
@@ -103,13 +104,14 @@ std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage) {
         B::Int(kDevices, "OutDeviceNum", &dev->OutDeviceNum),
         B::Int(kDevices, "PcmFormat", &dev->PcmFormat).Within(2, 5),
         B::Int(kDevices, "UseMic", &dev->UseMic),
-        B::Float(kDevices, "LineInFSmV", &dev->LineInFSmV),
-        B::Float(kDevices, "LineOutFSmV", &dev->LineOutFSmV),
-        B::Float(kDevices, "LRdiffdB", &dev->LRdiffdB),
-        B::Float(kDevices, "ExtLeftGain", &dev->ExtLeftGain),
-        B::Float(kDevices, "ExtRightGain", &dev->ExtRightGain),
-        B::Float(kDevices, "MicSens", &dev->MicSens),
-        B::Float(kDevices, "PowerAmpGain", &dev->PowerAmpGain),
+        // The calibration within the ranges the audio devices dialog confirms.
+        CalibrationBinding(kDevices, "LineInFSmV", &dev->LineInFSmV, kInputFullScaleRange),
+        CalibrationBinding(kDevices, "LineOutFSmV", &dev->LineOutFSmV, kOutputFullScaleRange),
+        CalibrationBinding(kDevices, "LRdiffdB", &dev->LRdiffdB, kChannelDifferenceRange),
+        CalibrationBinding(kDevices, "ExtLeftGain", &dev->ExtLeftGain, kExternalGainRange),
+        CalibrationBinding(kDevices, "ExtRightGain", &dev->ExtRightGain, kExternalGainRange),
+        CalibrationBinding(kDevices, "MicSens", &dev->MicSens, kMicSensitivityRange),
+        CalibrationBinding(kDevices, "PowerAmpGain", &dev->PowerAmpGain, kPowerAmpGainRange),
         B::IntAsFloat(kDevices, "ADDAtransientsIdx", &dev->ADDAtransientsIdx).Within(0, 8),
         B::Int(kDevices, "UseMicComp", &micCompensation.UseComp),
         B::Int(kDevices, "UseMicSpectrumComp", &micCompensation.UseSpectrumComp),
@@ -242,7 +244,8 @@ void LoadCoreSettings(const SettingsStore& store, int* lastMeasurementPage) {
     RestoreCompensation(&mouthCompensation, true);
 
     DeviceSettings* dev = GetDeviceSettings();
-    dev->RightLineInFSmV = dev->LineInFSmV / std::pow(10.0f, dev->LRdiffdB / 20.0f);
+    KeepInputFullScalesInRange(dev->LineInFSmV, dev->LRdiffdB);
+    dev->RightLineInFSmV = RightInputFullScaleMv(dev->LineInFSmV, dev->LRdiffdB);
     // All four pages of the measurement sheet, the external-excitation page included,
     // are restored; anything else opens the first page.
     if (*lastMeasurementPage < 0 || *lastMeasurementPage > 3)

@@ -19,18 +19,27 @@ inline float Power(const float* S, int k) {
     return S[2 * k] * S[2 * k] + S[2 * k + 1] * S[2 * k + 1];
 }
 
+// A bin's part as the products below take it: an infinite one as the largest float, so that a
+// product with a zero part is 0, not NaN.
+inline double Held(float part) {
+    constexpr float top = std::numeric_limits<float>::max();
+    return std::clamp(part, -top, top);
+}
+
 // A power or a cross term of two spectra, taken in double: a bin above 1.8e19 squares past the
 // float range, into an infinity (and a cross term into inf - inf, a NaN). What a float array
 // cannot keep is held at the largest float, as a level is held at its bound: the ratios of such
 // terms (a coherence, a transfer function) then stay finite.
 inline double PowerInDouble(const float* S, int k) {
-    const double re = S[2 * k], im = S[2 * k + 1];
+    const double re = Held(S[2 * k]), im = Held(S[2 * k + 1]);
     return re * re + im * im;
 }
 
-inline float HeldInFloat(double value) {
-    constexpr double top = std::numeric_limits<float>::max();
-    return float(std::clamp(value, -top, top));
+// The real and imaginary parts of bin k of A times the conjugate of bin k of B, in double.
+inline void CrossInDouble(const float* A, const float* B, int k, double& re, double& im) {
+    const double ar = Held(A[2 * k]), ai = Held(A[2 * k + 1]), br = Held(B[2 * k]), bi = Held(B[2 * k + 1]);
+    re = ar * br + ai * bi;
+    im = ar * bi - ai * br;
 }
 
 // A running mean fed silence decays by its weight each block; below the smallest normal
@@ -40,6 +49,15 @@ inline float HeldInFloat(double value) {
 inline float ZeroIfSubnormal(float mean) {
     return std::fabs(mean) < std::numeric_limits<float>::min() ? 0.0f : mean;
 }
+
+}  // namespace
+
+float HeldInFloat(double value) {
+    constexpr double top = std::numeric_limits<float>::max();
+    return float(std::clamp(value, -top, top));
+}
+
+namespace {
 
 // A work array that may be missing (the callers then zero their output).
 std::unique_ptr<float[]> TryAllocate(int count) {
@@ -303,7 +321,7 @@ void PeakHoldPowerSpectrum(int k, int n, const float* S, float* out, float minim
     }
     out[0] = 0;
     for (int b = 1; b < n / 2; ++b) {
-        const float p = Power(S, b);
+        const float p = HeldInFloat(PowerInDouble(S, b));
         if (p > out[b]) out[b] = p;
     }
 }
@@ -314,16 +332,17 @@ void AccumulatePowerSpectrum(int k, int n, const float* S, float* out, float min
         return;
     }
     out[0] = 0;
-    for (int b = 1; b < n / 2; ++b) out[b] += Power(S, b);
+    for (int b = 1; b < n / 2; ++b) out[b] = HeldInFloat(double(out[b]) + PowerInDouble(S, b));
 }
 
 void CrossSpectrum(int n, const float* A, const float* B, float* out) {
-    out[0] = HeldInFloat(double(A[0]) * B[0]);
-    out[1] = HeldInFloat(double(A[1]) * B[1]);
+    out[0] = HeldInFloat(Held(A[0]) * Held(B[0]));
+    out[1] = HeldInFloat(Held(A[1]) * Held(B[1]));
     for (int k = 1; k < n / 2; ++k) {
-        const double ar = A[2 * k], ai = A[2 * k + 1], br = B[2 * k], bi = B[2 * k + 1];
-        out[2 * k] = HeldInFloat(ar * br + ai * bi);
-        out[2 * k + 1] = HeldInFloat(ar * bi - ai * br);
+        double re, im;
+        CrossInDouble(A, B, k, re, im);
+        out[2 * k] = HeldInFloat(re);
+        out[2 * k + 1] = HeldInFloat(im);
     }
 }
 
@@ -336,12 +355,13 @@ void AverageCrossSpectrum(int k, int n, const float* A, const float* B, float* o
     const float c = 1.0f / float(k);
     const float d = c * float(k - 1);
     auto mean = [&](double term, float previous) { return ZeroIfSubnormal(HeldInFloat(c * term + d * previous)); };
-    out[0] = mean(double(A[0]) * B[0], out[0]);
-    out[1] = mean(double(A[1]) * B[1], out[1]);
+    out[0] = mean(Held(A[0]) * Held(B[0]), out[0]);
+    out[1] = mean(Held(A[1]) * Held(B[1]), out[1]);
     for (int b = 1; b < n / 2; ++b) {
-        const double ar = A[2 * b], ai = A[2 * b + 1], br = B[2 * b], bi = B[2 * b + 1];
-        out[2 * b] = mean(ar * br + ai * bi, out[2 * b]);
-        out[2 * b + 1] = mean(ar * bi - ai * br, out[2 * b + 1]);
+        double re, im;
+        CrossInDouble(A, B, b, re, im);
+        out[2 * b] = mean(re, out[2 * b]);
+        out[2 * b + 1] = mean(im, out[2 * b + 1]);
     }
 }
 
@@ -349,14 +369,14 @@ void AccumulateCrossSpectrum(int k, int n, const float* A, const float* B, float
     const int m = n / 2;
     if (k <= 1) out[0] = 0;
     for (int b = 1; b < m; ++b) {
-        const float ar = A[2 * b], ai = A[2 * b + 1], br = B[2 * b], bi = B[2 * b + 1];
-        const float re = ar * br + ai * bi, im = ar * bi - ai * br;
+        double re, im;
+        CrossInDouble(A, B, b, re, im);
         if (k <= 1) {
-            out[2 * b] = re;
-            out[2 * b + 1] = im;
+            out[2 * b] = HeldInFloat(re);
+            out[2 * b + 1] = HeldInFloat(im);
         } else {
-            out[2 * b] += re;
-            out[2 * b + 1] += im;
+            out[2 * b] = HeldInFloat(out[2 * b] + re);
+            out[2 * b + 1] = HeldInFloat(out[2 * b + 1] + im);
         }
     }
     if (m >= 2) out[1] = out[2 * (m - 1)];

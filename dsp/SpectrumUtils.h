@@ -40,10 +40,15 @@ void GroupDelayTimeWeighted(int n, float fs, const float* S, float* out);
 // S[1] = 1.
 void NormalizeSpectrumMagnitude(int n, float* S);
 
+// A value computed in double as a float array keeps it: beyond the float range, the largest
+// float of its sign, as a level is held at its bound (a NaN stays one).
+float HeldInFloat(double value);
+
 // Averaging of powers into a bin array; k counts blocks from 1 and k <= 1 starts afresh.
 // The running means (here and AverageCrossSpectrum) hold a value below the smallest normal
-// float as exact zero; they and CrossSpectrum take powers and cross terms in double and hold
-// them within the float range, so that a huge finite spectrum gives no infinity or NaN.
+// float as exact zero. Every averaging of powers and cross spectra here takes them in double
+// from bins held within the float range (an infinite bin as the largest float) and holds the
+// result within it: a huge finite spectrum, or an infinite bin, gives no infinity or NaN.
 void AveragePowerSpectrum(int k, int n, const float* S, float* out, float minimum);   // running mean
 void PeakHoldPowerSpectrum(int k, int n, const float* S, float* out, float minimum);  // running maximum
 void AccumulatePowerSpectrum(int k, int n, const float* S, float* out, float minimum); // running sum

@@ -1,6 +1,7 @@
 // impedance/FftImpedance.cpp — averaging and the per-bin divider.
 #include "impedance/FftImpedance.h"
 #include "dsp/MathConstants.h"
+#include "dsp/SpectrumUtils.h"
 
 #include "core/LevelLimits.h"
 #include "impedance/DunxDocData.h"
@@ -39,8 +40,9 @@ void FftImpedance::PrepareImpedance(DunxDocData& doc, const ImpMeasurementSettin
         for (int k = 1; k < n / 2; ++k) {
             const double re = right[2 * k], im = right[2 * k + 1];
             const double cRe = calibration.spectrum[2 * k], cIm = calibration.spectrum[2 * k + 1];
-            right[2 * k] = static_cast<float>(re * cRe - im * cIm);
-            right[2 * k + 1] = static_cast<float>(re * cIm + im * cRe);
+            // A calibrated bin beyond the float range is held at its bound, not made infinite.
+            right[2 * k] = HeldInFloat(re * cRe - im * cIm);
+            right[2 * k + 1] = HeldInFloat(re * cIm + im * cRe);
         }
     }
     ComputeImpedance(doc, s, generator, cable);

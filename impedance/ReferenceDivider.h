@@ -18,10 +18,16 @@ namespace dunx {
 //   numerator by the floor would give.
 // H and 1 - H are scaled alike by a power of two before anything is squared: the ratio is the
 // same, and an |H| beyond 10^154 (whose square overflows a double) still gives the load of a
-// divider whose loudspeaker channel dwarfs its reference, about -rref.
+// divider whose loudspeaker channel dwarfs its reference, about -rref. An infinite H is that
+// limit itself, -rref (its exponent has no power of two to scale by).
 inline void DividerImpedance(double rref, double hRe, double hIm, double floor, double& zRe, double& zIm) {
     if (hRe == 0 && hIm == 0) {
         zRe = zIm = 0;  // +0 both: the phase of -0 would read as +-180 degrees
+        return;
+    }
+    if (std::isinf(hRe) || std::isinf(hIm)) {
+        zRe = -rref;
+        zIm = 0;
         return;
     }
     double aRe = 1 - hRe, aIm = -hIm;

@@ -1,6 +1,7 @@
 // steppedsine/SteppedRunCore.cpp — planning, timing, analysis and search of the voltage and
 // level measurements.
 #include "steppedsine/SteppedRunCore.h"
+#include "core/CalibrationRanges.h"
 
 #include "dsp/SpectrumUtils.h"
 #include "platform/CLocaleText.h"
@@ -99,7 +100,7 @@ SweepInputScale SweepInputScaleFactors(const tarvi::DeviceSettings& device, bool
     const float unit = volts ? 1000.0f : 1.0f;
     SweepInputScale s;
     s.left = device.LineInFSmV / device.ExtLeftGain / unit;
-    s.right = static_cast<float>(device.LineInFSmV / std::pow(10.0, device.LRdiffdB / 20.0) / device.ExtRightGain / unit);
+    s.right = static_cast<float>(RightInputFullScaleMv(device.LineInFSmV, device.LRdiffdB) / device.ExtRightGain / unit);
     return s;
 }
 

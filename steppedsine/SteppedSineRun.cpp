@@ -1,6 +1,7 @@
 // steppedsine/SteppedSineRun.cpp — the stepped-sine run: table, timing, step analysis and the
 // step-by-step hand-over with the engine.
 #include "steppedsine/SteppedSineRun.h"
+#include "core/CalibrationRanges.h"
 
 #include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
@@ -179,7 +180,7 @@ bool SteppedSineRun::Start(TarviDocData& doc, wxWindow* target) {
     if (!BuildFrequencyTable(settings, table_))
         return false;
     leftScale_ = device.LineInFSmV * 0.001f / device.ExtLeftGain;
-    rightScale_ = device.LineInFSmV * 0.001f / std::pow(10.0f, device.LRdiffdB / 20) / device.ExtRightGain;
+    rightScale_ = RightInputFullScaleMv(device.LineInFSmV, device.LRdiffdB) * 0.001f / device.ExtRightGain;
     stepIndex_ = 0;
     wholeStep_.Reset();
     stepFrequency_ = table_.front();

@@ -1,5 +1,6 @@
 // steppedsine/TarviDeviceRecords.cpp — between Tarvi's DeviceSettings and the shared shape.
 #include "steppedsine/TarviDeviceRecords.h"
+#include "core/CalibrationRanges.h"
 
 #include "steppedsine/TarviSettings.h"
 
@@ -10,7 +11,7 @@ namespace tarvi {
 ::DeviceSettings ToSharedDeviceSettings(const DeviceSettings& d) {
     ::DeviceSettings s;
     s.LineInFSmV = d.LineInFSmV;
-    s.RightLineInFSmV = d.LineInFSmV / std::pow(10.0f, d.LRdiffdB / 20.0f);
+    s.RightLineInFSmV = RightInputFullScaleMv(d.LineInFSmV, d.LRdiffdB);
     s.LineOutFSmV = d.LineOutFSmV;
     s.LRdiffdB = d.LRdiffdB;
     s.ExtLeftGain = d.ExtLeftGain;

@@ -2,6 +2,7 @@
 #include "steppedsine/TarviSettingsPersistence.h"
 
 #include "audio/StoredDeviceChoice.h"
+#include "core/CalibrationRanges.h"
 #include "fr/FrCompData.h"
 #include "platform/SettingsStore.h"
 #include "steppedsine/TarviSettings.h"
@@ -99,13 +100,14 @@ std::vector<SettingBinding> TarviSettingBindings() {
     AppendDeviceChoiceBindings(b, kDevices, DeviceChoiceOf(d));
     b.push_back(B::Int(kDevices, "PcmFormat", &d.PcmFormat).Within(2, 5));
     b.push_back(B::Int(kDevices, "UseMic", &d.UseMic));
-    b.push_back(B::Float(kDevices, "LineInFSmV", &d.LineInFSmV));
-    b.push_back(B::Float(kDevices, "LineOutFSmV", &d.LineOutFSmV));
-    b.push_back(B::Float(kDevices, "LRdiffdB", &d.LRdiffdB));
-    b.push_back(B::Float(kDevices, "ExtLeftGain", &d.ExtLeftGain));
-    b.push_back(B::Float(kDevices, "ExtRightGain", &d.ExtRightGain));
-    b.push_back(B::Float(kDevices, "MicSens", &d.MicSens));
-    b.push_back(B::Float(kDevices, "PowerAmpGain", &d.PowerAmpGain));
+    // The calibration within the ranges the audio devices dialog confirms.
+    b.push_back(CalibrationBinding(kDevices, "LineInFSmV", &d.LineInFSmV, kInputFullScaleRange));
+    b.push_back(CalibrationBinding(kDevices, "LineOutFSmV", &d.LineOutFSmV, kOutputFullScaleRange));
+    b.push_back(CalibrationBinding(kDevices, "LRdiffdB", &d.LRdiffdB, kChannelDifferenceRange));
+    b.push_back(CalibrationBinding(kDevices, "ExtLeftGain", &d.ExtLeftGain, kExternalGainRange));
+    b.push_back(CalibrationBinding(kDevices, "ExtRightGain", &d.ExtRightGain, kExternalGainRange));
+    b.push_back(CalibrationBinding(kDevices, "MicSens", &d.MicSens, kMicSensitivityRange));
+    b.push_back(CalibrationBinding(kDevices, "PowerAmpGain", &d.PowerAmpGain, kPowerAmpGainRange));
     b.push_back(B::Int(kDevices, "UseMicComp", &GetMicFrComp().UseForResponses));
     b.push_back(B::Text(kDevices, "MicCompPath", &MicCompPath()));
 
@@ -256,6 +258,8 @@ template <typename ApplyChoice>
 void LoadTarviSettingsWith(const SettingsStore& store, ApplyChoice applyChoice) {
     MicCompPath().clear();
     LoadBindings(store, TarviSettingBindings());
+    DeviceSettings& device = *GetDeviceSettings();
+    KeepInputFullScalesInRange(device.LineInFSmV, device.LRdiffdB);
 
     applyChoice(DeviceChoiceOf(*GetDeviceSettings()));
 

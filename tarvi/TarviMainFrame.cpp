@@ -204,7 +204,8 @@ void CMainFrame::CreateMenus() {
     measure->Append(kDistLimitedSplCommand, "Loudspeaker distortio&n limited SPL");
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CDlgDistLimitInput(this).ShowModal(); }, kDistLimitedSplCommand);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, kDistLimitedSplCommand);
-    measure->Append(ID_TIME_RECORD, "Time &Record");
+    // Its own mnemonic: "&Run" above takes R.
+    measure->Append(ID_TIME_RECORD, "&Time Record");
 
     auto* setup = new wxMenu;
     setup->Append(ID_GRAPH_SETUP, "&Graph");

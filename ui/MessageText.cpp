@@ -58,15 +58,20 @@ bool IsSign(std::string_view c) { return c == "-" || c == "+"; }
 // digit or a signed digit after it). Without its sign or its exponent, what is left of a
 // number reads as another value: "gain-12" as a gain of 12, "2.5e-3" as 2.5. A dash after a
 // digit is no sign but joins two numbers (a date, a range), each of which reads as itself.
+// A point before a digit with no digit before it starts a number too (".5", "-.5", "x.5"): cut
+// after it, the rest reads as a whole number.
 bool InNumber(const std::vector<std::string_view>& characters, std::size_t at) {
     const auto digitAt = [&](std::size_t i) { return i < characters.size() && IsDigit(characters[i]); };
+    const auto leadingPointAt = [&](std::size_t i) {
+        return i < characters.size() && characters[i] == "." && digitAt(i + 1) && !(i > 0 && digitAt(i - 1));
+    };
     const std::string_view c = characters[at];
     if (IsDigit(c))
         return true;
     if (c == "." || c == ",")
-        return at > 0 && digitAt(at - 1) && digitAt(at + 1);
+        return (at > 0 && digitAt(at - 1) && digitAt(at + 1)) || leadingPointAt(at);
     if (IsSign(c))
-        return digitAt(at + 1) && !(at > 0 && digitAt(at - 1));
+        return (digitAt(at + 1) || leadingPointAt(at + 1)) && !(at > 0 && digitAt(at - 1));
     if (c == "e" || c == "E")
         return at > 0 && digitAt(at - 1) &&
                (digitAt(at + 1) || (at + 1 < characters.size() && IsSign(characters[at + 1]) && digitAt(at + 2)));

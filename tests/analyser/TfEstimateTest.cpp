@@ -225,6 +225,30 @@ TEST(TfEstimate, AnyFiniteLevelKeepsCoherenceAndTransfer) {
             }
 }
 
+// A reference bin far below the measured one (1e-15 against 1e24, one block or averaged) gives a
+// transfer past the float range: held at the largest float, never infinite.
+TEST(TfEstimate, ATransferPastTheFloatRangeIsHeldAtItsBound) {
+    const int n = 16;
+    const float top = std::numeric_limits<float>::max();
+    for (int averaging : {0, kTfAvgLinear, kTfAvgExp}) {
+        SCOPED_TRACE(averaging);
+        Spectra s(n);
+        int k = 1;
+        for (int block = 0; block < 2; ++block) {
+            std::vector<float> A(n, 0.0f), B(n, 0.0f);
+            for (int j = 1; j < n / 2; ++j) {
+                A[2 * j] = 1e-15f;
+                B[2 * j] = 1e24f;
+            }
+            k = EstimateTransferFunction(averaging, k, n, A.data(), B.data(), s.View());
+        }
+        for (int j = 1; j < n / 2; ++j) {
+            ASSERT_EQ(s.h[2 * j], top) << "bin " << j;
+            ASSERT_EQ(s.h[2 * j + 1], 0.0f) << "bin " << j;
+        }
+    }
+}
+
 TEST(TfEstimate, PackingAndSilence) {
     const int n = 16;
     Spectra s(n);

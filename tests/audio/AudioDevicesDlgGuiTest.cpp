@@ -136,8 +136,7 @@ TEST_F(AudioDevicesDlgTest, RefusedValueKeepsTheDialogOpenAndStoresNothing) {
         {mmdevice::kLineInFS, "0.5", "Please enter a number between 1 and 100000."},
         {mmdevice::kLrDiff, "-60", "Please enter a number between -50 and 50."},
         // Within its range, but the right full scale it gives the left one's 1000 mV is 316228 mV.
-        {mmdevice::kLrDiff, "-50",
-         "Estimated input full scale is out of range (1 to 100000 mV, L/R difference -50 to 50 dB)!"},
+        {mmdevice::kLrDiff, "-50", "The right input's full scale these give, 316228 mV, is out of range (1 to 100000 mV)!"},
         {mmdevice::kRightGain, "0", "Please enter a number between 1e-07 and 1e+07."},
         {mmdevice::kMicSens, "abc", "Please enter a number."},
         {mmdevice::kLineOutFS, "", "Please enter a number."},

@@ -380,29 +380,29 @@ TEST_F(AudioDevicesModelTest, EveryValueIsRangeChecked) {
 }
 
 // The right full scale that OK derives from the left one and the difference is an input's full
-// scale like the left one: outside 1 to 100000 mV it is refused in the calibration's words, at the
-// difference's field, though both values typed lie within their own ranges.
+// scale like the left one: outside 1 to 100000 mV it is refused at the difference's field, though
+// both values typed lie within their own ranges, and the refusal names the right full scale the
+// pair gives and that range, not the values typed.
 TEST(AudioDevicesChecks, TheDerivedRightFullScaleIsRangeChecked) {
-    const std::string refusal =
-        "Estimated input full scale is out of range (1 to 100000 mV, L/R difference -50 to 50 dB)!";
-    struct Case { const char* name; float leftMv, differenceDb; bool accepted; };
+    struct Case { float leftMv, differenceDb; const char* refusal; };
     const Case cases[] = {
-        {"right 555,584 mV", 100000, -14.895f, false},
-        {"right 100,357 mV, just above the top", 50000, -6.03f, false},
-        {"right 0.89 mV", 1, 1, false},
-        {"right 0.999 mV, just below the bottom", 2, 6.03f, false},
-        {"right 1.002 mV", 2, 6, true},
-        {"right equal to the left at the top", 100000, 0, true},
-        {"right equal to the left at the bottom", 1, 0, true},
-        {"right 99,770 mV", 50000, -6, true},
+        {100000, -14.895f, "The right input's full scale these give, 555584 mV, is out of range (1 to 100000 mV)!"},
+        {50000, -6.03f, "The right input's full scale these give, 100108 mV, is out of range (1 to 100000 mV)!"},
+        {1, 1, "The right input's full scale these give, 0.891251 mV, is out of range (1 to 100000 mV)!"},
+        {2, 6.03f, "The right input's full scale these give, 0.998918 mV, is out of range (1 to 100000 mV)!"},
+        {2, 6, ""},       // 1.002 mV
+        {100000, 0, ""},  // equal to the left at the top
+        {1, 0, ""},       // and at the bottom
+        {50000, -6, ""},  // 99,770 mV
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.leftMv) + " mV, " + std::to_string(c.differenceDb) + " dB");
         AudioDevicesModel model{DeviceSettings{}};
         model.Value(&CalibrationRecord::LineInFSmV) = c.leftMv;
         model.Value(&CalibrationRecord::LRdiffdB) = c.differenceDb;
         std::string message;
-        EXPECT_EQ(model.CheckRanges(&message), c.accepted ? 0 : 1304) << c.name;
-        EXPECT_EQ(message, c.accepted ? "" : refusal) << c.name;
+        EXPECT_EQ(model.CheckRanges(&message), *c.refusal ? 1304 : 0);
+        EXPECT_EQ(message, c.refusal);
     }
 }
 

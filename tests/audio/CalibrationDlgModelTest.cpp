@@ -276,7 +276,37 @@ TEST(CalibrationDlg, InputEstimatesOutsideTheDevicesDialogsRangesAreRefused)
         EXPECT_EQ(AudioDevicesModel(devices).CheckRanges(&refusal), 0) << c.name << ": " << refusal;
         EXPECT_TRUE(CalibrationRangeOf(&CalibrationRecord::LineInFSmV).Holds(devices.RightLineInFSmV))
             << c.name << ": right full scale " << devices.RightLineInFSmV;
+        // And the calibration dialog opened again shows the right full scale that was stored.
+        EXPECT_EQ(CalibrationModel(devices, calibration).CurrentRight, devices.RightLineInFSmV) << c.name;
     }
+}
+
+// At the edge of the range, a pair that the devices dialog accepts is shown by the calibration
+// dialog within the range, as the very right full scale the devices dialog stored: every place
+// derives it alike (it was 100000.008 mV in one and 100000 in another).
+TEST(CalibrationDlg, APairAcceptedAtTheRangesEdgeShowsTheRightFullScaleThatWasStored)
+{
+    int accepted = 0;
+    for (const float left : {50000.0f, 99999.0f, 100000.0f, 1.0f, 2.0f}) {
+        // Differences around the one that puts the right full scale on an edge of its range.
+        const double edge = 20.0 * std::log10(left / (left >= 50000 ? 100000.0 : 1.0));
+        float diff = static_cast<float>(edge);
+        for (int i = 0; i < 16; ++i) diff = std::nextafter(diff, -100.0f);
+        for (int step = 0; step < 32; ++step, diff = std::nextafter(diff, 100.0f)) {
+            DeviceSettings devices;
+            AudioDevicesModel dialog(devices);
+            dialog.Value(&CalibrationRecord::LineInFSmV) = left;
+            dialog.Value(&CalibrationRecord::LRdiffdB) = diff;
+            if (dialog.CheckRanges(nullptr) != 0) continue;
+            ++accepted;
+            dialog.Apply(&devices, nullptr);
+            const CalibrationModel shown(devices, CalibrationSettings{});
+            EXPECT_EQ(shown.CurrentRight, devices.RightLineInFSmV) << left << " mV, " << diff << " dB";
+            EXPECT_TRUE(CalibrationRangeOf(&CalibrationRecord::LineInFSmV).Holds(shown.CurrentRight))
+                << left << " mV, " << diff << " dB: " << shown.CurrentRight;
+        }
+    }
+    EXPECT_GT(accepted, 0);
 }
 
 TEST(CalibrationDlg, MembersStartFromTheSettings)

@@ -3,6 +3,7 @@
 // the device opens, naming the server's rate where it knows it, and the run goes on; a
 // server that runs at the measurement's rate, and a card, say nothing. A device is judged
 // once in a program run, its server asked at each run.
+#include "KeptLayerBuffers.h"
 #include "LoopbackPcm.h"
 #include "audio/WaveLayer.h"
 #include "platform/UserMessages.h"
@@ -110,6 +111,7 @@ protected:
         loopback.Reset();
         WdmSetBackend(nullptr);
     }
+    const KeptLayerBuffers keptBuffers;
 };
 
 // The layer remembers what it said and what it judged for the whole program run, so each

@@ -2,6 +2,7 @@
 // and the open from a format description, on the in-process loopback device. The loopback
 // holds at most 8 × 4096 frames between its output and its input, which makes the frame
 // counts below exact once the streams settle.
+#include "KeptLayerBuffers.h"
 #include "LoopbackPcm.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundMessages.h"
@@ -87,6 +88,7 @@ protected:
         WdmCloseRecord();
         WdmSetBackend(nullptr);
     }
+    const KeptLayerBuffers keptBuffers;
 };
 
 TEST_F(WaveControlTest, PositionsCountTheFramesMovedThroughTheDevice)

@@ -2,6 +2,7 @@
 // loopback device: every failure point writes the prefix that names its step followed by
 // the system's text, returns what its caller is told, and the closes return the close's
 // result.
+#include "KeptLayerBuffers.h"
 #include "LoopbackPcm.h"
 #include "audio/WaveLayer.h"
 
@@ -56,6 +57,7 @@ protected:
         WdmSetExtensibleFormat(1);
         WdmSetBackend(nullptr);
     }
+    const KeptLayerBuffers keptBuffers;
     // Leaves a text no case expects, so that each case shows it wrote its own.
     static void MarkErrorText()
     {

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -242,6 +243,9 @@ TEST_F(SettingsPersistence, EveryValueSurvivesSaveThenLoadThenSave) {
     // built-in multitone curve, and compensation files the curve loader accepts.
     const std::map<std::string, int> fixedInts = {
         {"LastPirMeasurementMode", 2}, {"Use64bitFFT", 1}, {"MultitoneUseFilter", 1}};
+    // The channels' level difference is held with the left full scale: a pair whose right full
+    // scale is out of range loses the difference.
+    const std::map<std::string, float> fixedFloats = {{"LRdiffdB", 0.5f}};
     const std::map<std::string, std::string> fixedTexts = {{"MultitoneFileString", "Filter_CTA2034A"},
                                                            {"MicCompPath", "/curves/mic 1.txt"},
                                                            {"MouthCompPath", "/curves/mouth.txt"}};
@@ -266,10 +270,13 @@ TEST_F(SettingsPersistence, EveryValueSurvivesSaveThenLoadThenSave) {
                 text = std::to_string(*static_cast<int*>(b.field));
                 break;
             }
-            case SettingBinding::Kind::Float:
-                *static_cast<float*>(b.field) = static_cast<float>(InTableValue(b, n, 0.75 + n));
+            case SettingBinding::Kind::Float: {
+                const auto fixed = fixedFloats.find(b.name);
+                *static_cast<float*>(b.field) =
+                    fixed != fixedFloats.end() ? fixed->second : static_cast<float>(InTableValue(b, n, 0.75 + n));
                 text = std::to_string(*static_cast<float*>(b.field));
                 break;
+            }
             case SettingBinding::Kind::Double:
                 *static_cast<double*>(b.field) = InTableValue(b, n, 0.125 + n);
                 text = std::to_string(*static_cast<double*>(b.field));
@@ -380,6 +387,47 @@ TEST_F(SettingsPersistence, RightInputFullScaleFollowsTheChannelDifference) {
         int page = 0;
         LoadCoreSettings(store, &page);
         EXPECT_NEAR(GetDeviceSettings()->RightLineInFSmV, c.right, c.right * 1e-4) << c.lineIn << " " << c.diffDb;
+    }
+}
+
+// A calibration that a settings file holds out of the ranges the devices dialog confirms is not
+// loaded: each value keeps the value the load started from, and a left full scale and a
+// difference that each lie in their ranges but give a right full scale out of its own lose the
+// difference. No level offset downstream starts from an infinite or not-a-number full scale.
+TEST_F(SettingsPersistence, ACalibrationOutOfTheDevicesDialogsRangesFallsBack) {
+    struct Stored { const char* entry; float value; };
+    struct Case {
+        std::vector<Stored> stored;
+        float lineIn, diffDb, right, leftGain, micSens, ampGain;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {{{"LineInFSmV", 100000}, {"LRdiffdB", -14.895f}}, 100000, 0, 100000, 1, 5, 1},
+        {{{"LRdiffdB", -1000}}, 1000, 0, 1000, 1, 5, 1},
+        {{{"LRdiffdB", 1000}}, 1000, 0, 1000, 1, 5, 1},
+        {{{"LineInFSmV", 0}}, 1000, 0, 1000, 1, 5, 1},
+        {{{"ExtLeftGain", -1}}, 1000, 0, 1000, 1, 5, 1},
+        {{{"MicSens", inf}, {"PowerAmpGain", 1e6f}}, 1000, 0, 1000, 1, 5, 1},
+        {{{"LineInFSmV", 50000}, {"LRdiffdB", -6}, {"ExtLeftGain", 10}}, 50000, -6, 99763.f, 10, 5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored.front().entry) + " " + std::to_string(c.stored.front().value));
+        DeviceSettings* dev = GetDeviceSettings();
+        dev->LineInFSmV = 1000;
+        dev->LRdiffdB = 0;
+        dev->ExtLeftGain = 1;
+        dev->MicSens = 5;
+        dev->PowerAmpGain = 1;
+        SettingsStore store;
+        for (const Stored& v : c.stored) store.WriteProfileFloat("Devices", v.entry, v.value);
+        int page = 0;
+        LoadCoreSettings(store, &page);
+        EXPECT_EQ(dev->LineInFSmV, c.lineIn);
+        EXPECT_EQ(dev->LRdiffdB, c.diffDb);
+        EXPECT_NEAR(dev->RightLineInFSmV, c.right, c.right * 1e-4);
+        EXPECT_EQ(dev->ExtLeftGain, c.leftGain);
+        EXPECT_EQ(dev->MicSens, c.micSens);
+        EXPECT_EQ(dev->PowerAmpGain, c.ampGain);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <complex>
 #include <vector>
 
@@ -200,6 +201,35 @@ TEST(SpectrumUtils, PowerAveragingRules) {
         for (int k = 1; k <= 3; ++k) c.average(k, n, spectrumOfPower(powers[k - 1]).data(), out.data(), 1e-20f);
         EXPECT_EQ(out[0], 0.0f);
         for (int b = 1; b < n / 2; ++b) EXPECT_NEAR(out[b], c.result, 1e-5) << c.result;
+    }
+}
+
+// Bins whose squares pass the float range (above 1.8e19), and infinite ones, give powers and
+// cross terms held at the largest float by every averaging, never an infinity or a NaN (an
+// infinite part times a zero one is 0).
+TEST(SpectrumUtils, HugeAndInfiniteBinsAverageToFiniteValues) {
+    const int n = 8;
+    const float top = std::numeric_limits<float>::max(), inf = std::numeric_limits<float>::infinity();
+    for (const float part : {1e20f, 3e38f, top, inf}) {
+        SCOPED_TRACE(part);
+        std::vector<float> S(n, 0.0f), Z(n, 0.0f);
+        for (int k = 1; k < n / 2; ++k) {
+            S[2 * k] = part;
+            Z[2 * k + 1] = part;  // a quarter turn: S times the conjugate of Z has a zero part
+        }
+        for (auto average : {AveragePowerSpectrum, PeakHoldPowerSpectrum, AccumulatePowerSpectrum}) {
+            std::vector<float> out(n / 2, 0.0f);
+            for (int k = 1; k <= 3; ++k) average(k, n, S.data(), out.data(), 1e-20f);
+            for (int b = 1; b < n / 2; ++b) EXPECT_EQ(out[b], top) << "bin " << b;
+        }
+        for (auto cross : {AverageCrossSpectrum, AccumulateCrossSpectrum}) {
+            std::vector<float> out(n, 0.0f);
+            for (int k = 1; k <= 3; ++k) cross(k, n, S.data(), Z.data(), out.data());
+            for (int b = 1; b < n / 2; ++b) {
+                EXPECT_EQ(out[2 * b], 0.0f) << "bin " << b;
+                EXPECT_EQ(out[2 * b + 1], top) << "bin " << b;
+            }
+        }
     }
 }
 

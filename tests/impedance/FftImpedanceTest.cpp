@@ -222,6 +222,39 @@ TEST(FftImpedance, CalibrationAppliesOnlyAtItsOwnSizeAndRate) {
     }
 }
 
+// A channel calibration that takes a finite reference bin past the float range (2 times 2^127)
+// holds it at the largest float: the load reads as it does for a reference bin one float lower,
+// not the open terminals of an infinite bin.
+TEST(FftImpedance, ACalibrationThatTakesABinPastTheFloatRangeHoldsIt) {
+    const Excitation e = Multitone();
+    const std::vector<float> calibrationSpectrum = [] {
+        std::vector<float> c(kN, 0.0f);
+        for (int k = 1; k < kN / 2; ++k) c[2 * k] = 2;
+        return c;
+    }();
+    const float huge = std::ldexp(1.0f, 127);
+    std::vector<float> magnitudes[2];
+    for (int i = 0; i < 2; ++i) {
+        const float reference = i == 0 ? huge : std::nextafter(huge, 0.0f);
+        DunxDocData doc;
+        for (int k = 1; k < kN / 2; ++k) {
+            doc.m_spectrumB[2 * k] = reference;   // right: the reference
+            doc.m_spectrumA[2 * k] = huge / 2;    // left: the loudspeaker
+        }
+        doc.m_fftLength = kN;
+        doc.m_streamFormat.sampleRate = int(kFs);
+        doc.m_newSpectra = 1;
+        FftImpedance fft;
+        fft.PrepareImpedance(doc, Measurement(), e.generator, ChannelCalibration{const_cast<float*>(calibrationSpectrum.data()), 1, int(kFs), kN},
+                             CableCompSettings{});
+        magnitudes[i].assign(fft.Magnitudes().begin(), fft.Magnitudes().begin() + kN / 2);
+    }
+    for (int k = 1; k < kN / 2; k += 997) {
+        ASSERT_LT(magnitudes[0][k], kImpedanceLimitOhm) << "bin " << k;
+        ASSERT_NEAR(magnitudes[0][k], magnitudes[1][k], magnitudes[1][k] * 1e-6) << "bin " << k;
+    }
+}
+
 // Identical channels put nothing across the reference resistor: the load is open terminals,
 // the files' bound, in every bin and through either averaging, not the 0 ohm of a zero numerator
 // over the floored denominator.

@@ -247,13 +247,14 @@ TEST(SteppedSineStep, SilentChannelsReadAShort) {
 }
 
 // A finite ratio of the channels gives a finite load. Beyond 10^154 the square of |1 - H| passes
-// the double range; so far out the load is -rref, whatever the ratio's angle. Tiny ratios give
-// rref H, next to nothing.
+// the double range; so far out the load is -rref, whatever the ratio's angle, and an infinite
+// ratio is that limit. Tiny ratios give rref H, next to nothing.
 TEST(ReferenceDivider, HugeAndTinyRatiosGiveFiniteLoads) {
-    const double rref = 10, top = std::numeric_limits<double>::max();
+    const double rref = 10, top = std::numeric_limits<double>::max(), inf = std::numeric_limits<double>::infinity();
     struct Case { double hRe, hIm, zRe, zIm; };
     for (Case c : {Case{1.4e154, 0, -rref, 0}, Case{-1e200, 3e200, -rref, 0}, Case{1e300, -1e308, -rref, 0},
                    Case{top, top, -rref, 0}, Case{-top, 0, -rref, 0}, Case{0, -top, -rref, 0},
+                   Case{inf, 0, -rref, 0}, Case{0, -inf, -rref, 0}, Case{-inf, inf, -rref, 0},
                    Case{1e-300, 0, rref * 1e-300, 0}, Case{4.9e-324, -4.9e-324, 0, 0}}) {
         double zRe = 0, zIm = 0;
         DividerImpedance(rref, c.hRe, c.hIm, 1e-38, zRe, zIm);

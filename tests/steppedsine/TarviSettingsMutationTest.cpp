@@ -37,10 +37,11 @@ TEST(TarviSettingsMutations, SettingsFile) {
     SaveTarviSettings(start);
     const SettingsSweep sweep = TarviSettingsFile();
     ReaderCase row = SettingsSweepRow(sweep, start, {start.Print(), TableBoundSeed(sweep.bindings())});
-    // Fewer of Tarvi's values have a table than Kelvo's, and most damage lands on a line the
-    // parser skips: about one damaged file in 130 holds a value the load must refuse.
-    row.minRefusedShare = 0.005;
-    ExpectReaderSurvivesMutations(row, 2000);
+    // Fewer of Tarvi's values have a table than Kelvo's, most damage lands on a line the
+    // parser skips, and a damaged calibration value mostly stays within its wide range: about
+    // one damaged file in 600 holds a value the load must refuse, so the sweep is longer.
+    row.minRefusedShare = 0.001;
+    ExpectReaderSurvivesMutations(row, 5000);
     RecordingMessages quiet;
     InitAllTarviSettings();
     GetMicFrComp().Clear();

@@ -3,6 +3,7 @@
 // file turns compensation off, and stale device choices fall back.
 #include "fr/FrCompData.h"
 #include "platform/SettingsStore.h"
+#include "steppedsine/TarviDeviceRecords.h"
 #include "steppedsine/TarviSettings.h"
 #include "steppedsine/TarviSettingsPersistence.h"
 #include "support/RecordingMessages.h"
@@ -40,11 +41,11 @@ TEST_F(TarviSettingsTest, EmptyStoreGivesTheDefaultsAndExitWritesThemAll) {
     EXPECT_EQ(t.TarviResolution, 12);
     EXPECT_FLOAT_EQ(t.TarviGenLevel, -3);
     EXPECT_FLOAT_EQ(t.TarviIntgTime, 0.2f);
-    EXPECT_FLOAT_EQ(GetDeviceSettings()->MicSens, 5);
+    EXPECT_FLOAT_EQ(tarvi::GetDeviceSettings()->MicSens, 5);
     EXPECT_EQ(tarvi::GetGraphColors()->word[0], Rgb(0, 255, 0));
     EXPECT_EQ(tarvi::GetBwGraphColors()->word[31], Rgb(64, 64, 64));
     EXPECT_EQ(GetMuteGenSwitchOff(), 1);
-    EXPECT_EQ(GetDecimalSeparatorChar(), '.');
+    EXPECT_EQ(tarvi::GetDecimalSeparatorChar(), '.');
     EXPECT_FLOAT_EQ(GetDistGraphSettings()->DistGraphLoDist, 0.00001f);
 
     SettingsStore saved;
@@ -95,6 +96,25 @@ TEST_F(TarviSettingsTest, StoredValuesSurviveARestartAndDamagedOnesKeepTheirDefa
     LoadTarviSettings(saved);
     EXPECT_FLOAT_EQ(GetTarviSettings()->TarviTransientTime, 0.1f);
     EXPECT_FLOAT_EQ(GetLinearitySettings()->LinearityPowerReduction, 3.5f);
+}
+
+// Tarvi's calibration comes back within the devices dialog's ranges as the other programs' does:
+// a value out of its range keeps its default, and a pair whose right full scale is out of range
+// loses its difference, so that the shared record's right full scale and every level offset
+// stay finite.
+TEST_F(TarviSettingsTest, ACalibrationOutOfTheDevicesDialogsRangesFallsBack) {
+    SettingsStore store;
+    store.WriteProfileFloat("Devices", "LineInFSmV", 100000);
+    store.WriteProfileFloat("Devices", "LRdiffdB", -14.895f);
+    store.WriteProfileFloat("Devices", "ExtRightGain", -1);
+    store.WriteProfileFloat("Devices", "LineOutFSmV", 0);
+    LoadTarviSettings(store);
+    const tarvi::DeviceSettings& d = *tarvi::GetDeviceSettings();
+    EXPECT_EQ(d.LineInFSmV, 100000.0f);
+    EXPECT_EQ(d.LRdiffdB, 0.0f);
+    EXPECT_EQ(d.ExtRightGain, 1.0f);
+    EXPECT_EQ(d.LineOutFSmV, 1000.0f);
+    EXPECT_EQ(ToSharedDeviceSettings(d).RightLineInFSmV, 100000.0f);
 }
 
 TEST_F(TarviSettingsTest, LostCompensationFileTurnsCompensationOff) {

@@ -13,6 +13,7 @@
 #include "steppedsine/TarviSettings.h"
 #include "tarvi/TarviView.h"
 #include "support/GuiWait.h"
+#include "support/KeyboardUse.h"
 #include "support/MenuWalk.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -35,6 +36,7 @@
 #include <wx/textctrl.h>
 
 #include <cstdint>
+#include <map>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -60,7 +62,7 @@ const std::vector<MenuCommand> kFrameCommands = {
     {32862, "Lo&udspeaker displacement/distortion", "Measure"},
     {32876, "Loudspeaker distortio&n limited SPL", "Measure"},
     {32827, "P&ercentage distortion"},
-    {32798, "Time &Record", "Measure"},
+    {32798, "&Time Record", "Measure"},
     {32887, "Apply  to all graphs"},
     {wxID_HELP, "&User manual", "Help"},
     // The keys of the frame's accelerator table that have a menu item.
@@ -252,6 +254,44 @@ TEST(TarviMainFrameGui, MenusAndStatusPanes) {
         ASSERT_TRUE(status->GetFieldRect(pane, rect));
         EXPECT_GT(rect.width, status->GetTextExtent(pane == 3 ? " dBFS" : " L:-100.0").x) << pane;
     }
+}
+
+namespace {
+
+// The items of `menu` and its submenus whose mnemonic another item of the same menu has: Alt
+// and that letter then only moves between them and starts nothing.
+void CollectSharedMnemonics(wxMenu* menu, const std::string& path, std::vector<std::string>& shared) {
+    std::map<int, std::vector<std::string>> byLetter;
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSeparator()) continue;
+        const std::string label = item->GetItemLabel().utf8_string();
+        if (const int letter = MenuMnemonic(item->GetItemLabel())) byLetter[letter].push_back(label);
+        if (wxMenu* sub = item->GetSubMenu()) CollectSharedMnemonics(sub, path + " > " + label, shared);
+    }
+    for (const auto& [letter, labels] : byLetter)
+        if (labels.size() > 1)
+            for (const std::string& label : labels) shared.push_back(path + ": " + label);
+}
+
+}  // namespace
+
+// Within each menu every item has a mnemonic of its own ("&Run" and "Time &Record" shared R).
+TEST(TarviMainFrameGui, EveryItemOfAMenuHasAMnemonicOfItsOwn) {
+    InitAllTarviSettings();
+    CProgramDocManager manager;
+    SettingsStore profile;
+    auto* frame = new CMainFrame(&manager, &profile);
+    const DestroyedAtScopeEnd frameGone(frame);
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar, nullptr);
+    std::vector<std::string> shared;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        CollectSharedMnemonics(bar->GetMenu(i), bar->GetMenuLabel(i).utf8_string(), shared);
+    EXPECT_TRUE(shared.empty()) << [&] {
+        std::string all;
+        for (const std::string& s : shared) all += s + "\n";
+        return all;
+    }();
 }
 
 TEST(TarviMainFrameGui, PlacementOnlyFromA16ByteRectangle) {

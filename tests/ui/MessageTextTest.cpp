@@ -149,6 +149,12 @@ TEST(MessageText, ASignAndAnExponentStayWithTheirNumber) {
         {"/data/run_2.5e_xabcdefghijklmnopqrstuvwxyz.txt", 280, "/data/run_2.5...stuvwxyz.txt"},
         // A dash before no digit is no sign: the cut may fall after a digit before it.
         {"/data/run1-abcdefghijklmnopqrstuvwxyz.txt", 220, "/data/run1...vwxyz.txt"},
+        // A number that starts with a bare point is one, its sign with it: the tail would start
+        // at "125dB" (read as 125) or ".5dB" (which lost its sign).
+        {"/data/abcdefghijklmnopqrstuvwxyz_.125dB", 130, "/data...dB"},
+        {"/data/abcdefghijklmnopqrstuvwxyz_offset_-.5dB", 110, "/dat...dB"},
+        // After a letter too: "file.125" cut to "...125" would read as 125.
+        {"/data/abcdefghijklmnopqrstuvwxyz_file.125", 100, "/dat..."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ShortenWideWords(c.word, c.maxWidth, TenPerCharacter), c.shown) << c.word;
