@@ -33,6 +33,12 @@ void DunxDocData::ResetForNewDocument() {
     std::fill(m_spectrumB.begin(), m_spectrumB.end(), 0.0f);
     m_measured.cursor = 0;
     m_measured.SetGrid(48000.0f, 32768, 5.0f, 20000.0f);
+    // The empty grid reaches below the graph's axis: the cursor starts where the axis does,
+    // not at a frequency the graph does not show.
+    // (A grid point a rounding below the axis's edge lies on it.)
+    const float axisLow = dunx::GetZPlotSettings()->ZPlotFrLow * (1 - 1e-5f);
+    while (m_measured.cursor < m_measured.count - 1 && m_measured.frequency[m_measured.cursor] < axisLow)
+        ++m_measured.cursor;
     std::fill_n(m_measured.magnitude, kImpCurveMaxPoints, 0.0f);
     std::fill_n(m_measured.phase, kImpCurveMaxPoints, 0.0f);
     m_model.Clear();

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 
 using namespace dunx;
 
@@ -145,6 +146,28 @@ TEST(ImpedanceGraphModel, ReadoutShowsTheStatusOnce) {
     EXPECT_EQ(model.CursorReadout(curve, status), "Cursor: 1234.50 Hz, 7.13 Ohm");
     EXPECT_EQ(ImpedanceGraphModel::AveragingText(2, 5), "Avg:Exp");
     EXPECT_EQ(ImpedanceGraphModel::AveragingText(1, 17), "Avg:17");
+}
+
+// A new document's cursor starts where the graph's axis does, for the axis the user keeps:
+// its readout and its line name a frequency the graph shows.
+TEST(ImpedanceGraphModel, ANewDocumentsCursorStartsOnTheAxis) {
+    ZPlotSettings& stored = *GetZPlotSettings();
+    const ZPlotSettings kept = stored;
+    for (const float low : {20.0f, 10.0f, 100.0f}) {
+        SCOPED_TRACE(low);
+        stored = Plot(low, 20000, 0, 50, 1);
+        DunxDocData doc;
+        doc.ResetForNewDocument();
+        ImpedanceGraphModel model(stored);
+        const float f = doc.m_measured.frequency[doc.m_measured.cursor];
+        EXPECT_GE(f, low * (1 - 1e-5f));
+        EXPECT_LT(f, low * 1.02f);  // the first point on the axis, of 48 an octave
+        std::string status;
+        char expected[40];
+        std::snprintf(expected, sizeof expected, "Cursor: %.2f Hz, ", static_cast<double>(f));
+        EXPECT_EQ(model.CursorReadout(doc.m_measured, status).rfind(expected, 0), 0u);
+    }
+    stored = kept;
 }
 
 TEST(ImpedanceGraphLayout, MarginsFollowTheLabelFont) {

@@ -470,7 +470,11 @@ TEST(NewDocument, ClearsTheMeasurementAndKeepsOverlayAndTargets) {
     EXPECT_EQ(doc.m_measured.fftSize, 32768);
     EXPECT_FLOAT_EQ(doc.m_measured.frequency[0], 5.0f);
     EXPECT_EQ(doc.m_measured.MaxMagnitude(), 0.0f);
-    EXPECT_EQ(doc.m_measured.cursor, 0);
+    // The cursor on the graph's axis, not at the grid's first point below it.
+    const float axisLow = dunx::GetZPlotSettings()->ZPlotFrLow;
+    ASSERT_GT(doc.m_measured.cursor, 0);
+    EXPECT_GE(doc.m_measured.frequency[doc.m_measured.cursor], axisLow);
+    EXPECT_LT(doc.m_measured.frequency[doc.m_measured.cursor - 1], axisLow);
     EXPECT_EQ(doc.m_spectrumA[5], 0.0f);
     EXPECT_EQ(doc.m_model.flags, 0);
     EXPECT_TRUE(doc.m_notes.empty());
