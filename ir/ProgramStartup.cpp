@@ -18,6 +18,7 @@
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/filehistory.h>
+#include <wx/menu.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -35,7 +36,53 @@ constexpr const char* kRecentFileSection = "Recent File List";
 
 }  // namespace
 
-wxFileHistory* CProgramDocManager::OnCreateFileHistory() { return new wxFileHistory(kRecentFileCount); }
+// The recent-file list whose menu items show a long path shortened in its middle, as a box
+// shows it: a whole path of a few hundred characters would make the menu wider than the
+// screen and cut it at the screen's edge. The list itself keeps every path whole.
+class ShortLabelFileHistory : public wxFileHistory {
+public:
+    using wxFileHistory::wxFileHistory;
+    void AddFileToHistory(const wxString& file) override {
+        wxFileHistory::AddFileToHistory(file);
+        ShortenLabels();
+    }
+    void RemoveFileFromHistory(size_t i) override {
+        wxFileHistory::RemoveFileFromHistory(i);
+        ShortenLabels();
+    }
+    void AddFilesToMenu() override {
+        wxFileHistory::AddFilesToMenu();
+        ShortenLabels();
+    }
+    void AddFilesToMenu(wxMenu* menu) override {
+        wxFileHistory::AddFilesToMenu(menu);
+        ShortenLabels();
+    }
+
+private:
+    // Each item's label as the list made it, "&N path" with its ampersands doubled, with the
+    // path part shortened.
+    void ShortenLabels() {
+        for (wxObjectList::compatibility_iterator node = GetMenus().GetFirst(); node; node = node->GetNext()) {
+            auto* menu = static_cast<wxMenu*>(node->GetData());
+            for (size_t i = 0; i < GetCount(); ++i) {
+                wxMenuItem* item = menu->FindItem(GetBaseId() + static_cast<int>(i));
+                if (!item) continue;
+                const wxString label = item->GetItemLabel();
+                const int space = label.Find(' ');
+                if (space == wxNOT_FOUND) continue;
+                wxString path = label.Mid(static_cast<size_t>(space) + 1);
+                path.Replace("&&", "&");
+                wxString shown = MenuPathText(path);
+                shown.Replace("&", "&&");
+                if (shown != label.Mid(static_cast<size_t>(space) + 1))
+                    item->SetItemLabel(label.Left(static_cast<size_t>(space) + 1) + shown);
+            }
+        }
+    }
+};
+
+wxFileHistory* CProgramDocManager::OnCreateFileHistory() { return new ShortLabelFileHistory(kRecentFileCount); }
 
 void LoadRecentFiles(const SettingsStore& profile, wxFileHistory* history) {
     for (int i = kRecentFileCount; i >= 1; --i) {

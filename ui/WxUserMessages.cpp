@@ -63,6 +63,26 @@ wxString MessageBoxText(const std::string& text) {
     return wxString::FromUTF8(ShortenWideWords(plain, limit, width));
 }
 
+wxString MenuPathText(const wxString& path) {
+    wxMemoryDC probe;
+    wxBitmap one(1, 1, 24);
+    probe.SelectObject(one);
+    probe.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    // A menu item does not wrap at its spaces: the whole path is one word, its spaces held
+    // apart by a byte no path shows while it is shortened.
+    constexpr char kHeldSpace = '\x1f';
+    std::string held = ReplaceInvalidUtf8(path.utf8_string());
+    std::replace(held.begin(), held.end(), ' ', kHeldSpace);
+    const auto width = [&](const std::string& word) {
+        std::string shown = word;
+        std::replace(shown.begin(), shown.end(), kHeldSpace, ' ');
+        return probe.GetTextExtent(wxString::FromUTF8(shown)).x;
+    };
+    std::string shortened = ShortenWideWords(held, HalfScreenWidth(), width);
+    std::replace(shortened.begin(), shortened.end(), kHeldSpace, ' ');
+    return wxString::FromUTF8(shortened);
+}
+
 namespace {
 
 class WxUserMessageSink : public UserMessageSink {

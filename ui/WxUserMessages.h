@@ -13,3 +13,7 @@ void InstallWxUserMessageSink(bool install = true);
 // the screen), and the title it carries: for the boxes the programs ask themselves.
 wxString MessageBoxText(const std::string& text);
 wxString MessageBoxTitle();
+
+// A path as a menu item shows it: each word that cannot fit in half the screen in the menu's
+// font shortened in its middle, as a box shortens it, so that no menu grows past the screen.
+wxString MenuPathText(const wxString& path);

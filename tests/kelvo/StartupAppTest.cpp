@@ -17,7 +17,12 @@
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/docview.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/timer.h>
@@ -104,6 +109,51 @@ TEST(Startup, StoredSettingsAreLoadedAndWrittenBack) {
     EXPECT_EQ(after.GetProfileString("Recent File List", "File1"), "/m/e.pir");
     EXPECT_EQ(after.GetProfileString("Recent File List", "File4"), "/m/b.pir");
     EXPECT_FALSE(after.Contains("Recent File List", "File5"));
+}
+
+// A recent file of a long path shows in the File menu shortened in its middle, its folder's
+// start and its file name kept, no wider than half the screen; the list keeps it whole.
+TEST(Startup, ALongRecentFileIsShortenedInTheMenuAndKeptWhole) {
+    TempFolder config;
+    const auto file = config.Path() / "KelvoSoftware" / "Kelvo.reg";
+    const std::string longPath = "/measurements/" + std::string(220, 'x') + "/room & hall.pir";
+    const int code = InChild([&] {
+        setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+        RecordingMessages messages;
+        CRtaApp* app = nullptr;
+        CHILD_CHECK(StartApplication(app));
+        // The newest entry shows its name alone; one of another folder, its whole path.
+        app->DocManager()->AddFileToHistory(wxString::FromUTF8(longPath));
+        app->DocManager()->AddFileToHistory("/m/" + wxString(230, 'n') + ".pir");
+        auto* frame = static_cast<wxFrame*>(app->GetTopWindow());
+        wxMemoryDC probe;
+        wxBitmap one(1, 1, 24);
+        probe.SelectObject(one);
+        probe.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+        const int halfScreen = wxDisplay(0u).GetClientArea().width / 2;
+        struct Entry {
+            int id;
+            const char* start;
+            const char* end;
+        };
+        for (const Entry& e : {Entry{wxID_FILE1, "&1 nnnn", "nnnn.pir"}, Entry{wxID_FILE2, "&2 /measurements/x", "room && hall.pir"}}) {
+            wxMenuItem* item = frame->GetMenuBar()->FindItem(e.id);
+            CHILD_CHECK(item != nullptr);
+            const wxString label = item->GetItemLabel();
+            CHILD_CHECK(label.StartsWith(e.start));
+            CHILD_CHECK(label.EndsWith(e.end));
+            CHILD_CHECK(label.Contains("..."));
+            // The label's own "&1 " and the cut's "..." beside the half screen the path may take.
+            CHILD_CHECK(probe.GetTextExtent(item->GetItemLabelText()).x <= halfScreen + probe.GetTextExtent("8 ...").x);
+        }
+        frame->Destroy();
+        app->OnExit();
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    SettingsStore after(file);
+    ASSERT_TRUE(after.Load());
+    EXPECT_EQ(after.GetProfileString("Recent File List", "File2"), longPath);
 }
 
 TEST(Startup, FailedBufferAllocationShowsTheMessageAndWritesNothing) {
