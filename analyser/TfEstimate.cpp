@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
-constexpr float kAutoFloor = 1e-30f;
+// The auto spectra's floor: the smallest normal float, below which an average sinks into the
+// subnormal numbers and counts as silent. Any higher, identical channels quieter than the floor
+// would read a transfer and a coherence of the floor's share instead of 1.
+constexpr float kAutoFloor = std::numeric_limits<float>::min();
 constexpr int kExpWeight = 10; // the running mean of exponential averaging: new block 1/10
 
 void TransferAndCoherence(int n, bool averaged, const TfSpectra& s) {

@@ -190,15 +190,15 @@ TEST(TfEstimate, SilenceHasNoCoherence) {
 
 // Channels at any finite level, the measured one the reference itself or the reference turned
 // a quarter turn: a coherence of 1 and the transfer function of that relation, up to the top of
-// the float range, where the squares of a bin pass it. Under the auto spectra's floor a channel
-// counts as silent: no coherence, never more than 1.
+// the float range, where the squares of a bin pass it, down to where they leave the normal
+// floats. Under that floor a channel counts as silent: no coherence, never more than 1.
 TEST(TfEstimate, AnyFiniteLevelKeepsCoherenceAndTransfer) {
     const int n = 32;
     const float top = std::numeric_limits<float>::max();
     struct Level { float amplitude; float coherence; };
     struct Relation { const char* name; bool quarterTurn; std::complex<double> h; };
     for (Level level : {Level{top, 1}, Level{3e38f, 1}, Level{1e20f, 1}, Level{1, 1}, Level{1e-12f, 1},
-                        Level{1e-20f, 0}, Level{1e-40f, 0}})
+                        Level{1e-15f, 1}, Level{1e-18f, 1}, Level{1e-20f, 0}, Level{1e-40f, 0}})
         for (Relation relation : {Relation{"identical", false, {1, 0}}, Relation{"quarter turn", true, {0, 1}}})
             for (int averaging : {kTfAvgLinear, kTfAvgExp}) {
                 SCOPED_TRACE(testing::Message() << level.amplitude << ", " << relation.name << ", averaging "
@@ -260,7 +260,7 @@ TEST(TfEstimate, PackingAndSilence) {
     // A silent reference: every auto spectrum floored, H 0, nothing infinite.
     EstimateTransferFunction(kTfAvgLinear, 1, n, A.data(), B.data(), s.View());
     for (int j = 1; j < n / 2; ++j) {
-        EXPECT_EQ(s.gaa[j], 1e-30f);
+        EXPECT_EQ(s.gaa[j], std::numeric_limits<float>::min());  // the smallest normal float
         EXPECT_EQ(s.h[2 * j], 0.0f);
         EXPECT_TRUE(std::isfinite(s.coh[j]));
     }
