@@ -7,6 +7,7 @@
 #include "impedance/DunxDocData.h"
 #include "impedance/DunxEngine.h"
 #include "impedance/DunxSettings.h"
+#include "impedance/FftImpedance.h"
 #include "impedance/ImpCurve.h"
 #include "impedance/ImpGenerators.h"
 #include "impedance/ReferenceLevelCheck.h"
@@ -182,8 +183,8 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
     doc.m_notes = Format("Driver voltage max. THD = %.1fdB (%.2f%%) at f = %.1fHz", 20 * std::log10(maxThd_),
                          100 * maxThd_, maxThdFrequency_);
     doc.m_statusText = Format(", THD=%.1fdB (%.2f%%)", 20 * std::log10(r.thd), 100 * r.thd);
-    if (stepIndex_ == 0 && r.referenceNotLouder)
-        ShowMessage(kExchangeInputChannelsText, MessageKind::Warning);
+    if (stepIndex_ == 0 && InputLeadsText(r.inputs))
+        ShowMessage(InputLeadsText(r.inputs), MessageKind::Warning);
 
     doc.m_measured.Append(frequency_, r.magnitude, r.phase);
     if (doc.m_measured.count > 0)
@@ -320,13 +321,23 @@ bool DunxMeasurement::OnFftFrame(DunxDocData& doc) {
     RealFft(doc.m_spectrumA.data(), n);
     RealFft(doc.m_spectrumB.data(), n);
     // The first frame of a measurement, as the stepped sine checks its first step: a silent
-    // reference would otherwise read a clean short.
+    // lead would otherwise read a clean short, no drive a plausible load. The right channel is
+    // judged calibrated, as the impedance takes it (the view calibrates the spectra later).
     if (!referenceChecked_) {
         referenceChecked_ = true;
-        const float* reference = s.RefChannel ? doc.m_spectrumB.data() : doc.m_spectrumA.data();
-        const float* loudspeaker = s.RefChannel ? doc.m_spectrumA.data() : doc.m_spectrumB.data();
-        if (SpectraReferenceNotLouder(reference, loudspeaker, n))
-            ShowMessage(kExchangeInputChannelsText, MessageKind::Warning);
+        const ChannelCalibration& calibration = *GetChannelCalibration();
+        const ImpGeneratorSettings& g = *GetImpGeneratorSettings();
+        FrameExcitation excitation;
+        if (g.GeneratorType == 6 && g.toneCount > 0)
+            excitation = {FrameExcitation::Kind::Bins, g.toneBins, std::min(g.toneCount, 1000)};
+        else if (g.GeneratorType == 3 || g.GeneratorType == 4)
+            excitation.kind = FrameExcitation::Kind::EveryBin;  // periodic pseudo-noise
+        const InputLeads verdict = JudgeSpectraInputLeads(
+            doc.m_spectrumA.data(), doc.m_spectrumB.data(), n, s.RefChannel,
+            FftCalibrationApplies(calibration, n, doc.m_streamFormat.sampleRate) ? calibration.spectrum : nullptr,
+            excitation);
+        if (InputLeadsText(verdict))
+            ShowMessage(InputLeadsText(verdict), MessageKind::Warning);
     }
     return goesOn;
 }

@@ -49,8 +49,8 @@ public:
     bool StartFftMeasurement(DunxDocData& doc, wxWindow* target);
     // The block-ready handler: the frame into the document's spectra, then the next frame,
     // a restart for frequency-domain averaging, or the end once the averages are in. The
-    // first frame after a start warns, as the stepped sine's first step does, when the
-    // reference channel is not louder than the loudspeaker's (SpectraReferenceNotLouder).
+    // first frame after a start warns, as the stepped sine's first step does, of exchanged
+    // leads, a silent loudspeaker channel or no signal at all (JudgeSpectraInputLeads).
     // Under an average, a frame under which the device lost samples is left out and captured
     // again; a second one in a row ends the run with kSamplesLostText, the averages before
     // kept. Returns whether the measurement goes on.

@@ -13,6 +13,10 @@
 
 namespace dunx {
 
+bool FftCalibrationApplies(const ChannelCalibration& calibration, int n, int sampleRate) {
+    return calibration.spectrum && calibration.fftSize == n && calibration.sampleRate == sampleRate && n / 2 > 1;
+}
+
 void FftImpedance::PrepareImpedance(DunxDocData& doc, const ImpMeasurementSettings& s,
                                     const ImpGeneratorSettings& generator, const ChannelCalibration& calibration,
                                     const CableCompSettings& cable) {
@@ -34,8 +38,7 @@ void FftImpedance::PrepareImpedance(DunxDocData& doc, const ImpMeasurementSettin
     if (!doc.m_newSpectra)
         return;
     // Once per frame: applied on every redraw, the calibration would compound.
-    if (calibration.spectrum && calibration.fftSize == n && calibration.sampleRate == doc.m_streamFormat.sampleRate &&
-        n / 2 > 1) {
+    if (FftCalibrationApplies(calibration, n, doc.m_streamFormat.sampleRate)) {
         float* right = doc.m_spectrumB.data();
         for (int k = 1; k < n / 2; ++k) {
             const double re = right[2 * k], im = right[2 * k + 1];

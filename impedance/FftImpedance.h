@@ -14,6 +14,10 @@ struct ImpGeneratorSettings;
 struct ChannelCalibration;
 struct CableCompSettings;
 
+// Whether the FFT impedance applies the channel calibration to a frame of n points at this
+// rate: only a calibration measured at the same FFT size and rate fits its bins.
+bool FftCalibrationApplies(const ChannelCalibration& calibration, int n, int sampleRate);
+
 class FftImpedance {
 public:
     // The view's Reset: the next computation starts the averages again.

@@ -35,6 +35,26 @@ double WindowChannel(float* x, int n) {
     return factor;
 }
 
+// Whether a windowed channel's tone (RMS `toneRms` in the channel's own units) carries the
+// excitation: it must stand 10 dB above the power that the channel's other content (noise, hum,
+// distortion; the offset aside) puts into one bin of the window. Of white noise, the window's
+// bin holds 2 / n^2 of the windowed energy; a tone of RMS a leaves a^2 sum(w^2) in it, and an
+// offset c leaves c^2 sum(w^2), c read through the window's mean of 1.
+bool CarriesTone(const float* windowed, int n, double toneRms) {
+    if (!(toneRms > kLevelFloor) || n < 2)
+        return false;
+    double sum = 0, energy = 0;
+    for (int i = 0; i < n; ++i) {
+        sum += windowed[i];
+        energy += double(windowed[i]) * windowed[i];
+    }
+    // sum(w^2) of the analysis window (type 2): n (1 + (1.24^2 + 0.244^2 + 0.00305^2) / 2).
+    const double windowPower = n * (1 + (1.24 * 1.24 + 0.244 * 0.244 + 0.00305 * 0.00305) / 2);
+    const double offset = sum / n;
+    const double rest = std::max(energy - (toneRms * toneRms + offset * offset) * windowPower, 0.0);
+    return toneRms * toneRms > 10 * 2 * rest / (double(n) * n);
+}
+
 }  // namespace
 
 std::vector<float> BuildSteppedSineTable(const ImpMeasurementSettings& s) {
@@ -143,10 +163,11 @@ StepResult AnalyseSteppedSineStep(float* left, float* right, int n, double f, do
     double mRef = 0, mDut = 0;
     const double phRef = GoertzelMagPhase(reference, f, fs, n, mRef) * kPi / 180;
     const double phDut = GoertzelMagPhase(loudspeaker, f, fs, n, mDut) * kPi / 180;
+    StepResult result;
+    const bool referenceCarries = CarriesTone(reference, n, mRef);
+    const bool loudspeakerCarries = CarriesTone(loudspeaker, n, mDut);
     mRef *= referenceFactor;
     mDut *= loudspeakerFactor;
-    StepResult result;
-    result.referenceNotLouder = ReferenceNotLouder(mRef, mDut);
     // A channel this quiet carries nothing: the divider reads a short, as the FFT
     // measurement's zero cross spectrum does (neither can tell which channel fell silent).
     const bool silent = !(mRef > kLevelFloor) || !(mDut > kLevelFloor);
@@ -156,6 +177,7 @@ StepResult AnalyseSteppedSineStep(float* left, float* right, int n, double f, do
     // H = loudspeaker / reference, corrected by the calibration of the right channel.
     double gain = silent ? 0.0 : mDut / mRef;
     double angle = phDut - phRef;
+    double referenceLevel = mRef, loudspeakerLevel = mDut;  // as the ratio takes them
     if (calibration.fftSize != 0 && calibration.spectrum && f < calibration.sampleRate / 2.2) {
         const int k = static_cast<int>(f / (double(calibration.sampleRate) / calibration.fftSize) + 0.5);
         const double re = calibration.spectrum[2 * k], im = calibration.spectrum[2 * k + 1];
@@ -164,11 +186,14 @@ StepResult AnalyseSteppedSineStep(float* left, float* right, int n, double f, do
         if (settings.RefChannel == 1) {
             angle -= theta;
             gain /= size;
+            referenceLevel *= size;
         } else {
             angle += theta;
             gain *= size;
+            loudspeakerLevel *= size;
         }
     }
+    result.inputs = JudgeInputLeads(referenceLevel, referenceCarries, loudspeakerLevel, loudspeakerCarries);
     double zRe = 0, zIm = 0;
     DividerImpedance(settings.ReferenceResistor, gain * std::cos(angle), gain * std::sin(angle), kLevelFloor, zRe,
                      zIm);

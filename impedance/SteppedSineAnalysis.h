@@ -3,6 +3,8 @@
 // distortion from the two recorded channels.
 #pragma once
 
+#include "impedance/ReferenceLevelCheck.h"
+
 #include <vector>
 
 namespace dunx {
@@ -44,7 +46,7 @@ struct StepResult {
     float magnitude = 0;  // ohm
     float phase = 0;      // degrees, within +-89.99
     double thd = 0;       // harmonic sum over the fundamental of the loudspeaker channel
-    bool referenceNotLouder = false;  // the reference channel is not above the loudspeaker's (ReferenceNotLouder)
+    InputLeads inputs = InputLeads::Fine;  // what the channels' tones say about the leads (JudgeInputLeads)
 };
 // One step from the windowed-to-be analysis samples (`left`, `right`, n each; both are
 // windowed in place): the reference channel is the right one when RefChannel is set. A

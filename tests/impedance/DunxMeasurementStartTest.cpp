@@ -1,6 +1,6 @@
 // Starting Dunx's FFT measurement without a sound server: pink pseudo-noise refuses cut-offs
 // that leave its grid no band, before anything plays or the document changes; the first frame
-// checks the reference channel's level as the stepped sine's first step does; a frame under
+// judges the input leads as the stepped sine's first step does; a frame under
 // which the device lost samples is left out of the average.
 #include "audio/SamplesLostText.h"
 #include "audio/SoundEngine.h"
@@ -10,6 +10,7 @@
 #include "impedance/DunxDocData.h"
 #include "impedance/DunxMeasurement.h"
 #include "impedance/DunxSettings.h"
+#include "impedance/ImpGenerators.h"
 #include "impedance/ReferenceLevelCheck.h"
 #include "support/RecordingMessages.h"
 
@@ -17,6 +18,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 using namespace dunx;
 
@@ -52,41 +56,124 @@ TEST(DunxMeasurementStart, PinkNoiseRefusesCutOffsThatLeaveNoBand) {
     g.GeneratorType = keptType;
 }
 
-// A silent reference lead beside a live loudspeaker channel would read a clean short: the first
-// frame warns, once a measurement, with either reference channel. A reference above the
-// loudspeaker channel, as the divider makes it, says nothing; two silent channels warn, as the
-// stepped sine's first step does.
-TEST(DunxMeasurementStart, FirstFrameWarnsOfAReferenceNotLouder) {
+namespace {
+
+// One frame of a periodic excitation: `bins` at sizes falling 3 dB an octave (pink; the
+// multitone's tones are as good), random phases, RMS `rms`.
+std::vector<float> Excitation(int n, const std::vector<int>& bins, double rms, unsigned seed) {
+    std::vector<float> spectrum(size_t(n), 0.0f);
+    std::uint32_t state = seed;
+    for (int k : bins) {
+        state = state * 1664525u + 1013904223u;
+        const double phase = 2 * kPi * (state >> 8) / double(1u << 24);
+        spectrum[2 * size_t(k)] = float(std::cos(phase) / std::sqrt(double(k)));
+        spectrum[2 * size_t(k) + 1] = float(std::sin(phase) / std::sqrt(double(k)));
+    }
+    RealIfftFloatOnly(spectrum.data(), n);
+    double power = 0;
+    for (float v : spectrum)
+        power += double(v) * v;
+    for (float& v : spectrum)
+        v = float(v * rms / std::sqrt(power / n));
+    return spectrum;
+}
+
+// White noise, uniform in +-amplitude: an input's own noise, the same on every run.
+std::vector<float> Noise(int n, double amplitude, unsigned seed) {
+    std::vector<float> x(static_cast<size_t>(n));
+    std::uint32_t state = seed;
+    for (float& v : x) {
+        state = state * 1664525u + 1013904223u;
+        v = float(amplitude * ((state >> 8) / double(1u << 23) - 1));
+    }
+    return x;
+}
+
+}  // namespace
+
+// The first frame judges the input leads once a measurement, with either reference channel and
+// any excitation (multitone, pink pseudo-noise, continuous noise), on the levels the impedance takes (the right channel calibrated): a lead
+// off, no drive at all and exchanged leads each warn with their own words; a working divider,
+// also one whose loudspeaker channel reads high before its calibration, says nothing.
+TEST(DunxMeasurementStart, FirstFrameWarnsOfEachInputFault) {
     ASSERT_TRUE(AllocGlobalBuffers());
     ImpMeasurementSettings& s = *GetImpMeasurementSettings();
+    ImpGeneratorSettings& g = *GetImpGeneratorSettings();
+    ChannelCalibration& calibration = *GetChannelCalibration();
     const ImpMeasurementSettings keptSettings = s;
+    const ImpGeneratorSettings keptGenerator = g;
+    const ChannelCalibration keptCalibration = calibration;
     s.AvgType = 0;  // the frame only lets the capture run on
     s.FrAveraging = 0;
     const int n = 4096;
-    auto fill = [&](float* channel, double amplitude) {
-        for (int i = 0; i < n; ++i)
-            channel[i] = float(amplitude * std::sin(2 * kPi * 100 * i / n));
-    };
-    struct Case { const char* name; double reference, loudspeaker; bool warns; };
-    for (Case c : {Case{"silent reference", 0, 0.3, true}, Case{"both live", 0.5, 0.3, false},
-                   Case{"both silent", 0, 0, true}})
-        for (int refChannel : {0, 1}) {
-            SCOPED_TRACE(testing::Message() << c.name << ", reference channel " << refChannel);
-            s.RefChannel = refChannel;
-            fill(refChannel ? GetRightCaptureBuffer() : GetLeftCaptureBuffer(), c.reference);
-            fill(refChannel ? GetLeftCaptureBuffer() : GetRightCaptureBuffer(), c.loudspeaker);
-            DunxDocData doc;
-            doc.m_fftLength = n;
-            RecordingMessages messages;
-            DunxMeasurement measurement;
-            for (int frame = 0; frame < 2; ++frame)
-                measurement.OnFftFrame(doc);
-            EXPECT_EQ(std::count(messages.shown.begin(), messages.shown.end(), kExchangeInputChannelsText),
-                      c.warns ? 1 : 0);
-        }
+    const int rate = DunxDocData().m_streamFormat.sampleRate;
+
+    std::vector<int> toneBins, everyBin;
+    for (int k = 8; k < n / 2 - 8; k += 5)
+        toneBins.push_back(k);
+    for (int k = 1; k < n / 2; ++k)
+        everyBin.push_back(k);
+    const std::vector<float> silence(size_t(n), 0.0f);
+
+    // Levels of the excitation each channel records (0: none), their noise (-86 dBFS), and how
+    // much higher than the reference the loudspeaker channel reads against its truth, which the
+    // calibration of the right channel (whichever that is) takes out (0: none applied).
+    struct Case { const char* name; double reference, loudspeaker, noise, loudspeakerHighDb; const char* text; };
+    const double hotter = std::pow(10, 0.1 / 20);  // 0.1 dB above the reference: |H| near 1
+    for (Case c : {Case{"working divider", 0.4, 0.2, 5e-5, 0, nullptr},
+                   Case{"loudspeaker lead off", 0.4, 0, 5e-5, 0, kNoLoudspeakerSignalText},
+                   Case{"amplifier off", 0, 0, 5e-5, 0, kNoInputSignalText},
+                   Case{"both channels silent", 0, 0, 0, 0, kNoInputSignalText},
+                   Case{"silent reference", 0, 0.3, 0, 0, kExchangeInputChannelsText},
+                   Case{"exchanged leads", 0.2, 0.4, 5e-5, 0, kExchangeInputChannelsText},
+                   Case{"loudspeaker reads 0.2 dB high", 0.4, 0.4 * hotter, 5e-5, 0.2, nullptr}})
+        for (int generator : {6, 4, 1})
+            for (int refChannel : {0, 1}) {
+                // Continuous noise fills no bin with a size of its own: its channels count as silent
+                // only when they carry nothing, and a lead off or no drive cannot be told from it.
+                if (generator == 1 && c.noise != 0 && (c.reference == 0 || c.loudspeaker == 0))
+                    continue;
+                SCOPED_TRACE(testing::Message() << c.name << ", generator " << generator << ", reference channel "
+                                                << refChannel);
+                s.RefChannel = refChannel;
+                g.GeneratorType = generator;
+                g.toneCount = int(toneBins.size());
+                std::copy(toneBins.begin(), toneBins.end(), g.toneBins);
+                const std::vector<int>& excited = generator == 6 ? toneBins : everyBin;
+                const std::vector<float> excitation = generator == 1 ? Noise(n, std::sqrt(3.0), 5) : Excitation(n, excited, 1, 7);
+                const std::vector<float> referenceNoise = Noise(n, c.noise, 11), loudspeakerNoise = Noise(n, c.noise, 23);
+                float* reference = refChannel ? GetRightCaptureBuffer() : GetLeftCaptureBuffer();
+                float* loudspeaker = refChannel ? GetLeftCaptureBuffer() : GetRightCaptureBuffer();
+                for (int i = 0; i < n; ++i) {
+                    reference[i] = float(c.reference * excitation[size_t(i)] + referenceNoise[size_t(i)]);
+                    loudspeaker[i] =
+                        float(c.loudspeaker * excitation[size_t(i)] + loudspeakerNoise[size_t(i)]);
+                }
+                float* spectrum = GetCalibrationSpectrumBuffer();
+                const double rightCalibrationDb = refChannel ? c.loudspeakerHighDb : -c.loudspeakerHighDb;
+                for (int k = 0; k < n / 2; ++k) {
+                    spectrum[2 * k] = float(std::pow(10, rightCalibrationDb / 20));
+                    spectrum[2 * k + 1] = 0;
+                }
+                calibration = ChannelCalibration{spectrum, 1.0f, rate, c.loudspeakerHighDb != 0 ? n : 0};
+
+                DunxDocData doc;
+                doc.m_fftLength = n;
+                RecordingMessages messages;
+                DunxMeasurement measurement;
+                for (int frame = 0; frame < 2; ++frame)
+                    measurement.OnFftFrame(doc);
+                std::vector<std::string> expected;
+                if (c.text)
+                    expected.push_back(c.text);
+                EXPECT_EQ(messages.shown, expected);
+            }
     std::fill_n(GetLeftCaptureBuffer(), n, 0.0f);
     std::fill_n(GetRightCaptureBuffer(), n, 0.0f);
+    std::fill_n(GetCalibrationSpectrumBuffer(), n, 0.0f);
     s = keptSettings;
+    g = keptGenerator;
+    calibration = keptCalibration;
 }
 
 // Under an average, a frame under which the device lost samples is not counted and does not

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -25,6 +26,17 @@ std::vector<float> Sine(int n, double fs, std::initializer_list<std::tuple<doubl
     for (auto [f, amplitude, phaseDegrees] : parts)
         for (int i = 0; i < n; ++i)
             x[i] += static_cast<float>(amplitude * std::sin(2 * kPi * f * i / fs + phaseDegrees * kPi / 180));
+    return x;
+}
+
+// White noise, uniform in +-amplitude: an input's own noise, the same on every run.
+std::vector<float> Noise(int n, double amplitude, unsigned seed) {
+    std::vector<float> x(n);
+    std::uint32_t state = seed;
+    for (float& v : x) {
+        state = state * 1664525u + 1013904223u;
+        v = float(amplitude * ((state >> 8) / double(1u << 23) - 1));
+    }
     return x;
 }
 
@@ -154,7 +166,7 @@ TEST(SteppedSineStep, ImpedanceOfAKnownDivider) {
         const StepResult r = AnalyseSteppedSineStep(left, right, n, f, fs, s, none, cable);
         EXPECT_NEAR(r.magnitude, std::abs(c.z), std::abs(c.z) * 1e-4) << c.z;
         EXPECT_NEAR(r.phase, std::arg(c.z) * 180 / kPi, 0.01) << c.z;
-        EXPECT_FALSE(r.referenceNotLouder);
+        EXPECT_EQ(r.inputs, InputLeads::Fine);
         EXPECT_LT(r.thd, 1e-4);
     }
 }
@@ -188,7 +200,7 @@ TEST(SteppedSineStep, CalibrationCableAndSilentInputs) {
     r = AnalyseSteppedSineStep(dut.data(), ref.data(), n, f, fs, s, none, cable);
     EXPECT_NEAR(r.magnitude, 0.0, 1e-3);
 
-    // A silent loudspeaker channel, and a silent reference: finite numbers, and the warning flag.
+    // A silent loudspeaker channel, and a silent reference: finite numbers, and each its warning.
     cable.enabled = 0;
     for (bool silentDut : {true, false}) {
         ref = Sine(n, fs, {{f, silentDut ? 0.4 : 0.0, 0}});
@@ -196,7 +208,7 @@ TEST(SteppedSineStep, CalibrationCableAndSilentInputs) {
         if (!silentDut) dut = Sine(n, fs, {{f, 0.2, 0}});
         r = AnalyseSteppedSineStep(dut.data(), ref.data(), n, f, fs, s, none, cable);
         EXPECT_TRUE(std::isfinite(r.magnitude) && std::isfinite(r.phase) && std::isfinite(r.thd)) << silentDut;
-        EXPECT_EQ(r.referenceNotLouder, !silentDut);
+        EXPECT_EQ(r.inputs, silentDut ? InputLeads::LoudspeakerSilent : InputLeads::Exchanged);
     }
 }
 
@@ -267,8 +279,8 @@ TEST(ReferenceDivider, HugeAndTinyRatiosGiveFiniteLoads) {
 
 // A step of channels at any finite level, the loudspeaker channel at half the reference (a load
 // equal to the reference): near the top of the float range the windowed samples would overflow.
-// Channels above the silence floor read the load; those under it a short; a pure tone has no
-// distortion at any level.
+// Channels above the silence floor read the load; those under it a short, and carry no signal; a
+// pure tone has no distortion at any level.
 TEST(SteppedSineStep, HugeAndTinyChannelsGiveFiniteNumbers) {
     const double fs = 48000, f = 1000;
     const int n = 4800;
@@ -286,6 +298,51 @@ TEST(SteppedSineStep, HugeAndTinyChannelsGiveFiniteNumbers) {
         EXPECT_NEAR(r.phase, 0.0, 0.01) << c.amplitude;
         EXPECT_TRUE(std::isfinite(r.thd)) << c.amplitude;
         EXPECT_LT(r.thd, 1e-4) << c.amplitude;
-        EXPECT_FALSE(r.referenceNotLouder) << c.amplitude;
+        // Under the silence floor neither channel carries anything.
+        EXPECT_EQ(r.inputs, c.magnitude > 0 ? InputLeads::Fine : InputLeads::BothSilent) << c.amplitude;
     }
+}
+
+// A step judges the input leads on the levels the ratio takes (the right channel calibrated),
+// with either reference channel: a lead off, no drive at all and exchanged leads each warn with
+// their own words; a working divider, also one whose loudspeaker channel reads high before its
+// calibration (a high load on a small reference resistor, |H| near 1), says nothing. Noise at
+// -86 dBFS, as an input's own, is no signal; an offset beside a tone does not hide it.
+TEST(SteppedSineStep, InputLeadsWarnOfEachFault) {
+    const double fs = 48000, f = 1000;
+    const int n = 4800;
+    // Levels of the tone each channel records (0: none), their noise and offset, and how much
+    // higher than the reference the loudspeaker channel reads against its truth, which the
+    // calibration of the right channel (whichever that is) takes out (0: none applied).
+    struct Case { const char* name; double reference, loudspeaker, noise, offset, loudspeakerHighDb; const char* text; };
+    const double hotter = std::pow(10, 0.1 / 20);
+    for (Case c : {Case{"working divider", 0.4, 0.2, 5e-5, 0, 0, nullptr},
+                   Case{"small load beside an offset", 0.4, 4e-4, 5e-5, 0.01, 0, nullptr},
+                   Case{"loudspeaker lead off", 0.4, 0, 5e-5, 0, 0, kNoLoudspeakerSignalText},
+                   Case{"amplifier off", 0, 0, 5e-5, 0, 0, kNoInputSignalText},
+                   Case{"both channels silent", 0, 0, 0, 0, 0, kNoInputSignalText},
+                   Case{"silent reference", 0, 0.3, 0, 0, 0, kExchangeInputChannelsText},
+                   Case{"exchanged leads", 0.2, 0.4, 5e-5, 0, 0, kExchangeInputChannelsText},
+                   Case{"loudspeaker reads 0.2 dB high", 0.4, 0.4 * hotter, 5e-5, 0, 0.2, nullptr}})
+        for (int refChannel : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", reference channel " << refChannel);
+            ImpMeasurementSettings s = Settings();
+            s.ReferenceResistor = 10;
+            s.RefChannel = refChannel;
+            std::vector<float> reference = Sine(n, fs, {{f, c.reference, 30}}), loudspeaker = Sine(n, fs, {{f, c.loudspeaker, 30}});
+            const std::vector<float> referenceNoise = Noise(n, c.noise, 11), loudspeakerNoise = Noise(n, c.noise, 23);
+            for (int i = 0; i < n; ++i) {
+                reference[i] += referenceNoise[i] + float(c.offset);
+                loudspeaker[i] += loudspeakerNoise[i] + float(c.offset);
+            }
+            std::vector<float> spectrum(2 * 2048, 0.0f);
+            const double rightCalibrationDb = refChannel ? c.loudspeakerHighDb : -c.loudspeakerHighDb;
+            spectrum[2 * int(f / (fs / 2048) + 0.5)] = float(std::pow(10, rightCalibrationDb / 20));
+            const ChannelCalibration calibration{spectrum.data(), 1.0f, 48000, c.loudspeakerHighDb != 0 ? 2048 : 0};
+            float* left = refChannel ? loudspeaker.data() : reference.data();
+            float* right = refChannel ? reference.data() : loudspeaker.data();
+            const StepResult r = AnalyseSteppedSineStep(left, right, n, f, fs, s, calibration, CableCompSettings{});
+            const char* text = InputLeadsText(r.inputs);
+            EXPECT_STREQ(text, c.text);
+        }
 }
