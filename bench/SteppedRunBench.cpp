@@ -6,18 +6,21 @@
 // JACK_DEFAULT_SERVER names the server, or one of the process's own is started), at the
 // server's own rate and period. A step ends when its block-ready message arrives, which
 // leaves with a server cycle: the steps' ends lie on the server's cycle grid, so the time a
-// step takes beyond its pause is a whole number of cycles less the pause. Counters:
-//   over_ms      mean time per step beyond what the procedure prescribes: the interval
+// step takes beyond its pause is a whole number of cycles less the pause. The label leads
+// with what a user waits for: each step's time beyond its pause, over all steps and over the
+// undisturbed ones, with the handler's time and the floor beside it. Counters:
+//   beyond_pause_ms  mean time per step beyond what the procedure prescribes: the interval
 //                between two steps' ends less the pause and the time the server takes to hand
 //                over the lead-in blocks and the blocks the capture (with its margin) fills.
 //                The first of those blocks comes with the server's first cycle after the
 //                opens and the block-ready message leaves with the last, so that time is one
 //                cycle less than the blocks' count, in cycles as long as an undisturbed cycle
-//                of the server really took (cycle_ms)
+//                of the server really took (cycle_ms); beyond_pause_undisturbed_ms the same
+//                over the undisturbed_steps (below), beyond_pause_max_ms the largest step's
 //   floor_ms     mean of what the cycle grid makes of the step's own work past its pause:
 //                ceil((pause + h) / T) * T - pause, with T = cycle_ms and h the step's
 //                handler_ms. No undisturbed step can take less than that beyond its pause
-//   excess_ms    mean of over_ms less floor_ms, step by step: the time lost beyond the grid
+//   excess_ms    mean of beyond_pause_ms less floor_ms, step by step: the time lost beyond the grid
 //                (messages late, a cycle missed); excess_max_ms the largest of those
 //   excess_undisturbed_ms  the mean of excess_ms over the undisturbed_steps: those for which
 //                the server reported no lost cycle from the end of the step two before to
@@ -27,7 +30,7 @@
 //                and the next step's excitation fall within the pause; the input's close
 //                before it and the next step's opens after it do not
 //   cycle_wait_ms  mean wait from the end of a step's handler (its opens) to the server's
-//                first cycle after them; over_ms is handler_ms and this wait
+//                first cycle after them; beyond_pause_ms is handler_ms and this wait
 //   cycle_ms     the median time between the starts of two of the server's cycles over the
 //                run (ServerFrameClock's own client sees every cycle): what an undisturbed
 //                cycle really took. A dummy server runs a few percent slower than its nominal
@@ -102,7 +105,7 @@ struct RunFigures {
     bool clocked = false;  // the server's frame time was read at the run's start and end
     int steps = 0;
     double overMs = 0, floorMs = 0, excessMs = 0, excessMaxMs = 0, handlerMs = 0, cycleWaitMs = 0;
-    double excessUndisturbedMs = 0;
+    double excessUndisturbedMs = 0, overUndisturbedMs = 0, overMaxMs = 0;
     int undisturbedSteps = 0;
     double cycleMs = 0, meanCycleMs = 0;
     int lostCycles = 0, lostBetween = 0;
@@ -201,9 +204,11 @@ RunFigures Judge(const std::vector<StepEnd>& ends, double pauseMs, double cycleM
         f.floorMs += floor;
         f.excessMs += over - floor;
         f.excessMaxMs = i == 1 ? over - floor : std::max(f.excessMaxMs, over - floor);
+        f.overMaxMs = i == 1 ? over : std::max(f.overMaxMs, over);
         const std::size_t from = i >= 2 ? i - 2 : 0, to = std::min(i + 1, ends.size() - 1);
         if (ends[to].xruns == ends[from].xruns) {
             f.excessUndisturbedMs += over - floor;
+            f.overUndisturbedMs += over;
             ++f.undisturbedSteps;
         }
         f.handlerMs += h;
@@ -215,8 +220,10 @@ RunFigures Judge(const std::vector<StepEnd>& ends, double pauseMs, double cycleM
     f.excessMs /= intervals;
     f.handlerMs /= intervals;
     f.cycleWaitMs /= intervals;
-    if (f.undisturbedSteps > 0)
+    if (f.undisturbedSteps > 0) {
         f.excessUndisturbedMs /= f.undisturbedSteps;
+        f.overUndisturbedMs /= f.undisturbedSteps;
+    }
     return f;
 }
 
@@ -279,8 +286,16 @@ void Report(benchmark::State& state, const RunFigures& f, int expectedSteps, int
         state.SkipWithError("the server's frame time or cycles could not be read (tools' ServerFrameClock)");
         return;
     }
+    char lead[200];
+    std::snprintf(lead, sizeof lead,
+                  "a step takes %.2f ms beyond its pause (%.2f ms undisturbed, %d of %d steps; at most %.2f ms); "
+                  "handler %.2f ms, floor %.2f ms",
+                  f.overMs, f.overUndisturbedMs, f.undisturbedSteps, f.steps - 1, f.overMaxMs, f.handlerMs, f.floorMs);
+    state.SetLabel(lead);
     state.counters["steps"] = f.steps;
-    state.counters["over_ms"] = f.overMs;
+    state.counters["beyond_pause_ms"] = f.overMs;
+    state.counters["beyond_pause_undisturbed_ms"] = f.overUndisturbedMs;
+    state.counters["beyond_pause_max_ms"] = f.overMaxMs;
     state.counters["floor_ms"] = f.floorMs;
     state.counters["excess_ms"] = f.excessMs;
     state.counters["excess_max_ms"] = f.excessMaxMs;
