@@ -12,6 +12,7 @@
 #include "dunx/DunxView.h"
 #include "ir/ProgramStartup.h"
 #include "ui/AboutDlg.h"
+#include "ui/FileDialogFit.h"
 #include "ui/ToolkitLogRoute.h"
 #include "ui/WxAssertFilter.h"
 
@@ -39,6 +40,7 @@ bool CDunxApp::InitInstance() {
     StartProgramServices();
     // What the toolkit itself says (a document it cannot open) comes in the programs' own boxes.
     InstallToolkitLogRoute();
+    InstallFileDialogFit();
     InstallWxSoundMessageForwarder();
     ScreenWidth = wxDisplay(0u).GetGeometry().GetWidth();
     if (!wxApp::OnInit())  // parses the command line

@@ -14,6 +14,7 @@
 #include "ir/RtaDoc.h"
 #include "core/SampleBuffers.h"
 #include "core/SettingsRecords.h"
+#include "ui/FileDialogFit.h"
 #include "ui/ToolkitLogRoute.h"
 #include "ui/WxAssertFilter.h"
 #include "ui/WxUserMessages.h"
@@ -64,6 +65,7 @@ bool CRtaApp::InitInstance() {
     StartProgramServices();
     // What the toolkit itself says (a document it cannot open) comes in the programs' own boxes.
     InstallToolkitLogRoute();
+    InstallFileDialogFit();
     UpdateScreenSize();
 
     if (!wxApp::OnInit()) // parses the command line

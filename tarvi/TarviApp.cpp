@@ -10,6 +10,7 @@
 #include "steppedsine/TarviSettingsPersistence.h"
 #include "tarvi/TarviView.h"
 #include "ui/AboutDlg.h"
+#include "ui/FileDialogFit.h"
 #include "ui/ToolkitLogRoute.h"
 #include "ui/WxAssertFilter.h"
 
@@ -41,6 +42,7 @@ bool CTarviApp::InitInstance() {
     StartProgramServices();
     // What the toolkit itself says (a document it cannot open) comes in the programs' own boxes.
     InstallToolkitLogRoute();
+    InstallFileDialogFit();
     const wxRect screen = wxDisplay(0u).GetGeometry();
     ScreenWidth = screen.GetWidth();
     ScreenHeight = screen.GetHeight();

@@ -3,6 +3,7 @@
 
 #include "platform/SettingsStore.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -16,6 +17,15 @@ SettingsStore* SetProfileStore(SettingsStore* store) {
     SettingsStore* previous = profileStore;
     profileStore = store;
     return previous;
+}
+
+IntRect FitWithin(const IntRect& window, const IntRect& area) {
+    const int width = std::min(window.Width(), area.Width());
+    const int height = std::min(window.Height(), area.Height());
+    // Its far edges are brought in first, then its near ones, which win on a smaller area.
+    const int left = std::max(area.left, std::min(window.left, area.right - width));
+    const int top = std::max(area.top, std::min(window.top, area.bottom - height));
+    return {left, top, left + width, top + height};
 }
 
 IntRect ApplyAnchor(const IntRect& c, int flags, int dx, int dy) {

@@ -25,6 +25,9 @@ enum AnchorFlags {
 
 IntRect ApplyAnchor(const IntRect& control, int flags, int dx, int dy);
 
+// `window` made no larger than `area` and moved, as little as it takes, to lie within it.
+IntRect FitWithin(const IntRect& window, const IntRect& area);
+
 // Controls registered with their anchors, moved as the client area changes size. The
 // first size only records it; controls move from the second on. A minimised window moves
 // nothing and keeps the last size.

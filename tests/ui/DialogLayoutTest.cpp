@@ -15,6 +15,20 @@ TEST(DialogLayout, AnchorsMoveAndStretch) {
         EXPECT_EQ(ApplyAnchor(c, k.flags, 30, 5), k.result) << k.flags;
 }
 
+// A window larger than its screen's work area shrinks to it; one that fits keeps its size and
+// moves only as far as it must (the chooser opened 1096×822 at -36,-27 on a 1024×768 screen).
+TEST(DialogLayout, FitWithinShrinksAndMovesOnlyWhatLiesOutside) {
+    const IntRect screen{0, 0, 1024, 768};
+    struct Case { IntRect window; IntRect area; IntRect fitted; };
+    for (const Case& k : {Case{{-36, -27, 1060, 795}, screen, {0, 0, 1024, 768}},
+                          Case{{100, 50, 700, 550}, screen, {100, 50, 700, 550}},       // fits: untouched
+                          Case{{900, 700, 1300, 900}, screen, {624, 568, 1024, 768}},   // moved in, kept its size
+                          Case{{-50, 10, 250, 110}, screen, {0, 10, 300, 110}},
+                          Case{{0, 0, 800, 600}, {1024, 24, 1624, 524}, {1024, 24, 1624, 524}},  // a second screen, a panel above
+                          Case{{1100, 30, 1200, 930}, {1024, 24, 1624, 524}, {1100, 24, 1200, 524}}})
+        EXPECT_EQ(FitWithin(k.window, k.area), k.fitted) << k.window.left << "," << k.window.top;
+}
+
 TEST(DialogLayout, FirstSizeOnlyRecordsAndMinimisingMovesNothing) {
     AnchorLayout layout;
     layout.AddControl(1000, 12);

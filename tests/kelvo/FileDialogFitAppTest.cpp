@@ -1,0 +1,178 @@
+// File > Open and Save As on a 1024×768 screen: the toolkit's chooser opens within the
+// screen, its buttons on it. The chooser sizes itself from its font (about 1100×820 pixels),
+// so the test runs the whole program on a virtual screen of that size, of its own.
+#include "support/ChildProcess.h"
+#include "support/FrameCommands.h"
+#include "support/KelvoAppStart.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <wx/evtloop.h>
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
+#include <wx/timer.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+extern char** environ;
+
+wxIMPLEMENT_APP_NO_MAIN(CRtaApp);
+
+namespace {
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
+// A virtual display of the given size, started for the test and stopped with it.
+class SmallScreen {
+public:
+    SmallScreen() {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return;
+        const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
+        const std::string displayFd = std::to_string(pipeEnds[1]);
+        const char* args[] = {"Xvfb", "-displayfd", displayFd.c_str(), "-screen", "0", screen.c_str(),
+                              "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(args), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        // The server writes its display number once it takes clients.
+        char said[32] = {};
+        const ssize_t got = pid_ > 0 ? read(pipeEnds[0], said, sizeof said - 1) : -1;
+        close(pipeEnds[0]);
+        if (got > 0)
+            display_ = ":" + std::string(said, static_cast<size_t>(got - (said[got - 1] == '\n' ? 1 : 0)));
+    }
+    ~SmallScreen() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    const std::string& Display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+template <typename Function>
+Function Toolkit(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+
+struct ChooserPlace {
+    bool seen = false;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// Reads where the next file chooser stands once it has been mapped and has kept its place for
+// a few ticks (the toolkit sizes it as it maps), then cancels it.
+class ChooserMeasure : public wxModalDialogHook {
+public:
+    ChooserMeasure() {
+        Register();
+        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Poll(); });
+    }
+    ~ChooserMeasure() override { Unregister(); }
+
+    int Enter(wxDialog* dialog) override {
+        if (auto* files = wxDynamicCast(dialog, wxFileDialog); files && files != shown_) {
+            shown_ = files;
+            steadyTicks_ = 0;
+            timer_.Start(50);
+        }
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override {
+        if (dialog == shown_) {
+            shown_ = nullptr;
+            timer_.Stop();
+        }
+    }
+
+    ChooserPlace place;
+
+private:
+    void Poll() {
+        const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        if (!shown_ || !shown_->IsModal() || !loop || loop->IsYielding())
+            return;
+        static const auto mapped = Toolkit<int (*)(void*)>("gtk_widget_get_mapped");
+        static const auto size = Toolkit<void (*)(void*, int*, int*)>("gtk_window_get_size");
+        static const auto position = Toolkit<void (*)(void*, int*, int*)>("gtk_window_get_position");
+        static const auto respond = Toolkit<void (*)(void*, int)>("gtk_dialog_response");
+        void* widget = shown_->GetHandle();
+        if (!mapped || !size || !position || !respond || !mapped(widget))
+            return;
+        ChooserPlace now{true};
+        position(widget, &now.x, &now.y);
+        size(widget, &now.width, &now.height);
+        const bool same = now.x == place.x && now.y == place.y && now.width == place.width && now.height == place.height;
+        place = now;
+        steadyTicks_ = same ? steadyTicks_ + 1 : 0;
+        constexpr int kCancel = -6;
+        if (steadyTicks_ >= 4)
+            respond(widget, kCancel);
+    }
+
+    wxFileDialog* shown_ = nullptr;
+    int steadyTicks_ = 0;
+    wxTimer timer_;
+};
+
+}  // namespace
+
+TEST(FileDialogFitApp, OpenAndSaveAsFitA1024By768Screen) {
+    SmallScreen screen;
+    ASSERT_FALSE(screen.Display().empty()) << "the test's own virtual display (Xvfb) did not start";
+    TempFolder home;
+    const int code = InChild([&] {
+        setenv("DISPLAY", screen.Display().c_str(), 1);
+        setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
+        // The chooser keeps its size among the toolkit's settings: in memory here, where no
+        // session bus takes them.
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+        CRtaApp* app = nullptr;
+        CHILD_CHECK(StartApplication(app));
+        for (const int command : {wxID_OPEN, wxID_SAVEAS}) {
+            ChooserMeasure measure;
+            FrameCommand(command);
+            const ChooserPlace& place = measure.place;
+            std::fprintf(stderr, "%s: %dx%d at %d,%d\n", command == wxID_OPEN ? "Open" : "Save As", place.width,
+                         place.height, place.x, place.y);
+            CHILD_CHECK(place.seen);
+            CHILD_CHECK(place.width > 300 && place.height > 200);  // a chooser, not a stub
+            CHILD_CHECK(place.x >= 0 && place.y >= 0);
+            CHILD_CHECK(place.x + place.width <= kScreenWidth);
+            CHILD_CHECK(place.y + place.height <= kScreenHeight);
+        }
+        CMainFrame::Get()->Destroy();
+        app->OnExit();
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
