@@ -7,8 +7,15 @@
 // server's own rate and period. A step ends when its block-ready message arrives, which
 // leaves with a server cycle: the steps' ends lie on the server's cycle grid, so the time a
 // step takes beyond its pause is a whole number of cycles less the pause. The label leads
-// with what a user waits for: each step's time beyond its pause, over all steps and over the
-// undisturbed ones, with the handler's time and the floor beside it. Counters:
+// with what a user hears and waits for: the silence between two tones beyond the pause, then
+// each step's time beyond its pause, over all steps and over the undisturbed ones, with the
+// handler's time and the floor beside it. Counters:
+//   silence_beyond_pause_ms  mean of the silences a listening client of the server heard
+//                between the run's tones (tools/ToneGapListener: from a tone's last loud frame
+//                to the next one's first) less the pause; _undisturbed_ms the same over the
+//                undisturbed_gaps (the step the gap ends with undisturbed, below), _max_ms the
+//                longest. It holds whether the step's handler waits out the pause or the
+//                kept stream places the next tone a pause after the last one ended
 //   beyond_pause_ms  mean time per step beyond what the procedure prescribes: the interval
 //                between two steps' ends less the pause and the time the server takes to hand
 //                over the lead-in blocks and the blocks the capture (with its margin) fills.
@@ -16,7 +23,11 @@
 //                opens and the block-ready message leaves with the last, so that time is one
 //                cycle less than the blocks' count, in cycles as long as an undisturbed cycle
 //                of the server really took (cycle_ms); beyond_pause_undisturbed_ms the same
-//                over the undisturbed_steps (below), beyond_pause_max_ms the largest step's
+//                over the undisturbed_steps (below), beyond_pause_max_ms the largest step's.
+//                Where the kept stream places the next tone by frames, the pause counts from
+//                the tone's end in the stream and the handler does not wait it out: there
+//                these figures, measured between messages on the model above, read short
+//                (negative at a period of 256), and the silence above is the measure
 //   floor_ms     mean of what the cycle grid makes of the step's own work past its pause:
 //                ceil((pause + h) / T) * T - pause, with T = cycle_ms and h the step's
 //                handler_ms. No undisturbed step can take less than that beyond its pause
@@ -64,6 +75,7 @@
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviSettings.h"
 #include "support/SoundServer.h"
+#include "support/ToneGaps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -109,6 +121,10 @@ struct RunFigures {
     int undisturbedSteps = 0;
     double cycleMs = 0, meanCycleMs = 0;
     int lostCycles = 0, lostBetween = 0;
+    // The silences a listener heard between the run's tones, beyond the pause.
+    int gaps = 0, undisturbedGaps = 0;
+    double silenceOverMs = 0, silenceOverUndisturbedMs = 0, silenceOverMaxMs = 0;
+    bool heard = false;  // the listener ran and heard a silence after every step but the last
 };
 
 // The server's frame time, read through a tool process of its own (ServerFrameClock, beside
@@ -227,6 +243,28 @@ RunFigures Judge(const std::vector<StepEnd>& ends, double pauseMs, double cycleM
     return f;
 }
 
+// The silences heard between the tones beyond the pause: the gap after step k's tone ends
+// with step k + 1's, and counts as undisturbed as that step does.
+void JudgeSilences(RunFigures& f, const std::vector<StepEnd>& ends, const std::vector<double>& silencesMs,
+                   double pauseMs) {
+    f.gaps = static_cast<int>(silencesMs.size());
+    f.heard = !ends.empty() && f.gaps == static_cast<int>(ends.size()) - 1;
+    for (std::size_t k = 0; k < silencesMs.size(); ++k) {
+        const double over = silencesMs[k] - pauseMs;
+        f.silenceOverMs += over;
+        f.silenceOverMaxMs = k == 0 ? over : std::max(f.silenceOverMaxMs, over);
+        const std::size_t i = k + 1, from = i >= 2 ? i - 2 : 0, to = std::min(i + 1, ends.size() - 1);
+        if (f.heard && ends[to].xruns == ends[from].xruns) {
+            f.silenceOverUndisturbedMs += over;
+            ++f.undisturbedGaps;
+        }
+    }
+    if (f.gaps > 0)
+        f.silenceOverMs /= f.gaps;
+    if (f.undisturbedGaps > 0)
+        f.silenceOverUndisturbedMs /= f.undisturbedGaps;
+}
+
 // Delivers each block-ready message of `message` to `onStep` (which returns whether the run
 // goes on), noting when it arrived and what the step recorded.
 bool DeliverSteps(wxWindow* window, int message, const std::function<int()>& captureLength,
@@ -253,11 +291,12 @@ struct SteppedRun {
 };
 
 RunFigures MeasureRun(const std::string& server, wxWindow* window, int message, const SteppedRun& run,
-                      double pauseMs) {
+                      double pauseMs, int rate) {
     std::vector<StepEnd> ends;
     messagelog::Clear();
     jacktest::XrunWatch watch(server);
     ServerFrameClock clock(server);
+    jacktest::ToneGaps listener(server);
     ServerFrameClock::Reading first, last;
     const bool clockedFirst = clock.Read(first);
     clock.MedianCycleMs();  // the median counts from here
@@ -265,6 +304,9 @@ RunFigures MeasureRun(const std::string& server, wxWindow* window, int message, 
     const bool finished = run.start() && DeliverSteps(window, message, run.captureLength, run.onStep, watch, ends);
     const bool clockedLast = clock.Read(last);
     const double medianCycleMs = clock.MedianCycleMs();
+    // The last tone's silence is heard once 5 ms of it passed; the stop cuts nothing heard.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::vector<double> silencesMs = listener.Ready() ? listener.SilencesMs(rate) : std::vector<double>{};
     run.stop();
     const int lost = watch.SettledCount() - before;
     const bool clocked = clockedFirst && clockedLast && last.frames != first.frames && medianCycleMs > 0;
@@ -274,25 +316,46 @@ RunFigures MeasureRun(const std::string& server, wxWindow* window, int message, 
     f.clocked = clocked;
     f.lostCycles = lost;
     f.lostBetween = ends.empty() ? 0 : ends.back().xruns - ends.front().xruns;
+    JudgeSilences(f, ends, silencesMs, pauseMs);
     return f;
 }
 
 void Report(benchmark::State& state, const RunFigures& f, int expectedSteps, int sampleRate) {
-    if (!f.finished || f.steps != expectedSteps) {
-        state.SkipWithError(f.finished ? "the run took another number of steps" : "the run did not finish");
+    if (!f.finished || f.steps < 2) {
+        state.SkipWithError(f.finished ? "the run ended before its second step" : "the run did not finish");
         return;
     }
     if (!f.clocked) {
         state.SkipWithError("the server's frame time or cycles could not be read (tools' ServerFrameClock)");
         return;
     }
-    char lead[200];
+    // A step that lost samples is measured again, and a second in a row ends the run, as they do
+    // for a user: the steps it took are still what the user waited for, and the label says
+    // that they were not the planned ones.
+    char ended[80] = "";
+    if (f.steps != expectedSteps)
+        std::snprintf(ended, sizeof ended, "%d steps where %d were planned; ", f.steps, expectedSteps);
+    // What the user hears leads: the silence between two tones beyond the pause asked for.
+    char heard[160] = "no listener heard the tones; ";
+    if (f.heard)
+        std::snprintf(heard, sizeof heard,
+                      "the silence between tones is %.2f ms beyond the pause (%.2f ms undisturbed, %d of %d; at most "
+                      "%.2f ms); ",
+                      f.silenceOverMs, f.silenceOverUndisturbedMs, f.undisturbedGaps, f.gaps, f.silenceOverMaxMs);
+    char lead[480];
     std::snprintf(lead, sizeof lead,
-                  "a step takes %.2f ms beyond its pause (%.2f ms undisturbed, %d of %d steps; at most %.2f ms); "
+                  "%s%sa step takes %.2f ms beyond its pause (%.2f ms undisturbed, %d of %d steps; at most %.2f ms); "
                   "handler %.2f ms, floor %.2f ms",
-                  f.overMs, f.overUndisturbedMs, f.undisturbedSteps, f.steps - 1, f.overMaxMs, f.handlerMs, f.floorMs);
+                  ended, heard, f.overMs, f.overUndisturbedMs, f.undisturbedSteps, f.steps - 1, f.overMaxMs,
+                  f.handlerMs, f.floorMs);
     state.SetLabel(lead);
     state.counters["steps"] = f.steps;
+    if (f.heard) {
+        state.counters["silence_beyond_pause_ms"] = f.silenceOverMs;
+        state.counters["silence_beyond_pause_undisturbed_ms"] = f.silenceOverUndisturbedMs;
+        state.counters["silence_beyond_pause_max_ms"] = f.silenceOverMaxMs;
+        state.counters["undisturbed_gaps"] = f.undisturbedGaps;
+    }
     state.counters["beyond_pause_ms"] = f.overMs;
     state.counters["beyond_pause_undisturbed_ms"] = f.overUndisturbedMs;
     state.counters["beyond_pause_max_ms"] = f.overMaxMs;
@@ -377,7 +440,7 @@ void BM_DunxSteppedSine(benchmark::State& state) {
         f = MeasureRun(scene.Server(), window, dunx::WM_SOUND_BLOCK_READY,
                        {[&] { return measurement.StartSteppedSine(doc, window); }, captureLength,
                         [&] { return measurement.OnSteppedSineStep(doc); }, [&] { measurement.Stop(); }},
-                       pauseMs);
+                       pauseMs, s.SampleRate);
     }
     Report(state, f, 44, s.SampleRate);
 }
@@ -408,7 +471,7 @@ void BM_TarviSteppedSine(benchmark::State& state) {
                             tarvi::SoundCloseInputIfOpen();
                             tarvi::SoundCloseOutputIfOpen();
                         }},
-                       pauseMs);
+                       pauseMs, s.SampleRate);
     }
     Report(state, f, 61, s.SampleRate);
 }
@@ -456,7 +519,7 @@ void BM_TarviDistortionAgainstLevel(benchmark::State& state) {
                             tarvi::SoundCloseInputIfOpen();
                             tarvi::SoundCloseOutputIfOpen();
                         }},
-                       pauseMs);
+                       pauseMs, s.VStepDistSampleRate);
         steps = static_cast<int>(run.Plan().voltages.size());
     }
     Report(state, f, steps, s.VStepDistSampleRate);
@@ -491,7 +554,7 @@ void BM_TarviDisplacement(benchmark::State& state) {
                             tarvi::SoundCloseInputIfOpen();
                             tarvi::SoundCloseOutputIfOpen();
                         }},
-                       pauseMs);
+                       pauseMs, s.DisplacementSamplerate);
         steps = static_cast<int>(run.Plan().voltages.size());
     }
     Report(state, f, steps, s.DisplacementSamplerate);
