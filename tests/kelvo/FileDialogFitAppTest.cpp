@@ -141,18 +141,22 @@ private:
 
 }  // namespace
 
+// The child's code when the toolkit did not start on the test's screen.
+constexpr int kToolkitDidNotStart = 3;
+
 TEST(FileDialogFitApp, OpenAndSaveAsFitA1024By768Screen) {
     SmallScreen screen;
     ASSERT_FALSE(screen.Display().empty()) << "the test's own virtual display (Xvfb) did not start";
     TempFolder home;
-    const int code = InChild([&] {
+    const auto measure = [&] {
         setenv("DISPLAY", screen.Display().c_str(), 1);
         setenv("XDG_CONFIG_HOME", home.Path().c_str(), 1);
         // The chooser keeps its size among the toolkit's settings: in memory here, where no
         // session bus takes them.
         setenv("GSETTINGS_BACKEND", "memory", 1);
         CRtaApp* app = nullptr;
-        CHILD_CHECK(StartApplication(app));
+        if (!StartApplication(app))
+            return kToolkitDidNotStart;
         for (const int command : {wxID_OPEN, wxID_SAVEAS}) {
             ChooserMeasure measure;
             FrameCommand(command);
@@ -168,7 +172,14 @@ TEST(FileDialogFitApp, OpenAndSaveAsFitA1024By768Screen) {
         CMainFrame::Get()->Destroy();
         app->OnExit();
         return 0;
-    });
+    };
+    int code = InChild(measure);
+    // A virtual display under load has refused a toolkit now and then and answered again at
+    // once: the program starts once more, in a fresh process.
+    if (code == kToolkitDidNotStart) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        code = InChild(measure);
+    }
     EXPECT_EQ(code, 0);
 }
 
