@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,7 +51,8 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        // Its own words are kept, to be shown if the program cannot start on it.
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(args), environ) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -61,17 +64,48 @@ public:
         if (got > 0)
             display_ = ":" + std::string(said, static_cast<size_t>(got - (said[got - 1] == '\n' ? 1 : 0)));
     }
+    // Whether the server still runs and takes a client on its socket, within 5 s.
+    bool Accepts() const {
+        const std::string socketPath = "/tmp/.X11-unix/X" + display_.substr(display_.empty() ? 0 : 1);
+        for (int i = 0; i < 100 && pid_ > 0 && !display_.empty(); ++i) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_)
+                return false;
+            const int probe = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+            const bool connected = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+            close(probe);
+            if (connected)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // What the server said on its error output.
+    std::string Said() const {
+        std::string text;
+        if (FILE* file = std::fopen(log_.c_str(), "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, file))
+                text += line;
+            std::fclose(file);
+        }
+        return text;
+    }
     ~SmallScreen() {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
+        std::remove(log_.c_str());
     }
     const std::string& Display() const { return display_; }
 
 private:
     pid_t pid_ = -1;
     std::string display_;
+    std::string log_ = "/tmp/kelvo-small-screen-" + std::to_string(getpid()) + ".log";
 };
 
 template <typename Function>
@@ -147,6 +181,8 @@ constexpr int kToolkitDidNotStart = 3;
 TEST(FileDialogFitApp, OpenAndSaveAsFitA1024By768Screen) {
     SmallScreen screen;
     ASSERT_FALSE(screen.Display().empty()) << "the test's own virtual display (Xvfb) did not start";
+    ASSERT_TRUE(screen.Accepts()) << "the test's own virtual display " << screen.Display()
+                                  << " takes no client; it said: " << screen.Said();
     TempFolder home;
     const auto measure = [&] {
         setenv("DISPLAY", screen.Display().c_str(), 1);
@@ -175,12 +211,14 @@ TEST(FileDialogFitApp, OpenAndSaveAsFitA1024By768Screen) {
     };
     int code = InChild(measure);
     // A virtual display under load has refused a toolkit now and then and answered again at
-    // once: the program starts once more, in a fresh process.
-    if (code == kToolkitDidNotStart) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // once: the program starts again, in a fresh process, up to twice, a second apart. A
+    // refusal that stays says what the display itself said.
+    for (int attempt = 0; attempt < 2 && code == kToolkitDidNotStart; ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         code = InChild(measure);
     }
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, 0) << "the display " << screen.Display() << (screen.Accepts() ? " takes clients" : " takes no client")
+                       << "; it said: " << screen.Said();
 }
 
 int main(int argc, char** argv) {
