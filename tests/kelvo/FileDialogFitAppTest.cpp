@@ -57,12 +57,15 @@ public:
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(pipeEnds[1]);
-        // The server writes its display number once it takes clients.
-        char said[32] = {};
-        const ssize_t got = pid_ > 0 ? read(pipeEnds[0], said, sizeof said - 1) : -1;
+        // The server writes its display number once it takes clients, then a line end in a
+        // write of its own: the pipe stays open until that came, since a server whose second
+        // write fails ends at once ("Cannot write display number").
+        std::string number;
+        for (char c = 0; pid_ > 0 && read(pipeEnds[0], &c, 1) == 1 && c != '\n';)
+            number += c;
         close(pipeEnds[0]);
-        if (got > 0)
-            display_ = ":" + std::string(said, static_cast<size_t>(got - (said[got - 1] == '\n' ? 1 : 0)));
+        if (!number.empty())
+            display_ = ":" + number;
     }
     // Whether the server still runs and takes a client on its socket, within 5 s.
     bool Accepts() const {
