@@ -171,7 +171,10 @@ TEST_F(DisplacementJack, StopDuringAStepAddsNoPoint) {
     ASSERT_TRUE(UseServer());
     jacktest::Simulator sim(server, {"--fir", "1", "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
-    ASSERT_EQ(Run(2, NoteServerBetweenSteps()), 2);
+    // A step measured again for lost server cycles would take one of the two messages.
+    ASSERT_EQ(DeliverUndisturbed([&] { return Run(2, NoteServerBetweenSteps()); },
+                                 [&] { portsBetweenSteps.clear(); }),
+              2);
     EXPECT_EQ(record.count, 2);
     EXPECT_EQ(MeasurementRunning, 0);
     EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);

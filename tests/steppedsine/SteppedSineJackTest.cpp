@@ -194,7 +194,9 @@ TEST_F(SteppedSineJack, StopDuringAStepKeepsThePointsBeforeIt) {
     ASSERT_TRUE(UseServer(server));
     jacktest::Simulator sim(server, {"--fir", "1", "--watch", "kelvo"});
     ASSERT_TRUE(sim.Ready());
-    ASSERT_EQ(Run(2), 3);  // two analysed, the third recorded and dropped
+    // Two analysed, the third recorded and dropped; a step measured again for lost server
+    // cycles would take one of the two messages, so only an undisturbed run is judged.
+    ASSERT_EQ(DeliverUndisturbed([&] { return Run(2); }), 3);
     EXPECT_EQ(doc.m_current.count, 2);
     EXPECT_EQ(MeasurementRunning, 0);
     EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);

@@ -144,7 +144,11 @@ protected:
         ASSERT_TRUE(UseServer());
         jacktest::Simulator sim(server, loop);
         ASSERT_TRUE(sim.Ready());
-        ASSERT_EQ(Run(2, NoteServerBetweenSteps()), 3);
+        // A step that lost server cycles is measured again and would take one of the two
+        // messages: only a run that lost none shows what stopping after two steps leaves.
+        ASSERT_EQ(DeliverUndisturbed([&] { return Run(2, NoteServerBetweenSteps()); },
+                                     [&] { portsBetweenSteps.clear(); }),
+                  3);
         EXPECT_EQ(record.count, 2);
         EXPECT_EQ(tarvi::MeasurementRunning, 0);
         EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
@@ -173,7 +177,9 @@ protected:
         ASSERT_TRUE(UseServer());
         jacktest::Simulator sim(server, loop);
         ASSERT_TRUE(sim.Ready());
-        ASSERT_EQ(Run(), 4);
+        // A step that lost server cycles is measured again, which delivers one message more.
+        ASSERT_GE(Run(), 4);
+        ASSERT_EQ(record.count, 4);
         const RecordType before = record;
         makeTooLong();
         EXPECT_FALSE(run.Start(record, window));
