@@ -409,14 +409,25 @@ TEST(ServerAccountJack, AGivenUpCallThatMayLeaveAClientActiveHoldsOtherServersUn
                         "the stopped server is not counted as not answering");
 
             stopped.Resume();
-            std::this_thread::sleep_for(std::chrono::seconds(3));
+            // The given-up call returns once its server answers; how long the client library
+            // then takes (seconds, when another server's end took the library's shared store
+            // with it) is not the account's to answer for. What it must do is hold the healthy
+            // server until then and free it after.
+            const auto returnBy = Clock::now() + std::chrono::seconds(30);
+            while (JackClient::HasCallOutstanding(stopped.Name()) && Clock::now() < returnBy)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            found.Check(!JackClient::HasCallOutstanding(stopped.Name()),
+                        "the call given up on the stopped server had not returned 30 s after it went on");
             JackClient after;
-            found.Check(OpensWithin(after, healthy.Name(), "after", &idle, 2.0,
-                                    [&](const std::string& refusal, bool stalled) {
-                                        found.Check(!stalled && Names(refusal, stopped.Name()),
-                                                    "after the resume the open was refused: " + refusal);
-                                    }),
-                        "the healthy server took no client after the stopped one went on");
+            std::string lastRefusal;
+            const bool opened = OpensWithin(after, healthy.Name(), "after", &idle, 3.0,
+                                            [&](const std::string& refusal, bool stalled) {
+                                                lastRefusal = refusal;
+                                                found.Check(!stalled && Names(refusal, stopped.Name()),
+                                                            "after the resume the open was refused: " + refusal);
+                                            });
+            found.Check(opened, "the healthy server took no client after the stopped one went on; last refused: " +
+                                    lastRefusal);
             after.Close();
             found.Check(JackClient::StateOf(stopped.Name()) == State::Running,
                         "the server that went on is not counted running");

@@ -123,19 +123,25 @@ TEST_F(DistLimitJack, EveryEndOfTheRunLeavesNoClientOnTheServer) {
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.name);
-        portsBetweenSteps.clear();
-        record = SplDistLimitData();
         GetDistLimitSettings()->DistLimitOthetCh = ending.measureExcitation ? 1 : 0;
         bool asked = false;
         run.askStopOnClipping = [&] { return asked = ending.stopAtQuestion; };
         int started = 0;
+        const auto fresh = [&] {
+            portsBetweenSteps.clear();
+            record = SplDistLimitData();
+            asked = false;
+            started = 0;
+        };
+        fresh();
         run.startEngine = [&](const float* burst, int length, int fs, int captured, int responseChannel) {
             if (++started == ending.failingStep)
                 return false;
             return StartBurstAndCapture(burst, length, fs, GetDeviceSettings()->PcmFormat, captured, window,
                                         GetDistLimitSettings()->ioDelay, responseChannel);
         };
-        const int delivered = Run(NoteServerBetweenSteps());
+        // A step measured again for lost server cycles arrives twice and is analysed once.
+        const int delivered = DeliverUndisturbed([&] { return Run(NoteServerBetweenSteps()); }, fresh);
         ASSERT_GT(delivered, 0);
         if (ending.failingStep > 0) {
             EXPECT_EQ(delivered, ending.failingStep - 1);
