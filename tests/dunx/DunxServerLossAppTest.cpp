@@ -129,16 +129,24 @@ TEST(DunxSamplesLostApp, ACycleLostUnderAStepHasItMeasuredAgainAndASecondInARowE
         CHILD_CHECK(loop.Ready());
         jacktest::CycleStaller staller(own.Name());
         CHILD_CHECK(staller.Ready());
-        Command(frame, dunx::CMainFrame::ID_RECORD_START);
-        CHILD_CHECK(run.Running());
-
-        // One lost cycle: the run goes on past the step it spoiled, and says nothing.
-        CHILD_CHECK(WaitUntil([&] { return doc->m_measured.count >= 1 && dunx::SoundIsInputOpen() != 0; }, 20000));
-        WaitUntil([] { return false; }, 300);
-        const int spoiled = doc->m_measured.count;
-        CHILD_CHECK(staller.Stall(300));
-        CHILD_CHECK(WaitUntil([&] { return doc->m_measured.count >= spoiled + 2 || !run.Running(); }, 20000));
-        CHILD_CHECK(run.Running());
+        // One lost cycle: the run goes on past the step it spoiled, and says nothing. A machine
+        // that loses a cycle of its own right after ours has lost two in a row, which ends the
+        // run with its word as it must: that run is started again, at most twice, so that a
+        // run that ends on one lost cycle still fails every attempt.
+        for (int attempt = 1;; ++attempt) {
+            Command(frame, dunx::CMainFrame::ID_RECORD_START);
+            CHILD_CHECK(run.Running());
+            CHILD_CHECK(WaitUntil([&] { return doc->m_measured.count >= 1 && dunx::SoundIsInputOpen() != 0; }, 20000));
+            WaitUntil([] { return false; }, 300);
+            const int spoiled = doc->m_measured.count;
+            CHILD_CHECK(staller.Stall(300));
+            CHILD_CHECK(WaitUntil([&] { return doc->m_measured.count >= spoiled + 2 || !run.Running(); }, 20000));
+            if (run.Running()) break;
+            CHILD_CHECK(attempt < 3);
+            CHILD_CHECK(messages.shown == std::vector<std::string>{kSamplesLostText});
+            CHILD_CHECK(WaitUntil([&] { return !dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen(); }, 5000));
+            messages.shown.clear();
+        }
         CHILD_CHECK(messages.shown.empty());
 
         // Lost again and again: the run ends with one word.
