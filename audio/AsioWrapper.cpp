@@ -55,20 +55,23 @@ int AsioDuplexCallback(void* out, void* in, unsigned, double, unsigned status, v
     cyclesBegun.fetch_add(1);
     // A side opened on the running stream is served from the first cycle that has its buffer.
     SoundBufferCallback play = playOpen.load() && out ? playCallback.load() : nullptr;
+    SoundBufferCallback record = recordOpen.load() && in ? recordCallback.load() : nullptr;
+    // The capture learns where this cycle lies on the server's clock and which frames the
+    // server lost before it, so that a loss spoils only the block whose frames hold it.
+    // Lost frames matter to a side that is open; an idle stream has none.
+    CSoundAsio& stream = GetSoundAsio();
+    SoundTellServerCycle(stream.MessageStream(), stream.CurrentCycle(), record != nullptr,
+                         status != 0 && (play || record));
     if (play && !playFinished.load(std::memory_order_relaxed)) {
         if (!play(out, bufferBytes, channelCount, 5))
             playFinished.store(1, std::memory_order_relaxed);
     } else if (out) {
         std::memset(out, 0, bufferBytes);
     }
-    SoundBufferCallback record = recordOpen.load() && in ? recordCallback.load() : nullptr;
     if (record && !recordFinished.load(std::memory_order_relaxed)) {
         if (!record(in, bufferBytes, channelCount, 5))
             recordFinished.store(1, std::memory_order_relaxed);
     }
-    // Lost samples matter to a side that is open; an idle stream has none.
-    if (status != 0 && (play || record))
-        SoundNotifyDeviceOverrun(GetSoundAsio().MessageStream());
     cyclesEnded.fetch_add(1, std::memory_order_release);
     return 0;
 }

@@ -3,6 +3,7 @@
 // buffers, the rings, the peaks and the posted messages.
 #include "audio/SoundCallbacks.h"
 
+#include "audio/CaptureLossLedger.h"
 #include "audio/SampleConvert.h"
 #include "audio/SampleRing.h"
 #include "audio/SoundEngineState.h"
@@ -129,6 +130,8 @@ void BufferMaxima(const unsigned char* p, int n, int channels, float& left, floa
 template <bool Positive> int DelayedCapture(void* buffer, int bytes, int channels, int format)
 {
     SoundEngineState& s = St();
+    CaptureLossLedger& losses = GetCaptureLossLedger();
+    losses.BeginBuffer(SampleCount(bytes, format) / 2);
     if (s.skipBlocks > 0) {
         --s.skipBlocks;
         return 1;
@@ -147,6 +150,7 @@ template <bool Positive> int DelayedCapture(void* buffer, int bytes, int channel
         const int block = s.blockLength;
         for (int i = 0; i + 1 < n; i += 2) {
             int k = s.writeIndex;
+            if (k == 0) losses.BlockBegins(i / 2);
             float l = ReadScaled<F>(p + i * b);
             float r = ReadScaled<F>(p + (i + 1) * b);
             if constexpr (Positive) {
@@ -159,6 +163,7 @@ template <bool Positive> int DelayedCapture(void* buffer, int bytes, int channel
             if (++s.writeIndex >= block + delay) {
                 s.captureRunning.store(0, std::memory_order_release);
                 s.writeIndex = 0;
+                losses.BlockEnds(i / 2);
                 Post(WM_SOUND_BLOCK_READY);
                 return 1;
             }
@@ -400,6 +405,8 @@ int CaptureCallback(void* buffer, int bytes, int channels, int format)
         return 1;
     const bool mono = channels == 1;
     const int frames = mono ? n : n / 2;
+    CaptureLossLedger& losses = GetCaptureLossLedger();
+    losses.BeginBuffer(frames);
     const unsigned period = s.alignPeriod > 0 ? static_cast<unsigned>(s.alignPeriod) : 1u;
     if (!s.captureRunning.load(std::memory_order_acquire)) {
         // Idle between blocks: keep counting frames modulo the alignment period (a modulo,
@@ -430,6 +437,7 @@ int CaptureCallback(void* buffer, int bytes, int channels, int format)
         float* right = GetRightCaptureBuffer();
         float maxL = 0.0f, maxR = 0.0f;
         for (int i = start; i < frames; ++i) {
+            if (s.writeIndex == 0) losses.BlockBegins(i);
             if (mono) {
                 float x = ReadPlain<F>(p + i * b);
                 left[s.writeIndex] = x;
@@ -446,6 +454,7 @@ int CaptureCallback(void* buffer, int bytes, int channels, int format)
                 s.captureRunning.store(0, std::memory_order_release);
                 s.writeIndex = 0;
                 s.phaseCounter = static_cast<unsigned>(frames - i - 1) % period;
+                losses.BlockEnds(i);
                 Post(WM_SOUND_BLOCK_READY);
                 return 1;
             }

@@ -2,6 +2,7 @@
 #include "audio/SoundEngine.h"
 
 #include "audio/AsioWrapper.h"
+#include "audio/CaptureLossLedger.h"
 #include "audio/SampleRing.h"
 #include "audio/SoundCallbacks.h"
 #include "audio/SoundMessages.h"
@@ -261,6 +262,8 @@ int SoundStartCapture(int blockLength, int channels, int rate, int format, wxWin
     if (SoundIsInputOpen()) SoundCloseInput();
     s.blockLength = blockLength;
     s.writeIndex = 0;
+    // Nothing lost before this capture's first block spoils it.
+    GetCaptureLossLedger().Restart();
     if (SoundQueryInputFormat(channels, format, rate, 0) != 0) {
         ShowError();
         return 0;
@@ -425,12 +428,39 @@ int SoundStartRingRecording(int channels, int rate, int format, wxWindow* window
     return 1;
 }
 
-void SoundNotifyDeviceOverrun(std::uint32_t stream)
+namespace {
+
+void TellSamplesLost(std::uint32_t stream)
 {
     samplesLostIn.store(stream, std::memory_order_release);
     // The stepped runs' loop engine measures for a window that is not the engine's target.
     if (wxWindow* window = streamWindow.load(std::memory_order_acquire))
         SoundPostMessage(window, WM_SOUND_OVERRUN, stream);
+}
+
+} // namespace
+
+void SoundNotifyDeviceOverrun(std::uint32_t stream)
+{
+    GetCaptureLossLedger().AddUnplacedLoss();
+    TellSamplesLost(stream);
+}
+
+void SoundTellServerCycle(std::uint32_t stream, const ServerCycleClock::Cycle& cycle, bool capturing, bool measuring)
+{
+    CaptureLossLedger& ledger = GetCaptureLossLedger();
+    if (capturing) ledger.PlaceNextBuffer(cycle.first);
+    if (!measuring) return;
+    for (int k = 0; k < cycle.lossCount; ++k) {
+        ledger.AddLoss(cycle.losses[k]);
+        TellSamplesLost(stream);
+    }
+}
+
+bool SoundTakeCapturedBlockSpoiled()
+{
+    SoundTakeSamplesLost();
+    return GetCaptureLossLedger().LastBlockSpoiled();
 }
 
 bool SoundTakeSamplesLost()

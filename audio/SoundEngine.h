@@ -4,6 +4,7 @@
 #pragma once
 
 #include "audio/SoundEngineState.h"
+#include "audio/ServerCycleClock.h"
 #include "audio/SoundMessages.h"
 
 #include <string>
@@ -107,8 +108,20 @@ int SoundStartRingRecording(int channels, int rate, int format, wxWindow* window
 // samples the device lost. Real-time safe.
 void SoundNotifyDeviceOverrun(std::uint32_t stream);
 // True once for a current stream whose device lost samples: an overrun that a full ring
-// posts (the window read too slowly) is not one.
+// posts (the window read too slowly) is not one. A step of a stepped run asks it: any loss
+// told during the step spoils it.
 bool SoundTakeSamplesLost();
+// The stream driver's cycle placed on its server's frame clock, before its buffers go to the
+// callbacks, on the cycle's thread: the capture's next buffer lies at the cycle's first frame
+// (when `capturing`), and the frames the server lost before it are told as
+// SoundNotifyDeviceOverrun tells them (when `measuring`: a side is open), but each spoils
+// only the block whose frames hold it. Real-time safe.
+void SoundTellServerCycle(std::uint32_t stream, const ServerCycleClock::Cycle& cycle, bool capturing, bool measuring);
+// The reader of a captured block (WM_SOUND_BLOCK_READY of SoundStartCapture's capture):
+// whether the device lost frames within that block's own frames. The stream's word that
+// samples were lost (SoundTakeSamplesLost) is taken with it: the block's verdict answers it,
+// and no later reader stops a run for a loss already judged.
+bool SoundTakeCapturedBlockSpoiled();
 
 // The window that hears of a server that went away: the last one given to this engine or to
 // another program's engine on the same layer (each sets it with its message target).

@@ -19,8 +19,6 @@
 #include <sys/wait.h>
 #include <thread>
 
-std::atomic<int> AsioOverrunFlag{0};
-
 void CSoundErrorEx::PrintMessage() const { std::cerr << '\n' << message_ << "\n\n"; }
 
 // ---------------------------------------------------------------- CSoundApi
@@ -374,8 +372,9 @@ void CSoundApi::SwapSampleBytes(char* buffer, unsigned samples, unsigned long fo
 class CSoundAsio::Handler : public JackClient::Handler {
 public:
     explicit Handler(CSoundAsio& owner) : owner_(owner) {}
-    void Process(int frames) override { owner_.ProcessBuffers(frames); }
-    void Xrun() override { AsioOverrunFlag.store(1, std::memory_order_relaxed); }
+    void Process(int) override {}  // every cycle comes with its frame time
+    void ProcessAt(int frames, std::uint32_t cycleFrameTime) override { owner_.ProcessBuffers(frames, cycleFrameTime); }
+    void XrunAt(std::uint32_t frameTime) override { owner_.cycleClock_.NoteXrun(frameTime); }
     void ServerShutdown(const char* reason) override { owner_.LoseServer(reason ? reason : ""); }
     void SampleRateChanged(int rate) override
     {
@@ -878,7 +877,6 @@ void CSoundAsio::StartStream()
     }
     drainCounter_.store(0);
     internalDrain_.store(false);
-    AsioOverrunFlag.store(0);
     while (sem_trywait(static_cast<sem_t*>(drained_)) == 0) {
     }
     WatchCycles();
@@ -976,11 +974,16 @@ std::string CSoundAsio::CurrentErrorText() const
     return errorText_;
 }
 
-bool CSoundAsio::ProcessBuffers(int frames)
+bool CSoundAsio::ProcessBuffers(int frames, std::uint32_t cycleFrameTime)
 {
     const int state = stream_.state.load(std::memory_order_acquire);
     if (state == -50) return false;
     cycles_.fetch_add(1, std::memory_order_relaxed);
+    // A stream that does not run has begun to flow only at its next start.
+    if (state == 1)
+        cycleClock_.Advance(static_cast<std::uint32_t>(cycleFrameTime), frames);
+    else
+        cycleClock_.Halt();
     const unsigned nOut = client_ ? static_cast<unsigned>(client_->OutputCount()) : 0;
     auto silence = [&] {
         for (unsigned k = 0; k < nOut; ++k)
@@ -1003,14 +1006,11 @@ bool CSoundAsio::ProcessBuffers(int frames)
     const int mode = stream_.mode.load();  // a side opened on the running stream joins here
     int drain = drainCounter_.load(std::memory_order_relaxed);
     if (drain == 0) {
+        // Frames lost on the server's clock were lost to every side the stream serves.
         unsigned status = 0;
-        if (mode != 1 && AsioOverrunFlag.load(std::memory_order_relaxed)) {
-            status = 2;
-            AsioOverrunFlag.store(0, std::memory_order_relaxed);
-        }
-        if (mode != 0 && AsioOverrunFlag.load(std::memory_order_relaxed)) {
-            status = 1;
-            AsioOverrunFlag.store(0, std::memory_order_relaxed);
+        if (cycleClock_.Current().lossCount > 0) {
+            if (mode != 1) status |= 2;
+            if (mode != 0) status |= 1;
         }
         int result = stream_.callback(mode != 1 ? stream_.userBuffer[0] : nullptr,
                                       mode != 0 ? stream_.userBuffer[1] : nullptr,

@@ -3,6 +3,8 @@
 // reachable server is one driver and its physical ports are the driver's channels.
 #pragma once
 
+#include "audio/ServerCycleClock.h"
+
 #include <atomic>
 #include <cstdint>
 #include <exception>
@@ -210,8 +212,13 @@ public:
     void SetClientName(const std::string& name) { clientName_ = name; }
     const std::string& ClientName() const { return clientName_; }
     bool ShowControlPanel(unsigned device);
-    // The real-time work of one cycle; false only when the stream is closed.
-    bool ProcessBuffers(int frames);
+    // The real-time work of one cycle, whose first frame the server's clock has at
+    // `cycleFrameTime`; false only when the stream is closed.
+    bool ProcessBuffers(int frames, std::uint32_t cycleFrameTime);
+    // The cycle under way on the server's frame clock, with the frames the server lost before
+    // it (a gap it skipped, the cycles xrun notices hit): the cycle's thread, inside the
+    // stream's callback. The status handed to the callback is non-zero when it lost some.
+    const ServerCycleClock::Cycle& CurrentCycle() const { return cycleClock_.Current(); }
     // Set when the server went away while the stream was open, or stopped answering it: a
     // call of the stream had no answer in time, or the stream's cycles stood still for
     // JackClient::kAnswerWaitMs (also those of a stream stopped meanwhile, until its server
@@ -297,6 +304,9 @@ private:
     std::atomic<bool> stalled_{false};
     std::atomic<bool> lossTaken_{false};
     std::atomic<unsigned> cycles_{0}; // cycles the server ran for the stream's client
+    // The server's cycles and lost frames on its frame clock; notices come from the client's
+    // notification thread, cycles from its process thread.
+    ServerCycleClock cycleClock_;
     // The physical port at each side's first channel whose latency is yet to be read.
     std::string latencyPort_[2];
     std::unique_ptr<CCycleWatchdog> watchdog_;
@@ -326,5 +336,3 @@ private:
 
 // The one stream object of the process.
 CSoundAsio& GetSoundAsio();
-// Set by the server's xrun notification; read and cleared by the stream's cycle.
-extern std::atomic<int> AsioOverrunFlag;

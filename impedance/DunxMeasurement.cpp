@@ -290,9 +290,10 @@ bool DunxMeasurement::CaptureNextFrame(const DunxDocData& doc) {
 
 bool DunxMeasurement::OnFftFrame(DunxDocData& doc) {
     const ImpMeasurementSettings& s = *GetImpMeasurementSettings();
-    // A frame under which the device lost samples would spoil the average.
+    // A frame whose own samples the device lost some of would spoil the average; a loss
+    // outside its frames spares it.
     if (s.AvgType != 0) {
-        switch (averagedFrames_.Judge(SoundTakeSamplesLost())) {
+        switch (averagedFrames_.Judge(SoundTakeCapturedBlockSpoiled())) {
         case AveragedFrameCheck::Verdict::Keep: break;
         case AveragedFrameCheck::Verdict::CaptureAgain: return CaptureNextFrame(doc);
         case AveragedFrameCheck::Verdict::Stop:

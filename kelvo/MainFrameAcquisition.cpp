@@ -195,10 +195,11 @@ void CMainFrame::OnBlockReady(wxThreadEvent&) {
         return;
     }
     const AnalyzerSettings* active = GetActiveAnalyzerSettings();
-    // A block under which the device lost samples would spoil the average: it is left out and
-    // captured again, and a second one in a row ends the run with the device's word.
+    // A block whose own frames the device lost some of would spoil the average: it is left
+    // out and captured again, and a second one in a row ends the run with the device's word.
+    // A loss outside its frames (before it began, between it and the last one) spares it.
     if (active->AveragingType != 0) {
-        switch (averagedBlocks_.Judge(SoundTakeSamplesLost())) {
+        switch (averagedBlocks_.Judge(SoundTakeCapturedBlockSpoiled())) {
         case AveragedFrameCheck::Verdict::Keep: break;
         case AveragedFrameCheck::Verdict::CaptureAgain:
             ContinueCapture(NextCapture(Mode, *active, AvgCounter, GetGeneratorSettings()->TfGenType));

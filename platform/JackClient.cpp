@@ -247,14 +247,17 @@ bool JackClient::Open(const std::string& server, const std::string& clientName, 
     jack_set_process_callback(
         C(client_),
         [](jack_nframes_t frames, void* arg) -> int {
-            ToOwner(arg, [frames](JackClient& c) { c.handler_->Process(static_cast<int>(frames)); });
+            const jack_nframes_t first = jack_last_frame_time(static_cast<Link*>(arg)->client);
+            ToOwner(arg, [frames, first](JackClient& c) { c.handler_->ProcessAt(static_cast<int>(frames), first); });
             return 0;
         },
         arg);
     jack_set_xrun_callback(
         C(client_),
         [](void* arg) -> int {
-            ToOwner(arg, [](JackClient& c) { c.handler_->Xrun(); });
+            // Read at once: the later the notice is placed, the later the cycle it blames.
+            const jack_nframes_t now = jack_frame_time(static_cast<Link*>(arg)->client);
+            ToOwner(arg, [now](JackClient& c) { c.handler_->XrunAt(now); });
             return 0;
         },
         arg);

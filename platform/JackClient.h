@@ -2,6 +2,7 @@
 // driver's device side (server list, physical ports, latency, process callback).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,7 +15,21 @@ public:
     public:
         virtual ~Handler() = default;
         virtual void Process(int frames) = 0;
+        // The cycle with the server's frame time of its first frame (jack_last_frame_time):
+        // a handler that places its frames on the server's clock takes this one.
+        virtual void ProcessAt(int frames, std::uint32_t cycleFrameTime)
+        {
+            (void)cycleFrameTime;
+            Process(frames);
+        }
         virtual void Xrun() {}
+        // An xrun notice with the server's frame time read as it came (jack_frame_time): the
+        // notice comes on the client's notification thread, after the cycle it hit.
+        virtual void XrunAt(std::uint32_t frameTime)
+        {
+            (void)frameTime;
+            Xrun();
+        }
         virtual void ServerShutdown(const char* reason) { (void)reason; }
         virtual void SampleRateChanged(int rate) { (void)rate; }
         // Ports came, went or were connected anywhere on the server (after WatchGraph only).

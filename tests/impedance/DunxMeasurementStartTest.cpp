@@ -2,9 +2,13 @@
 // that leave its grid no band, before anything plays or the document changes; the first frame
 // judges the input leads as the stepped sine's first step does; a frame under
 // which the device lost samples is left out of the average.
+#include "audio/CaptureLossLedger.h"
 #include "audio/SamplesLostText.h"
+#include "audio/SoundCallbacks.h"
 #include "audio/SoundEngine.h"
+#include "audio/SoundEngineState.h"
 #include "audio/SoundMessages.h"
+#include "core/SampleBuffers.h"
 #include "dsp/MathConstants.h"
 #include "impedance/DunxBuffers.h"
 #include "impedance/DunxDocData.h"
@@ -96,7 +100,7 @@ std::vector<float> Noise(int n, double amplitude, unsigned seed) {
 // off, no drive at all and exchanged leads each warn with their own words; a working divider,
 // also one whose loudspeaker channel reads high before its calibration, says nothing.
 TEST(DunxMeasurementStart, FirstFrameWarnsOfEachInputFault) {
-    ASSERT_TRUE(AllocGlobalBuffers());
+    ASSERT_TRUE(dunx::AllocGlobalBuffers());
     ImpMeasurementSettings& s = *GetImpMeasurementSettings();
     ImpGeneratorSettings& g = *GetImpGeneratorSettings();
     ChannelCalibration& calibration = *GetChannelCalibration();
@@ -142,8 +146,8 @@ TEST(DunxMeasurementStart, FirstFrameWarnsOfEachInputFault) {
                 const std::vector<int>& excited = generator == 6 ? toneBins : everyBin;
                 const std::vector<float> excitation = generator == 1 ? Noise(n, std::sqrt(3.0), 5) : Excitation(n, excited, 1, 7);
                 const std::vector<float> referenceNoise = Noise(n, c.noise, 11), loudspeakerNoise = Noise(n, c.noise, 23);
-                float* reference = refChannel ? GetRightCaptureBuffer() : GetLeftCaptureBuffer();
-                float* loudspeaker = refChannel ? GetLeftCaptureBuffer() : GetRightCaptureBuffer();
+                float* reference = refChannel ? dunx::GetRightCaptureBuffer() : dunx::GetLeftCaptureBuffer();
+                float* loudspeaker = refChannel ? dunx::GetLeftCaptureBuffer() : dunx::GetRightCaptureBuffer();
                 for (int i = 0; i < n; ++i) {
                     reference[i] = float(c.reference * excitation[size_t(i)] + referenceNoise[size_t(i)]);
                     loudspeaker[i] =
@@ -168,19 +172,19 @@ TEST(DunxMeasurementStart, FirstFrameWarnsOfEachInputFault) {
                     expected.push_back(c.text);
                 EXPECT_EQ(messages.shown, expected);
             }
-    std::fill_n(GetLeftCaptureBuffer(), n, 0.0f);
-    std::fill_n(GetRightCaptureBuffer(), n, 0.0f);
+    std::fill_n(dunx::GetLeftCaptureBuffer(), n, 0.0f);
+    std::fill_n(dunx::GetRightCaptureBuffer(), n, 0.0f);
     std::fill_n(GetCalibrationSpectrumBuffer(), n, 0.0f);
     s = keptSettings;
     g = keptGenerator;
     calibration = keptCalibration;
 }
 
-// Under an average, a frame under which the device lost samples is not counted and does not
-// reach the view's spectra: it is captured again. A second spoiled frame in a row ends the
-// run with the word on lost samples.
+// Under an average, a frame whose own samples the device lost some of is not counted and
+// does not reach the view's spectra: it is captured again. A loss told between two frames
+// spoils neither. A second spoiled frame in a row ends the run with the word on lost samples.
 TEST(DunxMeasurementStart, AFrameUnderWhichSamplesWereLostIsLeftOutOfTheAverage) {
-    ASSERT_TRUE(AllocGlobalBuffers());
+    ASSERT_TRUE(dunx::AllocGlobalBuffers());
     ImpMeasurementSettings& s = *GetImpMeasurementSettings();
     const ImpMeasurementSettings keptSettings = s;
     s.AvgType = 1;
@@ -189,28 +193,50 @@ TEST(DunxMeasurementStart, AFrameUnderWhichSamplesWereLostIsLeftOutOfTheAverage)
     s.RefChannel = 0;
     const int n = 4096;
     for (int i = 0; i < n; ++i) {
-        GetLeftCaptureBuffer()[i] = float(0.5 * std::sin(2 * kPi * 100 * i / n));
-        GetRightCaptureBuffer()[i] = float(0.3 * std::sin(2 * kPi * 100 * i / n));
+        dunx::GetLeftCaptureBuffer()[i] = float(0.5 * std::sin(2 * kPi * 100 * i / n));
+        dunx::GetRightCaptureBuffer()[i] = float(0.3 * std::sin(2 * kPi * 100 * i / n));
     }
+    // The engine's capture fills its own buffers, frame by frame, from the device's buffers.
+    ASSERT_TRUE(::AllocGlobalBuffers());
+    std::vector<float> device(2 * n, 0.25f);
+    SoundEngineState& engine = GetSoundEngineState();
+    engine.targetWindow.store(nullptr);
+    engine.blockLength = n;
+    engine.writeIndex = 0;
+    engine.alignFlag = 0;
+    engine.alignPeriod = 0;
+    engine.skipBlocks = 0;
+    GetCaptureLossLedger().Restart();
     DunxDocData doc;
     doc.m_fftLength = n;
     RecordingMessages messages;
     DunxMeasurement measurement;
     const std::uint32_t stream = SoundBeginStreamGeneration();
-    struct Frame { bool lost; bool goesOn; int counted; bool newSpectra; };
-    const Frame frames[] = {{false, true, 1, true}, {true, true, 1, false}, {false, true, 2, true},
-                            {true, true, 2, false}, {true, false, 2, false}};
+    const int half = static_cast<int>(device.size() * sizeof(float)) / 2;
+    struct Frame { bool lostWithin; bool lostAfter; bool goesOn; int counted; bool newSpectra; };
+    const Frame frames[] = {{false, true, true, 1, true}, {true, false, true, 1, false}, {false, false, true, 2, true},
+                            {true, false, true, 2, false}, {true, false, false, 2, false}};
     for (const Frame& f : frames) {
         SCOPED_TRACE(testing::Message() << "frame " << (&f - frames));
         doc.m_newSpectra = 0;
-        if (f.lost)
+        engine.captureRunning.store(1);
+        CaptureCallback(device.data(), half, 2, 5);
+        if (f.lostWithin)
             SoundNotifyDeviceOverrun(stream);
+        CaptureCallback(reinterpret_cast<char*>(device.data()) + half, half, 2, 5);
+        ASSERT_EQ(engine.captureRunning.load(), 0) << "the frame was not captured whole";
+        // The capture waits for the frame to be handled: what the device loses now lies in
+        // no frame.
+        if (f.lostAfter) {
+            SoundNotifyDeviceOverrun(stream);
+            CaptureCallback(device.data(), half, 2, 5);
+        }
         EXPECT_EQ(measurement.OnFftFrame(doc), f.goesOn);
         EXPECT_EQ(measurement.FrameCounter(), f.counted);
         EXPECT_EQ(doc.m_newSpectra != 0, f.newSpectra);
     }
     EXPECT_EQ(messages.shown, std::vector<std::string>{kSamplesLostText});
-    std::fill_n(GetLeftCaptureBuffer(), n, 0.0f);
-    std::fill_n(GetRightCaptureBuffer(), n, 0.0f);
+    std::fill_n(dunx::GetLeftCaptureBuffer(), n, 0.0f);
+    std::fill_n(dunx::GetRightCaptureBuffer(), n, 0.0f);
     s = keptSettings;
 }
