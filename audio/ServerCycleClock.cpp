@@ -29,7 +29,7 @@ FrameLoss ServerCycleClock::CycleHolding(std::uint32_t frameTime, std::uint32_t 
 {
     // The server's frame time wraps: the notice lies within half the clock of the cycle.
     const long long offset = static_cast<std::int32_t>(frameTime - cycleTime);
-    const long long first = cycleFirst + FloorDiv(offset, frames) * frames;
+    const long long first = cycleFirst + std::min(FloorDiv(offset, frames), -1LL) * frames;
     return {first, first + frames};
 }
 
@@ -52,6 +52,7 @@ const ServerCycleClock::Cycle& ServerCycleClock::Advance(std::uint32_t frameTime
 {
     cycle_.lossCount = 0;
     if (frames <= 0) frames = 1;
+    if (restart_.exchange(false, std::memory_order_acquire)) flowing_ = everFlowed_ = false;
     const bool began = !flowing_;
     long long first;
     if (!everFlowed_) {

@@ -36,13 +36,19 @@ public:
     const Cycle& Advance(std::uint32_t frameTime, int frames);
     // The stream stopped flowing (stopped, or not started yet). The cycle's thread only.
     void Halt() { flowing_ = false; }
+    // The stream starts (perhaps on another server, whose clock has nothing to do with the
+    // last one's): its next cycle begins the clock anew. Any thread.
+    void Restart() { restart_.store(true, std::memory_order_release); }
     // What the last Advance found; the cycle's thread only.
     const Cycle& Current() const { return cycle_; }
 
 private:
     void Tell(FrameLoss loss);
     // Where a notice read at `frameTime` lies: the whole cycle holding that frame, on the grid
-    // of the cycle starting at `cycleFirst` (raw time `cycleTime`) of `frames` frames.
+    // of the cycle starting at `cycleFirst` (raw time `cycleTime`) of `frames` frames, but
+    // no later than the cycle before that one. The notice's frame time runs on with the wall
+    // clock while the server's graph stands still (a client holding its cycle), and a notice
+    // comes after the cycle it hit: it cannot concern a cycle the stream has not run yet.
     static FrameLoss CycleHolding(std::uint32_t frameTime, std::uint32_t cycleTime, long long cycleFirst, int frames);
 
     // Notices handed from their thread to the cycle's: one writer, one reader.
@@ -53,6 +59,7 @@ private:
     // Notices that found every slot taken: placed on the cycle that reads this.
     std::atomic<unsigned> noticesOverflowed_{0};
 
+    std::atomic<bool> restart_{false};
     bool flowing_ = false;
     bool everFlowed_ = false;
     std::uint32_t lastTime_ = 0;  // the server's raw frame time of the last cycle

@@ -879,6 +879,7 @@ void CSoundAsio::StartStream()
     internalDrain_.store(false);
     while (sem_trywait(static_cast<sem_t*>(drained_)) == 0) {
     }
+    cycleClock_.Restart();
     WatchCycles();
     stream_.state.store(1, std::memory_order_release);
 }

@@ -40,7 +40,7 @@ std::string Losses(const ServerCycleClock::Cycle& c, long long origin)
 TEST(ServerCycleClock, PlacesSkippedFramesAndNoticesOnTheCyclesTheyHit)
 {
     struct Step {
-        enum Kind { Run, Notice, Halt } kind;
+        enum Kind { Run, Notice, Halt, Restart } kind;
         int cycle;
     };
     struct Case {
@@ -68,6 +68,10 @@ TEST(ServerCycleClock, PlacesSkippedFramesAndNoticesOnTheCyclesTheyHit)
          {{S::Notice, -1}, {S::Run, 0}, {S::Run, 1}}, {"", ""}},
         {"after a halt the stream begins anew: no gap, no notice of the halted time",
          {{S::Run, 0}, {S::Halt, 0}, {S::Notice, 3}, {S::Run, 6}, {S::Run, 7}}, {"", "", ""}},
+        {"a notice read ahead of the cycles run (the graph held still) is placed on the last one run",
+         {{S::Run, 0}, {S::Run, 1}, {S::Notice, 7}, {S::Run, 2}, {S::Run, 3}}, {"", "", "[1,2)", ""}},
+        {"a start on another server begins the clock anew, with no cycle halted between",
+         {{S::Run, 0}, {S::Run, 1}, {S::Restart, 0}, {S::Run, -5000}, {S::Run, -4999}}, {"", "", "", ""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,9 +83,13 @@ TEST(ServerCycleClock, PlacesSkippedFramesAndNoticesOnTheCyclesTheyHit)
             switch (step.kind) {
             case Step::Notice: clock.NoteXrun(NoticeTimeIn(step.cycle)); break;
             case Step::Halt: clock.Halt(); break;
+            case Step::Restart:
+                clock.Restart();
+                first = true;
+                break;
             case Step::Run: {
                 const ServerCycleClock::Cycle& cycle = clock.Advance(TimeOfCycle(step.cycle), kCycle);
-                if (first) origin = cycle.first;
+                if (first) origin = cycle.first - static_cast<long long>(step.cycle) * kCycle;
                 first = false;
                 EXPECT_EQ(cycle.first - origin, static_cast<long long>(step.cycle) * kCycle) << "cycle " << step.cycle;
                 told.push_back(Losses(cycle, origin));
