@@ -31,13 +31,16 @@ void CaptureLossLedger::BeginBuffer(int frames)
 {
     bufferFirst_ = next_;
     next_ = bufferFirst_ + std::max(frames, 0);
-    if (unplaced_.exchange(false, std::memory_order_acquire) && underWay_) underWaySpoiled_ = true;
+    unplacedInBuffer_ = unplaced_.exchange(false, std::memory_order_acquire);
+    if (unplacedInBuffer_ && underWay_) underWaySpoiled_ = true;
 }
 
 void CaptureLossLedger::BlockBegins(int index)
 {
     underWay_ = true;
-    underWaySpoiled_ = false;
+    // Where the device does not say where it lost frames, they may lie within this buffer: a
+    // wave device's buffer is often one whole block, and its gap is told as that buffer comes.
+    underWaySpoiled_ = unplacedInBuffer_;
     blockFirst_ = bufferFirst_ + index;
 }
 
@@ -62,7 +65,7 @@ void CaptureLossLedger::Restart()
 {
     unplaced_.store(false, std::memory_order_relaxed);
     lastSpoiled_.store(false, std::memory_order_release);
-    underWay_ = underWaySpoiled_ = completed_ = false;
+    underWay_ = underWaySpoiled_ = completed_ = unplacedInBuffer_ = false;
     aheadCount_ = 0;
 }
 

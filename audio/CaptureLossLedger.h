@@ -2,7 +2,7 @@
 // capture path places each block on the device's frame clock as it fills it; a loss placed on
 // that clock spoils only the block whose frames reach into it or lie on both sides of it (a
 // loss exactly between two blocks lies in neither), and a loss whose place the device did not
-// tell spoils the block under way. Each completed block carries its own verdict to its reader.
+// tell spoils the block that takes the device's next buffer, under way or beginning in it. Each completed block carries its own verdict to its reader.
 #pragma once
 
 #include "audio/ServerCycleClock.h"
@@ -18,7 +18,8 @@ public:
     // The capture's thread, before the buffer the loss came ahead of (a gap the server
     // skipped before it, the cycle a notice hit).
     void AddLoss(FrameLoss loss);
-    // Any thread: the device lost frames somewhere before the capture's next buffer.
+    // Any thread: the device lost frames somewhere before the capture's next buffer, or within
+    // it (a device that lost frames while it filled a buffer tells it as the buffer comes).
     void AddUnplacedLoss() { unplaced_.store(true, std::memory_order_release); }
 
     // The capture's thread, as it takes a buffer of `frames` frames.
@@ -47,6 +48,7 @@ private:
     long long bufferFirst_ = 0;   // ... of the current buffer's first frame
     bool underWay_ = false;
     bool underWaySpoiled_ = false;
+    bool unplacedInBuffer_ = false;  // a loss of no known place came with the current buffer
     long long blockFirst_ = 0;
     bool completed_ = false;
     long long completedFrom_ = 0, completedTo_ = 0;

@@ -236,10 +236,22 @@ TEST_F(CapturePlacement, ALossBeforeTheStreamFlowedSpoilsNothing)
     EXPECT_FALSE(SoundTakeSamplesLost());
 }
 
-// A device that cannot say where it lost frames (the wave layer tells SoundNotifyDeviceOverrun):
-// the block under way is spoiled; a loss while no block is under way spoils none.
+// A device that cannot say where it lost frames (the wave layer tells SoundNotifyDeviceOverrun as
+// the buffer after the gap comes): the block under way is spoiled, and so is a block that begins
+// in that buffer (a wave device's buffer is often one whole block); a loss while no block is
+// under way or begins spoils none.
 TEST_F(CapturePlacement, ALossWithoutAPlaceSpoilsTheBlockUnderWay)
 {
+    RunCycles(0, 3);
+    Read();
+    SoundNotifyDeviceOverrun(stream);  // told as the buffer that begins the next block comes
+    RunCycles(4, 7);
+    Read();
+    RunCycles(8, 11);
+    Read();
+    verdicts.clear();
+    messagelog::Clear();
+
     RunCycles(0, 3);
     Read();
     Run(4);
