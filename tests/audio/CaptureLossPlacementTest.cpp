@@ -249,6 +249,7 @@ TEST_F(CapturePlacement, ALossWithoutAPlaceSpoilsTheBlockUnderWay)
     Read();
     RunCycles(8, 11);
     Read();
+    EXPECT_EQ(verdicts, (std::vector<bool>{false, true, false}));
     verdicts.clear();
     messagelog::Clear();
 
