@@ -634,8 +634,13 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
         d.done.Reset(config.bufferCount);
     }
     // A successful open clears the direction's last error on both sides alike: a start
-    // refuses to run after an error, so a stale one would leave every later start dead.
+    // refuses to run after an error, so a stale one would leave every later start dead. So
+    // does a transfer failure of the last device that no text took (the second direction
+    // lost in a run, after the first one's word was shown): left, it would judge the new
+    // device unhealthy for its whole life, and a stepped run would open it anew at each step
+    // rather than keep it.
     d.lastError = 0;
+    d.transferFault.store(0, std::memory_order_release);
     d.started.store(0);
     d.parked.store(1);
     d.position.store(0);
