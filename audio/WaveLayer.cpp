@@ -490,8 +490,9 @@ void Worker(Direction* d)
         else if (moved > 0) reading = NoteCaptured(*d, position);
         clockTold = clockTold || reading.told;
         // A stream that has not begun to flow has lost nothing: an output's first fill is no
-        // pace of the device.
-        if (reading.told && reading.atNs != 0 && watch.Flowing() &&
+        // pace of the device. Judged as frames move: a device that stands still is told when
+        // it goes on, or as not answering when it does not.
+        if (moved > 0 && reading.told && reading.atNs != 0 && watch.Flowing() &&
             frameClock.Note(reading.frames, reading.atNs) > 0 && measures)
             SoundNotifyDeviceOverrun(StreamOf(*d));
         if (offset < d->frames)
