@@ -3,6 +3,7 @@
 
 #include "audio/ServerRateWarning.h"
 #include "audio/SoundEngine.h"
+#include "audio/FrameClockWatch.h"
 #include "audio/TransferWatch.h"
 #include "platform/PcmDevice.h"
 #include "platform/RealtimeThread.h"
@@ -265,31 +266,62 @@ bool DeviceStoodStill(const Direction& d, long long otherMark, TransferWatch::Cl
     return 2 * (KeptWaitingNs(other) - otherMark) >= stallNs;
 }
 
-// On the worker, after frames went out: what the device has played of them by now.
-void NotePlayed(Direction& d, long long position)
+// What the device has moved at a moment, as the frame clock judges it: the frames it has
+// played, or captured (read or not), and when it had.
+struct DeviceReading {
+    bool told = false;
+    long long frames = 0;
+    long long atNs = 0;
+};
+
+// A reading whose delay took longer than this to ask is not placed in time: the scheduler
+// took the worker away between the clock and the device.
+constexpr long long kLongestReadingNs = 2'000'000;
+
+// On the worker: the device's delay (what it still holds to play, or has captured and not
+// read), with the moment it was asked; `told` false when the device cannot tell.
+DeviceReading ReadDelay(Direction& d, long& delay)
 {
-    if (d.playedKnown.load(std::memory_order_relaxed) < 0) return;
+    DeviceReading reading;
+    const auto before = TransferWatch::Clock::now();
+    reading.told = d.device->Delay(delay) == 0;
+    const auto after = TransferWatch::Clock::now();
+    reading.atNs = Nanoseconds(after);
+    if (reading.told && reading.atNs - Nanoseconds(before) > kLongestReadingNs)
+        reading.atNs = 0; // told, but not placed in time
+    return reading;
+}
+
+// On the worker, after frames went out: what the device has played of them by now.
+DeviceReading NotePlayed(Direction& d, long long position)
+{
+    if (d.playedKnown.load(std::memory_order_relaxed) < 0) return {};
     long delay = 0;
-    if (d.device->Delay(delay) != 0) {
+    DeviceReading reading = ReadDelay(d, delay);
+    if (!reading.told) {
         d.playedKnown.store(-1, std::memory_order_release);
-        return;
+        return reading;
     }
+    reading.frames = position - delay;
     std::lock_guard<std::mutex> lock(d.cs);
-    d.played = position - delay;
+    d.played = reading.frames;
     d.playedAt = TransferWatch::Clock::now();
     d.playedKnown.store(1, std::memory_order_release);
+    return reading;
 }
 
 // On the worker, after frames came in: what the device has captured by now. A device that
 // cannot tell is taken to hold nothing unread (the worker reads as soon as frames come).
-void NoteCaptured(Direction& d, long long position)
+DeviceReading NoteCaptured(Direction& d, long long position)
 {
     long delay = 0;
-    const bool told = d.device->Delay(delay) == 0;
+    DeviceReading reading = ReadDelay(d, delay);
+    reading.frames = position + (reading.told ? delay : 0);
     std::lock_guard<std::mutex> lock(d.cs);
-    d.captured = position + (told ? delay : 0);
+    d.captured = reading.frames;
     d.capturedAt = TransferWatch::Clock::now();
-    d.capturedKnown.store(told ? 1 : -1, std::memory_order_release);
+    d.capturedKnown.store(reading.told ? 1 : -1, std::memory_order_release);
+    return reading;
 }
 
 // On the worker of a kept direction, for buffer `index`, the next `frames` of its count: the
@@ -372,6 +404,10 @@ void Worker(Direction* d)
     int current = -1;
     int offset = 0;
     TransferWatch watch;
+    // Judges the frames against the device's clock once the direction flows; a device that
+    // cannot tell what it holds is judged by its stalls instead.
+    FrameClockWatch frameClock;
+    bool clockTold = false;
     long long otherMark = 0;
     unsigned run = d->runs.load(std::memory_order_acquire) - 1;
     while (d->open.load(std::memory_order_acquire)) {
@@ -406,6 +442,7 @@ void Worker(Direction* d)
             run = started;
             // An output's first writes only fill the device: it flows once it takes more.
             watch.Start(d->frames, d->rate, d->capture, d->capture ? 0 : d->grantedBuffer);
+            frameClock.Start(d->rate, d->grantedPeriod);
             d->flowing.store(0, std::memory_order_release);
         }
         const int frameBytes = d->bufferBytes / d->frames;
@@ -418,6 +455,8 @@ void Worker(Direction* d)
                                    std::memory_order_acq_rel);
         d->transferBeganNs.store(0, std::memory_order_release);
         if (IsXrun(moved)) {
+            // The device counts afresh from its recovery; the xrun itself is told as a gap.
+            frameClock.Start(d->rate, d->grantedPeriod);
             if (watch.Xrun() == TransferWatch::Verdict::Lost)
                 LoseDevice(*d, moved);
             else if (int err = d->device->Recover(moved); err < 0)
@@ -435,7 +474,7 @@ void Worker(Direction* d)
             if (measures) SoundNotifyDeviceOverrun(StreamOf(*d));
             break;
         case TransferWatch::Verdict::Stall:
-            if (measures && DeviceStoodStill(*d, otherMark, watch.LastStall())) SoundNotifyDeviceOverrun(StreamOf(*d));
+            if (measures && !clockTold && DeviceStoodStill(*d, otherMark, watch.LastStall())) SoundNotifyDeviceOverrun(StreamOf(*d));
             break;
         case TransferWatch::Verdict::Silent: LoseDevice(*d, kNotAnswering); continue;
         default: break;
@@ -446,8 +485,16 @@ void Worker(Direction* d)
         }
         offset += moved;
         const long long position = d->position.fetch_add(moved, std::memory_order_relaxed) + moved;
-        if (!d->capture) NotePlayed(*d, position);
-        else if (moved > 0) NoteCaptured(*d, position);
+        DeviceReading reading;
+        if (!d->capture) reading = NotePlayed(*d, position);
+        else if (moved > 0) reading = NoteCaptured(*d, position);
+        clockTold = clockTold || reading.told;
+        // A stream that has not begun to flow has lost nothing: an output's first fill is no
+        // pace of the device. Judged as frames move: a device that stands still is told when
+        // it goes on, or as not answering when it does not.
+        if (moved > 0 && reading.told && reading.atNs != 0 && watch.Flowing() &&
+            frameClock.Note(reading.frames, reading.atNs) > 0 && measures)
+            SoundNotifyDeviceOverrun(StreamOf(*d));
         if (offset < d->frames)
             continue;
         {
@@ -634,8 +681,13 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
         d.done.Reset(config.bufferCount);
     }
     // A successful open clears the direction's last error on both sides alike: a start
-    // refuses to run after an error, so a stale one would leave every later start dead.
+    // refuses to run after an error, so a stale one would leave every later start dead. So
+    // does a transfer failure of the last device that no text took (the second direction
+    // lost in a run, after the first one's word was shown): left, it would judge the new
+    // device unhealthy for its whole life, and a stepped run would open it anew at each step
+    // rather than keep it.
     d.lastError = 0;
+    d.transferFault.store(0, std::memory_order_release);
     d.started.store(0);
     d.parked.store(1);
     d.position.store(0);

@@ -167,6 +167,36 @@ TEST_F(WaveErrorTest, AFailedTransferEndsItsDirectionWithTheStepsTextAndCode)
     }
 }
 
+// A device lost for not answering, whose failure no text took (the other direction's loss was
+// said first), leaves nothing behind once the loss is shown: the next device opened in its
+// place is healthy, and a stepped run keeps it running between its steps.
+TEST_F(WaveErrorTest, ALossNoTextTookLeavesTheNextDeviceHealthy)
+{
+    WdmKeepStreams(true);
+    ASSERT_EQ(WdmOpenPlay(2, 5, 48000, PlayCallback, 0), 0);
+    ASSERT_EQ(WdmStartPlay(), 0);
+    ASSERT_TRUE(WaitUntil([] { return WdmGetPlayPosition() > 0; }));
+    EXPECT_TRUE(WdmCloseKeepsDevice());
+    loopback.stalled = true;
+    ASSERT_TRUE(WaitUntil([] { return WdmStreamLost(); }));
+    WdmMarkLossShown();
+    WdmKeepStreams(false);
+    EXPECT_EQ(WdmClosePlay(), 0);
+    loopback.stalled = false;
+
+    WdmKeepStreams(true);
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(WdmOpenPlay(2, 5, 48000, PlayCallback, 0), 0);
+        EXPECT_EQ(WdmPlayContinuesStream(), step > 1);
+        ASSERT_EQ(WdmStartPlay(), 0);
+        ASSERT_TRUE(WaitUntil([] { return WdmGetPlayPosition() > 0; }));
+        EXPECT_TRUE(WdmCloseKeepsDevice());
+        EXPECT_EQ(WdmClosePlay(), 0);
+    }
+    WdmKeepStreams(false);
+}
+
 TEST_F(WaveErrorTest, ThePcmFormWithMoreThanTwoChannelsIsRefusedAndTheExtensibleTakesThem)
 {
     struct Case { int extensible; int channels; int result; };

@@ -15,6 +15,7 @@
 #include "impedance/DunxEngine.h"
 #include "impedance/DunxMeasurement.h"
 #include "impedance/DunxSettings.h"
+#include "impedance/ReferenceLevelCheck.h"
 #include "steppedsine/DistortionVStepRun.h"
 #include "steppedsine/SteppedRunSteps.h"
 #include "steppedsine/SteppedSineRun.h"
@@ -28,6 +29,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -50,6 +52,8 @@ public:
     virtual runwindow::SteppedRun Bindings() = 0;
     virtual int Points() const = 0;
     virtual void SetPause(float seconds) = 0;
+    // A few short steps.
+    virtual void ShortRun() = 0;
 };
 
 class TarviSteppedSine : public DrivenRun {
@@ -77,6 +81,10 @@ public:
     }
     int Points() const override { return doc_.m_current.count; }
     void SetPause(float seconds) override { tarvi::GetTarviSettings()->TarviIntraPause = seconds; }
+    void ShortRun() override {
+        tarvi::GetTarviSettings()->TarviStopFr = 1600;
+        tarvi::GetTarviSettings()->TarviIntgTime = 0.5f;
+    }
 
 private:
     tarvi::SteppedSineRun run_;
@@ -111,6 +119,10 @@ public:
     }
     int Points() const override { return doc_.m_measured.count; }
     void SetPause(float seconds) override { dunx::GetImpMeasurementSettings()->IntraDelay = seconds; }
+    void ShortRun() override {
+        dunx::GetImpMeasurementSettings()->HighCutOffHz = 1600;
+        dunx::GetImpMeasurementSettings()->IntgTime = 0.5f;
+    }
 
 private:
     dunx::DunxMeasurement measurement_;
@@ -153,6 +165,7 @@ public:
     }
     int Points() const override { return record_.count; }
     void SetPause(float seconds) override { tarvi::GetVStepDistSettings()->pause = seconds; }
+    void ShortRun() override { tarvi::GetVStepDistSettings()->VStepDistNumSteps = 3; }
 
 private:
     tarvi::DistortionVStepRun run_;
@@ -310,6 +323,8 @@ protected:
     dunx::ImpDeviceSettings savedDunxDevice;
 };
 
+class SteppedRunAfterAStall : public SteppedRunOnPipeWire, public ::testing::WithParamInterface<RunKind> {};
+
 class SteppedRunLosesPipeWire : public SteppedRunOnPipeWire,
                                 public ::testing::WithParamInterface<std::tuple<RunKind, Moment>> {};
 
@@ -363,6 +378,55 @@ TEST_P(SteppedRunLosesPipeWire, StoppedForGoodTheRunEndsOnceWithTheDeviceNotAnsw
     ExpectEndedKeepingItsPoints(seen, *run, moment, pointsBefore, noticedBeforeHandler);
     pw.Resume();
 }
+
+// A stall said and answered leaves nothing behind: after PipeWire goes on, the program's next
+// runs measure every step as the same run did before the stall, with no word of lost samples (a
+// state kept from the stalled stream would spoil a step's capture, then its second). Again and
+// again, since each stall must leave the layer as it found it.
+TEST_P(SteppedRunAfterAStall, TheNextRunsMeasureEveryStepWithNoWordOfLostSamples) {
+    const RunKind& kind = GetParam();
+    // What a short run measures and says; Dunx warns of its loopback's like inputs.
+    auto runShort = [&](int& points) {
+        std::unique_ptr<DrivenRun> run = kind.make();
+        run->ShortRun();
+        const std::size_t before = shown.shown.size();
+        const runwindow::Seen seen = window->Drive(run->Bindings(), {}, {}, 20000, 300);
+        std::vector<std::string> said;
+        for (auto it = shown.shown.begin() + static_cast<std::ptrdiff_t>(before); it != shown.shown.end(); ++it)
+            if (*it != dunx::kExchangeInputChannelsText) said.push_back(*it);
+        EXPECT_TRUE(seen.started) << ::testing::PrintToString(said);
+        EXPECT_TRUE(seen.endedInTime);
+        EXPECT_EQ(said, std::vector<std::string>{});
+        std::printf("%d points, %d captures\n", run->Points(), seen.blocks);
+        points = run->Points();
+    };
+    int fresh = 0;
+    runShort(fresh);
+    ASSERT_GE(fresh, 3);
+    for (int stall = 1; stall <= 3; ++stall) {
+        SCOPED_TRACE("stall " + std::to_string(stall));
+        std::unique_ptr<DrivenRun> stalled = kind.make();
+        {
+            const ResumeLater guard(pw.Pid(), milliseconds(14000));
+            saidBefore = shown.shown.size();
+            const runwindow::Seen seen = LoseUnder(*stalled, Moment::UnderCapture, [&] { pw.Pause(); });
+            ASSERT_TRUE(seen.started);
+            ASSERT_EQ(SaidSinceLoss(), std::vector<std::string>{"The sound device default does not answer."});
+            // The user answers the box, and PipeWire goes on.
+            ::SoundMarkServerLossShown();
+            pw.Resume();
+        }
+        for (int next = 1; next <= 2; ++next) {
+            SCOPED_TRACE("run " + std::to_string(next) + " after the stall");
+            int points = 0;
+            runShort(points);
+            EXPECT_EQ(points, fresh);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SteppedRunAfterAStall, ::testing::ValuesIn(kRuns, kRuns + 2),
+                         [](const ::testing::TestParamInfo<RunKind>& info) { return std::string(info.param.name); });
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<RunKind, Moment>>& info) {
     return std::string(std::get<0>(info.param).name) + NameOf(std::get<1>(info.param));

@@ -1,0 +1,36 @@
+// audio/FrameClockWatch.h — judges one running PCM direction by its frames against the
+// device's clock: the frames it has moved (played, or captured whether read yet or not) keep
+// pace with the time that passed, give or take one cycle of the device. A device that drops a
+// cycle of a late client without a word (a sound server's plugin), a playback ring that ran
+// empty and a capture ring that overflowed all leave the count a cycle or more behind the
+// time for good: that step is a loss. Slow drift between the card's clock and the system's
+// is followed, and a reading taken late by a busy scheduler still counts what the device
+// moved by the moment it was taken, so neither is one.
+#pragma once
+
+#include <array>
+
+class FrameClockWatch {
+public:
+    // A direction starts (or starts again after an xrun): the next reading is the anchor.
+    // `quantumFrames` is the cycle the device granted (its period).
+    void Start(int rate, int quantumFrames);
+    // A reading: `deviceFrames` the device had moved at `atNs` (a steady clock in
+    // nanoseconds). Returns the frames found lost by it (to within a cycle), 0 when none.
+    long long Note(long long deviceFrames, long long atNs);
+
+private:
+    // The last few readings' shortfall below the best pace seen: a cycle taken right after a
+    // reading makes one fall short by up to a cycle, a lost one makes every later one so.
+    static constexpr int kConfirmingReadings = 3;
+
+    double rate_ = 0;
+    double quantum_ = 0;
+    bool anchored_ = false;
+    long long firstFrames_ = 0;
+    long long firstNs_ = 0;
+    long long lastNs_ = 0;
+    double best_ = 0; // the highest offset of frames over time seen, let down by the drift allowance
+    std::array<double, kConfirmingReadings> shortfalls_{};
+    int readings_ = 0; // since the anchor or the last loss, at most kConfirmingReadings counted
+};
