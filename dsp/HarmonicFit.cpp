@@ -181,6 +181,50 @@ std::vector<double> Grid(double centre, double step, int halfCount, double lowes
     return hz;
 }
 
+// The sums over i = 0 .. n-1 of cos(w i) and sin(w i), in closed form.
+struct Geometric { double cos, sin; };
+Geometric GeometricSum(double w, int n) {
+    const double reduced = std::remainder(w, kTwoPi);
+    const double half = std::sin(reduced / 2);
+    if (std::abs(half) < 1e-12) return {double(n), reduced * 0.5 * double(n) * double(n - 1)};
+    const double dirichlet = std::sin(n * reduced / 2) / half;
+    const double centre = (n - 1) * reduced / 2;
+    return {std::cos(centre) * dirichlet, std::sin(centre) * dirichlet};
+}
+
+// Solves G s = r for a symmetric positive semi-definite G (size x size, row-major) by Cholesky,
+// made slightly positive definite so that a sinusoid that is nearly zero at every sample (a
+// harmonic at DC or at half the rate) takes a coefficient near zero instead of dividing by it.
+std::vector<double> SolvePositiveDefinite(std::vector<double> g, std::vector<double> r, int size) {
+    auto at = [&](int row, int col) -> double& { return g[std::size_t(row) * std::size_t(size) + std::size_t(col)]; };
+    double largest = 0;
+    for (int i = 0; i < size; ++i) largest = std::max(largest, at(i, i));
+    const double lift = kRegularisation * largest + 1e-300;
+    for (int i = 0; i < size; ++i) at(i, i) += lift;
+    for (int j = 0; j < size; ++j) {
+        double d = at(j, j);
+        for (int k = 0; k < j; ++k) d -= at(j, k) * at(j, k);
+        d = std::sqrt(std::max(d, lift));
+        at(j, j) = d;
+        for (int i = j + 1; i < size; ++i) {
+            double v = at(i, j);
+            for (int k = 0; k < j; ++k) v -= at(i, k) * at(j, k);
+            at(i, j) = v / d;
+        }
+    }
+    for (int i = 0; i < size; ++i) {
+        double v = r[std::size_t(i)];
+        for (int k = 0; k < i; ++k) v -= at(i, k) * r[std::size_t(k)];
+        r[std::size_t(i)] = v / at(i, i);
+    }
+    for (int i = size - 1; i >= 0; --i) {
+        double v = r[std::size_t(i)];
+        for (int k = i + 1; k < size; ++k) v -= at(k, i) * r[std::size_t(k)];
+        r[std::size_t(i)] = v / at(i, i);
+    }
+    return r;
+}
+
 }  // namespace
 
 double RefineToneFrequency(const float* x, int n, double sampleRate, double f0, double maxRelativeOffset) {
@@ -213,40 +257,55 @@ HarmonicFit FitHarmonics(const float* x, int n, double sampleRate, double f0, in
     HarmonicFit fit;
     if (!x || n <= 0) return fit;
     fit.dc = Mean(x, n);
-    if (!(sampleRate > 0) || !(f0 > 0)) {
+    std::vector<double> w;
+    if (sampleRate > 0 && f0 > 0)
+        for (int h = 1; h <= maxHarmonics && h * f0 < sampleRate / 2; ++h) w.push_back(kTwoPi * h * f0 / sampleRate);
+    fit.harmonics = int(w.size());
+    const int count = int(w.size());
+    std::vector<double> a(w.size()), b(w.size());
+    if (count > 0) {
+        // The normal equations of DC and every harmonic together: over a capture that is not a
+        // whole number of periods the harmonics and DC are not orthogonal, and solving them
+        // together leaves none of each other's leakage in any.
+        SinusoidSums sums(count);
+        SumAgainst(x, n, w, false, sums);
+        const int size = 1 + 2 * count;
+        std::vector<double> gram(std::size_t(size) * std::size_t(size)), rhs(static_cast<std::size_t>(size));
+        auto g = [&](int r, int c) -> double& { return gram[std::size_t(r) * std::size_t(size) + std::size_t(c)]; };
+        rhs[0] = fit.dc * n;
+        for (int k = 0; k < count; ++k) {
+            rhs[std::size_t(1 + 2 * k)] = sums.xc[std::size_t(k)];
+            rhs[std::size_t(2 + 2 * k)] = sums.xs[std::size_t(k)];
+        }
+        g(0, 0) = n;
+        for (int k = 0; k < count; ++k) {
+            const Geometric single = GeometricSum(w[std::size_t(k)], n);
+            g(0, 1 + 2 * k) = g(1 + 2 * k, 0) = single.cos;
+            g(0, 2 + 2 * k) = g(2 + 2 * k, 0) = single.sin;
+            for (int j = 0; j <= k; ++j) {
+                const Geometric difference = GeometricSum(w[std::size_t(k)] - w[std::size_t(j)], n);
+                const Geometric sum = GeometricSum(w[std::size_t(k)] + w[std::size_t(j)], n);
+                const double cc = 0.5 * (difference.cos + sum.cos);
+                const double ss = 0.5 * (difference.cos - sum.cos);
+                const double csKJ = 0.5 * (sum.sin + difference.sin);  // cos(w_j i) sin(w_k i)
+                const double csJK = 0.5 * (sum.sin - difference.sin);  // cos(w_k i) sin(w_j i)
+                g(1 + 2 * k, 1 + 2 * j) = g(1 + 2 * j, 1 + 2 * k) = cc;
+                g(2 + 2 * k, 2 + 2 * j) = g(2 + 2 * j, 2 + 2 * k) = ss;
+                g(2 + 2 * k, 1 + 2 * j) = g(1 + 2 * j, 2 + 2 * k) = csKJ;
+                g(1 + 2 * k, 2 + 2 * j) = g(2 + 2 * j, 1 + 2 * k) = csJK;
+            }
+        }
+        std::vector<double> solution = SolvePositiveDefinite(gram, rhs, size);
+        fit.dc = solution[0];
+        for (int k = 0; k < count; ++k) {
+            a[std::size_t(k)] = solution[std::size_t(1 + 2 * k)];
+            b[std::size_t(k)] = solution[std::size_t(2 + 2 * k)];
+        }
+    }
+    if (count == 0) {
         if (tone) std::fill(tone, tone + n, 0.0);
         if (quadrature) std::fill(quadrature, quadrature + n, 0.0);
         return fit;
-    }
-    std::vector<double> w;
-    for (int h = 1; h <= maxHarmonics && h * f0 < sampleRate / 2; ++h) w.push_back(kTwoPi * h * f0 / sampleRate);
-    fit.harmonics = int(w.size());
-
-    std::vector<double> a(w.size()), b(w.size());
-    std::vector<double> residual(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) residual[std::size_t(i)] = x[i] - fit.dc;
-    SinusoidSums sums(int(w.size()));
-    SumAgainst(residual.data(), n, w, true, sums);
-    Solve(sums, a, b);
-
-    // Back-fitting: what the first pass left (its harmonics' leakage into each other and into
-    // DC over a capture that is not a whole number of periods) fitted once more and added.
-    Synthesise(n, w, a, b, tone ? tone : residual.data(), nullptr);
-    const double* first = tone ? tone : residual.data();
-    double residualMean = 0;
-    for (int i = 0; i < n; ++i) {
-        residual[std::size_t(i)] = x[i] - fit.dc - first[i];
-        residualMean += residual[std::size_t(i)];
-    }
-    residualMean /= n;
-    for (double& r : residual) r -= residualMean;
-    fit.dc += residualMean;
-    SumAgainst(residual.data(), n, w, false, sums);
-    std::vector<double> da(w.size()), db(w.size());
-    Solve(sums, da, db);
-    for (std::size_t k = 0; k < w.size(); ++k) {
-        a[k] += da[k];
-        b[k] += db[k];
     }
     Synthesise(n, w, a, b, tone, quadrature);
     return fit;

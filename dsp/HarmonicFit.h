@@ -21,10 +21,11 @@ struct HarmonicFit {
 // tone[0..n-1] and the same tone with every harmonic turned a quarter period later (its
 // quadrature, a sin where the tone has a cos) to quadrature[0..n-1]; either may be null.
 //
-// Each harmonic is solved from its own 2x2 normal equations, made slightly positive definite so
-// that a harmonic right next to DC or half the rate, whose sine is nearly zero at every sample,
-// stays finite; a second pass fits the same to the residual, which removes what the harmonics
-// took of each other where the capture is not a whole number of periods. Linear in n times the
-// number of harmonics.
+// DC and every harmonic are solved together from their normal equations (the sums of the
+// sinusoids' products in closed form): over a capture that is not a whole number of periods they
+// are not orthogonal, and solved one by one each would keep some of the others' leakage. The
+// equations are made slightly positive definite so that a harmonic right next to DC or half the
+// rate, whose sine is nearly zero at every sample, stays finite. Two passes over x, each linear
+// in n times the number of harmonics.
 HarmonicFit FitHarmonics(const float* x, int n, double sampleRate, double f0, int maxHarmonics, double* tone,
                          double* quadrature);
