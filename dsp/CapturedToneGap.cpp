@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -54,7 +55,7 @@ double Median(std::vector<double> values) {
 }
 
 // The complex gain of x on the tone and its quadrature in one window, by least squares.
-Window HoldAgainstTone(const float* x, double dc, double clip, const double* tone, const double* quadrature,
+Window HoldAgainstTone(const float* x, double dc, double clip, const float* tone, const float* quadrature,
                        int start, int length, double usableEnergy) {
     Window w;
     w.start = start;
@@ -96,10 +97,12 @@ CapturedToneGap FindCapturedToneGap(const float* x, int n, int sampleRate, doubl
     if (n < window + (kFewestWindows - 1) * hop) return result;
 
     const double frequency = RefineToneFrequency(x, n, sampleRate, f0, kLargestClockOffset);
-    std::vector<double> tone(static_cast<std::size_t>(n)), quadrature(static_cast<std::size_t>(n));
-    const HarmonicFit fit = FitHarmonics(x, n, sampleRate, frequency, kMostHarmonics, tone.data(), quadrature.data());
+    // Not cleared: the fit writes every sample.
+    const std::unique_ptr<float[]> tone(new float[std::size_t(n)]), quadrature(new float[std::size_t(n)]);
+    const HarmonicFit fit = FitHarmonics(x, n, sampleRate, frequency, kMostHarmonics, tone.get(), quadrature.get());
     double fitEnergy = 0, fitPeak = 0;
-    for (double v : tone) {
+    for (int i = 0; i < n; ++i) {
+        const double v = tone[i];
         fitEnergy += v * v;
         fitPeak = std::max(fitPeak, std::abs(v));
     }
@@ -110,10 +113,10 @@ CapturedToneGap FindCapturedToneGap(const float* x, int n, int sampleRate, doubl
     std::vector<Window> windows;
     for (int start = 0; start + window <= n; start += hop)
         windows.push_back(
-            HoldAgainstTone(x, fit.dc, clip, tone.data(), quadrature.data(), start, window, usableEnergy));
+            HoldAgainstTone(x, fit.dc, clip, tone.get(), quadrature.get(), start, window, usableEnergy));
     if (windows.back().start + window < n)
         windows.push_back(
-            HoldAgainstTone(x, fit.dc, clip, tone.data(), quadrature.data(), n - window, window, usableEnergy));
+            HoldAgainstTone(x, fit.dc, clip, tone.get(), quadrature.get(), n - window, window, usableEnergy));
 
     std::vector<double> levels;
     for (const Window& w : windows)

@@ -22,124 +22,100 @@ constexpr double kRegularisation = 1e-9;
 // The phase turn over the capture, in periods, below which a frequency offset is left alone.
 constexpr double kNegligibleTurn = 0.02;
 
-// Sums over a capture of the samples against cos(w i) and sin(w i) for each angular frequency w,
-// and the sums of the sinusoids' own products (their Gram terms).
-struct SinusoidSums {
-    std::vector<double> xc, xs, cc, ss, cs;
-    explicit SinusoidSums(int count) : xc(count), xs(count), cc(count), ss(count), cs(count) {}
-};
-
-// Turns one phasor per frequency sample by sample; `visit(i, re, im)` sees every sample's
-// cosines and sines. The inner loops run over the frequencies, independent of each other.
-class Phasors {
-public:
-    explicit Phasors(const std::vector<double>& w)
-        : w_(w), re_(w.size()), im_(w.size()), stepRe_(w.size()), stepIm_(w.size()) {
-        for (std::size_t k = 0; k < w.size(); ++k) {
-            stepRe_[k] = std::cos(w[k]);
-            stepIm_[k] = std::sin(w[k]);
-        }
+// Fills re[j], im[j] with e^(i w (start + j)), j = 0 .. length-1: exact at the start, turned
+// sample by sample after it.
+void FillPhasors(double w, int start, int length, double* re, double* im) {
+    const double stepRe = std::cos(w), stepIm = std::sin(w);
+    const double angle = std::remainder(w * start, kTwoPi);
+    double r = std::cos(angle), m = std::sin(angle);
+    for (int j = 0; j < length; ++j) {
+        re[j] = r;
+        im[j] = m;
+        const double next = r * stepRe - m * stepIm;
+        m = r * stepIm + m * stepRe;
+        r = next;
     }
-    int Count() const { return int(w_.size()); }
-    void RestartAt(int i) {
-        for (std::size_t k = 0; k < w_.size(); ++k) {
-            const double angle = std::remainder(w_[k] * i, kTwoPi);
-            re_[k] = std::cos(angle);
-            im_[k] = std::sin(angle);
-        }
-    }
-    void Turn() {
-        const int count = Count();
-        double* __restrict re = re_.data();
-        double* __restrict im = im_.data();
-        const double* __restrict c = stepRe_.data();
-        const double* __restrict s = stepIm_.data();
-        for (int k = 0; k < count; ++k) {
-            const double r = re[k] * c[k] - im[k] * s[k];
-            im[k] = re[k] * s[k] + im[k] * c[k];
-            re[k] = r;
-        }
-    }
-    const double* Re() const { return re_.data(); }
-    const double* Im() const { return im_.data(); }
+}
 
-private:
-    std::vector<double> w_, re_, im_, stepRe_, stepIm_;
-};
-
-// Sums of x against every frequency's cosine and sine; the Gram terms too when `withGram`.
+// The sums of x against cos(w_k j) and sin(w_k j) for the ladder w_k = first + k step,
+// k = 0 .. count-1 (the harmonics of w: first = step = w). Each block of samples holds its
+// phasors in arrays, one sample's independent of the next, and climbs the ladder by multiplying
+// them by the step's phasor.
 template <class Sample>
-void SumAgainst(const Sample* x, int n, const std::vector<double>& w, bool withGram, SinusoidSums& sums) {
-    Phasors phasors(w);
-    const int count = phasors.Count();
-    std::fill(sums.xc.begin(), sums.xc.end(), 0.0);
-    std::fill(sums.xs.begin(), sums.xs.end(), 0.0);
-    if (withGram) {
-        std::fill(sums.cc.begin(), sums.cc.end(), 0.0);
-        std::fill(sums.ss.begin(), sums.ss.end(), 0.0);
-        std::fill(sums.cs.begin(), sums.cs.end(), 0.0);
-    }
-    double* __restrict xc = sums.xc.data();
-    double* __restrict xs = sums.xs.data();
-    double* __restrict cc = sums.cc.data();
-    double* __restrict ss = sums.ss.data();
-    double* __restrict cs = sums.cs.data();
+void SumAgainstLadder(const Sample* x, int n, double first, double step, int count, std::vector<double>& xc,
+                      std::vector<double>& xs) {
+    std::fill(xc.begin(), xc.end(), 0.0);
+    std::fill(xs.begin(), xs.end(), 0.0);
+    double v[kRestart], curRe[kRestart], curIm[kRestart], stepRe[kRestart], stepIm[kRestart];
     for (int start = 0; start < n; start += kRestart) {
-        phasors.RestartAt(start);
-        const int end = std::min(n, start + kRestart);
-        for (int i = start; i < end; ++i) {
-            const double v = x[i];
-            const double* __restrict re = phasors.Re();
-            const double* __restrict im = phasors.Im();
-            for (int k = 0; k < count; ++k) {
-                xc[k] += v * re[k];
-                xs[k] += v * im[k];
-            }
-            if (withGram) {
-                for (int k = 0; k < count; ++k) {
-                    cc[k] += re[k] * re[k];
-                    ss[k] += im[k] * im[k];
-                    cs[k] += re[k] * im[k];
+        const int length = std::min(kRestart, n - start);
+        // Every block is a whole kRestart long, the last one padded with zeros, which add
+        // nothing: loops of a fixed count of independent samples are what the compiler turns
+        // into vector instructions.
+        FillPhasors(first, start, kRestart, curRe, curIm);
+        FillPhasors(step, start, kRestart, stepRe, stepIm);
+        for (int j = 0; j < length; ++j) v[j] = double(x[start + j]);
+        std::fill(v + length, v + kRestart, 0.0);
+        for (int k = 0; k < count; ++k) {
+            // Four partial sums each: one chain of additions would wait on itself.
+            double c[4] = {0, 0, 0, 0}, s[4] = {0, 0, 0, 0};
+            for (int j = 0; j < kRestart; j += 4) {
+                for (int lane = 0; lane < 4; ++lane) {
+                    c[lane] += v[j + lane] * curRe[j + lane];
+                    s[lane] += v[j + lane] * curIm[j + lane];
                 }
             }
-            phasors.Turn();
-        }
-    }
-}
-
-// Solves [cc cs; cs ss] [a; b] = [xc; xs] for each frequency, made slightly positive definite.
-void Solve(const SinusoidSums& sums, std::vector<double>& a, std::vector<double>& b) {
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        const double lift = kRegularisation * (sums.cc[k] + sums.ss[k]) + 1e-300;
-        const double cc = sums.cc[k] + lift, ss = sums.ss[k] + lift, cs = sums.cs[k];
-        const double det = cc * ss - cs * cs;
-        a[k] = (ss * sums.xc[k] - cs * sums.xs[k]) / det;
-        b[k] = (cc * sums.xs[k] - cs * sums.xc[k]) / det;
-    }
-}
-
-// Writes the sum of a_k cos(w_k i) + b_k sin(w_k i) to tone[i], and of a_k sin − b_k cos to
-// quadrature[i]; either may be null.
-void Synthesise(int n, const std::vector<double>& w, const std::vector<double>& a, const std::vector<double>& b,
-                double* tone, double* quadrature) {
-    Phasors phasors(w);
-    const int count = phasors.Count();
-    for (int start = 0; start < n; start += kRestart) {
-        phasors.RestartAt(start);
-        const int end = std::min(n, start + kRestart);
-        for (int i = start; i < end; ++i) {
-            const double* re = phasors.Re();
-            const double* im = phasors.Im();
-            double inPhase = 0, turned = 0;
-            for (int k = 0; k < count; ++k) {
-                inPhase += a[k] * re[k] + b[k] * im[k];
-                turned += a[k] * im[k] - b[k] * re[k];
+            xc[std::size_t(k)] += (c[0] + c[1]) + (c[2] + c[3]);
+            xs[std::size_t(k)] += (s[0] + s[1]) + (s[2] + s[3]);
+            for (int j = 0; j < kRestart; ++j) {
+                const double r = curRe[j] * stepRe[j] - curIm[j] * stepIm[j];
+                curIm[j] = curRe[j] * stepIm[j] + curIm[j] * stepRe[j];
+                curRe[j] = r;
             }
-            if (tone) tone[i] = inPhase;
-            if (quadrature) quadrature[i] = turned;
-            phasors.Turn();
         }
     }
+}
+
+// Writes the sum of a_h cos(h w j) + b_h sin(h w j) to tone[j], and of a_h sin − b_h cos to
+// quadrature[j] (h = 1 .. a.size()); either may be null.
+void SynthesiseHarmonics(int n, double w, const std::vector<double>& a, const std::vector<double>& b, float* tone,
+                         float* quadrature) {
+    const int count = int(a.size());
+    double curRe[kRestart], curIm[kRestart], baseRe[kRestart], baseIm[kRestart], inPhase[kRestart], turned[kRestart];
+    for (int start = 0; start < n; start += kRestart) {
+        const int length = std::min(kRestart, n - start);
+        FillPhasors(w, start, kRestart, baseRe, baseIm);
+        for (int j = 0; j < kRestart; ++j) {
+            curRe[j] = 1;
+            curIm[j] = 0;
+            inPhase[j] = 0;
+            turned[j] = 0;
+        }
+        for (int h = 0; h < count; ++h) {
+            const double ah = a[std::size_t(h)], bh = b[std::size_t(h)];
+            for (int j = 0; j < kRestart; ++j) {
+                const double r = curRe[j] * baseRe[j] - curIm[j] * baseIm[j];
+                const double m = curRe[j] * baseIm[j] + curIm[j] * baseRe[j];
+                curRe[j] = r;
+                curIm[j] = m;
+                inPhase[j] += ah * r + bh * m;
+                turned[j] += ah * m - bh * r;
+            }
+        }
+        if (tone) std::copy_n(inPhase, length, tone + start);
+        if (quadrature) std::copy_n(turned, length, quadrature + start);
+    }
+}
+
+// The sums over i = 0 .. n-1 of cos(w i) and sin(w i), in closed form.
+struct Geometric { double cos, sin; };
+Geometric GeometricSum(double w, int n) {
+    const double reduced = std::remainder(w, kTwoPi);
+    const double half = std::sin(reduced / 2);
+    if (std::abs(half) < 1e-12) return {double(n), reduced * 0.5 * double(n) * double(n - 1)};
+    const double dirichlet = std::sin(n * reduced / 2) / half;
+    const double centre = (n - 1) * reduced / 2;
+    return {std::cos(centre) * dirichlet, std::sin(centre) * dirichlet};
 }
 
 double Mean(const float* x, int n) {
@@ -148,16 +124,24 @@ double Mean(const float* x, int n) {
     return sum / n;
 }
 
-// The share of x (less its mean) that a sine at each frequency explains, by least squares.
-std::vector<double> ExplainedEnergy(const std::vector<double>& centred, const std::vector<double>& hz,
+// The share of x (less its mean) that a sine at each frequency of the ladder explains, by least
+// squares.
+std::vector<double> ExplainedEnergy(const std::vector<double>& centred, double firstHz, double stepHz, int count,
                                     double sampleRate) {
-    std::vector<double> w(hz.size());
-    for (std::size_t k = 0; k < hz.size(); ++k) w[k] = kTwoPi * hz[k] / sampleRate;
-    SinusoidSums sums(int(w.size()));
-    SumAgainst(centred.data(), int(centred.size()), w, true, sums);
-    std::vector<double> a(w.size()), b(w.size()), energy(w.size());
-    Solve(sums, a, b);
-    for (std::size_t k = 0; k < w.size(); ++k) energy[k] = a[k] * sums.xc[k] + b[k] * sums.xs[k];
+    const int n = int(centred.size());
+    const double first = kTwoPi * firstHz / sampleRate, step = kTwoPi * stepHz / sampleRate;
+    std::vector<double> xc(static_cast<std::size_t>(count)), xs(static_cast<std::size_t>(count));
+    SumAgainstLadder(centred.data(), n, first, step, count, xc, xs);
+    std::vector<double> energy(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        const Geometric twice = GeometricSum(2 * (first + k * step), n);
+        const double cc = 0.5 * (n + twice.cos), ss = 0.5 * (n - twice.cos), cs = 0.5 * twice.sin;
+        const double lift = kRegularisation * n + 1e-300;
+        const double det = (cc + lift) * (ss + lift) - cs * cs;
+        const double c = xc[std::size_t(k)], s = xs[std::size_t(k)];
+        // [c s] G^-1 [c s]^T
+        energy[std::size_t(k)] = ((ss + lift) * c * c - 2 * cs * c * s + (cc + lift) * s * s) / det;
+    }
     return energy;
 }
 
@@ -179,17 +163,6 @@ std::vector<double> Grid(double centre, double step, int halfCount, double lowes
         if (f > lowest && f < highest) hz.push_back(f);
     }
     return hz;
-}
-
-// The sums over i = 0 .. n-1 of cos(w i) and sin(w i), in closed form.
-struct Geometric { double cos, sin; };
-Geometric GeometricSum(double w, int n) {
-    const double reduced = std::remainder(w, kTwoPi);
-    const double half = std::sin(reduced / 2);
-    if (std::abs(half) < 1e-12) return {double(n), reduced * 0.5 * double(n) * double(n - 1)};
-    const double dirichlet = std::sin(n * reduced / 2) / half;
-    const double centre = (n - 1) * reduced / 2;
-    return {std::cos(centre) * dirichlet, std::sin(centre) * dirichlet};
 }
 
 // Solves G s = r for a symmetric positive semi-definite G (size x size, row-major) by Cholesky,
@@ -246,14 +219,14 @@ double RefineToneFrequency(const float* x, int n, double sampleRate, double f0, 
     const int coarseHalf = int(std::ceil(widest / coarseStep));
     std::vector<double> hz = Grid(f0, coarseStep, coarseHalf, 0, nyquist);
     if (hz.empty()) return f0;
-    double best = PeakOf(hz, ExplainedEnergy(centred, hz, sampleRate));
+    double best = PeakOf(hz, ExplainedEnergy(centred, hz.front(), coarseStep, int(hz.size()), sampleRate));
     hz = Grid(best, coarseStep / 8, 8, 0, nyquist);
-    if (hz.size() >= 3) best = PeakOf(hz, ExplainedEnergy(centred, hz, sampleRate));
+    if (hz.size() >= 3) best = PeakOf(hz, ExplainedEnergy(centred, hz.front(), coarseStep / 8, int(hz.size()), sampleRate));
     return std::clamp(best, f0 - widest, f0 + widest);
 }
 
-HarmonicFit FitHarmonics(const float* x, int n, double sampleRate, double f0, int maxHarmonics, double* tone,
-                         double* quadrature) {
+HarmonicFit FitHarmonics(const float* x, int n, double sampleRate, double f0, int maxHarmonics, float* tone,
+                         float* quadrature) {
     HarmonicFit fit;
     if (!x || n <= 0) return fit;
     fit.dc = Mean(x, n);
@@ -267,15 +240,15 @@ HarmonicFit FitHarmonics(const float* x, int n, double sampleRate, double f0, in
         // The normal equations of DC and every harmonic together: over a capture that is not a
         // whole number of periods the harmonics and DC are not orthogonal, and solving them
         // together leaves none of each other's leakage in any.
-        SinusoidSums sums(count);
-        SumAgainst(x, n, w, false, sums);
+        std::vector<double> xc(w.size()), xs(w.size());
+        SumAgainstLadder(x, n, w[0], w[0], count, xc, xs);
         const int size = 1 + 2 * count;
         std::vector<double> gram(std::size_t(size) * std::size_t(size)), rhs(static_cast<std::size_t>(size));
         auto g = [&](int r, int c) -> double& { return gram[std::size_t(r) * std::size_t(size) + std::size_t(c)]; };
         rhs[0] = fit.dc * n;
         for (int k = 0; k < count; ++k) {
-            rhs[std::size_t(1 + 2 * k)] = sums.xc[std::size_t(k)];
-            rhs[std::size_t(2 + 2 * k)] = sums.xs[std::size_t(k)];
+            rhs[std::size_t(1 + 2 * k)] = xc[std::size_t(k)];
+            rhs[std::size_t(2 + 2 * k)] = xs[std::size_t(k)];
         }
         g(0, 0) = n;
         for (int k = 0; k < count; ++k) {
@@ -307,6 +280,6 @@ HarmonicFit FitHarmonics(const float* x, int n, double sampleRate, double f0, in
         if (quadrature) std::fill(quadrature, quadrature + n, 0.0);
         return fit;
     }
-    Synthesise(n, w, a, b, tone, quadrature);
+    SynthesiseHarmonics(n, w[0], a, b, tone, quadrature);
     return fit;
 }

@@ -27,5 +27,5 @@ struct HarmonicFit {
 // equations are made slightly positive definite so that a harmonic right next to DC or half the
 // rate, whose sine is nearly zero at every sample, stays finite. Two passes over x, each linear
 // in n times the number of harmonics.
-HarmonicFit FitHarmonics(const float* x, int n, double sampleRate, double f0, int maxHarmonics, double* tone,
-                         double* quadrature);
+HarmonicFit FitHarmonics(const float* x, int n, double sampleRate, double f0, int maxHarmonics, float* tone,
+                         float* quadrature);

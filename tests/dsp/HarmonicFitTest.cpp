@@ -38,7 +38,7 @@ TEST(HarmonicFit, RebuildsAPeriodicToneAndItsQuadrature) {
             x[i] = float(v);
             expectedQuadrature[i] = q;
         }
-        std::vector<double> tone(c.n), quadrature(c.n);
+        std::vector<float> tone(c.n), quadrature(c.n);
         const HarmonicFit fit = FitHarmonics(x.data(), c.n, c.fs, c.f0, 50, tone.data(), quadrature.data());
         EXPECT_NEAR(fit.dc, c.dc, 1e-6) << c.name;
         double toneError = 0, quadratureError = 0;
