@@ -2,12 +2,12 @@
 #include "impedance/StepDropoutCheck.h"
 
 #include "audio/SoundEngine.h"
-#include "dsp/ToneDropout.h"
+#include "dsp/CapturedToneGap.h"
 
 namespace dunx {
 
 bool StepSpoiledByDropout(const float* reference, int count, int sampleRate, double f0) {
-    return FindToneDropout(reference, count, sampleRate, f0).dropout;
+    return FindCapturedToneGap(reference, count, sampleRate, f0).gap;
 }
 
 bool StepLostFrames(const float* reference, int count, int sampleRate, double f0) {
