@@ -119,7 +119,7 @@ TEST_F(HealthyTonesAlsaPipeWire, DunxMeasuresItsLastStepsJustBelowHalfTheRate) {
 // and says that neither input has a signal; it never says samples were lost.
 TEST_F(HealthyTonesAlsaPipeWire, DunxWithNoDriveSaysNoSignalAndNotLostSamples) {
     int planned = 0;
-    const RunOutcome outcome = RunDunx(32000, 1000, 2000, 24, -200, planned);
+    const RunOutcome outcome = RunDunx(32000, 1000, 1200, 24, -200, planned);
     ExpectNoLossSaid(outcome);
     EXPECT_EQ(outcome.points, planned);
     EXPECT_EQ(std::count(outcome.shown.begin(), outcome.shown.end(), std::string(dunx::kNoInputSignalText)), 1)
