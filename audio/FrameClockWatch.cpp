@@ -11,13 +11,15 @@ namespace {
 // lost cycle still stands out for many seconds.
 constexpr double kDriftAllowance = 1000e-6;
 
-// A reading that falls this many cycles short is a loss on its own: the cycle's own step and
-// a late cycle of the server together stay below it.
-constexpr double kSureShortfall = 1.5;
-// Readings that all fall at least this much of a cycle short, one after another, are a loss:
-// each reading of a healthy device is taken at its own point of a cycle, and the best of them
-// comes near the pace.
-constexpr double kConfirmedShortfall = 0.75;
+// Readings that fall this much of a cycle short stand behind the pace: each reading of a
+// healthy device is taken at its own point of a cycle, and the best of them comes near it.
+constexpr double kShortOfPace = 0.75;
+
+// How long a shortfall must stand before it is a loss, in cycles of the device. A sound server
+// stopped for a while makes up what it can the moment it goes on: its clients' frames come in a
+// burst, and the readings taken in that burst, however many and however short, all fall within
+// the first cycle after the stall. What is still missing a cycle after that is lost for good.
+constexpr double kConfirmingCycles = 2.0;
 
 } // namespace
 
@@ -46,18 +48,21 @@ long long FrameClockWatch::Note(long long deviceFrames, long long atNs)
     lastNs_ = atNs;
     best_ = std::max(best_, offset);
     const double shortfall = best_ - offset;
-    shortfalls_[readings_ % kConfirmingReadings] = shortfall;
+    if (shortfall < kShortOfPace * quantum_) {
+        readings_ = 0;
+        return 0;
+    }
+    if (readings_ == 0) {
+        shortSinceNs_ = atNs;
+        least_ = shortfall;
+    }
+    least_ = std::min(least_, shortfall);
     ++readings_;
-    double least = shortfall;
-    if (readings_ >= kConfirmingReadings)
-        least = *std::min_element(shortfalls_.begin(), shortfalls_.end());
-    const bool sure = shortfall >= kSureShortfall * quantum_;
-    const bool confirmed = readings_ >= kConfirmingReadings && least >= kConfirmedShortfall * quantum_;
-    if (!sure && !confirmed)
+    const double confirmingNs = kConfirmingCycles * quantum_ / rate_ * 1e9;
+    if (readings_ < kConfirmingReadings || double(atNs - shortSinceNs_) < confirmingNs)
         return 0;
     // The pace goes on from where the device now is: the best of the readings that showed it.
-    const double lost = confirmed ? least : shortfall;
-    best_ -= lost;
+    best_ -= least_;
     readings_ = 0;
-    return std::llround(lost);
+    return std::llround(least_);
 }

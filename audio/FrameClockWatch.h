@@ -3,12 +3,12 @@
 // pace with the time that passed, give or take one cycle of the device. A device that drops a
 // cycle of a late client without a word (a sound server's plugin), a playback ring that ran
 // empty and a capture ring that overflowed all leave the count a cycle or more behind the
-// time for good: that step is a loss. Slow drift between the card's clock and the system's
-// is followed, and a reading taken late by a busy scheduler still counts what the device
-// moved by the moment it was taken, so neither is one.
+// time for good: that step is a loss. A server that stood still for a moment and then made up
+// its cycles at once only delayed the frames: a shortfall gone within a cycle is none. Slow
+// drift between the card's clock and the system's is followed, and a reading taken late by a
+// busy scheduler still counts what the device moved by the moment it was taken, so neither is
+// one.
 #pragma once
-
-#include <array>
 
 class FrameClockWatch {
 public:
@@ -20,8 +20,9 @@ public:
     long long Note(long long deviceFrames, long long atNs);
 
 private:
-    // The last few readings' shortfall below the best pace seen: a cycle taken right after a
-    // reading makes one fall short by up to a cycle, a lost one makes every later one so.
+    // A shortfall is a loss only once it stood in this many readings in a row: one reading
+    // taken just before a cycle came falls short by up to a cycle, and a lost cycle makes every
+    // later one so.
     static constexpr int kConfirmingReadings = 3;
 
     double rate_ = 0;
@@ -31,6 +32,9 @@ private:
     long long firstNs_ = 0;
     long long lastNs_ = 0;
     double best_ = 0; // the highest offset of frames over time seen, let down by the drift allowance
-    std::array<double, kConfirmingReadings> shortfalls_{};
-    int readings_ = 0; // since the anchor or the last loss, at most kConfirmingReadings counted
+    // The readings in a row that fell short of the best pace: how many (0 when the last one kept
+    // pace), since when, and the least of their shortfalls.
+    int readings_ = 0;
+    long long shortSinceNs_ = 0;
+    double least_ = 0;
 };

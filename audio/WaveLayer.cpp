@@ -275,6 +275,14 @@ struct DeviceReading {
     long long atNs = 0;
 };
 
+// The cycle in which a device moves its frames, and so loses them: its period, but a sound
+// server's graph runs a cycle of its own, 1024 frames unless set otherwise, and often shorter
+// than the period its plugin grants (a plugin asked for 4096 frames leaves PipeWire's graph at
+// 2048), so a lost cycle of the graph is judged against no more than that.
+constexpr int kServerCycleFrames = 1024;
+
+int FrameClockCycle(const Direction& d) { return std::min(d.grantedPeriod, kServerCycleFrames); }
+
 // A reading whose delay took longer than this to ask is not placed in time: the scheduler
 // took the worker away between the clock and the device.
 constexpr long long kLongestReadingNs = 2'000'000;
@@ -443,7 +451,7 @@ void Worker(Direction* d)
             run = started;
             // An output's first writes only fill the device: it flows once it takes more.
             watch.Start(d->frames, d->rate, d->capture, d->capture ? 0 : d->grantedBuffer);
-            frameClock.Start(d->rate, d->grantedPeriod);
+            frameClock.Start(d->rate, FrameClockCycle(*d));
             d->flowing.store(0, std::memory_order_release);
         }
         const int frameBytes = d->bufferBytes / d->frames;
@@ -457,7 +465,7 @@ void Worker(Direction* d)
         d->transferBeganNs.store(0, std::memory_order_release);
         if (IsXrun(moved)) {
             // The device counts afresh from its recovery; the xrun itself is told as a gap.
-            frameClock.Start(d->rate, d->grantedPeriod);
+            frameClock.Start(d->rate, FrameClockCycle(*d));
             if (watch.Xrun() == TransferWatch::Verdict::Lost)
                 LoseDevice(*d, moved);
             else if (int err = d->device->Recover(moved); err < 0)

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -123,6 +124,63 @@ TEST(FrameClockWatch, FramesThatFallBehindTheClockForGoodAreLost)
     }
 }
 
+// A sound server stopped for a while (a stall of its process) and let go on: its clients' frames
+// stand still, then come as the server goes on. Readings once a cycle at pace for a second, none
+// during the stall, then `afterStall`: each (milliseconds after the stall ended, frames behind the
+// pace); then once a cycle again, `behindForGood` frames behind the pace. The shapes are those a
+// PipeWire graph on a timer showed for its ALSA plugin's streams, stopped for 40 to 250 ms.
+struct Stall {
+    const char* name;
+    double stallMs;
+    std::vector<std::pair<double, long long>> afterStall;
+    long long behindForGood;
+};
+
+long long FramesToldOver(const Stall& stall)
+{
+    FrameClockWatch watch;
+    watch.Start(kRate, kQuantum);
+    long long told = 0;
+    auto note = [&](double seconds, long long behind) {
+        told += watch.Note(std::llround(seconds * kRate) - behind, std::llround(seconds * 1e9));
+    };
+    double at = 0;
+    for (; at < 1.0; at += kCycleSeconds)
+        note(at, 0);
+    const double resumed = at + stall.stallMs * 1e-3;
+    for (const auto& [ms, behind] : stall.afterStall)
+        note(resumed + ms * 1e-3, behind);
+    for (at = resumed + kCycleSeconds; at < resumed + 1.0; at += kCycleSeconds)
+        note(at, stall.behindForGood);
+    return told;
+}
+
+TEST(FrameClockWatch, AStallIsALossOnlyForTheFramesStillMissingACycleAfterIt)
+{
+    const Stall cases[] = {
+        // What the server made up the moment it went on was only delayed, however short the
+        // readings in the burst and however many.
+        {"made up within a millisecond of a quarter second's stall", 250,
+         {{0.0, 10364}, {0.1, 9343}, {0.5, 1168}, {0.5, 1169}, {0.5, 1170}, {0.5, 1171}, {0.6, 148}}, 0},
+        {"three readings a cycle short at once as it goes on, made up within the cycle", 65,
+         {{0.0, 1024}, {0.0, 1025}, {0.1, 1024}, {8.0, 1}}, 0},
+        {"a cycle's stall, no reading short", 21, {{0.0, 0}}, 0},
+        // The server skipped the cycles its timer missed: they are lost for good.
+        {"two cycles skipped", 61, {{0.0, 2048}, {0.2, 2049}}, 2048},
+        {"half made up at once, two of four cycles skipped for good", 101,
+         {{0.0, 4096}, {0.1, 4096}, {0.1, 4097}, {0.4, 2048}}, 2048},
+        {"ten cycles skipped", 251, {{0.0, 10240}, {2.6, 10240}}, 10240},
+    };
+    for (const Stall& stall : cases) {
+        SCOPED_TRACE(stall.name);
+        const long long told = FramesToldOver(stall);
+        if (stall.behindForGood == 0)
+            EXPECT_EQ(told, 0);
+        else
+            EXPECT_NEAR(double(told), double(stall.behindForGood), kQuantum / 4.0);
+    }
+}
+
 // An output's first writes fill the device before it plays: the watch is started once it
 // flows, and a direction started again after an xrun counts afresh.
 TEST(FrameClockWatch, AStartAnchorsTheCountAfresh)
@@ -136,8 +194,11 @@ TEST(FrameClockWatch, AStartAnchorsTheCountAfresh)
     watch.Start(kRate, kQuantum);
     EXPECT_EQ(watch.Note(0, 5 * second), 0);
     EXPECT_EQ(watch.Note(kRate, 6 * second), 0);
-    // Without a start, the same jump back is a loss.
-    EXPECT_GT(watch.Note(kRate, 7 * second), 0);
+    // Without a start, the same jump back, standing, is a loss.
+    long long lost = 0;
+    for (int cycle = 0; cycle < 4; ++cycle)
+        lost += watch.Note(kRate + cycle * kQuantum, 7 * second + std::llround(cycle * kCycleSeconds * 1e9));
+    EXPECT_GT(lost, 0);
 }
 
 } // namespace

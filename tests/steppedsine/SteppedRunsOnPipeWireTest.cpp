@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -34,10 +35,12 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <sched.h>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -424,6 +427,97 @@ TEST_P(SteppedRunAfterAStall, TheNextRunsMeasureEveryStepWithNoWordOfLostSamples
         }
     }
 }
+
+// A short run as its window drives it, `duringStep(k)` run after the k-th block's handler, as
+// the next step's tone begins to play: what it measured, handed on and said (Dunx's warning of
+// its loopback's like inputs left out).
+struct ShortRunSeen {
+    runwindow::Seen seen;
+    int points = 0;
+    std::vector<std::string> said;
+};
+
+ShortRunSeen RunShort(runwindow::Window& window, runwindow::TimedMessages& shown, const RunKind& kind,
+                      const std::function<void(int)>& duringStep = {}) {
+    std::unique_ptr<DrivenRun> run = kind.make();
+    run->ShortRun();
+    const std::size_t before = shown.shown.size();
+    ShortRunSeen result;
+    result.seen = window.Drive(run->Bindings(), {}, duringStep, 20000, 300);
+    for (auto it = shown.shown.begin() + static_cast<std::ptrdiff_t>(before); it != shown.shown.end(); ++it)
+        if (*it != dunx::kExchangeInputChannelsText) result.said.push_back(*it);
+    result.points = run->Points();
+    std::printf("%d points, %d captures, %d words of lost frames\n", result.points, result.seen.blocks,
+                result.seen.overruns);
+    return result;
+}
+
+// PipeWire stopped for a moment inside a step's tone, well away from its ends. Its graph runs on
+// a timer, here in cycles of 2048 frames (the plugin's period of 4096 asks for no shorter):
+// stopped for less than a cycle, it goes on where it stood and only delays the frames; stopped
+// for two cycles, it skips what its timer missed, and a quantum of the capture is lost (a
+// recorder of the loopback hears a cycle of silence, or the tone jump on by a quantum).
+// The lost quantum is told under that step alone, which is measured again; a delay is told
+// nowhere. Either way the run measures every step and says nothing: one gap is not two in a row.
+class SteppedRunWithAShortStall : public SteppedRunOnPipeWire, public ::testing::WithParamInterface<RunKind> {};
+
+TEST_P(SteppedRunWithAShortStall, AQuantumLostIsMeasuredAgainAndADelayIsNotTold) {
+    const RunKind& kind = GetParam();
+    const ShortRunSeen fresh = RunShort(*window, shown, kind);
+    ASSERT_TRUE(fresh.seen.started) << ::testing::PrintToString(fresh.said);
+    ASSERT_GE(fresh.points, 3);
+    struct Case {
+        const char* name;
+        int stallMs;
+        bool lost;
+    };
+    for (const Case& c : {Case{"stopped for half a cycle", 10, false}, Case{"stopped for two cycles", 100, true}}) {
+        SCOPED_TRACE(c.name);
+        // After the first step's handler: the next tone plays after the pause, and its capture
+        // lasts half a second.
+        const ShortRunSeen stalled = RunShort(*window, shown, kind, [&](int block) {
+            if (block != 1) return;
+            std::this_thread::sleep_for(milliseconds(450));
+            const ResumeLater guard(pw.Pid(), milliseconds(2000));
+            pw.Pause();
+            std::this_thread::sleep_for(milliseconds(c.stallMs));
+            pw.Resume();
+        });
+        EXPECT_TRUE(stalled.seen.endedInTime);
+        EXPECT_EQ(stalled.said, std::vector<std::string>{});
+        EXPECT_EQ(stalled.points, fresh.points);
+        EXPECT_EQ(stalled.seen.overruns > 0, c.lost);
+        EXPECT_EQ(stalled.seen.blocks - stalled.points, c.lost ? 1 : 0) << "steps measured again";
+    }
+}
+
+// Every processor kept busy at the program's own priority: the audio threads come first, and a
+// healthy run is told no loss and measures each step once.
+TEST_P(SteppedRunWithAShortStall, EveryProcessorBusyLosesNothing) {
+    const RunKind& kind = GetParam();
+    std::atomic<bool> over{false};
+    std::vector<std::thread> busy;
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    const int count = sched_getaffinity(0, sizeof processors, &processors) == 0 ? CPU_COUNT(&processors) : 1;
+    for (int i = 0; i < count; ++i)
+        busy.emplace_back([&over] {
+            volatile unsigned long long spin = 0;
+            while (!over.load(std::memory_order_relaxed)) spin = spin + 1;
+        });
+    const ShortRunSeen loaded = RunShort(*window, shown, kind);
+    over = true;
+    for (std::thread& thread : busy) thread.join();
+    EXPECT_TRUE(loaded.seen.started);
+    EXPECT_TRUE(loaded.seen.endedInTime);
+    EXPECT_EQ(loaded.said, std::vector<std::string>{});
+    EXPECT_GE(loaded.points, 3);
+    EXPECT_EQ(loaded.seen.overruns, 0);
+    EXPECT_EQ(loaded.seen.blocks, loaded.points) << "steps measured again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SteppedRunWithAShortStall, ::testing::ValuesIn(kRuns, kRuns + 2),
+                         [](const ::testing::TestParamInfo<RunKind>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Runs, SteppedRunAfterAStall, ::testing::ValuesIn(kRuns, kRuns + 2),
                          [](const ::testing::TestParamInfo<RunKind>& info) { return std::string(info.param.name); });

@@ -70,6 +70,7 @@ struct Seen {
     bool started = false;
     int blocks = 0;        // blocks handed to the step handler
     int lossNotices = 0;   // notices of a lost device that reached the handler
+    int overruns = 0;      // words of frames the device lost
     int staleDropped = 0;  // messages of streams that had ended when taken
     bool endedInTime = false;
     Clock::time_point ended;  // when the run was seen not running
@@ -130,6 +131,7 @@ public:
                 ++seen.lossNotices;
                 StopOnServerLost(run.stop);
             } else if (p.message == WM_SOUND_OVERRUN) {
+                ++seen.overruns;
                 // As StopRunsOnStreamTrouble binds it for a stepped run: the step judges its frames.
                 if (!SoundStreamLost() && run.running())
                     continue;
