@@ -15,7 +15,7 @@ namespace {
 std::mutex mutex;
 std::condition_variable changed;
 std::vector<std::pair<wxWindow*, int>> received;
-char windows[8];
+char windows[16];
 
 void Deliver(wxWindow* window, int message, std::uint32_t)
 {

@@ -7,7 +7,7 @@
 
 namespace messagelog {
 
-// A window pointer that is only ever compared, never dereferenced.
+// A window pointer that is only ever compared, never dereferenced; n from 0 to 15.
 wxWindow* FakeWindow(int n = 0);
 // Starts the forwarder with a delivery that records, and clears the record.
 void Start();
