@@ -74,6 +74,7 @@
 #include "steppedsine/TarviDocData.h"
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviSettings.h"
+#include "steppedrun/SteppedRunReport.h"
 #include "support/SoundServer.h"
 #include "support/ToneGaps.h"
 
@@ -98,34 +99,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using steppedrun::Clock;
+using steppedrun::RunFigures;
+using steppedrun::StepEnd;
 
 // The loop the simulator closes: right input as played, left at half (a divider's loudspeaker
 // side against the reference), whichever program's client opens.
 const std::vector<std::string> kLoop = {"--fir", "1", "--channel-fir", "0", "0.5", "--watch", "kelvo",
                                         "--watch", "dunx", "--watch", "tarvi"};
-
-struct StepEnd {
-    Clock::time_point at;
-    int captureLength;    // samples the step recorded
-    double handlerMs = 0; // how long the step's handler took
-    int xruns = 0;        // the server's xruns reported when the step ended
-};
-
-struct RunFigures {
-    bool finished = false;
-    bool clocked = false;  // the server's frame time was read at the run's start and end
-    int steps = 0;
-    double overMs = 0, floorMs = 0, excessMs = 0, excessMaxMs = 0, handlerMs = 0, cycleWaitMs = 0;
-    double excessUndisturbedMs = 0, overUndisturbedMs = 0, overMaxMs = 0;
-    int undisturbedSteps = 0;
-    double cycleMs = 0, meanCycleMs = 0;
-    int lostCycles = 0, lostBetween = 0;
-    // The silences a listener heard between the run's tones, beyond the pause.
-    int gaps = 0, undisturbedGaps = 0;
-    double silenceOverMs = 0, silenceOverUndisturbedMs = 0, silenceOverMaxMs = 0;
-    bool heard = false;  // the listener ran and heard a silence after every step but the last
-};
 
 // The server's frame time, read through a tool process of its own (ServerFrameClock, beside
 // this program) so that the run's own stream is the only client in this process.
@@ -195,76 +176,6 @@ double RealCycleMs(const ServerFrameClock::Reading& from, const ServerFrameClock
     return elapsedFrames > 0 ? wallMs * frames / elapsedFrames : 0;
 }
 
-// The prescribed part of the interval that ends with step `i`: the pause after the step
-// before, and the server's handing over of the lead-in blocks and the blocks the capture
-// fills. The capture lets the lead-in blocks pass in its first calls, one a cycle from the
-// first cycle after the opens, and posts the block-ready message in the call that fills its
-// last block: from the opens, the message leaves a cycle less than all those blocks after
-// that first cycle. What the step's handler does past its pause (h) puts the opens after
-// the pause, and the first cycle after them lies on the grid: ceil((pause + h) / T) * T
-// after the step before ended, the floor of what the step can take beyond its pause.
-RunFigures Judge(const std::vector<StepEnd>& ends, double pauseMs, double cycleMs) {
-    RunFigures f;
-    f.steps = static_cast<int>(ends.size());
-    f.cycleMs = cycleMs;
-    const int frames = loopengine::BufferFrames();
-    const int leadIn = loopengine::CaptureSkipBlocks();
-    for (std::size_t i = 1; i < ends.size(); ++i) {
-        const int captureBlocks = (ends[i].captureLength + frames - 1) / frames;
-        const double handedOverMs = (leadIn + captureBlocks - 1) * cycleMs;
-        const double ms = std::chrono::duration<double, std::milli>(ends[i].at - ends[i - 1].at).count();
-        const double over = ms - pauseMs - handedOverMs;
-        const double h = ends[i - 1].handlerMs - pauseMs;
-        const double floor = std::ceil((pauseMs + h) / cycleMs) * cycleMs - pauseMs;
-        f.overMs += over;
-        f.floorMs += floor;
-        f.excessMs += over - floor;
-        f.excessMaxMs = i == 1 ? over - floor : std::max(f.excessMaxMs, over - floor);
-        f.overMaxMs = i == 1 ? over : std::max(f.overMaxMs, over);
-        const std::size_t from = i >= 2 ? i - 2 : 0, to = std::min(i + 1, ends.size() - 1);
-        if (ends[to].xruns == ends[from].xruns) {
-            f.excessUndisturbedMs += over - floor;
-            f.overUndisturbedMs += over;
-            ++f.undisturbedSteps;
-        }
-        f.handlerMs += h;
-        f.cycleWaitMs += ms - ends[i - 1].handlerMs - handedOverMs;
-    }
-    const double intervals = ends.size() > 1 ? double(ends.size() - 1) : 1;
-    f.overMs /= intervals;
-    f.floorMs /= intervals;
-    f.excessMs /= intervals;
-    f.handlerMs /= intervals;
-    f.cycleWaitMs /= intervals;
-    if (f.undisturbedSteps > 0) {
-        f.excessUndisturbedMs /= f.undisturbedSteps;
-        f.overUndisturbedMs /= f.undisturbedSteps;
-    }
-    return f;
-}
-
-// The silences heard between the tones beyond the pause: the gap after step k's tone ends
-// with step k + 1's, and counts as undisturbed as that step does.
-void JudgeSilences(RunFigures& f, const std::vector<StepEnd>& ends, const std::vector<double>& silencesMs,
-                   double pauseMs) {
-    f.gaps = static_cast<int>(silencesMs.size());
-    f.heard = !ends.empty() && f.gaps == static_cast<int>(ends.size()) - 1;
-    for (std::size_t k = 0; k < silencesMs.size(); ++k) {
-        const double over = silencesMs[k] - pauseMs;
-        f.silenceOverMs += over;
-        f.silenceOverMaxMs = k == 0 ? over : std::max(f.silenceOverMaxMs, over);
-        const std::size_t i = k + 1, from = i >= 2 ? i - 2 : 0, to = std::min(i + 1, ends.size() - 1);
-        if (f.heard && ends[to].xruns == ends[from].xruns) {
-            f.silenceOverUndisturbedMs += over;
-            ++f.undisturbedGaps;
-        }
-    }
-    if (f.gaps > 0)
-        f.silenceOverMs /= f.gaps;
-    if (f.undisturbedGaps > 0)
-        f.silenceOverUndisturbedMs /= f.undisturbedGaps;
-}
-
 // Delivers each block-ready message of `message` to `onStep` (which returns whether the run
 // goes on), noting when it arrived and what the step recorded.
 bool DeliverSteps(wxWindow* window, int message, const std::function<int()>& captureLength,
@@ -310,69 +221,26 @@ RunFigures MeasureRun(const std::string& server, wxWindow* window, int message, 
     run.stop();
     const int lost = watch.SettledCount() - before;
     const bool clocked = clockedFirst && clockedLast && last.frames != first.frames && medianCycleMs > 0;
-    RunFigures f = Judge(ends, pauseMs, clocked ? medianCycleMs : 1);
+    RunFigures f = steppedrun::Judge(ends, pauseMs, clocked ? medianCycleMs : 1, loopengine::BufferFrames(),
+                                     loopengine::CaptureSkipBlocks());
     f.meanCycleMs = clocked ? RealCycleMs(first, last, loopengine::BufferFrames()) : 0;
     f.finished = finished;
     f.clocked = clocked;
     f.lostCycles = lost;
     f.lostBetween = ends.empty() ? 0 : ends.back().xruns - ends.front().xruns;
-    JudgeSilences(f, ends, silencesMs, pauseMs);
+    steppedrun::JudgeSilences(f, ends, silencesMs, pauseMs);
     return f;
 }
 
 void Report(benchmark::State& state, const RunFigures& f, int expectedSteps, int sampleRate) {
-    if (!f.finished || f.steps < 2) {
-        state.SkipWithError(f.finished ? "the run ended before its second step" : "the run did not finish");
+    const steppedrun::RunReport r = steppedrun::Summarise(f, expectedSteps, sampleRate, loopengine::BufferFrames());
+    if (!r.error.empty()) {
+        state.SkipWithError(r.error.c_str());
         return;
     }
-    if (!f.clocked) {
-        state.SkipWithError("the server's frame time or cycles could not be read (tools' ServerFrameClock)");
-        return;
-    }
-    // A step that lost samples is measured again, and a second in a row ends the run, as they do
-    // for a user: the steps it took are still what the user waited for, and the label says
-    // that they were not the planned ones.
-    char ended[80] = "";
-    if (f.steps != expectedSteps)
-        std::snprintf(ended, sizeof ended, "%d steps where %d were planned; ", f.steps, expectedSteps);
-    // What the user hears leads: the silence between two tones beyond the pause asked for.
-    char heard[160] = "no listener heard the tones; ";
-    if (f.heard)
-        std::snprintf(heard, sizeof heard,
-                      "the silence between tones is %.2f ms beyond the pause (%.2f ms undisturbed, %d of %d; at most "
-                      "%.2f ms); ",
-                      f.silenceOverMs, f.silenceOverUndisturbedMs, f.undisturbedGaps, f.gaps, f.silenceOverMaxMs);
-    char lead[480];
-    std::snprintf(lead, sizeof lead,
-                  "%s%sa step takes %.2f ms beyond its pause (%.2f ms undisturbed, %d of %d steps; at most %.2f ms); "
-                  "handler %.2f ms, floor %.2f ms",
-                  ended, heard, f.overMs, f.overUndisturbedMs, f.undisturbedSteps, f.steps - 1, f.overMaxMs,
-                  f.handlerMs, f.floorMs);
-    state.SetLabel(lead);
-    state.counters["steps"] = f.steps;
-    if (f.heard) {
-        state.counters["silence_beyond_pause_ms"] = f.silenceOverMs;
-        state.counters["silence_beyond_pause_undisturbed_ms"] = f.silenceOverUndisturbedMs;
-        state.counters["silence_beyond_pause_max_ms"] = f.silenceOverMaxMs;
-        state.counters["undisturbed_gaps"] = f.undisturbedGaps;
-    }
-    state.counters["beyond_pause_ms"] = f.overMs;
-    state.counters["beyond_pause_undisturbed_ms"] = f.overUndisturbedMs;
-    state.counters["beyond_pause_max_ms"] = f.overMaxMs;
-    state.counters["floor_ms"] = f.floorMs;
-    state.counters["excess_ms"] = f.excessMs;
-    state.counters["excess_max_ms"] = f.excessMaxMs;
-    state.counters["excess_undisturbed_ms"] = f.excessUndisturbedMs;
-    state.counters["undisturbed_steps"] = f.undisturbedSteps;
-    state.counters["handler_ms"] = f.handlerMs;
-    state.counters["cycle_wait_ms"] = f.cycleWaitMs;
-    state.counters["cycle_ms"] = f.cycleMs;
-    state.counters["mean_cycle_ms"] = f.meanCycleMs;
-    state.counters["nominal_cycle_ms"] = 1000.0 * loopengine::BufferFrames() / sampleRate;
-    state.counters["lost_cycles"] = f.lostCycles;
-    state.counters["lost_between"] = f.lostBetween;
-    state.counters["period"] = loopengine::BufferFrames();
-    state.counters["rate"] = sampleRate;
+    state.SetLabel(r.label);
+    for (const auto& [name, value] : r.counters)
+        state.counters[name] = value;
 }
 
 class ServerScene {

@@ -1,0 +1,55 @@
+// bench/steppedrun/SteppedRunReport.h — what the stepped-run benchmark makes of a run: the
+// figures from the steps' ends and the silences a listener heard, and the label and counters
+// it reports them with. No sound server here, so that the figures are tested on their own.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace steppedrun {
+
+using Clock = std::chrono::steady_clock;
+
+struct StepEnd {
+    Clock::time_point at;
+    int captureLength;    // samples the step recorded
+    double handlerMs = 0; // how long the step's handler took
+    int xruns = 0;        // the server's xruns reported when the step ended
+};
+
+struct RunFigures {
+    bool finished = false;
+    bool clocked = false;  // the server's frame time was read at the run's start and end
+    int steps = 0;
+    double overMs = 0, floorMs = 0, excessMs = 0, excessMaxMs = 0, handlerMs = 0, cycleWaitMs = 0;
+    double excessUndisturbedMs = 0, overUndisturbedMs = 0, overMaxMs = 0;
+    int undisturbedSteps = 0;
+    double cycleMs = 0, meanCycleMs = 0;
+    int lostCycles = 0, lostBetween = 0;
+    // The silences a listener heard between the run's tones, beyond the pause.
+    int gaps = 0, undisturbedGaps = 0;
+    double silenceOverMs = 0, silenceOverUndisturbedMs = 0, silenceOverMaxMs = 0;
+    bool heard = false;  // the listener ran and heard a silence after every step but the last
+};
+
+// The prescribed part of the interval that ends with step `i`: the pause after the step
+// before, and the server's handing over of the lead-in blocks and the blocks the capture
+// fills. `blockFrames` is the server's period, `leadInBlocks` the blocks the capture lets pass.
+RunFigures Judge(const std::vector<StepEnd>& ends, double pauseMs, double cycleMs, int blockFrames, int leadInBlocks);
+
+// The silences heard between the tones beyond the pause.
+void JudgeSilences(RunFigures& f, const std::vector<StepEnd>& ends, const std::vector<double>& silencesMs,
+                   double pauseMs);
+
+// What the benchmark reports of a run: an error that skips it, or its label and counters.
+struct RunReport {
+    std::string error;
+    std::string label;
+    std::vector<std::pair<std::string, double>> counters;
+    double Counter(const std::string& name, double absent = -1) const;
+};
+RunReport Summarise(const RunFigures& f, int expectedSteps, int sampleRate, int period);
+
+}  // namespace steppedrun
