@@ -4,44 +4,28 @@
 //
 // The runs follow the sound-server tests' conditions (tests/support/sound-server-options;
 // JACK_DEFAULT_SERVER names the server, or one of the process's own is started), at the
-// server's own rate and period. A step ends when its block-ready message arrives, which
-// leaves with a server cycle: the steps' ends lie on the server's cycle grid, so the time a
-// step takes beyond its pause is a whole number of cycles less the pause. The label leads
-// with what a user hears and waits for: the silence between two tones beyond the pause, then
-// each step's time beyond its pause, over all steps and over the undisturbed ones, with the
-// handler's time and the floor beside it. Counters:
+// server's own rate and period. The label leads with what a user hears and waits for: the
+// silence between two tones beyond the pause, as a listening client of the server heard it.
+// The time between the steps' messages is no measure of that: where the kept stream places the
+// next tone a pause after the last one ended, the handler does not wait the pause out and that
+// time reads short of what is heard, below zero at short periods. A step that lost samples is
+// measured again and a second in a row ends the run with the samples-lost word, as for a
+// user: such a run (fewer steps than planned, or the word said) is not measured, its label
+// says so and it reports no figures. Counters:
 //   silence_beyond_pause_ms  mean of the silences a listening client of the server heard
 //                between the run's tones (tools/ToneGapListener: from a tone's last loud frame
 //                to the next one's first) less the pause; _undisturbed_ms the same over the
-//                undisturbed_gaps (the step the gap ends with undisturbed, below), _max_ms the
-//                longest. It holds whether the step's handler waits out the pause or the
-//                kept stream places the next tone a pause after the last one ended
-//   beyond_pause_ms  mean time per step beyond what the procedure prescribes: the interval
-//                between two steps' ends less the pause and the time the server takes to hand
-//                over the lead-in blocks and the blocks the capture (with its margin) fills.
-//                The first of those blocks comes with the server's first cycle after the
-//                opens and the block-ready message leaves with the last, so that time is one
-//                cycle less than the blocks' count, in cycles as long as an undisturbed cycle
-//                of the server really took (cycle_ms); beyond_pause_undisturbed_ms the same
-//                over the undisturbed_steps (below), beyond_pause_max_ms the largest step's.
-//                Where the kept stream places the next tone by frames, the pause counts from
-//                the tone's end in the stream and the handler does not wait it out: there
-//                these figures, measured between messages on the model above, read short
-//                (negative at a period of 256), and the silence above is the measure
-//   floor_ms     mean of what the cycle grid makes of the step's own work past its pause:
-//                ceil((pause + h) / T) * T - pause, with T = cycle_ms and h the step's
-//                handler_ms. No undisturbed step can take less than that beyond its pause
-//   excess_ms    mean of beyond_pause_ms less floor_ms, step by step: the time lost beyond the grid
-//                (messages late, a cycle missed); excess_max_ms the largest of those
-//   excess_undisturbed_ms  the mean of excess_ms over the undisturbed_steps: those for which
-//                the server reported no lost cycle from the end of the step two before to
-//                the end of the step after (a lost cycle makes a step's message late, and
-//                the next interval, measured from it, short; a report may come late)
+//                undisturbed_gaps (those for which the server reported no lost cycle from the
+//                end of the step two before the one the gap ends with to the end of the step
+//                after it: a report may come late), _max_ms the longest. It holds whether the
+//                step's handler waits out the pause or the kept stream places the next tone a
+//                pause after the last one ended
+//   steps        the block-ready messages the run delivered (more than planned where a step
+//                lost samples and was measured again)
 //   handler_ms   mean time of a step's handler beyond its pause (h): the fade, the analysis
 //                and the next step's excitation fall within the pause; the input's close
-//                before it and the next step's opens after it do not
-//   cycle_wait_ms  mean wait from the end of a step's handler (its opens) to the server's
-//                first cycle after them; beyond_pause_ms is handler_ms and this wait
+//                before it and the next step's opens after it do not. Where the kept stream
+//                places the next tone, the handler does not wait the pause out and h is below 0
 //   cycle_ms     the median time between the starts of two of the server's cycles over the
 //                run (ServerFrameClock's own client sees every cycle): what an undisturbed
 //                cycle really took. A dummy server runs a few percent slower than its nominal
@@ -60,6 +44,7 @@
 // cycles the steps can be blamed for are those beyond it.
 #include "audio/LoopEngine.h"
 #include "audio/MessageLog.h"
+#include "audio/SamplesLostText.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundStream.h"
 #include "impedance/DunxBuffers.h"
@@ -75,6 +60,7 @@
 #include "steppedsine/TarviEngine.h"
 #include "steppedsine/TarviSettings.h"
 #include "steppedrun/SteppedRunReport.h"
+#include "support/RecordingMessages.h"
 #include "support/SoundServer.h"
 #include "support/ToneGaps.h"
 
@@ -177,13 +163,13 @@ double RealCycleMs(const ServerFrameClock::Reading& from, const ServerFrameClock
 }
 
 // Delivers each block-ready message of `message` to `onStep` (which returns whether the run
-// goes on), noting when it arrived and what the step recorded.
-bool DeliverSteps(wxWindow* window, int message, const std::function<int()>& captureLength,
-                  const std::function<bool()>& onStep, const jacktest::XrunWatch& watch, std::vector<StepEnd>& ends) {
+// goes on), noting when it arrived, how long the handler took and the server's xruns.
+bool DeliverSteps(wxWindow* window, int message, const std::function<bool()>& onStep,
+                  const jacktest::XrunWatch& watch, std::vector<StepEnd>& ends) {
     for (int received = 1; received < 2000; ++received) {
         if (!messagelog::WaitFor(window, message, received, 20000))
             return false;
-        ends.push_back({Clock::now(), captureLength(), 0, watch.Count()});
+        ends.push_back({Clock::now(), 0, watch.Count()});
         const bool goesOn = onStep();
         ends.back().handlerMs = std::chrono::duration<double, std::milli>(Clock::now() - ends.back().at).count();
         if (!goesOn)
@@ -192,11 +178,10 @@ bool DeliverSteps(wxWindow* window, int message, const std::function<int()>& cap
     return false;
 }
 
-// One stepped run as its program drives it: its start, the capture length of the step that
-// just ended, the step's block-ready handler and the user's stop.
+// One stepped run as its program drives it: its start, the step's block-ready handler and the
+// user's stop.
 struct SteppedRun {
     std::function<bool()> start;
-    std::function<int()> captureLength;
     std::function<bool()> onStep;
     std::function<void()> stop;
 };
@@ -205,6 +190,7 @@ RunFigures MeasureRun(const std::string& server, wxWindow* window, int message, 
                       double pauseMs, int rate) {
     std::vector<StepEnd> ends;
     messagelog::Clear();
+    RecordingMessages said;  // what the run tells the user: the samples-lost word ends it
     jacktest::XrunWatch watch(server);
     ServerFrameClock clock(server);
     jacktest::ToneGaps listener(server);
@@ -212,7 +198,7 @@ RunFigures MeasureRun(const std::string& server, wxWindow* window, int message, 
     const bool clockedFirst = clock.Read(first);
     clock.MedianCycleMs();  // the median counts from here
     const int before = watch.Count();
-    const bool finished = run.start() && DeliverSteps(window, message, run.captureLength, run.onStep, watch, ends);
+    const bool finished = run.start() && DeliverSteps(window, message, run.onStep, watch, ends);
     const bool clockedLast = clock.Read(last);
     const double medianCycleMs = clock.MedianCycleMs();
     // The last tone's silence is heard once 5 ms of it passed; the stop cuts nothing heard.
@@ -221,10 +207,10 @@ RunFigures MeasureRun(const std::string& server, wxWindow* window, int message, 
     run.stop();
     const int lost = watch.SettledCount() - before;
     const bool clocked = clockedFirst && clockedLast && last.frames != first.frames && medianCycleMs > 0;
-    RunFigures f = steppedrun::Judge(ends, pauseMs, clocked ? medianCycleMs : 1, loopengine::BufferFrames(),
-                                     loopengine::CaptureSkipBlocks());
+    RunFigures f = steppedrun::Judge(ends, pauseMs, clocked ? medianCycleMs : 1);
     f.meanCycleMs = clocked ? RealCycleMs(first, last, loopengine::BufferFrames()) : 0;
     f.finished = finished;
+    f.samplesLostSaid = std::find(said.shown.begin(), said.shown.end(), kSamplesLostText) != said.shown.end();
     f.clocked = clocked;
     f.lostCycles = lost;
     f.lostBetween = ends.empty() ? 0 : ends.back().xruns - ends.front().xruns;
@@ -300,13 +286,8 @@ void BM_DunxSteppedSine(benchmark::State& state) {
     for (auto _ : state) {
         dunx::DunxMeasurement measurement;
         DunxDocData doc;
-        const auto captureLength = [&] {
-            dunx::StepTiming t;
-            dunx::ComputeStepTiming(s, measurement.CurrentFrequency(), t);
-            return t.captureLength;
-        };
         f = MeasureRun(scene.Server(), window, dunx::WM_SOUND_BLOCK_READY,
-                       {[&] { return measurement.StartSteppedSine(doc, window); }, captureLength,
+                       {[&] { return measurement.StartSteppedSine(doc, window); },
                         [&] { return measurement.OnSteppedSineStep(doc); }, [&] { measurement.Stop(); }},
                        pauseMs, s.SampleRate);
     }
@@ -332,7 +313,7 @@ void BM_TarviSteppedSine(benchmark::State& state) {
         TarviDocData doc;
         tarvi::MeasurementRunning = 0;
         f = MeasureRun(scene.Server(), window, tarvi::WM_SOUND_BLOCK_READY,
-                       {[&] { return run.Start(doc, window); }, [&] { return run.CaptureLength(); },
+                       {[&] { return run.Start(doc, window); },
                         [&] { return run.OnStepReady(doc); },
                         [&] {
                             run.Stop();
@@ -380,7 +361,7 @@ void BM_TarviDistortionAgainstLevel(benchmark::State& state) {
         DistortionTarviData record;
         tarvi::MeasurementRunning = 0;
         f = MeasureRun(scene.Server(), window, tarvi::WM_SOUND_BLOCK_READY,
-                       {[&] { return run.Start(record, window); }, [&] { return run.Plan().timing.captured; },
+                       {[&] { return run.Start(record, window); },
                         [&] { return run.OnStepReady(record); },
                         [&] {
                             run.Stop();
@@ -416,7 +397,7 @@ void BM_TarviDisplacement(benchmark::State& state) {
         tarvi::MeasurementRunning = 0;
         f = MeasureRun(scene.Server(), window, tarvi::WM_SOUND_BLOCK_READY,
                        {[&] { return run.Start(s, *tarvi::GetDeviceSettings(), record, window); },
-                        [&] { return run.Plan().timing.captured; }, [&] { return run.OnStepReady(record); },
+                        [&] { return run.OnStepReady(record); },
                         [&] {
                             run.Stop();
                             tarvi::SoundCloseInputIfOpen();

@@ -14,18 +14,16 @@ using Clock = std::chrono::steady_clock;
 
 struct StepEnd {
     Clock::time_point at;
-    int captureLength;    // samples the step recorded
     double handlerMs = 0; // how long the step's handler took
     int xruns = 0;        // the server's xruns reported when the step ended
 };
 
 struct RunFigures {
     bool finished = false;
-    bool clocked = false;  // the server's frame time was read at the run's start and end
+    bool clocked = false;          // the server's frame time was read at the run's start and end
+    bool samplesLostSaid = false;  // the run told the user that the device lost samples
     int steps = 0;
-    double overMs = 0, floorMs = 0, excessMs = 0, excessMaxMs = 0, handlerMs = 0, cycleWaitMs = 0;
-    double excessUndisturbedMs = 0, overUndisturbedMs = 0, overMaxMs = 0;
-    int undisturbedSteps = 0;
+    double handlerMs = 0;
     double cycleMs = 0, meanCycleMs = 0;
     int lostCycles = 0, lostBetween = 0;
     // The silences a listener heard between the run's tones, beyond the pause.
@@ -34,16 +32,18 @@ struct RunFigures {
     bool heard = false;  // the listener ran and heard a silence after every step but the last
 };
 
-// The prescribed part of the interval that ends with step `i`: the pause after the step
-// before, and the server's handing over of the lead-in blocks and the blocks the capture
-// fills. `blockFrames` is the server's period, `leadInBlocks` the blocks the capture lets pass.
-RunFigures Judge(const std::vector<StepEnd>& ends, double pauseMs, double cycleMs, int blockFrames, int leadInBlocks);
+// The steps' count and the mean time of a step's handler beyond the pause.
+RunFigures Judge(const std::vector<StepEnd>& ends, double pauseMs, double cycleMs);
 
-// The silences heard between the tones beyond the pause.
+// The silences heard between the tones beyond the pause; a gap counts as undisturbed when the
+// server reported no lost cycle from the end of the step two before the one it ends with to
+// the end of the step after that one.
 void JudgeSilences(RunFigures& f, const std::vector<StepEnd>& ends, const std::vector<double>& silencesMs,
                    double pauseMs);
 
-// What the benchmark reports of a run: an error that skips it, or its label and counters.
+// What the benchmark reports of a run: an error that skips it, or its label and counters. A run
+// that ended on lost samples (fewer steps than planned, or the samples-lost word) is not
+// measured: its label says so and it has no counters.
 struct RunReport {
     std::string error;
     std::string label;
