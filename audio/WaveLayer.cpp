@@ -4,6 +4,7 @@
 #include "audio/ServerRateWarning.h"
 #include "audio/SoundEngine.h"
 #include "audio/FrameClockWatch.h"
+#include "audio/TransferPacer.h"
 #include "audio/TransferWatch.h"
 #include "platform/PcmDevice.h"
 #include "platform/RealtimeThread.h"
@@ -152,7 +153,9 @@ std::atomic<Direction*> lostDirection{nullptr};
 std::atomic<int> lostError{0};
 // The error of a device that moved no frame for TransferWatch::kSilentLimit: it does not answer.
 constexpr int kNotAnswering = -ETIMEDOUT;
-std::atomic<bool> lostNotAnswering{false};
+// The error of a device that kept moving frames faster than its rate for TransferPacer::kFastLimit.
+constexpr int kFasterThanRate = -ERANGE;
+std::atomic<int> lostWord{0}; // kNotAnswering, kFasterThanRate, or 0 for the device's own error
 std::atomic<bool> lossUnshown{false};
 
 const char* TransferPrefix(const Direction& d) { return d.capture ? "waveInAddBuffer:" : "waveOutWrite:"; }
@@ -220,7 +223,7 @@ void LoseDevice(Direction& d, int error)
     Direction* none = nullptr;
     if (lostDirection.compare_exchange_strong(none, &d, std::memory_order_acq_rel)) {
         lostError.store(error, std::memory_order_relaxed);
-        lostNotAnswering.store(error == kNotAnswering, std::memory_order_relaxed);
+        lostWord.store(error == kNotAnswering || error == kFasterThanRate ? error : 0, std::memory_order_relaxed);
         lossUnshown.store(true, std::memory_order_release);
         SoundNotifyServerLost(StreamOf(d));
     }
@@ -399,11 +402,38 @@ void DetachKeptLocked(Direction& d, std::unique_lock<std::mutex>& lock)
     d.calledBack.wait(lock, [&] { return !d.inCallback; });
 }
 
+// What a direction's device may move ahead of its rate: all it buffers (an output's first
+// writes fill it at once), a couple of periods that a sound server's plugin hands on to its
+// graph besides, and a tenth of a second for a server's first cycles, which take what they can.
+long long FramesAheadAllowed(const Direction& d)
+{
+    return static_cast<long long>(d.grantedBuffer) + 2LL * d.grantedPeriod + d.rate / 10;
+}
+
+double PacedRate(const Direction& d) { return d.rate * d.device->ClockSpeed(); }
+
+// On the worker: waits until `until`, when a device that moved its frames far sooner than its
+// rate lets them due. A stop, a close or a new start ends the wait at once; the wait is bounded
+// as a transfer's is, so that a close is noticed promptly either way.
+void WaitForPace(Direction& d, TransferPacer::Clock::time_point until, unsigned run)
+{
+    std::unique_lock<std::mutex> lock(d.cs);
+    for (;;) {
+        if (!d.open.load(std::memory_order_acquire) || !d.started.load(std::memory_order_acquire) ||
+            d.runs.load(std::memory_order_acquire) != run)
+            return;
+        const auto now = TransferPacer::Clock::now();
+        if (now >= until) return;
+        d.wake.wait_for(lock, std::min<TransferPacer::Clock::duration>(until - now, std::chrono::milliseconds(100)));
+    }
+}
+
 // The worker: moves the oldest queued buffer to or from the device (waiting at most
 // 100 ms at a time, so a close is noticed promptly), puts it on the done list, then hands
 // every done buffer to the engine callback and queues it again while the callback wants.
 // Frames lost on the way (an xrun, a stall) are posted as an overrun; a device that fails
-// for good is lost.
+// for good is lost. A device that takes or gives frames far sooner than its rate is waited
+// for, and lost when it keeps doing so.
 void Worker(Direction* d)
 {
     // A sound server's plugin drops whole periods of a client that comes late, and tells no
@@ -417,6 +447,8 @@ void Worker(Direction* d)
     // cannot tell what it holds is judged by its stalls instead.
     FrameClockWatch frameClock;
     bool clockTold = false;
+    TransferPacer pacer;
+    TransferPacer::Clock::time_point pacedUntil{};
     long long otherMark = 0;
     unsigned run = d->runs.load(std::memory_order_acquire) - 1;
     while (d->open.load(std::memory_order_acquire)) {
@@ -452,7 +484,14 @@ void Worker(Direction* d)
             // An output's first writes only fill the device: it flows once it takes more.
             watch.Start(d->frames, d->rate, d->capture, d->capture ? 0 : d->grantedBuffer);
             frameClock.Start(d->rate, FrameClockCycle(*d));
+            pacer.Start(PacedRate(*d), FramesAheadAllowed(*d), TransferPacer::Clock::now());
+            pacedUntil = {};
             d->flowing.store(0, std::memory_order_release);
+        }
+        if (pacedUntil != TransferPacer::Clock::time_point{}) {
+            WaitForPace(*d, pacedUntil, run);
+            pacedUntil = {};
+            continue; // a stop or a new start may have come meanwhile
         }
         const int frameBytes = d->bufferBytes / d->frames;
         const auto transferBegan = TransferWatch::Clock::now();
@@ -466,6 +505,9 @@ void Worker(Direction* d)
         if (IsXrun(moved)) {
             // The device counts afresh from its recovery; the xrun itself is told as a gap.
             frameClock.Start(d->rate, FrameClockCycle(*d));
+            // A recovered output fills the device at once again.
+            pacer.Start(PacedRate(*d), FramesAheadAllowed(*d), TransferPacer::Clock::now());
+            pacedUntil = {};
             if (watch.Xrun() == TransferWatch::Verdict::Lost)
                 LoseDevice(*d, moved);
             else if (int err = d->device->Recover(moved); err < 0)
@@ -487,6 +529,14 @@ void Worker(Direction* d)
             break;
         case TransferWatch::Verdict::Silent: LoseDevice(*d, kNotAnswering); continue;
         default: break;
+        }
+        if (moved > 0) {
+            const TransferPacer::Pace pace = pacer.Moved(moved, TransferPacer::Clock::now());
+            if (pace.tooFast) {
+                LoseDevice(*d, kFasterThanRate);
+                continue;
+            }
+            pacedUntil = pace.waitUntil;
         }
         if (moved > 0) {
             otherMark = KeptWaitingNs(d->capture ? output : input);
@@ -818,8 +868,11 @@ std::string WdmGetErrorText()
     TakeTransferFaultsLocked();
     if (lossUnshown.load(std::memory_order_acquire)) {
         const Direction& d = *lostDirection.load(std::memory_order_acquire);
-        if (lostNotAnswering.load(std::memory_order_relaxed))
+        const int word = lostWord.load(std::memory_order_relaxed);
+        if (word == kNotAnswering)
             return "The sound device " + d.deviceName + " does not answer.";
+        if (word == kFasterThanRate)
+            return "The sound device " + d.deviceName + " moves frames faster than its rate.";
         return "The sound device " + d.deviceName + " has stopped working (" + TransferPrefix(d) +
                Backend().ErrorText(lostError.load(std::memory_order_relaxed)) + ").";
     }

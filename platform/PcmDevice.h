@@ -37,6 +37,11 @@ public:
         frames = 0;
         return -ENOSYS;
     }
+    // How fast the device's clock runs against the system's: 1 for every real device. A test's
+    // stand-in that plays faster than real time on purpose says how much faster, or 0 when it
+    // keeps no clock at all and moves frames as fast as it is fed: the layer then holds its
+    // transfers to no rate.
+    virtual double ClockSpeed() const { return 1.0; }
     // Stops the device at once and discards what it holds (frames queued for playback,
     // frames captured and not yet read); it stays open and ready for the next Start or
     // first playback write. Not to be called while a Transfer is running.

@@ -170,6 +170,10 @@ public:
         std::this_thread::sleep_until(due);
     }
 
+    // The input keeps the pace the test asked for, faster than real time or unpaced (no clock);
+    // the output has no clock of its own: it moves as the input takes what it played.
+    double ClockSpeed() const override { return capture_ ? owner_.paceFactor.load() : 0.0; }
+
     int Recover(int) override
     {
         ++owner_.recoveries;
