@@ -50,8 +50,8 @@ public:
     virtual runwindow::SteppedRun Bindings() = 0;
     virtual int Points() const = 0;
     virtual void SetPause(float seconds) = 0;
-    // A few short steps.
-    virtual void ShortRun() = 0;
+    // A few short steps, each capture `captureSeconds` long.
+    virtual void ShortRun(float captureSeconds = 0.5f) = 0;
 };
 
 class TarviSteppedSine : public DrivenRun {
@@ -79,9 +79,9 @@ public:
     }
     int Points() const override { return doc_.m_current.count; }
     void SetPause(float seconds) override { tarvi::GetTarviSettings()->TarviIntraPause = seconds; }
-    void ShortRun() override {
+    void ShortRun(float captureSeconds) override {
         tarvi::GetTarviSettings()->TarviStopFr = 1600;
-        tarvi::GetTarviSettings()->TarviIntgTime = 0.5f;
+        tarvi::GetTarviSettings()->TarviIntgTime = captureSeconds;
     }
 
 private:
@@ -117,9 +117,9 @@ public:
     }
     int Points() const override { return doc_.m_measured.count; }
     void SetPause(float seconds) override { dunx::GetImpMeasurementSettings()->IntraDelay = seconds; }
-    void ShortRun() override {
+    void ShortRun(float captureSeconds) override {
         dunx::GetImpMeasurementSettings()->HighCutOffHz = 1600;
-        dunx::GetImpMeasurementSettings()->IntgTime = 0.5f;
+        dunx::GetImpMeasurementSettings()->IntgTime = captureSeconds;
     }
 
 private:
@@ -261,9 +261,9 @@ struct ShortRunSeen {
 };
 
 inline ShortRunSeen RunShort(runwindow::Window& window, const runwindow::TimedMessages& shown, const RunKind& kind,
-                             const std::function<void(int)>& duringStep = {}) {
+                             const std::function<void(int)>& duringStep = {}, float captureSeconds = 0.5f) {
     std::unique_ptr<DrivenRun> run = kind.make();
-    run->ShortRun();
+    run->ShortRun(captureSeconds);
     const std::size_t before = shown.shown.size();
     ShortRunSeen result;
     result.seen = window.Drive(run->Bindings(), {}, duringStep, 20000, 300);
@@ -279,6 +279,10 @@ struct StoppableServer {
     std::function<pid_t()> pid;
     std::function<void()> pause;
     std::function<void()> resume;
+    // The cycles the server has lost so far, where it tells them: a short run under which a
+    // busy machine made it lose one is right to tell a loss, and is made again (at most twice).
+    std::function<int()> lostCycles = {};
+    float shortCaptureSeconds = 0.5f;
 };
 
 // A stall said and answered leaves nothing behind: after the server goes on, the program's
@@ -288,7 +292,13 @@ struct StoppableServer {
 inline void ExpectStallsLeaveNothingBehind(runwindow::Window& window, runwindow::TimedMessages& shown,
                                            const RunKind& kind, const StoppableServer& server) {
     auto expectWholeShortRun = [&](int& points) {
-        const ShortRunSeen run = RunShort(window, shown, kind);
+        ShortRunSeen run;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int lostBefore = server.lostCycles ? server.lostCycles() : 0;
+            run = RunShort(window, shown, kind, {}, server.shortCaptureSeconds);
+            if (!server.lostCycles || server.lostCycles() == lostBefore) break;
+            std::printf("the server lost cycles under the run: made again\n");
+        }
         EXPECT_TRUE(run.seen.started) << ::testing::PrintToString(run.said);
         EXPECT_TRUE(run.seen.endedInTime);
         EXPECT_EQ(run.said, std::vector<std::string>{});

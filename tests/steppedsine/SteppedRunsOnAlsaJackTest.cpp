@@ -73,7 +73,7 @@ void UseLoopedAlsaDefault() {
 
 using namespace drivenruns;
 
-class SteppedRunAfterAStallAlsaJack : public ::testing::TestWithParam<RunKind> {
+class SteppedRunAfterAStallAlsaJack : public ::testing::Test {
 protected:
     void SetUp() override {
         KELVO_NEED_LOOPED_SERVER(looped);
@@ -93,22 +93,32 @@ protected:
         kept.reset();
     }
 
+    // The server stopped for good under a step's capture of a run of `kind`: the run ends with
+    // the word that the device does not answer; the user answers the box and the server goes
+    // on; the next runs measure every step with no word of lost samples (three times over).
+    void CheckStallsLeaveNothingBehind(const RunKind& kind) {
+        jacktest::PrivateServer& server = looped.Server();
+        const jacktest::XrunWatch xruns(server.Name());
+        ASSERT_TRUE(xruns.Watching());
+        // Short captures keep the seven runs after the first short.
+        ExpectStallsLeaveNothingBehind(*window, shown, kind,
+                                       {[&] { return server.Pid(); }, [&] { server.Pause(); },
+                                        [&] { server.Resume(); }, [&] { return xruns.SettledCount(); }, 0.2f});
+    }
+
     LoopedServer looped{"stall", 48000};
     std::unique_ptr<runwindow::Window> window;
     runwindow::TimedMessages shown;
     std::unique_ptr<KeptRunSettings> kept;
 };
 
-// The server stopped for good under a step's capture: the run ends with the word that the device
-// does not answer; the user answers the box and the server goes on; the next runs measure every
-// step with no word of lost samples (three times over).
-TEST_P(SteppedRunAfterAStallAlsaJack, TheNextRunsMeasureEveryStepWithNoWordOfLostSamples) {
-    jacktest::PrivateServer& server = looped.Server();
-    ExpectStallsLeaveNothingBehind(*window, shown, GetParam(),
-                                   {[&] { return server.Pid(); }, [&] { server.Pause(); }, [&] { server.Resume(); }});
+TEST_F(SteppedRunAfterAStallAlsaJack, TarvisNextRunsMeasureEveryStepWithNoWordOfLostSamples) {
+    CheckStallsLeaveNothingBehind(kTarvi);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, SteppedRunAfterAStallAlsaJack, ::testing::Values(kTarvi, kDunx), KindName);
+TEST_F(SteppedRunAfterAStallAlsaJack, DunxsNextRunsMeasureEveryStepWithNoWordOfLostSamples) {
+    CheckStallsLeaveNothingBehind(kDunx);
+}
 
 using namespace healthytones;
 

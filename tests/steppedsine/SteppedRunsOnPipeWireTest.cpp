@@ -64,7 +64,7 @@ public:
     }
     int Points() const override { return record_.count; }
     void SetPause(float seconds) override { tarvi::GetVStepDistSettings()->pause = seconds; }
-    void ShortRun() override { tarvi::GetVStepDistSettings()->VStepDistNumSteps = 3; }
+    void ShortRun(float) override { tarvi::GetVStepDistSettings()->VStepDistNumSteps = 3; }
 
 private:
     tarvi::DistortionVStepRun run_;
