@@ -17,9 +17,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -608,6 +610,45 @@ void ReleaseDevice(Direction& d)
     d.refilled.store(0);
 }
 
+// Whether this run's device was lost as not answering: a sound server that stands still. Its
+// plugin waits for the server's reply to a drop and a close (ALSA's JACK plugin deactivates and
+// closes its client), for as long as the server stands still.
+bool LostNotAnswering()
+{
+    return lostDirection.load(std::memory_order_acquire) != nullptr &&
+           lostNotAnswering.load(std::memory_order_relaxed);
+}
+
+// How long a caller waits for the close of a device whose server does not answer.
+constexpr auto kSilentCloseWait = std::chrono::milliseconds(200);
+
+// Closes a stopped direction's device and lets it go, dropping what it holds first when
+// `dropPrefix` names the text of a failed drop; the close's result. One whose server does not
+// answer is closed on a thread of its own, which the caller waits for only briefly: the thread
+// ends as soon as the server answers or goes, and the caller (the window ending its run) is not
+// held for as long as the server stands still. A close not done by then is told as done.
+int CloseDevice(Direction& d, const char* dropPrefix)
+{
+    if (LostNotAnswering()) {
+        auto closed = std::make_shared<std::promise<int>>();
+        std::future<int> result = closed->get_future();
+        const std::shared_ptr<PcmDevice> device(std::move(d.device));
+        ReleaseDevice(d);
+        try {
+            std::thread([device, closed] { closed->set_value(device->Close()); }).detach();
+        } catch (const std::system_error&) {
+            closed->set_value(device->Close());  // no thread to spare: closed here
+        }
+        return result.wait_for(kSilentCloseWait) == std::future_status::ready ? result.get() : 0;
+    }
+    if (dropPrefix)
+        if (int err = d.device->Drop(); err != 0)
+            SetError(dropPrefix, err);
+    const int result = d.device->Close();
+    ReleaseDevice(d);
+    return result;
+}
+
 // Whether a direction's device runs with nothing gone wrong, so that it may run on.
 bool Healthy(const Direction& d)
 {
@@ -678,8 +719,7 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
         if (!d.held.load())
             LetLastTonePlayOut(d);
         StopWorker(d);
-        d.device->Close();
-        ReleaseDevice(d);
+        CloseDevice(d, nullptr);
     }
     // A device lost under a stepped run ends the run with the word of its loss: a step's open
     // neither asks the gone device anew (its query would say only that the server is down)
@@ -834,15 +874,12 @@ int Close(Direction& d, const char* resetPrefix, const char* closePrefix)
     LetLastTonePlayOut(d);
     d.held.store(0, std::memory_order_release);
     StopWorker(d);
-    if (int err = d.device->Drop(); err != 0)
-        SetError(resetPrefix, err);
     int result = 0;
-    if (int err = d.device->Close(); err != 0) {
+    if (int err = CloseDevice(d, resetPrefix); err != 0) {
         SetError(closePrefix, err);
         result = Code(err);
         d.lastError = result;
     }
-    ReleaseDevice(d);
     return result;
 }
 

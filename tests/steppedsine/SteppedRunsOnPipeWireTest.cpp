@@ -6,37 +6,19 @@
 // waits for its handler (the devices kept with no capture under way, the loss noticed first).
 // The points measured stay, and nothing waits for ever. A run started while PipeWire is gone is
 // refused with the query's text.
+#include "DrivenSteppedRuns.h"
 #include "support/PipeWire.h"
-#include "support/RunWindow.h"
-#include "audio/SoundEngine.h"
-#include "audio/WaveLayer.h"
-#include "impedance/DunxBuffers.h"
-#include "impedance/DunxDocData.h"
-#include "impedance/DunxEngine.h"
-#include "impedance/DunxMeasurement.h"
-#include "impedance/DunxSettings.h"
-#include "impedance/ReferenceLevelCheck.h"
 #include "steppedsine/DistortionVStepRun.h"
-#include "steppedsine/SteppedRunSteps.h"
-#include "steppedsine/SteppedSineRun.h"
-#include "steppedsine/TarviDocData.h"
-#include "steppedsine/TarviEngine.h"
-#include "steppedsine/TarviSettings.h"
-#include "steppedsine/VoltageSweepRecords.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <sched.h>
-#include <ostream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -44,93 +26,7 @@
 
 namespace {
 
-using runwindow::Clock;
-using std::chrono::milliseconds;
-
-// A stepped run as its window binds it, on 48 kHz steps from 1 to 8 kHz, a third of an octave
-// apart, each capture about a second long, so that a loss can be placed under one.
-class DrivenRun {
-public:
-    virtual ~DrivenRun() = default;
-    virtual runwindow::SteppedRun Bindings() = 0;
-    virtual int Points() const = 0;
-    virtual void SetPause(float seconds) = 0;
-    // A few short steps.
-    virtual void ShortRun() = 0;
-};
-
-class TarviSteppedSine : public DrivenRun {
-public:
-    TarviSteppedSine() {
-        tarvi::TarviSettings& s = *tarvi::GetTarviSettings();
-        s.SampleRate = 48000;
-        s.TarviStartFr = 1000;
-        s.TarviStopFr = 8000;
-        s.TarviResolution = 3;
-        s.TarviIntraPause = 0.2f;
-        s.NumChannels = 2;
-        s.TarviIOdelay = 0;
-        s.TarviIntgTime = 1.0f;
-        s.TarviTransientTime = 0.05f;
-        tarvi::GetDeviceSettings()->PcmFormat = 5;
-        tarvi::SetMuteGenSwitchOff(1);
-        tarvi::MeasurementRunning = 0;
-    }
-    // The frame's Run command, its block handler, and StopSteppedRun as its Stop on trouble.
-    runwindow::SteppedRun Bindings() override {
-        return {tarvi::WM_SOUND_BLOCK_READY, [this] { return run_.Start(doc_, runwindow::FakeWindow()); },
-                [this] { run_.OnStepReady(doc_); }, [] { return tarvi::MeasurementRunning != 0; },
-                [] { tarvi::StopSteppedRun(); }};
-    }
-    int Points() const override { return doc_.m_current.count; }
-    void SetPause(float seconds) override { tarvi::GetTarviSettings()->TarviIntraPause = seconds; }
-    void ShortRun() override {
-        tarvi::GetTarviSettings()->TarviStopFr = 1600;
-        tarvi::GetTarviSettings()->TarviIntgTime = 0.5f;
-    }
-
-private:
-    tarvi::SteppedSineRun run_;
-    TarviDocData doc_;
-};
-
-class DunxSteppedSine : public DrivenRun {
-public:
-    DunxSteppedSine() {
-        dunx::ImpMeasurementSettings& s = *dunx::GetImpMeasurementSettings();
-        s.SampleRate = 48000;
-        s.LowCutOffHz = 1000;
-        s.HighCutOffHz = 8000;
-        s.SwResolution = 3;
-        s.IntraDelay = 0.2f;
-        s.IntgTime = 1.0f;
-        s.TransitTime = 0.05f;
-        s.RefChannel = 0;
-        dunx::GetImpDeviceSettings()->WDMSampleFormat = 5;
-        dunx::SetMuteGenSwitchOff(1);
-    }
-    ~DunxSteppedSine() override { measurement_.Stop(); }
-    // The frame's Start, its block handler while the run goes on, and its Stop on trouble.
-    runwindow::SteppedRun Bindings() override {
-        return {dunx::WM_SOUND_BLOCK_READY,
-                [this] { return measurement_.StartSteppedSine(doc_, runwindow::FakeWindow()); },
-                [this] {
-                    if (measurement_.Running())
-                        measurement_.OnSteppedSineStep(doc_);
-                },
-                [this] { return measurement_.Running(); }, [this] { measurement_.Stop(); }};
-    }
-    int Points() const override { return doc_.m_measured.count; }
-    void SetPause(float seconds) override { dunx::GetImpMeasurementSettings()->IntraDelay = seconds; }
-    void ShortRun() override {
-        dunx::GetImpMeasurementSettings()->HighCutOffHz = 1600;
-        dunx::GetImpMeasurementSettings()->IntgTime = 0.5f;
-    }
-
-private:
-    dunx::DunxMeasurement measurement_;
-    DunxDocData doc_;
-};
+using namespace drivenruns;
 
 // Distortion against level, one of the runs that step through SteppedRunSteps, at five levels.
 class TarviDistortionVsLevel : public DrivenRun {
@@ -168,31 +64,19 @@ public:
     }
     int Points() const override { return record_.count; }
     void SetPause(float seconds) override { tarvi::GetVStepDistSettings()->pause = seconds; }
-    void ShortRun() override { tarvi::GetVStepDistSettings()->VStepDistNumSteps = 3; }
+    void ShortRun(float) override { tarvi::GetVStepDistSettings()->VStepDistNumSteps = 3; }
 
 private:
     tarvi::DistortionVStepRun run_;
     DistortionTarviData record_;
 };
 
-struct RunKind {
-    const char* name;
-    std::function<std::unique_ptr<DrivenRun>()> make;
-};
-void PrintTo(const RunKind& kind, std::ostream* os) { *os << kind.name; }
-
 const RunKind kRuns[] = {
-    {"Tarvi", [] { return std::make_unique<TarviSteppedSine>(); }},
-    {"Dunx", [] { return std::make_unique<DunxSteppedSine>(); }},
+    kTarvi,
+    kDunx,
     {"TarviDistortionVsLevel", [] { return std::make_unique<TarviDistortionVsLevel>(); }},
 };
 
-// When the loss comes.
-enum class Moment {
-    UnderCapture,   // well into a step's capture
-    BeforeTone,     // in a long pause before a step's tone, its devices taken up
-    BeforeHandler,  // a step's block waits for its handler, and the loss was noticed first
-};
 const char* NameOf(Moment m) {
     switch (m) {
     case Moment::UnderCapture: return "UnderACapture";
@@ -202,40 +86,8 @@ const char* NameOf(Moment m) {
     return "";
 }
 
-// Sends PipeWire on after `limit`, should a test stand on a call that waits for it.
-class ResumeLater {
-public:
-    ResumeLater(pid_t pid, milliseconds limit)
-        : thread_([this, pid, limit] {
-              std::unique_lock<std::mutex> lock(mutex_);
-              if (!done_.wait_for(lock, limit, [this] { return over_; }) && pid > 0)
-                  kill(pid, SIGCONT);
-          }) {}
-    ~ResumeLater() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            over_ = true;
-        }
-        done_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable done_;
-    bool over_ = false;
-    std::thread thread_;
-};
-
 // What the output's query says when PipeWire is not there.
 const std::string kQueryRefused = "waveOutQuerryHost is down";
-
-bool WaitUntil(const std::function<bool()>& done, milliseconds limit) {
-    const Clock::time_point until = Clock::now() + limit;
-    while (!done() && Clock::now() < until)
-        std::this_thread::sleep_for(milliseconds(10));
-    return done();
-}
 
 class SteppedRunOnPipeWire : public ::testing::Test {
 protected:
@@ -245,11 +97,7 @@ protected:
         KELVO_NEED_PIPEWIRE(pw);
         ASSERT_EQ(tarvi::AllocGlobalBuffers(), 1);
         ASSERT_TRUE(dunx::AllocGlobalBuffers());
-        savedTarvi = *tarvi::GetTarviSettings();
-        savedTarviDevice = *tarvi::GetDeviceSettings();
-        savedDistortion = *tarvi::GetVStepDistSettings();
-        savedDunx = *dunx::GetImpMeasurementSettings();
-        savedDunxDevice = *dunx::GetImpDeviceSettings();
+        kept = std::make_unique<KeptRunSettings>();
         WdmSetBackend(nullptr);
         WdmSetInputDevice(0);
         WdmSetOutputDevice(0);
@@ -263,67 +111,30 @@ protected:
         ::SoundCloseOutputIfOpen();
         ::SoundMarkServerLossShown();
         window.reset();
-        *tarvi::GetTarviSettings() = savedTarvi;
-        *tarvi::GetDeviceSettings() = savedTarviDevice;
-        *tarvi::GetVStepDistSettings() = savedDistortion;
-        *dunx::GetImpMeasurementSettings() = savedDunx;
-        *dunx::GetImpDeviceSettings() = savedDunxDevice;
-        tarvi::MeasurementRunning = 0;
+        kept.reset();
     }
 
     // Drives `run` until it ends, the loss brought by `end` (PipeWire ended or stopped) at
-    // `moment`. What was measured and said before the loss is noted in the fields below.
+    // `moment`; what was measured and said before the loss is noted in `loss`.
     runwindow::Seen LoseUnder(DrivenRun& run, Moment moment, const std::function<void()>& end) {
-        if (moment == Moment::BeforeTone)
-            run.SetPause(2.5f);  // longer than the word of a stopped PipeWire takes
-        // Once the run has measured a point (a step captured late over PipeWire's start is
-        // measured again).
-        bool lost = false;
-        auto lose = [&] {
-            lost = true;
-            pointsBefore = run.Points();
-            saidBefore = shown.shown.size();
-            lostAt = Clock::now();
-            end();
-        };
-        auto before = [&](int) {
-            if (lost || moment != Moment::BeforeHandler || run.Points() < 1)
-                return;
-            lose();
-            noticedBeforeHandler = WaitUntil([] { return ::SoundStreamLost(); }, milliseconds(5000));
-        };
-        auto after = [&](int) {
-            if (lost || moment == Moment::BeforeHandler || run.Points() < 1)
-                return;
-            if (moment == Moment::UnderCapture)
-                std::this_thread::sleep_for(milliseconds(700));  // the pause, and half the capture
-            lose();
-        };
-        return window->Drive(run.Bindings(), before, after);
+        return drivenruns::LoseUnder(*window, shown, run, moment, end, loss);
     }
 
     // What was said since the loss.
     std::vector<std::string> SaidSinceLoss() const {
-        return {shown.shown.begin() + static_cast<std::ptrdiff_t>(saidBefore), shown.shown.end()};
+        return {shown.shown.begin() + static_cast<std::ptrdiff_t>(loss.saidBefore), shown.shown.end()};
     }
     double SecondsToWord() const {
-        return saidBefore < shown.times.size()
-                   ? std::chrono::duration<double>(shown.times[saidBefore] - lostAt).count()
+        return loss.saidBefore < shown.times.size()
+                   ? std::chrono::duration<double>(shown.times[loss.saidBefore] - loss.lostAt).count()
                    : -1;
     }
 
     pwtest::PrivatePipeWire pw;
     std::unique_ptr<runwindow::Window> window;
     runwindow::TimedMessages shown;
-    int pointsBefore = -1;
-    std::size_t saidBefore = 0;
-    Clock::time_point lostAt;
-    bool noticedBeforeHandler = false;
-    tarvi::TarviSettings savedTarvi;
-    tarvi::DeviceSettings savedTarviDevice;
-    tarvi::VStepDistSettings savedDistortion;
-    dunx::ImpMeasurementSettings savedDunx;
-    dunx::ImpDeviceSettings savedDunxDevice;
+    Loss loss;
+    std::unique_ptr<KeptRunSettings> kept;
 };
 
 class SteppedRunAfterAStall : public SteppedRunOnPipeWire, public ::testing::WithParamInterface<RunKind> {};
@@ -351,13 +162,13 @@ TEST_P(SteppedRunLosesPipeWire, EndedTheRunEndsWithOneWordNamingTheDeviceAndKeep
     std::unique_ptr<DrivenRun> run = kind.make();
     const runwindow::Seen seen = LoseUnder(*run, moment, [&] { pw.Stop(); });
     ASSERT_TRUE(seen.started) << (shown.shown.empty() ? "" : shown.shown.front());
-    ASSERT_GE(pointsBefore, 1) << "the run ended before it measured a point";
+    ASSERT_GE(loss.pointsBefore, 1) << "the run ended before it measured a point";
     const std::vector<std::string> said = SaidSinceLoss();
     ASSERT_EQ(said.size(), 1u) << (said.empty() ? "nothing said" : said.front() + " | " + said.back());
     EXPECT_EQ(said[0].rfind("The sound device default has stopped working (", 0), 0u) << said[0];
     // Before a step's handler, also the fade it waits for in vain.
     EXPECT_LT(SecondsToWord(), moment == Moment::BeforeHandler ? 6.0 : 3.0);
-    ExpectEndedKeepingItsPoints(seen, *run, moment, pointsBefore, noticedBeforeHandler);
+    ExpectEndedKeepingItsPoints(seen, *run, moment, loss.pointsBefore, loss.noticedBeforeHandler);
     // PipeWire still gone, the next run is refused at its start with what its query says, not
     // with the word of the last run's loss.
     const std::size_t before = shown.shown.size();
@@ -372,84 +183,20 @@ TEST_P(SteppedRunLosesPipeWire, StoppedForGoodTheRunEndsOnceWithTheDeviceNotAnsw
     const ResumeLater guard(pw.Pid(), milliseconds(14000));
     const runwindow::Seen seen = LoseUnder(*run, moment, [&] { pw.Pause(); });
     ASSERT_TRUE(seen.started) << (shown.shown.empty() ? "" : shown.shown.front());
-    ASSERT_GE(pointsBefore, 1) << "the run ended before it measured a point";
+    ASSERT_GE(loss.pointsBefore, 1) << "the run ended before it measured a point";
     EXPECT_EQ(SaidSinceLoss(), std::vector<std::string>{"The sound device default does not answer."});
     // Two seconds without a frame; before a step's handler, also the fade it waits for in vain.
     EXPECT_GT(SecondsToWord(), 1.9);
     EXPECT_LT(SecondsToWord(), moment == Moment::BeforeHandler ? 6.0 : 3.0);
-    EXPECT_LT(std::chrono::duration<double>(seen.ended - lostAt).count(), 6.0) << "the run went on";
-    ExpectEndedKeepingItsPoints(seen, *run, moment, pointsBefore, noticedBeforeHandler);
+    EXPECT_LT(std::chrono::duration<double>(seen.ended - loss.lostAt).count(), 6.0) << "the run went on";
+    ExpectEndedKeepingItsPoints(seen, *run, moment, loss.pointsBefore, loss.noticedBeforeHandler);
     pw.Resume();
 }
 
-// A stall said and answered leaves nothing behind: after PipeWire goes on, the program's next
-// runs measure every step as the same run did before the stall, with no word of lost samples (a
-// state kept from the stalled stream would spoil a step's capture, then its second). Again and
-// again, since each stall must leave the layer as it found it.
+// A stall said and answered leaves nothing behind for the program's next runs (three times over).
 TEST_P(SteppedRunAfterAStall, TheNextRunsMeasureEveryStepWithNoWordOfLostSamples) {
-    const RunKind& kind = GetParam();
-    // What a short run measures and says; Dunx warns of its loopback's like inputs.
-    auto runShort = [&](int& points) {
-        std::unique_ptr<DrivenRun> run = kind.make();
-        run->ShortRun();
-        const std::size_t before = shown.shown.size();
-        const runwindow::Seen seen = window->Drive(run->Bindings(), {}, {}, 20000, 300);
-        std::vector<std::string> said;
-        for (auto it = shown.shown.begin() + static_cast<std::ptrdiff_t>(before); it != shown.shown.end(); ++it)
-            if (*it != dunx::kExchangeInputChannelsText) said.push_back(*it);
-        EXPECT_TRUE(seen.started) << ::testing::PrintToString(said);
-        EXPECT_TRUE(seen.endedInTime);
-        EXPECT_EQ(said, std::vector<std::string>{});
-        std::printf("%d points, %d captures\n", run->Points(), seen.blocks);
-        points = run->Points();
-    };
-    int fresh = 0;
-    runShort(fresh);
-    ASSERT_GE(fresh, 3);
-    for (int stall = 1; stall <= 3; ++stall) {
-        SCOPED_TRACE("stall " + std::to_string(stall));
-        std::unique_ptr<DrivenRun> stalled = kind.make();
-        {
-            const ResumeLater guard(pw.Pid(), milliseconds(14000));
-            saidBefore = shown.shown.size();
-            const runwindow::Seen seen = LoseUnder(*stalled, Moment::UnderCapture, [&] { pw.Pause(); });
-            ASSERT_TRUE(seen.started);
-            ASSERT_EQ(SaidSinceLoss(), std::vector<std::string>{"The sound device default does not answer."});
-            // The user answers the box, and PipeWire goes on.
-            ::SoundMarkServerLossShown();
-            pw.Resume();
-        }
-        for (int next = 1; next <= 2; ++next) {
-            SCOPED_TRACE("run " + std::to_string(next) + " after the stall");
-            int points = 0;
-            runShort(points);
-            EXPECT_EQ(points, fresh);
-        }
-    }
-}
-
-// A short run as its window drives it, `duringStep(k)` run after the k-th block's handler, as
-// the next step's tone begins to play: what it measured, handed on and said (Dunx's warning of
-// its loopback's like inputs left out).
-struct ShortRunSeen {
-    runwindow::Seen seen;
-    int points = 0;
-    std::vector<std::string> said;
-};
-
-ShortRunSeen RunShort(runwindow::Window& window, runwindow::TimedMessages& shown, const RunKind& kind,
-                      const std::function<void(int)>& duringStep = {}) {
-    std::unique_ptr<DrivenRun> run = kind.make();
-    run->ShortRun();
-    const std::size_t before = shown.shown.size();
-    ShortRunSeen result;
-    result.seen = window.Drive(run->Bindings(), {}, duringStep, 20000, 300);
-    for (auto it = shown.shown.begin() + static_cast<std::ptrdiff_t>(before); it != shown.shown.end(); ++it)
-        if (*it != dunx::kExchangeInputChannelsText) result.said.push_back(*it);
-    result.points = run->Points();
-    std::printf("%d points, %d captures, %d words of lost frames\n", result.points, result.seen.blocks,
-                result.seen.overruns);
-    return result;
+    ExpectStallsLeaveNothingBehind(*window, shown, GetParam(),
+                                   {[&] { return pw.Pid(); }, [&] { pw.Pause(); }, [&] { pw.Resume(); }});
 }
 
 // PipeWire stopped for a moment inside a step's tone, well away from its ends. Its graph runs on
@@ -527,11 +274,9 @@ TEST_P(SteppedRunWithAShortStall, EveryProcessorBusyLosesNothing) {
     EXPECT_EQ(loaded.seen.blocks, loaded.points) << "steps measured again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, SteppedRunWithAShortStall, ::testing::ValuesIn(kRuns, kRuns + 2),
-                         [](const ::testing::TestParamInfo<RunKind>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, SteppedRunWithAShortStall, ::testing::Values(kTarvi, kDunx), KindName);
 
-INSTANTIATE_TEST_SUITE_P(Runs, SteppedRunAfterAStall, ::testing::ValuesIn(kRuns, kRuns + 2),
-                         [](const ::testing::TestParamInfo<RunKind>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, SteppedRunAfterAStall, ::testing::Values(kTarvi, kDunx), KindName);
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<RunKind, Moment>>& info) {
     return std::string(std::get<0>(info.param).name) + NameOf(std::get<1>(info.param));
