@@ -616,7 +616,7 @@ void ReleaseDevice(Direction& d)
 bool LostNotAnswering()
 {
     return lostDirection.load(std::memory_order_acquire) != nullptr &&
-           lostNotAnswering.load(std::memory_order_relaxed);
+           lostWord.load(std::memory_order_relaxed) == kNotAnswering;
 }
 
 // How long a caller waits for the close of a device whose server does not answer.
