@@ -21,6 +21,13 @@ constexpr double kShortOfPace = 0.75;
 // the first cycle after the stall. What is still missing a cycle after that is lost for good.
 constexpr double kConfirmingCycles = 2.0;
 
+// A lost cycle leaves the count short by a whole cycle at once; a device whose own clock runs
+// slow (a sound server whose timer wakes late under load and schedules its next cycle from
+// there, as JACK's dummy driver does) falls behind a little at every reading. A shortfall that
+// rose from the last reading at pace by less than this much of a cycle crept in: the device
+// runs slow, and the pace follows it.
+constexpr double kStepOfALoss = 0.25;
+
 } // namespace
 
 void FrameClockWatch::Start(int rate, int quantumFrames)
@@ -41,6 +48,7 @@ long long FrameClockWatch::Note(long long deviceFrames, long long atNs)
         firstNs_ = lastNs_ = atNs;
         best_ = 0;
         readings_ = 0;
+        lastAtPace_ = 0;
         return 0;
     }
     const double offset = double(deviceFrames - firstFrames_) - rate_ * double(atNs - firstNs_) * 1e-9;
@@ -50,6 +58,7 @@ long long FrameClockWatch::Note(long long deviceFrames, long long atNs)
     const double shortfall = best_ - offset;
     if (shortfall < kShortOfPace * quantum_) {
         readings_ = 0;
+        lastAtPace_ = shortfall;
         return 0;
     }
     if (readings_ == 0) {
@@ -64,5 +73,7 @@ long long FrameClockWatch::Note(long long deviceFrames, long long atNs)
     // The pace goes on from where the device now is: the best of the readings that showed it.
     best_ -= least_;
     readings_ = 0;
-    return std::llround(least_);
+    const double rise = least_ - lastAtPace_;
+    lastAtPace_ = 0;
+    return rise < kStepOfALoss * quantum_ ? 0 : std::llround(least_);
 }

@@ -5,9 +5,9 @@
 // empty and a capture ring that overflowed all leave the count a cycle or more behind the
 // time for good: that step is a loss. A server that stood still for a moment and then made up
 // its cycles at once only delayed the frames: a shortfall gone within a cycle is none. Slow
-// drift between the card's clock and the system's is followed, and a reading taken late by a
-// busy scheduler still counts what the device moved by the moment it was taken, so neither is
-// one.
+// drift between the card's clock and the system's is followed, as is a device whose clock
+// runs slow and falls behind a little at every reading, and a reading taken late by a busy
+// scheduler still counts what the device moved by the moment it was taken, so none is one.
 #pragma once
 
 class FrameClockWatch {
@@ -37,4 +37,6 @@ private:
     int readings_ = 0;
     long long shortSinceNs_ = 0;
     double least_ = 0;
+    // The shortfall of the last reading that kept pace: a loss stands a whole cycle above it.
+    double lastAtPace_ = 0;
 };

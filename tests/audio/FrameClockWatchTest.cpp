@@ -76,6 +76,10 @@ TEST(FrameClockWatch, AHealthyDeviceLosesNothingWhateverItsClockAndTheReadsDo)
         // For minutes: drift of 100 ppm adds up to cycles by then.
         {"the card's clock 100 ppm fast", {100, 0, {}, [](int) { return 0.0; }, 5000}},
         {"the card's clock 100 ppm slow", {-100, 0, {}, [](int) { return 0.0; }, 5000}},
+        // A server whose timer wakes late under load and schedules its next cycle from there
+        // (JACK's dummy driver) runs slow by far more: its frames creep behind, none is lost.
+        {"a server's clock 1 % slow", {-10000, 0, {}, [](int) { return 0.0; }, 1000}},
+        {"a server's clock 3 % slow, its cycles late at random", {-30000, 0.004, {}, [](int) { return 0.0; }, 1000}},
         {"its cycles a few milliseconds late at random", {0, 0.004}},
         // Reads at any point of a cycle, and up to three cycles late: the frames the device
         // counts by then are there.
@@ -104,6 +108,7 @@ TEST(FrameClockWatch, FramesThatFallBehindTheClockForGoodAreLost)
         {"one cycle dropped, reads late at random",
          {0, 0, {401}, [](int block) { return kCycleSeconds * std::fmod(block * 0.618034, 1.0); }}, 100, kQuantum},
         {"one cycle dropped under slow drift", {-100, 0.002, {401}}, 100, kQuantum},
+        {"one cycle dropped by a server whose clock runs 1 % slow", {-10000, 0, {401}}, 100, kQuantum},
         // A ring that overflowed, or ran empty and waited to be filled again: many cycles.
         {"a second's frames lost", {0, 0, [] {
               std::vector<int> cycles;
