@@ -1,10 +1,12 @@
 // audio/AsioWrapper.cpp — the engine's primitives over the stream driver.
 #include "audio/AsioWrapper.h"
 
+#include "audio/PlacedServerSides.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundStream.h"
 #include "platform/JackClient.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -28,10 +30,12 @@ std::atomic<int> playOpen{0};
 std::atomic<int> recordOpen{0};
 std::atomic<SoundBufferCallback> playCallback{nullptr};
 std::atomic<SoundBufferCallback> recordCallback{nullptr};
-// A side whose callback has returned 0 is not called again until it is opened anew, so
-// finished sums stay as they are until the receiver closes.
-std::atomic<int> playFinished{0};
-std::atomic<int> recordFinished{0};
+// Each side runs from a frame of the server's clock, inside a cycle where a stepped run placed
+// it, and hands its callback whole blocks of the stream's size. A side whose callback has
+// returned 0 is not called again until it begins anew, so finished sums stay as they are until
+// the receiver closes.
+PlacedPlay placedPlay;
+PlacedRecord placedRecord;
 // Cycles that entered and left the duplex callback: a side that leaves a stream that goes on
 // running waits until no cycle still works with its callback.
 std::atomic<unsigned> cyclesBegun{0};
@@ -47,6 +51,18 @@ bool streamIdle = false;
 // waits here until then.
 SoundBufferCallback playPending = nullptr;
 SoundBufferCallback recordPending = nullptr;
+// A stepped run's tones placed on the server's clock: where the last tone's fade ended (as the
+// run told it, else where its output closed), the start asked for the next one, and where the
+// output's current run was placed to begin (-1: with the first cycle that serves it). The
+// output took up the idle stream, which plays silence up to the placed frame and needs no
+// lead-in. GUI thread only.
+long long notedToneEnd = -1;
+long long toneEnd = -1;
+long long scheduledStart = -1;
+long long playRunStart = -1;
+bool playTakenUp = false;
+
+void PlaceCapturedBlock(long long first) { SoundPlaceCapturedBuffer(first); }
 
 int AsioDuplexCallback(void* out, void* in, unsigned, double, unsigned status, void*)
 {
@@ -60,18 +76,12 @@ int AsioDuplexCallback(void* out, void* in, unsigned, double, unsigned status, v
     // server lost before it, so that a loss spoils only the block whose frames hold it.
     // Lost frames matter to a side that is open; an idle stream has none.
     CSoundAsio& stream = GetSoundAsio();
-    SoundTellServerCycle(stream.MessageStream(), stream.CurrentCycle(), record != nullptr,
-                         status != 0 && (play || record));
-    if (play && !playFinished.load(std::memory_order_relaxed)) {
-        if (!play(out, bufferBytes, channelCount, 5))
-            playFinished.store(1, std::memory_order_relaxed);
-    } else if (out) {
-        std::memset(out, 0, bufferBytes);
-    }
-    if (record && !recordFinished.load(std::memory_order_relaxed)) {
-        if (!record(in, bufferBytes, channelCount, 5))
-            recordFinished.store(1, std::memory_order_relaxed);
-    }
+    const ServerCycleClock::Cycle& cycle = stream.CurrentCycle();
+    // The capture places each block it hands on at that block's own first frame.
+    SoundTellServerCycle(stream.MessageStream(), cycle, false, status != 0 && (play || record));
+    if (out) placedPlay.Fill(static_cast<float*>(out), cycle.first, bufferFrames, play);
+    if (record)
+        placedRecord.Take(static_cast<const float*>(in), cycle.first, bufferFrames, record, PlaceCapturedBlock);
     cyclesEnded.fetch_add(1, std::memory_order_release);
     return 0;
 }
@@ -107,12 +117,39 @@ int AsioOpenStream(int side, int channels, int rate)
     bufferFrames = static_cast<int>(frames);
     channelCount = channels;
     bufferBytes = channels * bufferFrames * 4;
+    // The sides' blocks are the stream's cycle; nothing of a last stream's runs plays on.
+    placedPlay.Prepare(bufferFrames, channelCount);
+    placedPlay.Begin(-1);
+    placedRecord.Prepare(bufferFrames, channelCount);
+    placedRecord.Begin(-1);
     return 0;
+}
+
+void ForgetPlacedTones()
+{
+    notedToneEnd = toneEnd = scheduledStart = playRunStart = -1;
+    playTakenUp = false;
+}
+
+// A placed tone's last block, begun inside a cycle, ends in the next one: a stream that closes
+// lets it play out first, so that no fade's tail is cut off. Bounded: a server that stopped
+// calling plays nothing more.
+void LetPlacedBlockPlayOut(CSoundAsio& s)
+{
+    if (!s.IsStreamRunning() || s.ServerLost()) return;
+    const int rate = static_cast<int>(s.Stream().sampleRate);
+    const int limitMs = rate > 0 ? 2000 * bufferFrames / rate + 50 : 100;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (placedPlay.BlockUnderWay() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void CloseStreamQuietly()
 {
+    LetPlacedBlockPlayOut(GetSoundAsio());
     streamIdle = false;
+    // A new stream's clock begins anew: nothing placed on this one's holds there.
+    ForgetPlacedTones();
     try {
         GetSoundAsio().CloseStream();
     } catch (const CSoundErrorEx&) {
@@ -147,26 +184,42 @@ bool HasOrOpensSide(int side)
     return s.HasSide(side) || s.OpenPreparedSide();
 }
 
+// The side's run begins: the output where a stepped run placed its start, the input where the
+// output's placed run begins (so that a capture lies where its tone plays, and its lead-in is
+// counted from there), else each with the first cycle that serves it.
+void BeginSide(int side)
+{
+    if (side == 0)
+        placedPlay.Begin(playRunStart);
+    else
+        placedRecord.Begin(playOpen.load() ? playRunStart : -1);
+}
+
 int Attach(int side, std::atomic<int>& open, std::atomic<SoundBufferCallback>& callback,
-           SoundBufferCallback& pending, std::atomic<int>& finished, const std::atomic<int>& otherOpen,
-           int channels, int rate, SoundBufferCallback cb)
+           SoundBufferCallback& pending, const std::atomic<int>& otherOpen, int channels, int rate,
+           SoundBufferCallback cb)
 {
     if (open.load()) {
         if (!otherOpen.load()) CloseStreamQuietly();
         open.store(0, std::memory_order_release);
         callback.store(nullptr, std::memory_order_release);
         pending = nullptr;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        WaitForCycleInFlight();
     }
-    finished.store(0);
+    if (side == 0) {
+        playRunStart = -1;
+        playTakenUp = false;
+    }
     if (otherOpen.load()) {
         if (!HasOrOpensSide(side)) return 1;
+        BeginSide(side);
         callback.store(cb, std::memory_order_release);
         open.store(1, std::memory_order_release);
         return 0;
     }
     if (IdleStreamServes(GetSoundAsio(), channels, rate) && HasOrOpensSide(side)) {
         streamIdle = false;
+        if (side == 0) playTakenUp = true;
         pending = cb;
         open.store(1, std::memory_order_release);
         return 0;
@@ -176,13 +229,23 @@ int Attach(int side, std::atomic<int>& open, std::atomic<SoundBufferCallback>& c
     CloseIdleStream();
     callback.store(cb, std::memory_order_release);
     int result = AsioOpenStream(side, channels, rate);
-    if (result == 0) open.store(1, std::memory_order_release);
+    if (result == 0) {
+        BeginSide(side);
+        open.store(1, std::memory_order_release);
+    }
     return result;
 }
 
-int Detach(std::atomic<int>& open, std::atomic<SoundBufferCallback>& callback, SoundBufferCallback& pending,
+int Detach(int side, std::atomic<int>& open, std::atomic<SoundBufferCallback>& callback, SoundBufferCallback& pending,
            const std::atomic<int>& otherOpen)
 {
+    if (side == 0) {
+        // The pause before the next tone counts from where this one ended: its fade's end as the
+        // run told it, else where the output's last block ended.
+        toneEnd = notedToneEnd >= 0 ? notedToneEnd : placedPlay.FilledEnd();
+        notedToneEnd = playRunStart = -1;
+        playTakenUp = false;
+    }
     open.store(0);
     callback.store(nullptr);
     pending = nullptr;
@@ -197,14 +260,22 @@ int Detach(std::atomic<int>& open, std::atomic<SoundBufferCallback>& callback, S
     return 0;
 }
 
-void StartIfAttached(const std::atomic<int>& open, std::atomic<SoundBufferCallback>& callback,
+void StartIfAttached(int side, const std::atomic<int>& open, std::atomic<SoundBufferCallback>& callback,
                      SoundBufferCallback& pending)
 {
     CSoundAsio& s = GetSoundAsio();
     if (!open.load()) return;
     if (pending) {
+        // A side taken up on the idle stream: the output begins where the run placed it (a
+        // pause after the last tone's end), and an input that joined before it begins there too.
+        if (side == 0) {
+            playRunStart = scheduledStart;
+            scheduledStart = -1;
+        }
+        BeginSide(side);
         callback.store(pending, std::memory_order_release);
         pending = nullptr;
+        if (side == 0 && playRunStart >= 0 && recordOpen.load()) placedRecord.Begin(playRunStart);
     }
     if (s.IsStreamRunning()) return;
     try {
@@ -228,28 +299,44 @@ void AsioSetDevice(const std::string& serverName, int inputFirstChannel, int out
 
 int AsioOpenPlay(int channels, int, int rate, SoundBufferCallback callback)
 {
-    return Attach(0, playOpen, playCallback, playPending, playFinished, recordOpen, channels, rate, callback);
+    return Attach(0, playOpen, playCallback, playPending, recordOpen, channels, rate, callback);
 }
 
 int AsioOpenRecord(int channels, int, int rate, SoundBufferCallback callback)
 {
-    return Attach(1, recordOpen, recordCallback, recordPending, recordFinished, playOpen, channels, rate, callback);
+    return Attach(1, recordOpen, recordCallback, recordPending, playOpen, channels, rate, callback);
 }
 
-int AsioClosePlay() { return Detach(playOpen, playCallback, playPending, recordOpen); }
-int AsioCloseRecord() { return Detach(recordOpen, recordCallback, recordPending, playOpen); }
+int AsioClosePlay() { return Detach(0, playOpen, playCallback, playPending, recordOpen); }
+int AsioCloseRecord() { return Detach(1, recordOpen, recordCallback, recordPending, playOpen); }
 
 int AsioStartPlay()
 {
-    StartIfAttached(playOpen, playCallback, playPending);
+    StartIfAttached(0, playOpen, playCallback, playPending);
     return 0;
 }
 
 int AsioStartRecord()
 {
-    StartIfAttached(recordOpen, recordCallback, recordPending);
+    StartIfAttached(1, recordOpen, recordCallback, recordPending);
     return 1;
 }
+
+bool AsioPlayContinuesStream() { return playOpen.load() && playTakenUp; }
+
+void AsioNotePlayToneEnd(long long frame) { notedToneEnd = frame; }
+
+bool AsioPlayStartPlacedByFrames()
+{
+    return keepStream && !playOpen.load() && toneEnd >= 0 && StreamHealthy(GetSoundAsio());
+}
+
+void AsioSchedulePlayStart(long long framesAfterToneEnd)
+{
+    scheduledStart = std::max(toneEnd, 0LL) + std::max(framesAfterToneEnd, 0LL);
+}
+
+long long AsioGetPlayFramesFilled() { return playOpen.load() ? std::max(placedPlay.FilledEnd(), 0LL) : 0; }
 
 void AsioKeepStream(bool keep)
 {

@@ -28,6 +28,17 @@ void AsioKeepStream(bool keep);
 void AsioCloseIdleStream();
 // Whether closing the stream's sides now would leave it running on its server.
 bool AsioCloseKeepsStream();
+// A stepped run's tones placed by the server's frames, as the wave layer places them on its
+// kept devices: the output's frames are numbered on the server's frame clock
+// (AsioGetPlayFramesFilled: the frame past the block its callback fills now); its caller tells
+// where its tone ended before it closes; while the kept stream runs with no output, the next
+// output's start can be placed a number of frames after that end, inside a cycle, and an input
+// taken up with it captures from that same frame.
+bool AsioPlayContinuesStream();
+void AsioNotePlayToneEnd(long long frame);
+bool AsioPlayStartPlacedByFrames();
+void AsioSchedulePlayStart(long long framesAfterToneEnd);
+long long AsioGetPlayFramesFilled();
 int AsioStartPlay();   // always 0
 int AsioStartRecord(); // always 1
 int AsioStopPlay();

@@ -146,18 +146,27 @@ int SoundCloseKeepsDeviceRunning()
 {
     return (Asio() ? AsioCloseKeepsStream() : WdmCloseKeepsDevice()) ? 1 : 0;
 }
-int SoundOutputContinuesStream() { return !Asio() && WdmPlayContinuesStream() ? 1 : 0; }
+int SoundOutputContinuesStream() { return (Asio() ? AsioPlayContinuesStream() : WdmPlayContinuesStream()) ? 1 : 0; }
 void SoundNoteOutputToneEnd(long long frame)
 {
-    if (!Asio()) WdmNotePlayToneEnd(frame);
+    if (Asio())
+        AsioNotePlayToneEnd(frame);
+    else
+        WdmNotePlayToneEnd(frame);
 }
-int SoundOutputStartPlacedByFrames() { return !Asio() && WdmPlayStartPlacedByFrames() ? 1 : 0; }
+int SoundOutputStartPlacedByFrames()
+{
+    return (Asio() ? AsioPlayStartPlacedByFrames() : WdmPlayStartPlacedByFrames()) ? 1 : 0;
+}
 void SoundPlaceNextOutputStart(long long frames)
 {
-    if (!Asio()) WdmSchedulePlayStart(frames);
+    if (Asio())
+        AsioSchedulePlayStart(frames);
+    else
+        WdmSchedulePlayStart(frames);
 }
 int SoundOutputHeldMs() { return Asio() ? 0 : WdmGetPlayHeldMs(); }
-long long SoundOutputFramesFilled() { return Asio() ? 0 : WdmGetPlayFramesFilled(); }
+long long SoundOutputFramesFilled() { return Asio() ? AsioGetPlayFramesFilled() : WdmGetPlayFramesFilled(); }
 long long SoundOutputFramesHeld()
 {
     if (Asio()) return 0;
@@ -456,6 +465,8 @@ void SoundTellServerCycle(std::uint32_t stream, const ServerCycleClock::Cycle& c
         TellSamplesLost(stream);
     }
 }
+
+void SoundPlaceCapturedBuffer(long long first) { GetCaptureLossLedger().PlaceNextBuffer(first); }
 
 bool SoundTakeCapturedBlockSpoiled()
 {

@@ -48,15 +48,16 @@ int SoundOutputContinuesStream();
 // The output's tone ended at `frame` (as SoundOutputFramesFilled counts), before its close.
 void SoundNoteOutputToneEnd(long long frame);
 // Whether the next output's start is placed in the running device's frames rather than by
-// the time of its open (the wave layer's kept devices), and placing it there: the next
+// the time of its open (the wave layer's kept devices, the stream driver's kept stream), and
+// placing it there: the next
 // output's signal starts `frames` after the last tone's end.
 int SoundOutputStartPlacedByFrames();
 void SoundPlaceNextOutputStart(long long frames);
 // What the output's device says it still holds to play, in milliseconds (0 on the stream
 // driver, which plays within its cycle, or when the device cannot tell).
 int SoundOutputHeldMs();
-// Frames the output's callback has been given to fill since the start (0 on the stream
-// driver, which plays what it is given within its cycle).
+// Frames the output's callback has been given to fill since the start; on the stream driver,
+// the server's clock frame just past the block the callback fills now.
 long long SoundOutputFramesFilled();
 // Frames the output's callback filled that the device has not played yet: 0 on the stream
 // driver, which plays within its cycle; -1 when the device cannot tell (or has not told yet).
@@ -117,6 +118,9 @@ bool SoundTakeSamplesLost();
 // SoundNotifyDeviceOverrun tells them (when `measuring`: a side is open), but each spoils
 // only the block whose frames hold it. Real-time safe.
 void SoundTellServerCycle(std::uint32_t stream, const ServerCycleClock::Cycle& cycle, bool capturing, bool measuring);
+// The capture's next buffer begins at clock frame `first`: for a driver that hands the capture
+// blocks of its own, placed inside its cycles. The cycle's thread; real-time safe.
+void SoundPlaceCapturedBuffer(long long first);
 // The reader of a captured block (WM_SOUND_BLOCK_READY of SoundStartCapture's capture):
 // whether the device lost frames within that block's own frames. The stream's word that
 // samples were lost (SoundTakeSamplesLost) is taken with it: the block's verdict answers it,

@@ -1,6 +1,6 @@
 // Tarvi's stepped runs through the sound server, as a client of the server hears them: the
-// silence between two steps' tones is the pause the run set before the step, and at most one
-// server period (and the few milliseconds a step's handler takes) more.
+// silence between two steps' tones is the pause the run set before the step, placed in the
+// server's frames, at every rate and period the server runs with: not a cycle more.
 #include "TarviJackFixture.h"
 #include "steppedsine/DisplacementRun.h"
 #include "steppedsine/DistortionVStepRun.h"
@@ -10,6 +10,7 @@
 #include "steppedsine/TarviDocData.h"
 #include "steppedsine/VoltageSweepRecords.h"
 #include "support/RecordingMessages.h"
+#include "support/ServerClocks.h"
 #include "support/ToneGaps.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,16 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
 
 using namespace tarvi;
 
-constexpr int kRate = 48000;
 constexpr int kSteps = 3;
-constexpr double kHandlerAllowanceMs = 40;
+// The tone's end and the next one's start lie on frames; the listener hears each to the frame.
+constexpr double kPlacementAllowanceMs = 1;
 
 // The output is 1 V rms for a full-scale sine over sqrt 2.
 void UseUnitLevels() {
@@ -51,7 +53,7 @@ struct RunUnderTest {
 };
 
 struct SteppedSineUnderTest : RunUnderTest {
-    SteppedSineUnderTest() {
+    explicit SteppedSineUnderTest(int kRate) {
         TarviSettings& s = *GetTarviSettings();
         s.SampleRate = kRate;
         s.TarviStartFr = 5000;
@@ -71,7 +73,7 @@ struct SteppedSineUnderTest : RunUnderTest {
 };
 
 struct DistortionVStepUnderTest : RunUnderTest {
-    DistortionVStepUnderTest() {
+    explicit DistortionVStepUnderTest(int kRate) {
         UseUnitLevels();
         VStepDistSettings& s = *GetVStepDistSettings();
         s.VStepDistortionMode = 0;
@@ -97,7 +99,7 @@ struct DistortionVStepUnderTest : RunUnderTest {
 };
 
 struct DisplacementUnderTest : RunUnderTest {
-    DisplacementUnderTest() {
+    explicit DisplacementUnderTest(int kRate) {
         UseUnitLevels();
         DisplacementSettings& s = settings;
         s.DisplacementSamplerate = kRate;
@@ -126,7 +128,7 @@ struct DisplacementUnderTest : RunUnderTest {
 
 // Its pause grows with the burst's power: the pause of each step as it started.
 struct LinearityUnderTest : RunUnderTest {
-    LinearityUnderTest() {
+    explicit LinearityUnderTest(int kRate) {
         UseUnitLevels();
         LinearitySettings& s = *GetLinearitySettings();
         s.LinearityFo = 1000;
@@ -158,60 +160,77 @@ struct LinearityUnderTest : RunUnderTest {
 
 struct RunCase {
     const char* name;
-    std::function<std::unique_ptr<RunUnderTest>()> make;
+    std::function<std::unique_ptr<RunUnderTest>(int rate)> make;
 };
-
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 const RunCase kRuns[] = {
-    {"SteppedSine", [] { return std::make_unique<SteppedSineUnderTest>(); }},
-    {"DistortionVsLevel", [] { return std::make_unique<DistortionVStepUnderTest>(); }},
-    {"Displacement", [] { return std::make_unique<DisplacementUnderTest>(); }},
-    {"Linearity", [] { return std::make_unique<LinearityUnderTest>(); }},
+    {"SteppedSine", [](int rate) { return std::make_unique<SteppedSineUnderTest>(rate); }},
+    {"DistortionVsLevel", [](int rate) { return std::make_unique<DistortionVStepUnderTest>(rate); }},
+    {"Displacement", [](int rate) { return std::make_unique<DisplacementUnderTest>(rate); }},
+    {"Linearity", [](int rate) { return std::make_unique<LinearityUnderTest>(rate); }},
 };
 
-class StepSilenceJack : public TarviJackFixture, public ::testing::WithParamInterface<RunCase> {
+class StepSilenceJack : public TarviJackFixture,
+                        public ::testing::WithParamInterface<std::tuple<jacktest::ServerClock, RunCase>> {
 protected:
     void SetUp() override {
         TarviJackFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_TRUE(UseServer());
         SetMuteGenSwitchOff(1);
     }
 };
 
-TEST_P(StepSilenceJack, TheSilenceBetweenTonesIsThePauseAndAtMostAPeriodMore) {
-    const double periodMs = 1000.0 * jacktest::ServerPeriod(server) / kRate;
-    ASSERT_GT(periodMs, 0);
-    jacktest::ToneGaps gaps(server);
-    ASSERT_TRUE(gaps.Ready());
-    RecordingMessages shown;
-    std::unique_ptr<RunUnderTest> run = GetParam().make();
-    messagelog::Clear();
-    ASSERT_TRUE(run->Start(window));
-    int steps = 0;
-    for (bool goesOn = true; goesOn && steps < kSteps;) {
-        ASSERT_TRUE(messagelog::WaitFor(window, tarvi::WM_SOUND_BLOCK_READY, steps + 1, 20000)) << "step " << steps;
-        ++steps;
-        goesOn = run->OnStepReady();
-    }
-    run->Stop();
-    ASSERT_EQ(steps, kSteps);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::vector<double> silences = gaps.SilencesMs(kRate);
-    tarvi::SoundCloseInputIfOpen();
-    tarvi::SoundCloseOutputIfOpen();
+TEST_P(StepSilenceJack, TheSilenceBetweenTonesIsThePauseAtEveryRateAndPeriod) {
+    const jacktest::ServerClock clock = std::get<0>(GetParam());
+    const int kRate = clock.rate;
+    jacktest::SharedServerLock lock;
+    jacktest::PrivateServer privateServer("silence", clock.DriverOptions());
+    ASSERT_TRUE(privateServer.Running()) << privateServer.Why();
+    ASSERT_TRUE(UseServer(privateServer.Name()));
+    std::unique_ptr<RunUnderTest> run;
+    std::vector<double> silences;
+    std::vector<jacktest::HeardTone> tones;
+    // A cycle the server lost, the listener's or ours, leaves a silence longer or a tone shorter
+    // than the run played them: such a run is made again.
+    jacktest::UndisturbedRuns runs(privateServer.Name());
+    ASSERT_TRUE(runs.Run([&] {
+        jacktest::ToneGaps gaps(privateServer.Name());
+        if (!gaps.Ready()) return false;
+        RecordingMessages shown;
+        run = std::get<1>(GetParam()).make(kRate);
+        messagelog::Clear();
+        if (!run->Start(window)) return false;
+        int steps = 0;
+        for (bool goesOn = true; goesOn && steps < kSteps;) {
+            if (!messagelog::WaitFor(window, tarvi::WM_SOUND_BLOCK_READY, steps + 1, 20000)) break;
+            ++steps;
+            goesOn = run->OnStepReady();
+        }
+        run->Stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        silences = gaps.SilencesMs(kRate);
+        tones = gaps.Tones();
+        tarvi::SoundCloseInputIfOpen();
+        tarvi::SoundCloseOutputIfOpen();
+        return steps == kSteps;
+    })) << runs.Story();
 
     ASSERT_GE(static_cast<int>(silences.size()), kSteps - 1) << ::testing::PrintToString(silences);
     for (int i = 0; i + 1 < kSteps; ++i) {
         const double pauseMs = run->PauseBeforeMs(i + 1);
-        EXPECT_GE(silences[i], pauseMs) << "after step " << i;
-        EXPECT_LE(silences[i], pauseMs + periodMs + kHandlerAllowanceMs) << "after step " << i;
+        EXPECT_GE(silences[i], pauseMs) << "after step " << i << ": " << ::testing::PrintToString(silences);
+        EXPECT_LE(silences[i], pauseMs + kPlacementAllowanceMs) << "after step " << i << ": "
+                                                                 << ::testing::PrintToString(silences);
     }
+    for (const jacktest::HeardTone& tone : tones)
+        EXPECT_LT(tone.end, 0.05f * tone.peak) << "a tone cut, not faded";
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, StepSilenceJack, ::testing::ValuesIn(kRuns),
-                         [](const ::testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, StepSilenceJack,
+                         ::testing::Combine(::testing::ValuesIn(jacktest::kServerClocks), ::testing::ValuesIn(kRuns)),
+                         [](const auto& info) {
+                             return std::get<0>(info.param).Name() + "_" + std::get<1>(info.param).name;
+                         });
 
 }  // namespace
