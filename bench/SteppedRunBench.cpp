@@ -6,9 +6,9 @@
 // JACK_DEFAULT_SERVER names the server, or one of the process's own is started), at the
 // server's own rate and period. The label leads with what a user hears and waits for: the
 // silence between two tones beyond the pause, as a listening client of the server heard it.
-// The time between the steps' messages is no measure of that: where the kept stream places the
-// next tone a pause after the last one ended, the handler does not wait the pause out and that
-// time reads short of what is heard, below zero at short periods. A step that lost samples is
+// The time between the steps' messages is no measure of that: the kept stream places the next
+// tone a pause after the last one ended, in the server's frames, and the handler does not wait
+// the pause out. A step that lost samples is
 // measured again and a second in a row ends the run with the samples-lost word, as for a
 // user: such a run (fewer steps than planned, or the word said) is not measured, its label
 // says so and it reports no figures. Counters:
@@ -22,10 +22,9 @@
 //                pause after the last one ended
 //   steps        the block-ready messages the run delivered (more than planned where a step
 //                lost samples and was measured again)
-//   handler_ms   mean time of a step's handler beyond its pause (h): the fade, the analysis
-//                and the next step's excitation fall within the pause; the input's close
-//                before it and the next step's opens after it do not. Where the kept stream
-//                places the next tone, the handler does not wait the pause out and h is below 0
+//   handler_ms   mean time a step's handler holds the window, from the step's block-ready
+//                message to its return: the closes, the fade, the analysis, the next step's
+//                excitation and opens (and the pause, where a handler waits it out)
 //   cycle_ms     the median time between the starts of two of the server's cycles over the
 //                run (ServerFrameClock's own client sees every cycle): what an undisturbed
 //                cycle really took. A dummy server runs a few percent slower than its nominal
@@ -207,7 +206,7 @@ RunFigures MeasureRun(const std::string& server, wxWindow* window, int message, 
     run.stop();
     const int lost = watch.SettledCount() - before;
     const bool clocked = clockedFirst && clockedLast && last.frames != first.frames && medianCycleMs > 0;
-    RunFigures f = steppedrun::Judge(ends, pauseMs, clocked ? medianCycleMs : 1);
+    RunFigures f = steppedrun::Judge(ends, clocked ? medianCycleMs : 1);
     f.meanCycleMs = clocked ? RealCycleMs(first, last, loopengine::BufferFrames()) : 0;
     f.finished = finished;
     f.samplesLostSaid = std::find(said.shown.begin(), said.shown.end(), kSamplesLostText) != said.shown.end();

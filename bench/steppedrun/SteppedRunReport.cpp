@@ -5,16 +5,18 @@
 
 namespace steppedrun {
 
-// A step's handler runs from the step's block-ready message to its return; less the pause it
-// is what it adds to the step where it waits the pause out.
-RunFigures Judge(const std::vector<StepEnd>& ends, double pauseMs, double cycleMs) {
+// A step's handler runs from the step's block-ready message to its return: the time it holds
+// the window. Where the next tone is placed in the device's frames it returns at once; where the
+// handler waits the pause out, that wait is in it. Nothing here is subtracted from it: the time
+// between tones is what the listener heard.
+RunFigures Judge(const std::vector<StepEnd>& ends, double cycleMs) {
     RunFigures f;
     f.steps = static_cast<int>(ends.size());
     f.cycleMs = cycleMs;
-    for (std::size_t i = 1; i < ends.size(); ++i)
-        f.handlerMs += ends[i - 1].handlerMs - pauseMs;
-    if (ends.size() > 1)
-        f.handlerMs /= double(ends.size() - 1);
+    for (const StepEnd& end : ends)
+        f.handlerMs += end.handlerMs;
+    if (!ends.empty())
+        f.handlerMs /= double(ends.size());
     return f;
 }
 
@@ -78,7 +80,7 @@ RunReport Summarise(const RunFigures& f, int expectedSteps, int sampleRate, int 
     char again[80] = "";
     if (f.steps > expectedSteps)
         std::snprintf(again, sizeof again, "; %d steps where %d were planned", f.steps, expectedSteps);
-    std::snprintf(text, sizeof text, "%s; handler %.2f ms%s", heard, f.handlerMs, again);
+    std::snprintf(text, sizeof text, "%s; a step's handler holds the window %.2f ms%s", heard, f.handlerMs, again);
     r.label = text;
     r.counters.emplace_back("steps", f.steps);
     if (f.heard) {

@@ -23,7 +23,7 @@ struct RunFigures {
     bool clocked = false;          // the server's frame time was read at the run's start and end
     bool samplesLostSaid = false;  // the run told the user that the device lost samples
     int steps = 0;
-    double handlerMs = 0;
+    double handlerMs = 0;  // the mean time a step's handler held the window
     double cycleMs = 0, meanCycleMs = 0;
     int lostCycles = 0, lostBetween = 0;
     // The silences a listener heard between the run's tones, beyond the pause.
@@ -32,8 +32,8 @@ struct RunFigures {
     bool heard = false;  // the listener ran and heard a silence after every step but the last
 };
 
-// The steps' count and the mean time of a step's handler beyond the pause.
-RunFigures Judge(const std::vector<StepEnd>& ends, double pauseMs, double cycleMs);
+// The steps' count and the mean time a step's handler held the window.
+RunFigures Judge(const std::vector<StepEnd>& ends, double cycleMs);
 
 // The silences heard between the tones beyond the pause; a gap counts as undisturbed when the
 // server reported no lost cycle from the end of the step two before the one it ends with to

@@ -12,6 +12,7 @@ namespace {
 using steppedrun::RunFigures;
 using steppedrun::RunReport;
 using steppedrun::Summarise;
+using steppedrun::Judge;
 
 constexpr int kPlanned = 44;
 constexpr int kRate = 48000;
@@ -29,7 +30,7 @@ RunFigures HeardRun(int steps) {
     f.silenceOverMs = 14.25;
     f.silenceOverUndisturbedMs = 14.25;
     f.silenceOverMaxMs = 15.5;
-    f.handlerMs = -59.6;
+    f.handlerMs = 12.4;
     f.cycleMs = f.meanCycleMs = 5.33;
     return f;
 }
@@ -82,6 +83,17 @@ TEST(SteppedRunReport, LeadsWithTheSilenceHeardAndReportsNoStepTimeFromMessages)
     for (const char* kept : {"handler_ms", "cycle_ms", "mean_cycle_ms", "nominal_cycle_ms", "lost_cycles",
                              "lost_between", "period", "rate"})
         EXPECT_NE(r.Counter(kept), -1) << kept;
+}
+
+TEST(SteppedRunReport, AHandlerIsTimedAsItHeldTheWindowNeverLessThePause) {
+    // Placed in frames, a handler returns at once; one that waits the pause out holds it too.
+    const steppedrun::Clock::time_point t0 = steppedrun::Clock::now();
+    const std::vector<steppedrun::StepEnd> ends{{t0, 3.0, 0}, {t0, 5.0, 0}, {t0, 210.0, 0}};
+    const RunFigures f = Judge(ends, 21.3);
+    EXPECT_EQ(f.steps, 3);
+    EXPECT_DOUBLE_EQ(f.handlerMs, 218.0 / 3);
+    EXPECT_DOUBLE_EQ(f.cycleMs, 21.3);
+    EXPECT_EQ(Judge({}, 21.3).handlerMs, 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Dunx's stepped sine through the sound server, as a client of the server hears it: the
-// silence between two steps' tones is the pause the user set, and at most one server period
-// (and the few milliseconds a step's handler takes) more.
+// silence between two steps' tones is the pause the user set, placed in the server's frames at
+// every rate and period, and no tone is cut.
 #include "audio/AsioWrapper.h"
 #include "audio/MessageLog.h"
 #include "audio/SoundEngine.h"
@@ -10,6 +10,7 @@
 #include "impedance/DunxMeasurement.h"
 #include "impedance/DunxSettings.h"
 #include "support/RecordingMessages.h"
+#include "support/ServerClocks.h"
 #include "support/SoundServer.h"
 #include "support/ToneGaps.h"
 
@@ -21,12 +22,18 @@ namespace {
 
 using namespace dunx;
 
-constexpr int kRate = 48000;
-constexpr double kHandlerAllowanceMs = 40;
+// The tone's end and the next one's start lie on frames; the listener hears each to the frame.
+constexpr double kPlacementAllowanceMs = 1;
 
-TEST(DunxStepSilenceJack, TheSilenceBetweenTonesIsThePauseAndAtMostAPeriodMore) {
-    const std::string server = jacktest::SharedServer();
-    KELVO_NEED_SOUND_SERVER(server);
+class DunxStepSilenceJack : public ::testing::TestWithParam<jacktest::ServerClock> {};
+
+TEST_P(DunxStepSilenceJack, TheSilenceBetweenTonesIsThePauseAtEveryRateAndPeriod) {
+    KELVO_NEED_SOUND_SERVER(jacktest::SharedServer());
+    const int kRate = GetParam().rate;
+    jacktest::SharedServerLock lock;
+    jacktest::PrivateServer privateServer("dunxsilence", GetParam().DriverOptions());
+    ASSERT_TRUE(privateServer.Running()) << privateServer.Why();
+    const std::string server = privateServer.Name();
     ASSERT_TRUE(AllocGlobalBuffers());
     messagelog::Start();
     wxWindow* window = messagelog::FakeWindow(2);
@@ -42,34 +49,51 @@ TEST(DunxStepSilenceJack, TheSilenceBetweenTonesIsThePauseAndAtMostAPeriodMore) 
     ::SoundSetDriverType(1);
     ASSERT_GE(jacktest::DriverIndexOf(server), 0);
     AsioSetDevice(server, 0, 0);
-    const double periodMs = 1000.0 * jacktest::ServerPeriod(server) / kRate;
-    ASSERT_GT(periodMs, 0);
-
-    jacktest::ToneGaps gaps(server);
-    ASSERT_TRUE(gaps.Ready());
-    RecordingMessages shown;  // the silent inputs may ask to exchange the channels
-    DunxMeasurement measurement;
-    DunxDocData doc;
-    messagelog::Clear();
-    ASSERT_TRUE(measurement.StartSteppedSine(doc, window));
+    std::vector<double> silences;
+    std::vector<jacktest::HeardTone> tones;
     int steps = 0;
-    for (bool goesOn = true; goesOn;) {
-        ASSERT_TRUE(messagelog::WaitFor(window, dunx::WM_SOUND_BLOCK_READY, steps + 1, 20000)) << "step " << steps;
-        ++steps;
-        goesOn = measurement.OnSteppedSineStep(doc);
-    }
-    ASSERT_GE(steps, 3);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::vector<double> silences = gaps.SilencesMs(kRate);
-    measurement.Stop();
+    // A cycle the server lost, the listener's or ours, leaves a silence longer or a tone shorter
+    // than the run played them: such a run is made again.
+    jacktest::UndisturbedRuns runs(server);
+    ASSERT_TRUE(runs.Run([&] {
+        jacktest::ToneGaps gaps(server);
+        if (!gaps.Ready()) return false;
+        RecordingMessages shown;  // the silent inputs may ask to exchange the channels
+        DunxMeasurement measurement;
+        DunxDocData doc;
+        messagelog::Clear();
+        if (!measurement.StartSteppedSine(doc, window)) return false;
+        steps = 0;
+        bool finished = true;
+        for (bool goesOn = true; goesOn;) {
+            if (!messagelog::WaitFor(window, dunx::WM_SOUND_BLOCK_READY, steps + 1, 20000)) {
+                finished = false;
+                break;
+            }
+            ++steps;
+            goesOn = measurement.OnSteppedSineStep(doc);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        silences = gaps.SilencesMs(kRate);
+        tones = gaps.Tones();
+        measurement.Stop();
+        return finished;
+    })) << runs.Story();
     ::SoundSetDriverType(0);
 
+    ASSERT_GE(steps, 3);
     const double pauseMs = static_cast<int>(s.IntraDelay * 1000) + 10;
     ASSERT_EQ(static_cast<int>(silences.size()), steps - 1) << ::testing::PrintToString(silences);
     for (std::size_t i = 0; i < silences.size(); ++i) {
-        EXPECT_GE(silences[i], pauseMs) << "after step " << i;
-        EXPECT_LE(silences[i], pauseMs + periodMs + kHandlerAllowanceMs) << "after step " << i;
+        EXPECT_GE(silences[i], pauseMs) << "after step " << i << ": " << ::testing::PrintToString(silences);
+        EXPECT_LE(silences[i], pauseMs + kPlacementAllowanceMs) << "after step " << i << ": "
+                                                                 << ::testing::PrintToString(silences);
     }
+    for (const jacktest::HeardTone& tone : tones)
+        EXPECT_LT(tone.end, 0.05f * tone.peak) << "a tone cut, not faded";
 }
+
+INSTANTIATE_TEST_SUITE_P(ServerClocks, DunxStepSilenceJack, ::testing::ValuesIn(jacktest::kServerClocks),
+                         [](const auto& info) { return info.param.Name(); });
 
 }  // namespace
