@@ -39,9 +39,10 @@ std::chrono::steady_clock::time_point StepPauseEnd(std::chrono::steady_clock::ti
 
 // Waits out the pause between two steps' tones: until StepPauseEnd. Where the output's device
 // runs on from step to step and the next start is placed in its frames (the wave layer's kept
-// devices, which hold far more than a pause ahead of what they play), it does not wait: the
-// next output's signal is placed `pause` after the last tone's end, so that the silence the
-// listener hears is the pause however late the handler comes within it.
+// devices, which hold far more than a pause ahead of what they play, and the sound server's
+// kept stream, which places it inside a cycle), it does not wait: the next output's signal is
+// placed `pause` after the last tone's end, so that the silence the listener hears is the pause
+// however late the handler comes within it.
 void AwaitStepPause(std::chrono::steady_clock::time_point outputClosed, std::chrono::milliseconds pause,
                     int sampleRate);
 
