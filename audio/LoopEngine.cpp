@@ -113,6 +113,9 @@ int PlayLoop(LoopEngineState& s, int channels, int format, const float* buffer, 
         return 0;
     }
     SetOutputLatency(s, sampleRate);
+    // A loop plays to be captured: where a run keeps its streams, the first step's tone waits
+    // for its capture's start as the later steps' do.
+    ::SoundOutputStartsWithCapture();
     // A device kept running from the last step plays silence up to the loop's first frame.
     s.silentBlocks = ::SoundOutputContinuesStream() ? 0 : LeadingSilentBlocks();
     if (::SoundStartOutput() != 0) {
