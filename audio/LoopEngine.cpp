@@ -147,7 +147,11 @@ int FadeWaitLimitMs(const LoopEngineState& s) { return 4 * LatencyMs(s) + 200; }
 void CloseOutputWithFade(LoopEngineState& s, bool fade) {
     if (!::SoundIsOutputOpen())
         return;
-    if (fade) {
+    // A loop that has not sounded yet (its start still held for its capture, or in its lead-in
+    // of silence) has nothing to fade: waiting for a fade no callback writes would only delay
+    // the close.
+    const bool sounded = s.loopFramesFilled.load(std::memory_order_relaxed) > 0;
+    if (fade && sounded) {
         s.gain.store(kFadeStartGain);
         // The callback writes the whole fade (about 700 frames) in the blocks it fills next:
         // the wait ends as soon as it has, within a millisecond.
@@ -167,6 +171,13 @@ void CloseOutputWithFade(LoopEngineState& s, bool fade) {
     }
     ::SoundCloseOutput();
     s.gain.store(1.0f);
+}
+
+void ShowLayerErrorAfterClosingLoop(LoopEngineState& s, bool fade) {
+    // Taken first: the close may write a text of its own.
+    const std::string why = ::SoundGetErrorText();
+    CloseOutputWithFade(s, fade);
+    ShowMessage(why, MessageKind::Error);
 }
 
 int FillLoop(LoopEngineState& s, void* buffer, int bytes, int channels, int format, bool truncateFade) {
