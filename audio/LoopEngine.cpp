@@ -147,11 +147,7 @@ int FadeWaitLimitMs(const LoopEngineState& s) { return 4 * LatencyMs(s) + 200; }
 void CloseOutputWithFade(LoopEngineState& s, bool fade) {
     if (!::SoundIsOutputOpen())
         return;
-    // A loop that has not sounded yet (its start still held for its capture, or in its lead-in
-    // of silence) has nothing to fade: waiting for a fade no callback writes would only delay
-    // the close.
-    const bool sounded = s.loopFramesFilled.load(std::memory_order_relaxed) > 0;
-    if (fade && sounded) {
+    if (fade) {
         s.gain.store(kFadeStartGain);
         // The callback writes the whole fade (about 700 frames) in the blocks it fills next:
         // the wait ends as soon as it has, within a millisecond.
