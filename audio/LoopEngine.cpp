@@ -113,6 +113,9 @@ int PlayLoop(LoopEngineState& s, int channels, int format, const float* buffer, 
         return 0;
     }
     SetOutputLatency(s, sampleRate);
+    // A loop plays to be captured: where a run keeps its streams, the first step's tone waits
+    // for its capture's start as the later steps' do.
+    ::SoundOutputStartsWithCapture();
     // A device kept running from the last step plays silence up to the loop's first frame.
     s.silentBlocks = ::SoundOutputContinuesStream() ? 0 : LeadingSilentBlocks();
     if (::SoundStartOutput() != 0) {
@@ -164,6 +167,13 @@ void CloseOutputWithFade(LoopEngineState& s, bool fade) {
     }
     ::SoundCloseOutput();
     s.gain.store(1.0f);
+}
+
+void ShowLayerErrorAfterClosingLoop(LoopEngineState& s, bool fade) {
+    // Taken first: the close may write a text of its own.
+    const std::string why = ::SoundGetErrorText();
+    CloseOutputWithFade(s, fade);
+    ShowMessage(why, MessageKind::Error);
 }
 
 int FillLoop(LoopEngineState& s, void* buffer, int bytes, int channels, int format, bool truncateFade) {

@@ -73,6 +73,10 @@ int StartLevelMonitor(LoopEngineState& s, int format, int sampleRate, wxWindow* 
 // FadeWaitLimitMs and the output closes all the same. The gain is 1 afterwards.
 void CloseOutputWithFade(LoopEngineState& s, bool fade);
 int FadeWaitLimitMs(const LoopEngineState& s);
+// The layer's error text in a message box once the loop has been closed as CloseOutputWithFade
+// closes it: a capture that cannot start under a step's tone says so to a silent loudspeaker,
+// not while the tone goes on until the box is answered.
+void ShowLayerErrorAfterClosingLoop(LoopEngineState& s, bool fade);
 
 // Where the loop's play stood when the last capture completed, in frames of the loop from its
 // first sample (past the silent lead-in), taken once: -1 when no capture completed since the

@@ -147,6 +147,10 @@ int SoundCloseKeepsDeviceRunning()
     return (Asio() ? AsioCloseKeepsStream() : WdmCloseKeepsDevice()) ? 1 : 0;
 }
 int SoundOutputContinuesStream() { return (Asio() ? AsioPlayContinuesStream() : WdmPlayContinuesStream()) ? 1 : 0; }
+void SoundOutputStartsWithCapture()
+{
+    if (!Asio()) WdmPlayStartsWithRecord();
+}
 void SoundNoteOutputToneEnd(long long frame)
 {
     if (Asio())

@@ -45,6 +45,10 @@ int SoundCloseKeepsDeviceRunning();
 // Whether the open output runs on a device kept running from the last step: no lead-in of
 // silence is needed before its signal.
 int SoundOutputContinuesStream();
+// Between the open output's open and its start, in a stepped run: its signal begins with the
+// capture that measures it, not before (WdmPlayStartsWithRecord); the stream driver's steps
+// place both on one cycle already.
+void SoundOutputStartsWithCapture();
 // The output's tone ended at `frame` (as SoundOutputFramesFilled counts), before its close.
 void SoundNoteOutputToneEnd(long long frame);
 // Whether the next output's start is placed in the running device's frames rather than by

@@ -110,6 +110,9 @@ struct Direction {
     int grantedPeriod = 0;
     int grantedBuffer = 0;
     bool takenUp = false; // the caller's open took up a kept running device
+    // Output, caller's thread: its caller asked that a fresh start of its kept device hold the
+    // first frame until an input starts (WdmPlayStartsWithRecord).
+    bool startsWithRecord = false;
 
     // A kept direction (opened while streams are kept) stays open on its device when its
     // caller closes it: `held` is 0 then, and the device runs on, the output playing silence
@@ -145,6 +148,9 @@ struct Direction {
 Direction output(false);
 Direction input(true);
 std::atomic<unsigned> transferFaultCount{0};
+
+// The start of a kept output's caller held until the input starts (WdmPlayStartsWithRecord).
+constexpr long long kAwaitingRecord = LLONG_MAX;
 
 // What a wait for a device to play what it holds allows beyond that, for its scheduling.
 constexpr int kPlayOutAllowanceMs = 250;
@@ -712,6 +718,7 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
         d.callback = callback;
         d.pending = callback;
         d.takenUp = true;
+        d.startsWithRecord = false;
         d.held.store(1, std::memory_order_release);
         return 0;
     }
@@ -793,6 +800,7 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
     d.refilled.store(0);
     d.kept = config.keepStreams;
     d.takenUp = false;
+    d.startsWithRecord = false;
     d.deviceNumber = device;
     d.pending = nullptr;
     {
@@ -883,6 +891,33 @@ int Close(Direction& d, const char* resetPrefix, const char* closePrefix)
     return result;
 }
 
+// Whether a fresh start of the kept output holds its caller's first frame for the input's start:
+// its caller asked, and no input runs yet to take its capture from where the tone plays.
+bool HoldsStartForRecord()
+{
+    return output.startsWithRecord && output.kept && config.keepStreams &&
+           !(input.open.load() && input.started.load());
+}
+
+// On an input's fresh start while streams are kept: a kept output whose caller's first frame
+// waits for it starts that caller with the next buffer it fills, and the capture begins where
+// that buffer plays (as the input will count its frames from now, the output's frames played by
+// now being its first). 0, the capture from the input's first frame, when no output waits.
+long long StartHeldPlayAndPlaceRecord()
+{
+    Direction& o = output;
+    if (!o.open.load() || !o.kept || !o.held.load() || !o.started.load()) return 0;
+    long long start;
+    {
+        std::lock_guard<std::mutex> lock(o.cs);
+        if (o.activeFrom != kAwaitingRecord) return 0;
+        start = o.activeFrom = o.lastStart = o.counted;
+    }
+    const long long played =
+        o.playedKnown.load(std::memory_order_acquire) > 0 ? PlayedBy(o, TransferWatch::Clock::now()) : 0;
+    return std::max(start - played, 0LL);
+}
+
 } // namespace
 
 void WdmSetExtensibleFormat(int on) { config.extensible = on; }
@@ -949,6 +984,9 @@ int WdmOpenPlay(int channels, int format, int rate, SoundBufferCallback callback
 int WdmStartPlay()
 {
     Direction& d = output;
+    // A request holds this start only.
+    const bool holdsForRecord = HoldsStartForRecord();
+    d.startsWithRecord = false;
     // A start without an open device fails with the open's code, and one after a failed
     // transfer with the transfer's: 0 would read as started.
     if (!d.open.load() || !d.held.load())
@@ -977,7 +1015,8 @@ int WdmStartPlay()
                 d.toDevice.Push(i);
             d.active = d.callback;
             d.pending = nullptr;
-            d.counted = d.activeFrom = d.lastStart = 0;
+            d.counted = d.lastStart = 0;
+            d.activeFrom = holdsForRecord ? kAwaitingRecord : 0;
         }
         d.feeding.store(1);
         d.position.store(0);
@@ -1141,10 +1180,12 @@ int WdmStartRecord()
         return 1;
     }
     if (d.kept) {
+        const long long from = StartHeldPlayAndPlaceRecord();
         std::lock_guard<std::mutex> lock(d.cs);
         d.active = d.callback;
         d.pending = nullptr;
-        d.counted = d.activeFrom = 0;
+        d.counted = 0;
+        d.activeFrom = from;
     }
     {
         std::lock_guard<std::mutex> lock(d.cs);
@@ -1201,7 +1242,12 @@ bool WdmCloseKeepsDevice()
     return config.keepStreams && output.kept && output.held.load() && Healthy(output);
 }
 
-bool WdmPlayContinuesStream() { return output.held.load() && output.takenUp; }
+bool WdmPlayContinuesStream()
+{
+    return output.held.load() && (output.takenUp || (!output.started.load() && HoldsStartForRecord()));
+}
+
+void WdmPlayStartsWithRecord() { output.startsWithRecord = true; }
 
 void WdmNotePlayToneEnd(long long frame)
 {

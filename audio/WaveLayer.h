@@ -96,8 +96,17 @@ int WdmCloseRecord(); // as WdmClosePlay
 void WdmKeepStreams(bool keep);
 // Whether closing the output now would leave its device running.
 bool WdmCloseKeepsDevice();
-// Whether the open output took up a device kept running, which needs no lead-in.
+// Whether the open output took up a device kept running, or will start with an input (below),
+// either of which needs no lead-in.
 bool WdmPlayContinuesStream();
+// Asked between an output's open and its start while streams are kept: when that start begins
+// the device afresh and no input runs yet, the caller's first frame waits, the device playing
+// silence, until an input starts; then it goes with the next buffer the output fills, and the
+// input's frames begin where that buffer plays. A stepped run's capture so lies where its tone
+// plays also at its first step, whose input a sound server's plugin may take several of its
+// cycles to open, and the tone is as long as the step planned. Without an input start the
+// caller's signal never plays. No effect unless streams are kept.
+void WdmPlayStartsWithRecord();
 // The output's caller tells where its tone ended (the frame, as WdmGetPlayFramesFilled
 // counts, that its fade ended at), before it closes.
 void WdmNotePlayToneEnd(long long frame);

@@ -52,9 +52,20 @@ int SoundStartLevelMonitor(int format, int sampleRate, wxWindow* window) {
     return loopengine::StartLevelMonitor(GetDunxEngineState(), format, sampleRate, window, LevelMonitorCallback);
 }
 
-int SoundStartCapture(int frameLength, int channels, int sampleRate, int format, wxWindow* window,
-                      int extraSkip) {
+namespace {
+
+// A capture of `frameLength` frames; one that cannot start says why, after closing the loop it
+// was to measure when `closesLoopFirst` (a stepped run's tone, which must not sound on while the
+// box waits), else beside what plays (the generator of an FFT measurement plays on).
+int StartCapture(int frameLength, int channels, int sampleRate, int format, wxWindow* window, int extraSkip,
+                 bool closesLoopFirst) {
     DunxEngineState& s = GetDunxEngineState();
+    const auto sayWhy = [&] {
+        if (closesLoopFirst)
+            loopengine::ShowLayerErrorAfterClosingLoop(s, GetMuteGenSwitchOff() != 0);
+        else
+            ShowError();
+    };
     s.captureRunning.store(0, std::memory_order_release);
     ResetPeaks();
     s.skipBlocks = 1;
@@ -65,7 +76,7 @@ int SoundStartCapture(int frameLength, int channels, int sampleRate, int format,
     s.frameLength = frameLength;
     if (::SoundQueryInputFormat(channels, format, sampleRate, 0) != 0 ||
         ::SoundOpenInput(channels, format, sampleRate, CaptureCallback, 0) != 0) {
-        ShowError();
+        sayWhy();
         return 0;
     }
     // The stream's buffer size is known only once it is open.
@@ -74,16 +85,23 @@ int SoundStartCapture(int frameLength, int channels, int sampleRate, int format,
         s.skipBlocks += frameLength / BufferFrames() + 1;
     s.captureRunning.store(1, std::memory_order_release);
     if (::SoundStartInput() != 1) {
-        ShowError();
         s.captureRunning.store(0);
         ::SoundCloseInput();
+        sayWhy();
         return 0;
     }
     return 1;
 }
 
+}  // namespace
+
+int SoundStartCapture(int frameLength, int channels, int sampleRate, int format, wxWindow* window,
+                      int extraSkip) {
+    return StartCapture(frameLength, channels, sampleRate, format, window, extraSkip, false);
+}
+
 int SoundStartFrameCapture(int frameLength, int channels, int sampleRate, int format, wxWindow* window) {
-    return SoundStartCapture(frameLength, channels, sampleRate, format, window, 0);
+    return StartCapture(frameLength, channels, sampleRate, format, window, 0, true);
 }
 
 int SoundBeginAveraging(int format, int sampleRate, int frameLength, int frames, wxWindow* window) {

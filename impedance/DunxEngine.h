@@ -56,6 +56,8 @@ int SoundStartLevelMonitor(int format, int sampleRate, wxWindow* window);
 // started periodic excitation has settled.
 int SoundStartCapture(int frameLength, int channels, int sampleRate, int format, wxWindow* window,
                       int extraSkip);
+// A stepped sine's capture of one step: one that cannot start closes the step's tone (faded,
+// as the mute setting has it) before its box says why.
 int SoundStartFrameCapture(int frameLength, int channels, int sampleRate, int format, wxWindow* window);
 // Sums `frames` periods of `frameLength` samples (after one discarded period) into the
 // capture buffers.

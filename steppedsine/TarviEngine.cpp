@@ -62,16 +62,18 @@ int SoundStartCapture(int count, int channels, int sampleRate, int format, wxWin
         s.delaySamples = static_cast<int>(sampleRate * delayMs / 1000.0);
         callback = responseChannel == 1 ? CaptureDelayRightCallback : CaptureDelayLeftCallback;
     }
+    // The loop this capture was to measure is closed before the box says why it cannot: the
+    // tone does not sound on while the box waits.
     if (::SoundOpenInput(channels, format, sampleRate, callback, 0) != 0) {
-        loopengine::ShowLayerError();
+        loopengine::ShowLayerErrorAfterClosingLoop(s, GetMuteGenSwitchOff() != 0);
         return 0;
     }
     // The stream's block size is known only once it is open.
     s.captureSkip = loopengine::CaptureSkipBlocks();
     s.capturing.store(1, std::memory_order_release);
     if (::SoundStartInput() != 1) {
-        loopengine::ShowLayerError();
         SoundCloseInput();
+        loopengine::ShowLayerErrorAfterClosingLoop(s, GetMuteGenSwitchOff() != 0);
         return 0;
     }
     return 1;

@@ -13,9 +13,11 @@
 // with its last loud frame once such a silence has begun. Prints "ready" once active, then
 // answers each byte on its standard input with one line:
 //   any byte but those below: the silences so far, in frames, separated by spaces;
-//   't': the tones ended so far, each as "frames,peak,end" (its length from its first loud
-//        frame to its last, its loudest frame, and the loudest of its last millisecond: near
-//        0 for a tone that faded out, near its peak for one cut while it sounded);
+//   't': the tones ended so far, each as "frames,peak,end,tail" (its length from its first
+//        loud frame to its last, its loudest frame, the loudest of its last millisecond: near
+//        0 for a tone that faded out, near its peak for one cut while it sounded, and the
+//        loudest of its last 5 ms: a hundredth of its peak for the engines' fade, which falls
+//        1 % a frame, half of it for a tone that ends in a 10 ms taper);
 //   'c': the comings and goings, in their order, of the clients whose name begins with a
 //        counted PREFIX since the listener started, separated by tabs (a name may hold spaces):
 //        "+NAME" for a client that came on the server, "-NAME" for one that left it (a sound
@@ -60,6 +62,7 @@ struct Tone {
     long long frames;
     float peak;
     float end;
+    float tail;
 };
 constexpr int kMaxTones = 4096;
 Tone tones[kMaxTones];
@@ -68,23 +71,26 @@ bool inTone = false;
 jack_nframes_t toneFirst = 0;
 float tonePeak = 0.0f;
 float toneEnd = 0.0f;
-// The levels of the last millisecond's frames, by the frame's time modulo its length.
+float toneTail = 0.0f;
+// The levels of the last 5 ms's frames, by the frame's time modulo that length.
+constexpr int kTailMs = 5;
 constexpr int kMaxMillisecond = 1024;
-float lastMillisecond[kMaxMillisecond];
+float lastFrames[kTailMs * kMaxMillisecond];
 int millisecondFrames = 48;  // set from the server's rate
 
-// The loudest of the millisecond before the frame about to be noted.
-float LoudestOfLastMillisecond() {
+// The loudest of the `ms` milliseconds before the frame about to be noted at time `now`.
+float LoudestOfLast(int ms, jack_nframes_t now) {
+    const int kept = kTailMs * millisecondFrames;
     float loudest = 0.0f;
-    for (int i = 0; i < millisecondFrames; ++i)
-        loudest = std::max(loudest, lastMillisecond[i]);
+    for (int i = 1; i <= ms * millisecondFrames; ++i)
+        loudest = std::max(loudest, lastFrames[(now - i) % kept]);
     return loudest;
 }
 
 void EndTone() {
     const int n = toneCount.load(std::memory_order_relaxed);
     if (n < kMaxTones) {
-        tones[n] = {static_cast<jack_nframes_t>(lastAudible - toneFirst) + 1LL, tonePeak, toneEnd};
+        tones[n] = {static_cast<jack_nframes_t>(lastAudible - toneFirst) + 1LL, tonePeak, toneEnd, toneTail};
         toneCount.store(n + 1, std::memory_order_release);
     }
     inTone = false;
@@ -103,15 +109,17 @@ int Process(jack_nframes_t frames, void* arg) {
         const jack_nframes_t now = first + i;
         const float level = std::fabs(x[i]);
         if (level <= kAudible) {
-            if (inTone && now - 1 == lastAudible)
-                toneEnd = LoudestOfLastMillisecond();  // the tone may end here
-            else if (inTone && static_cast<long long>(now - lastAudible) >= shortestSilence)
+            if (inTone && now - 1 == lastAudible) {
+                toneEnd = LoudestOfLast(1, now);  // the tone may end here
+                toneTail = LoudestOfLast(kTailMs, now);
+            } else if (inTone && static_cast<long long>(now - lastAudible) >= shortestSilence) {
                 EndTone();
-            lastMillisecond[now % millisecondFrames] = level;
+            }
+            lastFrames[now % (kTailMs * millisecondFrames)] = level;
             inSilence = heardTone;
             continue;
         }
-        lastMillisecond[now % millisecondFrames] = level;
+        lastFrames[now % (kTailMs * millisecondFrames)] = level;
         if (!inTone) {
             inTone = true;
             toneFirst = now;
@@ -221,9 +229,10 @@ int main(int argc, char** argv) {
         if (byte == 't') {
             const int n = toneCount.load(std::memory_order_acquire);
             for (int i = 0; i < n; ++i) {
-                char tone[96];
-                std::snprintf(tone, sizeof tone, "%s%lld,%.6g,%.6g", i ? " " : "", tones[i].frames,
-                              static_cast<double>(tones[i].peak), static_cast<double>(tones[i].end));
+                char tone[128];
+                std::snprintf(tone, sizeof tone, "%s%lld,%.6g,%.6g,%.6g", i ? " " : "", tones[i].frames,
+                              static_cast<double>(tones[i].peak), static_cast<double>(tones[i].end),
+                              static_cast<double>(tones[i].tail));
                 line += tone;
             }
         } else if (byte == 'c') {

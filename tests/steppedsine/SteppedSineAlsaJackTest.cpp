@@ -1,17 +1,21 @@
 // Tarvi's and Dunx's stepped sines on the ALSA face through the sound server's ALSA plugin (the
 // tests' PCM on the server, audio/fixtures/asound-jack.conf), as a client of the server hears
-// them: the run keeps one stream of the plugin from its first step to its last, the silence
-// between two tones is the pause the user set and at most one period of the device more, and
-// every tone ends faded.
+// them, on a server of the test's own at each period a server commonly runs at: the run keeps
+// one stream of the plugin from its first step to its last, the silence between two tones is the
+// pause the user set and at most a millisecond more, and every tone, the first one too, ends in
+// its fade. At long periods the plugin takes several of the server's cycles to open the first
+// step's capture, while that step's tone has begun.
 #include "SteppedSinesOnAlsa.h"
 #include "support/SoundServer.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -19,13 +23,34 @@ namespace {
 
 using namespace alsasteps;
 
+// Frames per cycle of the servers the runs are heard on: the longest a desktop's server commonly
+// runs at, the tests' usual one, and a short one. The longest comes first: the plugin's first
+// opens in the process take it the most cycles.
+constexpr int kServerPeriods[] = {4096, 1024, 256};
+
+// JACK_DEFAULT_SERVER names `server` while this lives: the plugin opens its clients there.
+class DefaultServerNamed {
+public:
+    explicit DefaultServerNamed(const std::string& server) {
+        if (const char* named = std::getenv("JACK_DEFAULT_SERVER")) named_ = named;
+        setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    }
+    ~DefaultServerNamed() {
+        if (named_) setenv("JACK_DEFAULT_SERVER", named_->c_str(), 1);
+        else unsetenv("JACK_DEFAULT_SERVER");
+    }
+    DefaultServerNamed(const DefaultServerNamed&) = delete;
+    DefaultServerNamed& operator=(const DefaultServerNamed&) = delete;
+
+private:
+    std::optional<std::string> named_;
+};
+
 class SteppedSineAlsaJack : public ::testing::Test {
 protected:
     void SetUp() override {
         // ALSA reads its configuration at its first use in the process, which is after this.
         setenv("ALSA_CONFIG_PATH", KELVO_TESTS_DIR "/audio/fixtures/asound-jack.conf", 1);
-        server = jacktest::SharedServer();
-        KELVO_NEED_SOUND_SERVER(server);
         UseAlsaDefault();
         messagelog::Start();
         window = messagelog::FakeWindow(5);
@@ -36,37 +61,56 @@ protected:
         ::SoundSetDriverType(0);
     }
 
-    // The run `make` builds, heard on the server: the plugin names its clients
+    // The run `make` builds, heard on a server of each period: the plugin names its clients
     // <program>.P.<pid>.<n> (playback) and <program>.C.<pid>.<n> (capture), <n> counting its opens.
-    void CheckHeardRun(const std::function<std::unique_ptr<SteppedSineUnderTest>()>& make) {
-        jacktest::SharedServerLock lock;
+    // A run under which the server lost a cycle is made again.
+    void CheckHeardRunAtEveryPeriod(const std::function<std::unique_ptr<SteppedSineUnderTest>()>& make) {
         const std::string program = std::string(program_invocation_short_name) + ".";
         const std::string pid = std::to_string(getpid()) + ".";
         const std::string playback = program + "P." + pid, capture = program + "C." + pid;
-        jacktest::ToneGaps listener(server, {"--watch", playback, "--count", playback, "--count", capture});
-        ASSERT_TRUE(listener.Ready());
-        std::unique_ptr<SteppedSineUnderTest> run = make();
-        const HeardRun heard = RunAndListen(*run, listener, window);
-        ExpectPausesAndFadedTones(heard, *run);
-        // The first step's opens make one stream each way, and the last step plays and captures
-        // on the same: a client of the plugin made anew at a step adds its making and linking
-        // to the pause.
-        ASSERT_EQ(heard.streamsAtFirstStep.size(), 2u) << ::testing::PrintToString(heard.streamsAtFirstStep);
-        EXPECT_EQ(heard.streamsAtFirstStep.begin()->rfind(capture, 0), 0u);
-        EXPECT_EQ(heard.streamsAtFirstStep.rbegin()->rfind(playback, 0), 0u);
-        EXPECT_EQ(heard.streamsAtLastStep, heard.streamsAtFirstStep);
+        for (int period : kServerPeriods) {
+            SCOPED_TRACE("server period " + std::to_string(period));
+            jacktest::PrivateServer server("alsaperiod" + std::to_string(period), {"--period", std::to_string(period)});
+            if (!server.Running()) {
+                if (jacktest::ServerRequired()) FAIL() << server.Why();
+                GTEST_SKIP() << server.Why();
+            }
+            ASSERT_EQ(jacktest::ServerPeriod(server.Name()), period);
+            std::printf("on a server of %d frames a cycle:\n", period);
+            const DefaultServerNamed named(server.Name());
+            std::unique_ptr<SteppedSineUnderTest> run;
+            HeardRun heard;
+            jacktest::UndisturbedRuns runs(server.Name());
+            const bool undisturbed = runs.Run([&] {
+                jacktest::ToneGaps listener(server.Name(), {"--watch", playback, "--count", playback, "--count", capture});
+                if (!listener.Ready()) return false;
+                run.reset();
+                run = make();
+                heard = RunAndListen(*run, listener, window);
+                return heard.captures >= run->StepsInTable();
+            });
+            ASSERT_TRUE(undisturbed) << runs.Story();
+            ExpectPausesAndFadedTones(heard, *run);
+            // The first step's opens make one stream each way, and the last step plays and
+            // captures on the same: a client of the plugin made anew at a step adds its making
+            // and linking to the pause.
+            ASSERT_EQ(heard.streamsAtFirstStep.size(), 2u) << ::testing::PrintToString(heard.streamsAtFirstStep);
+            EXPECT_EQ(heard.streamsAtFirstStep.begin()->rfind(capture, 0), 0u);
+            EXPECT_EQ(heard.streamsAtFirstStep.rbegin()->rfind(playback, 0), 0u);
+            EXPECT_EQ(heard.streamsAtLastStep, heard.streamsAtFirstStep);
+            run.reset();
+        }
     }
 
-    std::string server;
     wxWindow* window = nullptr;
 };
 
-TEST_F(SteppedSineAlsaJack, TarviKeepsOneStreamAndPlaysEachToneFadedAPauseAfterTheLast) {
-    CheckHeardRun([] { return std::make_unique<TarviSteppedSine>(); });
+TEST_F(SteppedSineAlsaJack, TarviKeepsOneStreamAndPlaysEachToneFadedAPauseAfterTheLastAtEveryPeriod) {
+    CheckHeardRunAtEveryPeriod([] { return std::make_unique<TarviSteppedSine>(); });
 }
 
-TEST_F(SteppedSineAlsaJack, DunxKeepsOneStreamAndPlaysEachToneFadedAPauseAfterTheLast) {
-    CheckHeardRun([] { return std::make_unique<DunxSteppedSine>(); });
+TEST_F(SteppedSineAlsaJack, DunxKeepsOneStreamAndPlaysEachToneFadedAPauseAfterTheLastAtEveryPeriod) {
+    CheckHeardRunAtEveryPeriod([] { return std::make_unique<DunxSteppedSine>(); });
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Tarvi's and Dunx's stepped sines on the ALSA face through PipeWire's ALSA plugin ("default",
 // as most desktops have it), on a private PipeWire, as a recorder on the sink's monitor hears
-// them: the silence between two tones is the pause the user set and at most one period of the
-// device more, every tone ends faded, and the run keeps one stream each way from its first step
-// to its last.
+// them: the silence between two tones is the pause the user set and at most a millisecond more,
+// every tone ends in its fade, and the run keeps one stream each way from its first step to its
+// last.
 #include "SteppedSinesOnAlsa.h"
 #include "support/PipeWire.h"
 

@@ -37,8 +37,12 @@ namespace alsasteps {
 constexpr int kRate = 48000;
 // The listener counts as silence the frames of a fade's tail and of a tone's first cycle that
 // lie below its threshold (1e-4), a fraction of a millisecond at these levels, and it cannot
-// count too little: the least silence needs no allowance, the longest gets a few milliseconds.
-constexpr double kListenerAllowanceMs = 3;
+// count too little: the least silence needs no allowance, the longest gets a millisecond. The
+// next tone is placed by frames a pause after the last one's fade ended, whatever the period.
+constexpr double kListenerAllowanceMs = 1;
+// The loudest of a tone's last 5 ms, over its peak, when it ends in the engines' fade (which
+// falls by 1 % a frame: about 0.01) rather than cut, or in a taper of 10 ms (about 0.5).
+constexpr float kFadedTail = 0.1f;
 // More captures than any run here has steps: a run that measures every step again ends anyway.
 constexpr int kMostCaptures = 10;
 
@@ -196,9 +200,10 @@ inline HeardRun RunAndListen(SteppedSineUnderTest& run, jacktest::ToneGaps& list
                 static_cast<int>(heard.tones.size()), heard.periodFrames);
     for (double silence : heard.silencesMs)
         std::printf(" %.2f", silence);
-    std::printf("; tones (ms, last millisecond over peak):");
+    std::printf("; tones (ms, last millisecond and last 5 ms over peak):");
     for (const jacktest::HeardTone& tone : heard.tones)
-        std::printf(" %.1f,%.4f", 1000.0 * double(tone.frames) / kRate, tone.peak > 0 ? tone.end / tone.peak : 1.0);
+        std::printf(" %.1f,%.4f,%.4f", 1000.0 * double(tone.frames) / kRate, tone.peak > 0 ? tone.end / tone.peak : 1.0,
+                    tone.peak > 0 ? tone.tail / tone.peak : 1.0);
     std::printf("; streams %s, opened after the first step %s\n",
                 ::testing::PrintToString(heard.streamsAtFirstStep).c_str(),
                 ::testing::PrintToString(heard.opensAfterFirstStep).c_str());
@@ -207,8 +212,9 @@ inline HeardRun RunAndListen(SteppedSineUnderTest& run, jacktest::ToneGaps& list
 
 // The run measured every step (none ended it for a capture spoiled twice), every capture's tone
 // was heard once and whole, each silence between two of them lies within the pause and the pause
-// and one period of the device, and every tone ended faded. A dropout inside a tone is heard as
-// a silence shorter than the pause after a tone that ends loud.
+// and a millisecond, and every tone ended in its fade. A dropout inside a tone is heard as a
+// silence shorter than the pause after a tone that ends loud; a tone whose excitation ran out
+// before its fade ends in the excitation's short taper, and its silence is too long.
 inline void ExpectPausesAndFadedTones(const HeardRun& heard, const SteppedSineUnderTest& run) {
     for (const std::string& text : heard.shown) {
         EXPECT_NE(text, kSamplesLostText);
@@ -218,17 +224,18 @@ inline void ExpectPausesAndFadedTones(const HeardRun& heard, const SteppedSineUn
     ASSERT_GT(heard.periodFrames, 0);
     const std::string story = "silences (ms) " + ::testing::PrintToString(heard.silencesMs) + ", period " +
                               std::to_string(heard.periodFrames) + " frames";
-    const double periodMs = 1000.0 * heard.periodFrames / kRate;
     const double pauseMs = run.PauseMs();
     for (std::size_t i = 0; i < heard.silencesMs.size(); ++i) {
         EXPECT_GE(heard.silencesMs[i], pauseMs) << "after tone " << i << "; " << story;
-        EXPECT_LE(heard.silencesMs[i], pauseMs + periodMs + kListenerAllowanceMs) << "after tone " << i << "; " << story;
+        EXPECT_LE(heard.silencesMs[i], pauseMs + kListenerAllowanceMs) << "after tone " << i << "; " << story;
     }
     for (std::size_t i = 0; i < heard.tones.size(); ++i) {
         const jacktest::HeardTone& tone = heard.tones[i];
         EXPECT_GT(tone.peak, 0.01f) << "tone " << i;
         // A tone cut while it sounded ends near its peak; a faded one near nothing.
         EXPECT_LT(tone.end, 0.05f * tone.peak) << "tone " << i << " ends loud: " << tone.end << " of " << tone.peak;
+        EXPECT_LT(tone.tail, kFadedTail * tone.peak)
+            << "tone " << i << " ends in no fade: its last 5 ms reach " << tone.tail << " of " << tone.peak;
     }
     EXPECT_EQ(static_cast<int>(heard.tones.size()), heard.captures) << story;
 }

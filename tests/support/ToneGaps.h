@@ -23,6 +23,9 @@ struct HeardTone {
     float peak = 0.0f;
     // The loudest of its last millisecond: near 0 when it faded out, near the peak when cut.
     float end = 0.0f;
+    // The loudest of its last 5 ms: about a hundredth of the peak for the engines' fade, half
+    // of it for a tone cut short by a taper of its own.
+    float tail = 0.0f;
 };
 
 class ToneGaps {
@@ -68,8 +71,8 @@ public:
         std::vector<HeardTone> tones;
         std::istringstream words(Ask('t'));
         HeardTone tone;
-        char comma1 = 0, comma2 = 0;
-        while (words >> tone.frames >> comma1 >> tone.peak >> comma2 >> tone.end)
+        char comma1 = 0, comma2 = 0, comma3 = 0;
+        while (words >> tone.frames >> comma1 >> tone.peak >> comma2 >> tone.end >> comma3 >> tone.tail)
             tones.push_back(tone);
         return tones;
     }
