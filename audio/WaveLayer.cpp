@@ -16,6 +16,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -649,6 +650,25 @@ int CloseDevice(Direction& d, const char* dropPrefix)
     return result;
 }
 
+// The process's end, before any static object goes: a worker still running would go on using
+// what static destruction takes away (the engine, a test's device), and abort the process as its
+// thread object is destroyed. Both workers stop first (each reads the other direction), then
+// the devices the exit path left open close, what they hold discarded.
+void StopWorkersAtExit()
+{
+    for (Direction* d : {&output, &input}) StopWorker(*d);
+    for (Direction* d : {&output, &input})
+        if (d->device) CloseDevice(*d, nullptr);
+}
+
+// Registered at the first worker's start, so after every static object was made: it runs
+// before any of them is destroyed.
+void StopWorkersAtExitOnce()
+{
+    static const bool registered = std::atexit(StopWorkersAtExit) == 0;
+    (void)registered;
+}
+
 // Whether a direction's device runs with nothing gone wrong, so that it may run on.
 bool Healthy(const Direction& d)
 {
@@ -805,6 +825,7 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
     d.capturedKnown.store(0);
     d.held.store(1, std::memory_order_release);
     d.open.store(1, std::memory_order_release);
+    StopWorkersAtExitOnce();
     d.worker = std::thread(Worker, &d);
     return 0;
 }
@@ -1194,6 +1215,13 @@ void WdmKeepStreams(bool keep)
         Close(output, "WaveOutReset: ", "Cannot Close Out Device:");
     if (input.open.load() && !input.held.load())
         Close(input, "Cannot Reset WaveIn: ", "Cannot Close WaveIn: ");
+}
+
+void WdmShutdown()
+{
+    WdmKeepStreams(false);
+    WdmClosePlay();
+    WdmCloseRecord();
 }
 
 bool WdmCloseKeepsDevice()

@@ -90,6 +90,7 @@ public:
             wire.sourceFrame = 0;
         }
         open_ = true;
+        owner_.openDevices.fetch_add(1);
         return 0;
     }
 
@@ -194,6 +195,7 @@ public:
     {
         if (!open_) return 0;
         open_ = false;
+        owner_.openDevices.fetch_sub(1);
         std::lock_guard<std::mutex> lock(wire.mutex);
         if (!capture_) {
             wire.outputOpen = false;

@@ -42,5 +42,6 @@ public:
     // The device as a sound server's plugin, which takes only `serverRate` when that is not 0.
     std::atomic<bool> serverPlugin{false};
     std::atomic<int> serverRate{0};
+    std::atomic<int> openDevices{0}; // devices open now, of either direction (Reset leaves it)
     void Reset();
 };
