@@ -3,6 +3,7 @@
 
 #include "audio/ServerRateWarning.h"
 #include "audio/SoundEngine.h"
+#include "audio/DeviceClock.h"
 #include "audio/FrameClockWatch.h"
 #include "audio/TransferPacer.h"
 #include "audio/TransferWatch.h"
@@ -78,10 +79,10 @@ struct Direction {
     std::atomic<long long> position{0}; // frames moved to or from the device since the start
     // Output: the frames handed to the callback since the start, in the order the device
     // plays them, and what the device had played at a moment the worker last asked it
-    // (playedKnown 0 until it has told, -1 when it cannot).
+    // (playedKnown 0 until it has told, -1 when it cannot: the clock then holds what it took,
+    // when).
     std::atomic<long long> filled{0};
-    long long played = 0;                       // under `cs`
-    TransferWatch::Clock::time_point playedAt;  // under `cs`
+    DeviceClock playedClock;
     std::atomic<int> playedKnown{0};
     // The time the worker has spent in the device's transfers, and when the one under way
     // began (0 when none is): how long the device kept this side waiting.
@@ -136,8 +137,7 @@ struct Direction {
     long long scheduledStart = -1;
     long long lastStart = 0;
     // Input: what the device had captured at a moment the worker last asked it.
-    long long captured = 0;                     // under cs
-    TransferWatch::Clock::time_point capturedAt; // under cs
+    DeviceClock capturedClock;
     std::atomic<int> capturedKnown{0};
     // Frames have flowed through the device since its start (an output past its first fill).
     std::atomic<int> flowing{0};
@@ -274,11 +274,13 @@ bool DeviceStoodStill(const Direction& d, long long otherMark, TransferWatch::Cl
 }
 
 // What the device has moved at a moment, as the frame clock judges it: the frames it has
-// played, or captured (read or not), and when it had.
+// played, or captured (read or not), and when it had (0 when the moment is not known well
+// enough to judge a loss by). `clockNs` is the moment the device's clock takes it at.
 struct DeviceReading {
     bool told = false;
     long long frames = 0;
     long long atNs = 0;
+    long long clockNs = 0;
 };
 
 // The cycle in which a device moves its frames, and so loses them: its period, but a sound
@@ -293,16 +295,32 @@ int FrameClockCycle(const Direction& d) { return std::min(d.grantedPeriod, kServ
 // took the worker away between the clock and the device.
 constexpr long long kLongestReadingNs = 2'000'000;
 
+// A device's own stamp of its delay is taken where it lies on the steady clock near the
+// question: a period or so before it at most (a card stamps its last pointer update). One on
+// another clock, or none, is not.
+constexpr long long kOldestStampNs = 1'000'000'000;
+
+bool StampOnSteadyClock(long long stampNs, long long askedNs, long long answeredNs)
+{
+    return stampNs > 0 && stampNs >= askedNs - kOldestStampNs && stampNs <= answeredNs;
+}
+
 // On the worker: the device's delay (what it still holds to play, or has captured and not
-// read), with the moment it was asked; `told` false when the device cannot tell.
+// read), with the moment it stood so: the device's own stamp, else the steady clock read as it
+// answered; `told` false when the device cannot tell.
 DeviceReading ReadDelay(Direction& d, long& delay)
 {
     DeviceReading reading;
-    const auto before = TransferWatch::Clock::now();
-    reading.told = d.device->Delay(delay) == 0;
-    const auto after = TransferWatch::Clock::now();
-    reading.atNs = Nanoseconds(after);
-    if (reading.told && reading.atNs - Nanoseconds(before) > kLongestReadingNs)
+    long long stampNs = 0;
+    const long long askedNs = Nanoseconds(TransferWatch::Clock::now());
+    reading.told = d.device->DelayAt(delay, stampNs) == 0;
+    const long long answeredNs = Nanoseconds(TransferWatch::Clock::now());
+    if (reading.told && StampOnSteadyClock(stampNs, askedNs, answeredNs)) {
+        reading.atNs = reading.clockNs = stampNs;
+        return reading;
+    }
+    reading.atNs = reading.clockNs = answeredNs;
+    if (reading.told && answeredNs - askedNs > kLongestReadingNs)
         reading.atNs = 0; // told, but not placed in time
     return reading;
 }
@@ -310,17 +328,20 @@ DeviceReading ReadDelay(Direction& d, long& delay)
 // On the worker, after frames went out: what the device has played of them by now.
 DeviceReading NotePlayed(Direction& d, long long position)
 {
-    if (d.playedKnown.load(std::memory_order_relaxed) < 0) return {};
+    // A device that cannot tell what it holds is placed by what it took, when it took it.
+    if (d.playedKnown.load(std::memory_order_relaxed) < 0) {
+        d.playedClock.Note(position, Nanoseconds(TransferWatch::Clock::now()));
+        return {};
+    }
     long delay = 0;
     DeviceReading reading = ReadDelay(d, delay);
     if (!reading.told) {
+        d.playedClock.Note(position, reading.clockNs);
         d.playedKnown.store(-1, std::memory_order_release);
         return reading;
     }
     reading.frames = position - delay;
-    std::lock_guard<std::mutex> lock(d.cs);
-    d.played = reading.frames;
-    d.playedAt = TransferWatch::Clock::now();
+    d.playedClock.Note(reading.frames, reading.clockNs);
     d.playedKnown.store(1, std::memory_order_release);
     return reading;
 }
@@ -332,9 +353,7 @@ DeviceReading NoteCaptured(Direction& d, long long position)
     long delay = 0;
     DeviceReading reading = ReadDelay(d, delay);
     reading.frames = position + (reading.told ? delay : 0);
-    std::lock_guard<std::mutex> lock(d.cs);
-    d.captured = reading.frames;
-    d.capturedAt = TransferWatch::Clock::now();
+    d.capturedClock.Note(reading.frames, reading.clockNs);
     d.capturedKnown.store(reading.told ? 1 : -1, std::memory_order_release);
     return reading;
 }
@@ -823,6 +842,8 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
         d.lastStart = 0;
     }
     d.capturedKnown.store(0);
+    d.capturedClock.Reset(rate);
+    d.playedClock.Reset(rate);
     d.held.store(1, std::memory_order_release);
     d.open.store(1, std::memory_order_release);
     StopWorkersAtExitOnce();
@@ -1004,6 +1025,7 @@ int WdmStartPlay()
         d.position.store(0);
         d.filled.store(0);
         d.playedKnown.store(0);
+        d.playedClock.Reset(d.rate);
         MarkStarted(d);
         d.wake.notify_all();
         return 0;
@@ -1026,6 +1048,7 @@ int WdmStartPlay()
     d.position.store(0);
     d.filled.store(static_cast<long long>(d.buffers.size()) * d.frames);
     d.playedKnown.store(0);
+    d.playedClock.Reset(d.rate);
     MarkStarted(d);
     d.wake.notify_all();
     return 0;
@@ -1065,22 +1088,16 @@ long long WdmGetPlayFramesFilled() { return output.open.load() ? output.filled.l
 
 namespace {
 
-// What the device has played by `now`, once it has told (playedKnown above 0).
+// What the device has played by `now`, once it has told (playedKnown above 0): it plays on in
+// real time since it told, but never past what it was given.
 long long PlayedBy(Direction& d, TransferWatch::Clock::time_point now)
 {
-    std::lock_guard<std::mutex> lock(d.cs);
-    // The device plays on in real time since it told, but never past what it was given.
-    const double since = std::chrono::duration<double>(now - d.playedAt).count();
-    return std::min(d.position.load(), d.played + static_cast<long long>(since * d.rate));
+    return d.playedClock.FramesAt(Nanoseconds(now), d.position.load());
 }
 
 // What the device itself last said it had played: a wait for a fade goes by that, not by the
 // time since, which runs ahead of a device whose cycles come late.
-long long PlayedAsTold(Direction& d)
-{
-    std::lock_guard<std::mutex> lock(d.cs);
-    return d.played;
-}
+long long PlayedAsTold(Direction& d) { return d.playedClock.Last().frames; }
 
 int WaitPlayedThrough(Direction& d, long long frame, int timeoutMs)
 {
@@ -1098,10 +1115,13 @@ int WaitPlayedThrough(Direction& d, long long frame, int timeoutMs)
 
 // The input frame (as the kept input counts them) that the device captures as it plays the
 // output's current start: both run on one clock, so what each has moved at one moment ties
-// their counts together. -1 when no kept output runs for a caller. A device that cannot
-// tell what it holds is taken as a loopback that numbers both alike.
+// their counts together. -1 when no kept output runs for a caller. Both clocks are read for
+// one moment, taken before any lock, so that a wait for one changes nothing. An output that
+// cannot tell what it holds is placed by the frames it took, when; one with no clock of its own
+// (a test's loopback, which moves what it is given as it is taken) numbers both alike.
 long long InputFrameOfOutputStart()
 {
+    const long long nowNs = Nanoseconds(TransferWatch::Clock::now());
     Direction& o = output;
     if (!o.open.load() || !o.kept || !o.held.load() || !o.started.load()) return -1;
     long long start;
@@ -1109,20 +1129,10 @@ long long InputFrameOfOutputStart()
         std::lock_guard<std::mutex> lock(o.cs);
         start = o.lastStart;
     }
-    if (o.playedKnown.load(std::memory_order_acquire) <= 0) return start;
-    const auto now = TransferWatch::Clock::now();
-    const long long played = PlayedBy(o, now);
-    long long captured;
-    {
-        std::lock_guard<std::mutex> lock(input.cs);
-        if (input.capturedKnown.load(std::memory_order_acquire) == 0) {
-            captured = input.position.load();
-        } else {
-            const double since = std::chrono::duration<double>(now - input.capturedAt).count();
-            captured = input.captured + static_cast<long long>(since * input.rate);
-        }
-    }
-    return start - (played - captured);
+    if (!o.playedClock.Told() || o.device->ClockSpeed() == 0) return start;
+    if (input.capturedKnown.load(std::memory_order_acquire) == 0)
+        return start - (o.playedClock.FramesAt(nowNs) - input.position.load());
+    return FrameOnOtherClock(o.playedClock, input.capturedClock, start, nowNs);
 }
 
 } // namespace

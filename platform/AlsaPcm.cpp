@@ -104,6 +104,10 @@ public:
         // Playback restarts by itself once full again after an underrun; capture is
         // started explicitly.
         snd_pcm_sw_params_set_start_threshold(pcm_, sw, capture ? buffer * 2 : buffer);
+        // The delay's stamp on the steady clock, taken where the device moved its pointer; a
+        // device that cannot stamp so gives none, and its delay is placed by the caller's clock.
+        monotonicStamps_ = snd_pcm_sw_params_set_tstamp_mode(pcm_, sw, SND_PCM_TSTAMP_ENABLE) >= 0 &&
+                           snd_pcm_sw_params_set_tstamp_type(pcm_, sw, SND_PCM_TSTAMP_TYPE_MONOTONIC) >= 0;
         if ((err = snd_pcm_sw_params(pcm_, sw)) < 0) {
             Close();
             return err;
@@ -171,6 +175,31 @@ public:
         return 0;
     }
 
+    int DelayAt(long& frames, long long& stampNs) override
+    {
+        frames = 0;
+        stampNs = 0;
+        if (!pcm_) return -EBADFD;
+        snd_pcm_status_t* status;
+        snd_pcm_status_alloca(&status);
+        if (snd_pcm_status(pcm_, status) < 0) return Delay(frames);
+        // As the delay's own question: a device in an xrun or suspended says so.
+        switch (snd_pcm_status_get_state(status)) {
+        case SND_PCM_STATE_XRUN: return -EPIPE;
+        case SND_PCM_STATE_SUSPENDED: return -ESTRPIPE;
+        case SND_PCM_STATE_DISCONNECTED: return -ENODEV;
+        default: break;
+        }
+        const snd_pcm_sframes_t delay = snd_pcm_status_get_delay(status);
+        frames = delay > 0 ? static_cast<long>(delay) : 0;
+        if (monotonicStamps_) {
+            snd_htimestamp_t stamp;
+            snd_pcm_status_get_htstamp(status, &stamp);
+            stampNs = static_cast<long long>(stamp.tv_sec) * 1'000'000'000LL + stamp.tv_nsec;
+        }
+        return 0;
+    }
+
     int Drop() override
     {
         if (!pcm_) return -EBADFD;
@@ -193,6 +222,7 @@ private:
     bool capture_ = false;
     int frameBytes_ = 4;
     snd_pcm_uframes_t bufferSize_ = 0;
+    bool monotonicStamps_ = false;
 };
 
 class AlsaBackend : public PcmBackend {

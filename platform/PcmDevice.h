@@ -37,6 +37,13 @@ public:
         frames = 0;
         return -ENOSYS;
     }
+    // Delay, with the moment the device says it stood so: its own stamp on the steady
+    // (monotonic) clock in nanoseconds, read together with the delay; 0 when it gives none.
+    virtual int DelayAt(long& frames, long long& stampNs)
+    {
+        stampNs = 0;
+        return Delay(frames);
+    }
     // How fast the device's clock runs against the system's: 1 for every real device. A test's
     // stand-in that plays faster than real time on purpose says how much faster, or 0 when it
     // keeps no clock at all and moves frames as fast as it is fed: the layer then holds its
