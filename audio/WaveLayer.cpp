@@ -738,6 +738,14 @@ bool EngineFormat(int channels, int format, int rate)
     return channels > 0 && channels <= 0xFFFF && rate > 0 && format >= 2 && format <= 5;
 }
 
+// Both directions open on their devices, neither started yet: the capture is linked with the
+// playback where the device allows, so that both start at one frame. A refusal is no error.
+void LinkDirectionsIfReady()
+{
+    if (!output.device || !input.device || output.started.load() || input.started.load()) return;
+    input.device->LinkWith(*output.device);
+}
+
 int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallback callback)
 {
     const char* queryPrefix = d.capture ? "waveInQuerry" : "waveOutQuerry";
@@ -845,6 +853,7 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
     d.capturedClock.Reset(rate);
     d.playedClock.Reset(rate);
     d.held.store(1, std::memory_order_release);
+    LinkDirectionsIfReady();
     d.open.store(1, std::memory_order_release);
     StopWorkersAtExitOnce();
     d.worker = std::thread(Worker, &d);

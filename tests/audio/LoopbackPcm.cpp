@@ -173,6 +173,12 @@ public:
 
     // The input keeps the pace the test asked for, faster than real time or unpaced (no clock);
     // the output has no clock of its own: it moves as the input takes what it played.
+    int LinkWith(PcmDevice&) override
+    {
+        owner_.links.fetch_add(1);
+        return owner_.linkResult.load();
+    }
+
     double ClockSpeed() const override { return capture_ ? owner_.paceFactor.load() : 0.0; }
 
     int Recover(int) override
@@ -253,4 +259,6 @@ void LoopbackPcm::Reset()
     paceFactor = 0.0;
     serverPlugin = false;
     serverRate = 0;
+    linkResult = -ENOSYS;
+    links = 0;
 }
