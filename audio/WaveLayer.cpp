@@ -4,6 +4,7 @@
 #include "audio/ServerRateWarning.h"
 #include "audio/SoundEngine.h"
 #include "audio/DeviceClock.h"
+#include "audio/WaveDirectionLife.h"
 #include "audio/FrameClockWatch.h"
 #include "audio/TransferPacer.h"
 #include "audio/TransferWatch.h"
@@ -111,7 +112,9 @@ struct Direction {
     std::string deviceName; // for the text that tells the device was lost
     int grantedPeriod = 0;
     int grantedBuffer = 0;
-    bool takenUp = false; // the caller's open took up a kept running device
+    // Where the direction stands for its caller (caller's thread only); `held` follows it for
+    // the worker and the readers, written only by Become.
+    WaveLife life;
 
     // A kept direction (opened while streams are kept) stays open on its device when its
     // caller closes it: `held` is 0 then, and the device runs on, the output playing silence
@@ -121,14 +124,13 @@ struct Direction {
     // buffer filled just before it goes to the device (so that a start can still be placed
     // one block ahead of the device), an input's handed on after it was read.
     bool kept = false;
-    std::atomic<int> held{0};
+    std::atomic<int> held{0}; // a caller holds it (HeldByCaller of its life)
     int deviceNumber = -1;
     SoundBufferCallback active = nullptr;  // under cs
     long long activeFrom = 0;              // under cs
     long long counted = 0;                 // under cs
     bool inCallback = false;               // under cs: the worker is in `active`
     std::condition_variable calledBack;
-    SoundBufferCallback pending = nullptr; // taken up, not started yet (caller's thread)
     // Output: where the last caller's tone ended (the end of its fade when it told one, else
     // where it closed), the start asked for the next caller, and the frame the current one
     // began at; all under cs.
@@ -145,6 +147,13 @@ struct Direction {
 
 Direction output(false);
 Direction input(true);
+
+// The one place a direction's life changes: what its worker and the readers see follows it.
+void Become(Direction& d, WaveLifeEvent event, bool runsOn = false)
+{
+    d.life = NextWaveLife(d.life, event, runsOn);
+    d.held.store(HeldByCaller(d.life.state) ? 1 : 0, std::memory_order_release);
+}
 std::atomic<unsigned> transferFaultCount{0};
 
 // What a wait for a device to play what it holds allows beyond that, for its scheduling.
@@ -676,8 +685,10 @@ int CloseDevice(Direction& d, const char* dropPrefix)
 void StopWorkersAtExit()
 {
     for (Direction* d : {&output, &input}) StopWorker(*d);
-    for (Direction* d : {&output, &input})
+    for (Direction* d : {&output, &input}) {
         if (d->device) CloseDevice(*d, nullptr);
+        Become(*d, WaveLifeEvent::Closed);
+    }
 }
 
 // Registered at the first worker's start, so after every static object was made: it runs
@@ -753,20 +764,19 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
     const int channels = wave.channels;
     const int rate = wave.rate > INT_MAX ? 0 : static_cast<int>(wave.rate);
     const int device = d.capture ? config.inputDevice : config.outputDevice;
-    if (d.open.load() && !d.held.load() && IsValidWaveFormat(wave) && EngineFormat(channels, format, rate) &&
+    if (d.life.state == WaveLifeState::Idle && IsValidWaveFormat(wave) && EngineFormat(channels, format, rate) &&
         TakesUp(d, device, channels, format, rate)) {
         // The device runs on for this caller: its frames start at the caller's start.
         d.callback = callback;
-        d.pending = callback;
-        d.takenUp = true;
-        d.held.store(1, std::memory_order_release);
+        Become(d, WaveLifeEvent::TookUp);
         return 0;
     }
     if (d.open.load()) {
-        if (!d.held.load())
+        if (d.life.state == WaveLifeState::Idle)
             LetLastTonePlayOut(d);
         StopWorker(d);
         CloseDevice(d, nullptr);
+        Become(d, WaveLifeEvent::Closed);
     }
     // A device lost under a stepped run ends the run with the word of its loss: a step's open
     // neither asks the gone device anew (its query would say only that the server is down)
@@ -839,9 +849,7 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
     d.position.store(0);
     d.refilled.store(0);
     d.kept = config.keepStreams;
-    d.takenUp = false;
     d.deviceNumber = device;
-    d.pending = nullptr;
     {
         std::lock_guard<std::mutex> lock(d.cs);
         d.active = nullptr;
@@ -852,7 +860,7 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
     d.capturedKnown.store(0);
     d.capturedClock.Reset(rate);
     d.playedClock.Reset(rate);
-    d.held.store(1, std::memory_order_release);
+    Become(d, WaveLifeEvent::OpenedAfresh);
     LinkDirectionsIfReady();
     d.open.store(1, std::memory_order_release);
     StopWorkersAtExitOnce();
@@ -881,12 +889,13 @@ int Halt(Direction& d, const char* prefix)
         // A kept device runs on: only the caller's callback stops, until its next start.
         std::unique_lock<std::mutex> lock(d.cs);
         DetachKeptLocked(d, lock);
-        d.pending = d.callback;
+        Become(d, WaveLifeEvent::Halted, true);
         return 0;
     }
     {
         std::unique_lock<std::mutex> lock(d.cs);
         d.started.store(0, std::memory_order_release);
+        Become(d, WaveLifeEvent::Halted);
         d.wake.notify_all();
         if (!d.wake.wait_for(lock, std::chrono::seconds(2), [&] { return d.parked.load() != 0; })) {
             SetError(prefix, -ETIMEDOUT);
@@ -911,19 +920,18 @@ int Close(Direction& d, const char* resetPrefix, const char* closePrefix)
     if (!d.open.load())
         return 0;
     // A device kept running for no caller is let go when keeping ends, not by a caller.
-    if (!d.held.load() && config.keepStreams && d.kept)
+    if (d.life.state == WaveLifeState::Idle && config.keepStreams && d.kept)
         return 0;
     if (d.held.load() && config.keepStreams && d.kept && Healthy(d)) {
         // Kept: the device runs on, its output silent from where this caller's tone ended.
         std::unique_lock<std::mutex> lock(d.cs);
         DetachKeptLocked(d, lock);
         d.toneEnd = d.notedToneEnd >= 0 ? d.notedToneEnd : d.counted;
-        d.pending = nullptr;
-        d.held.store(0, std::memory_order_release);
+        Become(d, WaveLifeEvent::LeftRunning);
         return 0;
     }
     LetLastTonePlayOut(d);
-    d.held.store(0, std::memory_order_release);
+    Become(d, WaveLifeEvent::Closed);
     StopWorker(d);
     int result = 0;
     if (int err = CloseDevice(d, resetPrefix); err != 0) {
@@ -1010,8 +1018,8 @@ int WdmStartPlay()
         // The device runs on: this caller's first frame goes where it was asked to (a pause
         // after the last tone's end), or with the first buffer not filled yet, if later.
         std::lock_guard<std::mutex> lock(d.cs);
-        if (d.pending) d.active = d.pending;
-        d.pending = nullptr;
+        if (d.life.state == WaveLifeState::Waiting) d.active = d.callback;
+        Become(d, WaveLifeEvent::Started);
         d.activeFrom = std::max(d.scheduledStart, d.counted);
         d.lastStart = d.activeFrom;
         d.scheduledStart = d.notedToneEnd = -1;
@@ -1027,7 +1035,6 @@ int WdmStartPlay()
             for (int i = 0; i < static_cast<int>(d.buffers.size()); ++i)
                 d.toDevice.Push(i);
             d.active = d.callback;
-            d.pending = nullptr;
             d.counted = d.activeFrom = d.lastStart = 0;
         }
         d.feeding.store(1);
@@ -1035,6 +1042,7 @@ int WdmStartPlay()
         d.filled.store(0);
         d.playedKnown.store(0);
         d.playedClock.Reset(d.rate);
+        Become(d, WaveLifeEvent::Started);
         MarkStarted(d);
         d.wake.notify_all();
         return 0;
@@ -1058,6 +1066,7 @@ int WdmStartPlay()
     d.filled.store(static_cast<long long>(d.buffers.size()) * d.frames);
     d.playedKnown.store(0);
     d.playedClock.Reset(d.rate);
+    Become(d, WaveLifeEvent::Started);
     MarkStarted(d);
     d.wake.notify_all();
     return 0;
@@ -1175,15 +1184,14 @@ int WdmStartRecord()
         // on the device's clock, so that a capture lies where its tone plays.
         const long long from = InputFrameOfOutputStart();
         std::lock_guard<std::mutex> lock(d.cs);
-        if (d.pending) d.active = d.pending;
-        d.pending = nullptr;
+        if (d.life.state == WaveLifeState::Waiting) d.active = d.callback;
+        Become(d, WaveLifeEvent::Started);
         d.activeFrom = std::max(from, d.counted);
         return 1;
     }
     if (d.kept) {
         std::lock_guard<std::mutex> lock(d.cs);
         d.active = d.callback;
-        d.pending = nullptr;
         d.counted = d.activeFrom = 0;
     }
     {
@@ -1201,6 +1209,7 @@ int WdmStartRecord()
     }
     d.feeding.store(1);
     d.position.store(0);
+    Become(d, WaveLifeEvent::Started);
     MarkStarted(d);
     d.wake.notify_all();
     return 1;
@@ -1230,9 +1239,9 @@ void WdmKeepStreams(bool keep)
     config.keepStreams = keep;
     if (keep) return;
     // Devices kept running for no caller: the output's last tone plays out before it goes.
-    if (output.open.load() && !output.held.load())
+    if (output.life.state == WaveLifeState::Idle)
         Close(output, "WaveOutReset: ", "Cannot Close Out Device:");
-    if (input.open.load() && !input.held.load())
+    if (input.life.state == WaveLifeState::Idle)
         Close(input, "Cannot Reset WaveIn: ", "Cannot Close WaveIn: ");
 }
 
@@ -1248,7 +1257,7 @@ bool WdmCloseKeepsDevice()
     return config.keepStreams && output.kept && output.held.load() && Healthy(output);
 }
 
-bool WdmPlayContinuesStream() { return output.held.load() && output.takenUp; }
+bool WdmPlayContinuesStream() { return output.held.load() && output.life.tookUp; }
 
 void WdmNotePlayToneEnd(long long frame)
 {
