@@ -3,6 +3,8 @@
 
 #include "audio/ServerRateWarning.h"
 #include "audio/SoundEngine.h"
+#include "audio/DeviceClock.h"
+#include "audio/WaveDirectionLife.h"
 #include "audio/FrameClockWatch.h"
 #include "audio/TransferPacer.h"
 #include "audio/TransferWatch.h"
@@ -16,6 +18,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -77,10 +80,10 @@ struct Direction {
     std::atomic<long long> position{0}; // frames moved to or from the device since the start
     // Output: the frames handed to the callback since the start, in the order the device
     // plays them, and what the device had played at a moment the worker last asked it
-    // (playedKnown 0 until it has told, -1 when it cannot).
+    // (playedKnown 0 until it has told, -1 when it cannot: the clock then holds what it took,
+    // when).
     std::atomic<long long> filled{0};
-    long long played = 0;                       // under `cs`
-    TransferWatch::Clock::time_point playedAt;  // under `cs`
+    DeviceClock playedClock;
     std::atomic<int> playedKnown{0};
     // The time the worker has spent in the device's transfers, and when the one under way
     // began (0 when none is): how long the device kept this side waiting.
@@ -109,7 +112,9 @@ struct Direction {
     std::string deviceName; // for the text that tells the device was lost
     int grantedPeriod = 0;
     int grantedBuffer = 0;
-    bool takenUp = false; // the caller's open took up a kept running device
+    // Where the direction stands for its caller (caller's thread only); `held` follows it for
+    // the worker and the readers, written only by Become.
+    WaveLife life;
     // Output, caller's thread: its caller asked that a fresh start of its kept device hold the
     // first frame until an input starts (WdmPlayStartsWithRecord).
     bool startsWithRecord = false;
@@ -122,14 +127,13 @@ struct Direction {
     // buffer filled just before it goes to the device (so that a start can still be placed
     // one block ahead of the device), an input's handed on after it was read.
     bool kept = false;
-    std::atomic<int> held{0};
+    std::atomic<int> held{0}; // a caller holds it (HeldByCaller of its life)
     int deviceNumber = -1;
     SoundBufferCallback active = nullptr;  // under cs
     long long activeFrom = 0;              // under cs
     long long counted = 0;                 // under cs
     bool inCallback = false;               // under cs: the worker is in `active`
     std::condition_variable calledBack;
-    SoundBufferCallback pending = nullptr; // taken up, not started yet (caller's thread)
     // Output: where the last caller's tone ended (the end of its fade when it told one, else
     // where it closed), the start asked for the next caller, and the frame the current one
     // began at; all under cs.
@@ -138,8 +142,7 @@ struct Direction {
     long long scheduledStart = -1;
     long long lastStart = 0;
     // Input: what the device had captured at a moment the worker last asked it.
-    long long captured = 0;                     // under cs
-    TransferWatch::Clock::time_point capturedAt; // under cs
+    DeviceClock capturedClock;
     std::atomic<int> capturedKnown{0};
     // Frames have flowed through the device since its start (an output past its first fill).
     std::atomic<int> flowing{0};
@@ -147,6 +150,13 @@ struct Direction {
 
 Direction output(false);
 Direction input(true);
+
+// The one place a direction's life changes: what its worker and the readers see follows it.
+void Become(Direction& d, WaveLifeEvent event, bool runsOn = false)
+{
+    d.life = NextWaveLife(d.life, event, runsOn);
+    d.held.store(HeldByCaller(d.life.state) ? 1 : 0, std::memory_order_release);
+}
 std::atomic<unsigned> transferFaultCount{0};
 
 // The start of a kept output's caller held until the input starts (WdmPlayStartsWithRecord).
@@ -279,11 +289,13 @@ bool DeviceStoodStill(const Direction& d, long long otherMark, TransferWatch::Cl
 }
 
 // What the device has moved at a moment, as the frame clock judges it: the frames it has
-// played, or captured (read or not), and when it had.
+// played, or captured (read or not), and when it had (0 when the moment is not known well
+// enough to judge a loss by). `clockNs` is the moment the device's clock takes it at.
 struct DeviceReading {
     bool told = false;
     long long frames = 0;
     long long atNs = 0;
+    long long clockNs = 0;
 };
 
 // The cycle in which a device moves its frames, and so loses them: its period, but a sound
@@ -298,16 +310,32 @@ int FrameClockCycle(const Direction& d) { return std::min(d.grantedPeriod, kServ
 // took the worker away between the clock and the device.
 constexpr long long kLongestReadingNs = 2'000'000;
 
+// A device's own stamp of its delay is taken where it lies on the steady clock near the
+// question: a period or so before it at most (a card stamps its last pointer update). One on
+// another clock, or none, is not.
+constexpr long long kOldestStampNs = 1'000'000'000;
+
+bool StampOnSteadyClock(long long stampNs, long long askedNs, long long answeredNs)
+{
+    return stampNs > 0 && stampNs >= askedNs - kOldestStampNs && stampNs <= answeredNs;
+}
+
 // On the worker: the device's delay (what it still holds to play, or has captured and not
-// read), with the moment it was asked; `told` false when the device cannot tell.
+// read), with the moment it stood so: the device's own stamp, else the steady clock read as it
+// answered; `told` false when the device cannot tell.
 DeviceReading ReadDelay(Direction& d, long& delay)
 {
     DeviceReading reading;
-    const auto before = TransferWatch::Clock::now();
-    reading.told = d.device->Delay(delay) == 0;
-    const auto after = TransferWatch::Clock::now();
-    reading.atNs = Nanoseconds(after);
-    if (reading.told && reading.atNs - Nanoseconds(before) > kLongestReadingNs)
+    long long stampNs = 0;
+    const long long askedNs = Nanoseconds(TransferWatch::Clock::now());
+    reading.told = d.device->DelayAt(delay, stampNs) == 0;
+    const long long answeredNs = Nanoseconds(TransferWatch::Clock::now());
+    if (reading.told && StampOnSteadyClock(stampNs, askedNs, answeredNs)) {
+        reading.atNs = reading.clockNs = stampNs;
+        return reading;
+    }
+    reading.atNs = reading.clockNs = answeredNs;
+    if (reading.told && answeredNs - askedNs > kLongestReadingNs)
         reading.atNs = 0; // told, but not placed in time
     return reading;
 }
@@ -315,17 +343,20 @@ DeviceReading ReadDelay(Direction& d, long& delay)
 // On the worker, after frames went out: what the device has played of them by now.
 DeviceReading NotePlayed(Direction& d, long long position)
 {
-    if (d.playedKnown.load(std::memory_order_relaxed) < 0) return {};
+    // A device that cannot tell what it holds is placed by what it took, when it took it.
+    if (d.playedKnown.load(std::memory_order_relaxed) < 0) {
+        d.playedClock.Note(position, Nanoseconds(TransferWatch::Clock::now()));
+        return {};
+    }
     long delay = 0;
     DeviceReading reading = ReadDelay(d, delay);
     if (!reading.told) {
+        d.playedClock.Note(position, reading.clockNs);
         d.playedKnown.store(-1, std::memory_order_release);
         return reading;
     }
     reading.frames = position - delay;
-    std::lock_guard<std::mutex> lock(d.cs);
-    d.played = reading.frames;
-    d.playedAt = TransferWatch::Clock::now();
+    d.playedClock.Note(reading.frames, reading.clockNs);
     d.playedKnown.store(1, std::memory_order_release);
     return reading;
 }
@@ -337,9 +368,7 @@ DeviceReading NoteCaptured(Direction& d, long long position)
     long delay = 0;
     DeviceReading reading = ReadDelay(d, delay);
     reading.frames = position + (reading.told ? delay : 0);
-    std::lock_guard<std::mutex> lock(d.cs);
-    d.captured = reading.frames;
-    d.capturedAt = TransferWatch::Clock::now();
+    d.capturedClock.Note(reading.frames, reading.clockNs);
     d.capturedKnown.store(reading.told ? 1 : -1, std::memory_order_release);
     return reading;
 }
@@ -655,6 +684,27 @@ int CloseDevice(Direction& d, const char* dropPrefix)
     return result;
 }
 
+// The process's end, before any static object goes: a worker still running would go on using
+// what static destruction takes away (the engine, a test's device), and abort the process as its
+// thread object is destroyed. Both workers stop first (each reads the other direction), then
+// the devices the exit path left open close, what they hold discarded.
+void StopWorkersAtExit()
+{
+    for (Direction* d : {&output, &input}) StopWorker(*d);
+    for (Direction* d : {&output, &input}) {
+        if (d->device) CloseDevice(*d, nullptr);
+        Become(*d, WaveLifeEvent::Closed);
+    }
+}
+
+// Registered at the first worker's start, so after every static object was made: it runs
+// before any of them is destroyed.
+void StopWorkersAtExitOnce()
+{
+    static const bool registered = std::atexit(StopWorkersAtExit) == 0;
+    (void)registered;
+}
+
 // Whether a direction's device runs with nothing gone wrong, so that it may run on.
 bool Healthy(const Direction& d)
 {
@@ -705,6 +755,14 @@ bool EngineFormat(int channels, int format, int rate)
     return channels > 0 && channels <= 0xFFFF && rate > 0 && format >= 2 && format <= 5;
 }
 
+// Both directions open on their devices, neither started yet: the capture is linked with the
+// playback where the device allows, so that both start at one frame. A refusal is no error.
+void LinkDirectionsIfReady()
+{
+    if (!output.device || !input.device || output.started.load() || input.started.load()) return;
+    input.device->LinkWith(*output.device);
+}
+
 int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallback callback)
 {
     const char* queryPrefix = d.capture ? "waveInQuerry" : "waveOutQuerry";
@@ -712,21 +770,20 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
     const int channels = wave.channels;
     const int rate = wave.rate > INT_MAX ? 0 : static_cast<int>(wave.rate);
     const int device = d.capture ? config.inputDevice : config.outputDevice;
-    if (d.open.load() && !d.held.load() && IsValidWaveFormat(wave) && EngineFormat(channels, format, rate) &&
+    if (d.life.state == WaveLifeState::Idle && IsValidWaveFormat(wave) && EngineFormat(channels, format, rate) &&
         TakesUp(d, device, channels, format, rate)) {
         // The device runs on for this caller: its frames start at the caller's start.
         d.callback = callback;
-        d.pending = callback;
-        d.takenUp = true;
         d.startsWithRecord = false;
-        d.held.store(1, std::memory_order_release);
+        Become(d, WaveLifeEvent::TookUp);
         return 0;
     }
     if (d.open.load()) {
-        if (!d.held.load())
+        if (d.life.state == WaveLifeState::Idle)
             LetLastTonePlayOut(d);
         StopWorker(d);
         CloseDevice(d, nullptr);
+        Become(d, WaveLifeEvent::Closed);
     }
     // A device lost under a stepped run ends the run with the word of its loss: a step's open
     // neither asks the gone device anew (its query would say only that the server is down)
@@ -799,10 +856,8 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
     d.position.store(0);
     d.refilled.store(0);
     d.kept = config.keepStreams;
-    d.takenUp = false;
     d.startsWithRecord = false;
     d.deviceNumber = device;
-    d.pending = nullptr;
     {
         std::lock_guard<std::mutex> lock(d.cs);
         d.active = nullptr;
@@ -811,8 +866,12 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
         d.lastStart = 0;
     }
     d.capturedKnown.store(0);
-    d.held.store(1, std::memory_order_release);
+    d.capturedClock.Reset(rate);
+    d.playedClock.Reset(rate);
+    Become(d, WaveLifeEvent::OpenedAfresh);
+    LinkDirectionsIfReady();
     d.open.store(1, std::memory_order_release);
+    StopWorkersAtExitOnce();
     d.worker = std::thread(Worker, &d);
     return 0;
 }
@@ -838,12 +897,13 @@ int Halt(Direction& d, const char* prefix)
         // A kept device runs on: only the caller's callback stops, until its next start.
         std::unique_lock<std::mutex> lock(d.cs);
         DetachKeptLocked(d, lock);
-        d.pending = d.callback;
+        Become(d, WaveLifeEvent::Halted, true);
         return 0;
     }
     {
         std::unique_lock<std::mutex> lock(d.cs);
         d.started.store(0, std::memory_order_release);
+        Become(d, WaveLifeEvent::Halted);
         d.wake.notify_all();
         if (!d.wake.wait_for(lock, std::chrono::seconds(2), [&] { return d.parked.load() != 0; })) {
             SetError(prefix, -ETIMEDOUT);
@@ -868,19 +928,18 @@ int Close(Direction& d, const char* resetPrefix, const char* closePrefix)
     if (!d.open.load())
         return 0;
     // A device kept running for no caller is let go when keeping ends, not by a caller.
-    if (!d.held.load() && config.keepStreams && d.kept)
+    if (d.life.state == WaveLifeState::Idle && config.keepStreams && d.kept)
         return 0;
     if (d.held.load() && config.keepStreams && d.kept && Healthy(d)) {
         // Kept: the device runs on, its output silent from where this caller's tone ended.
         std::unique_lock<std::mutex> lock(d.cs);
         DetachKeptLocked(d, lock);
         d.toneEnd = d.notedToneEnd >= 0 ? d.notedToneEnd : d.counted;
-        d.pending = nullptr;
-        d.held.store(0, std::memory_order_release);
+        Become(d, WaveLifeEvent::LeftRunning);
         return 0;
     }
     LetLastTonePlayOut(d);
-    d.held.store(0, std::memory_order_release);
+    Become(d, WaveLifeEvent::Closed);
     StopWorker(d);
     int result = 0;
     if (int err = CloseDevice(d, resetPrefix); err != 0) {
@@ -997,8 +1056,8 @@ int WdmStartPlay()
         // The device runs on: this caller's first frame goes where it was asked to (a pause
         // after the last tone's end), or with the first buffer not filled yet, if later.
         std::lock_guard<std::mutex> lock(d.cs);
-        if (d.pending) d.active = d.pending;
-        d.pending = nullptr;
+        if (d.life.state == WaveLifeState::Waiting) d.active = d.callback;
+        Become(d, WaveLifeEvent::Started);
         d.activeFrom = std::max(d.scheduledStart, d.counted);
         d.lastStart = d.activeFrom;
         d.scheduledStart = d.notedToneEnd = -1;
@@ -1014,7 +1073,6 @@ int WdmStartPlay()
             for (int i = 0; i < static_cast<int>(d.buffers.size()); ++i)
                 d.toDevice.Push(i);
             d.active = d.callback;
-            d.pending = nullptr;
             d.counted = d.lastStart = 0;
             d.activeFrom = holdsForRecord ? kAwaitingRecord : 0;
         }
@@ -1022,6 +1080,8 @@ int WdmStartPlay()
         d.position.store(0);
         d.filled.store(0);
         d.playedKnown.store(0);
+        d.playedClock.Reset(d.rate);
+        Become(d, WaveLifeEvent::Started);
         MarkStarted(d);
         d.wake.notify_all();
         return 0;
@@ -1044,6 +1104,8 @@ int WdmStartPlay()
     d.position.store(0);
     d.filled.store(static_cast<long long>(d.buffers.size()) * d.frames);
     d.playedKnown.store(0);
+    d.playedClock.Reset(d.rate);
+    Become(d, WaveLifeEvent::Started);
     MarkStarted(d);
     d.wake.notify_all();
     return 0;
@@ -1083,22 +1145,16 @@ long long WdmGetPlayFramesFilled() { return output.open.load() ? output.filled.l
 
 namespace {
 
-// What the device has played by `now`, once it has told (playedKnown above 0).
+// What the device has played by `now`, once it has told (playedKnown above 0): it plays on in
+// real time since it told, but never past what it was given.
 long long PlayedBy(Direction& d, TransferWatch::Clock::time_point now)
 {
-    std::lock_guard<std::mutex> lock(d.cs);
-    // The device plays on in real time since it told, but never past what it was given.
-    const double since = std::chrono::duration<double>(now - d.playedAt).count();
-    return std::min(d.position.load(), d.played + static_cast<long long>(since * d.rate));
+    return d.playedClock.FramesAt(Nanoseconds(now), d.position.load());
 }
 
 // What the device itself last said it had played: a wait for a fade goes by that, not by the
 // time since, which runs ahead of a device whose cycles come late.
-long long PlayedAsTold(Direction& d)
-{
-    std::lock_guard<std::mutex> lock(d.cs);
-    return d.played;
-}
+long long PlayedAsTold(Direction& d) { return d.playedClock.Last().frames; }
 
 int WaitPlayedThrough(Direction& d, long long frame, int timeoutMs)
 {
@@ -1116,10 +1172,13 @@ int WaitPlayedThrough(Direction& d, long long frame, int timeoutMs)
 
 // The input frame (as the kept input counts them) that the device captures as it plays the
 // output's current start: both run on one clock, so what each has moved at one moment ties
-// their counts together. -1 when no kept output runs for a caller. A device that cannot
-// tell what it holds is taken as a loopback that numbers both alike.
+// their counts together. -1 when no kept output runs for a caller. Both clocks are read for
+// one moment, taken before any lock, so that a wait for one changes nothing. An output that
+// cannot tell what it holds is placed by the frames it took, when; one with no clock of its own
+// (a test's loopback, which moves what it is given as it is taken) numbers both alike.
 long long InputFrameOfOutputStart()
 {
+    const long long nowNs = Nanoseconds(TransferWatch::Clock::now());
     Direction& o = output;
     if (!o.open.load() || !o.kept || !o.held.load() || !o.started.load()) return -1;
     long long start;
@@ -1127,20 +1186,10 @@ long long InputFrameOfOutputStart()
         std::lock_guard<std::mutex> lock(o.cs);
         start = o.lastStart;
     }
-    if (o.playedKnown.load(std::memory_order_acquire) <= 0) return start;
-    const auto now = TransferWatch::Clock::now();
-    const long long played = PlayedBy(o, now);
-    long long captured;
-    {
-        std::lock_guard<std::mutex> lock(input.cs);
-        if (input.capturedKnown.load(std::memory_order_acquire) == 0) {
-            captured = input.position.load();
-        } else {
-            const double since = std::chrono::duration<double>(now - input.capturedAt).count();
-            captured = input.captured + static_cast<long long>(since * input.rate);
-        }
-    }
-    return start - (played - captured);
+    if (!o.playedClock.Told() || o.device->ClockSpeed() == 0) return start;
+    if (input.capturedKnown.load(std::memory_order_acquire) == 0)
+        return start - (o.playedClock.FramesAt(nowNs) - input.position.load());
+    return FrameOnOtherClock(o.playedClock, input.capturedClock, start, nowNs);
 }
 
 } // namespace
@@ -1174,8 +1223,8 @@ int WdmStartRecord()
         // on the device's clock, so that a capture lies where its tone plays.
         const long long from = InputFrameOfOutputStart();
         std::lock_guard<std::mutex> lock(d.cs);
-        if (d.pending) d.active = d.pending;
-        d.pending = nullptr;
+        if (d.life.state == WaveLifeState::Waiting) d.active = d.callback;
+        Become(d, WaveLifeEvent::Started);
         d.activeFrom = std::max(from, d.counted);
         return 1;
     }
@@ -1183,7 +1232,6 @@ int WdmStartRecord()
         const long long from = StartHeldPlayAndPlaceRecord();
         std::lock_guard<std::mutex> lock(d.cs);
         d.active = d.callback;
-        d.pending = nullptr;
         d.counted = 0;
         d.activeFrom = from;
     }
@@ -1202,6 +1250,7 @@ int WdmStartRecord()
     }
     d.feeding.store(1);
     d.position.store(0);
+    Become(d, WaveLifeEvent::Started);
     MarkStarted(d);
     d.wake.notify_all();
     return 1;
@@ -1231,10 +1280,17 @@ void WdmKeepStreams(bool keep)
     config.keepStreams = keep;
     if (keep) return;
     // Devices kept running for no caller: the output's last tone plays out before it goes.
-    if (output.open.load() && !output.held.load())
+    if (output.life.state == WaveLifeState::Idle)
         Close(output, "WaveOutReset: ", "Cannot Close Out Device:");
-    if (input.open.load() && !input.held.load())
+    if (input.life.state == WaveLifeState::Idle)
         Close(input, "Cannot Reset WaveIn: ", "Cannot Close WaveIn: ");
+}
+
+void WdmShutdown()
+{
+    WdmKeepStreams(false);
+    WdmClosePlay();
+    WdmCloseRecord();
 }
 
 bool WdmCloseKeepsDevice()
@@ -1244,7 +1300,7 @@ bool WdmCloseKeepsDevice()
 
 bool WdmPlayContinuesStream()
 {
-    return output.held.load() && (output.takenUp || (!output.started.load() && HoldsStartForRecord()));
+    return output.held.load() && (output.life.tookUp || (!output.started.load() && HoldsStartForRecord()));
 }
 
 void WdmPlayStartsWithRecord() { output.startsWithRecord = true; }

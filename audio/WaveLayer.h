@@ -115,6 +115,11 @@ bool WdmPlayStartPlacedByFrames();
 // The next caller's output starts `framesAfterToneEnd` after the last tone's end.
 void WdmSchedulePlayStart(long long framesAfterToneEnd);
 
+// The layer's end on a program's exit path: keeping ends, and every direction's worker stops and
+// its device closes, whether a caller holds it or it was kept running for none (a kept output's
+// last tone plays out first). The layer may be opened again afterwards. Caller's thread only.
+void WdmShutdown();
+
 // What the device granted at the last open of a direction (period and device buffer).
 void WdmGetGrantedFrames(bool capture, int& periodFrames, int& bufferFrames);
 

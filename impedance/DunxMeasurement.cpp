@@ -95,10 +95,10 @@ bool DunxMeasurement::StartSteppedSine(DunxDocData& doc, wxWindow* target) {
     wholeStep_.Reset();
     SetBufferSizeForRate(s.SampleRate);
     // The steps close and open their streams; on the sound server one client serves them all.
-    ::SoundKeepStreamBetweenSteps(1);
+    keeping_.Engage();
     running_ = PrepareStep() && OpenStep();
     if (!running_)
-        ::SoundKeepStreamBetweenSteps(0);
+        keeping_.Release();
     return running_;
 }
 
@@ -148,7 +148,7 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
     SoundCloseOutputWithFade();
     const auto outputClosed = std::chrono::steady_clock::now();
     if (!running_) {
-        ::SoundKeepStreamBetweenSteps(0);
+        keeping_.Release();
         return false;
     }
     const std::chrono::milliseconds pause(static_cast<int>(s.IntraDelay * 1000) + 10);
@@ -162,12 +162,12 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
         AwaitStepPause(outputClosed, pause, s.SampleRate);
         running_ = OpenStep();
         if (!running_)
-            ::SoundKeepStreamBetweenSteps(0);
+            keeping_.Release();
         return running_;
     case WholeStepCheck::Verdict::TooLate:
     case WholeStepCheck::Verdict::FramesLost:
         running_ = false;
-        ::SoundKeepStreamBetweenSteps(0);
+        keeping_.Release();
         ShowMessage(framesLost ? kSamplesLostText : kStepCaptureLateText, MessageKind::Error);
         return false;
     }
@@ -206,13 +206,13 @@ bool DunxMeasurement::OnSteppedSineStep(DunxDocData& doc) {
     AwaitStepPause(outputClosed, pause, s.SampleRate);
     running_ = prepared && OpenStep();
     if (!running_)
-        ::SoundKeepStreamBetweenSteps(0);
+        keeping_.Release();
     return running_;
 }
 
 void DunxMeasurement::Stop() {
     // Kept no more first: the streams then close for good at once, as a stop asks.
-    ::SoundKeepStreamBetweenSteps(0);
+    keeping_.Release();
     SoundCloseInputIfOpen();
     SoundCloseOutputIfOpen();
     running_ = false;

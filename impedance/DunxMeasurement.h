@@ -5,6 +5,7 @@
 #pragma once
 
 #include "audio/AveragedFrameCheck.h"
+#include "audio/StreamKeeping.h"
 #include "impedance/SteppedSineAnalysis.h"
 #include "impedance/WholeStepCheck.h"
 
@@ -89,6 +90,8 @@ private:
     double maxThd_ = 0;
     float maxThdFrequency_ = 0;
     bool running_ = false;
+    // Engaged from a stepped run's start to its end; the measurement's end lets it go too.
+    StreamKeeping keeping_;
     int frameCounter_ = 0;
     AveragedFrameCheck averagedFrames_;
     bool referenceChecked_ = false;  // the reference level check of the FFT measurement's first frame

@@ -2,6 +2,7 @@
 #include "ir/ProgramStartup.h"
 
 #include "audio/SoundStream.h"
+#include "audio/WaveLayer.h"
 #include "platform/SettingsStore.h"
 #include "platform/TerminationSignal.h"
 #include "platform/UserMessages.h"
@@ -237,6 +238,9 @@ void CDocumentProgramApp::OnSettingsTimer() {
 }
 
 int CDocumentProgramApp::OnExit() {
+    // The windows closed their streams; a device a stepped run kept running for no caller is
+    // seen by none of them, and goes here with every worker, before the program frees its buffers.
+    WdmShutdown();
     settingsTimer_.reset();
     settingsThrottle_.Drop();
     waitingSettings_ = nullptr;
@@ -256,6 +260,7 @@ void CDocumentProgramApp::EndOnTerminationSignal() {
     if (SettingsStore* store = CollectSettings())
         store->Save();
     StopMainWindow();
+    WdmShutdown();
     // Ended here, not through the windows' close: that would ask about unsaved documents, and
     // a modal box would outlive its closed parent and keep the process running.
     std::fflush(nullptr);

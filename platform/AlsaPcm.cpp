@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -61,9 +62,36 @@ int SetBasicParams(snd_pcm_t* pcm, snd_pcm_hw_params_t* hw, const PcmFormatSpec&
     return snd_pcm_hw_params_set_rate(pcm, hw, f.rate, 0);
 }
 
+// The card a PCM runs on, or -1 for one on none (a plugin, a server).
+int CardOf(snd_pcm_t* pcm)
+{
+    snd_pcm_info_t* info;
+    snd_pcm_info_alloca(&info);
+    return snd_pcm_info(pcm, info) < 0 ? -1 : snd_pcm_info_get_card(info);
+}
+
+// Guards the links between the two directions, which their two workers and the caller touch.
+std::mutex linkMutex;
+
 class AlsaPcmDevice : public PcmDevice {
 public:
     ~AlsaPcmDevice() override { Close(); }
+
+    int LinkWith(PcmDevice& other) override
+    {
+        auto* playback = dynamic_cast<AlsaPcmDevice*>(&other);
+        if (!pcm_ || !capture_ || !playback || !playback->pcm_ || playback->capture_) return -EINVAL;
+        const int card = CardOf(pcm_);
+        if (card < 0 || card != CardOf(playback->pcm_)) return -EXDEV;
+        if (snd_pcm_state(pcm_) != SND_PCM_STATE_PREPARED || snd_pcm_state(playback->pcm_) != SND_PCM_STATE_PREPARED)
+            return -EBADFD;
+        std::lock_guard<std::mutex> lock(linkMutex);
+        if (linked_ || playback->linked_) return -EBUSY;
+        if (int err = snd_pcm_link(pcm_, playback->pcm_); err < 0) return err;
+        linked_ = playback;
+        playback->linked_ = this;
+        return 0;
+    }
 
     int Open(int deviceNumber, bool capture, const PcmFormatSpec& format, int& periodFrames,
              int& bufferFrames) override
@@ -104,6 +132,10 @@ public:
         // Playback restarts by itself once full again after an underrun; capture is
         // started explicitly.
         snd_pcm_sw_params_set_start_threshold(pcm_, sw, capture ? buffer * 2 : buffer);
+        // The delay's stamp on the steady clock, taken where the device moved its pointer; a
+        // device that cannot stamp so gives none, and its delay is placed by the caller's clock.
+        monotonicStamps_ = snd_pcm_sw_params_set_tstamp_mode(pcm_, sw, SND_PCM_TSTAMP_ENABLE) >= 0 &&
+                           snd_pcm_sw_params_set_tstamp_type(pcm_, sw, SND_PCM_TSTAMP_TYPE_MONOTONIC) >= 0;
         if ((err = snd_pcm_sw_params(pcm_, sw)) < 0) {
             Close();
             return err;
@@ -115,6 +147,8 @@ public:
     {
         if (!pcm_) return -EBADFD;
         if (snd_pcm_state(pcm_) == SND_PCM_STATE_RUNNING) return 0;
+        // Started alone, not with a playback that holds nothing to play yet.
+        Unlink();
         return snd_pcm_start(pcm_);
     }
 
@@ -147,6 +181,8 @@ public:
     int Recover(int error) override
     {
         if (!pcm_) return -EBADFD;
+        // Each direction recovers on its own: a linked one would prepare the other anew too.
+        Unlink();
         // Not snd_pcm_recover: it waits for a suspended device to resume without a limit.
         // A suspended device gets a few short tries, then is prepared afresh.
         if (error == -ESTRPIPE) {
@@ -171,9 +207,35 @@ public:
         return 0;
     }
 
+    int DelayAt(long& frames, long long& stampNs) override
+    {
+        frames = 0;
+        stampNs = 0;
+        if (!pcm_) return -EBADFD;
+        snd_pcm_status_t* status;
+        snd_pcm_status_alloca(&status);
+        if (snd_pcm_status(pcm_, status) < 0) return Delay(frames);
+        // As the delay's own question: a device in an xrun or suspended says so.
+        switch (snd_pcm_status_get_state(status)) {
+        case SND_PCM_STATE_XRUN: return -EPIPE;
+        case SND_PCM_STATE_SUSPENDED: return -ESTRPIPE;
+        case SND_PCM_STATE_DISCONNECTED: return -ENODEV;
+        default: break;
+        }
+        const snd_pcm_sframes_t delay = snd_pcm_status_get_delay(status);
+        frames = delay > 0 ? static_cast<long>(delay) : 0;
+        if (monotonicStamps_) {
+            snd_htimestamp_t stamp;
+            snd_pcm_status_get_htstamp(status, &stamp);
+            stampNs = static_cast<long long>(stamp.tv_sec) * 1'000'000'000LL + stamp.tv_nsec;
+        }
+        return 0;
+    }
+
     int Drop() override
     {
         if (!pcm_) return -EBADFD;
+        Unlink();
         int err = snd_pcm_drop(pcm_);
         if (err < 0) return err;
         return snd_pcm_prepare(pcm_);
@@ -182,6 +244,7 @@ public:
     int Close() override
     {
         if (!pcm_) return 0;
+        Unlink();
         snd_pcm_drop(pcm_);
         int err = snd_pcm_close(pcm_);
         pcm_ = nullptr;
@@ -189,10 +252,21 @@ public:
     }
 
 private:
+    void Unlink()
+    {
+        std::lock_guard<std::mutex> lock(linkMutex);
+        if (!linked_) return;
+        snd_pcm_unlink(pcm_);
+        linked_->linked_ = nullptr;
+        linked_ = nullptr;
+    }
+
     snd_pcm_t* pcm_ = nullptr;
+    AlsaPcmDevice* linked_ = nullptr; // the other direction, while linked (under linkMutex)
     bool capture_ = false;
     int frameBytes_ = 4;
     snd_pcm_uframes_t bufferSize_ = 0;
+    bool monotonicStamps_ = false;
 };
 
 class AlsaBackend : public PcmBackend {

@@ -37,6 +37,24 @@ public:
         frames = 0;
         return -ENOSYS;
     }
+    // Delay, with the moment the device says it stood so: its own stamp on the steady
+    // (monotonic) clock in nanoseconds, read together with the delay; 0 when it gives none.
+    virtual int DelayAt(long& frames, long long& stampNs)
+    {
+        stampNs = 0;
+        return Delay(frames);
+    }
+    // Links this capture with `playback`, the other direction of the same card, both opened and
+    // neither running yet, so that the device starts them at one frame: the playback's start
+    // starts the capture with it. 0 when linked; an error where the device does not allow it
+    // (another card, a sound server's plugin, a direction running already), which is no
+    // failure: the two then run unlinked. A Drop, a Recover or a Close of either, or a start of
+    // the capture before the playback runs, undoes it and acts on that direction alone.
+    virtual int LinkWith(PcmDevice& playback)
+    {
+        (void)playback;
+        return -ENOSYS;
+    }
     // How fast the device's clock runs against the system's: 1 for every real device. A test's
     // stand-in that plays faster than real time on purpose says how much faster, or 0 when it
     // keeps no clock at all and moves frames as fast as it is fed: the layer then holds its

@@ -31,7 +31,7 @@ bool DisplacementRun::Start(const DisplacementSettings& settings, const DeviceSe
     SetBufferSizeForRate(plan_.fs);
     wholeStep_.Reset();
     PrepareStep();
-    return StartSteppedRun([this] { return OpenStep(); }, [&] { BeginDisplacementRecord(record, settings_); });
+    return StartSteppedRun(keeping_, [this] { return OpenStep(); }, [&] { BeginDisplacementRecord(record, settings_); });
 }
 
 void DisplacementRun::PrepareStep() {
@@ -49,7 +49,7 @@ bool DisplacementRun::OpenStep() {
                                 target_, settings_.DisplacementIODelay, settings_.DisplacementResponseChannel);
 }
 
-void DisplacementRun::Stop() { FadeOutSteppedRun(); }
+void DisplacementRun::Stop() { FadeOutSteppedRun(keeping_); }
 
 bool DisplacementRun::OnStepReady(DisplacementData& record, const std::function<void()>& analysed) {
     const SweepStepTiming& timing = plan_.timing;
@@ -59,17 +59,17 @@ bool DisplacementRun::OnStepReady(DisplacementData& record, const std::function<
     PrepareSweepStepChannel(GetLeftCaptureBuffer(), timing, plan_.scale.left, left);
     PrepareSweepStepChannel(GetRightCaptureBuffer(), timing, plan_.scale.right, right);
     StepFadeTimes fade;
-    if (!CloseStepStreams(&fade))
+    if (!CloseStepStreams(keeping_, &fade))
         return false;  // stopped while the step recorded: no point
     const int pauseMs = SweepPauseMilliseconds(settings_.DisplacementIntraDelay);
-    switch (JudgeCapturedStep(wholeStep_, played_, loopLength_,
+    switch (JudgeCapturedStep(keeping_, wholeStep_, played_, loopLength_,
                               {settings_.DisplacementResponseChannel == 0 ? 0 : 1, timing.skipped, n, plan_.fs, f1_})) {
     case CapturedStep::Whole:
         break;
     case CapturedStep::MeasureAgain:
         // The burst in the buffer is still this step's.
         WaitStepPause(fade, pauseMs, plan_.fs);
-        return RunStep([this] { return OpenStep(); });
+        return RunStep(keeping_, [this] { return OpenStep(); });
     case CapturedStep::RunEnded:
         return false;
     }
@@ -97,8 +97,8 @@ bool DisplacementRun::OnStepReady(DisplacementData& record, const std::function<
     }
     WaitStepPause(fade, pauseMs, plan_.fs);
     if (!next)
-        return EndSteppedRun();
-    return RunStep([this] { return OpenStep(); });
+        return EndSteppedRun(keeping_);
+    return RunStep(keeping_, [this] { return OpenStep(); });
 }
 
 }  // namespace tarvi

@@ -4,6 +4,7 @@
 // The dialog presents, forwards the engine's message here and redraws.
 #pragma once
 
+#include "audio/StreamKeeping.h"
 #include "impedance/WholeStepCheck.h"
 #include "steppedsine/SteppedRunCore.h"
 
@@ -53,6 +54,8 @@ private:
     int loopLength_ = 0;
     int played_ = 0;  // samples of the loop the step plays
     dunx::WholeStepCheck wholeStep_;
+    // Engaged from the run's start to its end; the run's own end lets it go too.
+    StreamKeeping keeping_;
 };
 
 }  // namespace tarvi

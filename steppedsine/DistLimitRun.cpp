@@ -43,7 +43,7 @@ bool DistLimitRun::Start(SplDistLimitData& record, wxWindow* target) {
     search_.emplace(s.DistLimitDynRange, s.DistLimitDBStep);
     index_ = 0;
     wholeStep_.Reset();
-    return StartSteppedRun([this] { return StartStep(); }, [&] { BeginDistLimitRecord(record, plan_, s); });
+    return StartSteppedRun(keeping_, [this] { return StartStep(); }, [&] { BeginDistLimitRecord(record, plan_, s); });
 }
 
 bool DistLimitRun::StartStep() {
@@ -75,9 +75,9 @@ bool DistLimitRun::StartStep() {
     return started;
 }
 
-void DistLimitRun::Stop() { StopSteppedRun(); }
+void DistLimitRun::Stop() { StopSteppedRun(keeping_); }
 
-void DistLimitRun::StopWithFade() { FadeOutSteppedRun(); }
+void DistLimitRun::StopWithFade() { FadeOutSteppedRun(keeping_); }
 
 bool DistLimitRun::NextFrequency() {
     if (++index_ >= static_cast<int>(plan_.frequencies.size())) {
@@ -91,15 +91,15 @@ bool DistLimitRun::NextFrequency() {
 bool DistLimitRun::OnStepReady(SplDistLimitData& record, const std::function<void()>& analysed) {
     const SweepStepTiming& timing = plan_.timings[index_];
     const int n = timing.analysed;
-    if (!TakeCapturedStep(timing.skipped, n, &fade_) || !search_)
+    if (!TakeCapturedStep(keeping_, timing.skipped, n, &fade_) || !search_)
         return false;
     faded_ = true;
-    switch (JudgeCapturedStep(wholeStep_, played_, loopLength_,
+    switch (JudgeCapturedStep(keeping_, wholeStep_, played_, loopLength_,
                               {responseChannel_, timing.skipped, n, GetDistLimitSettings()->DistLimitSRate, frequency_})) {
     case CapturedStep::Whole:
         break;
     case CapturedStep::MeasureAgain:
-        return RunStep([this] { return StartStep(); });  // the same level, after its pause
+        return RunStep(keeping_, [this] { return StartStep(); });  // the same level, after its pause
     case CapturedStep::RunEnded:
         return false;
     }
@@ -124,7 +124,7 @@ bool DistLimitRun::OnStepReady(SplDistLimitData& record, const std::function<voi
         analysed();
     // Record may have been released while the point was drawn.
     if (MeasurementRunning == 0)
-        return EndSteppedRun();
+        return EndSteppedRun(keeping_);
 
     DistLimitSearch::Move move;
     if (excitationMeasured_ && ExcitationSeemsClipped(step.excitationThd, thdLimit_)) {
@@ -134,14 +134,14 @@ bool DistLimitRun::OnStepReady(SplDistLimitData& record, const std::function<voi
         }
         // The run may have ended while the question was up (its server gone, Stop pressed).
         if (MeasurementRunning == 0)
-            return EndSteppedRun();
+            return EndSteppedRun(keeping_);
         move = search_->ExcitationClipped();
     } else {
         move = search_->Measured(step.thd, thdLimit_);
     }
     if (move == DistLimitSearch::Move::NextFrequency && !NextFrequency())
         return false;
-    return RunStep([this] { return StartStep(); });
+    return RunStep(keeping_, [this] { return StartStep(); });
 }
 
 }  // namespace tarvi

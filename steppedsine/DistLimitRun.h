@@ -6,6 +6,7 @@
 // redraws.
 #pragma once
 
+#include "audio/StreamKeeping.h"
 #include "impedance/WholeStepCheck.h"
 #include "steppedsine/SteppedRunCore.h"
 #include "steppedsine/SteppedRunSteps.h"
@@ -69,6 +70,8 @@ private:
     int played_ = 0;  // samples of the loop the step plays
     int loopLength_ = 0;
     dunx::WholeStepCheck wholeStep_;
+    // Engaged from the run's start to its end; the run's own end lets it go too.
+    StreamKeeping keeping_;
     // The last step's fade, from which the pause before the next counts; none before the first.
     StepFadeTimes fade_{};
     bool faded_ = false;

@@ -36,7 +36,7 @@ bool DistortionVStepRun::Start(DistortionTarviData& record, wxWindow* target) {
     const auto closed = std::chrono::steady_clock::now();
     PrepareStep(0);
     std::this_thread::sleep_until(closed + std::chrono::milliseconds(kVStepRestAfterCloseMs));
-    return StartSteppedRun([this] { return OpenStep(); }, [&] { BeginDistortionRecord(record, plan_, mode_); });
+    return StartSteppedRun(keeping_, [this] { return OpenStep(); }, [&] { BeginDistortionRecord(record, plan_, mode_); });
 }
 
 void DistortionVStepRun::PrepareStep(int index) {
@@ -52,22 +52,22 @@ bool DistortionVStepRun::OpenStep() {
                                 plan_.timing.captured, target_, GetVStepDistSettings()->ioDelay, responseChannel_);
 }
 
-void DistortionVStepRun::Stop() { StopSteppedRun(); }
+void DistortionVStepRun::Stop() { StopSteppedRun(keeping_); }
 
 bool DistortionVStepRun::OnStepReady(DistortionTarviData& record, const std::function<void()>& analysed) {
     const int n = plan_.timing.analysed, skip = plan_.timing.skipped;
     StepFadeTimes fade;
-    if (!TakeCapturedStep(skip, n, &fade))
+    if (!TakeCapturedStep(keeping_, skip, n, &fade))
         return false;
     const int pauseMs = SweepPauseMilliseconds(GetVStepDistSettings()->pause) + kVStepRestAfterCloseMs;
-    switch (JudgeCapturedStep(wholeStep_, played_, loopLength_,
+    switch (JudgeCapturedStep(keeping_, wholeStep_, played_, loopLength_,
                               {responseChannel_, skip, n, plan_.fs, std::min(stepTones_.f1, stepTones_.f2)})) {
     case CapturedStep::Whole:
         break;
     case CapturedStep::MeasureAgain:
         // The burst in the buffer is still this step's.
         WaitStepPause(fade, pauseMs, plan_.fs);
-        return RunStep([this] { return OpenStep(); });
+        return RunStep(keeping_, [this] { return OpenStep(); });
     case CapturedStep::RunEnded:
         return false;
     }
@@ -89,7 +89,7 @@ bool DistortionVStepRun::OnStepReady(DistortionTarviData& record, const std::fun
     if (MeasurementRunning != 0 && stepIndex_ + 1 < steps)
         PrepareStep(stepIndex_ + 1);
     WaitStepPause(fade, pauseMs, plan_.fs);
-    return ContinueSteppedRun(stepIndex_, steps, [this] { return OpenStep(); });
+    return ContinueSteppedRun(keeping_, stepIndex_, steps, [this] { return OpenStep(); });
 }
 
 }  // namespace tarvi

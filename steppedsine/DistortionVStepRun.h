@@ -5,6 +5,7 @@
 // engine's block-ready message here and redraws.
 #pragma once
 
+#include "audio/StreamKeeping.h"
 #include "impedance/WholeStepCheck.h"
 #include "steppedsine/SteppedRunCore.h"
 
@@ -53,6 +54,8 @@ private:
     int loopLength_ = 0;
     int played_ = 0;  // samples of the loop the step plays
     dunx::WholeStepCheck wholeStep_;
+    // Engaged from the run's start to its end; the run's own end lets it go too.
+    StreamKeeping keeping_;
     int mode_ = 0;
     int responseChannel_ = 0;
     int stepIndex_ = 0;

@@ -49,7 +49,7 @@ bool LinearityRun::Start(LinearityTarviData& record, wxWindow* target) {
     wholeStep_.Reset();
     SetBufferSizeForRate(plan_.fs);
     // The record keeps the frequency asked for; the steps play it on the nearest bin.
-    return StartSteppedRun([this] { return StartStep(); }, [&record, asked = frequency_] {
+    return StartSteppedRun(keeping_, [this] { return StartStep(); }, [&record, asked = frequency_] {
         BeginLinearityRecord(record, asked);
     });
 }
@@ -74,18 +74,18 @@ bool LinearityRun::StartStep() {
                                 target_, s.ioDelay, responseChannel_);
 }
 
-void LinearityRun::Stop() { StopSteppedRun(); }
+void LinearityRun::Stop() { StopSteppedRun(keeping_); }
 
 bool LinearityRun::OnStepReady(LinearityTarviData& record, const std::function<void()>& analysed) {
     const int n = plan_.timing.analysed, skip = plan_.timing.skipped;
-    if (!TakeCapturedStep(skip, n, &fade_))
+    if (!TakeCapturedStep(keeping_, skip, n, &fade_))
         return false;
     faded_ = true;
-    switch (JudgeCapturedStep(wholeStep_, played_, loopLength_, {responseChannel_, skip, n, plan_.fs, frequency_})) {
+    switch (JudgeCapturedStep(keeping_, wholeStep_, played_, loopLength_, {responseChannel_, skip, n, plan_.fs, frequency_})) {
     case CapturedStep::Whole:
         break;
     case CapturedStep::MeasureAgain:
-        return RunStep([this] { return StartStep(); });  // the same voltage, after its pause
+        return RunStep(keeping_, [this] { return StartStep(); });  // the same voltage, after its pause
     case CapturedStep::RunEnded:
         return false;
     }
@@ -97,7 +97,7 @@ bool LinearityRun::OnStepReady(LinearityTarviData& record, const std::function<v
     if (analysed)
         analysed();
 
-    return ContinueSteppedRun(stepIndex_, static_cast<int>(plan_.voltages.size()), [this] { return StartStep(); });
+    return ContinueSteppedRun(keeping_, stepIndex_, static_cast<int>(plan_.voltages.size()), [this] { return StartStep(); });
 }
 
 }  // namespace tarvi

@@ -5,6 +5,7 @@
 // the device. The dialog presents, forwards the engine's block-ready message here and redraws.
 #pragma once
 
+#include "audio/StreamKeeping.h"
 #include "impedance/WholeStepCheck.h"
 #include "steppedsine/SteppedRunCore.h"
 #include "steppedsine/SteppedRunSteps.h"
@@ -61,6 +62,8 @@ private:
     int loopLength_ = 0;
     int played_ = 0;  // samples of the loop the step plays
     dunx::WholeStepCheck wholeStep_;
+    // Engaged from the run's start to its end; the run's own end lets it go too.
+    StreamKeeping keeping_;
     // The last step's fade, from which the pause before the next counts; none before the first.
     StepFadeTimes fade_{};
     bool faded_ = false;

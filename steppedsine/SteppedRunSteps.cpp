@@ -15,16 +15,17 @@
 
 namespace tarvi {
 
-bool EndSteppedRun() {
+bool EndSteppedRun(StreamKeeping& keeping) {
     MeasurementRunning = 0;
-    ::SoundKeepStreamBetweenSteps(0);
+    keeping.Release();
     return false;
 }
 
-bool StartSteppedRun(const std::function<bool()>& startStep, const std::function<void()>& beginRecord) {
+bool StartSteppedRun(StreamKeeping& keeping, const std::function<bool()>& startStep,
+                     const std::function<void()>& beginRecord) {
     // The steps close and open their streams; on the sound server one client serves them all.
-    ::SoundKeepStreamBetweenSteps(1);
-    if (!RunStep(startStep))
+    keeping.Engage();
+    if (!RunStep(keeping, startStep))
         return false;
     // The step's block comes to the window as a message, after this returns: it goes into
     // the emptied record.
@@ -32,15 +33,15 @@ bool StartSteppedRun(const std::function<bool()>& startStep, const std::function
     return true;
 }
 
-void StopSteppedRun() {
-    EndSteppedRun();
+void StopSteppedRun(StreamKeeping& keeping) {
+    EndSteppedRun(keeping);
     SoundCloseInputIfOpen();
     SoundCloseOutputIfOpen();
 }
 
-void FadeOutSteppedRun() {
+void FadeOutSteppedRun(StreamKeeping& keeping) {
     MeasurementRunning = 0;
-    CloseStepStreams();
+    CloseStepStreams(keeping);
 }
 
 bool StartBurstAndCapture(const float* burst, int length, int fs, int format, int captured, wxWindow* target,
@@ -53,21 +54,21 @@ bool StartBurstAndCapture(const float* burst, int length, int fs, int format, in
     return false;
 }
 
-bool CloseStepStreams(StepFadeTimes* fade) {
+bool CloseStepStreams(StreamKeeping& keeping, StepFadeTimes* fade) {
     SoundCloseInputIfOpen();
     SoundCloseOutputWithFade();
     if (fade)
         *fade = {std::chrono::steady_clock::now()};
-    return MeasurementRunning != 0 || EndSteppedRun();
+    return MeasurementRunning != 0 || EndSteppedRun(keeping);
 }
 
-bool TakeCapturedStep(int skipped, int analysed, StepFadeTimes* fade) {
+bool TakeCapturedStep(StreamKeeping& keeping, int skipped, int analysed, StepFadeTimes* fade) {
     std::copy_n(GetLeftCaptureBuffer() + skipped, analysed, GetLeftRecordBuffer());
     std::copy_n(GetRightCaptureBuffer() + skipped, analysed, GetRightRecordBuffer());
-    return CloseStepStreams(fade);
+    return CloseStepStreams(keeping, fade);
 }
 
-CapturedStep JudgeCapturedStep(dunx::WholeStepCheck& check, int played, int loopLength, const CapturedTone& tone) {
+CapturedStep JudgeCapturedStep(StreamKeeping& keeping, dunx::WholeStepCheck& check, int played, int loopLength, const CapturedTone& tone) {
     // The capture buffers, not the record's: those may hold the analysis window already.
     const float* captured = (tone.channel == 1 ? GetRightCaptureBuffer() : GetLeftCaptureBuffer()) + tone.skipped;
     const bool framesLost = dunx::StepLostFrames(captured, tone.analysed, tone.fs, tone.f0);
@@ -81,7 +82,7 @@ CapturedStep JudgeCapturedStep(dunx::WholeStepCheck& check, int played, int loop
     case dunx::WholeStepCheck::Verdict::FramesLost:
         break;
     }
-    EndSteppedRun();
+    EndSteppedRun(keeping);
     ShowMessage(framesLost ? kSamplesLostText : kStepCaptureLateText, MessageKind::Error);
     return CapturedStep::RunEnded;
 }
@@ -90,17 +91,18 @@ void WaitStepPause(const StepFadeTimes& fade, int pauseMs, int fs) {
     dunx::AwaitStepPause(fade.outputClosed, std::chrono::milliseconds(pauseMs), fs);
 }
 
-bool RunStep(const std::function<bool()>& startStep) {
+bool RunStep(StreamKeeping& keeping, const std::function<bool()>& startStep) {
     if (!startStep())
-        return EndSteppedRun();
+        return EndSteppedRun(keeping);
     MeasurementRunning = 1;
     return true;
 }
 
-bool ContinueSteppedRun(int& stepIndex, int stepCount, const std::function<bool()>& startStep) {
+bool ContinueSteppedRun(StreamKeeping& keeping, int& stepIndex, int stepCount,
+                        const std::function<bool()>& startStep) {
     if (MeasurementRunning != 0 && ++stepIndex < stepCount)
-        return RunStep(startStep);
-    return EndSteppedRun();
+        return RunStep(keeping, startStep);
+    return EndSteppedRun(keeping);
 }
 
 }  // namespace tarvi

@@ -5,6 +5,7 @@
 
 #include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
+#include "steppedsine/SteppedRunSteps.h"
 #include "dsp/CurveLevels.h"
 #include "fr/FrCompData.h"
 #include "impedance/StepCaptureLateText.h"
@@ -186,14 +187,14 @@ bool SteppedSineRun::Start(TarviDocData& doc, wxWindow* target) {
     stepFrequency_ = table_.front();
     SetBufferSizeForRate(settings.SampleRate);
     // The steps close and open their streams; on the sound server one client serves them all.
-    ::SoundKeepStreamBetweenSteps(1);
+    keeping_.Engage();
     // Whatever played the excitation buffer stops before the first step writes it.
     SoundCloseOutputIfOpen();
     SoundCloseInputIfOpen();
     MeasurementRunning = PrepareStep() && OpenStep() ? 1 : 0;
     if (MeasurementRunning == 0) {
         // A refused run leaves the document as it was: its curve, its overlays, its name.
-        ::SoundKeepStreamBetweenSteps(0);
+        keeping_.Release();
         return false;
     }
     // The first step's block comes to the window as a message, after this returns: the
@@ -265,7 +266,7 @@ bool SteppedSineRun::OpenStep() {
 // The stream the steps kept closes with the step in flight, or at once when none is.
 void SteppedSineRun::Stop() {
     MeasurementRunning = 0;
-    ::SoundKeepStreamBetweenSteps(0);
+    keeping_.Release();
     // A server that stopped calling the stream ends no step: the one in flight closes now, as
     // a loss closes it, and the loss is said once the server's wait is over.
     if (!AsioStreamAnswers()) {
@@ -273,6 +274,8 @@ void SteppedSineRun::Stop() {
         SoundCloseOutputIfOpen();
     }
 }
+
+void SteppedSineRun::StopAtOnce() { StopSteppedRun(keeping_); }
 
 bool SteppedSineRun::OnStepReady(TarviDocData& doc, const std::function<void()>& analysed) {
     SoundCloseInputIfOpen();
@@ -292,7 +295,7 @@ bool SteppedSineRun::OnStepReady(TarviDocData& doc, const std::function<void()>&
     std::memcpy(leftRecord, leftSource, sizeof(float) * n);
     std::memcpy(rightRecord, rightSource, sizeof(float) * n);
     if (MeasurementRunning == 0) {
-        ::SoundKeepStreamBetweenSteps(0);
+        keeping_.Release();
         return false;
     }
     const std::chrono::milliseconds pause(static_cast<int>(s.TarviIntraPause * 1000 + 1));
@@ -309,12 +312,12 @@ bool SteppedSineRun::OnStepReady(TarviDocData& doc, const std::function<void()>&
         dunx::AwaitStepPause(outputClosed, pause, fs);
         MeasurementRunning = OpenStep() ? 1 : 0;
         if (MeasurementRunning == 0)
-            ::SoundKeepStreamBetweenSteps(0);
+            keeping_.Release();
         return MeasurementRunning != 0;
     case dunx::WholeStepCheck::Verdict::TooLate:
     case dunx::WholeStepCheck::Verdict::FramesLost:
         MeasurementRunning = 0;
-        ::SoundKeepStreamBetweenSteps(0);
+        keeping_.Release();
         ShowMessage(framesLost ? kSamplesLostText : kStepCaptureLateText, MessageKind::Error);
         return false;
     }
@@ -345,7 +348,7 @@ bool SteppedSineRun::OnStepReady(TarviDocData& doc, const std::function<void()>&
     dunx::AwaitStepPause(outputClosed, pause, fs);
     MeasurementRunning = prepared && OpenStep() ? 1 : 0;
     if (MeasurementRunning == 0)
-        ::SoundKeepStreamBetweenSteps(0);
+        keeping_.Release();
     return MeasurementRunning != 0;
 }
 

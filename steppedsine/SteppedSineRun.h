@@ -5,6 +5,7 @@
 // message here and redraws.
 #pragma once
 
+#include "audio/StreamKeeping.h"
 #include "impedance/WholeStepCheck.h"
 
 #include <functional>
@@ -79,6 +80,8 @@ public:
     bool OnStepReady(TarviDocData& doc, const std::function<void()>& analysed = {});
     // Clears the flag: the step in flight finishes recording and is not analysed.
     void Stop();
+    // Play and capture closed at once, the run ended: a stream in trouble (its server gone).
+    void StopAtOnce();
 
     // Whether the last Start renewed the document (it did when the run started).
     bool DocumentRenewed() const { return renewed_; }
@@ -106,6 +109,8 @@ private:
     StepTiming timing_;
     int played_ = 0;  // samples of the excitation the step plays (dunx::StepPlayedSamples)
     dunx::WholeStepCheck wholeStep_;
+    // Engaged from the run's start to its end; the run's own end lets it go too.
+    StreamKeeping keeping_;
     int stepIndex_ = 0;
     float stepFrequency_ = 0;
     float leftScale_ = 1, rightScale_ = 1;

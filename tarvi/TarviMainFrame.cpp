@@ -104,7 +104,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, SettingsStore* profile)
     Bind(wxEVT_SOUND_ENGINE_MESSAGE, &CMainFrame::OnEngineMessage, this);
     // A server gone under a run ends it as a failed step does: the points measured before stay.
     // Samples lost under a step spoil that step, which is measured again.
-    StopRunsOnStreamTrouble(*this, [] { return MeasurementRunning != 0; }, StopSteppedRun,
+    StopRunsOnStreamTrouble(*this, [] { return MeasurementRunning != 0; }, [this] { run_.StopAtOnce(); },
                             [] { return MeasurementRunning != 0; });
     Bind(wxEVT_SIZE, &CMainFrame::LayoutClientArea, this);
     for (int id : {ID_SPIN_TOP, ID_SPIN_RANGE, ID_SPIN_FR_HIGH, ID_SPIN_FR_LOW}) {

@@ -90,6 +90,7 @@ public:
             wire.sourceFrame = 0;
         }
         open_ = true;
+        owner_.openDevices.fetch_add(1);
         return 0;
     }
 
@@ -172,6 +173,12 @@ public:
 
     // The input keeps the pace the test asked for, faster than real time or unpaced (no clock);
     // the output has no clock of its own: it moves as the input takes what it played.
+    int LinkWith(PcmDevice&) override
+    {
+        owner_.links.fetch_add(1);
+        return owner_.linkResult.load();
+    }
+
     double ClockSpeed() const override { return capture_ ? owner_.paceFactor.load() : 0.0; }
 
     int Recover(int) override
@@ -194,6 +201,7 @@ public:
     {
         if (!open_) return 0;
         open_ = false;
+        owner_.openDevices.fetch_sub(1);
         std::lock_guard<std::mutex> lock(wire.mutex);
         if (!capture_) {
             wire.outputOpen = false;
@@ -251,4 +259,6 @@ void LoopbackPcm::Reset()
     paceFactor = 0.0;
     serverPlugin = false;
     serverRate = 0;
+    linkResult = -ENOSYS;
+    links = 0;
 }

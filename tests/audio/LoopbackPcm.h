@@ -42,5 +42,8 @@ public:
     // The device as a sound server's plugin, which takes only `serverRate` when that is not 0.
     std::atomic<bool> serverPlugin{false};
     std::atomic<int> serverRate{0};
+    std::atomic<int> linkResult{-ENOSYS}; // what a capture's LinkWith returns
+    std::atomic<int> links{0};             // LinkWith calls since the last Reset
+    std::atomic<int> openDevices{0}; // devices open now, of either direction (Reset leaves it)
     void Reset();
 };

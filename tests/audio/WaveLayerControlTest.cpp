@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -226,55 +227,38 @@ TEST_F(WaveControlTest, FormatDescriptionsMapToTheEngineFormatCodes)
     }
 }
 
-} // namespace
 
-// Frames of a capture are lost when the device stands still under it: both sides kept
-// waiting, or an input alone. An input kept waiting only because our own output was not
-// served (the loopback's input is what the output wrote) lost nothing, nor does an output
-// that no capture reads.
-TEST_F(WaveControlTest, OnlyADeviceThatStandsStillUnderACaptureLosesItsSamples)
+// Capture and playback opened for one run, neither started, are linked where the device allows,
+// so that they start at one frame; a device that refuses runs them unlinked as before, and a
+// direction started already is not linked with the other.
+TEST_F(WaveControlTest, BothDirectionsOpenedBeforeEitherStartsAreLinkedWhereTheDeviceAllows)
 {
     struct Case {
-        const char* name;
-        bool play, record;
-        std::function<void()> disturb;
-        bool lost;
+        const char* what;
+        int linkResult;
+        bool outputStartedFirst;
+        int links;
     };
-    auto standStill = [] {
-        loopback.stalled = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        loopback.stalled = false;
-    };
-    const Case cases[] = {
-        {"the device stands still under both sides", true, true, standStill, true},
-        {"the device stands still under an input alone", false, true, standStill, true},
-        {"the output is not served for 600 ms", true, true, [] { playHeldOnCall = playCalls.load() + 2; }, false},
-        {"nobody reads the output", true, false, [] {}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (Case c : {Case{"a device that links", 0, false, 1}, Case{"a device that refuses", -EXDEV, false, 1},
+                   Case{"the output running already", 0, true, 0}}) {
+        SCOPED_TRACE(c.what);
         loopback.Reset();
-        loopback.paceFactor = 4.0;
-        loopback.source = [](long) { return 0.0f; };
-        playCalls = recordCalls = playHeldOnCall = 0;
-        SoundBeginStreamGeneration();
-        SoundTakeSamplesLost();  // nothing of an earlier case
-        if (c.play) {
-            ASSERT_EQ(WdmOpenPlay(1, 5, 48000, HeldPlayCallback, 0), 0);
+        loopback.linkResult = c.linkResult;
+        playCalls = recordCalls = 0;
+        ASSERT_EQ(WdmOpenPlay(1, 5, 48000, PlayCallback, 0), 0);
+        if (c.outputStartedFirst) {
             ASSERT_EQ(WdmStartPlay(), 0);
         }
-        if (c.record) {
-            ASSERT_EQ(WdmOpenRecord(1, 5, 48000, RecordCallback, 0), 0);
-            ASSERT_EQ(WdmStartRecord(), 1);
+        ASSERT_EQ(WdmOpenRecord(1, 5, 48000, RecordCallback, 0), 0);
+        EXPECT_EQ(loopback.links.load(), c.links);
+        if (!c.outputStartedFirst) {
+            ASSERT_EQ(WdmStartPlay(), 0);
         }
-        ASSERT_TRUE(WaitUntil([&] { return (c.record ? recordCalls : playCalls).load() >= 3; }));
-        c.disturb();
-        // Frames move again afterwards, and the loss is told by then.
-        const int calls = (c.record ? recordCalls : playCalls).load();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        if (c.record) EXPECT_GT(recordCalls.load(), calls) << "the input did not go on";
-        EXPECT_EQ(SoundTakeSamplesLost(), c.lost);
-        WdmCloseRecord();
-        WdmClosePlay();
+        ASSERT_EQ(WdmStartRecord(), 1);
+        EXPECT_TRUE(WaitUntil([] { return recordCalls.load() >= 3 && playCalls.load() >= 3; }));
+        EXPECT_EQ(WdmClosePlay(), 0);
+        EXPECT_EQ(WdmCloseRecord(), 0);
     }
 }
+
+} // namespace

@@ -215,4 +215,21 @@ TEST_F(DunxSteppedSineSequence, AStepUnderWhichFramesWereLostIsMeasuredAgainAndA
     }
 }
 
+// A measurement that goes while its run is under way (its window closed mid-step) takes the
+// run's keeping with it: the streams it left open close for good when their caller closes them.
+TEST_F(DunxSteppedSineSequence, AMeasurementEndedMidRunKeepsNoStream) {
+    DunxDocData doc;
+    messagelog::Clear();
+    {
+        DunxMeasurement ended;
+        ASSERT_TRUE(ended.StartSteppedSine(doc, window));
+        ASSERT_TRUE(messagelog::WaitFor(window, dunx::WM_SOUND_BLOCK_READY, 1, 10000));
+        EXPECT_EQ(::SoundCloseKeepsDeviceRunning(), 1);
+    }
+    EXPECT_EQ(::SoundCloseKeepsDeviceRunning(), 0);
+    ::SoundCloseInputIfOpen();
+    ::SoundCloseOutputIfOpen();
+    EXPECT_EQ(::SoundIsOutputOpen(), 0);
+}
+
 }  // namespace

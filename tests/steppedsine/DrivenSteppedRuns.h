@@ -71,11 +71,11 @@ public:
         tarvi::SetMuteGenSwitchOff(1);
         tarvi::MeasurementRunning = 0;
     }
-    // The frame's Run command, its block handler, and StopSteppedRun as its Stop on trouble.
+    // The frame's Run command, its block handler, and its Stop on trouble.
     runwindow::SteppedRun Bindings() override {
         return {tarvi::WM_SOUND_BLOCK_READY, [this] { return run_.Start(doc_, runwindow::FakeWindow()); },
                 [this] { run_.OnStepReady(doc_); }, [] { return tarvi::MeasurementRunning != 0; },
-                [] { tarvi::StopSteppedRun(); }};
+                [this] { run_.StopAtOnce(); }};
     }
     int Points() const override { return doc_.m_current.count; }
     void SetPause(float seconds) override { tarvi::GetTarviSettings()->TarviIntraPause = seconds; }
