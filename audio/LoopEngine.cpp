@@ -17,8 +17,6 @@ namespace loopengine {
 namespace {
 
 constexpr int kBlockFrames = 4096;
-constexpr float kFadeStartGain = 0.99f;
-constexpr float kFadeDoneGain = 0.001f;
 
 bool ServerDriver() { return ::SoundGetDriverType() == 1; }
 
@@ -35,9 +33,21 @@ float NextLoopSample(LoopEngineState& s) {
     return x;
 }
 
+int FadeFramesCounted() {
+    int frames = 0;
+    for (float gain = kFadeStartGain; gain > kFadeDoneGain; gain /= kFadeStep)
+        ++frames;
+    return frames;
+}
+
 int BlocksForRate(int sampleRate) { return sampleRate < 80000 ? 3 : sampleRate < 100000 ? 6 : 12; }
 
 }  // namespace
+
+int FadeFrames() {
+    static const int frames = FadeFramesCounted();
+    return frames;
+}
 
 void SetBufferSizeForRate(LoopEngineState& s, int sampleRate) {
     if (sampleRate <= 0)
@@ -108,6 +118,7 @@ int PlayLoop(LoopEngineState& s, int channels, int format, const float* buffer, 
     s.silentBlocks = 1;
     s.loopFramesFilled.store(0);
     s.loopPlayedAtCaptureEnd.store(-1);
+    s.soundEndFrame.store(-1);
     if (::SoundOpenOutput(channels, format, sampleRate, callback, 0) != 0) {
         ShowLayerError();
         return 0;
@@ -160,8 +171,11 @@ void CloseOutputWithFade(LoopEngineState& s, bool fade) {
         // nothing: it hears where the tone ended, for the pause after it. A device that does
         // not answer is closed when the wait runs out.
         const long long fadeEnd = s.fadeEndFrame.load(std::memory_order_relaxed);
+        // The tone ended where it stopped sounding: at the fade's end, or before it where the
+        // step's excitation ran out into its own fade first (a step measured again).
+        const long long soundEnd = s.soundEndFrame.load(std::memory_order_relaxed);
         if (::SoundCloseKeepsDeviceRunning())
-            ::SoundNoteOutputToneEnd(fadeEnd);
+            ::SoundNoteOutputToneEnd(soundEnd >= 0 ? std::min(fadeEnd, soundEnd) : fadeEnd);
         else if (::SoundWaitOutputPlayedThrough(fadeEnd, std::max(FadeWaitLimitMs(s), ::SoundOutputHeldMs() + 250)) < 0)
             SleepMs(LatencyMs(s));
     }
@@ -185,31 +199,41 @@ int FillLoop(LoopEngineState& s, void* buffer, int bytes, int channels, int form
     float gain = s.gain.load(std::memory_order_relaxed);
     if (gain < 0.99999f) {
         const bool fading = gain > kFadeDoneGain;
-        long long frames = 0, fadeEnd = -1;
+        long long frames = 0, fadeEnd = -1, sounded = 0;
         // Past the fade's end the loop is silent: the tone ends where the fade says, also on
         // a device that plays on after the close.
         auto faded = [&] {
-            gain /= 1.01f;
+            gain /= kFadeStep;
             ++frames;
             if (fadeEnd < 0 && gain <= kFadeDoneGain)
                 fadeEnd = frames;
-            const float x = NextLoopSample(s);
-            return gain > kFadeDoneGain ? gain * x : 0.0f;
+            const float x = gain > kFadeDoneGain ? gain * NextLoopSample(s) : (NextLoopSample(s), 0.0f);
+            if (x != 0.0f)
+                sounded = frames;
+            return x;
         };
         const int result = truncateFade ? FillFrames<true>(buffer, bytes, channels, format, faded)
                                         : FillFrames<false>(buffer, bytes, channels, format, faded);
         // The layer counts this buffer's frames before it is filled.
+        const long long blockFirst = ::SoundOutputFramesFilled() - frames;
         if (fading && fadeEnd >= 0)
-            s.fadeEndFrame.store(::SoundOutputFramesFilled() - frames + fadeEnd, std::memory_order_relaxed);
+            s.fadeEndFrame.store(blockFirst + fadeEnd, std::memory_order_relaxed);
+        if (sounded > 0)
+            s.soundEndFrame.store(blockFirst + sounded, std::memory_order_relaxed);
         s.gain.store(gain, std::memory_order_release);
         return result;
     }
-    long long frames = 0;
+    long long frames = 0, sounded = 0;
     const int result = FillFrames(buffer, bytes, channels, format, [&] {
         ++frames;
-        return NextLoopSample(s);
+        const float x = NextLoopSample(s);
+        if (x != 0.0f)
+            sounded = frames;
+        return x;
     });
     s.loopFramesFilled.fetch_add(frames, std::memory_order_relaxed);
+    if (sounded > 0)
+        s.soundEndFrame.store(::SoundOutputFramesFilled() - frames + sounded, std::memory_order_relaxed);
     return result;
 }
 

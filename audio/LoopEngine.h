@@ -23,8 +23,11 @@ struct LoopEngineState {
     // Output: the loop and its fade. The GUI lowers the gain below 0.99999 to start a fade;
     // the callback divides it by 1.01 per frame.
     std::atomic<float> gain{1.0f};
-    // The frame (as SoundOutputFramesFilled counts) at which the callback ended the fade.
+    // The frame (as SoundOutputFramesFilled counts) at which the callback ended the fade, and
+    // the frame just past the last sounding sample it handed out (-1 before one): a loop whose
+    // excitation ran out before the fade came ended its tone there, not at the fade's end.
     std::atomic<long long> fadeEndFrame{0};
+    std::atomic<long long> soundEndFrame{-1};
     const float* loopBuffer = nullptr;
     int loopLength = 0;
     int loopPosition = 0;
@@ -40,6 +43,14 @@ struct LoopEngineState {
     std::atomic<float> leftPeak{0.0f};
     std::atomic<float> rightPeak{0.0f};
 };
+
+// The fade that ends a tone: the gain starts just below 1 and is divided by kFadeStep at every
+// frame until it reaches kFadeDoneGain, 60 dB down, where the tone stops.
+inline constexpr float kFadeStartGain = 0.99f;
+inline constexpr float kFadeStep = 1.01f;
+inline constexpr float kFadeDoneGain = 0.001f;
+// The frames of that fade (694), whatever the rate.
+int FadeFrames();
 
 // WinMM-style blocks of 4096 frames for the ALSA layer: 3 up to 79999 Hz, 6 up to 99999 Hz,
 // 12 above; the latency estimate follows the active layer. The layer is asked only when the

@@ -114,8 +114,8 @@ bool DunxMeasurement::PrepareStep() {
                                 kBurstSamples);
     float* burst = GetGeneratorBuffer();
     frequency_ = GenerateBinSine(frequency_, amplitude, burst, float(s.SampleRate), kBurstSamples,
-                                 played_ + ExcitationTaperSamples(s.SampleRate));
-    EndExcitationAfter(burst, played_, kBurstSamples, s.SampleRate);
+                                 played_ + ExcitationTaperSamples());
+    EndExcitationAfter(burst, played_, kBurstSamples);
     return true;
 }
 

@@ -3,7 +3,6 @@
 
 #include "audio/LoopEngine.h"
 #include "audio/SoundEngine.h"
-#include "dsp/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,15 +54,18 @@ void AwaitStepPause(std::chrono::steady_clock::time_point outputClosed, std::chr
     std::this_thread::sleep_until(StepPauseEnd(outputClosed, pause, sampleRate));
 }
 
-int ExcitationTaperSamples(int sampleRate) { return std::max(sampleRate * kExcitationTaperMs / 1000, 1); }
+int ExcitationTaperSamples() { return loopengine::FadeFrames(); }
 
-void EndExcitationAfter(float* loop, int played, int loopLength, int sampleRate) {
+void EndExcitationAfter(float* loop, int played, int loopLength) {
     if (played >= loopLength)
         return;
     played = std::max(played, 0);
-    const int taper = std::min(ExcitationTaperSamples(sampleRate), loopLength - played);
-    for (int i = 0; i < taper; ++i)
-        loop[played + i] *= static_cast<float>(0.5 * (1 + std::cos(kPi * (i + 1) / taper)));
+    const int taper = std::min(ExcitationTaperSamples(), loopLength - played);
+    float gain = loopengine::kFadeStartGain;
+    for (int i = 0; i < taper; ++i) {
+        gain /= loopengine::kFadeStep;
+        loop[played + i] = gain > loopengine::kFadeDoneGain ? loop[played + i] * gain : 0.0f;
+    }
     std::memset(loop + played + taper, 0, sizeof(float) * static_cast<size_t>(loopLength - played - taper));
 }
 

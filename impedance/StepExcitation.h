@@ -46,12 +46,12 @@ std::chrono::steady_clock::time_point StepPauseEnd(std::chrono::steady_clock::ti
 void AwaitStepPause(std::chrono::steady_clock::time_point outputClosed, std::chrono::milliseconds pause,
                     int sampleRate);
 
-// Past `played` samples the loop fades out over kExcitationTaperMs and stays silent to
-// `loopLength`, so that a handler later than every allowance leaves the loudspeaker a fade and
-// silence, never a step's stale excitation. The first `played` samples are left as they are;
-// the taper multiplies what the generator wrote after them.
-inline constexpr int kExcitationTaperMs = 10;
-int ExcitationTaperSamples(int sampleRate);
-void EndExcitationAfter(float* loop, int played, int loopLength, int sampleRate);
+// Past `played` samples the loop fades out as the engine fades a tone (loopengine's fade, 60 dB
+// down, ExcitationTaperSamples long) and stays silent to `loopLength`, so that a handler later
+// than every allowance (a step measured again) leaves the loudspeaker the same fade and silence,
+// never a step's stale excitation nor a tone cut short. The first `played` samples are left as
+// they are; the taper multiplies what the generator wrote after them.
+int ExcitationTaperSamples();
+void EndExcitationAfter(float* loop, int played, int loopLength);
 
 }  // namespace dunx

@@ -23,9 +23,9 @@ DistortionTones MakeStepBurst(const DistortionTones& tones, float peak, int fs, 
         GenerateTwoTone(&made.f1, &made.f2, peak, tones.ratio, loopLength, burst, fs, kSweepBufferSamples);
     } else {
         made.f1 = made.f2 = GenerateBinSine(tones.f1, peak, burst, fs, kSweepBufferSamples,
-                                            played + dunx::ExcitationTaperSamples(fs));
+                                            played + dunx::ExcitationTaperSamples());
     }
-    dunx::EndExcitationAfter(burst, played, *loopLength, fs);
+    dunx::EndExcitationAfter(burst, played, *loopLength);
     if (playedSamples)
         *playedSamples = std::min(played, *loopLength);
     return made;

@@ -239,8 +239,8 @@ bool SteppedSineRun::PrepareStep() {
                                       dunx::CurrentStepOutputFigures(SoundGetLatencyMs()), kStepBufferLength);
     float* excitation = GetExcitationBuffer();
     stepFrequency_ = GenerateBinSine(stepFrequency_, amplitude, excitation, fs, kStepBufferLength,
-                                     played_ + dunx::ExcitationTaperSamples(fs));
-    dunx::EndExcitationAfter(excitation, played_, kStepBufferLength, fs);
+                                     played_ + dunx::ExcitationTaperSamples());
+    dunx::EndExcitationAfter(excitation, played_, kStepBufferLength);
     return true;
 }
 

@@ -30,25 +30,28 @@ TEST(StepExcitation, PlayedSamplesCoverLeadInCaptureDelayLatencyTheMessageAndThe
         EXPECT_EQ(StepPlayedSamples(c.capture, c.delay, c.rate, c.figures, loop), c.expected) << c.name;
 }
 
-TEST(StepExcitation, TheLoopFadesOutAfterWhatIsPlayedAndIsSilentToItsEnd) {
-    const int loop = 8192, rate = 48000, played = 3000;
-    const int taper = ExcitationTaperSamples(rate);
-    ASSERT_EQ(taper, 480);
+TEST(StepExcitation, TheLoopFadesOutAfterWhatIsPlayedAsTheEngineFadesAToneAndIsSilentToItsEnd) {
+    const int loop = 8192, played = 3000;
+    const int taper = ExcitationTaperSamples();
+    ASSERT_EQ(taper, 694);  // 0.99 divided by 1.01 per frame down to 60 dB
     std::vector<float> x(loop, 0.7f);
-    EndExcitationAfter(x.data(), played, loop, rate);
+    EndExcitationAfter(x.data(), played, loop);
     for (int i = 0; i < played; ++i)
         ASSERT_EQ(x[i], 0.7f) << i;
-    // A raised cosine from just below full level to 0, never rising.
-    EXPECT_GT(x[played], 0.69f);
+    // The engine's fade from just below full level, never rising; a listener hears its last
+    // 5 ms (240 frames at 48 kHz) below a hundredth of the level, as after the engine's own fade.
+    EXPECT_NEAR(x[played], 0.7f * 0.99f / 1.01f, 1e-6f);
     for (int i = played + 1; i < played + taper; ++i)
         ASSERT_LE(x[i], x[i - 1]) << i;
+    for (int i = played + taper - 240; i < played + taper; ++i)
+        ASSERT_LT(x[i], 0.01f * 0.7f) << i;
     for (int i = played + taper - 1; i < loop; ++i)
         ASSERT_EQ(x[i], 0.0f) << i;
 
     // A step that plays the whole loop, or a taper that would run past its end.
     for (int p : {loop, loop - 100}) {
         std::vector<float> y(loop, 0.5f);
-        EndExcitationAfter(y.data(), p, loop, rate);
+        EndExcitationAfter(y.data(), p, loop);
         EXPECT_EQ(y[p - 1], 0.5f) << p;
         if (p < loop) {
             EXPECT_EQ(y[loop - 1], 0.0f) << p;
