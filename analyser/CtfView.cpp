@@ -179,14 +179,14 @@ void CCtfView::AppendMenus(wxMenuBar* bar) {
     graph->Append(ID_CTF_BW_BACKGROUND, "&B/W background color\tCtrl+B");
     graph->Append(ID_CTF_FIT_TOP, "&Fit graph top");
     graph->Append(ID_CTF_VIEW_TIME_RECORD, "&View time record");
-    graph->Append(ID_CTF_CROSS_CORRELATION, "View &Crosscorrelation /  delay estimation");
-    bar->Append(graph, "&Graph");
+    graph->Append(ID_CTF_CROSS_CORRELATION, "View Crosscorrelation /  &delay estimation");
+    bar->Append(graph, "Gra&ph");
 
     AppendAxisMenu(bar);
 
     auto* units = new wxMenu;
-    units->AppendRadioItem(ID_CTF_UNITS_20UPA, "dB re 20 uPa/V");
-    units->AppendRadioItem(ID_CTF_UNITS_20UPA + 1, "dB re 20 uPa/2.83V");
-    units->AppendRadioItem(ID_CTF_UNITS_20UPA + 2, "dB re 1 Pa/V");
+    units->AppendRadioItem(ID_CTF_UNITS_20UPA, "dB re 20 uPa/&V");
+    units->AppendRadioItem(ID_CTF_UNITS_20UPA + 1, "dB re 20 uPa/2.&83V");
+    units->AppendRadioItem(ID_CTF_UNITS_20UPA + 2, "dB re &1 Pa/V");
     bar->Append(units, "&Units");
 }

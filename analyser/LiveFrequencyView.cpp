@@ -193,9 +193,9 @@ void CLiveFrequencyView::AppendAxisMenu(wxMenuBar* bar) {
     for (int i = 0; i < 4; ++i)
         axis->AppendRadioItem(kLiveCmdAxisLin + i, axes[i]);
     axis->AppendSeparator();
-    const char* octaves[] = {"1/&1 octave", "1/&2 octave", "1/&3 octave", "1/&6 octave", "1/&9 octave", "1/&12 octave"};
+    const char* octaves[] = {"1/&1 octave", "1/&2 octave", "1/&3 octave", "1/&6 octave", "1/&9 octave", "1/12 &octave"};
     for (int i = 0; i < 6; ++i)
         axis->AppendCheckItem(kLiveCmdOctave1 + i, octaves[i]);
-    axis->AppendCheckItem(kLiveCmdOctave24, "1/&24 octave");
+    axis->AppendCheckItem(kLiveCmdOctave24, "1/2&4 octave");
     bar->Append(axis, "&Axis");
 }

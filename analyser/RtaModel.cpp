@@ -47,6 +47,21 @@ void RtaModel::SetAcquisition(int n, float fs, int windowType, int averagingType
     df_ = n > 0 ? fs / float(n) : 1.0f;
     windowType_ = windowType;
     averagingType_ = averagingType;
+    PlaceCursorsOnAxis();
+}
+
+// A cursor not placed yet (bin 0 lies below every axis) or beyond the bins of this length
+// starts on the first bin the axis shows, so that the cursor and its read-out name a frequency
+// the graph shows.
+void RtaModel::PlaceCursorsOnAxis() {
+    const int m = n_ / 2;
+    if (m < 4)
+        return;
+    // (A bin a rounding below the axis's edge lies on it.)
+    const int onAxis = std::clamp(int(std::ceil(LowFr() * (1 - 1e-5f) / df_)), 1, m - 2);
+    for (int* cursor : {&linCursor_, &logCursor_})
+        if (*cursor < 1 || *cursor > m - 2)
+            *cursor = onAxis;
 }
 
 void RtaModel::RestartAveraging() {
@@ -100,10 +115,6 @@ bool RtaModel::TakeBlock(RtaDocData& doc, const AnalyzerSettings& analyzer) {
 
     ComputeLevels();
     ComputeReadouts();
-    if (linCursor_ >= m)
-        linCursor_ = 0;
-    if (logCursor_ >= m)
-        logCursor_ = 0;
     doc.NewBlockFlag = 0;
     return true;
 }
@@ -352,6 +363,9 @@ std::string RtaModel::RmsText() const {
 }
 
 std::vector<std::string> RtaModel::ReadoutLine(const GeneratorSettings& gen) const {
+    // Before the first block there is nothing measured to show.
+    if (blocks_ == 0)
+        return {};
     return RtaReadoutLine(readouts_, RmsText(), ReadoutOptions(), gen);
 }
 
@@ -416,6 +430,17 @@ int RtaModel::CursorBin() const {
 
 std::string RtaModel::CursorText() const {
     char text[96];
+    // Before the first block the cursor names its frequency only: there is no level yet.
+    if (blocks_ == 0) {
+        double f = CursorBin() * double(df_);
+        if (s_->FrAxisType >= 2) {
+            if (axis_.Cursor() >= axis_.Count())
+                return "";
+            f = axis_.Frequency(axis_.Cursor());
+        }
+        std::snprintf(text, sizeof text, s_->FrAxisType >= 2 ? "Cursor: %8.2f Hz" : "Cursor: %.2f Hz", f);
+        return text;
+    }
     if (s_->FrAxisType >= 2) {
         const int c = axis_.Cursor();
         if (c >= axis_.Count())

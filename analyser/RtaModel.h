@@ -114,6 +114,7 @@ public:
     void MoveCursor(int dir);
     void KeyUp() { keyStep_ = 1; }
     int CursorBin() const;
+    // Before the first block: the cursor's frequency only, and no read-outs (ReadoutLine).
     std::string CursorText() const;
 
     // Bins shown on the linear and logarithmic axes.
@@ -151,7 +152,8 @@ public:
     int LinearCursor() const { return linCursor_; }
     int LogCursor() const { return logCursor_; }
 
-    // Sets the acquisition values directly (used before the first block and by tests).
+    // Sets the acquisition values directly (used before the first block and by tests). A cursor
+    // not placed yet, or beyond the bins of this length, goes to the first bin on the axis.
     void SetAcquisition(int n, float fs, int windowType, int averagingType);
 
 private:
@@ -163,6 +165,7 @@ private:
             record_->*field = value;
     }
     void SetShownPair(float low, float high, bool stored);
+    void PlaceCursorsOnAxis();
 
     struct FrequencyPair {
         float low;

@@ -284,7 +284,7 @@ void CRtaView::AppendAnalyzerMenus(wxMenuBar* bar) {
     graph->Append(ID_RTA_FIT_TOP, "&Fit graph top");
     graph->Append(ID_RTA_SPECTRUM_SCALING, "&Spectrum scaling");
     graph->Append(ID_RTA_VIEW_TIME_RECORD, "&View time record");
-    bar->Append(graph, "&Graph");
+    bar->Append(graph, "Gra&ph");
 
     AppendAxisMenu(bar);
 
@@ -293,11 +293,11 @@ void CRtaView::AppendAnalyzerMenus(wxMenuBar* bar) {
     units->AppendRadioItem(ID_RTA_MODE_DBFS + 1, "dB &V (SPL)");
     units->AppendRadioItem(ID_RTA_MODE_DBFS + 2, "&PSD");
     units->AppendSeparator();
-    units->AppendRadioItem(ID_RTA_UNITS_DBV, "dBV");
-    units->AppendRadioItem(ID_RTA_UNITS_DBU, "dBu");
+    units->AppendRadioItem(ID_RTA_UNITS_DBV, "&dBV");
+    units->AppendRadioItem(ID_RTA_UNITS_DBU, "dB&u");
     units->AppendSeparator();
-    units->AppendRadioItem(ID_RTA_SPL_20UPA, "dB re 20 uPa");
-    units->AppendRadioItem(ID_RTA_SPL_1PA, "dB re 1 Pa");
+    units->AppendRadioItem(ID_RTA_SPL_20UPA, "dB &re 20 uPa");
+    units->AppendRadioItem(ID_RTA_SPL_1PA, "dB re &1 Pa");
     bar->Append(units, "&Units");
 
     auto* weighting = new wxMenu;
@@ -307,10 +307,10 @@ void CRtaView::AppendAnalyzerMenus(wxMenuBar* bar) {
     bar->Append(weighting, "&Weighting");
 
     auto* readouts = new wxMenu;
-    readouts->AppendCheckItem(ID_RTA_SHOW_RMS, "Rms Level");
-    readouts->AppendCheckItem(ID_RTA_SHOW_THD, "Distortion");
-    readouts->AppendCheckItem(ID_RTA_SHOW_THDN, "Distortion+Noise");
-    bar->Append(readouts, "&Readouts");
+    readouts->AppendCheckItem(ID_RTA_SHOW_RMS, "&Rms Level");
+    readouts->AppendCheckItem(ID_RTA_SHOW_THD, "&Distortion");
+    readouts->AppendCheckItem(ID_RTA_SHOW_THDN, "Distortion+&Noise");
+    bar->Append(readouts, "R&eadouts");
 }
 
 LiveCopyHeader CRtaView::CopyHeader() const {

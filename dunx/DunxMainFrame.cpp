@@ -152,15 +152,15 @@ void CMainFrame::CreateMenus() {
     edit->Append(ID_TARGETS_DELETE, "Delete ta&rget curves");
     edit->Append(ID_TARGET_FROM_TSP, "&Make target curve from TSP\tF3");
     edit->AppendSeparator();
-    edit->Append(ID_EDIT_ADD_OVERLAY, "&Add overlay");
-    edit->Append(ID_EDIT_SUBTRACT_OVERLAY, "&Subtract overlay");
+    edit->Append(ID_EDIT_ADD_OVERLAY, "Add &overlay");
+    edit->Append(ID_EDIT_SUBTRACT_OVERLAY, "S&ubtract overlay");
 
     auto* view = new wxMenu;
     view->AppendCheckItem(ID_VIEW_MAGNITUDE, "&Magnitude");
     view->AppendCheckItem(ID_VIEW_MAGNITUDE_PHASE, "Magnitude+&Phase");
     view->AppendSeparator();
     view->Append(ID_FIT_GRAPH_RANGE, "&Fit graph range");
-    view->Append(ID_GRAPH_SETUP, "&Graph ");
+    view->Append(ID_GRAPH_SETUP, "G&raph ");
     view->AppendSeparator();
     view->Append(ID_BW_BACKGROUND, "&B/W background color\tCtrl+B");
     view->AppendCheckItem(ID_THICK_PEN, "&Thick pen");
@@ -175,7 +175,7 @@ void CMainFrame::CreateMenus() {
     setup->Append(ID_AUDIO_DEVICES, "&Audio devices");
     setup->Append(ID_MEASUREMENT_SETUP, "&Measurement");
     setup->Append(ID_GENERATOR_MONITOR, "&Generator and Input Monitor");
-    setup->AppendCheckItem(ID_CABLE_COMPENSATION, "&Cable compensation");
+    setup->AppendCheckItem(ID_CABLE_COMPENSATION, "Ca&ble compensation");
     setup->Append(ID_CSV_FORMAT, "CSV &format");
     setup->Append(ID_COLORS_AND_GRID, "C&olors and grid style");
 

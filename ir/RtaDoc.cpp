@@ -147,8 +147,13 @@ wxDocTemplate* CSingleDocManager::SelectDocumentPath(wxDocTemplate** templates, 
             continue;
         if (!filters.empty())
             filters << '|';
-        filters << templates[i]->GetDescription() << " (" << templates[i]->GetFileFilter() << ") |"
-                << templates[i]->GetFileFilter();
+        // The programs' descriptions name their pattern already ("Impedance Files (*.zcv)"):
+        // it is added only to one that does not, so that the list shows it once.
+        const wxString pattern = templates[i]->GetFileFilter();
+        wxString description = templates[i]->GetDescription();
+        if (!description.Contains("(" + pattern + ")"))
+            description << " (" << pattern << ")";
+        filters << description << '|' << pattern;
     }
     wxFileDialog dialog(nullptr, "Open File", GetLastDirectory(), wxEmptyString, filters,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);

@@ -573,7 +573,7 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         importResponse->Append(ID_FILE_IMPORT_TXT, "&ASCII file (.txt)");
         importResponse->Append(ID_FILE_IMPORT_WMB, "WinMLS .WM&B file");
         importResponse->Append(ID_FILE_IMPORT_TIM, "&MLSSA .TIM file");
-        importResponse->Append(ID_FILE_IMPORT_MLSSA, "MLSSA ASCII file (.txt)");
+        importResponse->Append(ID_FILE_IMPORT_MLSSA, "MLSSA ASCII file (.&txt)");
         file->AppendSubMenu(importResponse, "I&mport Impulse Response from...");
         auto* importSignal = new wxMenu;
         importSignal->Append(ID_FILE_IMPORT_SIGNAL_WAV, ".&WAV file");
@@ -583,7 +583,7 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         exportAs->Append(ID_FILE_EXPORT_TXT, "&ASCII (.txt) file");
         exportAs->Append(ID_FILE_EXPORT_CSV, "Excel .&CSV file");
         exportAs->Append(ID_FILE_EXPORT_MLSSA, "&MLSSA ASCII file");
-        exportAs->Append(ID_FILE_EXPORT_WAV_PCM16, ".WAV file (PCM 16-bit)");
+        exportAs->Append(ID_FILE_EXPORT_WAV_PCM16, ".WAV file (&PCM 16-bit)");
         exportAs->Append(ID_FILE_EXPORT_WAV_FLOAT, ".WA&V file (FLOAT 32-bit)");
         file->AppendSubMenu(exportAs, "&Export as...");
         if (HasPirAnalysisOpener(kFramePirSeriesFrExport))
@@ -614,7 +614,7 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         view->AppendSeparator();
         view->Append(ID_SET_MARKER, "Set &Marker");
         view->Append(ID_DELETE_MARKER, "&Delete Marker");
-        view->Append(ID_CURSOR_AT_MAX, "Cursor at &max");
+        view->Append(ID_CURSOR_AT_MAX, "Cursor &at max");
         view->AppendSeparator();
         view->Append(ID_BW_BACKGROUND, "&B/W background color\tCtrl+B");
         view->AppendCheckItem(ID_GATE_IN_METRES, "&Gate time  (m @ 344m/s)");
@@ -664,7 +664,7 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
             int id;
             const char* text;
         } registered[] = {{kFramePirMtf, "&Modulation transfer fuction"}, {kFramePirSti, "&STI"},
-                          {kFramePirStipa, "STI&PA"}, {kFramePirStitel, "STIT&EL"}, {kFramePirRasti, "&RASTI"}};
+                          {kFramePirStipa, "STI&PA"}, {kFramePirStitel, "S&TITEL"}, {kFramePirRasti, "&RASTI"}};
         for (const auto& item : registered)
             if (HasPirAnalysisOpener(item.id))
                 analysis->Append(item.id, item.text);
@@ -701,18 +701,18 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         bar->Append(view, "&View");
         AppendModeMenus(menuId, bar);
         if (menuId == 130)
-            file->Insert(4, kFrameSaveAsPir, "Save &as PIR");
+            file->Insert(4, kFrameSaveAsPir, "Save as P&IR");
     }
 
     auto* setup = new wxMenu;
     if (HasDialogOpener(kFrameAudioDevices))
-        setup->AppendCheckItem(kFrameAudioDevices, "&Audio devices");
+        setup->Append(kFrameAudioDevices, "&Audio devices");
     if (HasDialogOpener(kFrameCalibrateDevices))
         setup->Append(kFrameCalibrateDevices, "&Calibrate devices");
     if (HasDialogOpener(kFrameMeasurementSetup) && menuId != 128)
         setup->Append(kFrameMeasurementSetup, "&Measurement");
     if (HasDialogOpener(kFrameGeneratorSetup) && menuId == 128)
-        setup->Append(kFrameGeneratorSetup, "Setup &Generator signals");
+        setup->Append(kFrameGeneratorSetup, "Setup Generator &signals");
     if (HasDialogOpener(kFrameSaveGeneratorWav))
         setup->Append(kFrameSaveGeneratorWav, "Save in .&wav file");
     if (HasDialogOpener(kFrameMultitoneFilter))
@@ -726,7 +726,7 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
     setup->Append(kFrameColors, "C&olors and grid style");
     setup->AppendCheckItem(kFrameThickLines, "Thick &Lines");
     setup->AppendCheckItem(kFrameThickGrid, "Thick &Grid");
-    setup->Append(kFrameApplyToAllGraphs, "&Apply to all graphs");
+    setup->Append(kFrameApplyToAllGraphs, "A&pply to all graphs");
     setup->AppendSeparator();
     setup->AppendCheckItem(kFrameUse64bitFft, "&Use 64-bit FFT");
     const struct {
@@ -734,8 +734,8 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
         const char* text;
         bool check;
     } analysisSetups[] = {{kFrameFrCompensation, "&FR compensation", true},
-                          {kFrameMouthCompensation, "&Artificial mouth FR compensation", true},
-                          {kFrameStiLevels, "N&oise and speech levels for STI estimation ", false},
+                          {kFrameMouthCompensation, "Ar&tificial mouth FR compensation", true},
+                          {kFrameStiLevels, "&Noise and speech levels for STI estimation ", false},
                           {kFrameEnvironment, "&Environment data", false}};
     bool separated = false;
     for (const auto& item : analysisSetups)
@@ -773,7 +773,7 @@ wxMenuBar* CMainFrame::BuildMenuBar(int menuId) {
     for (int i = 0; i < count; ++i)
         if (IsModeAvailable(all[i].Mode))
             modes->AppendCheckItem(all[i].Mode, all[i].MenuText);
-    bar->Append(modes, "&Mode");
+    bar->Append(modes, "Mo&de");
 
     auto* help = new wxMenu;
     help->Append(wxID_HELP, "&User Manual ...");

@@ -177,7 +177,6 @@ void CMainFrame::OnUpdateDialogCommand(wxUpdateUIEvent& event) {
     const DialogCommand* command = FindDialogCommand(event.GetId());
     event.Enable(command && HasDialogOpener(command->Id) && RuleAllows(command->Rule));
     switch (event.GetId()) {
-    case kFrameAudioDevices: event.Check(GetDeviceSettings()->UseMic != 0); break;
     case kFrameFrCompensation:
         event.Check((Mode == kModeSpectrumAnalyzer ? GetMicFrComp().UseForSpectra : GetMicFrComp().UseForResponses) != 0);
         break;

@@ -126,8 +126,8 @@ void CMainFrame::CreateMenus() {
     exports->Append(ID_EXPORT_MAGN_PHASE_TXT, "&Magnitude + Phase (commented .TXT)", "Export in textual format");
     exports->Append(ID_EXPORT_MAGN_PHASE_FRD, "Magnitude + Phase (plain .&FRD)", "Export in .FRD format");
     exports->Append(ID_EXPORT_MAGN_DIST_TXT, "Magnitude + &Distortion (.TXT)", "Export in textual format");
-    exports->Append(ID_EXPORT_MAGN_PHASE_CSV, "Magnitude + Phase (CSV - Excel format)");
-    exports->Append(ID_EXPORT_MAGN_DIST_CSV, "Magnitude + Distortion (CSV - Excel format)");
+    exports->Append(ID_EXPORT_MAGN_PHASE_CSV, "Magnitude + Phase (&CSV - Excel format)");
+    exports->Append(ID_EXPORT_MAGN_DIST_CSV, "Magnitude + Distortion (CSV - &Excel format)");
 
     auto* file = new wxMenu;
     file->Append(wxID_NEW, "&New\tCtrl+N");
@@ -177,15 +177,15 @@ void CMainFrame::CreateMenus() {
     view->AppendCheckItem(ID_VIEW_MAGNITUDE_DISTORTION, "Magnitude+&Distortion");
     view->Append(ID_PERCENT_DISTORTION, "P&ercentage distortion");
     view->AppendSeparator();
-    view->AppendCheckItem(ID_UNITS_20UPA_V, "dB re 20 uPa/V");
-    view->AppendCheckItem(ID_UNITS_20UPA_283V, "dB re 20 uPa/2.83V");
-    view->AppendCheckItem(ID_UNITS_1PA_V, "dB re 1 Pa/V");
+    view->AppendCheckItem(ID_UNITS_20UPA_V, "dB re 20 uPa/&V");
+    view->AppendCheckItem(ID_UNITS_20UPA_283V, "dB re 20 uPa/2.&83V");
+    view->AppendCheckItem(ID_UNITS_1PA_V, "dB re &1 Pa/V");
     view->AppendSeparator();
     view->Append(ID_COLORS, "C&olors and grid style");
     view->Append(ID_BW_BACKGROUND, "&B/W background color\tCtrl+B");
     view->AppendCheckItem(ID_THICK_PEN, "&Thick pen");
     view->AppendCheckItem(ID_THICK_GRID, "Thick &Grid");
-    view->Append(ID_APPLY_TO_ALL_GRAPHS, "Apply  to all graphs");
+    view->Append(ID_APPLY_TO_ALL_GRAPHS, "App&ly  to all graphs");
     view->AppendSeparator();
     view->Append(ID_FIT_GRAPH_TOP, "&Fit graph top");
 
@@ -210,7 +210,7 @@ void CMainFrame::CreateMenus() {
     auto* setup = new wxMenu;
     setup->Append(ID_GRAPH_SETUP, "&Graph");
     setup->Append(ID_MEASUREMENTS, "&Measurements");
-    setup->AppendCheckItem(ID_AUDIO_DEVICES, "&Audio devices");
+    setup->Append(ID_AUDIO_DEVICES, "&Audio devices");
     setup->Append(ID_CALIBRATE_DEVICES, "&Calibrate devices");
     setup->AppendCheckItem(kFrCompensationCommand, "&FR compensation");
     setup->Append(ID_CSV_FORMAT, "C&SV format");
@@ -260,7 +260,7 @@ void CMainFrame::CreateToolBarButtons() {
         {0, nullptr, wxArtID(), wxITEM_SEPARATOR},
         {ID_MEASUREMENTS, "Measurements", wxART_EXECUTABLE_FILE, wxITEM_NORMAL},
         {0, nullptr, wxArtID(), wxITEM_SEPARATOR},
-        {ID_AUDIO_DEVICES, "Audio devices", wxART_HARDDISK, wxITEM_CHECK},
+        {ID_AUDIO_DEVICES, "Audio devices", wxART_HARDDISK, wxITEM_NORMAL},
         {kFrCompensationCommand, "FR compensation", wxART_NORMAL_FILE, wxITEM_CHECK},
         {0, nullptr, wxArtID(), wxITEM_SEPARATOR},
         {ID_TIME_RECORD, "Time Record", wxART_HELP_PAGE, wxITEM_NORMAL},
@@ -432,10 +432,7 @@ void CMainFrame::BindDeviceDialogs() {
         if (!MeasurementRunning)
             ShowTarviAudioDevicesDialog(this);
     }, ID_AUDIO_DEVICES);
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
-        event.Enable(MeasurementRunning == 0);
-        event.Check(GetDeviceSettings()->UseMic != 0);
-    }, ID_AUDIO_DEVICES);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateIdle, this, ID_AUDIO_DEVICES);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
         if (!MeasurementRunning)
             OpenTarviCalibrateDlg(this);

@@ -28,8 +28,8 @@ void AppendOverlayManagerItems(wxMenu* overlay) {
     overlay->AppendSeparator();
     overlay->Append(ID_MANAGE_OVERLAYS, "&Manage overlays\tCtrl+M");
     overlay->AppendSeparator();
-    overlay->Append(ID_LOAD_IMPEDANCE_OVERLAY, "Load impedance overlay");
-    overlay->Append(ID_DELETE_IMPEDANCE_OVERLAY, "Delete impedance overlay");
+    overlay->Append(ID_LOAD_IMPEDANCE_OVERLAY, "Load &impedance overlay");
+    overlay->Append(ID_DELETE_IMPEDANCE_OVERLAY, "Delete im&pedance overlay");
 }
 
 void BindOverlayManagerCommands(wxDocParentFrame* frame) {

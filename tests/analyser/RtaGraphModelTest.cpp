@@ -157,3 +157,42 @@ TEST(RtaGraphModel, CurvesAndLegendByAxis) {
     }
     m.SetOverlay(nullptr);
 }
+
+// At the analyser's start, before any block, the cursor stands on the first bin the axis
+// shows (not at 0 Hz below it) and names that frequency alone, and no read-out shows a
+// figure computed from no data; the first block brings the level and the read-outs.
+TEST(RtaGraphModel, BeforeTheFirstBlockTheCursorStandsOnTheAxisAndNoFigureShows) {
+    struct Case { int n; float low; int axisType; };
+    // 48 kHz: df from 1.46 Hz (a low edge between bins) to 46.9 Hz (the first bin above it).
+    for (Case c : {Case{32768, 20, 1}, Case{32768, 20, 0}, Case{1024, 20, 1}, Case{4096, 100, 0},
+                   Case{4096, 93.75f, 1}, Case{8192, 20, 2}, Case{8192, 20, 3}}) {
+        SCOPED_TRACE(testing::Message() << "N " << c.n << ", low " << c.low << ", axis " << c.axisType);
+        RtaBench b(c.n);
+        b.model.Settings().LowFr = c.low;
+        b.model.Settings().FrAxisType = c.axisType;
+        b.model.Settings().ShowThd = 1;
+        RtaGraphModel graph(&b.model, &b.doc);
+        b.doc.NewBlockFlag = 0;
+        ASSERT_FALSE(b.model.TakeBlock(b.doc, b.analyzer));  // the view's first update: no data yet
+        b.model.ComputeLevels();                               // as the first paint does
+        b.model.ComputeReadouts();
+        double f = 0;
+        ASSERT_TRUE(graph.CursorFrequency(&f));
+        const double df = 48000.0 / c.n;
+        EXPECT_GE(f, c.low * (1 - 1e-5));
+        if (c.axisType <= 1) {
+            EXPECT_LT(f - df, c.low) << "the first bin on the axis";
+        }
+        const std::string readout = graph.CursorReadout();
+        EXPECT_EQ(readout.rfind("Cursor: ", 0), 0u) << readout;
+        EXPECT_EQ(readout.find("dB"), std::string::npos) << readout;
+        EXPECT_NEAR(std::stod(readout.substr(8)), f, 0.006) << readout;
+        EXPECT_TRUE(graph.ReadoutTexts().empty()) << graph.ReadoutTexts().front();
+
+        ASSERT_TRUE(b.Feed(Sines(c.n, {{0.5, c.n / 48.0}})));  // 1 kHz
+        EXPECT_NE(graph.CursorReadout().find(" dB"), std::string::npos) << graph.CursorReadout();
+        const std::vector<std::string> readouts = graph.ReadoutTexts();
+        ASSERT_FALSE(readouts.empty());
+        EXPECT_EQ(readouts.front().rfind("RMS = ", 0), 0u) << readouts.front();
+    }
+}

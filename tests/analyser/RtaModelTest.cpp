@@ -266,9 +266,9 @@ TEST(RtaCursor, SnapAndKeys) {
         b.model.MoveCursor(-1); // -1, -2, then -3 would leave the range: ignored
     EXPECT_EQ(b.model.CursorBin(), 3);
 
-    // the logarithmic axis keeps a cursor of its own
+    // the logarithmic axis keeps a cursor of its own, on the first bin of its axis (20 Hz up)
     b.model.Settings().FrAxisType = 1;
-    EXPECT_EQ(b.model.CursorBin(), 0);
+    EXPECT_EQ(b.model.CursorBin(), 1);
     EXPECT_NEAR(b.model.ClampLogFrequency(1.0), 100, 1e-3);     // 10 Hz: below df and the axis
     EXPECT_NEAR(b.model.ClampLogFrequency(3.0), 1000, 1e-2);
     EXPECT_NEAR(b.model.ClampLogFrequency(4.5), 12700, 1e-2);   // (N/2-1) df

@@ -1,13 +1,20 @@
 // Dunx's document on the framework: a .zcv that is refused halfway is not opened (name, curve
 // and notes stay), an accepted one is, saving writes the bytes that load back, and the Edit
-// commands reach the document with the overlay operations enabled only with an overlay.
+// commands reach the document with the overlay operations enabled only with an overlay. Open's
+// chooser names the file type once.
 #include "impedance/ZcvBytes.h"
 
 #include "dunx/DunxDoc.h"
+#include "support/GtkProbe.h"
 #include "support/RecordingMessages.h"
 #include "support/SingleDocumentTest.h"
 
 #include <gtest/gtest.h>
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -18,7 +25,46 @@ protected:
     }
 };
 
+// Reads the file types the next file chooser lists, by the names the toolkit shows, and
+// cancels the chooser before it shows.
+class ChooserFilterNames : public wxModalDialogHook {
+public:
+    ChooserFilterNames() { Register(); }
+    ~ChooserFilterNames() override { Unregister(); }
+    int Enter(wxDialog* dialog) override {
+        auto* chooser = wxDynamicCast(dialog, wxFileDialog);
+        if (!chooser)
+            return wxID_NONE;
+        ++shown;
+        struct Node {  // GLib's singly linked list
+            void* data;
+            Node* next;
+        };
+        static const auto list = gtkprobe::Lookup<Node* (*)(void*)>("gtk_file_chooser_list_filters");
+        static const auto name = gtkprobe::Lookup<const char* (*)(void*)>("gtk_file_filter_get_name");
+        static const auto free = gtkprobe::Lookup<void (*)(Node*)>("g_slist_free");
+        if (list && name && free) {
+            Node* filters = list(chooser->GetHandle());
+            for (Node* node = filters; node; node = node->next)
+                names.push_back(name(node->data) ? name(node->data) : "");
+            free(filters);
+        }
+        return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+
+    int shown = 0;
+    std::vector<std::string> names;
+};
+
 }  // namespace
+
+TEST_F(DunxDocGui, OpenNamesTheFileTypeWithItsPatternOnce) {
+    ChooserFilterNames chooser;
+    Command(wxID_OPEN);
+    ASSERT_EQ(chooser.shown, 1);
+    EXPECT_EQ(chooser.names, std::vector<std::string>{"Impedance Files (*.zcv)"});
+}
 
 TEST_F(DunxDocGui, RefusedFileIsNotOpenedAndTheDocumentStays) {
     ASSERT_TRUE(Open(Write("first.zcv", CurrentZcv(12, 4, "first notes"))));

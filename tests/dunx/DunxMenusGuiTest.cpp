@@ -28,7 +28,7 @@ const std::vector<MenuCommand> kDunxCommands = {
     {32771, "&Audio devices", "Setup"},
     {32791, "&Generator and Input Monitor", "Setup"},
     {32777, "&Measurement", "Setup"},
-    {40012, "&Cable compensation", "Setup"},
+    {40012, "Ca&ble compensation", "Setup"},
     {40004, "CSV &format", "Setup"},
     {154, "C&olors and grid style", "Setup"},
     {32819, "&Info", "File"},
@@ -41,8 +41,8 @@ const std::vector<MenuCommand> kDunxCommands = {
     {40005, "Load &target curve", "Edit"},
     {40006, "Delete ta&rget curves", "Edit"},
     {40026, "&Make target curve from TSP\tF3", "Edit"},  // F3 is the view's key for it
-    {40011, "&Add overlay", "Edit"},
-    {40009, "&Subtract overlay", "Edit"},
+    {40011, "Add &overlay", "Edit"},
+    {40009, "S&ubtract overlay", "Edit"},
     {32811, "Loudspeaker parameters - &Closed box method", "Analyze"},
     {147, "Loudspeaker parameters - &Added mass method", "Analyze"},
     {40024, "Loudspeaker parameters - &Fixed mass method", "Analyze"},
@@ -53,7 +53,7 @@ const std::vector<MenuCommand> kDunxCommands = {
     {40003, "&CSV (Excel) file", "Export as ..."},
     {40025, "I&mport from .txt or .zma file", "File"},
     // The view.
-    {32776, "&Graph ", "View"},
+    {32776, "G&raph ", "View"},
     {57634, "&Copy\tCtrl+C", "Edit"},
     {32801, "&B/W background color\tCtrl+B", "View"},
     {32817, "&Thick pen", "View"},

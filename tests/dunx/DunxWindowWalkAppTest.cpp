@@ -2,7 +2,7 @@
 // its close box without storing a setting, gives every control its minimum size, a place
 // inside the window and room for its whole text, at its own size and at its smallest, and
 // makes the toolkit print no critical or warning. Windows behind a setup dialog are reached
-// through the setup's OK. Its menus open from the keyboard.
+// through the setup's OK. Its menus open from the keyboard, and each item by a key of its own.
 #include "dunx/DunxApp.h"
 #include "dunx/DunxMainFrame.h"
 #include "impedance/DunxSettingsPersistence.h"
@@ -32,6 +32,10 @@ TEST(DunxWindowWalkApp, EveryWindowClosesByEscAndCloseBoxWithItsControlsWhole) {
 
 TEST(DunxWindowWalkApp, EveryMenuOpensByItsAltKeyAndShowsWhereTheArrowKeysAre) {
     EXPECT_EQ(MenuKeysOfProgramInChild(StartDunx, KELVO_TESTS_DIR "/impedance/fixtures/woofer.zcv", "Dunx"), 0);
+}
+
+TEST(DunxWindowWalkApp, EveryMenuItemHasAMnemonicOfItsOwn) {
+    EXPECT_EQ(MnemonicsOfProgramInChild(StartDunx, KELVO_TESTS_DIR "/impedance/fixtures/woofer.zcv", "Dunx"), 0);
 }
 
 TEST(DunxWindowWalkApp, AudioDevicesClosesByTheEscKey) {

@@ -297,7 +297,7 @@ TEST(DualChannelApp, MeasuredThroughTheServerShowsTheFilterAndFindsItsDelay) {
         CHILD_CHECK(second.degrees <= 2);
         CHILD_CHECK(Compare(m, taps, kN, kFs, kDelay).degrees > 90);
 
-        // "Save &as PIR" (the command past its file dialog): kind 2, the filter at sample 300.
+        // "Save as P&IR" (the command past its file dialog): kind 2, the filter at sample 300.
         const std::string pir = (config / "measured.pir").string();
         CHILD_CHECK(frame->SaveAsPir(pir));
         RtaDocData reopened;

@@ -1,5 +1,5 @@
 // File > Open and Save As on a 1024×768 screen: the toolkit's chooser opens within the
-// screen, its buttons on it. The chooser sizes itself from its font (about 1100×820 pixels),
+// screen, its buttons on it, and stays there as it shows the folder of a long name. The chooser sizes itself from its font (about 1100×820 pixels),
 // so the test runs the whole program on a virtual screen of that size, of its own.
 #include "support/ChildProcess.h"
 #include "support/FrameCommands.h"
@@ -24,6 +24,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -176,12 +178,12 @@ private:
     wxTimer timer_;
 };
 
-}  // namespace
-
 // The child's code when the toolkit did not start on the test's screen.
 constexpr int kToolkitDidNotStart = 3;
 
-TEST(FileDialogFitApp, OpenAndSaveAsFitA1024By768Screen) {
+// Opens File > Open and Save As on Kelvo started on a screen of 1024×768 and checks that each
+// chooser stands within it once it has kept its place; `prepare` runs once the toolkit is up.
+void ExpectChoosersFitTheScreen(const std::function<bool(const TempFolder& home, CRtaApp* app)>& prepare) {
     SmallScreen screen;
     ASSERT_FALSE(screen.Display().empty()) << "the test's own virtual display (Xvfb) did not start";
     ASSERT_TRUE(screen.Accepts()) << "the test's own virtual display " << screen.Display()
@@ -196,6 +198,7 @@ TEST(FileDialogFitApp, OpenAndSaveAsFitA1024By768Screen) {
         CRtaApp* app = nullptr;
         if (!StartApplication(app))
             return kToolkitDidNotStart;
+        CHILD_CHECK(prepare(home, app));
         for (const int command : {wxID_OPEN, wxID_SAVEAS}) {
             ChooserMeasure measure;
             FrameCommand(command);
@@ -222,6 +225,33 @@ TEST(FileDialogFitApp, OpenAndSaveAsFitA1024By768Screen) {
     }
     EXPECT_EQ(code, 0) << "the display " << screen.Display() << (screen.Accepts() ? " takes clients" : " takes no client")
                        << "; it said: " << screen.Said();
+}
+
+}  // namespace
+
+TEST(FileDialogFitApp, OpenAndSaveAsFitA1024By768Screen) {
+    ExpectChoosersFitTheScreen([](const TempFolder&, CRtaApp*) { return true; });
+}
+
+// The choosers open in the folder of the last file opened, whose name the path bar shows in
+// full and which widens the chooser after it first stood on the screen: it stays within the
+// screen all the same.
+TEST(FileDialogFitApp, ChoosersStayOnTheScreenInTheFolderOfARecentFileOfALongName) {
+    ExpectChoosersFitTheScreen([](const TempFolder& home, CRtaApp* app) {
+        std::string name = "Loudspeaker measurements";
+        while (name.size() < 140)
+            name += " of the living room";
+        name.resize(140);
+        const std::filesystem::path folder = home.Path() / name;
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path file = folder / "woofer.pir";
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        if (!out)
+            return false;
+        std::fclose(out);
+        app->DocManager()->AddFileToHistory(file.string());
+        return app->DocManager()->GetLastDirectory() == folder.string();
+    });
 }
 
 int main(int argc, char** argv) {

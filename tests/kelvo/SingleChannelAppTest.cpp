@@ -394,7 +394,7 @@ TEST(SingleChannelApp, MeasuredThroughTheServerMatchesTheFilterAndKeepsItsOnset)
         CHILD_CHECK(Pick(ShownChoice(frame, 1002), GetFftLengthIndex(kN)));
         CHILD_CHECK(tf.FftLength == kN);
 
-        // "Save &as PIR" (the command past its file dialog) for two delays of the simulator:
+        // "Save as P&IR" (the command past its file dialog) for two delays of the simulator:
         // an impulse response, its onset on sample 300 both times.
         for (int delay : {37, 2500}) {
             CHILD_CHECK(simulate(delay));

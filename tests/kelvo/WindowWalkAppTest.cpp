@@ -2,10 +2,12 @@
 // response, closes by Esc and by its close box without storing a setting, gives every control
 // its minimum size, a place inside the window and room for its whole text, at its own size and
 // at its smallest, and makes the toolkit print no critical or warning. Windows behind a setup
-// dialog are reached through the setup's OK. The menus of each mode open from the keyboard.
+// dialog are reached through the setup's OK. The menus of each mode open from the keyboard, and
+// each item by a key of its own.
 #include "core/CoreSettingsPersistence.h"
 #include "core/GraphColors.h"
 #include "core/MeterSettingsRecords.h"
+#include "core/SettingsRecords.h"
 #include "core/ViewSettingsRecords.h"
 #include "ir/RtaDoc.h"
 #include "kelvo/MainFrame.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/docview.h>
+#include <wx/menu.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -115,15 +118,39 @@ TEST(WindowWalkApp, EveryMenuOfEveryModeOpensByItsAltKeyAndShowsWhereTheArrowKey
         EXPECT_EQ(MenuKeysOfMode(mode), 0) << "mode " << mode;
 }
 
-TEST(WindowWalkApp, AudioDevicesClosesByTheEscKey) {
+TEST(WindowWalkApp, EveryMenuItemOfEveryModeHasAMnemonicOfItsOwn) {
+    for (int mode : {kModeImpulseResponse, kModeSpectrumAnalyzer, kModeDualChannelFr, kModeSingleChannelFr})
+        EXPECT_EQ(InKelvoChild(mode,
+                               [mode](CMainFrame* frame) {
+                                   const std::vector<std::string> problems =
+                                       MnemonicProblems(frame->GetMenuBar(), "mode " + std::to_string(mode));
+                                   for (const std::string& problem : problems)
+                                       std::fprintf(stderr, "%s\n", problem.c_str());
+                                   return problems.empty() ? 0 : 2;
+                               }),
+                  0)
+            << "mode " << mode;
+}
+
+// Audio devices is a command, not a check box, whether or not the microphone is in use;
+// Alt+S, then its letter, opens the devices dialog itself, which closes by Esc.
+TEST(WindowWalkApp, AudioDevicesIsACommandThatOpensByItsKeysAndClosesByTheEscKey) {
     EXPECT_EQ(InKelvoChild(kModeImpulseResponse, [](CMainFrame* frame) {
-                  CHILD_CHECK(TakeKeyboard(frame));
-                  // Its mnemonic is not the Setup menu's only "a": the command comes as the item sends it.
-                  const bool closed = ClosesByEscapeKey([&] {
-                      wxCommandEvent event(wxEVT_MENU, kFrameAudioDevices);
+                  wxMenuItem* item = frame->GetMenuBar()->FindItem(kFrameAudioDevices);
+                  CHILD_CHECK(item && item->GetKind() == wxITEM_NORMAL);
+                  for (int useMic : {1, 0}) {
+                      GetDeviceSettings()->UseMic = useMic;
+                      wxUpdateUIEvent event(kFrameAudioDevices);
                       event.SetEventObject(frame);
                       frame->ProcessWindowEvent(event);
-                  });
+                      CHILD_CHECK(!event.GetSetChecked());
+                  }
+                  CHILD_CHECK(TakeKeyboard(frame));
+                  wxString title;
+                  const bool closed = ClosesByEscapeKey([&] { CHILD_CHECK_OR_EXIT(ChooseByKeys(frame, kFrameAudioDevices)); },
+                                                        &title);
+                  std::fprintf(stderr, "the keys opened \"%s\"\n", title.utf8_str().data());
+                  CHILD_CHECK(title == "Audio Devices Setup");
                   return closed ? 0 : 2;
               }),
               0);

@@ -2,7 +2,8 @@
 // presses through the X server's test extension, which the toolkit cannot tell from a
 // keyboard's, so that a key some window takes before the one meant shows as it does to a user.
 // Each top-level menu of a frame opens by Alt and its mnemonic, and the menu beside it, reached
-// by the arrow key, opens with an item highlighted; a dialog closes by the Esc key.
+// by the arrow key, opens with an item highlighted; every item has a mnemonic no other item of
+// its menu shares; a dialog closes by the Esc key.
 #pragma once
 
 #include "support/GtkProbe.h"
@@ -16,9 +17,11 @@
 #include <wx/toolbar.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <cctype>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +53,47 @@ inline int MenuMnemonic(const wxString& label) {
         return std::tolower(static_cast<unsigned char>(text[i + 1]));
     }
     return 0;
+}
+
+// What keeps the items of `menu` and of its submenus from their own keys: an item with no
+// mnemonic, and a mnemonic two items of one menu share (the toolkit then moves between them
+// and opens neither, or the wrong one). `path` names the menu in each text.
+inline void CollectMnemonicProblems(wxMenu* menu, const std::string& path, std::vector<std::string>& problems) {
+    std::map<int, std::string> taken;  // mnemonic: the first item that has it
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSeparator())
+            continue;
+        const wxString label = item->GetItemLabel().BeforeFirst('\t');
+        const std::string text = wxStripMenuCodes(label).utf8_string();
+        const int key = MenuMnemonic(label);
+        if (key == 0)
+            problems.push_back(path + " > \"" + text + "\" has no mnemonic");
+        else if (const auto [first, fresh] = taken.emplace(key, text); !fresh)
+            problems.push_back(path + ": \"" + first->second + "\" and \"" + text + "\" share the mnemonic " +
+                               std::string(1, char(std::toupper(key))));
+        if (wxMenu* sub = item->GetSubMenu())
+            CollectMnemonicProblems(sub, path + " > " + text, problems);
+    }
+}
+
+// The same over a whole menu bar: its menus' own labels, then every menu; `name` leads each text.
+inline std::vector<std::string> MnemonicProblems(wxMenuBar* bar, const std::string& name) {
+    std::vector<std::string> problems;
+    if (!bar)
+        return {name + ": no menus"};
+    std::map<int, std::string> taken;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        const std::string text = bar->GetMenuLabelText(i).utf8_string();
+        const int key = MenuMnemonic(bar->GetMenuLabel(i));
+        if (key == 0)
+            problems.push_back(name + ": menu \"" + text + "\" has no mnemonic");
+        else if (const auto [first, fresh] = taken.emplace(key, text); !fresh)
+            problems.push_back(name + ": menus \"" + first->second + "\" and \"" + text + "\" share the mnemonic " +
+                               std::string(1, char(std::toupper(key))));
+    }
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        CollectMnemonicProblems(bar->GetMenu(i), name + ": " + bar->GetMenuLabelText(i).utf8_string(), problems);
+    return problems;
 }
 
 // The windows inside `window` that take the keyboard focus, shown ones only.
@@ -246,8 +290,8 @@ inline bool ClickTool(wxToolBar* bar, int id) {
 
 // Whether the modal dialog that `open` brings up (at once or once its keys arrive) closes by
 // the Esc key, pressed once it has the keyboard; one that stays is ended and counts as not
-// closed. False also when none came up within ten seconds.
-inline bool ClosesByEscapeKey(const std::function<void()>& open) {
+// closed. False also when none came up within ten seconds. The dialog's title goes to `title`.
+inline bool ClosesByEscapeKey(const std::function<void()>& open, wxString* title = nullptr) {
     bool shown = false, closed = false, done = false;
     wxTimer poll;
     poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -262,6 +306,8 @@ inline bool ClosesByEscapeKey(const std::function<void()>& open) {
             return;
         shown = true;
         poll.Stop();
+        if (title)
+            *title = dialog->GetTitle();
         TakeKeyboard(dialog);
         wxUIActionSimulator().Char(WXK_ESCAPE);
         closed = WaitUntil([dialog] { return !dialog->IsModal(); }, 3000);

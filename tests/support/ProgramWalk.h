@@ -63,6 +63,18 @@ int MenuKeysOfProgramInChild(bool (*start)(App*&), const char* document, const s
     });
 }
 
+// Reads the program's menu bar for items that no key of their own reaches (MnemonicProblems);
+// the child's exit code.
+template <class App>
+int MnemonicsOfProgramInChild(bool (*start)(App*&), const char* document, const std::string& name) {
+    return InProgramChild(start, document, [&](auto* frame) {
+        const std::vector<std::string> problems = MnemonicProblems(frame->GetMenuBar(), name);
+        for (const std::string& problem : problems)
+            std::fprintf(stderr, "%s\n", problem.c_str());
+        return problems.empty() ? 0 : 2;
+    });
+}
+
 // Whether the modal window that the menu command `command`, chosen by keys (or, with
 // `byTool`, by its tool bar button), opens closes by the Esc key.
 template <class App>

@@ -63,7 +63,7 @@ const std::vector<MenuCommand> kFrameCommands = {
     {32876, "Loudspeaker distortio&n limited SPL", "Measure"},
     {32827, "P&ercentage distortion"},
     {32798, "&Time Record", "Measure"},
-    {32887, "Apply  to all graphs"},
+    {32887, "App&ly  to all graphs"},
     {wxID_HELP, "&User manual", "Help"},
     // The keys of the frame's accelerator table that have a menu item.
     {wxID_NEW, "&New\tCtrl+N", "File"},
@@ -340,13 +340,18 @@ TEST(TarviMainFrameGui, RunStopAndMeasurementsFollowTheRunningFlag) {
         EXPECT_EQ(enabled(32778), running == 0);  // calibrate devices
         EXPECT_TRUE(enabled(32863));              // CSV format: always
     }
-    // The audio-devices command carries a check mark while the microphone is in use.
+    // The audio-devices command opens a dialog: a plain item and button, never a check box,
+    // whether or not the microphone is in use.
+    ASSERT_NE(bar->FindItem(32774), nullptr);
+    EXPECT_EQ(bar->FindItem(32774)->GetKind(), wxITEM_NORMAL);
+    ASSERT_NE(frame->GetToolBar()->FindById(32774), nullptr);
+    EXPECT_EQ(frame->GetToolBar()->FindById(32774)->GetKind(), wxITEM_NORMAL);
     for (int useMic : {1, 0}) {
         tarvi::GetDeviceSettings()->UseMic = useMic;
         wxUpdateUIEvent event(32774);
         event.SetEventObject(frame);
         frame->ProcessWindowEvent(event);
-        EXPECT_EQ(event.GetChecked(), useMic == 1);
+        EXPECT_FALSE(event.GetSetChecked()) << useMic;
     }
     // Stop only clears the flag.
     wxCommandEvent stop(wxEVT_MENU, ID_STOP);

@@ -229,8 +229,8 @@ TEST_F(OverlayManagerGui, FrameOffersTheCommandsByPlotTypeAndWhileIdle) {
     wxMenuBar* bar = frame->GetMenuBar();
     ASSERT_NE(bar->FindItem(ID_FILE_INFO), nullptr);
     EXPECT_EQ(bar->FindItem(ID_MANAGE_OVERLAYS)->GetItemLabel(), "&Manage overlays\tCtrl+M");
-    EXPECT_EQ(bar->FindItem(ID_LOAD_IMPEDANCE_OVERLAY)->GetItemLabel(), "Load impedance overlay");
-    EXPECT_EQ(bar->FindItem(ID_DELETE_IMPEDANCE_OVERLAY)->GetItemLabel(), "Delete impedance overlay");
+    EXPECT_EQ(bar->FindItem(ID_LOAD_IMPEDANCE_OVERLAY)->GetItemLabel(), "Load &impedance overlay");
+    EXPECT_EQ(bar->FindItem(ID_DELETE_IMPEDANCE_OVERLAY)->GetItemLabel(), "Delete im&pedance overlay");
     auto enabled = [&](int id) {
         wxUpdateUIEvent event(id);
         frame->ProcessWindowEvent(event);

@@ -2,7 +2,7 @@
 // its close box without storing a setting, gives every control its minimum size, a place
 // inside the window and room for its whole text, at its own size and at its smallest, and
 // makes the toolkit print no critical or warning. Windows behind a setup dialog are reached
-// through the setup's OK. Its menus open from the keyboard.
+// through the setup's OK. Its menus open from the keyboard, and each item by a key of its own.
 #include "tarvi/TarviApp.h"
 #include "tarvi/TarviAudioDevicesDlg.h"
 #include "tarvi/TarviMainFrame.h"
@@ -33,6 +33,10 @@ TEST(TarviWindowWalkApp, EveryWindowClosesByEscAndCloseBoxWithItsControlsWhole) 
 
 TEST(TarviWindowWalkApp, EveryMenuOpensByItsAltKeyAndShowsWhereTheArrowKeysAre) {
     EXPECT_EQ(MenuKeysOfProgramInChild(StartTarvi, KELVO_TESTS_DIR "/steppedsine/fixtures/record-v261.hsw", "Tarvi"), 0);
+}
+
+TEST(TarviWindowWalkApp, EveryMenuItemHasAMnemonicOfItsOwn) {
+    EXPECT_EQ(MnemonicsOfProgramInChild(StartTarvi, KELVO_TESTS_DIR "/steppedsine/fixtures/record-v261.hsw", "Tarvi"), 0);
 }
 
 TEST(TarviWindowWalkApp, AudioDevicesClosesByTheEscKey) {
