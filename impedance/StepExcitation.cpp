@@ -61,9 +61,14 @@ void EndExcitationAfter(float* loop, int played, int loopLength) {
         return;
     played = std::max(played, 0);
     const int taper = std::min(ExcitationTaperSamples(), loopLength - played);
+    // A loop too short for the whole fade fades as far down in what it has left.
+    const float step = taper < ExcitationTaperSamples()
+                           ? static_cast<float>(std::pow(loopengine::kFadeStartGain / loopengine::kFadeDoneGain,
+                                                         1.0 / taper) * 1.0001)
+                           : loopengine::kFadeStep;
     float gain = loopengine::kFadeStartGain;
     for (int i = 0; i < taper; ++i) {
-        gain /= loopengine::kFadeStep;
+        gain /= step;
         loop[played + i] = gain > loopengine::kFadeDoneGain ? loop[played + i] * gain : 0.0f;
     }
     std::memset(loop + played + taper, 0, sizeof(float) * static_cast<size_t>(loopLength - played - taper));

@@ -2,6 +2,8 @@
 // silence between two steps' tones is the pause the run set before the step, placed in the
 // server's frames, at every rate and period the server runs with: not a cycle more.
 #include "TarviJackFixture.h"
+#include "audio/StreamKeeping.h"
+#include "impedance/StepExcitation.h"
 #include "steppedsine/DisplacementRun.h"
 #include "steppedsine/DistortionVStepRun.h"
 #include "steppedsine/LinearityRun.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -170,6 +173,8 @@ const RunCase kRuns[] = {
     {"Linearity", [](int rate) { return std::make_unique<LinearityUnderTest>(rate); }},
 };
 
+class StepSilenceJack_Excitation : public TarviJackFixture {};
+
 class StepSilenceJack : public TarviJackFixture,
                         public ::testing::WithParamInterface<std::tuple<jacktest::ServerClock, RunCase>> {
 protected:
@@ -223,6 +228,55 @@ TEST_P(StepSilenceJack, TheSilenceBetweenTonesIsThePauseAtEveryRateAndPeriod) {
         EXPECT_LE(silences[i], pauseMs + kPlacementAllowanceMs) << "after step " << i << ": "
                                                                  << ::testing::PrintToString(silences);
     }
+    for (const jacktest::HeardTone& tone : tones)
+        EXPECT_LT(tone.end, 0.05f * tone.peak) << "a tone cut, not faded";
+}
+
+// A step measured again: its capture came so late that the step's excitation ran out into its
+// own fade before the handler's fade came. That tone still ends faded, and the next one is
+// placed a pause after where it stopped sounding, not after the handler's fade on silence.
+TEST_F(StepSilenceJack_Excitation, ATonesExcitationThatRanOutEndsItAndThePauseCountsFromThere) {
+    constexpr int kRate = 48000;
+    constexpr int kPauseMs = 200;
+    jacktest::SharedServerLock lock;
+    jacktest::PrivateServer privateServer("ranout", jacktest::ServerClock{kRate, 1024}.DriverOptions());
+    ASSERT_TRUE(privateServer.Running()) << privateServer.Why();
+    ASSERT_TRUE(UseServer(privateServer.Name()));
+    SetMuteGenSwitchOff(1);
+    // A second's loop whose excitation runs out after 0.3 s, then another that runs on.
+    const int loop = kRate, played = kRate * 3 / 10;
+    std::vector<float> ranOut(loop), runsOn(loop);
+    for (int i = 0; i < loop; ++i)
+        ranOut[i] = runsOn[i] = 0.5f * static_cast<float>(std::sin(2 * 3.141592653589793 * 1000.0 * i / kRate));
+    dunx::EndExcitationAfter(ranOut.data(), played, loop);
+
+    std::vector<double> silences;
+    std::vector<jacktest::HeardTone> tones;
+    jacktest::UndisturbedRuns runs(privateServer.Name());
+    ASSERT_TRUE(runs.Run([&] {
+        jacktest::ToneGaps gaps(privateServer.Name());
+        if (!gaps.Ready()) return false;
+        StreamKeeping keeping;
+        keeping.Engage();
+        if (!tarvi::SoundPlayLoop(2, 5, ranOut.data(), loop, kRate)) return false;
+        // The handler comes within the pause after the run-out (the loop's lead-in of silent
+        // blocks, 107 ms here, then 0.3 s of excitation and its fade).
+        std::this_thread::sleep_for(std::chrono::milliseconds(480));
+        tarvi::SoundCloseOutputWithFade();
+        dunx::AwaitStepPause(std::chrono::steady_clock::now(), std::chrono::milliseconds(kPauseMs), kRate);
+        if (!tarvi::SoundPlayLoop(2, 5, runsOn.data(), loop, kRate)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300 + kPauseMs));
+        tarvi::SoundCloseOutputWithFade();
+        keeping.Release();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        silences = gaps.SilencesMs(kRate);
+        tones = gaps.Tones();
+        return true;
+    })) << runs.Story();
+    ASSERT_EQ(silences.size(), 1u) << ::testing::PrintToString(silences);
+    EXPECT_GE(silences[0], kPauseMs);
+    EXPECT_LE(silences[0], kPauseMs + kPlacementAllowanceMs);
+    ASSERT_EQ(tones.size(), 2u);
     for (const jacktest::HeardTone& tone : tones)
         EXPECT_LT(tone.end, 0.05f * tone.peak) << "a tone cut, not faded";
 }
