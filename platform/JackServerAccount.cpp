@@ -102,6 +102,12 @@ std::string LiveElsewhereLocked(const JackServerAccount& account, const std::str
     return {};
 }
 
+// Whether the call in the library's turn has held it past kStuckInTurnMs.
+bool TurnHeldPastStuckLocked(const JackServerAccount& account)
+{
+    return account.inTurn && SteadyNowNs() - account.inTurnSinceNs >= kStuckInTurnMs * 1000000LL;
+}
+
 bool LibraryHoldsAServerLostLocked(const JackServerAccount& account)
 {
     return account.serverLost && account.openClients > 0;
@@ -191,15 +197,35 @@ CallHold WhoHoldsLocked(const JackServerAccount& account, const JackClient::Link
     // The turn stays with that call for as long as its server stays silent.
     if (account.inTurn && account.inTurn != &link && HasUnansweredCallLocked(account, account.inTurn->server))
         return {Kind::UnansweredInTurn, account.inTurn->server};
+    // Its server may answer again (a fresh look settled it) while the call itself stays in
+    // the library for good.
+    if (account.inTurn && account.inTurn != &link && TurnHeldPastStuckLocked(account))
+        return {Kind::StuckInTurn, account.inTurn->server};
     if (LibraryHoldsAServerLostLocked(account)) return {Kind::LibraryLost, {}};
     return {};
+}
+
+std::string RefusalOnAccountOf(const std::string& server)
+{
+    JackServerAccount& account = TheJackServerAccount();
+    std::lock_guard<std::mutex> lock(account.mutex);
+    const bool inTurn = account.inTurn && account.inTurn->server == server;
+    const std::string notBack = "a call on the server " + server +
+                                " has not come back from the client library, which opens no client until it does";
+    if (HasUnansweredCallLocked(account, server)) return "the server " + server + " does not answer";
+    if (inTurn && TurnHeldPastStuckLocked(account)) return notBack;
+    if (const auto live = account.live.find(server); live != account.live.end() && live->second > 0)
+        return "a client of the server " + server + " is active";
+    if (inTurn) return notBack;
+    return "a client of the server " + server + " is active";
 }
 
 std::string WaitsOnAnotherLocked(const JackServerAccount& account, const JackClient::Link& link)
 {
     if (link.place != JackClient::Link::Place::WaitingForTurn) return {};
     const CallHold hold = WhoHoldsLocked(account, link, false);
-    const bool another = hold.kind == CallHold::Kind::ActiveElsewhere || hold.kind == CallHold::Kind::UnansweredInTurn;
+    const bool another = hold.kind == CallHold::Kind::ActiveElsewhere || hold.kind == CallHold::Kind::UnansweredInTurn ||
+                         hold.kind == CallHold::Kind::StuckInTurn;
     return another ? hold.server : std::string();
 }
 
@@ -234,14 +260,27 @@ bool InTurn(JackClient::Link& link, bool evenGivenUp, TurnCall kind, const std::
         return !account.inTurn && (kind == TurnCall::Open ||
                                    WhoHoldsLocked(account, link, false).kind != CallHold::Kind::ActiveElsewhere);
     };
-    account.changed.wait(lock, [&] { return free() || refused(); });
+    // An open stops waiting once the call holding the turn is stuck there; a close waits on,
+    // on its own thread, since the client it ends is still open until it is made.
+    const auto stuckAhead = [&] { return kind == TurnCall::Open && TurnHeldPastStuckLocked(account); };
+    while (!free() && !refused() && !stuckAhead()) {
+        if (account.inTurn && kind == TurnCall::Open) {
+            const long long stuckNs = account.inTurnSinceNs + kStuckInTurnMs * 1000000LL;
+            account.changed.wait_until(lock, std::chrono::steady_clock::time_point{std::chrono::nanoseconds(stuckNs)});
+        } else {
+            account.changed.wait(lock);
+        }
+    }
     if (refused()) {
         PlaceCallLocked(account, link, Place::Idle, SteadyNowNs());
         return false;
     }
     if (kind == TurnCall::Open) {
         const CallHold hold = WhoHoldsLocked(account, link, false);
-        link.refusedFor = hold.kind == CallHold::Kind::ActiveElsewhere ? hold.server : std::string();
+        const bool heldByAnother = hold.kind == CallHold::Kind::ActiveElsewhere ||
+                                   hold.kind == CallHold::Kind::UnansweredInTurn ||
+                                   hold.kind == CallHold::Kind::StuckInTurn;
+        link.refusedFor = heldByAnother ? hold.server : std::string();
         link.refusedAsLost = hold.kind == CallHold::Kind::LibraryLost;
         if (hold.kind != CallHold::Kind::Nothing) {
             PlaceCallLocked(account, link, Place::Idle, SteadyNowNs());
@@ -249,7 +288,8 @@ bool InTurn(JackClient::Link& link, bool evenGivenUp, TurnCall kind, const std::
         }
     }
     account.inTurn = &link;
-    PlaceCallLocked(account, link, Place::InLibrary, SteadyNowNs());
+    account.inTurnSinceNs = SteadyNowNs();
+    PlaceCallLocked(account, link, Place::InLibrary, account.inTurnSinceNs);
     lock.unlock();
     call();
     lock.lock();
