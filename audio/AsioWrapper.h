@@ -9,7 +9,7 @@
 
 // Chooses the server of that name. Every open looks the name up in the list of servers as it
 // is then (servers that start or stop meanwhile move the others in it); a chosen server that
-// has gone is refused at the open ("Requested output device is invalid."), never replaced by
+// has gone is refused at the open ("The sound server NAME is not running."), never replaced by
 // the one now at its place. An empty name chooses none, and every open is refused.
 void AsioSetDevice(const std::string& serverName, int inputFirstChannel, int outputFirstChannel);
 int AsioOpenPlay(int channels, int format, int rate, SoundBufferCallback callback);

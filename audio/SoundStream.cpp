@@ -159,12 +159,12 @@ void CSoundApi::OpenStream(const SoundStreamParameters* out, const SoundStreamPa
     }
     count = ListedDeviceCount(count);
     if (out && out->deviceId >= count) {
-        errorText_ = UnansweringDeviceText(out->deviceName);
+        errorText_ = UnlistedDeviceText(out->deviceName);
         if (errorText_.empty()) errorText_ = "Requested output device is invalid.";
         RaiseError(CSoundErrorEx::kInvalidParameter);
     }
     if (in && in->deviceId >= count) {
-        errorText_ = UnansweringDeviceText(in->deviceName);
+        errorText_ = UnlistedDeviceText(in->deviceName);
         if (errorText_.empty()) errorText_ = "Requested input device is invalid.";
         RaiseError(CSoundErrorEx::kInvalidParameter);
     }
@@ -415,11 +415,18 @@ unsigned CSoundAsio::GetDeviceCount()
     return static_cast<unsigned>(servers_.size());
 }
 
-std::string CSoundAsio::UnansweringDeviceText(const std::string& name)
+namespace {
+
+std::string NotRunningText(const std::string& server) { return "The sound server " + server + " is not running."; }
+
+} // namespace
+
+std::string CSoundAsio::UnlistedDeviceText(const std::string& name)
 {
+    if (name.empty()) return {};
     // Left out of the list while a call of ours waits on it: it is there, and does not answer.
-    if (name.empty() || !JackClient::AwaitsAnswer(name)) return {};
-    return "Error (the server does not answer) initializing driver (" + name + ").";
+    if (JackClient::AwaitsAnswer(name)) return "Error (the server does not answer) initializing driver (" + name + ").";
+    return NotRunningText(name);
 }
 
 unsigned CSoundAsio::FindDevice(const std::string& name)
@@ -739,7 +746,7 @@ bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels
             const JackClient::ServerState state =
                 ownServerSaid ? JackClient::StateOf(name) : JackClient::ServerState::NotAnswering;
             if (state == JackClient::ServerState::Gone || state == JackClient::ServerState::Absent)
-                errorText_ = direction == 0 ? "Requested output device is invalid." : "Requested input device is invalid.";
+                errorText_ = NotRunningText(name);
             else
                 errorText_ = "Error (" + why + ") initializing driver (" + name + ").";
             return false;

@@ -157,9 +157,10 @@ protected:
     virtual unsigned FindDevice(const std::string& name);
     // How many devices the list holds now: FindDevice may have read it again.
     virtual unsigned ListedDeviceCount(unsigned lastCount) { return lastCount; }
-    // The error text for the device named `name` that the list left out because it exists but
-    // does not answer; empty when it is simply not there (the base knows no such device).
-    virtual std::string UnansweringDeviceText(const std::string&) { return {}; }
+    // The error text for the device named `name` that the list left out: it exists but does
+    // not answer, or it does not run; empty for a device chosen by its place alone (the base
+    // knows no names), which keeps the text of a place out of range.
+    virtual std::string UnlistedDeviceText(const std::string&) { return {}; }
     // The side an open left for later (SoundStreamOptions::openSide): its direction, or -1.
     struct PreparedSide {
         int direction = -1;
@@ -252,7 +253,7 @@ protected:
                        SoundStreamOptions* options) override;
     unsigned FindDevice(const std::string& name) override;
     unsigned ListedDeviceCount(unsigned) override { return static_cast<unsigned>(servers_.size()); }
-    std::string UnansweringDeviceText(const std::string& name) override;
+    std::string UnlistedDeviceText(const std::string& name) override;
 
 private:
     class Handler;

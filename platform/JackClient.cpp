@@ -141,6 +141,7 @@ bool JackClient::OpenLink(const std::string& clientName, int* status, bool nameO
             return false;
         case CallHold::Kind::ActiveElsewhere:
         case CallHold::Kind::UnansweredInTurn:
+        case CallHold::Kind::StuckInTurn:
             blockedBy_ = hold.server;
             *status = kNoAnswer;
             return false;
@@ -232,12 +233,7 @@ bool JackClient::Open(const std::string& server, const std::string& clientName, 
     int status = 0;
     if (!OpenLink(clientName, &status)) {
         Forget();
-        if (blockedBy_.empty())
-            error = StatusText(status);
-        else if (HasUnansweredCall(blockedBy_))
-            error = "the server " + blockedBy_ + " does not answer";
-        else
-            error = "a client of the server " + blockedBy_ + " is active";
+        error = blockedBy_.empty() ? StatusText(status) : RefusalOnAccountOf(blockedBy_);
         return false;
     }
     handler_ = handler;

@@ -65,10 +65,11 @@ public:
 
     // The server names one can reach, the default server first (JACK_DEFAULT_SERVER or
     // "default"), then those this process has reached and those the classic server's
-    // registry names, in order: those whose state is Running. The default server is waited
-    // for until the library first speaks of it; a probe of any other for a quarter second at
-    // most, after which it keeps the library's last word (one not spoken of yet is listed
-    // once its probe answers): another program's server that stands still holds up no list.
+    // registry names, in order: those whose state is Running. The default server, and any the
+    // library never spoke of, are waited for until the library first speaks of them (the
+    // probes of the user's programs take turns, and a look may wait for the turns before its
+    // own); a probe of any other for a quarter second at most, after which it keeps the
+    // library's last word: another program's server that stands still holds up no later list.
     static std::vector<std::string> ReachableServers();
     // Whether the server `name` is Running.
     static bool Answers(const std::string& name);
@@ -199,9 +200,6 @@ private:
 
 // What kelvo-jack-probe answers (its exit code) of the server it was asked about.
 enum class JackServerProbeAnswer { Runs = 0, NotThere = 1, NoAnswer = 2, Failed = 3 };
-// How long a probe waits at most for the user's other probes before it opens: its program
-// gives it that on top of the open's own wait.
-constexpr int kJackProbeTurnWaitMs = 750;
 
 // The running stream `stream`'s client of `server` saw its cycles stand still for
 // kAnswerWaitMs (`standStill`), or the stream let go of that client (not `standStill`): in

@@ -19,6 +19,7 @@
 // server waits for it, and it counts against the server only once its own wait is over.
 #include "platform/JackServerAccount.h"
 
+#include "platform/JackServerProbeTurns.h"
 #include "platform/ProgramStart.h"
 
 #include <jack/jack.h>
@@ -100,6 +101,12 @@ std::string LiveElsewhereLocked(const JackServerAccount& account, const std::str
     for (const auto& [name, count] : account.live)
         if (name != server && count > 0) return name;
     return {};
+}
+
+// Whether the call in the library's turn has held it past kStuckInTurnMs.
+bool TurnHeldPastStuckLocked(const JackServerAccount& account)
+{
+    return account.inTurn && SteadyNowNs() - account.inTurnSinceNs >= kStuckInTurnMs * 1000000LL;
 }
 
 bool LibraryHoldsAServerLostLocked(const JackServerAccount& account)
@@ -191,15 +198,35 @@ CallHold WhoHoldsLocked(const JackServerAccount& account, const JackClient::Link
     // The turn stays with that call for as long as its server stays silent.
     if (account.inTurn && account.inTurn != &link && HasUnansweredCallLocked(account, account.inTurn->server))
         return {Kind::UnansweredInTurn, account.inTurn->server};
+    // Its server may answer again (a fresh look settled it) while the call itself stays in
+    // the library for good.
+    if (account.inTurn && account.inTurn != &link && TurnHeldPastStuckLocked(account))
+        return {Kind::StuckInTurn, account.inTurn->server};
     if (LibraryHoldsAServerLostLocked(account)) return {Kind::LibraryLost, {}};
     return {};
+}
+
+std::string RefusalOnAccountOf(const std::string& server)
+{
+    JackServerAccount& account = TheJackServerAccount();
+    std::lock_guard<std::mutex> lock(account.mutex);
+    const bool inTurn = account.inTurn && account.inTurn->server == server;
+    const std::string notBack = "a call on the server " + server +
+                                " has not come back from the client library, which opens no client until it does";
+    if (HasUnansweredCallLocked(account, server)) return "the server " + server + " does not answer";
+    if (inTurn && TurnHeldPastStuckLocked(account)) return notBack;
+    if (const auto live = account.live.find(server); live != account.live.end() && live->second > 0)
+        return "a client of the server " + server + " is active";
+    if (inTurn) return notBack;
+    return "a client of the server " + server + " is active";
 }
 
 std::string WaitsOnAnotherLocked(const JackServerAccount& account, const JackClient::Link& link)
 {
     if (link.place != JackClient::Link::Place::WaitingForTurn) return {};
     const CallHold hold = WhoHoldsLocked(account, link, false);
-    const bool another = hold.kind == CallHold::Kind::ActiveElsewhere || hold.kind == CallHold::Kind::UnansweredInTurn;
+    const bool another = hold.kind == CallHold::Kind::ActiveElsewhere || hold.kind == CallHold::Kind::UnansweredInTurn ||
+                         hold.kind == CallHold::Kind::StuckInTurn;
     return another ? hold.server : std::string();
 }
 
@@ -234,14 +261,27 @@ bool InTurn(JackClient::Link& link, bool evenGivenUp, TurnCall kind, const std::
         return !account.inTurn && (kind == TurnCall::Open ||
                                    WhoHoldsLocked(account, link, false).kind != CallHold::Kind::ActiveElsewhere);
     };
-    account.changed.wait(lock, [&] { return free() || refused(); });
+    // An open stops waiting once the call holding the turn is stuck there; a close waits on,
+    // on its own thread, since the client it ends is still open until it is made.
+    const auto stuckAhead = [&] { return kind == TurnCall::Open && TurnHeldPastStuckLocked(account); };
+    while (!free() && !refused() && !stuckAhead()) {
+        if (account.inTurn && kind == TurnCall::Open) {
+            const long long stuckNs = account.inTurnSinceNs + kStuckInTurnMs * 1000000LL;
+            account.changed.wait_until(lock, std::chrono::steady_clock::time_point{std::chrono::nanoseconds(stuckNs)});
+        } else {
+            account.changed.wait(lock);
+        }
+    }
     if (refused()) {
         PlaceCallLocked(account, link, Place::Idle, SteadyNowNs());
         return false;
     }
     if (kind == TurnCall::Open) {
         const CallHold hold = WhoHoldsLocked(account, link, false);
-        link.refusedFor = hold.kind == CallHold::Kind::ActiveElsewhere ? hold.server : std::string();
+        const bool heldByAnother = hold.kind == CallHold::Kind::ActiveElsewhere ||
+                                   hold.kind == CallHold::Kind::UnansweredInTurn ||
+                                   hold.kind == CallHold::Kind::StuckInTurn;
+        link.refusedFor = heldByAnother ? hold.server : std::string();
         link.refusedAsLost = hold.kind == CallHold::Kind::LibraryLost;
         if (hold.kind != CallHold::Kind::Nothing) {
             PlaceCallLocked(account, link, Place::Idle, SteadyNowNs());
@@ -249,7 +289,8 @@ bool InTurn(JackClient::Link& link, bool evenGivenUp, TurnCall kind, const std::
         }
     }
     account.inTurn = &link;
-    PlaceCallLocked(account, link, Place::InLibrary, SteadyNowNs());
+    account.inTurnSinceNs = SteadyNowNs();
+    PlaceCallLocked(account, link, Place::InLibrary, account.inTurnSinceNs);
     lock.unlock();
     call();
     lock.lock();
@@ -297,13 +338,14 @@ std::string ProbeProgram()
 }
 
 // How long a look waits for a probe beyond the server it asks for: past it the server keeps
-// the library's last word (or is not listed yet) until the probe answers. Another program's
-// server that stands still would otherwise hold every look for the probe's whole wait.
+// the library's last word until the probe answers. Another program's server that stands still
+// would otherwise hold every look for the probe's whole wait. A server the library never spoke
+// of has no word to keep: the look that sent its probe waits for its answer, that it is listed
+// from the first look, however long the user's probes queue for their turns.
 constexpr long long kShortLookMs = 250;
-// A server the library never spoke of is waited for longer, that it is listed from the first
-// look: the probes of the user's programs take turns, and a look at several new servers
-// waits for the turns of all.
-constexpr long long kFirstLookMs = 1000;
+// How long a probe has for its answer from the moment it opens, by its turn or not: its open's
+// wait and a second for its start and close.
+constexpr long long kProbeAnswerMs = JackClient::kAnswerWaitMs + 1000;
 
 // Whether the files a classic server of `name` makes for itself stand: its socket, and the
 // semaphore of its freewheel client, which every server has and no client makes. A server
@@ -318,8 +360,11 @@ bool ServerFilesStand(const std::string& name)
 // Asks the library of each of `names` at once, each in a probe process of its own, and notes
 // its word: a server that does not answer holds a call there, not here. A probe that has not
 // answered by its own wait and the time its start takes is ended, and its server counts as
-// not answering. Returns once the library spoke of `waitedFor` and the others had
-// kShortLookMs; the probes go on meanwhile, and their word comes in when they answer.
+// not answering. Returns once the library spoke of `waitedFor` and of every other it never
+// spoke of before, and the others had kShortLookMs; the probes go on meanwhile, and their
+// word comes in when they answer. A probe's answer is awaited from its turn (it says when it
+// has it): one that waits in the queue of the user's probes is ended only when it never gets
+// one, past kJackProbeQueueWaitMs.
 void ProbeInProcessesOfTheirOwn(const std::vector<std::string>& names, const std::string& waitedFor)
 {
     JackServerAccount& account = TheJackServerAccount();
@@ -364,7 +409,8 @@ void ProbeInProcessesOfTheirOwn(const std::vector<std::string>& names, const std
             std::vector<bool> answered(asked.size(), false);
             std::vector<bool> ended(asked.size(), false);
             std::vector<long long> endBy(asked.size(), 0);
-            const long long deadline = SteadyNowNs() + (JackClient::kAnswerWaitMs + kJackProbeTurnWaitMs + 1000) * 1000000LL;
+            // Until its turn, then until its answer.
+            std::vector<long long> deadline(asked.size(), SteadyNowNs() + kJackProbeQueueWaitMs * 1000000LL);
             const auto note = [&](size_t i) {
                 JackServerAccount& account = TheJackServerAccount();
                 std::lock_guard<std::mutex> lock(account.mutex);
@@ -379,11 +425,18 @@ void ProbeInProcessesOfTheirOwn(const std::vector<std::string>& names, const std
                 account.probing.erase(name);
                 account.changed.notify_all();
             };
-            const auto readAnswer = [&](size_t i) {
-                char code = 0;
-                if (probes[i].answer < 0 || read(probes[i].answer, &code, 1) != 1) return false;
-                said[i] = fromCode(code - '0');
-                return true;
+            // Reads what the probe said so far: its turn moves its deadline, its answer ends the wait.
+            const auto readAnswer = [&](size_t i, long long now) {
+                char byte = 0;
+                while (probes[i].answer >= 0 && read(probes[i].answer, &byte, 1) == 1) {
+                    if (byte == kJackProbeHadItsTurn || byte == kJackProbeWentOutOfTurn) {
+                        deadline[i] = now + kProbeAnswerMs * 1000000LL;
+                        continue;
+                    }
+                    said[i] = fromCode(byte - '0');
+                    return true;
+                }
+                return false;
             };
             for (size_t left = asked.size(); left > 0;) {
                 for (size_t i = 0; i < probes.size(); ++i) {
@@ -391,14 +444,14 @@ void ProbeInProcessesOfTheirOwn(const std::vector<std::string>& names, const std
                     const long long now = SteadyNowNs();
                     int status = 0;
                     ended[i] = probes[i].pid <= 0 || waitpid(probes[i].pid, &status, WNOHANG) == probes[i].pid;
-                    if (!answered[i] && readAnswer(i)) {
+                    if (!answered[i] && readAnswer(i, now)) {
                         // A close takes what any call of the library may take; one the library
                         // leaves waiting ends with the probe, its client with it.
                         answered[i] = true;
                         endBy[i] = now + JackClient::kAnswerWaitMs * 1000000LL;
                         note(i);
                     }
-                    if (!ended[i] && now >= (answered[i] ? endBy[i] : deadline)) {
+                    if (!ended[i] && now >= (answered[i] ? endBy[i] : deadline[i])) {
                         kill(probes[i].pid, SIGKILL);
                         waitpid(probes[i].pid, nullptr, 0);
                         ended[i] = true;
@@ -419,23 +472,24 @@ void ProbeInProcessesOfTheirOwn(const std::vector<std::string>& names, const std
         }).detach();
     }
     const long long shortUntil = SteadyNowNs() + kShortLookMs * 1000000LL;
-    const long long firstUntil = SteadyNowNs() + kFirstLookMs * 1000000LL;
     std::unique_lock<std::mutex> lock(account.mutex);
-    // The server the caller asks for is waited for until the library first speaks of it; any
-    // other briefly (kFirstLookMs until its first word, kShortLookMs after) and only by the
-    // look that sent the probe: later looks take the last word at once until the probe answers.
+    // The server the caller asks for is waited for until the library first speaks of it, and so
+    // is any other the library never spoke of whose probe this look sent; any other briefly
+    // (kShortLookMs), and only by the look that sent the probe: later looks take the last word
+    // at once until the probe answers.
     const auto allHeard = [&] {
         for (const std::string& name : names) {
             if (!account.probing.count(name)) continue;
             if (name == waitedFor && !account.verdicts.count(name)) return false;
             const bool sentHere = std::find(asked.begin(), asked.end(), name) != asked.end();
             if (sentHere && SteadyNowNs() < shortUntil) return false;
-            if (sentHere && !account.verdicts.count(name) && SteadyNowNs() < firstUntil) return false;
+            if (sentHere && !account.verdicts.count(name)) return false;
         }
         return true;
     };
-    // The probes end by their own deadline; this wait is bounded the same, with a margin.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(JackClient::kAnswerWaitMs + kJackProbeTurnWaitMs + 1500);
+    // The probes end by their own deadlines; this wait is bounded by the longest, with a margin.
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kJackProbeQueueWaitMs + kProbeAnswerMs + 500);
     while (!allHeard() && std::chrono::steady_clock::now() < until)
         account.changed.wait_for(lock, std::chrono::milliseconds(10));
 }

@@ -94,6 +94,7 @@ struct JackServerAccount {
     std::map<std::string, int> openOn;  // clients of ours open per server
     std::set<std::string> probing;      // asked of a probe process that has not answered yet
     const JackClient::Link* inTurn = nullptr;  // whose open or close is in the library now
+    long long inTurnSinceNs = 0;               // since when
     // Clients per server that are active, or that a given-up call may have left active.
     std::map<std::string, int> live;
     int openClients = 0;      // opened in turn and not closed yet
@@ -152,6 +153,8 @@ struct CallHold {
         ActiveElsewhere,      // `server` has a client that is or may be active
         UnansweredInTurn,     // the turn is held by a call on `server`, which does not answer
         LibraryLost,          // the library holds a server as gone while a client is open
+        StuckInTurn,          // the turn is held by a call on `server` that answers no more, long
+                              // past any wait, while the server itself is not held as silent
     };
     Kind kind = Kind::Nothing;
     std::string server;  // the other server, for ActiveElsewhere and UnansweredInTurn
@@ -186,11 +189,22 @@ struct GivenUpCall {
 GivenUpCall JudgeGivenUpCallLocked(const JackServerAccount& account, const JackClient::Link& link, bool wholeWait,
                                    bool noWait);
 
+// How long a call may hold the library's turn before it is taken as stuck there: longer than
+// any call's own wait, so that a call on a server that does not answer is blamed on that server
+// first. The library takes no other open or close while it holds the turn (one lock for the
+// whole process), so opens are refused at once from then on, saying why, until it returns.
+constexpr int kStuckInTurnMs = JackClient::kAnswerWaitMs + 1000;
+
+// The words an open refused on account of `server` gives: that server does not answer, a call
+// on it has not come back from the library, or a client of it is active.
+std::string RefusalOnAccountOf(const std::string& server);
+
 enum class TurnCall { Open, Close };
 // Makes `call` (an open or a close of the link's client) in the library's turn, one at a time
 // in this process. A close also waits until no other server has an active client; an open is
 // not made then (the link's refusedFor names that server), nor while the library holds a
-// server as gone (refusedAsLost). A call whose client was given up while it waited is not made,
+// server as gone (refusedAsLost), nor once the call holding the turn is stuck there (refusedFor
+// names its server): an open never waits for good. A call whose client was given up while it waited is not made,
 // unless `evenGivenUp` (the close that ends a given-up client); none is made once the exit
 // began. False when the call was not made.
 bool InTurn(JackClient::Link& link, bool evenGivenUp, TurnCall kind, const std::function<void()>& call);

@@ -201,11 +201,9 @@ TEST_F(AudioDevicesModelTest, AChosenServerThatHasGoneIsRefusedNotReplaced) {
     for (const bool record : {false, true}) {
         SCOPED_TRACE(record ? "record" : "play");
         EXPECT_NE(record ? AsioOpenRecord(2, 5, 48000, Silence) : AsioOpenPlay(2, 5, 48000, Silence), 0);
-        // Refused as a device no longer there, by the list or by the open, whichever side
-        // met it first.
-        const std::string refusal = AsioGetErrorText();
-        EXPECT_TRUE(refusal == "Requested output device is invalid." || refusal == "Requested input device is invalid.")
-            << refusal;
+        // Refused as a server no longer running, by its name, whether the list or the open met
+        // it first.
+        EXPECT_EQ(AsioGetErrorText(), "The sound server " + chosen.Name() + " is not running.");
         EXPECT_EQ(AsioIsPlayOpen() + AsioIsRecordOpen(), 0);
         EXPECT_FALSE(GetSoundAsio().IsStreamOpen());
         // The servers this test holds: other programs' servers may hold clients of the same name.

@@ -80,7 +80,7 @@ TEST_F(StoredServerChoice, StartChecksTheChoiceOnlyWhenTheEngineNeedsIt) {
     EXPECT_EQ(stored.DeviceDriverType, 2);
     EXPECT_EQ(stored.AsioDeviceName, "no server has this name");
     EXPECT_NE(SoundOpenOutput(2, 0, 48000, nullptr, 0), 0);
-    EXPECT_EQ(SoundGetErrorText(), "Requested output device is invalid.");
+    EXPECT_EQ(SoundGetErrorText(), "The sound server no server has this name is not running.");
 
     // A driver chosen in a dialog before anything needed the stored choice replaces it.
     stored.DeviceDriverType = 2;

@@ -275,7 +275,7 @@ TEST(DunxServerLossApp, AChosenServerGoneBeforeStartIsRefusedOnce) {
             Command(frame, dunx::CMainFrame::ID_RECORD_START);
             CHILD_CHECK(WaitUntilIdle());
             CHILD_CHECK(messages.shown.size() == before + 1);
-            CHILD_CHECK(messages.shown.back() == "Requested output device is invalid.");
+            CHILD_CHECK(messages.shown.back() == "The sound server " + chosen.Name() + " is not running.");
             CHILD_CHECK(!frame->Measurement().Running() && app->MeasurementRunning == 0);
             CHILD_CHECK(!dunx::SoundIsInputOpen() && !dunx::SoundIsOutputOpen());
         }

@@ -341,7 +341,7 @@ TEST_F(NoisePageTest, GenerateOnAServerThatIsNotThereIsRefusedOnce) {
     SoundSetDriverType(0);
     AsioSetDevice("", 0, 0);
     EXPECT_EQ(code, wxID_CANCEL);
-    EXPECT_EQ(shown.shown, std::vector<std::string>{"Requested output device is invalid."});
+    EXPECT_EQ(shown.shown, std::vector<std::string>{"The sound server no server has this name is not running."});
     EXPECT_FALSE(SoundIsOutputOpen());
     EXPECT_FALSE(SoundIsInputOpen());
 }

@@ -194,7 +194,7 @@ TEST(ServerLossApp, AChosenServerGoneBeforeRecordIsRefusedOnce) {
         }));
         CHILD_CHECK(idleAgain);
         CHILD_CHECK(messages.shown.size() == 1);
-        CHILD_CHECK(messages.shown[0] == "Requested output device is invalid.");
+        CHILD_CHECK(messages.shown[0] == "The sound server " + chosen.Name() + " is not running.");
         CHILD_CHECK(!GetSoundAsio().IsStreamOpen());
         return 0;
     });

@@ -228,7 +228,15 @@ TEST(ServerAccountJack, ACloseStuckOnAStoppedServerRefusesAnOpenElsewhereAtOnceA
         }
         EXPECT_TRUE(openedAgain) << error;
         EXPECT_TRUE(Listed(healthy.Name()));
-        EXPECT_EQ(JackClient::StateOf(stopped.Name()), back.after);
+        // A look asked now may still be out: the state it comes to is waited for, no longer
+        // than a probe's own wait.
+        State after = JackClient::StateOf(stopped.Name());
+        const auto until = Clock::now() + std::chrono::milliseconds(JackClient::kAnswerWaitMs + 3000);
+        while (after != back.after && Clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            after = JackClient::StateOf(stopped.Name());
+        }
+        EXPECT_EQ(after, back.after);
         other.Close();
     }
 }
