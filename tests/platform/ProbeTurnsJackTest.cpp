@@ -24,14 +24,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-#define KELVO_NEED_PRIVATE_SERVER(server)                                      \
-    do {                                                                       \
-        if (!(server).Running()) {                                             \
-            if (jacktest::ServerRequired()) FAIL() << (server).Why();          \
-            GTEST_SKIP() << (server).Why();                                    \
-        }                                                                      \
-    } while (0)
-
 struct Probe {
     pid_t pid = -1;
     int output = -1;

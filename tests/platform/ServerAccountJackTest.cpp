@@ -52,14 +52,6 @@ bool Listed(const std::string& server) {
     return std::find(servers.begin(), servers.end(), server) != servers.end();
 }
 
-#define KELVO_NEED_PRIVATE_SERVER(server)                                      \
-    do {                                                                       \
-        if (!(server).Running()) {                                             \
-            if (jacktest::ServerRequired()) FAIL() << (server).Why();          \
-            GTEST_SKIP() << (server).Why();                                    \
-        }                                                                      \
-    } while (0)
-
 using State = JackClient::ServerState;
 
 // Runs `body` in a forked child, where a crash of the client library ends the child, not the

@@ -233,3 +233,12 @@ struct SparseResponse {
             GTEST_SKIP() << "no sound server: " << jacktest::NoServerReason(); \
         }                                                                     \
     } while (0)
+
+// The same for a test's own server (a jacktest::PrivateServer) that did not start.
+#define KELVO_NEED_PRIVATE_SERVER(server)                                      \
+    do {                                                                       \
+        if (!(server).Running()) {                                             \
+            if (jacktest::ServerRequired()) FAIL() << (server).Why();          \
+            GTEST_SKIP() << (server).Why();                                    \
+        }                                                                      \
+    } while (0)
