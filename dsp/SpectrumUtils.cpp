@@ -42,13 +42,29 @@ inline void CrossInDouble(const float* A, const float* B, int k, double& re, dou
     im = ar * bi - ai * br;
 }
 
+// The floor of a quotient's divisor |den|^2 where no other is given.
+constexpr float kQuotientFloor = 1e-20f;
+
+// A quotient's divisor |den|^2, raised to `minimum` below it. The quotients are taken in double
+// from bins held within the float range: a product of two bins passes the float range long
+// before their quotient does (3e38 / 1e4), and a quotient past it is held at the largest float.
+inline double QuotientDivisor(double power, float minimum) { return std::max(power, double(minimum)); }
+
 // A running mean fed silence decays by its weight each block; below the smallest normal
 // float it would sink into the subnormal numbers and stay there for good (rounding holds a
 // few steps above the smallest one), slow on many processors and never the zero that
-// silence is. Such a mean is taken as zero here, whatever the processor's mode.
-inline float ZeroIfSubnormal(float mean) {
-    return std::fabs(mean) < std::numeric_limits<float>::min() ? 0.0f : mean;
+// silence is. Such a mean is taken as zero here, whatever the processor's mode, as is a first
+// block's term below that float: one rule for the powers and the cross terms, so that identical
+// channels keep identical spectra. A mean that the block's own term, at or above that float,
+// lifts from zero passes through the subnormal numbers on its way up and is kept: zeroed, it
+// would never climb.
+inline float ZeroIfSubnormal(float mean, double term) {
+    constexpr float smallest = std::numeric_limits<float>::min();
+    return std::fabs(mean) < smallest && std::fabs(term) < smallest ? 0.0f : mean;
 }
+// A first block's power or cross term as a float array keeps it: held within the float range,
+// and zero below its smallest normal number.
+inline float FirstBlockTerm(double term) { return ZeroIfSubnormal(HeldInFloat(term), term); }
 
 }  // namespace
 
@@ -95,7 +111,7 @@ void UnwrappedPhase(int n, const float* S, float* phase) {
 void FirstPowerBlock(int n, const float* S, float* out, float minimum) {
     out[0] = 0;
     for (int b = 1; b < n / 2; ++b) {
-        const float p = HeldInFloat(PowerInDouble(S, b));
+        const float p = FirstBlockTerm(PowerInDouble(S, b));
         out[b] = p > minimum ? p : minimum;
     }
 }
@@ -155,7 +171,7 @@ double MeanSquare(const float* x, int n) {
 
 void MagnitudeSpectrum(int n, const float* S, float* out) {
     out[0] = 0;
-    for (int k = 1; k < n / 2; ++k) out[k] = std::sqrt(Power(S, k));
+    for (int k = 1; k < n / 2; ++k) out[k] = HeldInFloat(std::sqrt(PowerInDouble(S, k)));
 }
 
 void PowerSpectrum(int n, const float* S, float* out, float minimum) {
@@ -311,7 +327,10 @@ void AveragePowerSpectrum(int k, int n, const float* S, float* out, float minimu
     const float c = 1.0f / float(k);
     const float d = c * float(k - 1);
     out[0] = 0;
-    for (int b = 1; b < n / 2; ++b) out[b] = ZeroIfSubnormal(HeldInFloat(c * PowerInDouble(S, b) + d * out[b]));
+    for (int b = 1; b < n / 2; ++b) {
+        const double p = PowerInDouble(S, b);
+        out[b] = ZeroIfSubnormal(HeldInFloat(c * p + d * out[b]), p);
+    }
 }
 
 void PeakHoldPowerSpectrum(int k, int n, const float* S, float* out, float minimum) {
@@ -349,12 +368,19 @@ void CrossSpectrum(int n, const float* A, const float* B, float* out) {
 void AverageCrossSpectrum(int k, int n, const float* A, const float* B, float* out) {
     // The first block (and any count below it, which has no mean to continue) starts afresh.
     if (k <= 1) {
-        CrossSpectrum(n, A, B, out);
+        out[0] = FirstBlockTerm(Held(A[0]) * Held(B[0]));
+        out[1] = FirstBlockTerm(Held(A[1]) * Held(B[1]));
+        for (int b = 1; b < n / 2; ++b) {
+            double re, im;
+            CrossInDouble(A, B, b, re, im);
+            out[2 * b] = FirstBlockTerm(re);
+            out[2 * b + 1] = FirstBlockTerm(im);
+        }
         return;
     }
     const float c = 1.0f / float(k);
     const float d = c * float(k - 1);
-    auto mean = [&](double term, float previous) { return ZeroIfSubnormal(HeldInFloat(c * term + d * previous)); };
+    auto mean = [&](double term, float previous) { return ZeroIfSubnormal(HeldInFloat(c * term + d * previous), term); };
     out[0] = mean(Held(A[0]) * Held(B[0]), out[0]);
     out[1] = mean(Held(A[1]) * Held(B[1]), out[1]);
     for (int b = 1; b < n / 2; ++b) {
@@ -386,16 +412,15 @@ void AccumulateTransferFunction(int k, int n, const float* A, const float* B, fl
     const int m = n / 2;
     out[0] = 0;
     for (int b = 1; b < m; ++b) {
-        const float ar = A[2 * b], ai = A[2 * b + 1], br = B[2 * b], bi = B[2 * b + 1];
-        float p = ar * ar + ai * ai;
-        if (p < 1e-20f) p = 1e-20f;
-        const float re = (br * ar + bi * ai) / p, im = (bi * ar - br * ai) / p;
+        double re, im;
+        const double p = QuotientDivisor(PowerInDouble(A, b), kQuotientFloor);
+        CrossInDouble(A, B, b, re, im);
         if (k <= 1) {
-            out[2 * b] = re;
-            out[2 * b + 1] = im;
+            out[2 * b] = HeldInFloat(re / p);
+            out[2 * b + 1] = HeldInFloat(im / p);
         } else {
-            out[2 * b] += re;
-            out[2 * b + 1] += im;
+            out[2 * b] = HeldInFloat(out[2 * b] + re / p);
+            out[2 * b + 1] = HeldInFloat(out[2 * b + 1] + im / p);
         }
     }
     if (m >= 2) out[1] = out[2 * (m - 1)];
@@ -404,11 +429,11 @@ void AccumulateTransferFunction(int k, int n, const float* A, const float* B, fl
 void DivideSpectra(int n, const float* den, const float* num, float* out, float minimum) {
     const int m = n / 2;
     for (int b = 1; b < m; ++b) {
-        const float dr = den[2 * b], di = den[2 * b + 1], nr = num[2 * b], ni = num[2 * b + 1];
-        float p = dr * dr + di * di;
-        if (p < minimum) p = minimum;
-        out[2 * b] = (nr * dr + ni * di) / p;
-        out[2 * b + 1] = (ni * dr - nr * di) / p;
+        double re, im;
+        const double p = QuotientDivisor(PowerInDouble(den, b), minimum);
+        CrossInDouble(den, num, b, re, im);
+        out[2 * b] = HeldInFloat(re / p);
+        out[2 * b + 1] = HeldInFloat(im / p);
     }
     out[0] = 0;
     if (m >= 2) out[1] = out[2 * (m - 1)];
@@ -416,14 +441,14 @@ void DivideSpectra(int n, const float* den, const float* num, float* out, float 
 
 void SpectrumQuotient(int n, const float* num, const float* den, float* out) {
     for (int b = 1; b < n / 2; ++b) {
-        const float dr = den[2 * b], di = den[2 * b + 1], nr = num[2 * b], ni = num[2 * b + 1];
-        float p = dr * dr + di * di;
-        if (p <= 1e-20f) p = 1e-20f;
-        out[2 * b] = (nr * dr + ni * di) / p;
-        out[2 * b + 1] = (ni * dr - nr * di) / p;
+        double re, im;
+        const double p = QuotientDivisor(PowerInDouble(den, b), kQuotientFloor);
+        CrossInDouble(den, num, b, re, im);
+        out[2 * b] = HeldInFloat(re / p);
+        out[2 * b + 1] = HeldInFloat(im / p);
     }
-    if (den[0] != 0) out[0] = num[0] / den[0];
-    if (den[1] != 0) out[1] = num[1] / den[1];
+    if (den[0] != 0) out[0] = HeldInFloat(Held(num[0]) / Held(den[0]));
+    if (den[1] != 0) out[1] = HeldInFloat(Held(num[1]) / Held(den[1]));
 }
 
 // With the forward transform scaled by 1/n, the circular correlation has the spectrum
