@@ -45,10 +45,27 @@ inline void CrossInDouble(const float* A, const float* B, int k, double& re, dou
 // The floor of a quotient's divisor |den|^2 where no other is given.
 constexpr float kQuotientFloor = 1e-20f;
 
-// A quotient's divisor |den|^2, raised to `minimum` below it. The quotients are taken in double
-// from bins held within the float range: a product of two bins passes the float range long
-// before their quotient does (3e38 / 1e4), and a quotient past it is held at the largest float.
-inline double QuotientDivisor(double power, float minimum) { return std::max(power, double(minimum)); }
+// Whether a float lies within the float range (false for an infinity or a NaN).
+inline bool WithinFloatRange(float x) { return std::fabs(x) <= std::numeric_limits<float>::max(); }
+
+struct BinValue {
+    float re, im;
+};
+
+// Bin k's quotient num/den, conj(den) num / max(|den|^2, minimum), taken in double: a bin above
+// 1.8e19 squares past the float range, and a product of two bins passes it long before their
+// quotient does (3e38 / 1e4). A bin whose quotient lies within the float range takes the plain
+// conversion; any other (an infinite part, a quotient past the range, a NaN) is taken again from
+// its parts held within the range, its quotient held at the largest float of its sign. Only such
+// a bin pays for the holding, so the loops over ordinary spectra keep their speed.
+BinValue HeldBinQuotient(const float* den, const float* num, int k, float minimum);
+
+inline BinValue BinQuotient(const float* den, const float* num, int k, float minimum) {
+    const double dr = den[2 * k], di = den[2 * k + 1], nr = num[2 * k], ni = num[2 * k + 1];
+    const double inverse = 1 / std::max(dr * dr + di * di, double(minimum));
+    const BinValue q{float((dr * nr + di * ni) * inverse), float((dr * ni - di * nr) * inverse)};
+    return WithinFloatRange(q.re) && WithinFloatRange(q.im) ? q : HeldBinQuotient(den, num, k, minimum);
+}
 
 // A running mean fed silence decays by its weight each block; below the smallest normal
 // float it would sink into the subnormal numbers and stay there for good (rounding holds a
@@ -74,6 +91,14 @@ float HeldInFloat(double value) {
 }
 
 namespace {
+
+// Kept out of the loops, which seldom call it.
+[[gnu::noinline]] BinValue HeldBinQuotient(const float* den, const float* num, int k, float minimum) {
+    double crossRe, crossIm;
+    CrossInDouble(den, num, k, crossRe, crossIm);
+    const double p = std::max(PowerInDouble(den, k), double(minimum));
+    return {HeldInFloat(crossRe / p), HeldInFloat(crossIm / p)};
+}
 
 // A work array that may be missing (the callers then zero their output).
 std::unique_ptr<float[]> TryAllocate(int count) {
@@ -171,7 +196,18 @@ double MeanSquare(const float* x, int n) {
 
 void MagnitudeSpectrum(int n, const float* S, float* out) {
     out[0] = 0;
-    for (int k = 1; k < n / 2; ++k) out[k] = HeldInFloat(std::sqrt(PowerInDouble(S, k)));
+    for (int k = 1; k < n / 2; ++k) {
+        // The power in double: a bin above 1.8e19 squares past the float range, one below 1e-19
+        // below its normal numbers. A power among the normal floats takes the float root; any
+        // other the double one, held within the float range (an infinite part, or parts near the
+        // largest float, give the largest float).
+        const double re = S[2 * k], im = S[2 * k + 1];
+        const double power = re * re + im * im;
+        const float floatPower = float(power);
+        out[k] = (floatPower >= std::numeric_limits<float>::min()) & (floatPower <= std::numeric_limits<float>::max())
+                     ? std::sqrt(floatPower)
+                     : HeldInFloat(std::sqrt(PowerInDouble(S, k)));
+    }
 }
 
 void PowerSpectrum(int n, const float* S, float* out, float minimum) {
@@ -412,28 +448,27 @@ void AccumulateTransferFunction(int k, int n, const float* A, const float* B, fl
     const int m = n / 2;
     out[0] = 0;
     for (int b = 1; b < m; ++b) {
-        double re, im;
-        const double p = QuotientDivisor(PowerInDouble(A, b), kQuotientFloor);
-        CrossInDouble(A, B, b, re, im);
+        const BinValue q = BinQuotient(A, B, b, kQuotientFloor);
         if (k <= 1) {
-            out[2 * b] = HeldInFloat(re / p);
-            out[2 * b + 1] = HeldInFloat(im / p);
+            out[2 * b] = q.re;
+            out[2 * b + 1] = q.im;
         } else {
-            out[2 * b] = HeldInFloat(out[2 * b] + re / p);
-            out[2 * b + 1] = HeldInFloat(out[2 * b + 1] + im / p);
+            const float re = out[2 * b] + q.re, im = out[2 * b + 1] + q.im;
+            // A sum past the float range is held at the largest float, as every value here is.
+            out[2 * b] = WithinFloatRange(re) ? re : HeldInFloat(double(out[2 * b]) + q.re);
+            out[2 * b + 1] = WithinFloatRange(im) ? im : HeldInFloat(double(out[2 * b + 1]) + q.im);
         }
     }
     if (m >= 2) out[1] = out[2 * (m - 1)];
 }
 
+// Each bin is read whole before its quotient is written: out may be num.
 void DivideSpectra(int n, const float* den, const float* num, float* out, float minimum) {
     const int m = n / 2;
     for (int b = 1; b < m; ++b) {
-        double re, im;
-        const double p = QuotientDivisor(PowerInDouble(den, b), minimum);
-        CrossInDouble(den, num, b, re, im);
-        out[2 * b] = HeldInFloat(re / p);
-        out[2 * b + 1] = HeldInFloat(im / p);
+        const BinValue q = BinQuotient(den, num, b, minimum);
+        out[2 * b] = q.re;
+        out[2 * b + 1] = q.im;
     }
     out[0] = 0;
     if (m >= 2) out[1] = out[2 * (m - 1)];
@@ -441,11 +476,9 @@ void DivideSpectra(int n, const float* den, const float* num, float* out, float 
 
 void SpectrumQuotient(int n, const float* num, const float* den, float* out) {
     for (int b = 1; b < n / 2; ++b) {
-        double re, im;
-        const double p = QuotientDivisor(PowerInDouble(den, b), kQuotientFloor);
-        CrossInDouble(den, num, b, re, im);
-        out[2 * b] = HeldInFloat(re / p);
-        out[2 * b + 1] = HeldInFloat(im / p);
+        const BinValue q = BinQuotient(den, num, b, kQuotientFloor);
+        out[2 * b] = q.re;
+        out[2 * b + 1] = q.im;
     }
     if (den[0] != 0) out[0] = HeldInFloat(Held(num[0]) / Held(den[0]));
     if (den[1] != 0) out[1] = HeldInFloat(Held(num[1]) / Held(den[1]));

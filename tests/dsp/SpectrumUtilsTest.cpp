@@ -237,7 +237,8 @@ TEST(SpectrumUtils, HugeAndInfiniteBinsAverageToFiniteValues) {
 // Finite bins whose squares pass the float range (from 1.84e19 up to the largest float), and
 // quotients whose products pass it on the way (3e38 / 1e4): magnitudes and quotients come out
 // as the complex numbers give them, a result past the float range held at the largest float of
-// its sign, never an infinity or a NaN. A bin of ordinary size keeps its ordinary quotient.
+// its sign, never an infinity or a NaN. A bin of ordinary size keeps its ordinary quotient, and
+// one whose square falls below the normal floats its magnitude.
 TEST(SpectrumUtils, HugeFiniteBinsGiveMagnitudesAndQuotientsWithinTheFloatRange) {
     const float top = std::numeric_limits<float>::max();
     using C = std::complex<double>;
@@ -250,6 +251,7 @@ TEST(SpectrumUtils, HugeFiniteBinsGiveMagnitudesAndQuotientsWithinTheFloatRange)
         {"a product past the range, the quotient inside", {3e38, 0}, {1e4, 0}},
         {"a quotient past the range", {3e38, -3e38}, {1e-4, 0}},
         {"ordinary bins", {3, 4}, {1, 2}},
+        {"a bin whose square leaves the normal floats", {3e-25, 4e-25}, {1, 0}},
     };
     auto held = [top](double x) { return std::clamp(x, -double(top), double(top)); };
     const int n = 8, m = n / 2;
