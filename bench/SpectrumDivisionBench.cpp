@@ -50,7 +50,9 @@ void BM_SpectrumQuotient(benchmark::State& state) {
     Time(state, [](Spectra& s, int n, int) { SpectrumQuotient(n, s.b.data(), s.a.data(), s.out.data()); });
 }
 void BM_AccumulateTransferFunction(benchmark::State& state) {
-    Time(state, [](Spectra& s, int n, int k) { AccumulateTransferFunction(k, n, s.a.data(), s.b.data(), s.out.data()); });
+    Time(state, [](Spectra& s, int n, int k) {
+        AccumulateTransferFunction(k, n, s.a.data(), s.b.data(), s.out.data());
+    });
 }
 void BM_AveragePowerSpectrum(benchmark::State& state) {
     Time(state, [](Spectra& s, int n, int k) { AveragePowerSpectrum(k, n, s.a.data(), s.out.data(), 0.0f); });

@@ -416,7 +416,9 @@ void AverageCrossSpectrum(int k, int n, const float* A, const float* B, float* o
     }
     const float c = 1.0f / float(k);
     const float d = c * float(k - 1);
-    auto mean = [&](double term, float previous) { return ZeroIfSubnormal(HeldInFloat(c * term + d * previous), term); };
+    auto mean = [&](double term, float previous) {
+        return ZeroIfSubnormal(HeldInFloat(c * term + d * previous), term);
+    };
     out[0] = mean(Held(A[0]) * Held(B[0]), out[0]);
     out[1] = mean(Held(A[1]) * Held(B[1]), out[1]);
     for (int b = 1; b < n / 2; ++b) {

@@ -30,7 +30,9 @@ std::complex<double> Bin(const float* spectrum, const float* calibration, int k)
     return calibration ? bin * std::complex<double>(calibration[2 * k], calibration[2 * k + 1]) : bin;
 }
 
-double BinPower(const float* spectrum, const float* calibration, int k) { return std::norm(Bin(spectrum, calibration, k)); }
+double BinPower(const float* spectrum, const float* calibration, int k) {
+    return std::norm(Bin(spectrum, calibration, k));
+}
 
 double BandPower(const float* spectrum, const float* calibration, int n) {
     double power = 0;
