@@ -5,14 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
-// The auto spectra's floor: the smallest normal float, below which an average sinks into the
-// subnormal numbers and counts as silent. Any higher, identical channels quieter than the floor
-// would read a transfer and a coherence of the floor's share instead of 1.
-constexpr float kAutoFloor = std::numeric_limits<float>::min();
+// The auto spectra have no floor of their own: a term or a mean below the smallest normal float
+// is silence, exactly zero, in the auto spectra and the cross spectrum alike (the averaging's one
+// rule), and the divisions below take a zero reference as no transfer. A floor on the auto
+// spectra alone would weigh against a cross spectrum that has none: identical channels whose bin
+// was below it in one block would read a transfer and a coherence of less than 1.
+constexpr float kAutoFloor = 0;
 constexpr int kExpWeight = 10; // the running mean of exponential averaging: new block 1/10
 
 void TransferAndCoherence(int n, bool averaged, const TfSpectra& s) {
@@ -21,16 +22,15 @@ void TransferAndCoherence(int n, bool averaged, const TfSpectra& s) {
     for (int j = 1; j < n / 2; ++j) {
         const double re = s.Gab[2 * j], im = s.Gab[2 * j + 1];
         const double gaa = s.Gaa[j];
-        // A reference whose exponential mean has decayed to zero (a long silence) has no
-        // transfer to estimate; dividing would make it 0/0.
+        // A silent reference (or one whose exponential mean has decayed to zero in a long
+        // silence) has no transfer to estimate; dividing would make it 0/0.
         // A reference far below the measured channel gives a ratio past the float range: held
         // at its bound, as every level is.
         s.H[2 * j] = gaa == 0 ? 0.0f : HeldInFloat(re / gaa);
         s.H[2 * j + 1] = gaa == 0 ? 0.0f : HeldInFloat(im / gaa);
         if (averaged) {
-            // A silent channel has no cross spectrum with the other, so no coherence: 0. The
-            // cross spectrum is not floored (over auto spectra at their floor, or decayed to
-            // 0 by exponential averaging, a floor would read as a perfect 1).
+            // A silent channel has no cross spectrum with the other, so no coherence: 0. Nothing
+            // is floored (a floor on every spectrum would read silence as a perfect 1).
             const double autos = gaa * double(s.Gbb[j]);
             const double cross = re * re + im * im;
             s.Coherence[j] = autos > 0 ? float(std::min(cross / autos, 1.0)) : 0.0f;

@@ -33,8 +33,9 @@ AveragingStep NextAveragingStep(int averagingType, int k);
 // Takes one block: A the packed spectrum of the reference channel, B the measured
 // channel's. k counts blocks from 1 (k = 1 starts afresh); returns the counter for the
 // next block: k + 1 in linear averaging, 10 in exponential averaging, 1 without.
-// Auto spectra are floored at the smallest normal float on a fresh start, so that silence
-// divides safely.
+// A bin below the smallest normal float is silence, zero in the cross and the auto spectra
+// alike: identical channels then read a transfer and a coherence of 1 wherever they carry
+// anything, and a silent reference a transfer and a coherence of 0.
 // Allocates nothing.
 int EstimateTransferFunction(int averagingType, int k, int n, const float* A, const float* B, const TfSpectra& s);
 

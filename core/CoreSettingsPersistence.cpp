@@ -25,6 +25,8 @@ constexpr double kMaxIndex = 0x7fffffff;
 constexpr double kLastListedGenType = 12;
 // The periods of a burst that the recording dialog takes.
 constexpr double kMaxBurstCycles = 100000;
+// The last page of the measurement sheet that a start opens again: MLS (noise 0, sweep 1).
+constexpr int kLastRestoredMeasurementPage = 2;
 constexpr int kDecimalSeparatorList[] = {'.', ','};
 constexpr std::span<const int> kDecimalSeparators = kDecimalSeparatorList;
 
@@ -246,9 +248,10 @@ void LoadCoreSettings(const SettingsStore& store, int* lastMeasurementPage) {
     DeviceSettings* dev = GetDeviceSettings();
     KeepInputFullScalesInRange(dev->LineInFSmV, dev->LRdiffdB);
     dev->RightLineInFSmV = RightInputFullScaleMv(dev->LineInFSmV, dev->LRdiffdB);
-    // All four pages of the measurement sheet, the external-excitation page included,
-    // are restored; anything else opens the first page.
-    if (*lastMeasurementPage < 0 || *lastMeasurementPage > 3)
+    // Only the impulse-response pages (periodic noise, sweep, MLS), which every measurement
+    // sheet has, are restored; the external-excitation page, which only the main window's sheet
+    // has and which records rather than measures, and anything else open the first page.
+    if (*lastMeasurementPage < 0 || *lastMeasurementPage > kLastRestoredMeasurementPage)
         *lastMeasurementPage = 0;
 }
 

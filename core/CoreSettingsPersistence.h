@@ -44,7 +44,7 @@ std::vector<SettingBinding> CoreSettingBindings(int* lastMeasurementPage);
 // derives what is derived from them: the right input's full scale from the left one and
 // the channel difference, the dither and the generator level, the multitone filter and
 // the two compensation curves from their files (a curve that cannot be loaded, or has no
-// file name, comes back empty with its use flags off), and a measurement page outside the
-// sheet's four pages back to the first.
+// file name, comes back empty with its use flags off), and a measurement page other than
+// the three impulse-response pages (0 to 2) back to the first.
 void LoadCoreSettings(const SettingsStore& store, int* lastMeasurementPage);
 void SaveCoreSettings(SettingsStore& store, int* lastMeasurementPage);

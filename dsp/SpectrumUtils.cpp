@@ -42,13 +42,46 @@ inline void CrossInDouble(const float* A, const float* B, int k, double& re, dou
     im = ar * bi - ai * br;
 }
 
+// The floor of a quotient's divisor |den|^2 where no other is given.
+constexpr float kQuotientFloor = 1e-20f;
+
+// Whether a float lies within the float range (false for an infinity or a NaN).
+inline bool WithinFloatRange(float x) { return std::fabs(x) <= std::numeric_limits<float>::max(); }
+
+struct BinValue {
+    float re, im;
+};
+
+// Bin k's quotient num/den, conj(den) num / max(|den|^2, minimum), taken in double: a bin above
+// 1.8e19 squares past the float range, and a product of two bins passes it long before their
+// quotient does (3e38 / 1e4). A bin whose quotient lies within the float range takes the plain
+// conversion; any other (an infinite part, a quotient past the range, a NaN) is taken again from
+// its parts held within the range, its quotient held at the largest float of its sign. Only such
+// a bin pays for the holding, so the loops over ordinary spectra keep their speed.
+BinValue HeldBinQuotient(const float* den, const float* num, int k, float minimum);
+
+inline BinValue BinQuotient(const float* den, const float* num, int k, float minimum) {
+    const double dr = den[2 * k], di = den[2 * k + 1], nr = num[2 * k], ni = num[2 * k + 1];
+    const double inverse = 1 / std::max(dr * dr + di * di, double(minimum));
+    const BinValue q{float((dr * nr + di * ni) * inverse), float((dr * ni - di * nr) * inverse)};
+    return WithinFloatRange(q.re) && WithinFloatRange(q.im) ? q : HeldBinQuotient(den, num, k, minimum);
+}
+
 // A running mean fed silence decays by its weight each block; below the smallest normal
 // float it would sink into the subnormal numbers and stay there for good (rounding holds a
 // few steps above the smallest one), slow on many processors and never the zero that
-// silence is. Such a mean is taken as zero here, whatever the processor's mode.
-inline float ZeroIfSubnormal(float mean) {
-    return std::fabs(mean) < std::numeric_limits<float>::min() ? 0.0f : mean;
+// silence is. Such a mean is taken as zero here, whatever the processor's mode, as is a first
+// block's term below that float: one rule for the powers and the cross terms, so that identical
+// channels keep identical spectra. A mean that the block's own term, at or above that float,
+// lifts from zero passes through the subnormal numbers on its way up and is kept: zeroed, it
+// would never climb.
+inline float ZeroIfSubnormal(float mean, double term) {
+    constexpr float smallest = std::numeric_limits<float>::min();
+    return std::fabs(mean) < smallest && std::fabs(term) < smallest ? 0.0f : mean;
 }
+// A first block's power or cross term as a float array keeps it: held within the float range,
+// and zero below its smallest normal number.
+inline float FirstBlockTerm(double term) { return ZeroIfSubnormal(HeldInFloat(term), term); }
 
 }  // namespace
 
@@ -58,6 +91,14 @@ float HeldInFloat(double value) {
 }
 
 namespace {
+
+// Kept out of the loops, which seldom call it.
+[[gnu::noinline]] BinValue HeldBinQuotient(const float* den, const float* num, int k, float minimum) {
+    double crossRe, crossIm;
+    CrossInDouble(den, num, k, crossRe, crossIm);
+    const double p = std::max(PowerInDouble(den, k), double(minimum));
+    return {HeldInFloat(crossRe / p), HeldInFloat(crossIm / p)};
+}
 
 // A work array that may be missing (the callers then zero their output).
 std::unique_ptr<float[]> TryAllocate(int count) {
@@ -95,7 +136,7 @@ void UnwrappedPhase(int n, const float* S, float* phase) {
 void FirstPowerBlock(int n, const float* S, float* out, float minimum) {
     out[0] = 0;
     for (int b = 1; b < n / 2; ++b) {
-        const float p = HeldInFloat(PowerInDouble(S, b));
+        const float p = FirstBlockTerm(PowerInDouble(S, b));
         out[b] = p > minimum ? p : minimum;
     }
 }
@@ -155,7 +196,18 @@ double MeanSquare(const float* x, int n) {
 
 void MagnitudeSpectrum(int n, const float* S, float* out) {
     out[0] = 0;
-    for (int k = 1; k < n / 2; ++k) out[k] = std::sqrt(Power(S, k));
+    for (int k = 1; k < n / 2; ++k) {
+        // The power in double: a bin above 1.8e19 squares past the float range, one below 1e-19
+        // below its normal numbers. A power among the normal floats takes the float root; any
+        // other the double one, held within the float range (an infinite part, or parts near the
+        // largest float, give the largest float).
+        const double re = S[2 * k], im = S[2 * k + 1];
+        const double power = re * re + im * im;
+        const float floatPower = float(power);
+        out[k] = (floatPower >= std::numeric_limits<float>::min()) & (floatPower <= std::numeric_limits<float>::max())
+                     ? std::sqrt(floatPower)
+                     : HeldInFloat(std::sqrt(PowerInDouble(S, k)));
+    }
 }
 
 void PowerSpectrum(int n, const float* S, float* out, float minimum) {
@@ -311,7 +363,10 @@ void AveragePowerSpectrum(int k, int n, const float* S, float* out, float minimu
     const float c = 1.0f / float(k);
     const float d = c * float(k - 1);
     out[0] = 0;
-    for (int b = 1; b < n / 2; ++b) out[b] = ZeroIfSubnormal(HeldInFloat(c * PowerInDouble(S, b) + d * out[b]));
+    for (int b = 1; b < n / 2; ++b) {
+        const double p = PowerInDouble(S, b);
+        out[b] = ZeroIfSubnormal(HeldInFloat(c * p + d * out[b]), p);
+    }
 }
 
 void PeakHoldPowerSpectrum(int k, int n, const float* S, float* out, float minimum) {
@@ -349,12 +404,21 @@ void CrossSpectrum(int n, const float* A, const float* B, float* out) {
 void AverageCrossSpectrum(int k, int n, const float* A, const float* B, float* out) {
     // The first block (and any count below it, which has no mean to continue) starts afresh.
     if (k <= 1) {
-        CrossSpectrum(n, A, B, out);
+        out[0] = FirstBlockTerm(Held(A[0]) * Held(B[0]));
+        out[1] = FirstBlockTerm(Held(A[1]) * Held(B[1]));
+        for (int b = 1; b < n / 2; ++b) {
+            double re, im;
+            CrossInDouble(A, B, b, re, im);
+            out[2 * b] = FirstBlockTerm(re);
+            out[2 * b + 1] = FirstBlockTerm(im);
+        }
         return;
     }
     const float c = 1.0f / float(k);
     const float d = c * float(k - 1);
-    auto mean = [&](double term, float previous) { return ZeroIfSubnormal(HeldInFloat(c * term + d * previous)); };
+    auto mean = [&](double term, float previous) {
+        return ZeroIfSubnormal(HeldInFloat(c * term + d * previous), term);
+    };
     out[0] = mean(Held(A[0]) * Held(B[0]), out[0]);
     out[1] = mean(Held(A[1]) * Held(B[1]), out[1]);
     for (int b = 1; b < n / 2; ++b) {
@@ -386,29 +450,27 @@ void AccumulateTransferFunction(int k, int n, const float* A, const float* B, fl
     const int m = n / 2;
     out[0] = 0;
     for (int b = 1; b < m; ++b) {
-        const float ar = A[2 * b], ai = A[2 * b + 1], br = B[2 * b], bi = B[2 * b + 1];
-        float p = ar * ar + ai * ai;
-        if (p < 1e-20f) p = 1e-20f;
-        const float re = (br * ar + bi * ai) / p, im = (bi * ar - br * ai) / p;
+        const BinValue q = BinQuotient(A, B, b, kQuotientFloor);
         if (k <= 1) {
-            out[2 * b] = re;
-            out[2 * b + 1] = im;
+            out[2 * b] = q.re;
+            out[2 * b + 1] = q.im;
         } else {
-            out[2 * b] += re;
-            out[2 * b + 1] += im;
+            const float re = out[2 * b] + q.re, im = out[2 * b + 1] + q.im;
+            // A sum past the float range is held at the largest float, as every value here is.
+            out[2 * b] = WithinFloatRange(re) ? re : HeldInFloat(double(out[2 * b]) + q.re);
+            out[2 * b + 1] = WithinFloatRange(im) ? im : HeldInFloat(double(out[2 * b + 1]) + q.im);
         }
     }
     if (m >= 2) out[1] = out[2 * (m - 1)];
 }
 
+// Each bin is read whole before its quotient is written: out may be num.
 void DivideSpectra(int n, const float* den, const float* num, float* out, float minimum) {
     const int m = n / 2;
     for (int b = 1; b < m; ++b) {
-        const float dr = den[2 * b], di = den[2 * b + 1], nr = num[2 * b], ni = num[2 * b + 1];
-        float p = dr * dr + di * di;
-        if (p < minimum) p = minimum;
-        out[2 * b] = (nr * dr + ni * di) / p;
-        out[2 * b + 1] = (ni * dr - nr * di) / p;
+        const BinValue q = BinQuotient(den, num, b, minimum);
+        out[2 * b] = q.re;
+        out[2 * b + 1] = q.im;
     }
     out[0] = 0;
     if (m >= 2) out[1] = out[2 * (m - 1)];
@@ -416,14 +478,12 @@ void DivideSpectra(int n, const float* den, const float* num, float* out, float 
 
 void SpectrumQuotient(int n, const float* num, const float* den, float* out) {
     for (int b = 1; b < n / 2; ++b) {
-        const float dr = den[2 * b], di = den[2 * b + 1], nr = num[2 * b], ni = num[2 * b + 1];
-        float p = dr * dr + di * di;
-        if (p <= 1e-20f) p = 1e-20f;
-        out[2 * b] = (nr * dr + ni * di) / p;
-        out[2 * b + 1] = (ni * dr - nr * di) / p;
+        const BinValue q = BinQuotient(den, num, b, kQuotientFloor);
+        out[2 * b] = q.re;
+        out[2 * b + 1] = q.im;
     }
-    if (den[0] != 0) out[0] = num[0] / den[0];
-    if (den[1] != 0) out[1] = num[1] / den[1];
+    if (den[0] != 0) out[0] = HeldInFloat(Held(num[0]) / Held(den[0]));
+    if (den[1] != 0) out[1] = HeldInFloat(Held(num[1]) / Held(den[1]));
 }
 
 // With the forward transform scaled by 1/n, the circular correlation has the spectrum

@@ -16,7 +16,8 @@ void RemoveDcOffset(float* x, int n);
 double SumOfSquares(const float* x, int n);  // accumulated in extended precision
 double MeanSquare(const float* x, int n);    // 0 for n = 0
 
-// Bin arrays from a packed spectrum.
+// Bin arrays from a packed spectrum. A magnitude is taken in double and held within the float
+// range (HeldInFloat below): a finite bin above 1.8e19 squares past it.
 void MagnitudeSpectrum(int n, const float* S, float* out);
 void PowerSpectrum(int n, const float* S, float* out, float minimum);  // floored at minimum
 void PhaseSpectrum(int n, const float* S, float* out);
@@ -46,14 +47,19 @@ float HeldInFloat(double value);
 
 // Averaging of powers into a bin array; k counts blocks from 1 and k <= 1 starts afresh.
 // The running means (here and AverageCrossSpectrum) hold a value below the smallest normal
-// float as exact zero. Every averaging of powers and cross spectra here takes them in double
+// float as exact zero, as they do a first block's term below it, unless the block's own term
+// lies at or above it (a mean climbing from silence); one rule for powers and cross terms, so
+// that identical channels keep identical spectra. Every averaging of powers and cross spectra here takes them in double
 // from bins held within the float range (an infinite bin as the largest float) and holds the
 // result within it: a huge finite spectrum, or an infinite bin, gives no infinity or NaN.
 void AveragePowerSpectrum(int k, int n, const float* S, float* out, float minimum);   // running mean
 void PeakHoldPowerSpectrum(int k, int n, const float* S, float* out, float minimum);  // running maximum
 void AccumulatePowerSpectrum(int k, int n, const float* S, float* out, float minimum); // running sum
 
-// Two-spectrum functions (packed in, packed out).
+// Two-spectrum functions (packed in, packed out). The transfer functions and quotients divide in
+// double, from bins held within the float range like the averages', and hold each quotient
+// within it: a product of two bins passes the float range long before their quotient does, and a
+// quotient past it is the largest float of its sign.
 void CrossSpectrum(int n, const float* A, const float* B, float* out);  // conj(A) B
 void AverageCrossSpectrum(int k, int n, const float* A, const float* B, float* out);
 void AccumulateCrossSpectrum(int k, int n, const float* A, const float* B, float* out);

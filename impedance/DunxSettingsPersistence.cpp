@@ -3,6 +3,7 @@
 
 #include "audio/StoredDeviceChoice.h"
 #include "impedance/DunxSettings.h"
+#include "impedance/InputCalibrationRanges.h"
 
 namespace dunx {
 
@@ -87,10 +88,12 @@ std::vector<SettingBinding> DunxSettingBindings() {
     ImpDeviceSettings& d = *GetImpDeviceSettings();
     AppendDeviceChoiceBindings(b, kSettings, DeviceChoiceOf(d));
     b.push_back(B::Int(kSettings, "WDMSampleFormat", &d.WDMSampleFormat).Within(2, 5));
-    b.push_back(B::Float(kSettings, "LineProbeGainLeftt", &d.LineProbeGainLeftt));
-    b.push_back(B::Float(kSettings, "LineProbeGainRight", &d.LineProbeGainRight));
-    b.push_back(B::Float(kSettings, "LineInFSmVleft", &d.LineInFSmVleft));
-    b.push_back(B::Float(kSettings, "LineInFSmVright", &d.LineInFSmVright));
+    // The input calibration within the ranges the generator and input monitor confirms: one out
+    // of them (or not a number) keeps the start value.
+    b.push_back(CalibrationBinding(kSettings, "LineProbeGainLeftt", &d.LineProbeGainLeftt, kProbeGainRange));
+    b.push_back(CalibrationBinding(kSettings, "LineProbeGainRight", &d.LineProbeGainRight, kProbeGainRange));
+    b.push_back(CalibrationBinding(kSettings, "LineInFSmVleft", &d.LineInFSmVleft, kInputFullScaleMvRange));
+    b.push_back(CalibrationBinding(kSettings, "LineInFSmVright", &d.LineInFSmVright, kInputFullScaleMvRange));
 
     ImpGeneratorSettings& g = *GetImpGeneratorSettings();
     b.push_back(B::Int(kSettings, "GeneratorType", &g.GeneratorType).OneOf(kGeneratorTypes));

@@ -6,6 +6,7 @@
 #include "impedance/DunxMeasurement.h"
 #include "impedance/DunxSettings.h"
 #include "impedance/ImpGenerators.h"
+#include "impedance/InputCalibrationRanges.h"
 #include "ui/EditChecks.h"
 
 #include <algorithm>
@@ -70,10 +71,10 @@ GenMonitorEdit ReadGenMonitorEdits(const GenMonitorEdits& edits, GenMonitorField
         return GenMonitorEdit::PinkCutOff;
     if (!ReadNumberEdit(edits.sineFrequency, -1e9, 1e9, &sine, message))
         return GenMonitorEdit::SineFrequency;
-    // A full scale of zero or below would make every voltage zero or negative.
-    if (!ReadNumberEdit(edits.fullScaleLeft, 1e-6, 1e9, &left, message))
+    const CalibrationRange fullScale = kInputFullScaleMvRange;
+    if (!ReadNumberEdit(edits.fullScaleLeft, fullScale.min, fullScale.max, &left, message))
         return GenMonitorEdit::FullScaleLeft;
-    if (!ReadNumberEdit(edits.fullScaleRight, 1e-6, 1e9, &right, message))
+    if (!ReadNumberEdit(edits.fullScaleRight, fullScale.min, fullScale.max, &right, message))
         return GenMonitorEdit::FullScaleRight;
     fields->pinkCutOff = float(pink);
     fields->sineFrequency = float(sine);

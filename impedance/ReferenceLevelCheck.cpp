@@ -1,6 +1,9 @@
 // impedance/ReferenceLevelCheck.cpp — the input leads' verdict, and its numbers on a frame's spectra.
 #include "impedance/ReferenceLevelCheck.h"
 
+#include <cmath>
+#include <complex>
+
 namespace dunx {
 
 namespace {
@@ -12,17 +15,23 @@ constexpr int kRunBins = 8;
 // 0.56 over 8 bins of noise alone; 0.75 is reached at about 6 dB of excitation over the noise
 // in each bin.
 constexpr double kRegularBins = 0.75;
+// The coherence of the two channels over runs of neighbouring bins above which they carry one
+// excitation: about 1/8 for two channels of their own noise alone, near 1 for channels that both
+// carry the excitation some 6 dB over their noise.
+constexpr double kRelatedChannels = 0.5;
+// Of two channels unrelated to each other, the one more than 10 dB above the other carries the
+// excitation; one within that stands at a noise floor like the other's.
+constexpr double kAboveTheOther = 10;
 
-// In double: the squares of a float spectrum may pass the float range.
+// A bin as the impedance takes it (the calibration applied), in double: the squares of a float
+// spectrum may pass the float range.
+std::complex<double> Bin(const float* spectrum, const float* calibration, int k) {
+    const std::complex<double> bin(spectrum[2 * k], spectrum[2 * k + 1]);
+    return calibration ? bin * std::complex<double>(calibration[2 * k], calibration[2 * k + 1]) : bin;
+}
+
 double BinPower(const float* spectrum, const float* calibration, int k) {
-    double re = spectrum[2 * k], im = spectrum[2 * k + 1];
-    if (calibration) {
-        const double cRe = calibration[2 * k], cIm = calibration[2 * k + 1];
-        const double calibratedRe = re * cRe - im * cIm;
-        im = re * cIm + im * cRe;
-        re = calibratedRe;
-    }
-    return re * re + im * im;
+    return std::norm(Bin(spectrum, calibration, k));
 }
 
 double BandPower(const float* spectrum, const float* calibration, int n) {
@@ -34,8 +43,6 @@ double BandPower(const float* spectrum, const float* calibration, int n) {
 
 bool CarriesExcitation(const float* spectrum, const float* calibration, int n, const FrameExcitation& excitation,
                        double bandPower) {
-    if (excitation.kind == FrameExcitation::Kind::Unknown)
-        return bandPower > 0;
     const bool everyBin = excitation.kind == FrameExcitation::Kind::EveryBin;
     const int count = everyBin ? n / 2 - 1 : (excitation.bins ? excitation.count : 0);
     // Runs weighted by their power: the spread of what the excitation fills decides, not that of
@@ -70,6 +77,39 @@ bool CarriesExcitation(const float* spectrum, const float* calibration, int n, c
     return weightedRegularity / weight > kRegularBins;
 }
 
+// How closely two channels follow each other: the coherence |sum conj(L) R|^2 / (sum |L|^2 sum |R|^2)
+// over runs of neighbouring bins, weighted by the runs' power. Any excitation through a divider
+// keeps the channels' ratio nearly the same from bin to bin (a loudspeaker's impedance changes
+// slowly against a frame's bin spacing), so channels that both carry it come near 1; a channel
+// with its own noise alone is unrelated to the other. 0 when either channel is empty.
+double ChannelsCoherence(const float* left, const float* right, const float* rightCalibration, int n) {
+    double weightedCoherence = 0, weight = 0;
+    std::complex<double> cross = 0;
+    double leftSum = 0, rightSum = 0;
+    int inRun = 0;
+    auto closeRun = [&] {
+        if (inRun >= kRunBins / 2 && leftSum > 0 && rightSum > 0) {
+            const double runWeight = std::sqrt(leftSum) * std::sqrt(rightSum);
+            const double crossSize = std::abs(cross) / runWeight;  // divided first: no overflow
+            weightedCoherence += crossSize * crossSize * runWeight;
+            weight += runWeight;
+        }
+        cross = 0;
+        leftSum = rightSum = 0;
+        inRun = 0;
+    };
+    for (int k = 1; k < n / 2; ++k) {
+        const std::complex<double> l = Bin(left, nullptr, k), r = Bin(right, rightCalibration, k);
+        cross += std::conj(l) * r;
+        leftSum += std::norm(l);
+        rightSum += std::norm(r);
+        if (++inRun == kRunBins)
+            closeRun();
+    }
+    closeRun();
+    return weight > 0 ? weightedCoherence / weight : 0;
+}
+
 }  // namespace
 
 const char* InputLeadsText(InputLeads verdict) {
@@ -95,8 +135,18 @@ InputLeads JudgeSpectraInputLeads(const float* leftSpectrum, const float* rightS
                                   const float* rightCalibration, const FrameExcitation& excitation) {
     const double leftPower = BandPower(leftSpectrum, nullptr, n);
     const double rightPower = BandPower(rightSpectrum, rightCalibration, n);
-    const bool leftCarries = CarriesExcitation(leftSpectrum, nullptr, n, excitation, leftPower);
-    const bool rightCarries = CarriesExcitation(rightSpectrum, rightCalibration, n, excitation, rightPower);
+    bool leftCarries = false, rightCarries = false;
+    if (excitation.kind == FrameExcitation::Kind::Unknown) {
+        if (ChannelsCoherence(leftSpectrum, rightSpectrum, rightCalibration, n) > kRelatedChannels) {
+            leftCarries = rightCarries = true;
+        } else {
+            leftCarries = leftPower > kAboveTheOther * rightPower;
+            rightCarries = rightPower > kAboveTheOther * leftPower;
+        }
+    } else {
+        leftCarries = CarriesExcitation(leftSpectrum, nullptr, n, excitation, leftPower);
+        rightCarries = CarriesExcitation(rightSpectrum, rightCalibration, n, excitation, rightPower);
+    }
     if (refChannel)
         return JudgeInputLeads(rightPower, rightCarries, leftPower, leftCarries);
     return JudgeInputLeads(leftPower, leftCarries, rightPower, rightCarries);

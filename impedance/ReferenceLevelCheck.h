@@ -6,8 +6,12 @@
 namespace dunx {
 
 inline constexpr const char* kExchangeInputChannelsText = "Warning: Maybe you need to exchange input channels";
-inline constexpr const char* kNoLoudspeakerSignalText = "Warning: No signal on the loudspeaker channel";
-inline constexpr const char* kNoInputSignalText = "Warning: No signal on either input channel";
+// The silent channels' words say what to check: the loudspeaker channel alone silent is its
+// sense lead off, both silent the drive missing.
+inline constexpr const char* kNoLoudspeakerSignalText =
+    "Warning: No signal on the loudspeaker channel: check the sense lead to the loudspeaker";
+inline constexpr const char* kNoInputSignalText =
+    "Warning: No signal on either input channel: check the amplifier and the generator output";
 
 enum class InputLeads { Fine, Exchanged, LoudspeakerSilent, BothSilent };
 
@@ -31,8 +35,8 @@ InputLeads JudgeInputLeads(double referenceLevel, bool referenceCarries, double 
 
 // Which bins a frame's excitation fills, each with a size of its own that the excitation keeps
 // from frame to frame: the multitone's tones, every bin of periodic pseudo-noise. Continuous
-// noise and a sine fill none so (Unknown): their channels count as silent only when they carry
-// nothing at all.
+// noise and a sine fill none so (Unknown): a channel's own noise has sizes as irregular as
+// theirs, so their channels are judged against each other (below).
 struct FrameExcitation {
     enum class Kind { Unknown, EveryBin, Bins };
     Kind kind = Kind::Unknown;
@@ -46,6 +50,9 @@ struct FrameExcitation {
 // which an input's offset fills and no excitation uses. A channel carries a known excitation
 // when its excited bins are as regular as the excitation makes them: a smooth chain keeps
 // their sizes close from bin to bin, while noise alone gives them Rayleigh-distributed sizes.
+// Under an excitation of unknown bins both channels carry it when they follow each other, as a
+// divider's two channels do over neighbouring bins; when they do not, only a channel well above
+// the other carries it, and one at a noise floor like the other's is silent.
 InputLeads JudgeSpectraInputLeads(const float* leftSpectrum, const float* rightSpectrum, int n, int refChannel,
                                   const float* rightCalibration, const FrameExcitation& excitation);
 

@@ -225,6 +225,45 @@ TEST(TfEstimate, AnyFiniteLevelKeepsCoherenceAndTransfer) {
             }
 }
 
+// Identical channels whose bin lies below the smallest normal float in one block (silent, or a
+// subnormal power) and near it in the others: the cross and the auto spectra take that block
+// alike, so the transfer and the coherence read 1 under either averaging, also where the means
+// climb from silence in steps that are themselves subnormal.
+TEST(TfEstimate, IdenticalChannelsNearTheFloorReadOne) {
+    const int n = 16;
+    // Bin powers block by block; the smallest normal float is 1.18e-38.
+    struct Case { const char* name; std::vector<float> powers; };
+    const Case cases[] = {
+        {"a silent first block, then just above the floor", {0, 2e-38f, 2e-38f, 2e-38f, 2e-38f, 2e-38f}},
+        {"a subnormal first block, then near the floor", {1e-39f, 1e-37f, 1e-37f, 3e-38f}},
+        {"a subnormal block between blocks near the floor", {5e-38f, 1e-40f, 2e-38f, 5e-38f}},
+        {"a silent block between ordinary ones", {1, 0, 1e-30f, 1}},
+    };
+    for (int averaging : {kTfAvgLinear, kTfAvgExp})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", averaging " << averaging);
+            Spectra s(n);
+            int k = 1;
+            for (size_t block = 0; block < c.powers.size(); ++block) {
+                std::vector<float> A(n, 0.0f);
+                const double amplitude = std::sqrt(double(c.powers[block]));
+                for (int j = 1; j < n / 2; ++j) {
+                    A[2 * j] = float(amplitude * std::cos(0.9 * j + block));
+                    A[2 * j + 1] = float(amplitude * std::sin(0.9 * j + block));
+                }
+                std::vector<float> B = A;
+                k = EstimateTransferFunction(averaging, k, n, A.data(), B.data(), s.View());
+            }
+            for (int j = 1; j < n / 2; ++j) {
+                EXPECT_NEAR(s.h[2 * j], 1.0f, 1e-6) << "bin " << j;
+                EXPECT_EQ(s.h[2 * j + 1], 0.0f) << "bin " << j;
+                EXPECT_NEAR(s.coh[j], 1.0f, 1e-6) << "bin " << j;
+                EXPECT_EQ(s.gab[2 * j], s.gaa[j]) << "bin " << j;
+                EXPECT_EQ(s.gaa[j], s.gbb[j]) << "bin " << j;
+            }
+        }
+}
+
 // A reference bin far below the measured one (1e-15 against 1e24, one block or averaged) gives a
 // transfer past the float range: held at the largest float, never infinite.
 TEST(TfEstimate, ATransferPastTheFloatRangeIsHeldAtItsBound) {
@@ -257,12 +296,13 @@ TEST(TfEstimate, PackingAndSilence) {
         B[2 * j] = 0.5f;
         B[2 * j + 1] = -0.25f;
     }
-    // A silent reference: every auto spectrum floored, H 0, nothing infinite.
+    // A silent reference: its auto spectrum is zero, as the cross spectrum is; H 0, no
+    // coherence, nothing infinite.
     EstimateTransferFunction(kTfAvgLinear, 1, n, A.data(), B.data(), s.View());
     for (int j = 1; j < n / 2; ++j) {
-        EXPECT_EQ(s.gaa[j], std::numeric_limits<float>::min());  // the smallest normal float
+        EXPECT_EQ(s.gaa[j], 0.0f);
         EXPECT_EQ(s.h[2 * j], 0.0f);
-        EXPECT_TRUE(std::isfinite(s.coh[j]));
+        EXPECT_EQ(s.coh[j], 0.0f);
     }
     // The DC slot is 0 and the half-rate slot carries the real part of bin n/2-1.
     for (int j = 1; j < n / 2; ++j)

@@ -121,7 +121,9 @@ TEST(CoreSettingsPersistence, StoredValuesReplaceStartValues) {
     store.WriteProfileInt("Settings", "Use64bitFFT", 7);
 
     struct PageCase { int stored; int loaded; };
-    for (PageCase c : {PageCase{3, 3}, PageCase{2, 2}, PageCase{4, 0}, PageCase{-1, 0}}) {
+    // The impulse-response pages come back; the external-excitation page (3) and anything
+    // else open the first page.
+    for (PageCase c : {PageCase{3, 0}, PageCase{2, 2}, PageCase{1, 1}, PageCase{4, 0}, PageCase{-1, 0}}) {
         store.WriteProfileInt("Settings", "LastPirMeasurementMode", c.stored);
         int page = 0;
         LoadCoreSettings(store, &page);
@@ -143,9 +145,9 @@ TEST(CoreSettingsPersistence, StoredValuesReplaceStartValues) {
 
     // A round trip of the loaded state writes back what was read.
     SettingsStore again;
-    int page = 3;
+    int page = 2;
     SaveCoreSettings(again, &page);
-    EXPECT_EQ(again.GetProfileInt("Settings", "LastPirMeasurementMode", -1), 3);
+    EXPECT_EQ(again.GetProfileInt("Settings", "LastPirMeasurementMode", -1), 2);
     EXPECT_EQ(again.GetProfileFloat("Devices", "LineInFSmV", 0), 2000.0f);
     EXPECT_EQ(again.GetProfileInt("Settings", "PirMlsLength", 0), 131071);
     EXPECT_EQ(again.GetProfileInt("Settings", "Use64bitFFT", -1), 1);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <complex>
@@ -230,6 +231,70 @@ TEST(SpectrumUtils, HugeAndInfiniteBinsAverageToFiniteValues) {
                 EXPECT_EQ(out[2 * b + 1], top) << "bin " << b;
             }
         }
+    }
+}
+
+// Finite bins whose squares pass the float range (from 1.84e19 up to the largest float), and
+// quotients whose products pass it on the way (3e38 / 1e4): magnitudes and quotients come out
+// as the complex numbers give them, a result past the float range held at the largest float of
+// its sign, never an infinity or a NaN. A bin of ordinary size keeps its ordinary quotient, and
+// one whose square falls below the normal floats its magnitude.
+TEST(SpectrumUtils, HugeFiniteBinsGiveMagnitudesAndQuotientsWithinTheFloatRange) {
+    const float top = std::numeric_limits<float>::max();
+    using C = std::complex<double>;
+    struct Case { const char* name; C num, den; };
+    const Case cases[] = {
+        {"squares past the range", {2e20, 0}, {1e20, 0}},
+        {"a quarter turn", {1e20, 0}, {0, 1e20}},
+        {"just past the square root of the range", {1.84e19, 1.84e19}, {1.84e19, 0}},
+        {"largest floats", {top, top}, {top, -top}},
+        {"a product past the range, the quotient inside", {3e38, 0}, {1e4, 0}},
+        {"a quotient past the range", {3e38, -3e38}, {1e-4, 0}},
+        {"ordinary bins", {3, 4}, {1, 2}},
+        {"a bin whose square leaves the normal floats", {3e-25, 4e-25}, {1, 0}},
+    };
+    auto held = [top](double x) { return std::clamp(x, -double(top), double(top)); };
+    const int n = 8, m = n / 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> num(n), den(n);
+        for (int k = 0; k < m; ++k) {  // DC and half rate take the real parts
+            num[2 * k] = float(c.num.real());
+            num[2 * k + 1] = k == 0 ? float(c.num.real()) : float(c.num.imag());
+            den[2 * k] = float(c.den.real());
+            den[2 * k + 1] = k == 0 ? float(c.den.real()) : float(c.den.imag());
+        }
+        const C numBin(num[2], num[3]), denBin(den[2], den[3]);
+        const C quotient = numBin / denBin;
+        auto expectBins = [&](const std::vector<float>& out, C want, const char* what) {
+            for (int k = 1; k < m; ++k) {
+                ASSERT_TRUE(std::isfinite(out[2 * k]) && std::isfinite(out[2 * k + 1])) << what << " bin " << k;
+                EXPECT_NEAR(out[2 * k], held(want.real()), 1e-6 * std::abs(want)) << what << " bin " << k;
+                EXPECT_NEAR(out[2 * k + 1], held(want.imag()), 1e-6 * std::abs(want)) << what << " bin " << k;
+            }
+        };
+
+        std::vector<float> magnitude(m);
+        MagnitudeSpectrum(n, num.data(), magnitude.data());
+        for (int k = 1; k < m; ++k)
+            EXPECT_NEAR(magnitude[k], held(std::abs(numBin)), 1e-6 * std::abs(numBin)) << "magnitude bin " << k;
+
+        std::vector<float> divided(n);
+        DivideSpectra(n, den.data(), num.data(), divided.data(), 1e-20f);
+        expectBins(divided, quotient, "DivideSpectra");
+        EXPECT_EQ(divided[1], divided[2 * (m - 1)]);
+
+        std::vector<float> spectrumQuotient(n);
+        SpectrumQuotient(n, num.data(), den.data(), spectrumQuotient.data());
+        expectBins(spectrumQuotient, quotient, "SpectrumQuotient");
+        if (den[0] != 0)
+            EXPECT_NEAR(spectrumQuotient[0], held(double(num[0]) / den[0]), 1e-6 * std::abs(double(num[0]) / den[0]));
+
+        std::vector<float> transfer(n);
+        AccumulateTransferFunction(1, n, den.data(), num.data(), transfer.data());
+        expectBins(transfer, quotient, "transfer, one block");
+        AccumulateTransferFunction(2, n, den.data(), num.data(), transfer.data());
+        expectBins(transfer, 2.0 * quotient, "transfer, two blocks");
     }
 }
 

@@ -9,6 +9,7 @@
 #include "audio/SoundEngineState.h"
 #include "audio/SoundMessages.h"
 #include "core/SampleBuffers.h"
+#include "dsp/Fft.h"
 #include "dsp/MathConstants.h"
 #include "impedance/DunxBuffers.h"
 #include "impedance/DunxDocData.h"
@@ -93,12 +94,32 @@ std::vector<float> Noise(int n, double amplitude, unsigned seed) {
     return x;
 }
 
+// Continuous pink noise of RMS 1: the white noise above, falling 3 dB an octave.
+std::vector<float> PinkNoise(int n, unsigned seed) {
+    std::vector<float> x = Noise(n, std::sqrt(3.0), seed);
+    RealFft(x.data(), n);
+    x[0] = x[1] = 0;
+    for (int k = 1; k < n / 2; ++k) {
+        x[2 * size_t(k)] = float(x[2 * size_t(k)] / std::sqrt(double(k)));
+        x[2 * size_t(k) + 1] = float(x[2 * size_t(k) + 1] / std::sqrt(double(k)));
+    }
+    RealIfftFloatOnly(x.data(), n);
+    double power = 0;
+    for (float v : x)
+        power += double(v) * v;
+    for (float& v : x)
+        v = float(v / std::sqrt(power / n));
+    return x;
+}
+
 }  // namespace
 
 // The first frame judges the input leads once a measurement, with either reference channel and
-// any excitation (multitone, pink pseudo-noise, continuous noise), on the levels the impedance takes (the right channel calibrated): a lead
-// off, no drive at all and exchanged leads each warn with their own words; a working divider,
-// also one whose loudspeaker channel reads high before its calibration, says nothing.
+// any excitation (multitone, pink pseudo-noise, continuous white or pink noise), on the levels the
+// impedance takes (the right channel calibrated): a lead off, no drive at all and exchanged leads
+// each warn with their own words, also where the silent channels stand at their noise floor; a
+// working divider, also one whose loudspeaker channel reads high before its calibration, says
+// nothing.
 TEST(DunxMeasurementStart, FirstFrameWarnsOfEachInputFault) {
     ASSERT_TRUE(dunx::AllocGlobalBuffers());
     ImpMeasurementSettings& s = *GetImpMeasurementSettings();
@@ -131,12 +152,8 @@ TEST(DunxMeasurementStart, FirstFrameWarnsOfEachInputFault) {
                    Case{"silent reference", 0, 0.3, 0, 0, kExchangeInputChannelsText},
                    Case{"exchanged leads", 0.2, 0.4, 5e-5, 0, kExchangeInputChannelsText},
                    Case{"loudspeaker reads 0.2 dB high", 0.4, 0.4 * hotter, 5e-5, 0.2, nullptr}})
-        for (int generator : {6, 4, 1})
+        for (int generator : {6, 4, 1, 2})
             for (int refChannel : {0, 1}) {
-                // Continuous noise fills no bin with a size of its own: its channels count as silent
-                // only when they carry nothing, and a lead off or no drive cannot be told from it.
-                if (generator == 1 && c.noise != 0 && (c.reference == 0 || c.loudspeaker == 0))
-                    continue;
                 SCOPED_TRACE(testing::Message() << c.name << ", generator " << generator << ", reference channel "
                                                 << refChannel);
                 s.RefChannel = refChannel;
@@ -144,7 +161,9 @@ TEST(DunxMeasurementStart, FirstFrameWarnsOfEachInputFault) {
                 g.toneCount = int(toneBins.size());
                 std::copy(toneBins.begin(), toneBins.end(), g.toneBins);
                 const std::vector<int>& excited = generator == 6 ? toneBins : everyBin;
-                const std::vector<float> excitation = generator == 1 ? Noise(n, std::sqrt(3.0), 5) : Excitation(n, excited, 1, 7);
+                const std::vector<float> excitation = generator == 1   ? Noise(n, std::sqrt(3.0), 5)
+                                                      : generator == 2 ? PinkNoise(n, 5)
+                                                                       : Excitation(n, excited, 1, 7);
                 const std::vector<float> referenceNoise = Noise(n, c.noise, 11), loudspeakerNoise = Noise(n, c.noise, 23);
                 float* reference = refChannel ? dunx::GetRightCaptureBuffer() : dunx::GetLeftCaptureBuffer();
                 float* loudspeaker = refChannel ? dunx::GetLeftCaptureBuffer() : dunx::GetRightCaptureBuffer();

@@ -1,5 +1,6 @@
 // Dunx's settings: the defaults without a file, every value written under its own name and
 // size, refusals of damaged values, the device-choice check, and the value tables.
+#include "audio/StoredDeviceChoice.h"
 #include "impedance/DunxBuffers.h"
 #include "impedance/DunxSettings.h"
 #include "impedance/DunxSettingsPersistence.h"
@@ -10,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
+#include <string>
 
 using namespace dunx;
 
@@ -108,6 +112,54 @@ TEST_F(DunxSettingsTest, DamagedOrOutOfTableValuesKeepTheirDefaults) {
     EXPECT_EQ(m.NumAverages, 16);
     EXPECT_EQ(m.HighCutOffHz, 15000.0f);
     EXPECT_EQ(GetCableCompSettings()->CableL, 2e-7);
+}
+
+// The inputs' full scales load only within the range the generator and input monitor confirms
+// (1e-6 to 1e9 mV), and the probe gains within that of an external gain ahead of an input; a
+// value outside, not a number, infinite or of the wrong kind leaves the start value, so that
+// the monitor never opens on a sensitivity it would refuse at OK. The range's own ends load.
+TEST_F(DunxSettingsTest, InputCalibrationLoadsOnlyWithinTheMonitorsRanges) {
+    const float top = std::numeric_limits<float>::max();
+    struct Key { const char* name; float ImpDeviceSettings::*field; float start, lowest, highest; };
+    const Key keys[] = {{"LineInFSmVleft", &ImpDeviceSettings::LineInFSmVleft, 1000, 1e-6f, 1e9f},
+                        {"LineInFSmVright", &ImpDeviceSettings::LineInFSmVright, 1000, 1e-6f, 1e9f},
+                        {"LineProbeGainLeftt", &ImpDeviceSettings::LineProbeGainLeftt, 1, 1e-7f, 1e7f},
+                        {"LineProbeGainRight", &ImpDeviceSettings::LineProbeGainRight, 1, 1e-7f, 1e7f}};
+    struct Stored { const char* name; const char* text; };  // the value as the file's line holds it
+    const auto bytes = [](float value) {
+        unsigned char b[4];
+        std::memcpy(b, &value, 4);
+        char text[32];
+        std::snprintf(text, sizeof text, "bin %02x %02x %02x %02x", b[0], b[1], b[2], b[3]);
+        return std::string(text);
+    };
+    for (const Key& key : keys) {
+        struct Case { const char* name; std::string stored; bool taken; float loaded; };
+        const Case cases[] = {
+            {"zero", bytes(0.0f), false, key.start},
+            {"minus one", bytes(-1.0f), false, key.start},
+            {"the largest float", bytes(top), false, key.start},
+            {"the smallest subnormal", bytes(1e-45f), false, key.start},
+            {"infinity", bytes(std::numeric_limits<float>::infinity()), false, key.start},
+            {"NaN", bytes(std::nanf("")), false, key.start},
+            {"NaN as text", "str \"nan\"", false, key.start},
+            {"a number as text", "str \"500\"", false, key.start},
+            {"below the range", bytes(key.lowest / 2), false, key.start},
+            {"above the range", bytes(key.highest * 2), false, key.start},
+            {"the lowest", bytes(key.lowest), true, key.lowest},
+            {"the highest", bytes(key.highest), true, key.highest},
+            {"inside", bytes(250.0f), true, 250.0f},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << key.name << ", " << c.name);
+            InitDunxSettings();
+            SettingsStore store;
+            store.Parse("[Settings]\n\"" + std::string(key.name) + "\" = " + c.stored + "\n");
+            ASSERT_EQ(store.Contains("Settings", key.name), true);
+            LoadDunxSettings(store, PresentAudioDevices{});
+            EXPECT_EQ(GetImpDeviceSettings()->*key.field, c.loaded);
+        }
+    }
 }
 
 TEST(DunxDeviceChoice, StaleChoicesFallBack) {

@@ -82,7 +82,7 @@ TEST(Startup, StoredSettingsAreLoadedAndWrittenBack) {
     const auto file = config.Path() / "KelvoSoftware" / "Kelvo.reg";
     SettingsStore before(file);
     before.WriteProfileInt("Settings", "PirMlsLength", 65535);
-    before.WriteProfileInt("Settings", "LastPirMeasurementMode", 3);
+    before.WriteProfileInt("Settings", "LastPirMeasurementMode", 2);
     before.WriteProfileString("Settings", "Unknown to this version", "kept");
     ASSERT_TRUE(before.Save());
 
@@ -92,7 +92,7 @@ TEST(Startup, StoredSettingsAreLoadedAndWrittenBack) {
         CRtaApp* app = nullptr;
         CHILD_CHECK(StartApplication(app));
         CHILD_CHECK(GetPirMeasurementSettings()->MlsLength == 65535);
-        CHILD_CHECK(app->LastMeasurementPage == 3);
+        CHILD_CHECK(app->LastMeasurementPage == 2);
         for (const char* name : {"/m/a.pir", "/m/b.pir", "/m/c.pir", "/m/d.pir", "/m/e.pir"})
             app->DocManager()->AddFileToHistory(name);
         app->GetTopWindow()->Destroy();
@@ -103,7 +103,7 @@ TEST(Startup, StoredSettingsAreLoadedAndWrittenBack) {
     SettingsStore after(file);
     ASSERT_TRUE(after.Load());
     EXPECT_EQ(after.GetProfileInt("Settings", "PirMlsLength", 0), 65535);
-    EXPECT_EQ(after.GetProfileInt("Settings", "LastPirMeasurementMode", 0), 3);
+    EXPECT_EQ(after.GetProfileInt("Settings", "LastPirMeasurementMode", 0), 2);
     EXPECT_EQ(after.GetProfileString("Settings", "Unknown to this version"), "kept");
     // The recent-file list keeps four entries, the newest first.
     EXPECT_EQ(after.GetProfileString("Recent File List", "File1"), "/m/e.pir");
