@@ -423,6 +423,7 @@ void ProbeInProcessesOfTheirOwn(const std::vector<std::string>& names, const std
                 else if (said[i] != Said::Nothing)
                     NoteVerdictLocked(account, name, said[i] == Said::Runs, askedNs);
                 account.probing.erase(name);
+                account.probeTurnAt.erase(name);
                 account.changed.notify_all();
             };
             // Reads what the probe said so far: its turn moves its deadline, its answer ends the wait.
@@ -431,6 +432,10 @@ void ProbeInProcessesOfTheirOwn(const std::vector<std::string>& names, const std
                 while (probes[i].answer >= 0 && read(probes[i].answer, &byte, 1) == 1) {
                     if (byte == kJackProbeHadItsTurn || byte == kJackProbeWentOutOfTurn) {
                         deadline[i] = now + kProbeAnswerMs * 1000000LL;
+                        JackServerAccount& account = TheJackServerAccount();
+                        std::lock_guard<std::mutex> lock(account.mutex);
+                        account.probeTurnAt[asked[i]] = now;
+                        account.changed.notify_all();
                         continue;
                     }
                     said[i] = fromCode(byte - '0');
@@ -473,17 +478,23 @@ void ProbeInProcessesOfTheirOwn(const std::vector<std::string>& names, const std
     }
     const long long shortUntil = SteadyNowNs() + kShortLookMs * 1000000LL;
     std::unique_lock<std::mutex> lock(account.mutex);
-    // The server the caller asks for is waited for until the library first speaks of it, and so
-    // is any other the library never spoke of whose probe this look sent; any other briefly
-    // (kShortLookMs), and only by the look that sent the probe: later looks take the last word
-    // at once until the probe answers.
+    // The server the caller asks for is waited for until the library first speaks of it. Any
+    // other whose probe this look sent is waited for briefly (kShortLookMs), and one the library
+    // never spoke of for as long as its probe waits in the queue of the user's probes and then
+    // briefly again from its turn: a burst of looks lists every server that answers, and another
+    // program's server that stands still holds no look for the probe's whole wait. Later looks
+    // take the last word at once until the probe answers.
     const auto allHeard = [&] {
         for (const std::string& name : names) {
             if (!account.probing.count(name)) continue;
             if (name == waitedFor && !account.verdicts.count(name)) return false;
             const bool sentHere = std::find(asked.begin(), asked.end(), name) != asked.end();
-            if (sentHere && SteadyNowNs() < shortUntil) return false;
-            if (sentHere && !account.verdicts.count(name)) return false;
+            if (!sentHere) continue;
+            const long long now = SteadyNowNs();
+            if (now < shortUntil) return false;
+            if (account.verdicts.count(name)) continue;
+            const auto turn = account.probeTurnAt.find(name);
+            if (turn == account.probeTurnAt.end() || now < turn->second + kShortLookMs * 1000000LL) return false;
         }
         return true;
     };

@@ -93,6 +93,9 @@ struct JackServerAccount {
     std::map<std::string, Verdict> verdicts;
     std::map<std::string, int> openOn;  // clients of ours open per server
     std::set<std::string> probing;      // asked of a probe process that has not answered yet
+    // When a probe that has not answered yet had its turn among the user's probes (steady ns):
+    // a look waits for a probe's queue, and then only briefly for a server that stands still.
+    std::map<std::string, long long> probeTurnAt;
     const JackClient::Link* inTurn = nullptr;  // whose open or close is in the library now
     long long inTurnSinceNs = 0;               // since when
     // Clients per server that are active, or that a given-up call may have left active.
