@@ -68,12 +68,24 @@ struct Direction {
     explicit Direction(bool isCapture) : capture(isCapture) {}
     const bool capture;
     std::unique_ptr<PcmDevice> device;
-    std::atomic<int> open{0};
-    std::atomic<int> started{0};
+    // Where the direction stands for its caller (caller's thread only, under cs), and its copy
+    // for the worker and the readers; both written only by Become. Whether a device is open,
+    // circulates, is held by a caller or kept are all read from the copy.
+    WaveLife life;
+    std::atomic<WaveLife> published{WaveLife{}};
+    // Set by the worker alone when its device failed for good: the circulation stops at once,
+    // whatever the state (see WaveDirectionLife.h); cleared as the next device opens.
+    std::atomic<bool> lost{false};
     std::atomic<int> alive{0};
-    // Cleared when the callback returns 0: buffers already given to the device still go
-    // out, but none is handed to the callback or queued again until the next start.
+
+    // The worker's progress within one run, reset by Become on the transitions that begin one.
+    // `feeding`: the caller's callback has not ended its run (cleared when it returns 0:
+    // buffers already given to the device still go out, but none is handed to the callback or
+    // queued again until the next start). `flowing`: frames have flowed through the device since
+    // its start (an output past its first fill). `active`, `activeFrom` (kept only, below):
+    // whose callback takes the frames, from which frame of the count on.
     std::atomic<int> feeding{0};
+    std::atomic<int> flowing{0};
     // Set by the worker, under `cs`, when it has seen the direction stopped and is out of
     // the device: only then may a reset drop the device's data.
     std::atomic<int> parked{1};
@@ -112,22 +124,17 @@ struct Direction {
     std::string deviceName; // for the text that tells the device was lost
     int grantedPeriod = 0;
     int grantedBuffer = 0;
-    // Where the direction stands for its caller (caller's thread only); `held` follows it for
-    // the worker and the readers, written only by Become.
-    WaveLife life;
     // Output, caller's thread: its caller asked that a fresh start of its kept device hold the
     // first frame until an input starts (WdmPlayStartsWithRecord).
     bool startsWithRecord = false;
 
     // A kept direction (opened while streams are kept) stays open on its device when its
-    // caller closes it: `held` is 0 then, and the device runs on, the output playing silence
+    // caller closes it: no caller holds it then (Idle), and the device runs on, the output playing silence
     // and the input read and let go, until the next open takes it up or keeping ends. Its
     // frames count on through every caller: `counted` numbers them in the order they play or
     // were captured, and a caller's callback takes them from `activeFrom` on, an output's
     // buffer filled just before it goes to the device (so that a start can still be placed
     // one block ahead of the device), an input's handed on after it was read.
-    bool kept = false;
-    std::atomic<int> held{0}; // a caller holds it (HeldByCaller of its life)
     int deviceNumber = -1;
     SoundBufferCallback active = nullptr;  // under cs
     long long activeFrom = 0;              // under cs
@@ -144,18 +151,76 @@ struct Direction {
     // Input: what the device had captured at a moment the worker last asked it.
     DeviceClock capturedClock;
     std::atomic<int> capturedKnown{0};
-    // Frames have flowed through the device since its start (an output past its first fill).
-    std::atomic<int> flowing{0};
 };
+static_assert(std::atomic<WaveLife>::is_always_lock_free, "the worker reads the life in its real-time path");
 
 Direction output(false);
 Direction input(true);
 
-// The one place a direction's life changes: what its worker and the readers see follows it.
-void Become(Direction& d, WaveLifeEvent event, bool runsOn = false)
+WaveLife Seen(const Direction& d) { return d.published.load(std::memory_order_acquire); }
+bool DeviceOpen(const Direction& d) { return HasDevice(Seen(d).state); }
+bool CallerHolds(const Direction& d) { return HeldByCaller(Seen(d).state); }
+bool Kept(const Direction& d) { return Seen(d).kept; }
+bool Circulating(const Direction& d)
 {
-    d.life = NextWaveLife(d.life, event, runsOn);
-    d.held.store(HeldByCaller(d.life.state) ? 1 : 0, std::memory_order_release);
+    return Circulates(Seen(d).state, d.lost.load(std::memory_order_acquire));
+}
+// A kept direction whose device circulates with a caller holding it (running, or waiting for
+// its start).
+bool KeptAndRunningForCaller(const Direction& d)
+{
+    const WaveLife life = Seen(d);
+    return life.kept && HeldByCaller(life.state) && Circulates(life.state, d.lost.load(std::memory_order_acquire));
+}
+
+// How a transition is made: `runsOn` for a halt or a close of a kept device that may run on
+// (NextWaveLife), `activeFrom` for a start of a kept direction (the frame of its count from
+// which the caller's callback takes its frames).
+struct Step {
+    bool runsOn = false;
+    long long activeFrom = 0;
+};
+
+// The one place a direction's life changes, under d.cs: what its worker and the readers see
+// follows it, and the worker's progress starts afresh with each run. Under cs, so that the
+// worker, which parks under cs when it sees its direction not circulating, sees a new run whole.
+void Become(Direction& d, WaveLifeEvent event, Step step = {})
+{
+    const WaveLife from = d.life;
+    d.life = NextWaveLife(from, event, step.runsOn);
+    const WaveLifeState to = d.life.state;
+    if (event == WaveLifeEvent::OpenedAfresh || event == WaveLifeEvent::OpenedKept) {
+        // A new device: nothing of the last one's run, nor its loss, holds for it.
+        d.lost.store(false, std::memory_order_release);
+        d.feeding.store(0, std::memory_order_release);
+        d.flowing.store(0, std::memory_order_release);
+        d.position.store(0);
+        d.active = nullptr;
+        d.counted = 0;
+    }
+    if (from.state == WaveLifeState::Opened && to == WaveLifeState::Running) {
+        // The device starts: a run of its own, which the worker judges from here.
+        d.feeding.store(1, std::memory_order_release);
+        d.flowing.store(0, std::memory_order_release);
+        d.position.store(0);
+        d.counted = 0;
+        d.parked.store(0, std::memory_order_release);
+        d.runs.fetch_add(1, std::memory_order_acq_rel);
+    }
+    if (event == WaveLifeEvent::Started && d.life.kept && to == WaveLifeState::Running) {
+        // A caller's run begins, on a fresh device or one running on: its callback takes over
+        // (a start again while it runs leaves a callback that ended as it was).
+        if (from.state != WaveLifeState::Running) d.active = d.callback;
+        d.activeFrom = step.activeFrom;
+    }
+    d.published.store(d.life, std::memory_order_release);
+}
+
+// Become, taking cs for it.
+void BecomeLocking(Direction& d, WaveLifeEvent event, Step step = {})
+{
+    std::lock_guard<std::mutex> lock(d.cs);
+    Become(d, event, step);
 }
 std::atomic<unsigned> transferFaultCount{0};
 
@@ -233,7 +298,7 @@ std::uint32_t StreamOf(const Direction& d)
 // real-time-safe post.
 void LoseDevice(Direction& d, int error)
 {
-    d.started.store(0, std::memory_order_release);
+    d.lost.store(true, std::memory_order_release);
     d.lastError.store(Code(error), std::memory_order_release);
     d.transferFaultOrder.store(transferFaultCount.fetch_add(1, std::memory_order_relaxed) + 1,
                                std::memory_order_relaxed);
@@ -279,9 +344,7 @@ bool DeviceStoodStill(const Direction& d, long long otherMark, TransferWatch::Cl
 {
     const Direction& other = d.capture ? output : input;
     // A side kept running for no caller, or that has not begun to flow, measures nothing.
-    const bool otherRuns = other.open.load(std::memory_order_acquire) && other.held.load(std::memory_order_acquire) &&
-                           other.started.load(std::memory_order_acquire) &&
-                           other.feeding.load(std::memory_order_acquire) &&
+    const bool otherRuns = CallerHolds(other) && Circulating(other) && other.feeding.load(std::memory_order_acquire) &&
                            other.flowing.load(std::memory_order_acquire);
     if (!otherRuns) return d.capture;
     const long long stallNs = std::chrono::duration_cast<std::chrono::nanoseconds>(stall).count();
@@ -456,8 +519,7 @@ void WaitForPace(Direction& d, TransferPacer::Clock::time_point until, unsigned 
 {
     std::unique_lock<std::mutex> lock(d.cs);
     for (;;) {
-        if (!d.open.load(std::memory_order_acquire) || !d.started.load(std::memory_order_acquire) ||
-            d.runs.load(std::memory_order_acquire) != run)
+        if (!Circulating(d) || d.runs.load(std::memory_order_acquire) != run)
             return;
         const auto now = TransferPacer::Clock::now();
         if (now >= until) return;
@@ -488,10 +550,12 @@ void Worker(Direction* d)
     TransferPacer::Clock::time_point pacedUntil{};
     long long otherMark = 0;
     unsigned run = d->runs.load(std::memory_order_acquire) - 1;
-    while (d->open.load(std::memory_order_acquire)) {
-        if (!d->started.load(std::memory_order_acquire)) {
+    // Kept or not for the whole of the device's life, which this worker's spans.
+    const bool kept = Kept(*d);
+    while (DeviceOpen(*d)) {
+        if (!Circulating(*d)) {
             std::unique_lock<std::mutex> lock(d->cs);
-            if (!d->started.load(std::memory_order_acquire)) {
+            if (!Circulating(*d)) {
                 d->parked.store(1, std::memory_order_release);
                 d->wake.notify_all();
                 d->wake.wait_for(lock, std::chrono::milliseconds(100));
@@ -508,7 +572,7 @@ void Worker(Direction* d)
                     offset = 0;
                 }
             }
-            if (current >= 0 && d->kept && !d->capture)
+            if (current >= 0 && kept && !d->capture)
                 FillKeptOutput(*d, current);
         }
         if (current < 0) {
@@ -556,7 +620,7 @@ void Worker(Direction* d)
             continue;
         }
         // A kept direction that no caller holds loses nothing measured by a gap.
-        const bool measures = d->held.load(std::memory_order_acquire) != 0;
+        const bool measures = CallerHolds(*d);
         switch (watch.Moved(moved, took)) {
         case TransferWatch::Verdict::Gap:
             if (measures) SoundNotifyDeviceOverrun(StreamOf(*d));
@@ -605,7 +669,7 @@ void Worker(Direction* d)
                 if (d->done.Empty()) break;
                 index = d->done.Pop();
             }
-            if (d->kept) {
+            if (kept) {
                 // An output is filled just before it goes out; an input is read on whoever holds it.
                 if (d->capture) HandOnKeptInput(*d, index);
                 std::lock_guard<std::mutex> lock(d->cs);
@@ -628,11 +692,10 @@ void Worker(Direction* d)
     d->alive.store(0, std::memory_order_release);
 }
 
-// Stops the worker: it notices within one bounded wait and leaves the device to us.
-void StopWorker(Direction& d)
+// Waits for the worker of a direction that became Closed: it notices within one bounded wait
+// and leaves the device to us.
+void JoinWorker(Direction& d)
 {
-    d.started.store(0, std::memory_order_release);
-    d.open.store(0, std::memory_order_release);
     d.wake.notify_all();
     if (d.worker.joinable())
         d.worker.join();
@@ -690,11 +753,10 @@ int CloseDevice(Direction& d, const char* dropPrefix)
 // the devices the exit path left open close, what they hold discarded.
 void StopWorkersAtExit()
 {
-    for (Direction* d : {&output, &input}) StopWorker(*d);
-    for (Direction* d : {&output, &input}) {
+    for (Direction* d : {&output, &input}) BecomeLocking(*d, WaveLifeEvent::Closed);
+    for (Direction* d : {&output, &input}) JoinWorker(*d);
+    for (Direction* d : {&output, &input})
         if (d->device) CloseDevice(*d, nullptr);
-        Become(*d, WaveLifeEvent::Closed);
-    }
 }
 
 // Registered at the first worker's start, so after every static object was made: it runs
@@ -708,14 +770,14 @@ void StopWorkersAtExitOnce()
 // Whether a direction's device runs with nothing gone wrong, so that it may run on.
 bool Healthy(const Direction& d)
 {
-    return d.open.load() && d.started.load() && d.lastError.load() == 0 &&
+    return Circulating(d) && d.lastError.load() == 0 &&
            lostDirection.load(std::memory_order_acquire) != &d && d.transferFault.load() == 0;
 }
 
 // Whether an open of `device` in this format may take up the kept direction's running device.
 bool TakesUp(const Direction& d, int device, int channels, int format, int rate)
 {
-    return config.keepStreams && d.kept && Healthy(d) && d.deviceNumber == device && d.channels == channels &&
+    return config.keepStreams && Kept(d) && Healthy(d) && d.deviceNumber == device && d.channels == channels &&
            d.format == format && d.rate == rate && d.frames == config.bufferFrames &&
            static_cast<int>(d.buffers.size()) == config.bufferCount;
 }
@@ -739,7 +801,7 @@ int WaitPlayedThrough(Direction& d, long long frame, int timeoutMs);
 // its pause, not yet begun, is not.
 void LetLastTonePlayOut(Direction& d)
 {
-    if (d.capture || !d.kept || !Healthy(d)) return;
+    if (d.capture || !Kept(d) || !Healthy(d)) return;
     long long toneEnd;
     {
         std::lock_guard<std::mutex> lock(d.cs);
@@ -759,7 +821,7 @@ bool EngineFormat(int channels, int format, int rate)
 // playback where the device allows, so that both start at one frame. A refusal is no error.
 void LinkDirectionsIfReady()
 {
-    if (!output.device || !input.device || output.started.load() || input.started.load()) return;
+    if (!output.device || !input.device || Circulating(output) || Circulating(input)) return;
     input.device->LinkWith(*output.device);
 }
 
@@ -775,15 +837,15 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
         // The device runs on for this caller: its frames start at the caller's start.
         d.callback = callback;
         d.startsWithRecord = false;
-        Become(d, WaveLifeEvent::TookUp);
+        BecomeLocking(d, WaveLifeEvent::TookUp);
         return 0;
     }
-    if (d.open.load()) {
+    if (DeviceOpen(d)) {
         if (d.life.state == WaveLifeState::Idle)
             LetLastTonePlayOut(d);
-        StopWorker(d);
+        BecomeLocking(d, WaveLifeEvent::Closed);
+        JoinWorker(d);
         CloseDevice(d, nullptr);
-        Become(d, WaveLifeEvent::Closed);
     }
     // A device lost under a stepped run ends the run with the word of its loss: a step's open
     // neither asks the gone device anew (its query would say only that the server is down)
@@ -793,7 +855,7 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
         return d.lastError;
     }
     // The other direction open means this one joins its run, and a loss it told.
-    if (!(d.capture ? output : input).open.load())
+    if (!DeviceOpen(d.capture ? output : input))
         ForgetLoss();
     d.channels = channels;
     d.format = format;
@@ -851,38 +913,23 @@ int Open(Direction& d, const WaveFormatDesc& wave, int format, SoundBufferCallba
     // rather than keep it.
     d.lastError = 0;
     d.transferFault.store(0, std::memory_order_release);
-    d.started.store(0);
     d.parked.store(1);
-    d.position.store(0);
     d.refilled.store(0);
-    d.kept = config.keepStreams;
     d.startsWithRecord = false;
     d.deviceNumber = device;
-    {
-        std::lock_guard<std::mutex> lock(d.cs);
-        d.active = nullptr;
-        d.counted = 0;
-        d.toneEnd = d.notedToneEnd = d.scheduledStart = -1;
-        d.lastStart = 0;
-    }
     d.capturedKnown.store(0);
     d.capturedClock.Reset(rate);
     d.playedClock.Reset(rate);
-    Become(d, WaveLifeEvent::OpenedAfresh);
+    {
+        std::lock_guard<std::mutex> lock(d.cs);
+        d.toneEnd = d.notedToneEnd = d.scheduledStart = -1;
+        d.lastStart = 0;
+        Become(d, config.keepStreams ? WaveLifeEvent::OpenedKept : WaveLifeEvent::OpenedAfresh);
+    }
     LinkDirectionsIfReady();
-    d.open.store(1, std::memory_order_release);
     StopWorkersAtExitOnce();
     d.worker = std::thread(Worker, &d);
     return 0;
-}
-
-// Marks the direction started; under `cs` so the worker cannot park on a stale view.
-void MarkStarted(Direction& d)
-{
-    std::lock_guard<std::mutex> lock(d.cs);
-    d.parked.store(0, std::memory_order_release);
-    d.runs.fetch_add(1, std::memory_order_acq_rel);
-    d.started.store(1, std::memory_order_release);
 }
 
 // Stops the circulation, waits for the worker to leave the device (its transfers wait at
@@ -891,18 +938,21 @@ void MarkStarted(Direction& d)
 // but not kept as the direction's last error, so the next start may still try.
 int Halt(Direction& d, const char* prefix)
 {
-    if (!d.open.load())
+    if (!DeviceOpen(d))
         return 0;
-    if (d.kept && Healthy(d)) {
+    if (Kept(d) && Healthy(d)) {
         // A kept device runs on: only the caller's callback stops, until its next start.
         std::unique_lock<std::mutex> lock(d.cs);
         DetachKeptLocked(d, lock);
-        Become(d, WaveLifeEvent::Halted, true);
+        Become(d, WaveLifeEvent::Halted, {.runsOn = true});
         return 0;
     }
+    // A device no caller holds runs on for the next open, or until keeping ends: not this
+    // caller's to stop. (One its worker lost is stopped and its data dropped, as any other.)
+    if (!CallerHolds(d) && Circulating(d))
+        return 0;
     {
         std::unique_lock<std::mutex> lock(d.cs);
-        d.started.store(0, std::memory_order_release);
         Become(d, WaveLifeEvent::Halted);
         d.wake.notify_all();
         if (!d.wake.wait_for(lock, std::chrono::seconds(2), [&] { return d.parked.load() != 0; })) {
@@ -925,22 +975,22 @@ int Halt(Direction& d, const char* prefix)
 // to the text; the result is the close's.
 int Close(Direction& d, const char* resetPrefix, const char* closePrefix)
 {
-    if (!d.open.load())
+    if (!DeviceOpen(d))
         return 0;
     // A device kept running for no caller is let go when keeping ends, not by a caller.
-    if (d.life.state == WaveLifeState::Idle && config.keepStreams && d.kept)
+    if (d.life.state == WaveLifeState::Idle && config.keepStreams && Kept(d))
         return 0;
-    if (d.held.load() && config.keepStreams && d.kept && Healthy(d)) {
+    if (CallerHolds(d) && config.keepStreams && Kept(d) && Healthy(d)) {
         // Kept: the device runs on, its output silent from where this caller's tone ended.
         std::unique_lock<std::mutex> lock(d.cs);
         DetachKeptLocked(d, lock);
         d.toneEnd = d.notedToneEnd >= 0 ? d.notedToneEnd : d.counted;
-        Become(d, WaveLifeEvent::LeftRunning);
+        Become(d, WaveLifeEvent::LeftRunning, {.runsOn = true});
         return 0;
     }
     LetLastTonePlayOut(d);
-    Become(d, WaveLifeEvent::Closed);
-    StopWorker(d);
+    BecomeLocking(d, WaveLifeEvent::Closed);
+    JoinWorker(d);
     int result = 0;
     if (int err = CloseDevice(d, resetPrefix); err != 0) {
         SetError(closePrefix, err);
@@ -954,8 +1004,7 @@ int Close(Direction& d, const char* resetPrefix, const char* closePrefix)
 // its caller asked, and no input runs yet to take its capture from where the tone plays.
 bool HoldsStartForRecord()
 {
-    return output.startsWithRecord && output.kept && config.keepStreams &&
-           !(input.open.load() && input.started.load());
+    return output.startsWithRecord && Kept(output) && config.keepStreams && !Circulating(input);
 }
 
 // On an input's fresh start while streams are kept: a kept output whose caller's first frame
@@ -965,7 +1014,7 @@ bool HoldsStartForRecord()
 long long StartHeldPlayAndPlaceRecord()
 {
     Direction& o = output;
-    if (!o.open.load() || !o.kept || !o.held.load() || !o.started.load()) return 0;
+    if (!KeptAndRunningForCaller(o)) return 0;
     long long start;
     {
         std::lock_guard<std::mutex> lock(o.cs);
@@ -1023,7 +1072,7 @@ static int Query(bool capture, int channels, int format, int rate)
     // A device kept running in this format takes it: asking it anew would open it once more
     // (a sound server's plugin makes a stream at every open) at every step of a run.
     Direction& d = capture ? input : output;
-    if (d.open.load() && d.kept && d.deviceNumber == device && d.channels == channels && d.format == format &&
+    if (Kept(d) && d.deviceNumber == device && d.channels == channels && d.format == format &&
         d.rate == rate && Healthy(d))
         return 0;
     int err = Backend().Query(device, capture, wanted);
@@ -1048,41 +1097,36 @@ int WdmStartPlay()
     d.startsWithRecord = false;
     // A start without an open device fails with the open's code, and one after a failed
     // transfer with the transfer's: 0 would read as started.
-    if (!d.open.load() || !d.held.load())
+    if (!CallerHolds(d))
         return d.lastError != 0 ? d.lastError.load() : 1;
     if (d.lastError != 0)
         return d.lastError;
-    if (d.kept && d.started.load()) {
+    if (Kept(d) && Circulating(d)) {
         // The device runs on: this caller's first frame goes where it was asked to (a pause
         // after the last tone's end), or with the first buffer not filled yet, if later.
         std::lock_guard<std::mutex> lock(d.cs);
-        if (d.life.state == WaveLifeState::Waiting) d.active = d.callback;
-        Become(d, WaveLifeEvent::Started);
-        d.activeFrom = std::max(d.scheduledStart, d.counted);
-        d.lastStart = d.activeFrom;
+        d.lastStart = std::max(d.scheduledStart, d.counted);
+        Become(d, WaveLifeEvent::Started, {.activeFrom = d.lastStart});
         d.scheduledStart = d.notedToneEnd = -1;
         return 0;
     }
-    d.started.store(0);
-    if (d.kept) {
+    // A start again while the device runs for this caller stops its circulation first, while
+    // its buffers are given afresh.
+    BecomeLocking(d, WaveLifeEvent::Halted);
+    if (Kept(d)) {
         // Every buffer is filled just before it goes to the device, from the first on.
+        d.filled.store(0);
+        d.playedKnown.store(0);
+        d.playedClock.Reset(d.rate);
         {
             std::lock_guard<std::mutex> lock(d.cs);
             d.toDevice.Reset(static_cast<int>(d.buffers.size()));
             d.done.Reset(static_cast<int>(d.buffers.size()));
             for (int i = 0; i < static_cast<int>(d.buffers.size()); ++i)
                 d.toDevice.Push(i);
-            d.active = d.callback;
-            d.counted = d.lastStart = 0;
-            d.activeFrom = holdsForRecord ? kAwaitingRecord : 0;
+            d.lastStart = 0;
+            Become(d, WaveLifeEvent::Started, {.activeFrom = holdsForRecord ? kAwaitingRecord : 0});
         }
-        d.feeding.store(1);
-        d.position.store(0);
-        d.filled.store(0);
-        d.playedKnown.store(0);
-        d.playedClock.Reset(d.rate);
-        Become(d, WaveLifeEvent::Started);
-        MarkStarted(d);
         d.wake.notify_all();
         return 0;
     }
@@ -1100,13 +1144,10 @@ int WdmStartPlay()
             d.toDevice.Push(i);
     }
     d.refilled.store(0);
-    d.feeding.store(1);
-    d.position.store(0);
     d.filled.store(static_cast<long long>(d.buffers.size()) * d.frames);
     d.playedKnown.store(0);
     d.playedClock.Reset(d.rate);
-    Become(d, WaveLifeEvent::Started);
-    MarkStarted(d);
+    BecomeLocking(d, WaveLifeEvent::Started);
     d.wake.notify_all();
     return 0;
 }
@@ -1114,7 +1155,7 @@ int WdmStartPlay()
 int WdmRefillPlay()
 {
     Direction& d = output;
-    if (d.buffers.empty() || d.started.load())
+    if (d.buffers.empty() || Circulating(d))
         return 0;
     for (auto& buffer : d.buffers)
         d.callback(buffer.data(), d.bufferBytes, d.channels, d.format);
@@ -1139,9 +1180,9 @@ int WdmOpenPlayFormat(const WaveFormatDesc& desc, SoundBufferCallback callback)
 
 int WdmResetPlay() { return Halt(output, "WaveOutReset: "); }
 
-long long WdmGetPlayPosition() { return output.open.load() ? output.position.load() : 0; }
+long long WdmGetPlayPosition() { return DeviceOpen(output) ? output.position.load() : 0; }
 
-long long WdmGetPlayFramesFilled() { return output.open.load() ? output.filled.load() : 0; }
+long long WdmGetPlayFramesFilled() { return DeviceOpen(output) ? output.filled.load() : 0; }
 
 namespace {
 
@@ -1160,7 +1201,7 @@ int WaitPlayedThrough(Direction& d, long long frame, int timeoutMs)
 {
     const auto until = TransferWatch::Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        if (!d.open.load() || !d.started.load()) return 0;
+        if (!Circulating(d)) return 0;
         const int known = d.playedKnown.load(std::memory_order_acquire);
         if (known < 0) return -1;
         const auto now = TransferWatch::Clock::now();
@@ -1180,7 +1221,7 @@ long long InputFrameOfOutputStart()
 {
     const long long nowNs = Nanoseconds(TransferWatch::Clock::now());
     Direction& o = output;
-    if (!o.open.load() || !o.kept || !o.held.load() || !o.started.load()) return -1;
+    if (!KeptAndRunningForCaller(o)) return -1;
     long long start;
     {
         std::lock_guard<std::mutex> lock(o.cs);
@@ -1197,15 +1238,15 @@ long long InputFrameOfOutputStart()
 long long WdmGetPlayFramesPlayed()
 {
     Direction& d = output;
-    if (!d.open.load() || !d.started.load() || d.playedKnown.load(std::memory_order_acquire) <= 0) return -1;
+    if (!Circulating(d) || d.playedKnown.load(std::memory_order_acquire) <= 0) return -1;
     return PlayedBy(d, TransferWatch::Clock::now());
 }
 
 int WdmWaitPlayedThrough(long long frame, int timeoutMs) { return WaitPlayedThrough(output, frame, timeoutMs); }
 
-int WdmGetPlayHeldMs() { return output.open.load() ? HeldMs(output) : 0; }
+int WdmGetPlayHeldMs() { return DeviceOpen(output) ? HeldMs(output) : 0; }
 
-int WdmIsPlayOpen() { return output.held.load(); }
+int WdmIsPlayOpen() { return CallerHolds(output) ? 1 : 0; }
 int WdmClosePlay() { return Close(output, "WaveOutReset: ", "Cannot Close Out Device:"); }
 
 int WdmOpenRecord(int channels, int format, int rate, SoundBufferCallback callback, int mask)
@@ -1216,25 +1257,21 @@ int WdmOpenRecord(int channels, int format, int rate, SoundBufferCallback callba
 int WdmStartRecord()
 {
     Direction& d = input;
-    if (d.lastError != 0 || !d.open.load() || !d.held.load())
+    if (d.lastError != 0 || !CallerHolds(d))
         return 0;
-    if (d.kept && d.started.load()) {
+    if (Kept(d) && Circulating(d)) {
         // The device runs on: this caller's frames begin where the output's caller began,
         // on the device's clock, so that a capture lies where its tone plays.
         const long long from = InputFrameOfOutputStart();
         std::lock_guard<std::mutex> lock(d.cs);
-        if (d.life.state == WaveLifeState::Waiting) d.active = d.callback;
-        Become(d, WaveLifeEvent::Started);
-        d.activeFrom = std::max(from, d.counted);
+        Become(d, WaveLifeEvent::Started, {.activeFrom = std::max(from, d.counted)});
         return 1;
     }
-    if (d.kept) {
-        const long long from = StartHeldPlayAndPlaceRecord();
-        std::lock_guard<std::mutex> lock(d.cs);
-        d.active = d.callback;
-        d.counted = 0;
-        d.activeFrom = from;
-    }
+    // A start again while the device runs for this caller stops its circulation first, while
+    // its buffers are given afresh and the device starts anew.
+    BecomeLocking(d, WaveLifeEvent::Halted);
+    // The capture of a kept input counts from its device's first frame.
+    const long long from = Kept(d) ? StartHeldPlayAndPlaceRecord() : 0;
     {
         std::lock_guard<std::mutex> lock(d.cs);
         d.toDevice.Reset(static_cast<int>(d.buffers.size()));
@@ -1245,13 +1282,9 @@ int WdmStartRecord()
     if (int err = d.device->Start(); err != 0) {
         SetError("waveInStart:", err);
         d.lastError = Code(err);
-        d.started.store(0);
         return 0;
     }
-    d.feeding.store(1);
-    d.position.store(0);
-    Become(d, WaveLifeEvent::Started);
-    MarkStarted(d);
+    BecomeLocking(d, WaveLifeEvent::Started, {.activeFrom = from});
     d.wake.notify_all();
     return 1;
 }
@@ -1259,9 +1292,9 @@ int WdmStartRecord()
 int WdmStopRecord() { return Halt(input, "Cannot stop WaveIn: "); }
 int WdmResetRecord() { return Halt(input, "Cannot Reset WaveIn: "); }
 
-long long WdmGetRecordPosition() { return input.open.load() ? input.position.load() : 0; }
+long long WdmGetRecordPosition() { return DeviceOpen(input) ? input.position.load() : 0; }
 
-int WdmIsRecordOpen() { return input.held.load(); }
+int WdmIsRecordOpen() { return CallerHolds(input) ? 1 : 0; }
 int WdmCloseRecord() { return Close(input, "Cannot Reset WaveIn: ", "Cannot Close WaveIn: "); }
 
 void WdmGetGrantedFrames(bool capture, int& periodFrames, int& bufferFrames)
@@ -1295,12 +1328,12 @@ void WdmShutdown()
 
 bool WdmCloseKeepsDevice()
 {
-    return config.keepStreams && output.kept && output.held.load() && Healthy(output);
+    return config.keepStreams && Kept(output) && CallerHolds(output) && Healthy(output);
 }
 
 bool WdmPlayContinuesStream()
 {
-    return output.held.load() && (output.life.tookUp || (!output.started.load() && HoldsStartForRecord()));
+    return CallerHolds(output) && (output.life.tookUp || (!Circulating(output) && HoldsStartForRecord()));
 }
 
 void WdmPlayStartsWithRecord() { output.startsWithRecord = true; }
@@ -1313,7 +1346,7 @@ void WdmNotePlayToneEnd(long long frame)
 
 bool WdmPlayStartPlacedByFrames()
 {
-    return config.keepStreams && output.kept && !output.held.load() && Healthy(output);
+    return config.keepStreams && Kept(output) && !CallerHolds(output) && Healthy(output);
 }
 
 void WdmSchedulePlayStart(long long framesAfterToneEnd)
