@@ -1,11 +1,14 @@
 // directivity/Et250Link.cpp — frames, replies and the status polling of the turntable link.
 #include "directivity/Et250Link.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
 namespace {
+
+std::atomic<int> replyWaitMs{kEt250ReplyTimeoutMs};
 
 bool IsAcknowledge(const std::uint8_t* reply, int length) { return length >= 1 && reply[0] == '3' && reply[1] == 0; }
 
@@ -84,9 +87,13 @@ void Et250Send(UdpSocket& socket, const std::uint8_t* bytes, int length) {
     socket.Send(bytes, static_cast<std::size_t>(length));
 }
 
+void SetEt250ReplyWaitMs(int milliseconds) { replyWaitMs.store(milliseconds); }
+
+int Et250ReplyWaitMs() { return replyWaitMs.load(); }
+
 int Et250Receive(UdpSocket& socket, std::uint8_t* reply) {
     std::memset(reply, 0, kEt250ReplyCapacity);
-    return socket.Receive(reply, kEt250ReplyCapacity, kEt250ReplyTimeoutMs);
+    return socket.Receive(reply, kEt250ReplyCapacity, Et250ReplyWaitMs());
 }
 
 int Et250RotatePositive(UdpSocket& socket, int tenths) {

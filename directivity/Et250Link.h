@@ -24,6 +24,11 @@ inline constexpr int kEt250CloseFailed = 82;
 inline constexpr int kEt250ReplyCapacity = 1500;
 // A reply later than this counts as missing.
 inline constexpr int kEt250ReplyTimeoutMs = 200;
+// How long the link waits for a reply: kEt250ReplyTimeoutMs unless set otherwise. A turntable
+// simulated in the same process answers only when its thread gets a processor, which a loaded
+// machine may not give it within the window; tests whose subject is not the window lengthen it.
+void SetEt250ReplyWaitMs(int milliseconds);
+int Et250ReplyWaitMs();
 inline constexpr const char* kEt250Identification = "Basert";
 
 // The 4-byte command frame: code, 16-bit argument big-endian, XOR check byte.
@@ -53,8 +58,8 @@ int Et250Open(UdpSocket& socket, const std::string& pcAddress, const std::string
 int Et250Close(UdpSocket& socket);
 // Sends one datagram after throwing away anything that is already waiting.
 void Et250Send(UdpSocket& socket, const std::uint8_t* bytes, int length);
-// Fills `reply` (kEt250ReplyCapacity bytes) with zeros, then waits up to 200 ms for one
-// datagram. Returns its length, or -1 when none came.
+// Fills `reply` (kEt250ReplyCapacity bytes) with zeros, then waits up to Et250ReplyWaitMs()
+// for one datagram. Returns its length, or -1 when none came.
 int Et250Receive(UdpSocket& socket, std::uint8_t* reply);
 int Et250RotatePositive(UdpSocket& socket, int tenths);
 int Et250RotateNegative(UdpSocket& socket, int tenths);

@@ -1,6 +1,8 @@
 // platform/ProgramStart.cpp — posix_spawn with the signal mask and actions reset.
 #include "platform/ProgramStart.h"
 
+#include "platform/InheritedFiles.h"
+
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -38,10 +40,11 @@ pid_t StartProgram(const std::vector<std::string>& arguments, const std::string&
         posix_spawn_file_actions_adddup2(&actions, standardOutput, STDOUT_FILENO);
     // Nor does it take this process's open files beyond the standard three: a sound server's
     // sockets among them would keep this process's connections alive in a child that
-    // outlives it.
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // outlives it. A child that would take them is not started.
     pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    int spawned = CloseInheritedFiles(&actions, BestInheritedFilesClosing());
+    if (spawned == 0)
+        spawned = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return spawned == 0 ? pid : -1;

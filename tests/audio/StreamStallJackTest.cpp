@@ -211,42 +211,50 @@ TEST(StreamStallJack, TheNextRunStartedWhileTheServerIsHeldWaitsForItsAnswer) {
     jacktest::SharedServerLock lock;
     ListenToTheStream();
     const double waitSeconds = JackClient::kAnswerWaitMs / 1000.0;
-    jacktest::PrivateServer own("stall_next");
-    ASSERT_TRUE(own.Running()) << own.Why();
-    ASSERT_TRUE(jacktest::ChooseServer(own.Name()));
-    for (const Hold c : {Hold{"held for 0.6 s", 600}, Hold{"stays stopped", -1}}) {
-        SCOPED_TRACE(c.name);
-        ASSERT_NO_FATAL_FAILURE(RunBothSides());
-        messagelog::Clear();
-        own.Pause();
-        const auto paused = Clock::now();
-        std::thread resume;
-        if (c.resumeAfterMs >= 0)
-            resume = std::thread([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(c.resumeAfterMs));
-                own.Resume();
-            });
-        ::SoundCloseInput();
-        ::SoundCloseOutput();
-        const int opened = ::SoundOpenOutput(2, 5, 48000, Silence, 0);
-        const double refusedAfter = std::chrono::duration<double>(Clock::now() - paused).count();
-        if (resume.joinable()) resume.join();
-        if (c.resumeAfterMs >= 0) {
-            ASSERT_EQ(opened, 0) << ::SoundGetErrorText();
-            ASSERT_EQ(::SoundStartOutput(), 0);
-            const int again = silenceCycles.load();
-            EXPECT_TRUE(WaitUntil([&] { return silenceCycles.load() >= again + 3; }, 5000));
-            EXPECT_FALSE(::SoundStreamLost());
-            ::SoundCloseOutputIfOpen();
-        } else {
-            EXPECT_NE(opened, 0);
-            EXPECT_EQ(::SoundGetErrorText(), "Error (the server does not answer) initializing driver (" + own.Name() + ").");
-            EXPECT_GE(refusedAfter, waitSeconds - 0.2);
-            EXPECT_LT(refusedAfter, waitSeconds + 1.5);
-            ::SoundMarkServerLossShown();
+    std::string serverName;
+    {
+        jacktest::PrivateServer own("stall_next");
+        ASSERT_TRUE(own.Running()) << own.Why();
+        serverName = own.Name();
+        ASSERT_TRUE(jacktest::ChooseServer(own.Name()));
+        for (const Hold c : {Hold{"held for 0.6 s", 600}, Hold{"stays stopped", -1}}) {
+            SCOPED_TRACE(c.name);
+            ASSERT_NO_FATAL_FAILURE(RunBothSides());
+            messagelog::Clear();
+            own.Pause();
+            const auto paused = Clock::now();
+            std::thread resume;
+            if (c.resumeAfterMs >= 0)
+                resume = std::thread([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(c.resumeAfterMs));
+                    own.Resume();
+                });
+            ::SoundCloseInput();
+            ::SoundCloseOutput();
+            const int opened = ::SoundOpenOutput(2, 5, 48000, Silence, 0);
+            const double refusedAfter = std::chrono::duration<double>(Clock::now() - paused).count();
+            if (resume.joinable()) resume.join();
+            if (c.resumeAfterMs >= 0) {
+                ASSERT_EQ(opened, 0) << ::SoundGetErrorText();
+                ASSERT_EQ(::SoundStartOutput(), 0);
+                const int again = silenceCycles.load();
+                EXPECT_TRUE(WaitUntil([&] { return silenceCycles.load() >= again + 3; }, 5000));
+                EXPECT_FALSE(::SoundStreamLost());
+                ::SoundCloseOutputIfOpen();
+            } else {
+                EXPECT_NE(opened, 0);
+                EXPECT_EQ(::SoundGetErrorText(), "Error (the server does not answer) initializing driver (" + own.Name() + ").");
+                EXPECT_GE(refusedAfter, waitSeconds - 0.2);
+                EXPECT_LT(refusedAfter, waitSeconds + 1.5);
+                ::SoundMarkServerLossShown();
+            }
+            EXPECT_EQ(messagelog::Count(StreamWindow(), WM_SOUND_OVERRUN), 0);
+            own.Resume();
         }
-        EXPECT_EQ(messagelog::Count(StreamWindow(), WM_SOUND_OVERRUN), 0);
-        own.Resume();
     }
+    // The server that stood stopped under a given-up close may not end when asked, and is then
+    // killed: its place in the registry of eight servers is given back all the same, or every
+    // run would leave one more until no server starts.
+    EXPECT_FALSE(jacktest::RegistryHolds(serverName)) << serverName << " still holds a place in the server registry";
     StopListening();
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <thread>
 
 #include "TurntableTestSupport.h"
@@ -54,6 +55,9 @@ TEST(Et250Link, AcknowledgedCommandsJudgeTheirReply) {
     };
     for (const Case& c : cases) {
         ScriptedLink link;
+        std::optional<RepliesAwaitedUnderLoad> awaited;
+        if (!c.reply.empty())
+            awaited.emplace();
         link.peer.Queue(c.reply);
         EXPECT_EQ(Et250RotatePositive(link.socket, 100), c.code) << c.name;
         link.peer.Queue(c.reply);
@@ -87,6 +91,10 @@ TEST(Et250Link, StatusReplies) {
     for (const Case& c : cases) {
         ScriptedLink link;
         link.peer.Queue(c.reply);
+        // Silence is judged by the turntable's own window; every other case by what came.
+        std::optional<RepliesAwaitedUnderLoad> awaited;
+        if (!c.reply.empty())
+            awaited.emplace();
         std::uint8_t moving = 9;
         std::int32_t position = 99; // a failed query leaves both as they were
         EXPECT_EQ(Et250GetStatus(link.socket, &moving, &position), c.code) << c.name;
@@ -165,7 +173,23 @@ TEST(Et250Link, LateReplyIsMissingAndDoesNotAnswerTheNextCommand) {
     EXPECT_EQ(position, 0);
 }
 
+// A reply that comes after the window is missing; a longer wait set for the link takes it,
+// and the window holds again once that wait is over.
+TEST(Et250Link, TheReplyWaitDecidesWhetherALateReplyCounts) {
+    SimulatedTurntable turntable;
+    ASSERT_EQ(turntable.Open(), kEt250Ok);
+    EXPECT_EQ(Et250ReplyWaitMs(), kEt250ReplyTimeoutMs);
+    turntable.device.SetFault(TurntableFault::LateReply);
+    {
+        const RepliesAwaitedUnderLoad awaited;
+        EXPECT_EQ(Et250SetZero(turntable.link.Socket()), kEt250Ok);
+    }
+    EXPECT_EQ(Et250ReplyWaitMs(), kEt250ReplyTimeoutMs);
+    EXPECT_EQ(Et250SetZero(turntable.link.Socket()), kEt250NoReply);
+}
+
 TEST(Et250Link, WaitForStopPollsWithGrowingSleeps) {
+    const RepliesAwaitedUnderLoad awaited;
     SimulatedTurntable turntable;
     turntable.device.SetSpeed(300); // 30 degrees a second
     ASSERT_EQ(turntable.Open(), kEt250Ok);
@@ -179,6 +203,7 @@ TEST(Et250Link, WaitForStopPollsWithGrowingSleeps) {
 }
 
 TEST(Et250Link, WaitForStopGivesUpAfterThirtyQueries) {
+    const RepliesAwaitedUnderLoad awaited;
     SimulatedTurntable turntable;
     ASSERT_EQ(turntable.Open(), kEt250Ok);
     turntable.device.SetFault(TurntableFault::NeverStops);

@@ -53,6 +53,7 @@ TEST(TurntableMove, TakesTheShorterWayAndFramesSayIt) {
         {"-30 from 0: 30 negative", 0, -30, {Frame(2, 300)}, -300},
         {"45 from 0", 0, 45, {Frame(1, 450)}, 450},
     };
+    const RepliesAwaitedUnderLoad awaited;
     for (const Case& c : cases) {
         SimulatedTurntable turntable;
         turntable.device.SetSpeed(0);
@@ -141,6 +142,7 @@ TEST(TurntableMove, APositionBeyondATurnIsAFailedStatusAndNothingMoves) {
 }
 
 TEST(TurntableMove, AMoveThatDoesNotEndIsAFailure) {
+    const RepliesAwaitedUnderLoad awaited;
     SimulatedTurntable turntable;
     ASSERT_EQ(turntable.Open(), kEt250Ok);
     turntable.device.SetSpeed(1); // a tenth a second: 90 degrees take far longer than the wait

@@ -30,6 +30,22 @@ struct SimulatedTurntable {
     std::vector<int> sleeps;
 };
 
+// While it lives, the link waits this long for each reply instead of the turntable's window:
+// for tests that count on every request being answered and judge what the turntable got and
+// said, not when. The simulated turntable and the scripted peer answer on a thread of this
+// process, which a loaded machine may leave without a processor past the 200 ms window.
+class RepliesAwaitedUnderLoad {
+public:
+    static constexpr int kWaitMs = 10000;
+    RepliesAwaitedUnderLoad() : saved_(Et250ReplyWaitMs()) { SetEt250ReplyWaitMs(kWaitMs); }
+    ~RepliesAwaitedUnderLoad() { SetEt250ReplyWaitMs(saved_); }
+    RepliesAwaitedUnderLoad(const RepliesAwaitedUnderLoad&) = delete;
+    RepliesAwaitedUnderLoad& operator=(const RepliesAwaitedUnderLoad&) = delete;
+
+private:
+    int saved_;
+};
+
 // Answers each request with the next scripted reply (an empty reply: silence).
 class ScriptedPeer {
 public:

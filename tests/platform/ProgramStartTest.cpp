@@ -1,6 +1,7 @@
 // Programs the suite starts (a turntable driver, a sound panel, the sound server a library
 // starts by fork) take the user's kill and Ctrl+C, though the suite blocks both signals in
 // every thread of its own to answer them on a watcher thread.
+#include "platform/InheritedFiles.h"
 #include "platform/ProgramStart.h"
 #include "platform/TerminationSignal.h"
 #include "support/ChildProcess.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <spawn.h>
 
 #include <chrono>
 #include <csignal>
@@ -108,6 +110,38 @@ TEST(ProgramStart, AStartedProgramHoldsNoneOfTheSuitesOpenFiles) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     close(kept);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "descriptor " << kept << " was inherited";
+}
+
+// Both ways of closing, the one of newer C libraries and the one for those without it, leave
+// the child none of the files the suite holds open: a low one and one far above the others.
+TEST(ProgramStart, EitherClosingLeavesTheChildNoneOfTheSuitesOpenFiles) {
+    const int low = open("/dev/null", O_RDONLY);  // no close-on-exec
+    ASSERT_GE(low, 3);
+    const int high = dup2(low, 900);
+    ASSERT_EQ(high, 900);
+    const std::string command = "for d in " + std::to_string(low) + " " + std::to_string(high) +
+                                "; do test -e /proc/self/fd/$d && exit 1; done; exit 0";
+    char shell[] = "/bin/sh", option[] = "-c";
+    char* argv[] = {shell, option, const_cast<char*>(command.c_str()), nullptr};
+    struct Case {
+        const char* name;
+        InheritedFilesClosing how;
+    };
+    for (const Case c : {Case{"all at once", InheritedFilesClosing::AllAtOnce},
+                         Case{"each open now", InheritedFilesClosing::EachOpenNow}}) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        EXPECT_EQ(CloseInheritedFiles(&actions, c.how), 0) << c.name;
+        pid_t pid = -1;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ASSERT_EQ(spawned, 0) << c.name;
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": a descriptor was inherited";
+    }
+    close(high);
+    close(low);
 }
 
 TEST(ProgramStart, AProgramThatIsNotThereIsNotStarted) {

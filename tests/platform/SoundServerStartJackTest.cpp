@@ -92,4 +92,19 @@ TEST(SoundServerStart, ThePlaceOfAKilledServerIsFreed) {
     EXPECT_FALSE(jacktest::RegistryHolds(name)) << "the place of the killed server " << name << " is still held";
 }
 
+// A test's own server that was killed where it stood, by the test or because it did not end
+// when asked, gives its place back as the test ends: each run would otherwise hold one more,
+// and after eight no server would start.
+TEST(SoundServerStart, APrivateServerKilledWhereItStoodGivesItsPlaceBackWhenItGoes) {
+    std::string name;
+    {
+        jacktest::PrivateServer server("killed_private");
+        ASSERT_TRUE(server.Running()) << server.Why();
+        name = server.Name();
+        server.KillWhereItStands();
+        ASSERT_TRUE(jacktest::RegistryHolds(name)) << "the killed server " << name << " left no place to give back";
+    }
+    EXPECT_FALSE(jacktest::RegistryHolds(name)) << "the place of the killed server " << name << " is still held";
+}
+
 }  // namespace

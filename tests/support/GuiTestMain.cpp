@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -53,11 +54,14 @@ int main(int argc, char** argv) {
     if (!wxEntryStart(argc, argv)) {
         const char* display = std::getenv("DISPLAY");
         fprintf(stderr, "cannot start the toolkit on display \"%s\": is there a display?\n", display ? display : "");
-        // Under load the virtual display has refused a toolkit now and then and answered again
-        // at once: the program starts once more, fresh, and says so above.
-        if (!std::getenv("KELVO_TOOLKIT_RETRIED")) {
-            setenv("KELVO_TOOLKIT_RETRIED", "1", 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        // Under load the virtual display has refused a toolkit now and then, twice in a row
+        // when asked again at once, and answered a moment later: the program starts again,
+        // fresh, a second later, up to twice, and says so above.
+        const char* restarts = std::getenv("KELVO_TOOLKIT_RESTARTS");
+        const int made = restarts ? std::atoi(restarts) : 0;
+        if (made < 2) {
+            setenv("KELVO_TOOLKIT_RESTARTS", std::to_string(made + 1).c_str(), 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
             execv("/proc/self/exe", startArguments.data());
         }
         return 2;

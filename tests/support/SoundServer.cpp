@@ -529,7 +529,15 @@ PrivateServer::~PrivateServer()
 {
     Resume();
     Reap(pid_, SIGTERM);
+    pid_ = -1;
     RemoveLeftovers(name_);
+    // A server killed where it stood, by the test or because it did not end as asked, holds
+    // its place in the registry of eight for good: every run would take one more until no
+    // server starts. One of its name that ends as asked gives the place back.
+    if (RegistryHolds(name_)) {
+        if (Restart()) Kill();
+        RemoveLeftovers(name_);
+    }
 }
 
 void PrivateServer::KillStuck()
