@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -93,7 +94,16 @@ TEST_P(DunxStepSilenceJack, TheSilenceBetweenTonesIsThePauseAtEveryRateAndPeriod
         EXPECT_LT(tone.end, 0.05f * tone.peak) << "a tone cut, not faded";
 }
 
-INSTANTIATE_TEST_SUITE_P(ServerClocks, DunxStepSilenceJack, ::testing::ValuesIn(jacktest::kServerClocks),
+// Dunx's runs are longer than Tarvi's: at the 256-frame cycle a busy machine loses a cycle in
+// nearly every one, and Tarvi's stepped sine stands for that period (its tones are placed alike).
+std::vector<jacktest::ServerClock> ClocksOfAtLeast1024() {
+    std::vector<jacktest::ServerClock> clocks;
+    for (const jacktest::ServerClock& clock : jacktest::kServerClocks)
+        if (clock.period >= 1024) clocks.push_back(clock);
+    return clocks;
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerClocks, DunxStepSilenceJack, ::testing::ValuesIn(ClocksOfAtLeast1024()),
                          [](const auto& info) { return info.param.Name(); });
 
 }  // namespace

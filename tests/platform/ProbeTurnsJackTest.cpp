@@ -96,29 +96,30 @@ TEST(ProbeTurnsJack, ABurstOfProbesOfOneHealthyServerAllOpenByTheirTurnAndAnswer
 }
 
 // A program's first look at servers its library never spoke of lists every one that runs: it
-// waits for each probe it sent, also one whose server answers only after the look's first
-// second, and those that wait for their turn behind it.
-TEST(ProbeTurnsJack, AFirstLookListsEveryRunningServerThoughOneAnswersLate) {
+// waits for each probe it sent through the queue of the user's probes, however long, also when
+// a burst of another program's probes stands ahead of its own past the look's first second.
+TEST(ProbeTurnsJack, AFirstLookListsEveryRunningServerThoughItsProbesQueueBehindABurst) {
     std::vector<std::unique_ptr<jacktest::PrivateServer>> servers;
     for (const char* label : {"first_look_a", "first_look_b", "first_look_c"}) {
         servers.push_back(std::make_unique<jacktest::PrivateServer>(label));
         KELVO_NEED_PRIVATE_SERVER(*servers.back());
     }
-    jacktest::PrivateServer& late = *servers[1];
-    late.Pause();
-    std::thread resume([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1400));
-        late.Resume();
-    });
+    // Another program's burst, a turn of a few tens of milliseconds each: more than a second.
+    constexpr int kBurst = 30;
+    std::vector<Probe> burst;
+    for (int i = 0; i < kBurst; ++i) burst.push_back(StartProbe(servers[0]->Name()));
     // A program of its own: this test program's library spoke of the servers as they started.
     const std::string lister = std::string(KELVO_BINARY_DIR) + "/bin/ServerLister";
+    const auto begun = Clock::now();
     FILE* program = popen(("JACK_DEFAULT_SERVER='" + servers[0]->Name() + "' '" + lister + "' --first-look").c_str(), "r");
     ASSERT_NE(program, nullptr);
     std::string listed;
     char chunk[512];
     while (std::fgets(chunk, sizeof chunk, program)) listed += chunk;
     pclose(program);
-    resume.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - begun).count();
+    Finish(burst, kBurst * 600 + JackClient::kAnswerWaitMs);
     for (const auto& server : servers)
-        EXPECT_NE(listed.find(server->Name() + "\n"), std::string::npos) << server->Name() << " missing from:\n" << listed;
+        EXPECT_NE(listed.find(server->Name() + "\n"), std::string::npos)
+            << server->Name() << " missing from (a look of " << seconds << " s):\n" << listed;
 }

@@ -281,13 +281,14 @@ TEST_F(StepSilenceJack_Excitation, ATonesExcitationThatRanOutEndsItAndThePauseCo
         EXPECT_LT(tone.end, 0.05f * tone.peak) << "a tone cut, not faded";
 }
 
-// Every run at every rate and period the server runs with, but the cycle of 2.7 ms that a busy
-// machine disturbs most, which the stepped sine alone stands for: the runs place their tones alike.
+// The stepped sine at every rate and period the server runs with; the other runs, which place
+// their tones alike, at the longest period at each rate, where a tone placed by the cycle's
+// boundary would miss its pause the most.
 std::vector<std::tuple<jacktest::ServerClock, RunCase>> RunsAtServerClocks() {
     std::vector<std::tuple<jacktest::ServerClock, RunCase>> cases;
     for (const jacktest::ServerClock& clock : jacktest::kServerClocks)
         for (const RunCase& run : kRuns)
-            if (clock.rate * 1000LL / clock.period < 300000 || std::string(run.name) == "SteppedSine")
+            if (clock.period == 4096 || std::string(run.name) == "SteppedSine")
                 cases.emplace_back(clock, run);
     return cases;
 }
