@@ -172,8 +172,11 @@ TEST(ProbeTurnQueue, TurnsAreTakenInTheOrderJoinedAndOnlyAStuckHolderIsPassedOve
             constexpr long long kSlackMs = 2;
             const bool afterAHolderThatDied = afterTheOdd && c.roles[c.odd] == Role::DiesHolding;
             if (afterTheOdd && c.passedAtDeadline) {
+                // The stuck holder's deadline runs from its turn, which it notes a little later:
+                // longer under a sanitizer, which slows the note and not the queue's clock.
+                constexpr long long kNotedLateMs = 20;
                 EXPECT_EQ(taken[i].turn, ProbeTurnQueue::Turn::AfterAStuckOne);
-                EXPECT_GE(taken[i].enteredMs - lastEnteredMs, kHoldMs + kGraceMs - kSlackMs)
+                EXPECT_GE(taken[i].enteredMs - lastEnteredMs, kHoldMs + kGraceMs - kSlackMs - kNotedLateMs)
                     << "passed over before the deadline";
             } else {
                 EXPECT_EQ(taken[i].turn, ProbeTurnQueue::Turn::Taken);
