@@ -286,7 +286,7 @@ TEST_F(StepSilenceJack_Excitation, ATonesExcitationThatRanOutEndsItAndThePauseCo
 // boundary would miss its pause the most.
 std::vector<std::tuple<jacktest::ServerClock, RunCase>> RunsAtServerClocks() {
     std::vector<std::tuple<jacktest::ServerClock, RunCase>> cases;
-    for (const jacktest::ServerClock& clock : jacktest::kServerClocks)
+    for (const jacktest::ServerClock& clock : jacktest::ServerClocksThisBuildKeepsUp())
         for (const RunCase& run : kRuns)
             if (clock.period == 4096 || std::string(run.name) == "SteppedSine")
                 cases.emplace_back(clock, run);

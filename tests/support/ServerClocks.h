@@ -23,4 +23,21 @@ inline const ServerClock kServerClocks[] = {
     {48000, 256}, {48000, 1024}, {48000, 4096}, {96000, 256}, {96000, 1024}, {96000, 4096},
 };
 
+// The clocks a timing test can be judged at in this build. Under the address sanitizer the
+// engine's callback takes several times as long, and a busy machine loses a cycle of 256
+// frames in every run, which leaves no run to judge. The sanitizer build checks memory, and
+// the longer cycles take the same code paths.
+inline std::vector<ServerClock> ServerClocksThisBuildKeepsUp()
+{
+    std::vector<ServerClock> clocks;
+    for (const ServerClock& clock : kServerClocks) {
+#ifdef __SANITIZE_ADDRESS__
+        if (clock.period < 1024)
+            continue;
+#endif
+        clocks.push_back(clock);
+    }
+    return clocks;
+}
+
 }  // namespace jacktest
