@@ -290,8 +290,10 @@ void StartIfAttached(int side, const std::atomic<int>& open, std::atomic<SoundBu
 
 void AsioSetDevice(const std::string& serverName, int inputFirstChannel, int outputFirstChannel)
 {
-    // A stream kept idle for the last run belongs to the server chosen before.
+    // A stream kept idle for the last run belongs to the server chosen before, and so does
+    // the client held there.
     CloseIdleStream();
+    if (serverName != driverName && !playOpen.load() && !recordOpen.load()) GetSoundAsio().LeaveServer();
     driverName = serverName;
     inputFirst = inputFirstChannel;
     outputFirst = outputFirstChannel;
@@ -345,6 +347,14 @@ void AsioKeepStream(bool keep)
 }
 
 void AsioCloseIdleStream() { CloseIdleStream(); }
+
+void AsioShutdown()
+{
+    AsioKeepStream(false);
+    if (playOpen.load()) AsioClosePlay();
+    if (recordOpen.load()) AsioCloseRecord();
+    GetSoundAsio().LeaveServer();
+}
 
 bool AsioCloseKeepsStream() { return keepStream && StreamHealthy(GetSoundAsio()); }
 

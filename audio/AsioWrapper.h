@@ -26,6 +26,8 @@ int AsioCloseRecord();
 // given up without waiting on the server; no open waits for a cycle to judge it.
 void AsioKeepStream(bool keep);
 void AsioCloseIdleStream();
+// The program ends: its streams close and the client it held on its server goes.
+void AsioShutdown();
 // Whether closing the stream's sides now would leave it running on its server.
 bool AsioCloseKeepsStream();
 // A stepped run's tones placed by the server's frames, as the wave layer places them on its

@@ -375,7 +375,17 @@ public:
     void Process(int) override {}  // every cycle comes with its frame time
     void ProcessAt(int frames, std::uint32_t cycleFrameTime) override { owner_.ProcessBuffers(frames, cycleFrameTime); }
     void XrunAt(std::uint32_t frameTime) override { owner_.cycleClock_.NoteXrun(frameTime); }
-    void ServerShutdown(const char* reason) override { owner_.LoseServer(reason ? reason : ""); }
+    void ServerShutdown(const char* reason) override
+    {
+        // The held client is no use any more; only a stream open on it has a loss to tell, and
+        // it goes with that stream's close. One that no stream uses goes now: the library holds
+        // its server as gone, and refuses every open, until each of its clients is closed.
+        owner_.clientGone_.store(true);
+        if (owner_.stream_.state.load() != -50)
+            owner_.LoseServer(reason ? reason : "");
+        else
+            owner_.goneWake_.notify_all();
+    }
     void SampleRateChanged(int rate) override
     {
         // Only flagged here: stopping waits for the stream's own thread, so the stop is
@@ -398,11 +408,14 @@ CSoundAsio::CSoundAsio()
 
 CSoundAsio::~CSoundAsio()
 {
+    StopReleasingGoneClients();
     watchdog_.reset();
+    idleWatchdog_.reset();
     try {
         CloseStream();
     } catch (...) {
     }
+    LeaveServer();
     auto* sem = static_cast<sem_t*>(drained_);
     sem_destroy(sem);
     delete sem;
@@ -410,6 +423,7 @@ CSoundAsio::~CSoundAsio()
 
 unsigned CSoundAsio::GetDeviceCount()
 {
+    std::lock_guard<std::recursive_mutex> lock(listMutex_);
     if (stream_.state.load() == -50)
         servers_ = JackClient::ReachableServers();
     return static_cast<unsigned>(servers_.size());
@@ -431,6 +445,7 @@ std::string CSoundAsio::UnlistedDeviceText(const std::string& name)
 
 unsigned CSoundAsio::FindDevice(const std::string& name)
 {
+    std::lock_guard<std::recursive_mutex> lock(listMutex_);
     const auto find = [&] {
         std::string listed;
         for (unsigned i = 0; i < servers_.size(); ++i)
@@ -450,6 +465,7 @@ unsigned CSoundAsio::FindDevice(const std::string& name)
 
 bool CSoundAsio::GetDriverName(unsigned device, std::string& name)
 {
+    std::lock_guard<std::recursive_mutex> lock(listMutex_);
     if (!servers_.empty() && device < servers_.size()) {
         // The full name: a cut one would open no server, and two names alike in their first
         // characters would be one.
@@ -497,23 +513,33 @@ SoundDeviceInfo CSoundAsio::ProbeServer(const std::string& name)
 {
     SoundDeviceInfo info;
     info.name = name;
+    std::lock_guard<std::recursive_mutex> lock(clientMutex_);
+    // The held client answers for its own server. The client library cannot have clients of
+    // two servers at once: one held elsewhere goes, as the user looks at another server.
     JackClient probe;
-    Handler quiet(*this);
-    std::string why;
-    if (!probe.Open(name, clientName_ + "-probe", &quiet, why)) {
-        info.notAnswering = probe.Stalled();
-        info.heldBy = probe.BlockedBy();
-        errorText_ = "ASIO error (" + why + ") initializing (" + name + ").";
-        RaiseError(CSoundErrorEx::kWarning);
-        return info;
+    JackClient* asked = &probe;
+    if (client_ && client_->IsOpen() && client_->ServerName() == name && !clientGone_.load() && !idleStalled_.load())
+        asked = client_.get();
+    else if (client_)
+        LeaveServer();
+    if (asked == &probe) {
+        Handler quiet(*this);
+        std::string why;
+        if (!probe.Open(name, clientName_ + "-probe", &quiet, why)) {
+            info.notAnswering = probe.Stalled();
+            info.heldBy = probe.BlockedBy();
+            errorText_ = "ASIO error (" + why + ") initializing (" + name + ").";
+            RaiseError(CSoundErrorEx::kWarning);
+            return info;
+        }
     }
-    info.outputChannels = static_cast<unsigned>(probe.PhysicalPorts(true).size());
-    info.inputChannels = static_cast<unsigned>(probe.PhysicalPorts(false).size());
+    info.outputChannels = static_cast<unsigned>(asked->PhysicalPorts(true).size());
+    info.inputChannels = static_cast<unsigned>(asked->PhysicalPorts(false).size());
     if (info.outputChannels && info.inputChannels)
         info.duplexChannels = std::min(info.outputChannels, info.inputChannels);
     static const unsigned kRates[] = {8000, 11025, 16000, 22050, 32000, 44100,
                                       48000, 88200, 96000, 176400, 192000};
-    unsigned rate = static_cast<unsigned>(probe.SampleRate());
+    unsigned rate = static_cast<unsigned>(asked->SampleRate());
     for (unsigned r : kRates)
         if (r == rate) info.sampleRates.push_back(r);
     info.nativeFormats = kSoundFloat32;
@@ -522,7 +548,7 @@ SoundDeviceInfo CSoundAsio::ProbeServer(const std::string& name)
     info.isDefaultOutput = info.outputChannels > 0 && isDefault;
     info.isDefaultInput = info.inputChannels > 0 && isDefault;
     info.probed = true;
-    probe.Close();
+    if (asked == &probe) probe.Close();
     return info;
 }
 
@@ -546,17 +572,155 @@ bool CSoundAsio::ShowControlPanel(unsigned device)
     return true;
 }
 
-void CSoundAsio::ReleaseClient()
+void CSoundAsio::ReleaseClient(bool streamUsesIt)
 {
+    std::lock_guard<std::recursive_mutex> hold(clientMutex_);
+    clientActive_.store(false);
     // A close waits for the server's answer, which a stalled server would not give in time.
-    if (client_ && stalled_.load()) client_->Abandon();
-    else if (client_ && !client_->Close() && !serverLost_.load()) LoseUnansweringServer();
+    if (client_ && (stalled_.load() || idleStalled_.load())) client_->Abandon();
+    else if (client_ && !client_->Close() && streamUsesIt && !serverLost_.load()) LoseUnansweringServer();
     client_.reset();
+    wiredFirst_[0] = wiredFirst_[1] = -1;
+    wiredPorts_[0] = wiredPorts_[1] = 0;
+    clientGone_.store(false);
+    idleStalled_.store(false);
     // The given-up client, while its close is outstanding, now tells the account itself.
     std::lock_guard<std::mutex> lock(accountMutex_);
     if (stallReported_) ReportStreamCycles(watchedServer_, false, this);
     stallReported_ = false;
     clientHeld_ = false;
+}
+
+namespace {
+
+
+} // namespace
+
+void CSoundAsio::ReleaseGoneClients()
+{
+    std::unique_lock<std::mutex> lock(goneMutex_);
+    while (!goneStop_) {
+        // Woken by the notice; looked at now and then also, should a notice come between the
+        // look and the wait.
+        goneWake_.wait_for(lock, std::chrono::milliseconds(200));
+        if (goneStop_ || !clientGone_.load()) continue;
+        lock.unlock();
+        {
+            std::lock_guard<std::recursive_mutex> hold(clientMutex_);
+            if (clientGone_.load() && stream_.state.load() == -50 && client_) ReleaseClient(false);
+        }
+        lock.lock();
+    }
+}
+
+void CSoundAsio::StopReleasingGoneClients()
+{
+    {
+        std::lock_guard<std::mutex> lock(goneMutex_);
+        goneStop_ = true;
+    }
+    goneWake_.notify_all();
+    if (goneReleaser_.joinable()) goneReleaser_.join();
+}
+
+void CSoundAsio::LeaveServerAtExit()
+{
+    // Registered with the first client, after every static object made before it (a test's
+    // own server among them): the client goes before any of them is destroyed, and no
+    // notice of a server's end reaches a stream object being destroyed.
+    static const bool registered = std::atexit([] {
+        CSoundAsio& stream = GetSoundAsio();
+        stream.StopReleasingGoneClients();
+        stream.watchdog_.reset();
+        stream.idleWatchdog_.reset();
+        try {
+            stream.CloseStream();
+        } catch (...) {
+        }
+        stream.LeaveServer();
+    }) == 0;
+    (void)registered;
+}
+
+bool CSoundAsio::HoldsClientOn(const std::string& server)
+{
+    std::lock_guard<std::recursive_mutex> hold(clientMutex_);
+    return client_ && client_->IsOpen() && client_->ServerName() == server;
+}
+
+void CSoundAsio::LeaveServer()
+{
+    std::lock_guard<std::recursive_mutex> hold(clientMutex_);
+    if (stream_.state.load() != -50 || !client_) return;
+    ReleaseClient(false);
+}
+
+bool CSoundAsio::HeldClientServes(const std::string& server)
+{
+    if (!client_ || !client_->IsOpen() || client_->ServerName() != server || clientGone_.load() || idleStalled_.load())
+        return false;
+    if (!clientActive_.load()) return true;  // no cycle due: nothing to judge it by
+    // An active client is called every cycle: one late past a loaded machine's worst stands
+    // still, and its server is not waited on again.
+    const int rate = std::max(1, client_->SampleRate());
+    const int lateMs = 300 + static_cast<int>(4000L * client_->BufferSize() / rate);
+    const unsigned seen = cycles_.load(std::memory_order_relaxed);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lateMs);
+    while (cycles_.load(std::memory_order_relaxed) == seen) {
+        if (clientGone_.load()) return false;
+        if (std::chrono::steady_clock::now() >= until) {
+            stalled_.store(true);  // given up, not closed
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool CSoundAsio::Wire(std::string& why)
+{
+    const int outputs = client_->OutputCount(), inputs = client_->InputCount();
+    const int first[2] = {static_cast<int>(stream_.channelOffset[0]), static_cast<int>(stream_.channelOffset[1])};
+    const int ports[2] = {outputs, inputs};
+    // Ports wired from other first channels are taken off first; those wired so are connected
+    // again all the same (the library leaves a connection that stands as it is): whatever
+    // moved them meanwhile, the stream starts on the physical ports it asked for.
+    bool rewire = false;
+    for (int d = 0; d < 2; ++d)
+        if (ports[d] > 0 && wiredPorts_[d] > 0 && wiredFirst_[d] != first[d]) rewire = true;
+    if (rewire && !client_->DisconnectOwnPorts(why)) return false;
+    wiredFirst_[0] = wiredFirst_[1] = -1;
+    wiredPorts_[0] = wiredPorts_[1] = 0;
+    if (!client_->ConnectPhysical(first[0], first[1], why)) return false;
+    for (int d = 0; d < 2; ++d) {
+        wiredFirst_[d] = first[d];
+        wiredPorts_[d] = ports[d];
+    }
+    return true;
+}
+
+void CSoundAsio::WaitForProcessInFlight()
+{
+    const unsigned begun = processBegun_.load();
+    for (int i = 0; i < 2000 && static_cast<int>(begun - processEnded_.load()) > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
+bool CSoundAsio::IdleClientDue()
+{
+    return clientActive_.load() && !idleStalled_.load() && stream_.state.load() != 1 && !verdictPending_.load() &&
+           !serverLost_.load();
+}
+
+void CSoundAsio::StallIdleClient()
+{
+    std::lock_guard<std::mutex> lock(accountMutex_);
+    if (!clientHeld_ || stream_.state.load() == 1) return;
+    idleStalled_.store(true);
+    if (!stallReported_) {
+        ReportStreamCycles(watchedServer_, true, this);
+        stallReported_ = true;
+    }
 }
 
 std::string CSoundAsio::UnansweringLossText()
@@ -709,6 +873,8 @@ bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels
                                unsigned firstChannel, unsigned sampleRate, unsigned long format,
                                unsigned* bufferFrames, SoundStreamOptions* options)
 {
+    // The held client is not let go by another thread while a stream is made on it.
+    std::lock_guard<std::recursive_mutex> holdClient(clientMutex_);
     const bool inputOfOpenOutput = direction == 1 && stream_.mode == 0;
     if (inputOfOpenOutput && stream_.device[0] != device) {
         errorText_ = "ASIO must use the same device for input and output!";
@@ -719,9 +885,10 @@ bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels
         errorText_ = "Unable to get driver name (Invalid input parameter.).";
         return false;
     }
+    // A refused open leaves the held client as it is, unless its server did not answer.
     auto fail = [&](const std::string& text) {
         errorText_ = text;
-        ReleaseClient();
+        if (client_ && !client_->IsOpen()) ReleaseClient();
         FreeStreamBuffers();
         return false;
     };
@@ -736,6 +903,14 @@ bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels
         stalled_.store(false);
         lossTaken_.store(false);
         if (!handler_) handler_ = std::make_unique<Handler>(*this);
+        std::lock_guard<std::recursive_mutex> hold(clientMutex_);
+        // The client held from the last stream serves this one when it is on its server and
+        // still called; any other goes first (the library takes one server at a time).
+        if (client_ && !HeldClientServes(name)) ReleaseClient(false);
+        stalled_.store(false);
+    }
+    if (!inputOfOpenOutput && !client_) {
+        std::lock_guard<std::recursive_mutex> hold(clientMutex_);
         client_ = std::make_unique<JackClient>();
         std::string why;
         if (!client_->Open(name, clientName_, handler_.get(), why)) {
@@ -751,10 +926,18 @@ bool CSoundAsio::OpenDirection(unsigned device, int direction, unsigned channels
                 errorText_ = "Error (" + why + ") initializing driver (" + name + ").";
             return false;
         }
-        serverName_ = name;
         std::lock_guard<std::mutex> lock(accountMutex_);
         watchedServer_ = name;
         clientHeld_ = true;
+    }
+    if (!inputOfOpenOutput) {
+        serverName_ = name;
+        LeaveServerAtExit();
+        if (!goneReleaser_.joinable() && !goneStop_) goneReleaser_ = std::thread([this] { ReleaseGoneClients(); });
+        if (!idleWatchdog_)
+            idleWatchdog_ = std::make_unique<CCycleWatchdog>([this] { return IdleClientDue(); },
+                                                             [this] { return cycles_.load(std::memory_order_relaxed); },
+                                                             [this] { StallIdleClient(); }, JackClient::kAnswerWaitMs);
     }
     std::vector<std::string> ports = client_->PhysicalPorts(direction == 0);
     if (!ChannelsFit(channels, firstChannel, ports.size())) return fail(ChannelsText(name, channels, firstChannel));
@@ -856,8 +1039,7 @@ bool CSoundAsio::OpenPreparedSide()
         return false;
     }
     if (stream_.doConvertBuffer[d]) SetConversionInfo(d, 0);
-    if (stream_.state.load() == 1 &&
-        !client_->ConnectPhysical(stream_.channelOffset[0], stream_.channelOffset[1], why)) {
+    if (stream_.state.load() == 1 && !Wire(why)) {
         errorText_ = "ASIO error (" + why + ") starting device.";
         return false;
     }
@@ -875,9 +1057,11 @@ void CSoundAsio::StartStream()
     std::string why;
     if (serverLost_.load()) why = "the server has shut down";
     else if (!client_) why = "the server does not answer";  // given up as the stream stopped
-    else if (client_->Activate(why) &&
-             client_->ConnectPhysical(stream_.channelOffset[0], stream_.channelOffset[1], why))
-        why.clear();
+    else {
+        const bool activated = client_->Activate(why);
+        clientActive_.store(activated && client_->IsOpen());
+        if (activated && Wire(why)) why.clear();
+    }
     if (!why.empty()) {
         errorText_ = "ASIO error (" + why + ") starting device.";
         RaiseError(CSoundErrorEx::kDriverError);
@@ -894,7 +1078,7 @@ void CSoundAsio::StartStream()
 void CSoundAsio::StopStream()
 {
     CheckStreamOpen();
-    if (stream_.state.load() == 0 && !(client_ && !serverLost_.load())) return;
+    if (stream_.state.load() != 1) return;
     const bool running = stream_.state.load() == 1 && !serverLost_.load();
     if (running && !NextCycleCame()) {
         LeaveSilentStream();
@@ -923,9 +1107,9 @@ void CSoundAsio::StopStream()
             return;
         }
     }
-    stream_.state.store(0, std::memory_order_release);
-    if (client_ && !serverLost_.load() && client_->Deactivate() != JackClient::Deactivation::Inactive)
-        LoseUnansweringServer();
+    // The client stays active and plays silence from the next cycle on: the next start
+    // costs no call on the server.
+    stream_.state.store(0);
     rateChanged_.store(false);
 }
 
@@ -955,23 +1139,19 @@ long CSoundAsio::GetStreamLatency()
 void CSoundAsio::CloseStream()
 {
     if (stream_.state.load() == -50) return;
-    // A running stream's deactivation waits for the server's next cycle: it is given as long
-    // as a late cycle takes and no longer, so that a close as the server stops returns at
-    // once, and the server is judged by the watchdog, as when no cycle came before a stop.
-    if (stream_.state.load() == 1 && !serverLost_.load() && client_ &&
-        client_->Deactivate(LateCycleMs()) != JackClient::Deactivation::Inactive)
-        LeaveSilentStream();
-    stream_.state.store(0, std::memory_order_release);
-    // After the deactivation (or the server's end, or a client given up) no cycle runs any
-    // more, so the buffers can go.
-    if (client_ && !serverLost_.load() && client_->Deactivate() != JackClient::Deactivation::Inactive)
-        LoseUnansweringServer();
-    ReleaseClient();
+    // A running stream leaves its client at the next cycle's boundary; one whose server sent
+    // no cycle within a late cycle's time is left as silent, its client given up and its
+    // server judged by the watchdog, as when no cycle came before a stop.
+    if (stream_.state.load() == 1 && !serverLost_.load() && client_ && !NextCycleCame()) LeaveSilentStream();
+    stream_.state.store(-50);
+    // No cycle still works with the stream's buffers once this returns; the client plays
+    // silence from here on.
+    WaitForProcessInFlight();
+    if (client_ && (serverLost_.load() || !client_->IsOpen())) ReleaseClient();
     FreeStreamBuffers();
     prepared_ = {};
     for (std::string& port : latencyPort_) port.clear();
     stream_.mode = -75;
-    stream_.state.store(-50);
 }
 
 std::string CSoundAsio::CurrentErrorText() const
@@ -984,32 +1164,40 @@ std::string CSoundAsio::CurrentErrorText() const
 
 bool CSoundAsio::ProcessBuffers(int frames, std::uint32_t cycleFrameTime)
 {
-    const int state = stream_.state.load(std::memory_order_acquire);
-    if (state == -50) return false;
+    // Sequentially consistent with CloseStream's state and wait: either the close sees this
+    // cycle begun and waits for it, or this cycle sees the stream closed.
+    processBegun_.fetch_add(1);
     cycles_.fetch_add(1, std::memory_order_relaxed);
+    const int state = stream_.state.load();
+    const unsigned written = state == -50 ? 0 : RunStreamCycle(frames, cycleFrameTime, state);
+    // Ports no stream wrote this cycle (a client no stream uses, a stream that only records,
+    // ports beyond its channels) play silence: the server would play what they held last.
+    if (client_) {
+        const unsigned ports = static_cast<unsigned>(client_->OutputCount());
+        for (unsigned k = written; k < ports; ++k)
+            std::memset(client_->OutputBuffer(static_cast<int>(k), frames), 0, sizeof(float) * frames);
+    }
+    processEnded_.fetch_add(1, std::memory_order_release);
+    return state != -50;
+}
+
+unsigned CSoundAsio::RunStreamCycle(int frames, std::uint32_t cycleFrameTime, int state)
+{
     // A stream that does not run has begun to flow only at its next start.
     if (state == 1)
         cycleClock_.Advance(static_cast<std::uint32_t>(cycleFrameTime), frames);
     else
         cycleClock_.Halt();
-    const unsigned nOut = client_ ? static_cast<unsigned>(client_->OutputCount()) : 0;
-    auto silence = [&] {
-        for (unsigned k = 0; k < nOut; ++k)
-            std::memset(client_->OutputBuffer(k, frames), 0, sizeof(float) * frames);
-    };
     // A stream counted lost takes nothing more, should its server go on after all: what the
     // window keeps of the run is what it had when it heard of the loss.
     if (state != 1 || rateChanged_.load(std::memory_order_relaxed) || serverLost_.load(std::memory_order_relaxed) ||
-        static_cast<unsigned>(frames) != stream_.bufferSize) {
-        silence();
-        return true;
-    }
+        static_cast<unsigned>(frames) != stream_.bufferSize)
+        return 0;
     if (drainCounter_.load(std::memory_order_relaxed) > 3) {
-        silence();
         if (internalDrain_.load(std::memory_order_relaxed))
             stream_.state.store(0, std::memory_order_release);
         sem_post(static_cast<sem_t*>(drained_));
-        return true;
+        return 0;
     }
     const int mode = stream_.mode.load();  // a side opened on the running stream joins here
     int drain = drainCounter_.load(std::memory_order_relaxed);
@@ -1026,26 +1214,25 @@ bool CSoundAsio::ProcessBuffers(int frames, std::uint32_t cycleFrameTime)
                                       stream_.userData);
         if (result == 2) {
             stream_.state.store(0, std::memory_order_release);
-            silence();
-            return true;
+            return 0;
         }
         drain = result;
         drainCounter_.store(result, std::memory_order_relaxed);
         if (result == 1) internalDrain_.store(true, std::memory_order_relaxed);
     }
+    unsigned written = 0;
     bool skipInput = false;
     if (mode == 0 || mode == 2) {
-        if (drain > 1) {
-            silence();
-        } else {
+        if (drain <= 1) {
             const char* source = stream_.userBuffer[0];
             if (stream_.doConvertBuffer[0]) {
                 ConvertSamples(stream_.deviceBuffer, stream_.userBuffer[0], stream_.convertInfo[0]);
                 source = stream_.deviceBuffer;
             }
             for (unsigned k = 0; k < stream_.nDeviceChannels[0]; ++k)
-                std::memcpy(client_->OutputBuffer(k, frames),
+                std::memcpy(client_->OutputBuffer(static_cast<int>(k), frames),
                             source + std::size_t(k) * frames * sizeof(float), sizeof(float) * frames);
+            written = stream_.nDeviceChannels[0];
         }
         if (drain != 0) {
             drainCounter_.fetch_add(1, std::memory_order_relaxed);
@@ -1055,13 +1242,13 @@ bool CSoundAsio::ProcessBuffers(int frames, std::uint32_t cycleFrameTime)
     if (!skipInput && (mode == 1 || mode == 2)) {
         char* target = stream_.doConvertBuffer[1] ? stream_.deviceBuffer : stream_.userBuffer[1];
         for (unsigned k = 0; k < stream_.nDeviceChannels[1]; ++k)
-            std::memcpy(target + std::size_t(k) * frames * sizeof(float), client_->InputBuffer(k, frames),
+            std::memcpy(target + std::size_t(k) * frames * sizeof(float), client_->InputBuffer(static_cast<int>(k), frames),
                         sizeof(float) * frames);
         if (stream_.doConvertBuffer[1])
             ConvertSamples(stream_.userBuffer[1], stream_.deviceBuffer, stream_.convertInfo[1]);
     }
     AdvanceStreamTime();
-    return true;
+    return written;
 }
 
 CSoundAsio& GetSoundAsio()

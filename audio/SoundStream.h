@@ -12,6 +12,8 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <condition_variable>
 #include <vector>
 
 // Stream sample formats, one bit each.
@@ -206,6 +208,14 @@ public:
     bool OpenPreparedSide();
     // Whether the open stream serves that side (0 output, 1 input).
     bool HasSide(int direction) const;
+    // The process keeps one client on the server it streams to, from the first stream there
+    // until it leaves that server or ends: a stream joins the client at its start and leaves
+    // it at its close, each at a cycle's boundary, and the client's ports and connections stay
+    // for the next. Whether a client is held on `server` now.
+    bool HoldsClientOn(const std::string& server);
+    // Lets the held client go, when no stream is open: the program chose another server, or
+    // ends. Its server is not waited on when it does not answer.
+    void LeaveServer();
 
     bool GetDriverName(unsigned device, std::string& name);
     // The name the program's clients carry on the server (JACK adds a suffix when a second
@@ -216,6 +226,8 @@ public:
     // The real-time work of one cycle, whose first frame the server's clock has at
     // `cycleFrameTime`; false only when the stream is closed.
     bool ProcessBuffers(int frames, std::uint32_t cycleFrameTime);
+    // The open stream's share of a cycle in `state`: the number of output ports it wrote.
+    unsigned RunStreamCycle(int frames, std::uint32_t cycleFrameTime, int state);
     // The cycle under way on the server's frame clock, with the frames the server lost before
     // it (a gap it skipped, the cycles xrun notices hit): the cycle's thread, inside the
     // stream's callback. The status handed to the callback is non-zero when it lost some.
@@ -264,7 +276,31 @@ private:
     void PrepareOtherSide();
     // How long a late cycle of the stream may take on a loaded machine.
     int LateCycleMs() const;
-    void ReleaseClient();
+    // Lets the client go: closed through its server, or given up without waiting when the
+    // server does not answer. `streamUsesIt`: a stream is open on it, which hears of a server
+    // that did not answer the close.
+    void ReleaseClient(bool streamUsesIt = true);
+    // Whether the held client can serve a stream on `server` now: its server, not ended, and
+    // still calling it (a cycle within a late cycle's time). One that stands still is given up.
+    bool HeldClientServes(const std::string& server);
+    // Wires the client's ports from the stream's first channels.
+    bool Wire(std::string& why);
+    // Returns once no cycle that may have seen the stream's last state is still in the process
+    // callback. Bounded.
+    void WaitForProcessInFlight();
+    // The held client's cycles stood still while no stream ran on it: the account hears that
+    // its server does not answer, and the next open gives the client up. The idle watchdog's thread.
+    void StallIdleClient();
+    bool IdleClientDue();
+    // Lets go of a held client whose server ended while no stream used it, on a thread of
+    // its own: the library refuses every open until each client of a server gone is closed.
+    void ReleaseGoneClients();
+    void StopReleasingGoneClients();
+    std::thread goneReleaser_;
+    std::mutex goneMutex_;
+    std::condition_variable goneWake_;
+    bool goneStop_ = false;
+    void LeaveServerAtExit();
     // The server did not answer a call of the stream in time: it counts as gone, as if it had
     // shut down, and the stream's window hears of it.
     void LoseUnansweringServer();
@@ -291,7 +327,26 @@ private:
     // silent as it stopped awaits its verdict.
     bool CyclesDue();
     std::vector<std::string> servers_;
+    // The list may be read by the devices dialog's thread while the window waits.
+    std::recursive_mutex listMutex_;
     std::unique_ptr<JackClient> client_;
+    // Taken where the held client is made, let go or looked at off the stream's thread (the
+    // devices dialog's probe); the process thread never takes it.
+    std::recursive_mutex clientMutex_;
+    // What the held client's ports are wired to: each side's first channel and port count
+    // (-1: not wired).
+    int wiredFirst_[2] = {-1, -1};
+    int wiredPorts_[2] = {0, 0};
+    // The held client's server told of its end while no stream used it.
+    std::atomic<bool> clientGone_{false};
+    // The held client's cycles stood still while no stream ran on it.
+    std::atomic<bool> idleStalled_{false};
+    // The held client is active: its cycles are due whether a stream runs or not.
+    std::atomic<bool> clientActive_{false};
+    std::unique_ptr<CCycleWatchdog> idleWatchdog_;
+    // Cycles that entered and left the process callback.
+    std::atomic<unsigned> processBegun_{0};
+    std::atomic<unsigned> processEnded_{0};
     std::unique_ptr<Handler> handler_;
     std::string serverName_;
     std::string clientName_ = "kelvo";

@@ -1,6 +1,7 @@
 // ir/ProgramStartup.cpp — the shared start-up pieces of the programs.
 #include "ir/ProgramStartup.h"
 
+#include "audio/AsioWrapper.h"
 #include "audio/SoundStream.h"
 #include "audio/WaveLayer.h"
 #include "platform/SettingsStore.h"
@@ -241,6 +242,7 @@ int CDocumentProgramApp::OnExit() {
     // The windows closed their streams; a device a stepped run kept running for no caller is
     // seen by none of them, and goes here with every worker, before the program frees its buffers.
     WdmShutdown();
+    AsioShutdown();
     settingsTimer_.reset();
     settingsThrottle_.Drop();
     waitingSettings_ = nullptr;
@@ -261,6 +263,7 @@ void CDocumentProgramApp::EndOnTerminationSignal() {
         store->Save();
     StopMainWindow();
     WdmShutdown();
+    AsioShutdown();
     // Ended here, not through the windows' close: that would ask about unsaved documents, and
     // a modal box would outlive its closed parent and keep the process running.
     std::fflush(nullptr);

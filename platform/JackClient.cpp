@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -39,14 +40,17 @@ const char* const kNoAnswerText = "the server does not answer";
 // gone and a client is open.
 constexpr int kServerLost = 1 << 29;
 
+using Anchor = JackClient::CallbackAnchor;
+Anchor& AnchorOf(void* arg) { return *static_cast<Anchor*>(arg); }
+
 // A callback of the server's threads, passed on while the client has its owner.
 template <class Pass>
 void ToOwner(void* arg, Pass&& pass)
 {
-    auto* link = static_cast<JackClient::Link*>(arg);
-    link->inCallback.fetch_add(1);
-    if (JackClient* owner = link->owner.load()) pass(*owner);
-    link->inCallback.fetch_sub(1);
+    Anchor& anchor = AnchorOf(arg);
+    anchor.inCallback.fetch_add(1);
+    if (JackClient* owner = anchor.owner.load()) pass(*owner);
+    anchor.inCallback.fetch_sub(1);
 }
 
 std::string StatusText(int statusBits)
@@ -88,6 +92,15 @@ void SilenceJackErrors()
 JackClient::ConnectedHook connectedHook = nullptr;
 
 } // namespace
+
+JackClient::CallbackAnchor& NewCallbackAnchor(const std::string& server)
+{
+    // A deque keeps every anchor where it was made as others are added.
+    static std::mutex mutex;
+    static std::deque<JackClient::CallbackAnchor>* const anchors = new std::deque<JackClient::CallbackAnchor>;
+    std::lock_guard<std::mutex> lock(mutex);
+    return anchors->emplace_back(server);
+}
 
 JackClient::~JackClient() { Close(); }
 
@@ -238,12 +251,14 @@ bool JackClient::Open(const std::string& server, const std::string& clientName, 
     }
     handler_ = handler;
     server_ = server;
-    link_->owner.store(this);
-    void* const arg = link_.get();
+    anchor_ = &NewCallbackAnchor(server);
+    anchor_->client.store(C(client_));
+    anchor_->owner.store(this);
+    void* const arg = anchor_;
     jack_set_process_callback(
         C(client_),
         [](jack_nframes_t frames, void* arg) -> int {
-            const jack_nframes_t first = jack_last_frame_time(static_cast<Link*>(arg)->client);
+            const jack_nframes_t first = jack_last_frame_time(AnchorOf(arg).client.load(std::memory_order_relaxed));
             ToOwner(arg, [frames, first](JackClient& c) { c.handler_->ProcessAt(static_cast<int>(frames), first); });
             return 0;
         },
@@ -252,7 +267,7 @@ bool JackClient::Open(const std::string& server, const std::string& clientName, 
         C(client_),
         [](void* arg) -> int {
             // Read at once: the later the notice is placed, the later the cycle it blames.
-            const jack_nframes_t now = jack_frame_time(static_cast<Link*>(arg)->client);
+            const jack_nframes_t now = jack_frame_time(AnchorOf(arg).client.load(std::memory_order_relaxed));
             ToOwner(arg, [now](JackClient& c) { c.handler_->XrunAt(now); });
             return 0;
         },
@@ -267,7 +282,7 @@ bool JackClient::Open(const std::string& server, const std::string& clientName, 
     jack_on_info_shutdown(
         C(client_),
         [](jack_status_t, const char* reason, void* arg) {
-            NoteServerLost(static_cast<Link*>(arg)->server);
+            NoteServerLost(AnchorOf(arg).server);
             ToOwner(arg, [reason](JackClient& c) { c.handler_->ServerShutdown(reason); });
         },
         arg);
@@ -276,7 +291,7 @@ bool JackClient::Open(const std::string& server, const std::string& clientName, 
     jack_on_shutdown(
         C(client_),
         [](void* arg) {
-            NoteServerLost(static_cast<Link*>(arg)->server);
+            NoteServerLost(AnchorOf(arg).server);
             ToOwner(arg, [](JackClient& c) { c.handler_->ServerShutdown("it gave no reason"); });
         },
         arg);
@@ -315,12 +330,17 @@ int JackClient::PortLatency(const std::string& port, bool playback) const
 bool JackClient::RegisterPorts(int outputs, int inputs, std::string& error)
 {
     if (!client_) return false;
+    if (outputs > kMaxPortsEachWay || inputs > kMaxPortsEachWay) {
+        error = "too many channels";
+        return false;
+    }
     struct Made {
         std::vector<void*> outputs, inputs;
         std::string failed;
     };
     auto made = std::make_shared<Made>();
     const int haveOutputs = OutputCount(), haveInputs = InputCount();
+    if (haveOutputs >= outputs && haveInputs >= inputs) return true;
     int result = 0;
     const bool answered = Answered(
         [made, haveOutputs, outputs, haveInputs, inputs](Link& link) {
@@ -344,8 +364,8 @@ bool JackClient::RegisterPorts(int outputs, int inputs, std::string& error)
         error = kNoAnswerText;
         return false;
     }
-    outputs_.insert(outputs_.end(), made->outputs.begin(), made->outputs.end());
-    inputs_.insert(inputs_.end(), made->inputs.begin(), made->inputs.end());
+    for (void* port : made->outputs) outputs_.Add(port);
+    for (void* port : made->inputs) inputs_.Add(port);
     if (result != 0) {
         error = "cannot register port " + made->failed;
         return false;
@@ -367,15 +387,16 @@ bool JackClient::ConnectPhysical(int firstOutput, int firstInput, std::string& e
     };
     auto wiring = std::make_shared<Wiring>();
     // Only the directions the client has ports for are listed.
-    const std::vector<std::string> playback = outputs_.empty() ? std::vector<std::string>{} : PhysicalPorts(true);
-    const std::vector<std::string> capture = inputs_.empty() ? std::vector<std::string>{} : PhysicalPorts(false);
-    for (size_t i = 0; i < outputs_.size(); ++i) {
+    const int outputs = OutputCount(), inputs = InputCount();
+    const std::vector<std::string> playback = outputs == 0 ? std::vector<std::string>{} : PhysicalPorts(true);
+    const std::vector<std::string> capture = inputs == 0 ? std::vector<std::string>{} : PhysicalPorts(false);
+    for (int i = 0; i < outputs; ++i) {
         size_t k = firstOutput + i;
         if (k >= playback.size()) break;
         wiring->pairs.emplace_back(jack_port_name(static_cast<jack_port_t*>(outputs_[i])), playback[k]);
         wiring->failures.push_back("cannot connect to " + playback[k]);
     }
-    for (size_t i = 0; i < inputs_.size(); ++i) {
+    for (int i = 0; i < inputs; ++i) {
         size_t k = firstInput + i;
         if (k >= capture.size()) break;
         wiring->pairs.emplace_back(capture[k], jack_port_name(static_cast<jack_port_t*>(inputs_[i])));
@@ -403,6 +424,35 @@ bool JackClient::ConnectPhysical(int firstOutput, int firstInput, std::string& e
         return false;
     }
     if (connectedHook) connectedHook(*this);
+    return true;
+}
+
+bool JackClient::DisconnectOwnPorts(std::string& error)
+{
+    if (!client_) {
+        error = stalled_ ? kNoAnswerText : "no client";
+        return false;
+    }
+    auto ports = std::make_shared<std::vector<jack_port_t*>>();
+    for (int i = 0; i < OutputCount(); ++i) ports->push_back(static_cast<jack_port_t*>(outputs_[i]));
+    for (int i = 0; i < InputCount(); ++i) ports->push_back(static_cast<jack_port_t*>(inputs_[i]));
+    int result = 0;
+    const bool answered = Answered(
+        [ports](Link& link) {
+            int failed = 0;
+            for (jack_port_t* port : *ports)
+                if (jack_port_disconnect(link.client, port) != 0) ++failed;
+            return failed;
+        },
+        result);
+    if (!answered) {
+        error = kNoAnswerText;
+        return false;
+    }
+    if (result != 0) {
+        error = "cannot disconnect the ports";
+        return false;
+    }
     return true;
 }
 
@@ -451,8 +501,8 @@ bool JackClient::DisconnectPorts(const std::string& source, const std::string& d
 
 std::string JackClient::OwnPortName(bool output, int index) const
 {
-    const std::vector<void*>& list = output ? outputs_ : inputs_;
-    if (index < 0 || index >= static_cast<int>(list.size())) return {};
+    const PortList& list = output ? outputs_ : inputs_;
+    if (index < 0 || index >= list.Count()) return {};
     return jack_port_name(static_cast<jack_port_t*>(list[index]));
 }
 
@@ -462,13 +512,13 @@ void JackClient::WatchGraph()
     jack_set_port_registration_callback(
         C(client_),
         [](jack_port_id_t, int, void* arg) { ToOwner(arg, [](JackClient& c) { c.handler_->GraphChanged(); }); },
-        link_.get());
+        anchor_);
     jack_set_port_connect_callback(
         C(client_),
         [](jack_port_id_t, jack_port_id_t, int, void* arg) {
             ToOwner(arg, [](JackClient& c) { c.handler_->GraphChanged(); });
         },
-        link_.get());
+        anchor_);
 }
 
 bool JackClient::Activate(std::string& error)

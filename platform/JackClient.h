@@ -2,6 +2,8 @@
 // driver's device side (server list, physical ports, latency, process callback).
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -127,11 +129,17 @@ public:
     // Greatest latency of a port in frames (playback or capture latency range).
     int PortLatency(const std::string& port, bool playback) const;
 
+    // Adds ports up to `outputs` and `inputs`; those there stay. Safe while the client is
+    // active: the process thread sees a port once it is made, never a list being moved.
     bool RegisterPorts(int outputs, int inputs, std::string& error);
-    int OutputCount() const { return static_cast<int>(outputs_.size()); }
-    int InputCount() const { return static_cast<int>(inputs_.size()); }
+    int OutputCount() const { return outputs_.Count(); }
+    int InputCount() const { return inputs_.Count(); }
+    static constexpr int kMaxPortsEachWay = 64;
     // Output i to playback port first + i; capture port first + i to input i.
     bool ConnectPhysical(int firstOutput, int firstInput, std::string& error);
+    // Takes the client's own ports off every connection, so that ConnectPhysical can wire
+    // them from other first channels.
+    bool DisconnectOwnPorts(std::string& error);
 
     // Port names and connections of any client (for tools that rewire the graph).
     // Ports whose full name starts with `prefix`; outputs or inputs.
@@ -166,7 +174,12 @@ public:
     float* OutputBuffer(int port, int frames);
     const float* InputBuffer(int port, int frames);
 
-    struct Link;  // what the server's threads and the calls' threads may still hold
+    struct Link;  // what the calls' threads may still hold
+    // What the server's threads are handed with each callback. Never freed: a thread of the
+    // library may still run a callback after the client's close returned (the library does
+    // not join the thread that told of its server's end), so the callbacks reach nothing
+    // another thread frees.
+    struct CallbackAnchor;
 
 private:
     // Runs `call` (given the client) on a thread of its own and waits for it until
@@ -191,8 +204,28 @@ private:
     // server did not answer.
     std::string blockedBy_;
     void* client_ = nullptr; // jack_client_t
-    std::vector<void*> outputs_;
-    std::vector<void*> inputs_;
+    // The ports made so far: filled up to a fixed capacity, the count published after each.
+    class PortList {
+    public:
+        int Count() const { return count_.load(std::memory_order_acquire); }
+        void* operator[](int i) const { return ports_[static_cast<std::size_t>(i)]; }
+        bool Add(void* port)
+        {
+            const int n = count_.load(std::memory_order_relaxed);
+            if (n >= kMaxPortsEachWay) return false;
+            ports_[static_cast<std::size_t>(n)] = port;
+            count_.store(n + 1, std::memory_order_release);
+            return true;
+        }
+        void Clear() { count_.store(0, std::memory_order_release); }
+
+    private:
+        std::array<void*, kMaxPortsEachWay> ports_{};
+        std::atomic<int> count_{0};
+    };
+    PortList outputs_;
+    PortList inputs_;
+    CallbackAnchor* anchor_ = nullptr;
     Handler* handler_ = nullptr;
     std::string server_;
     bool active_ = false;

@@ -42,11 +42,11 @@ bool JackClient::AnsweredInTime(Call call, int& result, long long deadlineNs, Pa
         JackServerAccount& account = TheJackServerAccount();
         std::unique_lock<std::mutex> lock(account.mutex);
         PlaceCallLocked(account, *link, Link::Place::Idle, SteadyNowNs());
-        if (account.exiting.load()) return;
+        // Told also while the process exits: its last close is waited for there.
         wait->done = true;
         wait->result = r;
         account.changed.notify_all();
-        if (!link->GivenUp()) return;
+        if (account.exiting.load() || !link->GivenUp()) return;
         lock.unlock();
         // Nobody waits for this call any more: the client it leaves goes now that the
         // server answered, and the server counts again.
@@ -102,22 +102,23 @@ bool JackClient::Answered(Call call, int& result)
 void JackClient::GiveUp(bool blamed)
 {
     stalled_ = blamed;
-    if (link_) {
-        // A callback that already reached the owner finishes before the owner's state goes.
-        link_->owner.store(nullptr);
-        for (int i = 0; i < 1000 && link_->inCallback.load() > 0; ++i)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
     Forget();
 }
 
 void JackClient::Forget()
 {
+    if (anchor_) {
+        // A callback that already reached the owner finishes before the owner's state goes.
+        anchor_->owner.store(nullptr);
+        for (int i = 0; i < 1000 && anchor_->inCallback.load() > 0; ++i)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
     link_.reset();
+    anchor_ = nullptr;
     client_ = nullptr;
     active_ = false;
-    outputs_.clear();
-    inputs_.clear();
+    outputs_.Clear();
+    inputs_.Clear();
 }
 
 void JackClient::Abandon()

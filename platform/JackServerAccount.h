@@ -30,8 +30,6 @@
 struct JackClient::Link {
     std::string server;
     jack_client_t* client = nullptr;
-    std::atomic<JackClient*> owner{nullptr};
-    std::atomic<int> inCallback{0};
 
     enum class Place {
         Idle,            // no call of it is out
@@ -58,6 +56,17 @@ struct JackClient::Link {
     bool GivenUp() const { return standing != Standing::Awaited; }
     bool InLibrary() const { return place == Place::InLibrary; }
 };
+
+struct JackClient::CallbackAnchor {
+    const std::string server;
+    std::atomic<jack_client_t*> client{nullptr};
+    std::atomic<JackClient*> owner{nullptr};
+    std::atomic<int> inCallback{0};
+    explicit CallbackAnchor(std::string serverName) : server(std::move(serverName)) {}
+};
+
+// A new anchor for a client of `server`, kept for the rest of the process.
+JackClient::CallbackAnchor& NewCallbackAnchor(const std::string& server);
 
 long long SteadyNowNs();
 

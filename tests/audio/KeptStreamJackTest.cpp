@@ -8,6 +8,7 @@
 #include "MessageLog.h"
 #include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
+#include "audio/SoundStream.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,11 @@ TEST_F(KeptStreamJack, ClosedBetweenStepsTheStreamStaysOnTheServerUntilTheRunEnd
     for (const std::string& port : firstPorts)
         EXPECT_NE(port.find("system:"), std::string::npos) << port << " lost its connection";
     ::SoundKeepStreamBetweenSteps(0);
-    EXPECT_TRUE(jacktest::ProgramPorts(server).empty()) << "the run is over: the stream leaves the server";
+    EXPECT_FALSE(GetSoundAsio().IsStreamOpen()) << "the run is over: the stream closes";
+    // The program's client stays on the server for the next run, until the program leaves it.
+    EXPECT_EQ(jacktest::ProgramPorts(server), firstPorts);
+    AsioShutdown();
+    EXPECT_TRUE(jacktest::ProgramPorts(server).empty()) << "the program left the server and its client stayed";
 }
 
 TEST_F(KeptStreamJack, AnIdleStreamServesOnlyTheSameServerAndParameters) {
@@ -109,20 +114,26 @@ TEST_F(KeptStreamJack, AnIdleStreamServesOnlyTheSameServerAndParameters) {
     ASSERT_TRUE(UseServer(server));
     ::SoundKeepStreamBetweenSteps(1);
     Step(2);
-    ASSERT_EQ(jacktest::ProgramPorts(server).size(), 4u);
-    // One channel each way: a stream of its own.
+    const std::vector<std::string> ports = jacktest::ProgramPorts(server);
+    ASSERT_EQ(ports.size(), 4u);
+    ASSERT_EQ(GetSoundAsio().Stream().nUserChannels[0], 2u);
+    // One channel each way: a stream of its own (the idle one it leaves is of two), on the
+    // ports the program's client has.
     Step(1);
-    EXPECT_EQ(jacktest::ProgramPorts(server).size(), 2u);
-    // Another rate is refused as ever, and the idle stream has left.
+    EXPECT_EQ(GetSoundAsio().Stream().nUserChannels[0], 1u) << "the idle stream of two channels served one";
+    EXPECT_EQ(jacktest::ProgramPorts(server), ports);
+    // Another rate is refused as ever, and the idle stream has left; the client stays.
     EXPECT_NE(::SoundOpenOutput(1, 5, 44100, CountOutput, 0), 0);
     EXPECT_EQ(::SoundGetErrorText(), "ASIO driver (" + server + ") does not support sample rate: 44100.");
     EXPECT_EQ(::SoundIsOutputOpen(), 0);
-    EXPECT_TRUE(jacktest::ProgramPorts(server).empty());
+    EXPECT_FALSE(GetSoundAsio().IsStreamOpen());
+    EXPECT_EQ(jacktest::ProgramPorts(server), ports);
     // Choosing the device again lets an idle stream go too.
     Step(1);
-    ASSERT_EQ(jacktest::ProgramPorts(server).size(), 2u);
+    ASSERT_TRUE(GetSoundAsio().IsStreamOpen());
     ASSERT_TRUE(UseServer(server));
-    EXPECT_TRUE(jacktest::ProgramPorts(server).empty());
+    EXPECT_FALSE(GetSoundAsio().IsStreamOpen());
+    EXPECT_EQ(jacktest::ProgramPorts(server), ports);
 }
 
 TEST_F(KeptStreamJack, AServerGoneWhileTheStreamStoodIdleIsNoticedAtTheNextOpen) {

@@ -133,7 +133,11 @@ TEST_F(StreamSidesJack, EachSideMakesAndConnectsOnlyItsOwnPorts) {
         }
         ::SoundCloseInputIfOpen();
         ::SoundCloseOutputIfOpen();
-        EXPECT_TRUE(PortNames(server).names.empty()) << "the closed stream left ports";
+        // The client stays for the next stream, its ports with it, until the program leaves
+        // the server.
+        EXPECT_EQ(PortNames(server).names, c.ports) << "the closed stream took the client's ports";
+        AsioShutdown();
+        EXPECT_TRUE(PortNames(server).names.empty()) << "the program left the server and its ports stayed";
     }
 }
 

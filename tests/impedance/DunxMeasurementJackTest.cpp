@@ -4,6 +4,7 @@
 // the measured input the divider Z / (Z + Rref). Each measured point is compared with the
 // true impedance that tests/impedance/fixtures/make_divider_responses.py wrote.
 #include "audio/AsioWrapper.h"
+#include "support/HeldClient.h"
 #include "support/SoundServer.h"
 #include "audio/MessageLog.h"
 #include "audio/SoundEngine.h"
@@ -190,7 +191,7 @@ TEST_P(DunxMeasurementJack, SteppedSineMatchesTheTrueImpedanceOnEveryStep) {
         EXPECT_NEAR(curve.phase[i], t.phase[GetParam()], 0.2) << curve.frequency[i];
     }
     EXPECT_NE(doc.m_notes.find("Driver voltage max. THD = "), std::string::npos);
-    EXPECT_TRUE(jacktest::ProgramPorts(server).empty()) << "the stream the steps kept stays on the server";
+    EXPECT_TRUE(jacktest::StreamClosedClientKept(server));
 }
 
 TEST_P(DunxMeasurementJack, MultitoneMatchesTheTrueImpedanceOnItsTones) {

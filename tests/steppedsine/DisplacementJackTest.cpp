@@ -6,6 +6,7 @@
 #include "steppedsine/DisplacementRun.h"
 #include "steppedsine/DistortionMeasures.h"
 #include "steppedsine/TarviSignal.h"
+#include "support/HeldClient.h"
 #include "support/RecordingMessages.h"
 
 #include <gtest/gtest.h>
@@ -151,7 +152,7 @@ TEST_F(DisplacementJack, ThdBreakEndsTheRunAfterTheStepThatReachedIt) {
     for (int i = 0; i + 1 < record.count; ++i)
         EXPECT_LT(record.thd[i], 2);
     EXPECT_EQ(MeasurementRunning, 0);
-    EXPECT_TRUE(jacktest::ProgramPorts(server).empty()) << "the run left its client on the server";
+    EXPECT_TRUE(jacktest::StreamClosedClientKept(server));
 }
 
 TEST_F(DisplacementJack, AWholeRunKeepsOneClientBetweenItsStepsAndLeavesNone) {

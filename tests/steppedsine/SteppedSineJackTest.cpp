@@ -10,6 +10,7 @@
 #include "steppedsine/SteppedSineRun.h"
 #include "steppedsine/TarviDocData.h"
 #include "steppedsine/VoltageSweepRecords.h"
+#include "support/HeldClient.h"
 #include "support/RecordingMessages.h"
 #include "support/ServerPorts.h"
 
@@ -201,7 +202,7 @@ TEST_F(SteppedSineJack, StopDuringAStepKeepsThePointsBeforeIt) {
     EXPECT_EQ(MeasurementRunning, 0);
     EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
     EXPECT_EQ(tarvi::SoundIsInputOpen(), 0);
-    EXPECT_TRUE(jacktest::ProgramPorts(server).empty()) << "the stream the steps kept stays on the server";
+    EXPECT_TRUE(jacktest::StreamClosedClientKept(server));
     // Nothing more arrives: no further step was started.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(messagelog::Count(window, WM_SOUND_BLOCK_READY), 3);

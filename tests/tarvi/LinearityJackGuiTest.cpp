@@ -6,6 +6,7 @@
 // forms, and its client kept between steps: LinearityJackTest.)
 #include "audio/AsioWrapper.h"
 #include "audio/SoundMessagesWx.h"
+#include "support/HeldClient.h"
 #include "support/ServerPorts.h"
 #include "support/SoundServer.h"
 #include "steppedsine/LinearityLoopSettings.h"
@@ -84,7 +85,7 @@ protected:
         EXPECT_TRUE(PumpUntil([] { return MeasurementRunning == 0; }));
         EXPECT_FALSE(dialog.RecordButton()->GetValue()) << "the run released Record at its end";
         EXPECT_EQ(dialog.GetTitle(), "Linearity Function (untitled.vsl)");
-        EXPECT_TRUE(jacktest::ProgramPorts(server).empty()) << "the run left its client on the server";
+        EXPECT_TRUE(jacktest::StreamClosedClientKept(server));
         return GetLinearityTarviData();
     }
     std::string server;
@@ -123,7 +124,7 @@ TEST_F(LinearityJackGui, RecordReleasedDuringAStepAddsNoPoint) {
     EXPECT_EQ(MeasurementRunning, 0);
     EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
     EXPECT_EQ(tarvi::SoundIsInputOpen(), 0);
-    EXPECT_TRUE(jacktest::ProgramPorts(server).empty()) << "Record released: the client left the server";
+    EXPECT_TRUE(jacktest::StreamClosedClientKept(server));
     PumpUntil([] { return false; }, 1);  // a second for anything still on its way
     EXPECT_EQ(r.count, 2);
 }
