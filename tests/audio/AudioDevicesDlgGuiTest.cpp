@@ -317,12 +317,8 @@ TEST_F(AudioDevicesDlgTest, ShowsAtOnceWhileTheMachineIsAskedAndFillsWhenItAnswe
     SlowListingMachine machine;
     bool shownBeforeTheAnswer = false;
     const auto text = [](wxDialog& dialog, int id) { return Choice(dialog, id)->GetString(0).utf8_string(); };
-    EXPECT_TRUE(InNextModal<mmdevice>(
-        [&] {
-            mmdevice dialog(nullptr, machine);
-            dialog.ShowModal();
-        },
-        [&](mmdevice& dialog) {
+    // On a timer, which wakes the dialog's loop whether or not the toolkit has events for it.
+    WhenModalLoopRuns<mmdevice> inside([&](mmdevice& dialog) {
             // The modal loop runs this while the machine still has not answered.
             shownBeforeTheAnswer = !machine.answered && dialog.IsShown();
             EXPECT_EQ(Choice(dialog, mmdevice::kDriver)->GetStringSelection(), "slow server");
@@ -336,6 +332,11 @@ TEST_F(AudioDevicesDlgTest, ShowsAtOnceWhileTheMachineIsAskedAndFillsWhenItAnswe
             EXPECT_EQ(Choice(dialog, mmdevice::kDriver)->GetCount(), 2u);
             EXPECT_EQ(Choice(dialog, mmdevice::kDriver)->GetStringSelection(), "slow server");
             EXPECT_EQ(text(dialog, mmdevice::kOutputDevice), "1 / 2");
-        }));
+        });
+    {
+        mmdevice dialog(nullptr, machine);
+        dialog.ShowModal();
+    }
+    EXPECT_TRUE(inside.Ran());
     EXPECT_TRUE(shownBeforeTheAnswer) << "the dialog waited for the machine before it showed";
 }
