@@ -75,9 +75,9 @@ void Fill(wxChoice* choice, const std::vector<std::string>& items, int selection
 
 mmdevice::mmdevice(wxWindow* parent, AudioDeviceSource& source, AudioDeviceRecords& records)
     : wxDialog(parent, records.DialogId(), "Audio Devices Setup"),
-      source_(source),
       records_(records),
-      model_(records.Devices()) {
+      model_(records.Devices()),
+      fill_(source, [this](std::function<void()> answer) { CallAfter(std::move(answer)); }) {
     auto* top = new wxBoxSizer(wxVERTICAL);
 
     auto* devices = new wxFlexGridSizer(2, 6, 8);
@@ -120,7 +120,8 @@ mmdevice::mmdevice(wxWindow* parent, AudioDeviceSource& source, AudioDeviceRecor
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, kLoadSetup, "Load setup"), 0, wxRIGHT, 6);
     buttons->Add(new wxButton(this, kSaveSetup, "Save setup"), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, kControlPanel, "Control Panel"), 0, wxRIGHT, 6);
+    controlPanel_ = new wxButton(this, kControlPanel, "Control Panel");
+    buttons->Add(controlPanel_, 0, wxRIGHT, 6);
     buttons->AddStretchSpacer();
     buttons->Add(NewOkButton(this), 0, wxRIGHT, 6);
     buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"), 0);
@@ -139,15 +140,26 @@ mmdevice::mmdevice(wxWindow* parent, AudioDeviceSource& source, AudioDeviceRecor
 wxTextCtrl* mmdevice::Field(int controlId) const { return static_cast<wxTextCtrl*>(FindWindow(controlId)); }
 
 void mmdevice::OnInitDialog(wxInitDialogEvent&) {
-    model_.InitDialog(source_);
+    fill_.StartInit(model_, [this](const AudioDevicesModel& answered) { TakeDeviceLists(answered); });
+    model_.ShowLooking();
     Fill(driver_, model_.Drivers(), model_.Driver());
     ShowDeviceLists();
     ShowModel();
 }
 
+void mmdevice::TakeDeviceLists(const AudioDevicesModel& answered) {
+    model_.TakeDeviceLists(answered);
+    Fill(driver_, model_.Drivers(), model_.Driver());
+    ShowDeviceLists();
+}
+
 void mmdevice::ShowDeviceLists() {
     Fill(input_, model_.Inputs(), model_.Input());
     Fill(output_, model_.Outputs(), model_.Output());
+    driver_->Enable(model_.DriverChoiceEnabled());
+    controlPanel_->Enable(model_.DriverChoiceEnabled());
+    input_->Enable(model_.DeviceListsKnown());
+    output_->Enable(model_.DeviceListsKnown());
     waveFormat_->Enable(model_.WaveFormatEnabled());
 }
 
@@ -203,7 +215,9 @@ void mmdevice::OnOK(wxCommandEvent&) {
 
 void mmdevice::OnSelectDriver(wxCommandEvent&) {
     ReadControls(false);
-    model_.SelectDriver(source_, driver_->GetSelection());
+    const int chosen = driver_->GetSelection();
+    fill_.StartSelect(model_, chosen, [this](const AudioDevicesModel& answered) { TakeDeviceLists(answered); });
+    model_.ShowLookingForDriver(chosen);
     ShowDeviceLists();
 }
 
@@ -264,9 +278,10 @@ void mmdevice::OnControlPanel(wxCommandEvent&) {
             ShowMessage("The sound control panel (pavucontrol) is not installed.", MessageKind::Information);
         return;
     }
-    std::string error;
-    if (!source_.ShowDriverControlPanel(model_.Driver() - 1, error))
-        ShowMessage(error);
+    fill_.StartControlPanel(model_.Driver() - 1, [](bool shown, const std::string& error) {
+        if (!shown)
+            ShowMessage(error);
+    });
 }
 
 int ShowAudioDevicesDialog(wxWindow* parent) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "audio/AudioDevicesDlgModel.h"
+#include "audio/DeviceListFill.h"
 
 #include <wx/dialog.h>
 
@@ -13,7 +14,10 @@ class wxCheckBox;
 class wxChoice;
 class wxTextCtrl;
 
-// The main frame's "&Audio devices" command opens it.
+// The main frame's "&Audio devices" command opens it. It shows at once: the machine is asked
+// for its drivers and devices on a worker, the lists read as looking until it answers, and the
+// controls that depend on the answer wait for it. OK before the answer stores the values typed
+// and keeps the stored driver, server and channels as they are.
 
 class mmdevice : public wxDialog {
 public:
@@ -49,6 +53,8 @@ public:
     bool LoadSetupFrom(const std::string& path);
 
     const AudioDevicesModel& Model() const { return model_; }
+    // True while the machine has not yet answered for the lists shown.
+    bool Looking() const { return !model_.DeviceListsKnown(); }
 
 private:
     void OnInitDialog(wxInitDialogEvent& event);
@@ -64,9 +70,9 @@ private:
     bool ReadControls(bool strict);
     void ShowModel();
     void ShowDeviceLists();
+    void TakeDeviceLists(const AudioDevicesModel& answered);
     wxTextCtrl* Field(int controlId) const;
 
-    AudioDeviceSource& source_;
     AudioDeviceRecords& records_;
     AudioDevicesModel model_;
     wxChoice* driver_;
@@ -76,6 +82,9 @@ private:
     wxChoice* transientTime_ = nullptr;  // only where the program has the choice
     wxChoice* micChannel_;
     wxCheckBox* useMic_;
+    wxWindow* controlPanel_;
+    // Last, so that it is gone before anything its answers would touch.
+    DeviceListFill fill_;
 };
 
 // Opens the dialog modally; returns wxID_OK when the choice was taken.

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <mutex>
 #include <string_view>
 
 namespace {
@@ -34,12 +35,16 @@ public:
         return names;
     }
     int DriverCount() override {
-        listed_.clear();
+        {
+            std::lock_guard<std::mutex> lock(listedMutex_);
+            listed_.clear();
+        }
         return static_cast<int>(GetSoundAsio().GetDeviceCount());
     }
     bool DriverName(int driver, std::string& name) override {
         if (driver < 0 || !GetSoundAsio().GetDriverName(static_cast<unsigned>(driver), name))
             return false;
+        std::lock_guard<std::mutex> lock(listedMutex_);
         if (static_cast<std::size_t>(driver) >= listed_.size())
             listed_.resize(static_cast<std::size_t>(driver) + 1);
         listed_[static_cast<std::size_t>(driver)] = name;
@@ -48,8 +53,14 @@ public:
     // The server probed is the one listed at that place, by its name: the server list may
     // have changed since the dialog showed it.
     SoundDeviceInfo ProbeDriver(int driver) override {
-        if (driver >= 0 && static_cast<std::size_t>(driver) < listed_.size() && !listed_[driver].empty())
-            return GetSoundAsio().GetDeviceInfo(listed_[static_cast<std::size_t>(driver)]);
+        std::string name;
+        {
+            std::lock_guard<std::mutex> lock(listedMutex_);
+            if (driver >= 0 && static_cast<std::size_t>(driver) < listed_.size())
+                name = listed_[static_cast<std::size_t>(driver)];
+        }
+        if (!name.empty())
+            return GetSoundAsio().GetDeviceInfo(name);
         return GetSoundAsio().GetDeviceInfo(static_cast<unsigned>(std::max(driver, 0)));
     }
     bool ShowDriverControlPanel(int driver, std::string& error) override {
@@ -62,6 +73,9 @@ public:
     JackClient::ServerState ServerState(const std::string& name) override { return JackClient::StateOf(name); }
 
 private:
+    // The dialog asks from a worker thread, and a test or a closed dialog's worker may still be
+    // asking from another.
+    std::mutex listedMutex_;
     std::vector<std::string> listed_;  // the names DriverName gave, at their places
 };
 
@@ -282,13 +296,52 @@ void AudioDevicesModel::FillDevicesOfDriver(AudioDeviceSource& source) {
 }
 
 void AudioDevicesModel::InitDialog(AudioDeviceSource& source) {
+    // The stored choice picks the selections, whatever the lists showed while looking.
+    driver_ = storedDriverType_;
     FillDriverList(source);
     FillDevicesOfDriver(source);
+    driversKnown_ = deviceListsKnown_ = true;
 }
 
 void AudioDevicesModel::SelectDriver(AudioDeviceSource& source, int driver) {
     driver_ = driver >= 0 && driver < static_cast<int>(drivers_.size()) ? driver : 0;
     FillDevicesOfDriver(source);
+    deviceListsKnown_ = true;
+}
+
+void AudioDevicesModel::ShowLooking() {
+    drivers_.assign(1, kAlsaDriverName);
+    absentServer_ = -1;
+    driver_ = 0;
+    if (storedDriverType_ > 0) {
+        // A server chosen by number alone has no name to show until the list is known.
+        drivers_.push_back(storedServerName_.empty() ? std::string(kLookingItem) : storedServerName_);
+        driver_ = 1;
+    }
+    inputs_.assign(1, kLookingItem);
+    outputs_.assign(1, kLookingItem);
+    input_ = output_ = 0;
+    driversKnown_ = deviceListsKnown_ = false;
+}
+
+void AudioDevicesModel::ShowLookingForDriver(int driver) {
+    driver_ = driver >= 0 && driver < static_cast<int>(drivers_.size()) ? driver : 0;
+    inputs_.assign(1, kLookingItem);
+    outputs_.assign(1, kLookingItem);
+    input_ = output_ = 0;
+    deviceListsKnown_ = false;
+}
+
+void AudioDevicesModel::TakeDeviceLists(const AudioDevicesModel& answered) {
+    drivers_ = answered.drivers_;
+    inputs_ = answered.inputs_;
+    outputs_ = answered.outputs_;
+    driver_ = answered.driver_;
+    input_ = answered.input_;
+    output_ = answered.output_;
+    absentServer_ = answered.absentServer_;
+    driversKnown_ = answered.driversKnown_;
+    deviceListsKnown_ = answered.deviceListsKnown_;
 }
 
 void AudioDevicesModel::SetUseMic(bool use) { calibration_.UseMic = use ? 1 : 0; }
@@ -320,8 +373,12 @@ int AudioDevicesModel::CheckRanges(std::string* message) const {
 }
 
 void AudioDevicesModel::Apply(DeviceSettings* d, GeneratorSettings* generator) const {
-    SoundSetDriverType(driver_ > 0 ? 1 : 0);
-    if (driver_ == 0) {
+    if (!deviceListsKnown_) {
+        // The lists are not the machine's yet, so there is no choice to take: the record's
+        // driver, server and channels stay as they are, and so does what the engine was
+        // handed (a stored choice not yet checked stays to be checked when first needed).
+    } else if (driver_ == 0) {
+        SoundSetDriverType(0);
         d->DeviceDriverType = 0;
         d->InpDeviceNum = input_;
         d->OutDeviceNum = output_;
@@ -330,6 +387,7 @@ void AudioDevicesModel::Apply(DeviceSettings* d, GeneratorSettings* generator) c
     } else if (driver_ == absentServer_) {
         // The server that is not running is kept as the settings hold it: by its name, at
         // the place it was last seen, with its channels.
+        SoundSetDriverType(1);
         d->AsioDeviceName = storedServerName_;
         d->DeviceDriverType = storedDriverType_;
         d->AsioDeviceNum = storedAsioDevice_;
@@ -340,6 +398,7 @@ void AudioDevicesModel::Apply(DeviceSettings* d, GeneratorSettings* generator) c
         // The choice is the name shown: the engine opens that server wherever it stands in
         // the list when it opens. The numbers the settings file keeps are its place in the
         // list the dialog showed.
+        SoundSetDriverType(1);
         d->AsioDeviceName = driver_ < static_cast<int>(drivers_.size()) ? drivers_[driver_] : std::string();
         d->DeviceDriverType = driver_;
         d->AsioDeviceNum = driver_ - 1;

@@ -74,6 +74,8 @@ inline constexpr const char* kAlsaDriverName = "ALSA - sound card devices";
 inline constexpr const char* kNotDetected = "Not detected";
 // The channel lists of a server that does not answer.
 inline constexpr const char* kNotAnswering = "Not answering";
+// What a list reads while the machine has not answered yet.
+inline constexpr const char* kLookingItem = "Looking\u2026";
 // The driver list's entry for the stored server while it is not listed: it does not run, no
 // longer runs, or does not answer.
 std::string NotRunningServerLabel(const std::string& server,
@@ -94,11 +96,25 @@ public:
     // Copies the device settings the dialog edits.
     explicit AudioDevicesModel(const DeviceSettings& devices);
 
-    // Fills the driver list and the device or channel-pair lists of the selected driver,
-    // and sets which combos are enabled.
+    // Fills the driver list and the device or channel-pair lists of the stored driver, and
+    // sets which combos are enabled.
     void InitDialog(AudioDeviceSource& source);
     // The driver combo's choice: refills the device or channel lists.
     void SelectDriver(AudioDeviceSource& source, int driver);
+
+    // The lists before the machine has answered (asking it may take seconds): the sound card
+    // devices and the stored server under its stored name, selected as stored, and the device
+    // lists looking. Until the answer is taken, OK keeps the stored driver, server and channels
+    // exactly as they are.
+    void ShowLooking();
+    // The driver combo's choice while its devices are being asked for: selected, its device
+    // lists looking, and OK keeping the stored choice until the answer is taken.
+    void ShowLookingForDriver(int driver);
+    // The answer: the driver, device and channel lists of `answered` (a copy of this model that
+    // ran InitDialog or SelectDriver), with their selections. What the user typed meanwhile stays.
+    void TakeDeviceLists(const AudioDevicesModel& answered);
+    // False from ShowLooking or ShowLookingForDriver until TakeDeviceLists.
+    bool DeviceListsKnown() const { return deviceListsKnown_; }
     void SetUseMic(bool use);
 
     // The sound card devices first, then the servers running; a server the settings choose
@@ -138,6 +154,8 @@ public:
     void SetMicChannel(int channel) { calibration_.MicChannel = channel; }
     float& Value(float CalibrationRecord::*field) { return calibration_.*field; }
     bool WaveFormatEnabled() const { return driver_ == 0; }
+    // The driver combo answers only once the machine has listed its drivers.
+    bool DriverChoiceEnabled() const { return driversKnown_; }
     bool MicChannelEnabled() const { return calibration_.UseMic != 0; }
 
 private:
@@ -158,6 +176,8 @@ private:
     int storedAsioDevice_;
     std::string storedServerName_;
     int absentServer_ = -1;  // the driver list's entry of the stored server not running, or -1
+    bool driversKnown_ = true;      // the driver list is the machine's
+    bool deviceListsKnown_ = true;  // ... and so are the selected driver's device lists
     std::vector<std::string> drivers_;
     std::vector<std::string> inputs_;
     std::vector<std::string> outputs_;

@@ -4,6 +4,8 @@
 #include "audio/AudioDevicesDlg.h"
 #include "audio/SoundEngine.h"
 #include "core/SettingsRecords.h"
+#include "support/DeviceListsShown.h"
+#include "support/ModalDialogs.h"
 #include "support/OneServerMachine.h"
 #include "support/RecordingMessages.h"
 #include "support/SoundServer.h"
@@ -16,7 +18,11 @@
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -74,6 +80,7 @@ TEST_F(AudioDevicesDlgTest, ListsThisMachinesDevicesAndOkStoresTheChosenServer) 
     jacktest::SharedServerLock lock; // the dialog's port lists come from a client of it
     mmdevice dialog(nullptr);
     dialog.InitDialog();
+    ASSERT_TRUE(WaitForDeviceLists(dialog));
     wxChoice* driver = Choice(dialog, mmdevice::kDriver);
     ASSERT_GE(driver->GetCount(), 1u);
     EXPECT_EQ(driver->GetString(0), "ALSA - sound card devices");
@@ -90,6 +97,7 @@ TEST_F(AudioDevicesDlgTest, ListsThisMachinesDevicesAndOkStoresTheChosenServer) 
     ASSERT_NE(serverIndex, wxNOT_FOUND) << "the running server " << server << " is not listed";
 
     Select(dialog, mmdevice::kDriver, serverIndex);
+    ASSERT_TRUE(WaitForDeviceLists(dialog));
     EXPECT_FALSE(Choice(dialog, mmdevice::kWaveFormat)->IsEnabled());
     // The dummy driver's two playback and two capture ports.
     ASSERT_EQ(Choice(dialog, mmdevice::kOutputDevice)->GetCount(), 1u);
@@ -97,9 +105,11 @@ TEST_F(AudioDevicesDlgTest, ListsThisMachinesDevicesAndOkStoresTheChosenServer) 
     EXPECT_EQ(Choice(dialog, mmdevice::kInputDevice)->GetString(0), "1 / 2");
     // Back to the wave devices and on to the server again: the lists follow.
     Select(dialog, mmdevice::kDriver, 0);
+    ASSERT_TRUE(WaitForDeviceLists(dialog));
     EXPECT_TRUE(Choice(dialog, mmdevice::kWaveFormat)->IsEnabled());
     EXPECT_EQ(Choice(dialog, mmdevice::kInputDevice)->GetString(0), "default");
     Select(dialog, mmdevice::kDriver, serverIndex);
+    ASSERT_TRUE(WaitForDeviceLists(dialog));
 
     Text(dialog, mmdevice::kLineInFS)->ChangeValue("2000");
     Text(dialog, mmdevice::kLrDiff)->ChangeValue("6.02");
@@ -252,6 +262,7 @@ TEST_F(AudioDevicesDlgTest, OkWithTheStoredServerNotRunningKeepsItAndTheCalibrat
     OneServerMachine machine("other");  // the only server is not the one the settings chose
     mmdevice dialog(nullptr, machine);
     dialog.InitDialog();
+    ASSERT_TRUE(WaitForDeviceLists(dialog));
     wxChoice* driver = Choice(dialog, mmdevice::kDriver);
     ASSERT_EQ(driver->GetCount(), 3u);
     EXPECT_EQ(driver->GetString(1), "other");
@@ -268,4 +279,64 @@ TEST_F(AudioDevicesDlgTest, OkWithTheStoredServerNotRunningKeepsItAndTheCalibrat
     EXPECT_EQ(d->AsioOutOffset, 4);
     EXPECT_EQ(d->LineInFSmV, 2000.0f);
     EXPECT_EQ(SoundGetDriverType(), 1);
+}
+
+namespace {
+
+// The one-server machine whose server list waits until the test releases it, as a stopped
+// server keeps the list waiting; at most 2 s, so that a dialog that waited on it still ends.
+class SlowListingMachine : public OneServerMachine {
+public:
+    SlowListingMachine() : OneServerMachine("slow server") {}
+    int DriverCount() override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        released_.wait_for(lock, std::chrono::seconds(2), [this] { return release_; });
+        answered = true;
+        return OneServerMachine::DriverCount();
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        release_ = true;
+        released_.notify_all();
+    }
+    std::atomic<bool> answered{false};
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool release_ = false;
+};
+
+}  // namespace
+
+TEST_F(AudioDevicesDlgTest, ShowsAtOnceWhileTheMachineIsAskedAndFillsWhenItAnswers) {
+    DeviceSettings* d = GetDeviceSettings();
+    d->DeviceDriverType = 1;
+    d->AsioDeviceName = "slow server";
+    d->AsioInpOffset = 2;
+    SlowListingMachine machine;
+    bool shownBeforeTheAnswer = false;
+    const auto text = [](wxDialog& dialog, int id) { return Choice(dialog, id)->GetString(0).utf8_string(); };
+    // On a timer, which wakes the dialog's loop whether or not the toolkit has events for it.
+    WhenModalLoopRuns<mmdevice> inside([&](mmdevice& dialog) {
+            // The modal loop runs this while the machine still has not answered.
+            shownBeforeTheAnswer = !machine.answered && dialog.IsShown();
+            EXPECT_EQ(Choice(dialog, mmdevice::kDriver)->GetStringSelection(), "slow server");
+            EXPECT_EQ(text(dialog, mmdevice::kInputDevice), "Looking\u2026");
+            EXPECT_FALSE(Choice(dialog, mmdevice::kDriver)->IsEnabled());
+            EXPECT_FALSE(Choice(dialog, mmdevice::kInputDevice)->IsEnabled());
+            machine.Release();
+            ASSERT_TRUE(WaitUntil([&] { return text(dialog, mmdevice::kInputDevice) == "1 / 2"; }, 10000));
+            EXPECT_TRUE(Choice(dialog, mmdevice::kDriver)->IsEnabled());
+            EXPECT_TRUE(Choice(dialog, mmdevice::kInputDevice)->IsEnabled());
+            EXPECT_EQ(Choice(dialog, mmdevice::kDriver)->GetCount(), 2u);
+            EXPECT_EQ(Choice(dialog, mmdevice::kDriver)->GetStringSelection(), "slow server");
+            EXPECT_EQ(text(dialog, mmdevice::kOutputDevice), "1 / 2");
+        });
+    {
+        mmdevice dialog(nullptr, machine);
+        dialog.ShowModal();
+    }
+    EXPECT_TRUE(inside.Ran());
+    EXPECT_TRUE(shownBeforeTheAnswer) << "the dialog waited for the machine before it showed";
 }

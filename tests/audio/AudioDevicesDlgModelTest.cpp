@@ -463,3 +463,69 @@ TEST(StoredDeviceChoice, ClampedAgainstWhatIsPresent) {
         EXPECT_EQ(settings.OutDeviceNum, c.wantOut) << label;
     }
 }
+
+// Before the machine has answered, the lists show the stored choice as stored, and OK has no
+// choice to take: the record's driver, server and channels and what the engine was handed stay.
+TEST_F(AudioDevicesModelTest, OkBeforeTheMachineAnswersKeepsTheStoredChoice) {
+    const std::string alsa = kAlsaDriverName;
+    const std::vector<std::string> looking{kLookingItem};
+    struct Case {
+        const char* label;
+        int storedType;
+        const char* storedName;
+        int chosenWhileLooking;  // a driver chosen after the lists came, still asked for; -1 none
+        std::vector<std::string> drivers;
+        int selected;
+    };
+    const Case cases[] = {
+        {"sound card devices", 0, "", -1, {alsa}, 0},
+        {"a server by name", 2, "studio", -1, {alsa, "studio"}, 1},
+        {"a server by number alone", 2, "", -1, {alsa, "Looking\u2026"}, 1},
+        {"another driver chosen", 2, "server two", 1, {alsa, "server one", "server two"}, 1},
+        {"the sound card chosen", 2, "server two", 0, {alsa, "server one", "server two"}, 0},
+    };
+    for (const Case& c : cases) {
+        DeviceSettings settings;
+        settings.DeviceDriverType = c.storedType;
+        settings.AsioDeviceNum = 5;
+        settings.AsioDeviceName = c.storedName;
+        settings.AsioInpOffset = 4;
+        settings.AsioOutOffset = 6;
+        settings.InpDeviceNum = 7;
+        settings.OutDeviceNum = 8;
+        AudioDevicesModel model(settings);
+        if (c.chosenWhileLooking < 0) {
+            model.ShowLooking();
+            EXPECT_FALSE(model.DriverChoiceEnabled()) << c.label;
+        } else {
+            model.InitDialog(machine);
+            model.ShowLookingForDriver(c.chosenWhileLooking);
+            EXPECT_TRUE(model.DriverChoiceEnabled()) << c.label;
+        }
+        EXPECT_EQ(model.Drivers(), c.drivers) << c.label;
+        EXPECT_EQ(model.Driver(), c.selected) << c.label;
+        EXPECT_EQ(model.Inputs(), looking) << c.label;
+        EXPECT_EQ(model.Outputs(), looking) << c.label;
+        EXPECT_FALSE(model.DeviceListsKnown()) << c.label;
+
+        model.Value(&CalibrationRecord::MicSens) = 12.5f;
+        model.SetWaveFormat(3);
+        const DeviceSettings before = settings;
+        SoundSetDriverType(c.storedType > 0 ? 0 : 1);  // what the engine holds stays, whatever it is
+        WdmSetInputDevice(3);
+        AsioSetDevice("elsewhere", 8, 10);
+        model.Apply(&settings, nullptr);
+        EXPECT_EQ(settings.DeviceDriverType, before.DeviceDriverType) << c.label;
+        EXPECT_EQ(settings.AsioDeviceNum, before.AsioDeviceNum) << c.label;
+        EXPECT_EQ(settings.AsioDeviceName, before.AsioDeviceName) << c.label;
+        EXPECT_EQ(settings.AsioInpOffset, before.AsioInpOffset) << c.label;
+        EXPECT_EQ(settings.AsioOutOffset, before.AsioOutOffset) << c.label;
+        EXPECT_EQ(settings.InpDeviceNum, before.InpDeviceNum) << c.label;
+        EXPECT_EQ(settings.OutDeviceNum, before.OutDeviceNum) << c.label;
+        EXPECT_EQ(SoundGetDriverType(), c.storedType > 0 ? 0 : 1) << c.label;
+        EXPECT_EQ(WdmGetInputDevice(), 3) << c.label;
+        // What is not asked of the machine is taken.
+        EXPECT_EQ(settings.MicSens, 12.5f) << c.label;
+        EXPECT_EQ(settings.PcmFormat, 5) << c.label;
+    }
+}

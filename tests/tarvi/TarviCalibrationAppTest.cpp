@@ -7,6 +7,7 @@
 #include "audio/AudioDevicesDlg.h"
 #include "audio/CalibrationDlg.h"
 #include "audio/SoundEngine.h"
+#include "support/DeviceListsShown.h"
 #include "tarvi/TarviAudioDevicesDlg.h"
 #include "tarvi/TarviCalibrateDlg.h"
 #include "steppedsine/TarviEngine.h"
@@ -42,11 +43,13 @@ TEST(TarviCalibrationApp, InputsCalibratedThroughTheLoopGiveTheSimulatorsGains) 
         // The server, picked by name from the machine's list in the audio-devices dialog.
         bool chosen = false;
         CHILD_CHECK(InNextModal<mmdevice>([&] { Command(frame, ID_AUDIO_DEVICES); }, [&](mmdevice& d) {
+            CHILD_CHECK_OR_EXIT(WaitForDeviceLists(d));
             auto* driver = Control<wxChoice>(d, mmdevice::kDriver);
             CHILD_CHECK_OR_EXIT(driver);
             const int index = driver->FindString(server, true);
             CHILD_CHECK_OR_EXIT(index != wxNOT_FOUND);
             Choose(d, mmdevice::kDriver, index);
+            CHILD_CHECK_OR_EXIT(WaitForDeviceLists(d));
             Click(d, wxID_OK);
             chosen = !d.IsModal();
         }));

@@ -20,6 +20,7 @@
 #include "tarvi/TarviMainFrame.h"
 #include "steppedsine/TarviSettings.h"
 #include "tarvi/TarviView.h"
+#include "support/DeviceListsShown.h"
 #include "support/ModalDialogs.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -159,6 +160,7 @@ TEST_F(TarviDeviceDialogs, AudioDevicesOkKeepsTheStoredServerThatIsNotRunning) {
     d.AsioDeviceName = "studio";
     d.AsioOutOffset = 2;
     ASSERT_TRUE(InNextModal<mmdevice>([&] { ShowTarviAudioDevicesDialog(nullptr, machine); }, [&](mmdevice& dialog) {
+        ASSERT_TRUE(WaitForDeviceLists(dialog));
         EXPECT_EQ(wxDynamicCast(dialog.FindWindow(mmdevice::kDriver), wxChoice)->GetStringSelection(),
                   "studio (not running)");
         Type(dialog, mmdevice::kMicSens, "12.5");
@@ -180,6 +182,7 @@ TEST_F(TarviDeviceDialogs, AudioDevicesOkWritesTarvisRecordAndSelectsTheEnginesB
     // A sound server, its second channel pair each way, the microphone on the right.
     RecordingMessages messages;
     ASSERT_TRUE(InNextModal<mmdevice>([&] { ShowTarviAudioDevicesDialog(nullptr, machine); }, [&](mmdevice& dialog) {
+        ASSERT_TRUE(WaitForDeviceLists(dialog));
         EXPECT_EQ(dialog.GetId(), 130);
         EXPECT_EQ(dialog.FindWindow(mmdevice::kTransientTime), nullptr);  // Tarvi has no settling choice
         for (int id : {mmdevice::kLoadSetup, mmdevice::kSaveSetup})
@@ -188,6 +191,7 @@ TEST_F(TarviDeviceDialogs, AudioDevicesOkWritesTarvisRecordAndSelectsTheEnginesB
         EXPECT_EQ(wxDynamicCast(dialog.FindWindow(mmdevice::kDriver), wxChoice)->GetString(0),
                   "ALSA - sound card devices");
         Choose(dialog, mmdevice::kDriver, 1);
+        ASSERT_TRUE(WaitForDeviceLists(dialog));
         Choose(dialog, mmdevice::kInputDevice, 1);
         Choose(dialog, mmdevice::kOutputDevice, 1);
         Type(dialog, mmdevice::kLineInFS, "2000");
@@ -210,8 +214,10 @@ TEST_F(TarviDeviceDialogs, AudioDevicesOkWritesTarvisRecordAndSelectsTheEnginesB
 
     // Back to the wave devices: the second device each way and the float format (index + 2).
     ASSERT_TRUE(InNextModal<mmdevice>([&] { ShowTarviAudioDevicesDialog(nullptr, machine); }, [&](mmdevice& dialog) {
+        ASSERT_TRUE(WaitForDeviceLists(dialog));
         EXPECT_TRUE(wxDynamicCast(dialog.FindWindow(mmdevice::kUseMic), wxCheckBox)->GetValue());
         Choose(dialog, mmdevice::kDriver, 0);
+        ASSERT_TRUE(WaitForDeviceLists(dialog));
         Choose(dialog, mmdevice::kInputDevice, 1);
         Choose(dialog, mmdevice::kOutputDevice, 0);
         Choose(dialog, mmdevice::kWaveFormat, 3);
@@ -227,6 +233,7 @@ TEST_F(TarviDeviceDialogs, AudioDevicesOkWritesTarvisRecordAndSelectsTheEnginesB
 
     // Cancel and a refused value store nothing.
     ASSERT_TRUE(InNextModal<mmdevice>([&] { ShowTarviAudioDevicesDialog(nullptr, machine); }, [&](mmdevice& dialog) {
+        ASSERT_TRUE(WaitForDeviceLists(dialog));
         Choose(dialog, mmdevice::kWaveFormat, 0);
         Type(dialog, mmdevice::kLrDiff, "-60");
         Click(dialog, wxID_OK);

@@ -13,6 +13,7 @@
 #include "support/ModalDialogs.h"
 #include "support/ServerPorts.h"
 #include "support/ServerShutdown.h"
+#include "support/DeviceListsShown.h"
 #include "tarvi/TarviAudioDevicesDlg.h"
 
 #include <functional>
@@ -33,11 +34,13 @@ inline int RunTarviOnOwnServer(const OwnServerBody& body) {
         CHILD_CHECK(WaitUntilIdle());
         bool chosen = false;
         CHILD_CHECK(InNextModal<mmdevice>([&] { Command(frame, ID_AUDIO_DEVICES); }, [&](mmdevice& d) {
+            CHILD_CHECK_OR_EXIT(WaitForDeviceLists(d));
             auto* driver = Control<wxChoice>(d, mmdevice::kDriver);
             const int index = driver ? driver->FindString(own.Name(), true) : wxNOT_FOUND;
             if (index == wxNOT_FOUND)
                 return;
             Choose(d, mmdevice::kDriver, index);
+            CHILD_CHECK_OR_EXIT(WaitForDeviceLists(d));
             Click(d, wxID_OK);
             chosen = !d.IsModal();
         }));

@@ -6,6 +6,7 @@
 // of the window is kept under artifacts/.
 #include "support/SoundServer.h"
 #include "audio/AudioDevicesDlg.h"
+#include "support/DeviceListsShown.h"
 #include "tarvi/TarviAudioDevicesDlg.h"
 #include "tarvi/TarviApp.h"
 #include "tarvi/TarviDoc.h"
@@ -72,6 +73,7 @@ TEST(TarviRoadApp, MeasuresSeesEditsKeepsAndReopensAResponseThroughTheServer) {
         // The server, chosen by name in the audio-devices dialog.
         bool serverChosen = false;
         CHILD_CHECK(InNextModal<mmdevice>([&] { Command(frame, ID_AUDIO_DEVICES); }, [&](mmdevice& d) {
+            CHILD_CHECK_OR_EXIT(WaitForDeviceLists(d));
             auto* driver = Control<wxChoice>(d, mmdevice::kDriver);
             const int index = driver ? driver->FindString(server, true) : wxNOT_FOUND;
             if (index == wxNOT_FOUND)
@@ -81,6 +83,7 @@ TEST(TarviRoadApp, MeasuresSeesEditsKeepsAndReopensAResponseThroughTheServer) {
             chosen.SetInt(index);
             chosen.SetEventObject(driver);
             driver->GetEventHandler()->ProcessEvent(chosen);
+            CHILD_CHECK_OR_EXIT(WaitForDeviceLists(d));
             Click(d, wxID_OK);
             serverChosen = !d.IsModal();
         }));
