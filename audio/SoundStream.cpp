@@ -19,6 +19,16 @@
 #include <sys/wait.h>
 #include <thread>
 
+namespace {
+
+long long SteadyClockNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
 void CSoundErrorEx::PrintMessage() const { std::cerr << '\n' << message_ << "\n\n"; }
 
 // ---------------------------------------------------------------- CSoundApi
@@ -664,6 +674,7 @@ bool CSoundAsio::HeldClientServes(const std::string& server)
     // still, and its server is not waited on again.
     const int rate = std::max(1, client_->SampleRate());
     const int lateMs = 300 + static_cast<int>(4000L * client_->BufferSize() / rate);
+    if (SteadyClockNs() - lastCycleNs_.load(std::memory_order_relaxed) < lateMs * 1000000LL) return true;
     const unsigned seen = cycles_.load(std::memory_order_relaxed);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(lateMs);
     while (cycles_.load(std::memory_order_relaxed) == seen) {
@@ -1168,6 +1179,7 @@ bool CSoundAsio::ProcessBuffers(int frames, std::uint32_t cycleFrameTime)
     // cycle begun and waits for it, or this cycle sees the stream closed.
     processBegun_.fetch_add(1);
     cycles_.fetch_add(1, std::memory_order_relaxed);
+    lastCycleNs_.store(SteadyClockNs(), std::memory_order_relaxed);
     const int state = stream_.state.load();
     const unsigned written = state == -50 ? 0 : RunStreamCycle(frames, cycleFrameTime, state);
     // Ports no stream wrote this cycle (a client no stream uses, a stream that only records,

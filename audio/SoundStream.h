@@ -347,6 +347,8 @@ private:
     // Cycles that entered and left the process callback.
     std::atomic<unsigned> processBegun_{0};
     std::atomic<unsigned> processEnded_{0};
+    // When the client's last cycle came, on the steady clock.
+    std::atomic<long long> lastCycleNs_{0};
     std::unique_ptr<Handler> handler_;
     std::string serverName_;
     std::string clientName_ = "kelvo";

@@ -155,7 +155,7 @@ TEST_F(DisplacementJack, ThdBreakEndsTheRunAfterTheStepThatReachedIt) {
     EXPECT_TRUE(jacktest::StreamClosedClientKept(server));
 }
 
-TEST_F(DisplacementJack, AWholeRunKeepsOneClientBetweenItsStepsAndLeavesNone) {
+TEST_F(DisplacementJack, AWholeRunKeepsOneClientBetweenItsStepsAndAfter) {
     jacktest::SharedServerLock lock;
     ASSERT_TRUE(UseServer());
     jacktest::Simulator sim(server, {"--fir", "1", "--watch", "kelvo"});
@@ -164,7 +164,7 @@ TEST_F(DisplacementJack, AWholeRunKeepsOneClientBetweenItsStepsAndLeavesNone) {
     ASSERT_GE(Run(-1, NoteServerBetweenSteps()), 5);
     EXPECT_EQ(record.count, 5);
     EXPECT_EQ(MeasurementRunning, 0);
-    CheckClientKeptBetweenStepsAndGoneAfter(5);
+    CheckOneClientBetweenStepsAndAfter(5);
 }
 
 TEST_F(DisplacementJack, StopDuringAStepAddsNoPoint) {
@@ -180,7 +180,7 @@ TEST_F(DisplacementJack, StopDuringAStepAddsNoPoint) {
     EXPECT_EQ(MeasurementRunning, 0);
     EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
     EXPECT_EQ(tarvi::SoundIsInputOpen(), 0);
-    CheckClientKeptBetweenStepsAndGoneAfter(2);
+    CheckOneClientBetweenStepsAndAfter(2);
     // A block-ready message already on its way when Record was released adds nothing.
     EXPECT_FALSE(run.OnStepReady(record));
     EXPECT_EQ(record.count, 2);

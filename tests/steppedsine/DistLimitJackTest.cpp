@@ -105,7 +105,7 @@ TEST_F(DistLimitJack, ADistortingExcitationRaisesTheQuestionAndLowersTheTop) {
             << "held at the lowered top";
 }
 
-TEST_F(DistLimitJack, EveryEndOfTheRunLeavesNoClientOnTheServer) {
+TEST_F(DistLimitJack, EveryEndOfTheRunClosesItsStreamAndKeepsTheClient) {
     jacktest::SharedServerLock lock;
     ASSERT_TRUE(UseServer());
     jacktest::Simulator sim(server, {"--fir", "1", "--cube", "1", "--watch", "kelvo"});
@@ -149,7 +149,7 @@ TEST_F(DistLimitJack, EveryEndOfTheRunLeavesNoClientOnTheServer) {
         EXPECT_EQ(asked, ending.stopAtQuestion);
         EXPECT_EQ(MeasurementRunning, 0);
         // Every step that arrived was analysed: none was in flight when the run ended.
-        CheckClientKeptBetweenStepsAndGoneAfter(static_cast<std::size_t>(delivered));
+        CheckOneClientBetweenStepsAndAfter(static_cast<std::size_t>(delivered));
     }
 }
 

@@ -72,7 +72,7 @@ TEST_F(DistortionVStepJack, ThdOfAQuadraticAndCubicLawFollowsItsClosedFormAtEver
     EXPECT_GT(record.distortion[3], 5 * record.distortion[0]) << "the distortion grows with the level";
 }
 
-TEST_F(DistortionVStepJack, AWholeRunKeepsOneClientBetweenItsStepsAndLeavesNone) {
+TEST_F(DistortionVStepJack, AWholeRunKeepsOneClientBetweenItsStepsAndAfter) {
     CheckWholeRunKeepsOneClient({"--fir", "1", "--watch", "kelvo"}, 4);
 }
 

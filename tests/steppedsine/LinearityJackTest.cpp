@@ -69,7 +69,7 @@ TEST_F(LinearityJack, GainIsFlatAtTheChannelGainAndTheCubicTermCompresses) {
     }
 }
 
-TEST_F(LinearityJack, AWholeRunKeepsOneClientBetweenItsStepsAndLeavesNone) {
+TEST_F(LinearityJack, AWholeRunKeepsOneClientBetweenItsStepsAndAfter) {
     CheckWholeRunKeepsOneClient(Loop("0"), 4);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "audio/AsioWrapper.h"
+#include "support/HeldClient.h"
 #include "support/ServerPorts.h"
 #include "support/SoundServer.h"
 #include "support/StepwiseRuns.h"
@@ -110,9 +111,13 @@ protected:
     }
     // Between each of `steps` analysed steps the server held the same ports of the program,
     // each still connected; after the run ended it holds none.
-    void CheckClientKeptBetweenStepsAndGoneAfter(std::size_t steps) {
-        EXPECT_TRUE(jacktest::ProgramPorts(server).empty()) << "the run left its client on the server";
+    void CheckOneClientBetweenStepsAndAfter(std::size_t steps) {
+        // The run's end closes its stream and leaves the program's client, the one the steps
+        // kept, for the next run.
+        EXPECT_TRUE(jacktest::StreamClosedClientKept(server));
         ASSERT_EQ(portsBetweenSteps.size(), steps);
+        if (!portsBetweenSteps.empty())
+            EXPECT_EQ(jacktest::ProgramPorts(server), portsBetweenSteps.front()) << "after the run";
         ASSERT_FALSE(portsBetweenSteps.front().empty()) << "the closed streams left the server between steps";
         for (std::size_t i = 1; i < steps; ++i)
             EXPECT_EQ(portsBetweenSteps[i], portsBetweenSteps.front()) << "after step " << i + 1;
@@ -153,11 +158,11 @@ protected:
         EXPECT_EQ(tarvi::MeasurementRunning, 0);
         EXPECT_EQ(tarvi::SoundIsOutputOpen(), 0);
         EXPECT_EQ(tarvi::SoundIsInputOpen(), 0);
-        CheckClientKeptBetweenStepsAndGoneAfter(2);
+        CheckOneClientBetweenStepsAndAfter(2);
         std::this_thread::sleep_for(settle);
         EXPECT_EQ(messagelog::Count(window, tarvi::WM_SOUND_BLOCK_READY), 3) << "no further step started";
     }
-    // A whole run through `loop` keeps its client between all its `steps` and leaves none. A
+    // A whole run through `loop` keeps one client between all its `steps` and after them. A
     // step that lost server cycles is measured again, which delivers one message more.
     void CheckWholeRunKeepsOneClient(const std::vector<std::string>& loop, int steps) {
         jacktest::SharedServerLock lock;
@@ -167,7 +172,7 @@ protected:
         ASSERT_GE(Run(-1, NoteServerBetweenSteps()), steps);
         EXPECT_EQ(record.count, steps);
         EXPECT_EQ(tarvi::MeasurementRunning, 0);
-        CheckClientKeptBetweenStepsAndGoneAfter(static_cast<std::size_t>(steps));
+        CheckOneClientBetweenStepsAndAfter(static_cast<std::size_t>(steps));
     }
     // A start refused for its capture buffer leaves nothing running; `makeTooLong` sets an
     // integration that does not fit, `keptAsBefore` compares the record with the one before.
