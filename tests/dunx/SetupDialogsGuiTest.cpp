@@ -39,9 +39,12 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 // Inside Dunx's namespace its names come before the shared ones of the same spelling.
@@ -379,6 +382,66 @@ TEST_F(SetupDialogsGui, DevicesOkBeforeTheMachineAnswersKeepsTheStoredDevicesAnd
         machine.Release();
         EXPECT_TRUE(WaitUntil([] { return DeviceListFill::RunningWorkers() == 0; }, 10000));
     }
+}
+
+namespace {
+
+// The one-server machine whose server, once listed, keeps its channels waiting until the test
+// releases it (at most 2 s), as a server that stopped after the list was made.
+class SlowProbeMachine : public OneServerMachine {
+public:
+    SlowProbeMachine() : OneServerMachine("slow server") {}
+    SoundDeviceInfo ProbeDriver(int driver) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        released_.wait_for(lock, std::chrono::seconds(2), [this] { return release_; });
+        return OneServerMachine::ProbeDriver(driver);
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        release_ = true;
+        released_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool release_ = false;
+};
+
+}  // namespace
+
+TEST_F(SetupDialogsGui, DevicesOfAChosenDriverLookThenFillAndTheLatestChoiceWins) {
+    SlowProbeMachine machine;
+    CDunxDevicesDlg dialog(nullptr, machine);
+    ASSERT_TRUE(WaitForDeviceLists(dialog));  // the sound card devices, asked of nothing slow
+    const auto first = [&](int id) {
+        return wxDynamicCast(dialog.FindWindow(id), wxChoice)->GetString(0).utf8_string();
+    };
+    ASSERT_EQ(first(CDunxDevicesDlg::kInputDevice), "default");
+
+    // The server's channels are asked for on the worker: the dialog answers meanwhile.
+    Choose(dialog, CDunxDevicesDlg::kDriver, 1);
+    EXPECT_TRUE(dialog.Looking());
+    EXPECT_EQ(first(CDunxDevicesDlg::kInputDevice), "Looking\u2026");
+    EXPECT_FALSE(dialog.FindWindow(CDunxDevicesDlg::kInputDevice)->IsEnabled());
+    EXPECT_TRUE(dialog.FindWindow(CDunxDevicesDlg::kDriver)->IsEnabled());
+
+    // Back to the sound card before the server answered: its late answer is not shown.
+    Choose(dialog, CDunxDevicesDlg::kDriver, 0);
+    machine.Release();
+    ASSERT_TRUE(WaitForDeviceLists(dialog));
+    ASSERT_TRUE(WaitUntil([] { return DeviceListFill::RunningWorkers() == 0; }, 10000));
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(ChoiceText(dialog, CDunxDevicesDlg::kDriver), "ALSA - sound card devices");
+    EXPECT_EQ(first(CDunxDevicesDlg::kInputDevice), "default");
+    EXPECT_EQ(first(CDunxDevicesDlg::kOutputDevice), "default");
+    EXPECT_TRUE(dialog.FindWindow(CDunxDevicesDlg::kWaveFormat)->IsEnabled());
+
+    // The server again, answered at once now: its channel pairs.
+    Choose(dialog, CDunxDevicesDlg::kDriver, 1);
+    ASSERT_TRUE(WaitForDeviceLists(dialog));
+    EXPECT_EQ(first(CDunxDevicesDlg::kInputDevice), "1 / 2");
+    EXPECT_FALSE(dialog.FindWindow(CDunxDevicesDlg::kWaveFormat)->IsEnabled());
 }
 
 namespace {
