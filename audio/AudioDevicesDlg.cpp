@@ -1,6 +1,8 @@
 // audio/AudioDevicesDlg.cpp — the audio devices dialog's controls and commands.
 #include "audio/AudioDevicesDlg.h"
 
+#include "audio/DeviceListControls.h"
+
 #include "core/SettingsRecords.h"
 #include "platform/ProgramStart.h"
 #include "platform/UserMessages.h"
@@ -61,14 +63,6 @@ bool StartSoundPanel() {
     if (!ProgramOnPath(kSoundPanel))
         return false;
     return StartProgramDetached({kSoundPanel});
-}
-
-void Fill(wxChoice* choice, const std::vector<std::string>& items, int selection) {
-    choice->Clear();
-    for (const std::string& item : items)
-        choice->Append(wxString::FromUTF8(item));
-    // A stored number that names no entry (one device and selection 1) selects nothing.
-    choice->SetSelection(selection >= 0 && selection < static_cast<int>(items.size()) ? selection : wxNOT_FOUND);
 }
 
 }  // namespace
@@ -142,25 +136,17 @@ wxTextCtrl* mmdevice::Field(int controlId) const { return static_cast<wxTextCtrl
 void mmdevice::OnInitDialog(wxInitDialogEvent&) {
     fill_.StartInit(model_, [this](const AudioDevicesModel& answered) { TakeDeviceLists(answered); });
     model_.ShowLooking();
-    Fill(driver_, model_.Drivers(), model_.Driver());
     ShowDeviceLists();
     ShowModel();
 }
 
 void mmdevice::TakeDeviceLists(const AudioDevicesModel& answered) {
     model_.TakeDeviceLists(answered);
-    Fill(driver_, model_.Drivers(), model_.Driver());
     ShowDeviceLists();
 }
 
 void mmdevice::ShowDeviceLists() {
-    Fill(input_, model_.Inputs(), model_.Input());
-    Fill(output_, model_.Outputs(), model_.Output());
-    driver_->Enable(model_.DriverChoiceEnabled());
-    controlPanel_->Enable(model_.DriverChoiceEnabled());
-    input_->Enable(model_.DeviceListsKnown());
-    output_->Enable(model_.DeviceListsKnown());
-    waveFormat_->Enable(model_.WaveFormatEnabled());
+    ::ShowDeviceLists(model_, {driver_, input_, output_, waveFormat_, controlPanel_});
 }
 
 void mmdevice::ShowModel() {

@@ -1,6 +1,7 @@
 // dunx/DunxDevicesDlg.cpp — the device dialog's controls over the shared model.
 #include "dunx/DunxDevicesDlg.h"
 
+#include "audio/DeviceListControls.h"
 #include "impedance/DesktopSoundSettings.h"
 #include "impedance/DunxDeviceChoice.h"
 #include "impedance/DunxSettings.h"
@@ -15,17 +16,14 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace dunx {
 
 namespace {
-
-void Refill(wxChoice* choice, const std::vector<std::string>& items, int selection) {
-    choice->Clear();
-    for (const std::string& item : items)
-        choice->Append(wxString::FromUTF8(item));
-    if (selection >= 0 && selection < int(items.size()))
-        choice->SetSelection(selection);
-}
 
 bool InstalledOnPath(const std::string& program) {
     wxPathList path;
@@ -37,12 +35,16 @@ bool InstalledOnPath(const std::string& program) {
 }  // namespace
 
 CDunxDevicesDlg::CDunxDevicesDlg(wxWindow* parent, AudioDeviceSource& source)
-    : wxDialog(parent, IDD, "Audio Devices Setup"), source_(source),
-      model_(ToSharedDeviceSettings(*GetImpDeviceSettings())) {
+    : wxDialog(parent, IDD, "Audio Devices Setup"),
+      model_(ToSharedDeviceSettings(*GetImpDeviceSettings())),
+      fill_(source, [this](std::function<void()> answer) { CallAfter(std::move(answer)); }) {
     driver_ = new wxChoice(this, kDriver);
     input_ = new wxChoice(this, kInputDevice);
     output_ = new wxChoice(this, kOutputDevice);
     format_ = new wxChoice(this, kWaveFormat);
+    for (const std::string& item : WaveFormatItems())
+        format_->Append(item);
+    format_->SetSelection(model_.WaveFormat());
     auto* grid = new wxFlexGridSizer(2, 6, 8);
     auto row = [&](const char* label, wxChoice* choice) {
         grid->Add(new wxStaticText(this, wxID_ANY, label), 0, wxALIGN_CENTER_VERTICAL);
@@ -56,11 +58,13 @@ CDunxDevicesDlg::CDunxDevicesDlg(wxWindow* parent, AudioDeviceSource& source)
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid, 1, wxEXPAND | wxALL, 10);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, kControlPanel, "Control Panel"), 0, wxALIGN_CENTER_VERTICAL);
+    controlPanel_ = new wxButton(this, kControlPanel, "Control Panel");
+    buttons->Add(controlPanel_, 0, wxALIGN_CENTER_VERTICAL);
     buttons->AddStretchSpacer();
     buttons->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0);
     top->Add(buttons, 0, wxEXPAND | wxALL, 8);
-    model_.InitDialog(source_);
+    fill_.StartInit(model_, [this](const AudioDevicesModel& answered) { TakeDeviceLists(answered); });
+    model_.ShowLooking();
     ShowLists();
     SetSizerAndFit(top);
     SetMinSize(wxSize(420, -1));
@@ -70,20 +74,22 @@ CDunxDevicesDlg::CDunxDevicesDlg(wxWindow* parent, AudioDeviceSource& source)
     Bind(wxEVT_BUTTON, &CDunxDevicesDlg::OnControlPanel, this, kControlPanel);
 }
 
-void CDunxDevicesDlg::ShowLists() {
-    Refill(driver_, model_.Drivers(), model_.Driver());
-    Refill(input_, model_.Inputs(), model_.Input());
-    Refill(output_, model_.Outputs(), model_.Output());
-    Refill(format_, WaveFormatItems(), model_.WaveFormat());
-    format_->Enable(model_.WaveFormatEnabled());
+void CDunxDevicesDlg::ShowLists() { ShowDeviceLists(model_, {driver_, input_, output_, format_, controlPanel_}); }
+
+void CDunxDevicesDlg::TakeDeviceLists(const AudioDevicesModel& answered) {
+    model_.TakeDeviceLists(answered);
+    ShowLists();
 }
 
 void CDunxDevicesDlg::OnDriver(wxCommandEvent& event) {
-    model_.SelectDriver(source_, event.GetSelection());
+    const int chosen = event.GetSelection();
+    fill_.StartSelect(model_, chosen, [this](const AudioDevicesModel& answered) { TakeDeviceLists(answered); });
+    model_.ShowLookingForDriver(chosen);
     ShowLists();
 }
 
 void CDunxDevicesDlg::TakeChoice() {
+    // While the lists look, they hold no device to take: the model keeps the stored ones.
     model_.SetInput(input_->GetSelection() < 0 ? 0 : input_->GetSelection());
     model_.SetOutput(output_->GetSelection() < 0 ? 0 : output_->GetSelection());
     model_.SetWaveFormat(format_->GetSelection() < 0 ? 0 : format_->GetSelection());
@@ -97,9 +103,10 @@ void CDunxDevicesDlg::OnOk(wxCommandEvent&) {
 
 void CDunxDevicesDlg::OnControlPanel(wxCommandEvent&) {
     if (model_.Driver() > 0) {  // a sound server: its own panel
-        std::string error;
-        if (!source_.ShowDriverControlPanel(model_.Driver() - 1, error))
-            ShowMessage(error);
+        fill_.StartControlPanel(model_.Driver() - 1, [](bool shown, const std::string& error) {
+            if (!shown)
+                ShowMessage(error);
+        });
         return;
     }
     const std::vector<std::string> command = SoundSettingsCommand(InstalledOnPath);

@@ -8,6 +8,7 @@
 #include "support/ModalDialogs.h"
 #include "support/OneServerMachine.h"
 #include "support/RecordingMessages.h"
+#include "support/SlowListingMachine.h"
 #include "support/SoundServer.h"
 #include "support/TempFolder.h"
 
@@ -18,11 +19,7 @@
 #include <wx/choice.h>
 #include <wx/textctrl.h>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 
 namespace {
@@ -280,34 +277,6 @@ TEST_F(AudioDevicesDlgTest, OkWithTheStoredServerNotRunningKeepsItAndTheCalibrat
     EXPECT_EQ(d->LineInFSmV, 2000.0f);
     EXPECT_EQ(SoundGetDriverType(), 1);
 }
-
-namespace {
-
-// The one-server machine whose server list waits until the test releases it, as a stopped
-// server keeps the list waiting; at most 2 s, so that a dialog that waited on it still ends.
-class SlowListingMachine : public OneServerMachine {
-public:
-    SlowListingMachine() : OneServerMachine("slow server") {}
-    int DriverCount() override {
-        std::unique_lock<std::mutex> lock(mutex_);
-        released_.wait_for(lock, std::chrono::seconds(2), [this] { return release_; });
-        answered = true;
-        return OneServerMachine::DriverCount();
-    }
-    void Release() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        release_ = true;
-        released_.notify_all();
-    }
-    std::atomic<bool> answered{false};
-
-private:
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool release_ = false;
-};
-
-}  // namespace
 
 TEST_F(AudioDevicesDlgTest, ShowsAtOnceWhileTheMachineIsAskedAndFillsWhenItAnswers) {
     DeviceSettings* d = GetDeviceSettings();

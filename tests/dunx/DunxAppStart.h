@@ -9,6 +9,7 @@
 #include "dunx/DunxMainFrame.h"
 #include "support/ChildProcess.h"
 #include "support/CloseUnsaved.h"
+#include "support/DeviceListsShown.h"
 #include "support/MeasureUndisturbed.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -59,7 +60,9 @@ inline int RunDunxChoosing(const std::string& server,
     CHILD_CHECK(frame);
     {
         dunx::CDunxDevicesDlg devices(frame);
+        CHILD_CHECK(WaitForDeviceLists(devices));
         Choose(&devices, dunx::CDunxDevicesDlg::kDriver, jacktest::DriverIndexOf(server) + 1);
+        CHILD_CHECK(WaitForDeviceLists(devices));
         devices.TakeChoice();
     }
     return RunThenCloseUnsaved(app, frame, [&] { return body(app, frame); });

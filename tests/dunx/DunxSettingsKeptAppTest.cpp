@@ -40,6 +40,7 @@ TEST(DunxSettingsKeptApp, AcceptedSetupDialogsOutliveAKilledProgram) {
 
         CHILD_CHECK(InNextModal<dunx::CDunxDevicesDlg>([&] { Command(frame, dunx::CMainFrame::ID_AUDIO_DEVICES); },
                                                        [](dunx::CDunxDevicesDlg& d) {
+                                                           CHILD_CHECK_OR_EXIT(WaitForDeviceLists(d));
                                                            Choose(&d, dunx::CDunxDevicesDlg::kWaveFormat, 2);  // 32-bit
                                                            Click(d, wxID_OK);
                                                        }));

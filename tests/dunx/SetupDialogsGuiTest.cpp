@@ -2,6 +2,7 @@
 // colour dialogs as a user drives them: refusals keep them open, OK stores, Cancel does not;
 // the device dialog's "Control Panel"; and the main frame that opens them, stores their
 // results and keeps set-up and analyses closed while audio runs.
+#include "audio/DeviceListFill.h"
 #include "audio/LoopbackPcm.h"
 #include "audio/SoundEngine.h"
 #include "audio/SoundMessagesWx.h"
@@ -22,10 +23,12 @@
 #include "dunx/EstimationDialogs.h"
 #include "dunx/ImpedanceDialogs.h"
 #include "ir/RtaDoc.h"
+#include "support/DeviceListsShown.h"
 #include "support/GuiWait.h"
 #include "support/ModalDialogs.h"
 #include "support/OneServerMachine.h"
 #include "support/RecordingMessages.h"
+#include "support/SlowListingMachine.h"
 #include "support/TempFolder.h"
 #include "ui/ColorDialogs.h"
 
@@ -36,9 +39,12 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <vector>
 
 // Inside Dunx's namespace its names come before the shared ones of the same spelling.
@@ -235,6 +241,7 @@ TEST_F(SetupDialogsGui, ControlPanelStartsTheSoundSettingsOrSaysWhyNot) {
     OneServerMachine machine("server");
     TempFolder bin;
     CDunxDevicesDlg dialog(nullptr, machine);
+    ASSERT_TRUE(WaitForDeviceLists(dialog));
     ASSERT_EQ(dialog.Model().Driver(), 0);
     EXPECT_EQ(wxDynamicCast(dialog.FindWindow(CDunxDevicesDlg::kDriver), wxChoice)->GetString(0),
               "ALSA - sound card devices");
@@ -256,9 +263,12 @@ TEST_F(SetupDialogsGui, ControlPanelStartsTheSoundSettingsOrSaysWhyNot) {
     EXPECT_EQ(ReadWholeFile(bin / "xterm.ran"), "-e alsamixer\n");
     EXPECT_EQ(messages.shown.size(), 1u);
 
-    // On the sound server its own panel, and its error when that fails.
+    // On the sound server its own panel, and its error when that fails. The panel is opened
+    // on the worker, after the server's lists were asked for.
     Choose(dialog, CDunxDevicesDlg::kDriver, 1);
     Click(dialog, CDunxDevicesDlg::kControlPanel);
+    ASSERT_TRUE(WaitUntil([&] { return messages.shown.size() >= 2; }, 10000));
+    EXPECT_FALSE(dialog.Looking());
     EXPECT_EQ(machine.panels, std::vector<int>{0});
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[1], "Error opening control panel for server.");
@@ -273,6 +283,7 @@ TEST_F(SetupDialogsGui, DevicesOkKeepsTheStoredServerThatIsNotRunning) {
     d.AsioInpOffset = 2;
     CDunxDevicesDlg dialog(nullptr, machine);
     const int result = RunModal(dialog, [&] {
+        ASSERT_TRUE(WaitForDeviceLists(dialog));
         EXPECT_EQ(ChoiceText(dialog, CDunxDevicesDlg::kDriver), "studio (not running)");
         Click(dialog, wxID_OK);
     });
@@ -283,6 +294,154 @@ TEST_F(SetupDialogsGui, DevicesOkKeepsTheStoredServerThatIsNotRunning) {
     EXPECT_EQ(d.AsioInpOffset, 2);
     EXPECT_EQ(SoundGetDriverType(), 1);
     SoundSetDriverType(0);
+}
+
+TEST_F(SetupDialogsGui, DevicesShowAtOnceWhileTheMachineIsAskedAndFillWhenItAnswers) {
+    ImpDeviceSettings& d = *GetImpDeviceSettings();
+    d.DeviceDriverType = 1;
+    d.AsioDeviceName = "slow server";
+    SlowListingMachine machine;
+    bool shownBeforeTheAnswer = false;
+    const auto choice = [](wxWindow& dialog, int id) { return wxDynamicCast(dialog.FindWindow(id), wxChoice); };
+    const auto first = [&](wxWindow& dialog, int id) { return choice(dialog, id)->GetString(0).utf8_string(); };
+    // On a timer, which wakes the dialog's loop whether or not the toolkit has events for it.
+    WhenModalLoopRuns<CDunxDevicesDlg> inside([&](CDunxDevicesDlg& dialog) {
+        shownBeforeTheAnswer = !machine.answered && dialog.IsShown();
+        EXPECT_EQ(ChoiceText(dialog, CDunxDevicesDlg::kDriver), "slow server");
+        EXPECT_EQ(first(dialog, CDunxDevicesDlg::kInputDevice), "Looking\u2026");
+        EXPECT_EQ(first(dialog, CDunxDevicesDlg::kOutputDevice), "Looking\u2026");
+        for (int id : {CDunxDevicesDlg::kDriver, CDunxDevicesDlg::kInputDevice, CDunxDevicesDlg::kOutputDevice,
+                       CDunxDevicesDlg::kControlPanel})
+            EXPECT_FALSE(dialog.FindWindow(id)->IsEnabled()) << id;
+        machine.Release();
+        ASSERT_TRUE(WaitUntil([&] { return first(dialog, CDunxDevicesDlg::kInputDevice) == "1 / 2"; }, 10000));
+        for (int id : {CDunxDevicesDlg::kDriver, CDunxDevicesDlg::kInputDevice, CDunxDevicesDlg::kOutputDevice,
+                       CDunxDevicesDlg::kControlPanel})
+            EXPECT_TRUE(dialog.FindWindow(id)->IsEnabled()) << id;
+        EXPECT_EQ(choice(dialog, CDunxDevicesDlg::kDriver)->GetCount(), 2u);
+        EXPECT_EQ(ChoiceText(dialog, CDunxDevicesDlg::kDriver), "slow server");
+        EXPECT_EQ(first(dialog, CDunxDevicesDlg::kOutputDevice), "1 / 2");
+    });
+    {
+        CDunxDevicesDlg dialog(nullptr, machine);
+        dialog.ShowModal();
+    }
+    EXPECT_TRUE(inside.Ran());
+    EXPECT_TRUE(shownBeforeTheAnswer) << "the dialog waited for the machine before it showed";
+}
+
+TEST_F(SetupDialogsGui, DevicesOkBeforeTheMachineAnswersKeepsTheStoredDevicesAndTakesTheFormat) {
+    // Each stored choice differs from what the machine's answer would select, so that a
+    // choice taken from lists filled meanwhile shows.
+    struct Case {
+        const char* name;
+        int driverType;
+        const char* server;
+        int asioDevice, inputOffset, outputOffset, waveInput, waveOutput;
+    };
+    const Case cases[] = {
+        {"sound card devices", 0, "", -1, 0, 0, 1, 2},
+        {"server at a place the list no longer gives it", 3, "slow server", 2, 4, 6, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InitDunxSettings();
+        ImpDeviceSettings& d = *GetImpDeviceSettings();
+        d.DeviceDriverType = c.driverType;
+        d.AsioDeviceName = c.server;
+        d.AsioDeviceNum = c.asioDevice;
+        d.AsioInpOffset = c.inputOffset;
+        d.AsioOutOffset = c.outputOffset;
+        d.WDMInpDeviceNum = c.waveInput;
+        d.WDMOutDeviceNum = c.waveOutput;
+        d.WDMSampleFormat = 2;
+        SoundSetDriverType(0);
+        SlowListingMachine machine;
+        {
+            CDunxDevicesDlg dialog(nullptr, machine);
+            const int result = RunModal(dialog, [&] {
+                EXPECT_TRUE(dialog.Looking());
+                Choose(dialog, CDunxDevicesDlg::kWaveFormat, 3);  // float
+                Click(dialog, wxID_OK);
+            });
+            EXPECT_EQ(result, wxID_OK);
+        }
+        // Nor did the dialog's end wait for it.
+        EXPECT_FALSE(machine.answered) << "the dialog waited for the machine";
+        EXPECT_EQ(d.DeviceDriverType, c.driverType);
+        EXPECT_EQ(d.AsioDeviceName, c.server);
+        EXPECT_EQ(d.AsioDeviceNum, c.asioDevice);
+        EXPECT_EQ(d.AsioInpOffset, c.inputOffset);
+        EXPECT_EQ(d.AsioOutOffset, c.outputOffset);
+        EXPECT_EQ(d.WDMInpDeviceNum, c.waveInput);
+        EXPECT_EQ(d.WDMOutDeviceNum, c.waveOutput);
+        EXPECT_EQ(d.WDMSampleFormat, 5);
+        EXPECT_EQ(GetImpGeneratorSettings()->sampleFormat, 5);
+        EXPECT_EQ(SoundGetDriverType(), 0) << "the engine was handed a choice";
+        // The question still running uses the machine: it must end before the machine goes.
+        machine.Release();
+        EXPECT_TRUE(WaitUntil([] { return DeviceListFill::RunningWorkers() == 0; }, 10000));
+    }
+}
+
+namespace {
+
+// The one-server machine whose server, once listed, keeps its channels waiting until the test
+// releases it (at most 2 s), as a server that stopped after the list was made.
+class SlowProbeMachine : public OneServerMachine {
+public:
+    SlowProbeMachine() : OneServerMachine("slow server") {}
+    SoundDeviceInfo ProbeDriver(int driver) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        released_.wait_for(lock, std::chrono::seconds(2), [this] { return release_; });
+        return OneServerMachine::ProbeDriver(driver);
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        release_ = true;
+        released_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool release_ = false;
+};
+
+}  // namespace
+
+TEST_F(SetupDialogsGui, DevicesOfAChosenDriverLookThenFillAndTheLatestChoiceWins) {
+    SlowProbeMachine machine;
+    CDunxDevicesDlg dialog(nullptr, machine);
+    ASSERT_TRUE(WaitForDeviceLists(dialog));  // the sound card devices, asked of nothing slow
+    const auto first = [&](int id) {
+        return wxDynamicCast(dialog.FindWindow(id), wxChoice)->GetString(0).utf8_string();
+    };
+    ASSERT_EQ(first(CDunxDevicesDlg::kInputDevice), "default");
+
+    // The server's channels are asked for on the worker: the dialog answers meanwhile.
+    Choose(dialog, CDunxDevicesDlg::kDriver, 1);
+    EXPECT_TRUE(dialog.Looking());
+    EXPECT_EQ(first(CDunxDevicesDlg::kInputDevice), "Looking\u2026");
+    EXPECT_FALSE(dialog.FindWindow(CDunxDevicesDlg::kInputDevice)->IsEnabled());
+    EXPECT_TRUE(dialog.FindWindow(CDunxDevicesDlg::kDriver)->IsEnabled());
+
+    // Back to the sound card before the server answered: its late answer is not shown.
+    Choose(dialog, CDunxDevicesDlg::kDriver, 0);
+    machine.Release();
+    ASSERT_TRUE(WaitForDeviceLists(dialog));
+    ASSERT_TRUE(WaitUntil([] { return DeviceListFill::RunningWorkers() == 0; }, 10000));
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(ChoiceText(dialog, CDunxDevicesDlg::kDriver), "ALSA - sound card devices");
+    EXPECT_EQ(first(CDunxDevicesDlg::kInputDevice), "default");
+    EXPECT_EQ(first(CDunxDevicesDlg::kOutputDevice), "default");
+    EXPECT_TRUE(dialog.FindWindow(CDunxDevicesDlg::kWaveFormat)->IsEnabled());
+
+    // The server again, answered at once now: its channel pairs.
+    Choose(dialog, CDunxDevicesDlg::kDriver, 1);
+    ASSERT_TRUE(WaitForDeviceLists(dialog));
+    EXPECT_EQ(first(CDunxDevicesDlg::kInputDevice), "1 / 2");
+    EXPECT_FALSE(dialog.FindWindow(CDunxDevicesDlg::kWaveFormat)->IsEnabled());
 }
 
 namespace {

@@ -1,5 +1,6 @@
-// tests/support/DeviceListsShown.h — waits in a GUI test until the audio devices dialog shows
-// the machine's answer for its lists (it asks on a worker and shows them as looking till then).
+// tests/support/DeviceListsShown.h — waits in a GUI test until a devices dialog (Kelvo's and
+// Tarvi's, or Dunx's) shows the machine's answer for its lists (it asks on a worker and shows
+// them as looking till then).
 #pragma once
 
 #include "audio/AudioDevicesDlg.h"
@@ -7,6 +8,7 @@
 
 // Processes events until the dialog's lists are the machine's; false when `timeoutMs` passed
 // first (a stopped server answers within a few seconds).
-inline bool WaitForDeviceLists(const mmdevice& dialog, int timeoutMs = 20000) {
+template <class DevicesDialog>
+bool WaitForDeviceLists(const DevicesDialog& dialog, int timeoutMs = 20000) {
     return WaitUntil([&dialog] { return !dialog.Looking(); }, timeoutMs);
 }
