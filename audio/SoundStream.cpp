@@ -387,14 +387,12 @@ public:
     void XrunAt(std::uint32_t frameTime) override { owner_.cycleClock_.NoteXrun(frameTime); }
     void ServerShutdown(const char* reason) override
     {
-        // The held client is no use any more; only a stream open on it has a loss to tell, and
-        // it goes with that stream's close. One that no stream uses goes now: the library holds
-        // its server as gone, and refuses every open, until each of its clients is closed.
+        // The held client is no use any more, and goes now, whether a stream is open on it or
+        // not: the library holds its server as gone, and refuses every open, until each of its
+        // clients is closed. Only a stream open on it has a loss to tell.
         owner_.clientGone_.store(true);
-        if (owner_.stream_.state.load() != -50)
-            owner_.LoseServer(reason ? reason : "");
-        else
-            owner_.goneWake_.notify_all();
+        if (owner_.stream_.state.load() != -50) owner_.LoseServer(reason ? reason : "");
+        owner_.goneWake_.notify_all();
     }
     void SampleRateChanged(int rate) override
     {
@@ -617,7 +615,8 @@ void CSoundAsio::ReleaseGoneClients()
         lock.unlock();
         {
             std::lock_guard<std::recursive_mutex> hold(clientMutex_);
-            if (clientGone_.load() && stream_.state.load() == -50 && client_) ReleaseClient(false);
+            // A stream open on it has taken its loss already: the release tells nothing more.
+            if (clientGone_.load() && client_) ReleaseClient(false);
         }
         lock.lock();
     }
@@ -1016,6 +1015,7 @@ bool CSoundAsio::HasSide(int direction) const
 
 bool CSoundAsio::OpenPreparedSide()
 {
+    std::lock_guard<std::recursive_mutex> holdClient(clientMutex_);
     const int d = prepared_.direction;
     if (stream_.state.load() == -50 || d < 0 || !client_) {
         errorText_ = stalled_.load() ? "The sound server " + serverName_ + " does not answer." : "A sound stream is not open!";
@@ -1063,6 +1063,7 @@ bool CSoundAsio::OpenPreparedSide()
 
 void CSoundAsio::StartStream()
 {
+    std::lock_guard<std::recursive_mutex> holdClient(clientMutex_);
     CheckStreamOpen();
     if (stream_.state.load() == 1) return;
     std::string why;
@@ -1088,6 +1089,7 @@ void CSoundAsio::StartStream()
 
 void CSoundAsio::StopStream()
 {
+    std::lock_guard<std::recursive_mutex> holdClient(clientMutex_);
     CheckStreamOpen();
     if (stream_.state.load() != 1) return;
     const bool running = stream_.state.load() == 1 && !serverLost_.load();
@@ -1132,6 +1134,7 @@ void CSoundAsio::AbortStream()
 
 long CSoundAsio::GetStreamLatency()
 {
+    std::lock_guard<std::recursive_mutex> holdClient(clientMutex_);
     CheckStreamOpen();
     long total = 0;
     for (int d = 0; d < 2; ++d) {
@@ -1149,6 +1152,7 @@ long CSoundAsio::GetStreamLatency()
 
 void CSoundAsio::CloseStream()
 {
+    std::lock_guard<std::recursive_mutex> holdClient(clientMutex_);
     if (stream_.state.load() == -50) return;
     // A running stream leaves its client at the next cycle's boundary; one whose server sent
     // no cycle within a late cycle's time is left as silent, its client given up and its

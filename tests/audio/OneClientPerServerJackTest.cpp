@@ -42,7 +42,7 @@ bool WaitUntil(const std::function<bool()>& done, int ms = 5000) {
     return done();
 }
 
-// Counts the clients named `prefix`… that come on the server and go from it.
+// Counts the program's clients that come on the server and go from it.
 class ClientComings {
 public:
     ClientComings(const std::string& server, std::string prefix) : prefix_(std::move(prefix)) {
@@ -56,7 +56,7 @@ public:
             client_,
             [](const char* name, int registered, void* arg) {
                 auto* self = static_cast<ClientComings*>(arg);
-                if (std::strncmp(name, self->prefix_.c_str(), self->prefix_.size()) != 0)
+                if (!self->IsTheProgram(name))
                     return;
                 (registered ? self->came_ : self->went_).fetch_add(1);
             },
@@ -71,6 +71,15 @@ public:
             jack_client_close(client_);
     }
     bool Ready() const { return client_ != nullptr; }
+    // The program's client: its name, or its name with the number the server adds to a
+    // second one ("kelvo-01"); not the server probes ("kelvo-probe-…") or a devices probe.
+    bool IsTheProgram(const std::string& name) const {
+        if (name.rfind(prefix_, 0) != 0)
+            return false;
+        const std::string rest = name.substr(prefix_.size());
+        return rest.empty() || (rest.size() > 1 && rest[0] == '-' &&
+                                rest.find_first_not_of("0123456789", 1) == std::string::npos);
+    }
     int Came() const { return came_.load(); }
     int Went() const { return went_.load(); }
 

@@ -41,7 +41,7 @@ int Rounds() {
 }
 
 // A run's streams, both ways, for a few cycles; the refusal's text, empty when it ran.
-std::string Run() {
+std::string RunBothWays() {
     const int out = outputCalls.load(), in = inputCalls.load();
     std::string refused;
     if (::SoundOpenOutput(2, 5, 48000, CountOutput, 0) != 0 || (::SoundStartOutput(), false) ||
@@ -66,7 +66,7 @@ TEST(ServerRestartJack, EveryRunAfterARestartUnderItsNameOpens) {
     messagelog::Start();
     ::SoundSetDriverType(1);
     ASSERT_TRUE(jacktest::ChooseServer(own.Name()));
-    ASSERT_EQ(Run(), "");
+    ASSERT_EQ(RunBothWays(), "");
     int refusals = 0;
     std::string said;
     const int rounds = Rounds();
@@ -76,14 +76,14 @@ TEST(ServerRestartJack, EveryRunAfterARestartUnderItsNameOpens) {
         const bool kept = round % 2 == 1;
         if (kept) {
             ::SoundKeepStreamBetweenSteps(1);
-            ASSERT_EQ(Run(), "");
+            ASSERT_EQ(RunBothWays(), "");
         }
         own.Pause();
         own.KillWhereItStands();
         ASSERT_TRUE(own.Restart()) << own.Why();
         if (kept)
             ::SoundKeepStreamBetweenSteps(0);
-        const std::string refused = Run();
+        const std::string refused = RunBothWays();
         if (!refused.empty()) {
             ++refusals;
             said += "\n  round " + std::to_string(round) + ": " + refused;
