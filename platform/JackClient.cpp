@@ -36,6 +36,10 @@ void IgnoreBrokenPipes()
 jack_client_t* C(void* p) { return static_cast<jack_client_t*>(p); }
 
 const char* const kNoAnswerText = "the server does not answer";
+// An open failed for a cause that passes is tried again this many times at most, within its
+// wait; one that found the server's files but not the server, for this long.
+constexpr int kMostOpenTries = 20;
+constexpr long long kNotReachedRetryMs = 300;
 // Beside the library's status bits and kNoAnswer: refused while the library holds a server as
 // gone and a client is open.
 constexpr int kServerLost = 1 << 29;
@@ -182,14 +186,18 @@ bool JackClient::OpenLink(const std::string& clientName, int* status, bool nameO
     }
     // The lock keeps our own opens apart, but not a close or another program's open: the
     // library still fails an open now and then with a communication error while a server
-    // answers. That failure passes; a server that is gone fails otherwise, and one that
-    // keeps failing is reported after the third try. It is tried again only while no other
-    // client is open: the failed try may have cleared the library's mark that its server runs.
+    // answers, or with a shared-memory failure while another server's end takes the library's
+    // shared store with it and another process makes it anew. Such a failure passes: the open
+    // is tried again within its own wait. A server that is gone fails otherwise; one whose
+    // files stand but that the library did not reach is tried a moment longer, as the store
+    // may have gone under that try. Past that the last try's failure stands.
     int opened = 0;
+    const long long retryUntilNs = deadline - 100 * 1000000LL;
     const bool answered = AnsweredInTime(
-        [clientName](Link& link) {
+        [clientName, retryUntilNs](Link& link) {
             jack_status_t st{};
-            for (int attempt = 1; attempt <= 3; ++attempt) {
+            const long long notReachedUntilNs = SteadyNowNs() + kNotReachedRetryMs * 1000000LL;
+            for (int attempt = 1;; ++attempt) {
                 jack_status_t tried{};
                 const bool made = InTurn(link, false, TurnCall::Open, [&] {
                     const long long askedNs = SteadyNowNs();
@@ -200,8 +208,12 @@ bool JackClient::OpenLink(const std::string& clientName, int* status, bool nameO
                 });
                 if (!made) break;  // the last try's failure stands
                 st = tried;
-                if (link.client || !(st & JackServerError))
-                    break;
+                if (link.client) break;
+                const long long now = SteadyNowNs();
+                const bool passing = (st & (JackServerError | JackShmFailure)) != 0 ||
+                                     ((st & JackServerFailed) && now < notReachedUntilNs &&
+                                      ServerFilesStand(link.server));
+                if (!passing || now >= retryUntilNs || attempt >= kMostOpenTries) break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
             return static_cast<int>(st);

@@ -309,6 +309,16 @@ void CloseInTurn(JackClient::Link& link, bool evenGivenUp)
     });
 }
 
+// Whether the files a classic server of `name` makes for itself stand: its socket, and the
+// semaphore of its freewheel client, which every server has and no client makes. A server
+// killed outright leaves them behind.
+bool ServerFilesStand(const std::string& name)
+{
+    const std::string uid = std::to_string(getuid());
+    return access(("/dev/shm/jack_" + name + "_" + uid + "_0").c_str(), F_OK) == 0 &&
+           access(("/dev/shm/jack_sem." + uid + "_" + name + "_freewheel").c_str(), F_OK) == 0;
+}
+
 namespace {
 
 // The probe program, found from this program's own place: beside it in the build's folder of
@@ -346,16 +356,6 @@ constexpr long long kShortLookMs = 250;
 // How long a probe has for its answer from the moment it opens, by its turn or not: its open's
 // wait and a second for its start and close.
 constexpr long long kProbeAnswerMs = JackClient::kAnswerWaitMs + 1000;
-
-// Whether the files a classic server of `name` makes for itself stand: its socket, and the
-// semaphore of its freewheel client, which every server has and no client makes. A server
-// killed outright leaves them behind.
-bool ServerFilesStand(const std::string& name)
-{
-    const std::string uid = std::to_string(getuid());
-    return access(("/dev/shm/jack_" + name + "_" + uid + "_0").c_str(), F_OK) == 0 &&
-           access(("/dev/shm/jack_sem." + uid + "_" + name + "_freewheel").c_str(), F_OK) == 0;
-}
 
 // Asks the library of each of `names` at once, each in a probe process of its own, and notes
 // its word: a server that does not answer holds a call there, not here. A probe that has not

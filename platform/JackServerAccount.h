@@ -70,6 +70,11 @@ JackClient::CallbackAnchor& NewCallbackAnchor(const std::string& server);
 
 long long SteadyNowNs();
 
+// Whether the files a classic server of `name` makes for itself stand: its socket, and the
+// semaphore of its freewheel client, which every server has and no client makes. A server
+// killed outright leaves them behind.
+bool ServerFilesStand(const std::string& name);
+
 struct JackServerAccount {
     std::mutex mutex;
     std::condition_variable changed;  // a call returned, was given up or left the turn

@@ -4,6 +4,7 @@
 // running from its own start; the end of keeping, other parameters and a server that went
 // away close it.
 #include "support/SoundServer.h"
+#include "support/CountingSides.h"
 #include "support/ServerPorts.h"
 #include "MessageLog.h"
 #include "audio/AsioWrapper.h"
@@ -20,25 +21,12 @@
 
 namespace {
 
-std::atomic<int> outputCalls{0};
-std::atomic<int> inputCalls{0};
+using jacktest::CountInput;
+using jacktest::CountOutput;
+using jacktest::inputCalls;
+using jacktest::outputCalls;
+using jacktest::WaitUntil;
 
-int CountOutput(void* buffer, int bytes, int, int) {
-    std::memset(buffer, 0, static_cast<std::size_t>(bytes));
-    outputCalls.fetch_add(1);
-    return 1;
-}
-
-int CountInput(void*, int, int, int) {
-    inputCalls.fetch_add(1);
-    return 1;
-}
-
-bool WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 500 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
-}
 
 class KeptStreamJack : public ::testing::Test {
 protected:

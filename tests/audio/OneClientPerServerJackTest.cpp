@@ -4,6 +4,7 @@
 // server or ends. Watched from the server's side, by a client of the test's own that counts
 // the clients coming and going.
 #include "support/SoundServer.h"
+#include "support/CountingSides.h"
 #include "support/ServerPorts.h"
 #include "MessageLog.h"
 #include "audio/AsioWrapper.h"
@@ -22,25 +23,12 @@
 
 namespace {
 
-std::atomic<int> outputCalls{0};
-std::atomic<int> inputCalls{0};
+using jacktest::CountInput;
+using jacktest::CountOutput;
+using jacktest::inputCalls;
+using jacktest::outputCalls;
+using jacktest::WaitUntil;
 
-int CountOutput(void* buffer, int bytes, int, int) {
-    std::memset(buffer, 0, static_cast<std::size_t>(bytes));
-    outputCalls.fetch_add(1);
-    return 1;
-}
-
-int CountInput(void*, int, int, int) {
-    inputCalls.fetch_add(1);
-    return 1;
-}
-
-bool WaitUntil(const std::function<bool()>& done, int ms = 5000) {
-    for (int i = 0; i < ms / 10 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
-}
 
 // Counts the program's clients that come on the server and go from it.
 class ClientComings {

@@ -5,6 +5,7 @@
 // new one on the server as it now runs. KELVO_RESTART_ROUNDS sets the number of restarts
 // (5 by default), for a longer run by hand beside a loaded machine.
 #include "support/SoundServer.h"
+#include "support/CountingSides.h"
 #include "MessageLog.h"
 #include "audio/AsioWrapper.h"
 #include "audio/SoundEngine.h"
@@ -20,19 +21,10 @@
 
 namespace {
 
-std::atomic<int> outputCalls{0};
-std::atomic<int> inputCalls{0};
-
-int CountOutput(void* buffer, int bytes, int, int) {
-    std::memset(buffer, 0, static_cast<std::size_t>(bytes));
-    outputCalls.fetch_add(1);
-    return 1;
-}
-
-int CountInput(void*, int, int, int) {
-    inputCalls.fetch_add(1);
-    return 1;
-}
+using jacktest::CountInput;
+using jacktest::CountOutput;
+using jacktest::inputCalls;
+using jacktest::outputCalls;
 
 int Rounds() {
     const char* asked = std::getenv("KELVO_RESTART_ROUNDS");

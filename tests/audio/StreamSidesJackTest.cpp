@@ -3,6 +3,7 @@
 // the running stream when it is opened, with the latency the stream told from its open; on a
 // device with outputs only or inputs only, the side it has runs and the other is refused.
 #include "support/SoundServer.h"
+#include "support/CountingSides.h"
 #include "support/ServerPorts.h"
 #include "MessageLog.h"
 #include "audio/AsioWrapper.h"
@@ -20,25 +21,12 @@
 
 namespace {
 
-std::atomic<int> outputCalls{0};
-std::atomic<int> inputCalls{0};
+using jacktest::CountInput;
+using jacktest::CountOutput;
+using jacktest::inputCalls;
+using jacktest::outputCalls;
+using jacktest::WaitUntil;
 
-int CountOutput(void* buffer, int bytes, int, int) {
-    std::memset(buffer, 0, static_cast<std::size_t>(bytes));
-    outputCalls.fetch_add(1);
-    return 1;
-}
-
-int CountInput(void*, int, int, int) {
-    inputCalls.fetch_add(1);
-    return 1;
-}
-
-bool WaitUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 500 && !done(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    return done();
-}
 
 // Opens and starts one side (0 play, 1 record) as a measurement does; the open's result.
 int OpenSide(int side) {

@@ -764,3 +764,47 @@ TEST(ServerAccountJack, AnOpenThatWaitedForTheNamesLockBlamesItsServerOnlyForIts
     EXPECT_TRUE(OpensWithin(next, held.Name(), "next", &idle, 1.0, [](const std::string&, bool) {}));
     EXPECT_EQ(JackClient::StateOf(held.Name()), State::Running);
 }
+
+namespace {
+
+// Another server ending and starting again, over and over, beside the one a program opens on:
+// a server's end takes the client library's shared store with it, and an open made as another
+// process makes it anew may find it missing. Every open on the server that runs goes through
+// (tried again within its own wait), none is refused. The other server is started and ended
+// by a child process, as by another program.
+TEST(ServerAccountJack, OpensOnAServerThatRunsGoThroughWhileAnotherEndsAndStarts) {
+    jacktest::PrivateServer steady("steady");
+    KELVO_NEED_PRIVATE_SERVER(steady);
+    constexpr int kChurnSeconds = 8;
+    std::fflush(nullptr);
+    const pid_t churner = fork();
+    if (churner == 0) {
+        int started = 0;
+        const auto until = Clock::now() + std::chrono::seconds(kChurnSeconds);
+        while (Clock::now() < until) {
+            jacktest::PrivateServer churning("churning");
+            if (churning.Running()) ++started;
+        }
+        _exit(std::min(started, 100));
+    }
+    ASSERT_GT(churner, 0);
+    Idle idle;
+    int refusals = 0, opens = 0;
+    std::string said;
+    int status = 0;
+    while (waitpid(churner, &status, WNOHANG) == 0) {
+        JackClient run;
+        std::string error;
+        if (!run.Open(steady.Name(), "run", &idle, error)) {
+            ++refusals;
+            said += "\n  " + error;
+        }
+        run.Close();
+        ++opens;
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_GE(WEXITSTATUS(status), 3) << "the other server did not start and end often enough";
+    EXPECT_EQ(refusals, 0) << "of " << opens << " opens of a server that runs, refused:" << said;
+}
+
+}  // namespace
