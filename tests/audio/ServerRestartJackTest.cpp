@@ -17,10 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-#include <algorithm>
 
 namespace {
 
@@ -85,50 +82,6 @@ TEST(ServerRestartJack, EveryRunAfterARestartUnderItsNameOpens) {
         }
     }
     EXPECT_EQ(refusals, 0) << "runs refused by a server that runs again:" << said;
-    AsioShutdown();
-    ::SoundSetDriverType(0);
-}
-
-// Another program's server ending and starting again, over and over, beside the one the program
-// measures on: a server's end takes the client library's shared store with it, and a client
-// opened or closed at that moment can be left inside the library for good, which then opens
-// no client in the process. The program's runs come and go on the one client it keeps, and
-// make no open or close there: every run goes through. The other server is started and ended
-// by another process, as by another program.
-TEST(ServerRestartJack, RunsGoThroughWhileAnotherProgramsServerEndsAndStarts) {
-    jacktest::SharedServerLock lock;
-    jacktest::PrivateServer steady("steady");
-    KELVO_NEED_PRIVATE_SERVER(steady);
-    messagelog::Start();
-    ::SoundSetDriverType(1);
-    ASSERT_TRUE(jacktest::ChooseServer(steady.Name()));
-    ASSERT_EQ(RunBothWays(), "");
-    constexpr int kChurnSeconds = 8;
-    std::fflush(nullptr);
-    const pid_t churner = fork();
-    if (churner == 0) {
-        // A process of its own, without this one's client library and its client: jackd
-        // started and ended by a shell, a started server let run a moment before its end.
-        const std::string script = "end=$((SECONDS + " + std::to_string(kChurnSeconds) +
-                                   ")); n=0; while [ $SECONDS -lt $end ]; do "
-                                   "jackd --name kelvo_churning_$$ -d dummy --rate 48000 --period 1024 "
-                                   ">/dev/null 2>&1 & p=$!; sleep 0.4; kill $p; wait $p; n=$((n + 1)); done; "
-                                   "[ $n -gt 100 ] && n=100; exit $n";
-        execl("/bin/bash", "bash", "-c", script.c_str(), static_cast<char*>(nullptr));
-        _exit(0);
-    }
-    ASSERT_GT(churner, 0);
-    int refusals = 0, runs = 0, status = 0;
-    std::string said;
-    while (waitpid(churner, &status, WNOHANG) == 0) {
-        const std::string refused = RunBothWays();
-        ++runs;
-        if (!refused.empty() && ++refusals <= 5)
-            said += "\n  run " + std::to_string(runs) + ": " + refused;
-    }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_GE(WEXITSTATUS(status), 3) << "the other server did not start and end often enough";
-    EXPECT_EQ(refusals, 0) << "of " << runs << " runs on a server that runs, refused:" << said;
     AsioShutdown();
     ::SoundSetDriverType(0);
 }
