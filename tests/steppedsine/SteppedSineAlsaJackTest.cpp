@@ -28,7 +28,13 @@ using namespace alsasteps;
 // Frames per cycle of the servers the runs are heard on: the longest a desktop's server commonly
 // runs at, the tests' usual one, and a short one. The longest comes first: the plugin's first
 // opens in the process take it the most cycles.
+#ifndef __SANITIZE_ADDRESS__
 constexpr int kServerPeriods[] = {4096, 1024, 256};
+#else
+// Under the address sanitizer the engine's callbacks take several times as long, and a busy
+// machine loses a cycle of 256 frames in every run, which leaves none to judge.
+constexpr int kServerPeriods[] = {4096, 1024};
+#endif
 // Dunx's runs are longer, and at the short cycle a busy machine loses one in nearly every run (a
 // client of the plugin coming on the server costs a cycle there): Tarvi's run stands for it.
 constexpr int kLongServerPeriods[] = {4096, 1024};
