@@ -62,6 +62,10 @@ std::vector<Taken> TakeTurns(const std::string& path, const std::vector<Role>& r
             ProbeTurnQueue turns(path, kHoldMs, kGraceMs);
             turns.Join();
             if (write(joined[1], "J", 1) != 1) _exit(2);
+            // A waiter to be killed before its turn waits to be killed: on a loaded machine the
+            // turns before it could all be over before the kill reached it.
+            if (roles[i] == Role::DiesWaiting)
+                for (;;) pause();
             const ProbeTurnQueue::Turn turn = turns.Wait();
             char line[64];
             int n = std::snprintf(line, sizeof line, "E %zu %d %lld\n", i, static_cast<int>(turn), NowMs());
