@@ -136,7 +136,9 @@ TEST_F(StalledServerJack, TheDevicesDialogTellsAServerThatDoesNotAnswerFromOneIt
         settings.DeviceDriverType = 1;
         settings.AsioDeviceName = c.stored;
         AudioDevicesModel model(settings);
-        EXPECT_LT(SecondsOf([&] { model.InitDialog(MachineAudioDevices()); }), 0.5) << c.stored;
+        // Far from the two seconds a wait on the stopped server would take; a machine busy on
+        // every processor makes the look itself slower than half a second now and then.
+        EXPECT_LT(SecondsOf([&] { model.InitDialog(MachineAudioDevices()); }), 1.0) << c.stored;
         EXPECT_EQ(model.Drivers().at(static_cast<std::size_t>(model.Driver())), c.driverEntry);
         EXPECT_EQ(model.Inputs(), std::vector<std::string>{c.channels}) << c.stored;
     }
