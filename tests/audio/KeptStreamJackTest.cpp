@@ -4,6 +4,7 @@
 // running from its own start; the end of keeping, other parameters and a server that went
 // away close it.
 #include "support/SoundServer.h"
+#include "StreamOnSharedServer.h"
 #include "support/CountingSides.h"
 #include "support/ServerPorts.h"
 #include "MessageLog.h"
@@ -28,20 +29,8 @@ using jacktest::outputCalls;
 using jacktest::WaitUntil;
 
 
-class KeptStreamJack : public ::testing::Test {
+class KeptStreamJack : public jacktest::StreamOnSharedServer {
 protected:
-    void SetUp() override {
-        server = jacktest::SharedServer();
-        KELVO_NEED_SOUND_SERVER(server);
-        messagelog::Start();
-        ::SoundSetDriverType(1);
-    }
-    void TearDown() override {
-        ::SoundCloseInputIfOpen();
-        ::SoundCloseOutputIfOpen();
-        ::SoundKeepStreamBetweenSteps(0);
-        ::SoundSetDriverType(0);
-    }
     bool UseServer(const std::string& name) { return jacktest::ChooseServer(name); }
     // One step's streams: output and input opened and started, called a few cycles, closed.
     void Step(int channels) {
@@ -54,7 +43,6 @@ protected:
         ::SoundCloseInput();
         ::SoundCloseOutput();
     }
-    std::string server;
 };
 
 TEST_F(KeptStreamJack, ClosedBetweenStepsTheStreamStaysOnTheServerUntilTheRunEnds) {

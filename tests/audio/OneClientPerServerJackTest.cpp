@@ -4,6 +4,7 @@
 // server or ends. Watched from the server's side, by a client of the test's own that counts
 // the clients coming and going.
 #include "support/SoundServer.h"
+#include "StreamOnSharedServer.h"
 #include "support/CountingSides.h"
 #include "support/ServerPorts.h"
 #include "MessageLog.h"
@@ -78,20 +79,8 @@ private:
     std::atomic<int> went_{0};
 };
 
-class OneClientPerServerJack : public ::testing::Test {
+class OneClientPerServerJack : public jacktest::StreamOnSharedServer {
 protected:
-    void SetUp() override {
-        server = jacktest::SharedServer();
-        KELVO_NEED_SOUND_SERVER(server);
-        messagelog::Start();
-        ::SoundSetDriverType(1);
-    }
-    void TearDown() override {
-        ::SoundCloseInputIfOpen();
-        ::SoundCloseOutputIfOpen();
-        ::SoundKeepStreamBetweenSteps(0);
-        ::SoundSetDriverType(0);
-    }
     // Opens, starts and runs the sides asked for a few cycles; false when an open was refused.
     bool Stream(bool play, bool record, int rate = 48000) {
         const int out = outputCalls.load(), in = inputCalls.load();
@@ -113,7 +102,6 @@ protected:
         ::SoundCloseInputIfOpen();
         ::SoundCloseOutputIfOpen();
     }
-    std::string server;
 };
 
 TEST_F(OneClientPerServerJack, RunsStopsAndRefusedOpensAllUseTheOneClient) {

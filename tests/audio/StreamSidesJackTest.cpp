@@ -3,6 +3,7 @@
 // the running stream when it is opened, with the latency the stream told from its open; on a
 // device with outputs only or inputs only, the side it has runs and the other is refused.
 #include "support/SoundServer.h"
+#include "StreamOnSharedServer.h"
 #include "support/CountingSides.h"
 #include "support/ServerPorts.h"
 #include "MessageLog.h"
@@ -69,22 +70,7 @@ ProgramPortNames PortNames(const std::string& server) {
     return found;
 }
 
-class StreamSidesJack : public ::testing::Test {
-protected:
-    void SetUp() override {
-        server = jacktest::SharedServer();
-        KELVO_NEED_SOUND_SERVER(server);
-        messagelog::Start();
-        ::SoundSetDriverType(1);
-    }
-    void TearDown() override {
-        ::SoundCloseInputIfOpen();
-        ::SoundCloseOutputIfOpen();
-        ::SoundKeepStreamBetweenSteps(0);
-        ::SoundSetDriverType(0);
-    }
-    std::string server;
-};
+class StreamSidesJack : public jacktest::StreamOnSharedServer {};
 
 TEST_F(StreamSidesJack, EachSideMakesAndConnectsOnlyItsOwnPorts) {
     jacktest::SharedServerLock lock;
