@@ -175,6 +175,27 @@ TEST_F(StalledServerJack, AnIdleKeptStreamWhoseCyclesStandStillIsNotTakenUp) {
     ExpectOpenAfterResume();
 }
 
+// The client the program keeps with no stream on it, on a server that stops: once its cycles
+// stood still for a server's answer wait, the server counts as not answering (the devices
+// dialog says so), the next open is refused within the stream's wait without being made on
+// the kept client, and no loss is told to a window, as no stream was open.
+TEST_F(StalledServerJack, AKeptClientWithNoStreamWhoseServerStopsIsNotUsedAndItsServerCountsAsNotAnswering) {
+    ASSERT_TRUE(own.Running()) << own.Why();
+    ASSERT_TRUE(jacktest::ChooseServer(own.Name()));
+    RunBothSides();
+    ::SoundCloseInput();
+    ::SoundCloseOutput();
+    ASSERT_TRUE(GetSoundAsio().HoldsClientOn(own.Name()));
+    messagelog::Clear();
+    own.Pause();
+    std::this_thread::sleep_for(std::chrono::milliseconds(JackClient::kAnswerWaitMs + 300));
+    EXPECT_EQ(JackClient::StateOf(own.Name()), JackClient::ServerState::NotAnswering);
+    EXPECT_LT(SecondsOf([] { EXPECT_NE(::SoundOpenOutput(2, 5, 48000, Silence, 0), 0); }), kMostSeconds);
+    EXPECT_NE(::SoundGetErrorText().find("does not answer"), std::string::npos) << ::SoundGetErrorText();
+    EXPECT_EQ(messagelog::Count(messagelog::FakeWindow(7), WM_SOUND_SERVER_LOST), 0);
+    ExpectOpenAfterResume();
+}
+
 // A step's gap can be shorter than a cycle, and a loaded machine's cycles come late: an idle
 // stream whose cycles have not stood still for a server's answer wait is taken up at once,
 // without waiting for a cycle (none comes here while the server stands still).
