@@ -583,27 +583,15 @@ bool CSoundAsio::ShowControlPanel(unsigned device)
 void CSoundAsio::ReleaseClient(bool streamUsesIt)
 {
     std::lock_guard<std::recursive_mutex> hold(clientMutex_);
-    const bool giveUp = stalled_.load() || idleStalled_.load();
-    std::unique_ptr<JackClient> leaving = TakeClientOut();
-    // A close waits for the server's answer, which a stalled server would not give in time.
-    if (leaving && giveUp) leaving->Abandon();
-    else if (leaving && !leaving->Close() && streamUsesIt && !serverLost_.load()) LoseUnansweringServer();
-    leaving.reset();
-    ForgetHeldClient();
-}
-
-std::unique_ptr<JackClient> CSoundAsio::TakeClientOut()
-{
     clientActive_.store(false);
+    // A close waits for the server's answer, which a stalled server would not give in time.
+    if (client_ && (stalled_.load() || idleStalled_.load())) client_->Abandon();
+    else if (client_ && !client_->Close() && streamUsesIt && !serverLost_.load()) LoseUnansweringServer();
+    client_.reset();
     wiredFirst_[0] = wiredFirst_[1] = -1;
     wiredPorts_[0] = wiredPorts_[1] = 0;
     clientGone_.store(false);
     idleStalled_.store(false);
-    return std::move(client_);
-}
-
-void CSoundAsio::ForgetHeldClient()
-{
     // The given-up client, while its close is outstanding, now tells the account itself.
     std::lock_guard<std::mutex> lock(accountMutex_);
     if (stallReported_) ReportStreamCycles(watchedServer_, false, this);
@@ -625,20 +613,10 @@ void CSoundAsio::ReleaseGoneClients()
         goneWake_.wait_for(lock, std::chrono::milliseconds(200));
         if (goneStop_ || !clientGone_.load()) continue;
         lock.unlock();
-        // Taken out under the lock and closed outside it: a window closing its stream on the
-        // lost server meanwhile does not wait for that close. A stream open on it has taken its
-        // loss already: the release tells nothing more.
-        std::unique_ptr<JackClient> leaving;
         {
             std::lock_guard<std::recursive_mutex> hold(clientMutex_);
-            if (clientGone_.load() && client_) leaving = TakeClientOut();
-        }
-        if (leaving) {
-            leaving->Close();
-            leaving.reset();
-            // Unless a new client was opened meanwhile, which the account holds now.
-            std::lock_guard<std::recursive_mutex> hold(clientMutex_);
-            if (!client_) ForgetHeldClient();
+            // A stream open on it has taken its loss already: the release tells nothing more.
+            if (clientGone_.load() && client_) ReleaseClient(false);
         }
         lock.lock();
     }

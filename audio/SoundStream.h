@@ -280,10 +280,6 @@ private:
     // server does not answer. `streamUsesIt`: a stream is open on it, which hears of a server
     // that did not answer the close.
     void ReleaseClient(bool streamUsesIt = true);
-    // The held client taken out of the stream (under clientMutex_), and the account told that
-    // it is no longer held, once it is closed or given up.
-    std::unique_ptr<JackClient> TakeClientOut();
-    void ForgetHeldClient();
     // Whether the held client can serve a stream on `server` now: its server, not ended, and
     // still calling it (a cycle within a late cycle's time). One that stands still is given up.
     bool HeldClientServes(const std::string& server);

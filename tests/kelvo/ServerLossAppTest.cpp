@@ -106,7 +106,9 @@ bool MeterRun(int id, jacktest::PrivateServer& own, const RecordingMessages& mes
                 meter.Running();
         meter.Stop();
     });
-    return opened && said && (again || Failed("the meter did not take a block within 20 s of its start on the server back"));
+    const std::string why = "the meter did not take a block within 20 s of its start on the server back (" +
+                            SoundGetErrorText() + ")";
+    return opened && said && (again || Failed(why.c_str()));
 }
 
 // MLS averaging through the loopback simulator's room-like response: the periods summed
