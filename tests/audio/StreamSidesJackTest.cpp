@@ -171,6 +171,9 @@ TEST_F(StreamSidesJack, ADeviceWithOneDirectionServesItAndRefusesOnlyTheOther) {
             CloseSides();
             ::SoundKeepStreamBetweenSteps(0);
         }
+        // The next case's server has this one's name: the program leaves it before it ends, as
+        // a user choosing the next device would.
+        AsioShutdown();
     }
 }
 
