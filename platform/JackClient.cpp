@@ -4,6 +4,7 @@
 #include "platform/JackServerAccount.h"
 
 #include <jack/jack.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cctype>
@@ -47,14 +48,33 @@ constexpr int kServerLost = 1 << 29;
 using Anchor = JackClient::CallbackAnchor;
 Anchor& AnchorOf(void* arg) { return *static_cast<Anchor*>(arg); }
 
+// Runs our side of a callback on the library's threads. The library ends those threads by
+// cancelling them, asynchronously: a close, ours from another thread, can tear one out at any
+// instruction. Inside our code that would leave a lock or an allocator half-changed, and from
+// a function that may not throw it ends the program ("terminate called without an active
+// exception"). So cancellation waits while our code runs: the close waits for the callback to
+// return, and a cancel that came meanwhile acts as cancellation is let in again, in this
+// frame, which holds nothing to undo. Not a scope guard for that reason: a destructor may not
+// throw, and the cancel unwinds from there.
+template <class Call>
+void HoldingOffCancellation(Call&& call)
+{
+    int cancellation = PTHREAD_CANCEL_ENABLE;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancellation);
+    call();
+    pthread_setcancelstate(cancellation, nullptr);
+}
+
 // A callback of the server's threads, passed on while the client has its owner.
 template <class Pass>
 void ToOwner(void* arg, Pass&& pass)
 {
-    Anchor& anchor = AnchorOf(arg);
-    anchor.inCallback.fetch_add(1);
-    if (JackClient* owner = anchor.owner.load()) pass(*owner);
-    anchor.inCallback.fetch_sub(1);
+    HoldingOffCancellation([arg, &pass] {
+        Anchor& anchor = AnchorOf(arg);
+        anchor.inCallback.fetch_add(1);
+        if (JackClient* owner = anchor.owner.load()) pass(*owner);
+        anchor.inCallback.fetch_sub(1);
+    });
 }
 
 std::string StatusText(int statusBits)
@@ -294,8 +314,10 @@ bool JackClient::Open(const std::string& server, const std::string& clientName, 
     jack_on_info_shutdown(
         C(client_),
         [](jack_status_t, const char* reason, void* arg) {
-            NoteServerLost(AnchorOf(arg).server);
-            ToOwner(arg, [reason](JackClient& c) { c.handler_->ServerShutdown(reason); });
+            HoldingOffCancellation([arg, reason] {
+                NoteServerLost(AnchorOf(arg).server);
+                ToOwner(arg, [reason](JackClient& c) { c.handler_->ServerShutdown(reason); });
+            });
         },
         arg);
     // The classic library calls only the notice with a reason when both are set; PipeWire's
@@ -303,8 +325,10 @@ bool JackClient::Open(const std::string& server, const std::string& clientName, 
     jack_on_shutdown(
         C(client_),
         [](void* arg) {
-            NoteServerLost(AnchorOf(arg).server);
-            ToOwner(arg, [](JackClient& c) { c.handler_->ServerShutdown("it gave no reason"); });
+            HoldingOffCancellation([arg] {
+                NoteServerLost(AnchorOf(arg).server);
+                ToOwner(arg, [](JackClient& c) { c.handler_->ServerShutdown("it gave no reason"); });
+            });
         },
         arg);
     return true;

@@ -765,3 +765,66 @@ TEST(ServerAccountJack, AnOpenThatWaitedForTheNamesLockBlamesItsServerOnlyForIts
     EXPECT_EQ(JackClient::StateOf(held.Name()), State::Running);
 }
 
+
+namespace {
+
+// Busy for `ms` in code that may not throw, as much of a callback's work is: the client
+// library's thread must not be torn out of it by a close.
+void BusyWithoutExceptionsFor(int ms) noexcept {
+    const auto until = Clock::now() + std::chrono::milliseconds(ms);
+    volatile unsigned sink = 0;
+    while (Clock::now() < until) sink = sink + 1;
+}
+
+// A callback still running on the library's thread when its client is closed.
+struct Slow : JackClient::Handler {
+    std::atomic<bool> armed{false};
+    std::atomic<bool> inside{false};
+    std::atomic<bool> shutDown{false};
+    void Process(int) override {}
+    void ProcessAt(int, std::uint32_t) override {
+        if (!armed.exchange(false)) return;
+        inside = true;
+        BusyWithoutExceptionsFor(300);
+    }
+    void ServerShutdown(const char*) override {
+        shutDown = true;
+        BusyWithoutExceptionsFor(300);
+    }
+};
+
+struct CloseDuring {
+    const char* what;
+    bool inTheCycle;  // else in the server's end notice
+};
+
+}  // namespace
+
+TEST(ServerAccountJack, AClientClosedWhileItsCallbackRunsLetsTheCallbackEndFirst) {
+    for (const CloseDuring when : {CloseDuring{"the cycle", true}, CloseDuring{"the end notice", false}}) {
+        SCOPED_TRACE(when.what);
+        jacktest::PrivateServer server("callback_closed");
+        KELVO_NEED_PRIVATE_SERVER(server);
+        const int code = InChildWithin(30, [&] {
+            Findings found;
+            Slow slow;
+            std::string error;
+            JackClient client;
+            if (!client.Open(server.Name(), "closed_in_callback", &slow, error) || !client.Activate(error)) {
+                std::fprintf(stderr, "setting up: %s\n", error.c_str());
+                return 2;
+            }
+            std::atomic<bool>& reached = when.inTheCycle ? slow.inside : slow.shutDown;
+            if (when.inTheCycle) slow.armed = true;
+            for (int i = 0; i < 200 && when.inTheCycle && !slow.inside; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            // The server goes where it stands: no cycle ends and no notice comes from it.
+            kill(server.Pid(), when.inTheCycle ? SIGKILL : SIGTERM);
+            for (int i = 0; i < 500 && !reached; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            found.Check(reached, "the callback was not reached");
+            client.Close();
+            return found.ExitCode();
+        });
+        EXPECT_EQ(code, 0) << ChildStory(code);
+    }
+}
