@@ -816,11 +816,14 @@ TEST(ServerAccountJack, AClientClosedWhileItsCallbackRunsLetsTheCallbackEndFirst
             }
             std::atomic<bool>& reached = when.inTheCycle ? slow.inside : slow.shutDown;
             if (when.inTheCycle) slow.armed = true;
-            for (int i = 0; i < 200 && when.inTheCycle && !slow.inside; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            // The server goes where it stands: no cycle ends and no notice comes from it.
+            // Waits long enough for a server slowed by a sanitizer to end and tell it.
+            const auto waitFor = [](const std::atomic<bool>& flag) {
+                for (int i = 0; i < 5000 && !flag; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            };
+            if (when.inTheCycle) waitFor(slow.inside);
+            // In the cycle, the server goes where it stands: no cycle ends and no notice comes.
             kill(server.Pid(), when.inTheCycle ? SIGKILL : SIGTERM);
-            for (int i = 0; i < 500 && !reached; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            waitFor(reached);
             found.Check(reached, "the callback was not reached");
             client.Close();
             return found.ExitCode();
