@@ -1,6 +1,7 @@
 // platform/JackClient.cpp — a JACK client: its open, ports, connections and callbacks.
 #include "platform/JackClient.h"
 
+#include "platform/JackLibraryThreads.h"
 #include "platform/JackServerAccount.h"
 
 #include <jack/jack.h>
@@ -48,22 +49,7 @@ constexpr int kServerLost = 1 << 29;
 using Anchor = JackClient::CallbackAnchor;
 Anchor& AnchorOf(void* arg) { return *static_cast<Anchor*>(arg); }
 
-// Runs our side of a callback on the library's threads. The library ends those threads by
-// cancelling them, asynchronously: a close, ours from another thread, can tear one out at any
-// instruction. Inside our code that would leave a lock or an allocator half-changed, and from
-// a function that may not throw it ends the program ("terminate called without an active
-// exception"). So cancellation waits while our code runs: the close waits for the callback to
-// return, and a cancel that came meanwhile acts as cancellation is let in again, in this
-// frame, which holds nothing to undo. Not a scope guard for that reason: a destructor may not
-// throw, and the cancel unwinds from there.
-template <class Call>
-void HoldingOffCancellation(Call&& call)
-{
-    int cancellation = PTHREAD_CANCEL_ENABLE;
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancellation);
-    call();
-    pthread_setcancelstate(cancellation, nullptr);
-}
+using jacklib::HoldingOffCancellation;
 
 // A callback of the server's threads, passed on while the client has its owner.
 template <class Pass>
@@ -146,6 +132,7 @@ std::string OpenLockPath(const std::string& clientName)
 bool JackClient::OpenLink(const std::string& clientName, int* status, bool nameOwnToProcess)
 {
     IgnoreBrokenPipes();
+    jacklib::TakeOverThreadStarts();
     // One wait for the whole open, from its start: the calls given up late on its server, a
     // fresh look at a server held as not answering, the user's lock of the client's name and
     // the library's own answer all come out of it. Only the time inside the library counts
@@ -221,9 +208,11 @@ bool JackClient::OpenLink(const std::string& clientName, int* status, bool nameO
                 jack_status_t tried{};
                 const bool made = InTurn(link, false, TurnCall::Open, [&] {
                     const long long askedNs = SteadyNowNs();
-                    link.client = jack_client_open(clientName.c_str(),
-                                                   static_cast<jack_options_t>(JackNoStartServer | JackServerName),
-                                                   &tried, link.server.c_str());
+                    link.client = jacklib::AsClientOpen([&] {
+                        return jack_client_open(clientName.c_str(),
+                                                static_cast<jack_options_t>(JackNoStartServer | JackServerName),
+                                                &tried, link.server.c_str());
+                    });
                     NoteOpened(link.server, link.client != nullptr, tried, askedNs);
                 });
                 if (!made) break;  // the last try's failure stands
