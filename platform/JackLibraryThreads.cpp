@@ -23,7 +23,10 @@ struct ThreadStart {
     bool startedByAnOpen;
 };
 
-void* RunLibraryThread(void* p)
+// Neither this nor the read below is checked by the address sanitizer: a cancel unwinds
+// through both without the sanitizer's knowledge, and a checked frame would leave its marks on
+// the thread's stack, for the sanitizer to take for an overflow as the thread ends.
+__attribute__((no_sanitize("address"))) void* RunLibraryThread(void* p)
 {
     const ThreadStart start = *static_cast<ThreadStart*>(p);
     delete static_cast<ThreadStart*>(p);
@@ -69,7 +72,7 @@ void TakeOverThreadStarts()
 // held off again once it returns, so a notice is always handled whole. Any other thread, and
 // a read inside our own callback, passes straight through. This definition in the program
 // stands before the C library's for the client library's calls.
-extern "C" ssize_t read(int fd, void* buffer, size_t count)
+extern "C" __attribute__((no_sanitize("address"))) ssize_t read(int fd, void* buffer, size_t count)
 {
     using Read = ssize_t (*)(int, void*, size_t);
     static const auto next = reinterpret_cast<Read>(dlsym(RTLD_NEXT, "read"));

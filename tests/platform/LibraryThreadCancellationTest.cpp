@@ -23,12 +23,15 @@ struct NoticeThread {
     pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
     std::atomic<bool> inNotice{false};
     std::atomic<int> handled{0};
+    char notice = 0;
 
-    static void* Run(void* arg)
+    // Unchecked by the address sanitizer, as the library's own code is: a cancel unwinds it
+    // without the sanitizer's knowledge.
+    __attribute__((no_sanitize("address"))) static void* Run(void* arg)
     {
         auto& self = *static_cast<NoticeThread*>(arg);
         pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
-        for (char notice = 0; read(self.pipe[0], &notice, 1) == 1;) {
+        while (read(self.pipe[0], &self.notice, 1) == 1) {
             pthread_mutex_lock(&self.lock);
             self.inNotice = true;
             const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
