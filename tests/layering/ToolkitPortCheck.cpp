@@ -20,7 +20,9 @@ bool NamesGtkPort(const std::string& condition) { return condition.find("__WXGTK
 
 std::vector<int> ToolkitLinesOutsideItsPort(const std::string& source) {
     static const std::regex directive(R"(^\s*#\s*(ifdef|ifndef|if|elif|else|endif)\b(.*)$)");
-    static const std::regex lookup(R"(\bdlsym\s*\(|"(gtk|gdk|g)_[A-Za-z0-9_]+")");
+    // A look-up of the next definition of a function the program stands in for (RTLD_NEXT)
+    // reaches the C library, not the toolkit.
+    static const std::regex lookup(R"(\bdlsym\s*\((?!\s*RTLD_NEXT\b)|"(gtk|gdk|g)_[A-Za-z0-9_]+")");
     std::vector<int> lines;
     std::vector<Branch> open;
     std::istringstream in(source);

@@ -37,6 +37,8 @@ TEST(ToolkitPort, OnlyTheBranchesThePortAloneCompilesHoldLookUps) {
          "#ifdef __WXGTK__\n#ifdef NDEBUG\ndlsym(h, \"gtk_a\");\n#endif\n#endif\ndlsym(h, \"gtk_b\");\n", {6}},
         {"after #elif", "#ifdef __WXGTK__\nint a;\n#elif defined(__WXMSW__)\ndlsym(h, \"gtk_a\");\n#endif\n", {4}},
         {"other strings and words", "const char* s = \"gtkish\";\nint dlsymbols = 0;\nstd::string g = \"go_on\";\n", {}},
+        {"the C library's next definition", "next = dlsym(RTLD_NEXT, \"read\");\n", {}},
+        {"the toolkit's, by RTLD_NEXT", "dlsym(RTLD_NEXT, \"gtk_a\");\n", {1}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ToolkitLinesOutsideItsPort(c.source), c.faultLines) << c.name;
